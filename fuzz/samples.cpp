@@ -6,6 +6,7 @@
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -19,16 +20,25 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "zelcor45/objects/arcs.h"
+#include "zelcor45/objects/block.h"
+#include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/layoutdata.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modcombine.h"
+#include "zelcor45/objects/modcutplane.h"
+#include "zelcor45/objects/modellimits.h"
 #include "zelcor45/objects/modifier.h"
+#include "zelcor45/objects/modpath.h"
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
+#include "zelcor45/objects/workplaneref.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
+#include "zk/db/polyline.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc2d.h"
@@ -137,6 +147,8 @@ void addFittings(ZkDbDatabase* db) {
     for (size_t i = 0; i < ends.size() && i < 3; ++i)
         addRun<TevbDbDuct>(db, ends[i], angles[i], 8.0);
     addPlaced<TevbDbPipeFitting>(db, ZkGePoint3d(50, 30, 0));
+    addPlaced<TevbDbCableTrayFitting>(db, ZkGePoint3d(50, 40, 0));
+    addPlaced<TevbDbConduitFitting>(db, ZkGePoint3d(50, 50, 0));
 }
 
 // Runnel45: a plumbing line of two lines and an arc, and a plumbing fitting.
@@ -168,7 +180,18 @@ void addWiring(ZkDbDatabase* db) {
     append(db, wire);
 }
 
-// Flexible runs: a duct of a line and an arc, a pipe of two lines.
+// A custom fitting of the family's default style: a line and a quarter circle at y.
+template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
+    auto* fitting = new Fitting;
+    expectOk(fitting->setDatabaseDefaults(db), "custom fitting defaults");
+    std::unique_ptr<ZkGeCurve3d> a = line(0, y, 6, y);
+    std::unique_ptr<ZkGeCurve3d> b = quarter(6, y, 3);
+    expectOk(fitting->setSegmentCurve(a, kUp, 0), "custom fitting line");
+    expectOk(fitting->appendCurveSegment(b, kUp), "custom fitting arc");
+    append(db, fitting);
+}
+
+// Flexible runs (a duct of a line and an arc, a pipe of two lines) and custom fittings.
 void addFlexRuns(ZkDbDatabase* db) {
     auto* duct = new TevbDbDuctFlex;
     duct->setDatabaseDefaults(db);
@@ -186,6 +209,8 @@ void addFlexRuns(ZkDbDatabase* db) {
     expectOk(pipe->appendCurveSegment(d, kUp), "flexible pipe line");
     expectOk(pipe->updateJointCuts(), "flexible pipe joints");
     append(db, pipe);
+    addCustomFitting<TevbDbDuctCustomFitting>(db, 120.0);
+    addCustomFitting<TevbDbPipeCustomFitting>(db, 130.0);
 }
 
 std::unique_ptr<TevSegmentProfile> rectangle(double x0, double y0, double w, double d) {
@@ -364,6 +389,148 @@ void addSketch(ZkDbDatabase* db) {
     append(db, extrusion);
 }
 
+// Zelcor45 geometry on a plane, gathered as the modifiers use it.
+ZkDbObjectId onPlane(ZkDbDatabase* db, TevbDbColGeometry* g, const ZkDbObjectId& plane) {
+    g->setWorkPlaneId(plane);
+    return append(db, g);
+}
+
+ZkDbObjectId addPlane(ZkDbDatabase* db, const ZkGeMatrix3d& placement) {
+    auto* plane = new TevbDbColWorkPlane;
+    plane->setMatrix(placement);
+    return append(db, plane);
+}
+
+// The profile of a rectangle of four lines between four corner points.
+ZkDbObjectId addRectangle(ZkDbDatabase* db, const ZkDbObjectId& plane, const ZkGePoint2d& corner,
+                          double width, double height) {
+    const ZkGePoint2d p[4] = {corner, corner + ZkGeVector2d(width, 0),
+                              corner + ZkGeVector2d(width, height),
+                              corner + ZkGeVector2d(0, height)};
+    ZkDbObjectId corners[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* point = new TevbDbColPoint2d;
+        point->setPoint(p[i]);
+        corners[i] = onPlane(db, point, plane);
+    }
+    std::vector<ZkDbObjectId> sides;
+    for (int i = 0; i < 4; ++i) {
+        auto* side = new TevbDbColLine2d;
+        side->setSegment(ZkGeLineSeg2d(p[i], p[(i + 1) % 4]));
+        side->setPointIds(corners[i], corners[(i + 1) % 4]);
+        sides.push_back(onPlane(db, side, plane));
+    }
+    auto* profile = new TevbDbColProfile;
+    profile->setWorkPlaneId(plane);
+    const ZkDbObjectId id = append(db, profile);
+    expectOk(tevbAddToProfile(sides, id), "rectangle profile");
+    return id;
+}
+
+ZkDbObjectId addExtrusion(ZkDbDatabase* db, const ZkDbObjectId& profile, double length) {
+    auto* e = new TevbDbColModExtrusion;
+    e->setProfileId(profile);
+    e->setLength(length);
+    return append(db, e);
+}
+
+template <class T, class F> void change(const ZkDbObjectId& id, F f) {
+    ZkDbObjectPointer<T> open(id, ZkDb::kForWrite);
+    if (open) f(open.object());
+}
+
+// Zelcor45 solids of every modifier kind: extrusions, a sweep along a quarter arc, a
+// transition between two planes, a cut plane, an add, a group and a subtraction; a length
+// dimension on an extrusion, a reference plane, a block of polylines, layout data and a
+// connector.
+void addStructure(ZkDbDatabase* db) {
+    ZkGeMatrix3d base;
+    base.setToTranslation(ZkGeVector3d(100, 150, 0));
+    const ZkDbObjectId plane = addPlane(db, base);
+    ZkGeMatrix3d up;
+    up.setToTranslation(ZkGeVector3d(100, 150, 10));
+    const ZkDbObjectId top = addPlane(db, up);
+    const ZkDbObjectId small = addRectangle(db, plane, {-2, -1}, 4, 2);
+    const ZkDbObjectId run = addExtrusion(db, small, 10);
+    const ZkDbObjectId other = addExtrusion(db, addRectangle(db, plane, {0, -1}, 4, 2), 10);
+
+    // The sweep's path: a quarter arc between two points.
+    const ZkGeCircArc2d shape(ZkGePoint2d(0, 0), 20.0, 0.0, M_PI / 2);
+    ZkDbObjectId ends[2];
+    const ZkGePoint2d at[2] = {shape.startPoint(), shape.endPoint()};
+    for (int i = 0; i < 2; ++i) {
+        auto* point = new TevbDbColPoint2d;
+        point->setPoint(at[i]);
+        ends[i] = onPlane(db, point, plane);
+    }
+    auto* arc = new TevbDbColCircArc2d;
+    arc->setArc(shape);
+    arc->setStartPointId(ends[0]);
+    arc->setEndPointId(ends[1]);
+    auto* path = new TevbDbColModPath;
+    path->setPathId(onPlane(db, arc, plane));
+    path->setStartProfileId(small);
+    path->setSegmentCount(4);
+    const ZkDbObjectId pathId = append(db, path);
+    auto* transition = new TevbDbColModTransition;
+    transition->setStartProfileId(small);
+    transition->setEndProfileId(addRectangle(db, top, {1, -1}, 4, 2));
+    const ZkDbObjectId transitionId = append(db, transition);
+    const ZkDbObjectId cut = append(db, new TevbDbColModCutPlane);
+    change<TevbDbColModCutPlane>(cut, [&](TevbDbColModCutPlane* c) {
+        expectOk(c->setCutModifierId(other), "cut plane modifier");
+        c->setCutMode(2);
+        c->setStartNormal(ZkGeVector3d(1, 0, 1));
+        c->setEndNormal(ZkGeVector3d(0, 1, 1));
+    });
+    const ZkDbObjectId sum = append(db, new TevbDbColModAdd);
+    change<TevbDbColModAdd>(sum, [&](TevbDbColModAdd* a) { expectOk(a->addChild(cut), "add"); });
+    const ZkDbObjectId group = append(db, new TevbDbColModGroup);
+    change<TevbDbColModGroup>(group, [&](TevbDbColModGroup* g) {
+        expectOk(g->addChild(pathId), "group");
+        expectOk(g->addChild(transitionId), "group");
+    });
+    const ZkDbObjectId difference = append(db, new TevbDbColModSubtract);
+    change<TevbDbColModSubtract>(difference, [&](TevbDbColModSubtract* s) {
+        expectOk(s->setBaseModifierId(group), "subtraction base");
+        expectOk(s->addChild(sum), "subtraction");
+    });
+
+    auto* length = new TevbDbColDimLength;
+    length->setExtrusionId(run);
+    const ZkDbObjectId lengthId = append(db, length);
+    change<TevbDbColDimLength>(lengthId, [](TevbDbColDimLength* l) { l->setValue(12.0); });
+    auto* ref = new TevbDbColWorkPlaneRef;
+    ref->setReferenceWorkPlaneId(plane);
+    ref->setModifierId(run);
+    append(db, ref);
+    const ZkDbObjectId block = append(db, new TevbDbColBlock);
+    change<TevbDbColBlock>(block, [&](TevbDbColBlock* b) {
+        auto* square = new ZkDbPolyline;
+        square->addVertexAt(0, {0, 0});
+        square->addVertexAt(1, {1, 0});
+        square->addVertexAt(2, {1, 1});
+        const ZkDbObjectId s1 = append(db, square);
+        auto* lifted = new ZkDbPolyline;
+        lifted->addVertexAt(0, {0, 0});
+        lifted->addVertexAt(1, {1, 1});
+        lifted->setElevation(2.0);
+        const ZkDbObjectId s2 = append(db, lifted);
+        expectOk(b->setBlockEntities({s1, s2}, true), "block entities");
+        b->setFaceIndex(1);
+        b->setAlongNormal(true);
+        b->setModifierId(run);
+        b->setWorkPlaneId(plane);
+    });
+    const ZkDbObjectId layout = append(db, new TevbDbColLayoutData);
+    change<TevbDbColLayoutData>(
+        layout, [](TevbDbColLayoutData* l) { expectOk(l->setSegment1(1, 2), "layout data"); });
+    auto* connector = new TevbDbColConnector;
+    connector->setModifierId(run);
+    connector->setConnectionEnd(2);
+    append(db, connector);
+}
+
 struct Sample {
     const char* name;
     void (*fill)(ZkDbDatabase*);
@@ -379,14 +546,21 @@ void addEverything(ZkDbDatabase* db) {
     addSpaces(db);
     addLabels(db);
     addSketch(db);
+    addStructure(db);
 }
 
 const Sample kSamples[] = {
-    {"sample-runs", &addRuns},         {"sample-riser", &addRiser},
-    {"sample-fittings", &addFittings}, {"sample-plumbing", &addPlumbing},
-    {"sample-wiring", &addWiring},     {"sample-flexruns", &addFlexRuns},
-    {"sample-spaces", &addSpaces},     {"sample-labels", &addLabels},
-    {"sample-sketch", &addSketch},     {"sample-everything", &addEverything},
+    {"sample-runs", &addRuns},
+    {"sample-riser", &addRiser},
+    {"sample-fittings", &addFittings},
+    {"sample-plumbing", &addPlumbing},
+    {"sample-wiring", &addWiring},
+    {"sample-flexruns", &addFlexRuns},
+    {"sample-spaces", &addSpaces},
+    {"sample-labels", &addLabels},
+    {"sample-sketch", &addSketch},
+    {"sample-structure", &addStructure},
+    {"sample-everything", &addEverything},
 };
 
 } // namespace

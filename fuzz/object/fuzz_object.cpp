@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -302,7 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // Seeds: each class's default object as a file-filer DWG stream and as DXF items, and the
 // objects of the sample drawings (fuzz/samples.h: every family with its fields set) and of the
-// test data's saved drawings, in both forms, a few of each class.
+// test data's saved drawings, in both forms, a few of each class; a base class with no object
+// of its own is seeded from an object derived from it.
 int fuzzWriteSeeds(const std::string& dir) {
     Session& s = session();
     int written = 0;
@@ -331,23 +333,46 @@ int fuzzWriteSeeds(const std::string& dir) {
         std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
         seedObject(i, obj.get(), s.db.get(), kClassNames[i]);
     }
-    // A few objects of each class from each drawing are enough.
-    int perClass[kNumClasses] = {};
-    auto seedDrawing = [&](ZkDbDatabase* db) {
+    // Each object of a drawing, open for read meanwhile.
+    auto forEachObject = [](ZkDbDatabase* db, const std::function<void(ZkDbObject*)>& fn) {
         for (const ZkDbObjectId& id : db->objectIds()) {
             ZkDbObject* obj = nullptr;
             if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
-            const auto found = obj->isA() ? s.byName.find(obj->isA()->name()) : s.byName.end();
-            if (found != s.byName.end() && perClass[found->second] < 3)
-                seedObject(found->second, obj, db,
-                           std::string(kClassNames[found->second]) + "-populated-" +
-                               std::to_string(++perClass[found->second]));
+            fn(obj);
             obj->close();
         }
+    };
+    // A few objects of each class from each drawing are enough.
+    int perClass[kNumClasses] = {};
+    auto seedPopulated = [&](size_t index, ZkDbObject* obj, ZkDbDatabase* db) {
+        seedObject(index, obj, db,
+                   std::string(kClassNames[index]) + "-populated-" +
+                       std::to_string(++perClass[index]));
+    };
+    auto seedDrawing = [&](ZkDbDatabase* db) {
+        forEachObject(db, [&](ZkDbObject* obj) {
+            const auto found = obj->isA() ? s.byName.find(obj->isA()->name()) : s.byName.end();
+            if (found != s.byName.end() && perClass[found->second] < 3)
+                seedPopulated(found->second, obj, db);
+        });
+    };
+    // A base class of the lists that no drawing holds an object of (the fitting, the segment,
+    // the Zelcor45 geometry, limit and modifier bases) reads its own levels from the stream of an
+    // object derived from it: the first such object seeds it.
+    auto seedBases = [&](ZkDbDatabase* db) {
+        forEachObject(db, [&](ZkDbObject* obj) {
+            for (const ZkRxClass* base = obj->isA() ? obj->isA()->myParent() : nullptr; base;
+                 base = base->myParent()) {
+                const auto at = s.byName.find(base->name());
+                if (at != s.byName.end() && perClass[at->second] == 0)
+                    seedPopulated(at->second, obj, db);
+            }
+        });
     };
     fuzzForEachSample(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
         seedDrawing(db);
         if (name != "sample-everything") return;
+        seedBases(db);
         // A class no sample holds gets an object filled with the defaults of the drawing that
         // holds every family (its styles, systems, definitions and settings).
         for (size_t i = 0; i < kNumClasses; ++i) {
@@ -355,8 +380,7 @@ int fuzzWriteSeeds(const std::string& dir) {
             std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
             TevDbObject* tev = TevDbObject::cast(obj.get());
             if (!tev || tev->setDatabaseDefaults(db) != Zkad::eOk) continue;
-            seedObject(i, obj.get(), db,
-                       std::string(kClassNames[i]) + "-populated-" + std::to_string(++perClass[i]));
+            seedPopulated(i, obj.get(), db);
         }
     });
     for (const char* file : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"}) {

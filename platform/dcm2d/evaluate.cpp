@@ -17,6 +17,10 @@ namespace dcm2d {
 namespace {
 
 bool gPlain = false;
+// A line's second point lies at least this fraction of its first point's distance from the
+// origin along it: the direction read back then carries a rounding error of about 2e-13, well
+// below the turn that counts as a move.
+constexpr double kFarLineStep = 1e-3;
 bool gWholeEquations = false;
 
 struct Pulled {
@@ -28,6 +32,8 @@ struct Pulled {
     int line = -1;
     int circle = -1;
     bool free = true;
+    // Fixed and not moved by the caller: reported unchanged, whatever its parameters round to.
+    bool held = false;
 };
 
 void readPoint(void (*fn)(double[2], void*), void* app, Vec& out) {
@@ -131,6 +137,7 @@ public:
                 a.dir = len > 0.0 ? a.dir / len : Vec{1.0, 0.0};
             }
             a.free = !node->fixed && mv == moved.end();
+            a.held = node->fixed && mv == moved.end();
         }
         for (size_t i = 0; i < gs.size(); ++i)
             index_.emplace(gs[i], static_cast<int>(i));
@@ -160,7 +167,11 @@ public:
                 pb.lines.push_back({a.point, after[static_cast<size_t>(anchors[i][1])].point});
             } else {
                 a.point = pb.point(a.p.x, a.p.y, !a.free);
-                const Vec q = a.p + a.dir * lineLength;
+                // The second point lies far enough along that its difference from the first
+                // still spells the direction: a step of a fixed length vanishes in the rounding
+                // of a point far from the origin, and the direction read back would turn.
+                const double far = std::max(std::fabs(a.p.x), std::fabs(a.p.y));
+                const Vec q = a.p + a.dir * std::max(lineLength, far * kFarLineStep);
                 pb.lines.push_back({a.point, pb.point(q.x, q.y, !a.free)});
                 if (a.free) ++freeLines;
             }
@@ -822,6 +833,9 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     std::vector<Transform> moves(build.gs.size());
     for (size_t i = 0; i < build.gs.size(); ++i) {
         Pulled& a = build.after[i];
+        // A fixed geometry keeps its place exactly: its parameters were given as constants, and
+        // reading its place back from them could only add rounding.
+        if (a.held) continue;
         const Problem::Point& pt = pb.points[static_cast<size_t>(a.point)];
         a.p = {x[static_cast<size_t>(pt.x)], x[static_cast<size_t>(pt.y)]};
         if (a.type == DCM_LINE) {

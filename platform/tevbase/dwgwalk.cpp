@@ -23,11 +23,16 @@ Zkad::ErrorStatus TevDwgReader::refuse() {
     return Zkad::eFilerError;
 }
 
-Zkad::ErrorStatus TevDwgReader::count(int32_t& n) {
-    Zkad::ErrorStatus es = f_->readInt32(&n);
+Zkad::ErrorStatus tevDwgInCount(ZkDbDwgFiler* filer, int32_t& n) {
+    Zkad::ErrorStatus es = filer->readInt32(&n);
     if (es != Zkad::eOk) return es;
-    if (n < 0 || n > kTevMaxFiledCount) return refuse();
-    return Zkad::eOk;
+    if (n >= 0 && n <= kTevMaxFiledCount) return Zkad::eOk;
+    filer->setFilerStatus(Zkad::eFilerError);
+    return Zkad::eFilerError;
+}
+
+Zkad::ErrorStatus TevDwgReader::count(int32_t& n) {
+    return tevDwgInCount(f_, n);
 }
 
 Zkad::ErrorStatus TevDwgReader::idList(std::vector<ZkDbObjectId>& ids, TevIdKind kind) {

@@ -48,6 +48,9 @@ enum class TevIdKind;
 constexpr int32_t kTevMaxFiledCount = 1 << 20;
 constexpr int32_t kTevMaxFiledIndex = 1 << 20;
 bool tevFiledIndexInRange(int64_t index);
+// An Int32 count read from the filer and checked as above, for a reader that reads its items by
+// hand: a count outside 0 .. kTevMaxFiledCount sets the filer's error and answers it.
+Zkad::ErrorStatus tevDwgInCount(ZkDbDwgFiler* filer, int32_t& n);
 
 // Reads a level's items into the fields, in the walk's order. Every item is read straight into
 // its field; after a failed read the filer's status stays failed, so the remaining items of the

@@ -87,6 +87,9 @@ ZkGeMatrix3d TevImpLayoutTool::coordSystem() const {
 
 Zkad::ErrorStatus TevImpLayoutTool::setCoordSystem(const ZkGeMatrix3d& cs) {
     if (!placed_) return Zkad::eNotApplicable;
+    // A frame holding a non-finite or huge number would hand it to the location, the normal or
+    // the scale, which their own setters refuse.
+    if (!zkgeUsable(cs)) return Zkad::eInvalidInput;
     ZkGeVector3d x = cs.getCsXAxis(), y = cs.getCsYAxis(), z = cs.getCsZAxis();
     const double sx = x.length(), sy = y.length(), sz = z.length();
     if (sx <= 0.0 || sy <= 0.0 || sz <= 0.0) return Zkad::eInvalidInput;
@@ -107,7 +110,7 @@ Zkad::ErrorStatus TevImpLayoutTool::setCoordSystem(const ZkGeMatrix3d& cs) {
 }
 
 Zkad::ErrorStatus TevImpLayoutTool::addConnector(int32_t index, const ZkGePoint3d& point) {
-    if (index < 1) return Zkad::eInvalidInput;
+    if (index < 1 || !zkgeUsable(point)) return Zkad::eInvalidInput;
     for (const Connector& c : connectors_)
         if (c.index == index) return Zkad::eDuplicateKey;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -117,6 +120,7 @@ Zkad::ErrorStatus TevImpLayoutTool::addConnector(int32_t index, const ZkGePoint3
 }
 
 Zkad::ErrorStatus TevImpLayoutTool::setConnectorPoint(int32_t index, const ZkGePoint3d& point) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     for (Connector& c : connectors_) {
         if (c.index != index) continue;
         if (c.point == point) return Zkad::eOk;

@@ -94,12 +94,14 @@ public:
     // Takes the placement from a coordinate system of three perpendicular axes: the location,
     // the normal (the Z axis), the rotation and the lengths of the axes as the scale. A frame
     // whose axes turn the other way (a mirrored one) keeps its X axis through a negative X
-    // scale. 3 for a frame whose axes are not perpendicular or have no length.
+    // scale. 3 for a frame whose axes are not perpendicular or have no length, or that holds a
+    // number that is not finite or beyond the geometry's bound (zk/ge/finite.h).
     virtual Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs);
 
-    // Connectors. 3 for an index below 1, 23 for an index already used.
+    // Connectors. 3 for an index below 1 or a point that is not usable (zk/ge/finite.h), 23 for
+    // an index already used.
     Zkad::ErrorStatus addConnector(int32_t index, const ZkGePoint3d& point);
-    // 22 when no connector has the index.
+    // 3 for a point that is not usable, 22 when no connector has the index.
     Zkad::ErrorStatus setConnectorPoint(int32_t index, const ZkGePoint3d& point);
     Zkad::ErrorStatus removeConnector(int32_t index);
     const std::vector<Connector>& connectors() const { return connectors_; }

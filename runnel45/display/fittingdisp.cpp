@@ -42,15 +42,6 @@ ZkRxObject* TevbDispRepTDataSchematicPipeFitting::create() {
     return new TevbDispRepTDataSchematicPipeFitting;
 }
 
-TevbDispRepTDataSchematicPipeFitting::~TevbDispRepTDataSchematicPipeFitting() {
-    closeSystem();
-}
-
-void TevbDispRepTDataSchematicPipeFitting::closeSystem() {
-    if (system) system->close();
-    system = nullptr;
-}
-
 ZkRxObject* TevbDbDispRepSchematicPipeFitting::create() {
     return new TevbDbDispRepSchematicPipeFitting;
 }
@@ -90,27 +81,16 @@ void TevbDbDispRepSchematicPipeFitting::collectDisplayPropsOwners(
     }
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::beginDraw(TevDrawContext* ctx,
-                                                               TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevbDbDispRepMvPartBase::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataSchematicPipeFitting* data = fittingData(base);
-    if (!data || !data->part) return es;
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::beginMemberDraw(
+    TevDrawContext* ctx, TevbDispRepTDataMvPartBase& data, TevbDbMvPartBase& part) {
+    Zkad::ErrorStatus es = TevbDbDispRepMvPartBase::beginMemberDraw(ctx, data, part);
+    if (es != Zkad::eOk || !TevbDispRepTDataSchematicPipeFitting::cast(&data)) return es;
     // The properties are chosen again with the system definition as the last candidate.
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = nullptr;
-    data->closeSystem();
-    const ZkDbObjectId systemId = data->part->getSystemId();
-    data->system = tevbOpenSystemDefinition(systemId);
-    data->displayProps =
-        tevResolveDisplayProps(this, data->part->objectId(), data->part->getStyleId(),
-                               data->system ? systemId : ZkDbObjectId());
+    const ZkDbObjectId systemId = part.getSystemId();
+    openSystemDefinition(data, systemId);
+    resolveDisplayProps(data, part.objectId(), part.getStyleId(),
+                        data.systemDefinition ? systemId : ZkDbObjectId());
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataSchematicPipeFitting* data = fittingData(base)) data->closeSystem();
-    return TevbDbDispRepMvPartBase::endDraw(base);
 }
 
 void TevbDbDispRepSchematicPipeFitting::drawConnectors(TevbDispRepTDataMvPartBase* data) {
@@ -144,8 +124,8 @@ void TevbDbDispRepSchematicPipeFitting::drawConnectors(TevbDispRepTDataMvPartBas
 ZkGeMatrix3d TevbDbDispRepSchematicPipeFitting::getViewBlockTransform(
     const TevbDispRepTDataMvPartBase* data, int index) const {
     ZkGeMatrix3d m;
-    if (!data->definition) return m;
-    const TevbDbMvPartBaseDef& def = *data->definition;
+    if (!data->style) return m;
+    const TevbDbMvPartBaseDef& def = *data->style;
     if (const TevbMvPartViewDef* view = def.getViewDef(index)) {
         if (view->usesAnnotationScale()) {
             const double r = view->getReferenceScale();

@@ -2,18 +2,13 @@
 
 #include "tessaly45/mvpart/mvpartdisp.h"
 
-class TevDbDictRecord;
-
-// One draw of one schematic pipe fitting: the part's per-draw data and the fitting's system
-// definition, open for read while the draw lasts (null when it has none).
+// One draw of one schematic pipe fitting: the part's per-draw data, whose system definition is
+// the fitting's, open for read while the draw lasts (null when it has none).
 class TevbDispRepTDataSchematicPipeFitting : public TevbDispRepTDataMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematicPipeFitting);
 
 public:
     static ZkRxObject* create();
-    ~TevbDispRepTDataSchematicPipeFitting() override;
-    TevDbDictRecord* system = nullptr;
-    void closeSystem();
 };
 
 // The representation of schematic pipe fittings: the part's view blocks and annotation blocks,
@@ -36,12 +31,16 @@ public:
     // A fitting and then its style; a fitting style; a plumbing system definition.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
                                    std::vector<std::string>& names) const override;
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
     void drawConnectors(TevbDispRepTDataMvPartBase* data) override;
     // The view definition's annotation scale over its reference scale and its own scale, then
     // always the part's 3D scale.
     ZkGeMatrix3d getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                        int index) const override;
     TEV_DECLARE_FILING();
+
+protected:
+    // The part's begin, then the properties chosen again with the fitting's system definition
+    // as the last candidate.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataMvPartBase& data,
+                                      TevbDbMvPartBase& part) override;
 };

@@ -14,7 +14,7 @@
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/base/drawingdata.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/mvpartbase.h"
@@ -138,7 +138,7 @@ void inComponent(TevbDispRepTDataSchematicPipe* data, const TevDispComp* compone
 }
 
 const TevbDbPlumbingSystemDef* plumbingSystem(const TevbDispRepTDataSchematicPipe* data) {
-    return TevbDbPlumbingSystemDef::cast(data->system);
+    return TevbDbPlumbingSystemDef::cast(data->systemDefinition);
 }
 
 double drawingScale(const TevbDispRepTDataSchematicPipe* data) {
@@ -268,20 +268,6 @@ ZkRxObject* TevbDispRepTDataSchematicPipe::create() {
     return new TevbDispRepTDataSchematicPipe;
 }
 
-TevbDispRepTDataSchematicPipe::~TevbDispRepTDataSchematicPipe() {
-    release();
-}
-
-void TevbDispRepTDataSchematicPipe::release() {
-    if (style) style->close();
-    style = nullptr;
-    if (system) system->close();
-    system = nullptr;
-    if (displayProps) displayProps->close();
-    displayProps = nullptr;
-    pipe = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation
 
@@ -295,16 +281,8 @@ TevbDbDispRepSchematicPipe::TevbDbDispRepSchematicPipe() {
             {"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan", "TevDbDispRepMemberPlanDesign"});
 }
 
-ZkRxClass* TevbDbDispRepSchematicPipe::getObjectClass() const {
-    return TevbDbSchematicPipe::desc();
-}
-
 ZkRxClass* TevbDbDispRepSchematicPipe::getDisplayPropsClass() const {
     return TevbDbDispPropsSchematicPipe::desc();
-}
-
-ZkRxClass* TevbDbDispRepSchematicPipe::getDrawDataClass() const {
-    return TevbDispRepTDataSchematicPipe::desc();
 }
 
 void TevbDbDispRepSchematicPipe::collectDisplayPropsOwners(const ZkDbObject* obj,
@@ -361,48 +339,37 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getStretchPoints(
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataSchematicPipe* data = pipeData(base);
-    if (!data) return Zkad::eInvalidInput;
-    auto refuse = [data]() {
-        data->release();
-        return Zkad::eInvalidInput;
-    };
-    const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(data->entity);
-    if (!pipe) return refuse();
-    data->pipe = pipe;
-    if (TevbDbSchematicPipeStyle::openAndCast(data->style, pipe->getStyleId(), ZkDb::kForRead) !=
-        Zkad::eOk)
-        return refuse();
-    data->system = tevbOpenSystemDefinition(pipe->getSystemId());
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginMemberDraw(TevDrawContext* ctx,
+                                                              TevbDispRepTDataSchematicPipe& data,
+                                                              TevbDbSchematicPipe& member) {
+    const TevbDbSchematicPipe* pipe = &member;
+    data.pipe = pipe;
+    if (openStyle(data, pipe->getStyleId()) != Zkad::eOk) return Zkad::eInvalidInput;
+    openSystemDefinition(data, pipe->getSystemId());
     const TevbImpSchematicPipe* imp = pipe->getImpForRead();
-    if (!imp) return refuse();
-    data->localToWorld = imp->pipeToWorld();
-    data->worldToLocal = data->localToWorld.inverse();
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = tevResolveDisplayProps(this, pipe->objectId(), pipe->getStyleId(),
-                                                pipe->getSystemId());
+    if (!imp) return Zkad::eInvalidInput;
+    data.localToWorld = imp->pipeToWorld();
+    data.worldToLocal = data.localToWorld.inverse();
+    resolveDisplayProps(data, pipe->objectId(), pipe->getStyleId(), pipe->getSystemId());
     const int32_t n = pipe->segmentCount();
     const std::unique_ptr<ZkGeCurve3d> first = pipe->getSegmentCurve(0);
     const std::unique_ptr<ZkGeCurve3d> last = pipe->getSegmentCurve(n - 1);
-    if (n < 1 || !first || !last) return refuse();
-    data->startRiseDrop =
-        otherPipeAtOtherElevation(pipe, {1, 3}, startOf(*first), data->startOtherPipe);
-    data->endRiseDrop = otherPipeAtOtherElevation(pipe, {2, 4}, endOf(*last), data->endOtherPipe);
-    data->startPart = partAtEnd(pipe, {1, 3});
-    data->endPart = partAtEnd(pipe, {2, 4});
-    data->riseDropStyle = ZkDbObjectId();
-    if (const TevbDbPlumbingSystemDef* def = plumbingSystem(data)) {
+    if (n < 1 || !first || !last) return Zkad::eInvalidInput;
+    data.startRiseDrop =
+        otherPipeAtOtherElevation(pipe, {1, 3}, startOf(*first), data.startOtherPipe);
+    data.endRiseDrop = otherPipeAtOtherElevation(pipe, {2, 4}, endOf(*last), data.endOtherPipe);
+    data.startPart = partAtEnd(pipe, {1, 3});
+    data.endPart = partAtEnd(pipe, {2, 4});
+    data.riseDropStyle = ZkDbObjectId();
+    if (const TevbDbPlumbingSystemDef* def = plumbingSystem(&data)) {
         std::vector<ZkDbObjectId> styles;
         def->getMembersOfClass(TevbDbPlumbingRiseDropStyle::desc(), styles);
-        if (!styles.empty()) data->riseDropStyle = styles.front();
+        if (!styles.empty()) data.riseDropStyle = styles.front();
     }
-    if (data->riseDropStyle.isNull())
-        data->riseDropStyle = TevbDictPlumbingRiseDropStyle::getDefaultId(pipe->database());
-    data->crossings.clear();
-    if (!ctx->isReducedDetail()) computeCrossings(data);
+    if (data.riseDropStyle.isNull())
+        data.riseDropStyle = TevbDictPlumbingRiseDropStyle::getDefaultId(pipe->database());
+    data.crossings.clear();
+    if (!ctx->isReducedDetail()) computeCrossings(&data);
     return Zkad::eOk;
 }
 
@@ -418,11 +385,6 @@ bool TevbDbDispRepSchematicPipe::draw(TevDispRepTData* base) {
     drawSlopeAnnotation(data);
     if (!data->drawContext->isReducedDetail()) drawBrokenConnectionMarkers(data);
     return true;
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataSchematicPipe* data = pipeData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
 #include "zk/ge/curve3d.h"
@@ -38,16 +39,14 @@ struct TevbPipeEndPart {
 // One draw of one schematic pipe, from beginDraw to endDraw: the pipe, its style and system
 // definition (open for read), its transforms, the rise and drop style and, at each end, whether
 // a connected pipe meets it at another elevation.
-class TevbDispRepTDataSchematicPipe : public TevDispRepTData {
+class TevbDispRepTDataSchematicPipe
+    : public TevbMemberDrawData<TevbDbSchematicPipeStyle, TevDbDictRecord> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematicPipe);
 
 public:
     static ZkRxObject* create();
-    ~TevbDispRepTDataSchematicPipe() override;
 
     const TevbDbSchematicPipe* pipe = nullptr;
-    TevbDbSchematicPipeStyle* style = nullptr;
-    TevDbDictRecord* system = nullptr;
     ZkGeMatrix3d localToWorld;
     ZkGeMatrix3d worldToLocal;
     ZkDbObjectId riseDropStyle;
@@ -60,8 +59,8 @@ public:
     // Filled by computeCrossings; emptied at each begin of draw.
     std::vector<TevbPipeCrossing> crossings;
 
-    // Closes what the draw opened and forgets the pipe and the context.
-    void release();
+protected:
+    void forgetMember() override { pipe = nullptr; }
 };
 
 // The one representation of schematic pipes, used in every view. It draws, each inside the
@@ -71,7 +70,8 @@ public:
 // the slope annotation (component 4, in viewport draws, not for a flat pipe).
 //
 // Files its version word only (DWG Int16 45; DXF 100 "TevbDbDispRepSchematicPipe", 170 45).
-class TevbDbDispRepSchematicPipe : public TevDbDispRep {
+class TevbDbDispRepSchematicPipe
+    : public TevbMemberDispRep<TevbDbSchematicPipe, TevbDispRepTDataSchematicPipe> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematicPipe);
 
 public:
@@ -79,10 +79,7 @@ public:
     TevbDbDispRepSchematicPipe();
 
     int getMinimumVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
     // For a pipe: the pipe and its style; for a pipe style or a plumbing system definition:
     // itself.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
@@ -107,11 +104,7 @@ public:
     Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                           const ZkGeVector3d& offset) override;
 
-    // 0 when ready; 3 for an object that is no pipe, a style that does not open or a pipe
-    // without segments.
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     TEV_DECLARE_FILING();
 
@@ -162,4 +155,9 @@ public:
                                            const ZkGeVector3d& normal);
     // The slope text: the ratio as a percentage with two decimals ("2.00%").
     static std::string slopeText(double ratio);
+
+protected:
+    // The pipe's begin: 3 for a style that does not open or a pipe without segments.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataSchematicPipe& data,
+                                      TevbDbSchematicPipe& pipe) override;
 };

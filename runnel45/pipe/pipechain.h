@@ -1,7 +1,8 @@
 #pragma once
 
-// The pipe's chain walk, shared by the files of the schematic pipe: each segment curve with its
-// place in the pipe's parameters and distances.
+// The schematic pipe's segments as a chain for the shared chain walk, and what the files of the
+// pipe share beside it: each segment curve with its place in the pipe's parameters and
+// distances (the walk's), the spans and offsets of segment curves.
 
 #include "tessaly45/geometry/chaincurve.h"
 #include "zk/ge/circarc3d.h"
@@ -17,12 +18,15 @@ class TevbDbSchematicPipe;
 namespace runnelpipe {
 
 // The pipe's segments as a read-only chain for the shared chain walk: piece i is segment i's
-// world curve as a temporary host curve.
+// world curve, as a temporary host curve and as the geometric curve whose parameters are the
+// pipe's (a line runs 0 to 1 whatever its length).
 class PipeChain : public TevbCurveChain {
 public:
     explicit PipeChain(const TevbDbSchematicPipe& pipe) : pipe_(pipe) {}
     int32_t pieceCount() const override;
     std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const override;
+    std::unique_ptr<ZkGeCurve3d> pieceGeometry(int32_t i) const override;
+    bool hasGeometricParams() const override { return true; }
 
 private:
     const TevbDbSchematicPipe& pipe_;
@@ -46,25 +50,10 @@ struct Placed {
     double length;
 };
 
-inline std::vector<Placed> place(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
-    std::vector<Placed> out;
-    double offset = 0.0;
-    double before = 0.0;
-    for (const auto& c : curves) {
-        ZkGeInterval range = c->interval();
-        Placed p{c.get(), range.lowerBound(), range.upperBound(), offset, before,
-                 c->length(range.lowerBound(), range.upperBound())};
-        out.push_back(p);
-        offset += range.upperBound();
-        before += p.length;
-    }
-    return out;
-}
-
-inline bool holdsParam(const Placed& p, double param) {
-    double own = param - p.offset;
-    return own >= p.lower - kParamTolerance && own <= p.upper + kParamTolerance;
-}
+// The segment curves of the pipe (its world curves) with their places from the chain walk;
+// empty when the walk cannot place every one.
+std::vector<Placed> place(const TevbDbSchematicPipe& pipe,
+                          const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
 
 // The span of a line segment or circular arc between two of its own parameters.
 inline std::unique_ptr<ZkGeCurve3d> spanOf(const ZkGeCurve3d& curve, double from, double to) {

@@ -44,102 +44,38 @@ std::unique_ptr<ZkDbCurve> PipeChain::pieceCurve(int32_t i) const {
     return curve ? tevbMakeDatabaseCurve(*curve) : nullptr;
 }
 
+std::unique_ptr<ZkGeCurve3d> PipeChain::pieceGeometry(int32_t i) const {
+    return pipe_.getSegmentCurve(i);
+}
+
+std::vector<Placed> runnelpipe::place(const TevbDbSchematicPipe& pipe,
+                                      const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    std::vector<TevbChainPlace> places;
+    if (tevbChainPlaces(PipeChain(pipe), places) != Zkad::eOk || places.size() != curves.size())
+        return {};
+    std::vector<Placed> out;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const TevbChainPlace& p = places[i];
+        out.push_back({curves[i].get(), p.start, p.end, p.offset, p.before, p.length});
+    }
+    return out;
+}
+
 // The pipe's parameters are its segments' geometry-curve parameters (a line runs 0 to 1), not
-// the host curves' the shared chain walk uses (a host line runs 0 to its length): the queries
-// that take or give a parameter walk the geometry curves here; those of points and distances
-// only go through the chain walk.
-Zkad::ErrorStatus TevbDbSchematicPipe::getStartParam(double& param) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    param = curves.front()->interval().lowerBound();
-    return Zkad::eOk;
+// the host curves' (a line runs 0 to its length): its chain says so, and the chain walk takes
+// the queries that take or give a parameter through the geometry curves.
+std::unique_ptr<TevbCurveChain> TevbDbSchematicPipe::curveChain() const {
+    return std::make_unique<PipeChain>(*this);
 }
 
-Zkad::ErrorStatus TevbDbSchematicPipe::getEndParam(double& param) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    param = 0.0;
-    for (const auto& c : curves)
-        param += c->interval().upperBound();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getStartPoint(ZkGePoint3d& point) const {
-    return tevbChainStartPoint(PipeChain(*this), point);
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getEndPoint(ZkGePoint3d& point) const {
-    return tevbChainEndPoint(PipeChain(*this), point);
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtParam(double param, ZkGePoint3d& point) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        if (!holdsParam(p, param)) continue;
-        double own = param - p.offset;
-        if (std::fabs(own - p.upper) <= kParamTolerance)
-            point = p.curve->evalPoint(p.upper);
-        else if (std::fabs(own - p.lower) <= kParamTolerance)
-            point = p.curve->evalPoint(p.lower);
-        else
-            point = p.curve->evalPoint(own);
-        return Zkad::eOk;
-    }
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getParamAtPoint(const ZkGePoint3d& point,
-                                                       double& param) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        double own = 0.0;
-        if (p.curve->isOn(point, own)) {
-            param = own + p.offset;
-            return Zkad::eOk;
-        }
-        if (point.isEqualTo(p.curve->evalPoint(p.lower), pointTol())) {
-            param = p.lower + p.offset;
-            return Zkad::eOk;
-        }
-        if (point.isEqualTo(p.curve->evalPoint(p.upper), pointTol())) {
-            param = p.upper + p.offset;
-            return Zkad::eOk;
-        }
-    }
-    param = 0.0;
-    return Zkad::eInvalidInput;
-}
-
+// The walk's distance alone would take a parameter before the start as the start: one that no
+// segment holds has none.
 Zkad::ErrorStatus TevbDbSchematicPipe::getDistAtParam(double param, double& dist) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        if (!holdsParam(p, param)) continue;
-        double own = std::fmin(std::fmax(param - p.offset, p.lower), p.upper);
-        dist = p.before + p.curve->length(p.lower, own);
-        return Zkad::eOk;
-    }
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getParamAtDist(double dist, double& param) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        if (dist < p.before - kParamTolerance || dist > p.before + p.length + kParamTolerance)
-            continue;
-        param = p.curve->paramAtLength(p.lower, dist - p.before) + p.offset;
-        return Zkad::eOk;
-    }
-    param = 0.0;
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getDistAtPoint(const ZkGePoint3d& point,
-                                                      double& dist) const {
-    return tevbChainDistAtPoint(PipeChain(*this), point, dist);
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtDist(double dist, ZkGePoint3d& point) const {
-    return tevbChainPointAtDist(PipeChain(*this), dist, point);
+    const PipeChain chain(*this);
+    int32_t index = 0;
+    double local = 0.0;
+    if (tevbChainPieceAtParam(chain, param, index, local) != Zkad::eOk) return Zkad::eInvalidInput;
+    return tevbChainDistAtParam(chain, param, dist);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& point,

@@ -92,7 +92,8 @@ TevbDbSchematicPipe::getSplitCurves(const std::vector<double>& params,
     if (commandIs("BREAK")) printHint(kRunnelBreakHint);
     if (commandIs("TRIM")) printHint(kRunnelTrimHint);
 
-    const std::vector<Placed> placed = place(curves);
+    const std::vector<Placed> placed = place(*this, curves);
+    if (placed.empty()) return Zkad::eInvalidInput;
     const double startParam = placed.front().lower + placed.front().offset;
     const double endParam = placed.back().upper + placed.back().offset;
     std::vector<double> cuts;
@@ -206,8 +207,9 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const 
 Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToParam(double param, int32_t index) {
     if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     auto curves = worldCurves();
-    if (index < 0 || index >= static_cast<int32_t>(curves.size())) return Zkad::eInvalidInput;
-    const Placed p = place(curves)[static_cast<size_t>(index)];
+    const std::vector<Placed> placed = place(*this, curves);
+    if (index < 0 || index >= static_cast<int32_t>(placed.size())) return Zkad::eInvalidInput;
+    const Placed p = placed[static_cast<size_t>(index)];
     const double own = param - p.offset;
     double from = p.lower, to = p.upper;
     if (own < p.lower - kParamTolerance)
@@ -231,16 +233,15 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToParam(double param, int32_
 
 Zkad::ErrorStatus TevbDbSchematicPipe::extendToParam(double param) {
     if (!zkgeUsable(param)) return Zkad::eInvalidInput;
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    const std::vector<Placed> placed = place(curves);
-    const Placed& first = placed.front();
-    const Placed& last = placed.back();
+    const runnelpipe::PipeChain chain(*this);
+    double start = 0.0, end = 0.0;
+    if (tevbChainStartParam(chain, start) != Zkad::eOk ||
+        tevbChainEndParam(chain, end) != Zkad::eOk)
+        return Zkad::eInvalidInput;
     // Only an end of the chain grows: the first segment backwards, the last forwards, each in
     // its own parameters. Extending every segment would make the chain overlap itself.
-    if (param < first.lower + first.offset - kParamTolerance) return extendSegmentToParam(param, 0);
-    if (param > last.upper + last.offset + kParamTolerance)
-        return extendSegmentToParam(param, static_cast<int32_t>(placed.size()) - 1);
+    if (param < start - kParamTolerance) return extendSegmentToParam(param, 0);
+    if (param > end + kParamTolerance) return extendSegmentToParam(param, chain.pieceCount() - 1);
     return Zkad::eOk;
 }
 
@@ -436,29 +437,17 @@ const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point)
     return getSegment(std::max(nearestCurve(worldCurves(), point), 0));
 }
 
-Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        if (!holdsParam(p, param)) continue;
-        if (p.curve->type() == ZkGe::kLineSeg3d) {
-            // A line's derivative is its unit direction, whatever its length.
-            deriv = (tevbCurveEndPoint(*p.curve) - tevbCurveStartPoint(*p.curve)).normal();
-        } else {
-            deriv = p.curve->firstDeriv(std::fmin(std::fmax(param - p.offset, p.lower), p.upper));
-        }
-        return Zkad::eOk;
-    }
-    return Zkad::eInvalidInput;
-}
-
+// The holding segment's own second derivative: a line's is its zero vector.
 Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        if (!holdsParam(p, param)) continue;
-        deriv = p.curve->secondDeriv(std::fmin(std::fmax(param - p.offset, p.lower), p.upper));
-        return Zkad::eOk;
-    }
-    return Zkad::eInvalidInput;
+    int32_t index = 0;
+    double local = 0.0;
+    if (tevbChainPieceAtParam(runnelpipe::PipeChain(*this), param, index, local) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    const std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    if (!curve) return Zkad::eInvalidInput;
+    const ZkGeInterval range = curve->interval();
+    deriv = curve->secondDeriv(std::fmin(std::fmax(local, range.lowerBound()), range.upperBound()));
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDerivAt(const ZkGePoint3d& point,
@@ -499,21 +488,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbCurve* other,
                 points.push_back(p);
     }
     return es;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
-                                                     const ZkGePlane& projPlane,
-                                                     std::vector<ZkGePoint3d>& points) const {
-    // Every segment asked in turn, all appending to points; the last segment's status.
-    return tevbChainIntersectWithProjected(runnelpipe::PipeChain(*this), other, type, projPlane,
-                                           points);
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& point,
-                                                         const ZkGeVector3d& direction,
-                                                         ZkGePoint3d& closest, bool extend) const {
-    return tevbChainClosestPointAlong(runnelpipe::PipeChain(*this), point, direction, closest,
-                                      extend);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
@@ -666,7 +640,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getTrueLength(double& length) const {
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eNotApplicable;
     double run = 0.0;
-    for (const Placed& p : place(curves))
+    for (const Placed& p : place(*this, curves))
         run += p.length;
     const double s = slope();
     length = std::sqrt((s * run) * (s * run) + run * run) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/chaincurve.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/collection.h"
@@ -125,8 +126,9 @@ private:
 // and arc segments in one plane, with an elevation, a slope, risers and joints. It answers the
 // curve protocol over its segments: the pipe's parameters are its segments' own parameter
 // ranges one after the other, its distances their lengths one after the other.
-class TevbDbSchematicPipe : public TevDbShell<TevbDbSchematicPipe, TevbDbBuildingServiceMember,
-                                              TevbImpSchematicPipe, 33> {
+class TevbDbSchematicPipe
+    : public TevDbShell<TevbDbSchematicPipe, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+                        TevbImpSchematicPipe, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematicPipe);
 
 public:
@@ -138,27 +140,22 @@ public:
     // setSegment at index = count.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);
 
-    // The curve protocol. Every operation answers 3 without segments or when no segment holds
-    // the point, parameter or distance.
+    // The curve protocol is the editable chain curve's (family/chaincurve.h) over the pipe's
+    // chain, whose parameters are the segments' geometry-curve ones. Every operation answers 3
+    // without segments or when no segment holds the point, parameter or distance; at a
+    // parameter shared by two segments, the earlier one's end; a line's first derivative is its
+    // unit direction. The point seen nearest along a direction: every segment answers its own,
+    // the strictly nearest across the direction wins (a tie keeps the earlier segment); 3
+    // without segments, the segments' refusal (a direction of zero length) otherwise. The
+    // crossings with another entity seen along a plane's normal: every segment asked in turn,
+    // the last segment's status. What the pipe answers itself:
     bool isClosed() const override { return false; }
     bool isPeriodic() const { return false; }
-    Zkad::ErrorStatus getStartParam(double& param) const override;
-    Zkad::ErrorStatus getEndParam(double& param) const override;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
-    // At a parameter shared by two segments, the earlier one's end.
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    // A parameter no segment holds (one before the start too) has no distance.
     Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
-    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, ZkGePoint3d& closest) const override;
-    // The point seen nearest along a direction: every segment answers its own, the strictly
-    // nearest across the direction wins (a tie keeps the earlier segment); 3 without segments,
-    // the segments' refusal (a direction of zero length) otherwise.
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, const ZkGeVector3d& direction,
-                                        ZkGePoint3d& closest, bool extend = false) const override;
+    using TevbEditableChainCurve::getClosestPointTo;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point,
+                                        ZkGePoint3d& closest) const override;
     // The pipe's end extended to the parameter: below the start parameter the first segment is
     // extended backwards, past the end parameter the last forwards, each in its own range; a
     // parameter inside the pipe changes nothing.
@@ -210,6 +207,11 @@ public:
                                      std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // The host's extension to a parameter: extendToParam.
     Zkad::ErrorStatus extend(double param) override { return extendToParam(param); }
+    // The pipe's spline is the host curve's answer for an entity without a geometric curve of
+    // its own (no first segment's spline as the chain curve would give).
+    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override {
+        return ZkDbCurve::getSpline(spline);
+    }
     // Extends the pipe's start (the first segment) or end (the last segment) to the point. A
     // line's new end must lie on the ray through it from its other end and differ from that
     // other end; an arc becomes the arc from the point through its old middle to its other end
@@ -232,21 +234,15 @@ public:
     // The segment whose closest point to point is nearest (the first wins ties); null without
     // segments.
     const TevbGeCurve* nearestSegment(const ZkGePoint3d& point) const;
-    // Derivatives at a pipe parameter (a line's first derivative is its unit direction) and at
-    // a point (of the segment whose closest point is nearest). 3 when no segment holds it.
-    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    // Derivatives at a pipe parameter (a line's second derivative is its own zero vector) and
+    // at a point (of the segment whose closest point is nearest). 3 when no segment holds it.
     Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
     Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
     Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
     // Every segment's crossings with the curve appended to points, the last segment's status;
     // 3 without segments.
+    using TevbEditableChainCurve::intersectWith;
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
-                                    std::vector<ZkGePoint3d>& points) const override;
-    // The crossings with another entity seen along the plane's normal: every segment asked in
-    // turn with the same arguments, all appending to points; the last segment's status, 3
-    // without segments.
-    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
-                                    const ZkGePlane& projPlane,
                                     std::vector<ZkGePoint3d>& points) const override;
     // The pipe lies in the plane through its origin normal to its own z axis.
     bool isPlanar() const { return true; }
@@ -307,6 +303,10 @@ public:
 
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
 #include "tevbase/opsdb.inc"
+
+protected:
+    // The segments as the chain of the curve protocol (pipechain.h).
+    std::unique_ptr<TevbCurveChain> curveChain() const override;
 
 private:
     // The segments' world curves in order; empty without segments.

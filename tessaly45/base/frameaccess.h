@@ -8,7 +8,7 @@ class ZkDbObjectId;
 
 // The module-wide state the services keep (the services own one of these), read by the display
 // and update code of every folder: the drawing whose member updates are being collected, and
-// thirteen modes, each starting clear.
+// twelve modes, each starting clear (a mode nothing reads or writes is not kept).
 struct TevbServiceState {
     ZkDbDatabase* currentDatabase = nullptr;
     bool visitingDependents = false;
@@ -19,7 +19,6 @@ struct TevbServiceState {
     bool planCacheResetSuppressed = false;
     bool workingDrawingOnly = false;
     bool pendingObjectsSuppressed = false;
-    bool idleFlag = false;
     bool openingDrawing = false;
     bool planCacheInUse = false;
     bool copyOperationActive = false;

@@ -465,6 +465,14 @@ Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
         });
 }
 
+Zkad::ErrorStatus TevbPdVariable::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk || !info) return es;
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    checks.finite(value_, 0.0);
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);

@@ -115,6 +115,8 @@ public:
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    // A value read as NaN or infinite is reported and, when fixing, set to 0.0.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
     const std::string& getName() const { return name_; }
     // Changes only when the texts differ ignoring letter case.

@@ -640,6 +640,11 @@ void TevbMvPartConnector::list(TevListWriter& out) const {
     out.item(resourceText(kLabelConnectorName), name_);
     const ZkGePoint3d p = getPosition();
     out.item(resourceText(kLabelConnectorPosition), pointText(p.x, p.y, p.z));
+    // The size of the connector's profile, when its definition opens.
+    TevbDbProfileDef* def = nullptr;
+    if (TevbDbProfileDef::openAndCast(def, profileId_, ZkDb::kForRead) != Zkad::eOk) return;
+    tevbAddShapeSizeLines(out, def->getProfile());
+    def->close();
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::convertUnits(const TevScaleData& data) {

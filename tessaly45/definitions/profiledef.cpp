@@ -6,11 +6,14 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/impobj.h"
 #include "tevbase/profile.h"
+#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <cstdio>
 #include <memory>
 
 TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &TevbImpProfileDef::create)
@@ -200,4 +203,28 @@ Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
     def.release()->close();
     id = added;
     return Zkad::eOk;
+}
+
+namespace {
+// Listing labels of a shape's size.
+constexpr int kLabelHeight = 508;
+constexpr int kLabelDiameter = 509;
+constexpr int kLabelWidth = 510;
+
+std::string sizeText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+} // namespace
+
+void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape) {
+    if (!shape || shape->isEmpty()) return;
+    const TevProfileLoop* outer = shape->getLoop(0);
+    if (outer->numCurves() == 1 && outer->curveAt(0)->type() == ZkGe::kCircArc2d) {
+        list.item(tevLoadString(tevbResourceModule(), kLabelDiameter), sizeText(shape->width()));
+        return;
+    }
+    list.item(tevLoadString(tevbResourceModule(), kLabelWidth), sizeText(shape->width()));
+    list.item(tevLoadString(tevbResourceModule(), kLabelHeight), sizeText(shape->height()));
 }

@@ -80,3 +80,9 @@ class ZkDbDatabase;
 Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
                                     const TevProfile* shape, ZkDbDatabase* db, int kind,
                                     double nominalWidth, double nominalHeight);
+
+class TevListWriter;
+class TevProfile;
+// Listing lines of a shape's size: one diameter line for a ring that is a single circular arc,
+// otherwise a width line and a height line. Nothing for a null or empty shape.
+void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape);

@@ -1,8 +1,7 @@
 #include "tessaly45/definitions/systemdef.h"
 
-#include "tessaly45/definitions/risedrophooks.h"
-
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/memberkind.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
@@ -314,39 +313,26 @@ void TevbImpSystemDef::list(TevListWriter& out) const {
 }
 
 // The rise/drop styles a system uses join its members from the rise/drop style dictionaries;
-// the plain definition has no defaults of its own beyond the collection definition's.
-namespace {
-
-// The rise and drop families whose styles a definition of this domain lists, in the order they
-// are added: the duct's; the conduit's, then the cable tray's; the pipe's.
-std::vector<TevbRiseDropFamily> riseDropFamiliesOf(const TevbImpSystemDef* def) {
-    if (TevbImpDuctSystemDef::cast(def)) return {TevbRiseDropFamily::kDuct};
-    if (TevbImpElecSystemDef::cast(def))
-        return {TevbRiseDropFamily::kConduit, TevbRiseDropFamily::kCableTray};
-    if (TevbImpPipeSystemDef::cast(def)) return {TevbRiseDropFamily::kPipe};
-    return {};
-}
-
-} // namespace
-
-// Each family's default entry joins the members before the family's default styles are made.
+// the plain definition has no defaults of its own beyond the collection definition's. The rise
+// and drop families a definition of a domain lists, and their styles, are the answers of the
+// member kind of the definition's class (the kit registers them beside the styles). Each
+// family's default entry joins the members before the family's default styles are made.
 void TevbImpSystemDef::addDefaultRiseDropStyles(ZkDbDatabase* db) {
-    const TevbRiseDropHooks* hooks = tevbRiseDropHooks();
-    if (!hooks || !db) return;
-    for (TevbRiseDropFamily family : riseDropFamiliesOf(this)) {
-        const ZkDbObjectId id = hooks->defaultId(family, db);
+    if (!db) return;
+    const TevbMemberKind& kind = tevbMemberKindOf(*this);
+    for (int family = 0; family < kind.riseDropFamilyCount(); ++family) {
+        const ZkDbObjectId id = kind.riseDropDefaultId(family, db);
         if (!id.isNull()) addMember(id);
-        hooks->createDefaults(family, db);
+        kind.createRiseDropDefaults(family, db);
     }
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpCollectionDef::setObjectDefaults(owner);
-    const std::vector<TevbRiseDropFamily> families = riseDropFamiliesOf(this);
-    const TevbRiseDropHooks* hooks = tevbRiseDropHooks();
-    if (families.empty() || !hooks) return es;
+    const TevbMemberKind& kind = tevbMemberKindOf(*this);
+    if (kind.riseDropFamilyCount() == 0) return es;
     // Only when no member is a style of the domain's first family yet.
-    if (!hasMemberOfClass(hooks->styleClass(families.front())))
+    if (!hasMemberOfClass(kind.riseDropStyleClass(0)))
         addDefaultRiseDropStyles(owner ? owner->database() : nullptr);
     return es;
 }

@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/wirecircuits.h"
 
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitloads.h"
 #include "tessaly45/electrical/circuitorder.h"
@@ -624,6 +625,28 @@ double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db) {
     double length = 0.0;
     tevbCircuitRunLength(length, circuitId, &devices);
     return length;
+}
+
+namespace {
+
+// The circuits' member kind: the run length of a circuit's wires.
+class CircuitKind : public TevbMemberKind {
+public:
+    double circuitRunLength(const ZkDbObject& circuit, ZkDbDatabase* db) const override {
+        return tevbCircuitRunLengthOf(circuit.objectId(), db);
+    }
+};
+
+const CircuitKind kCircuitKind;
+
+} // namespace
+
+void tevbRegisterCircuitKinds() {
+    tevbRegisterMemberKind(TevbDbCircuit::desc(), &kCircuitKind);
+}
+
+void tevbUnregisterCircuitKinds() {
+    tevbUnregisterMemberKind(TevbDbCircuit::desc(), &kCircuitKind);
 }
 
 double tevbWireLength(const ZkDbObjectId& wireId) {

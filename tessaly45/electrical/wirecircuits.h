@@ -139,6 +139,10 @@ Zkad::ErrorStatus tevbCircuitRunLength(double& length, const ZkDbObjectId& circu
 // The run length of a circuit whose devices are collected from db (the working drawing when
 // null); the runs are traced in the working drawing's graph. The schedules' run-length hook.
 double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
+// Registers the circuits' member kind, which answers the run length of a circuit's wires to the
+// schedules (tevbCircuitRunLengthOf); and takes it away.
+void tevbRegisterCircuitKinds();
+void tevbUnregisterCircuitKinds();
 // One wire's length between its two end objects (a home run ends at its circuit's panel):
 // |dy| + |dx| + the drops from the wire's elevation to both ends; 0 when not measurable.
 double tevbWireLength(const ZkDbObjectId& wireId);

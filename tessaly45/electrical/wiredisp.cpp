@@ -15,7 +15,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/mvpart/symboltrim.h"
@@ -220,15 +220,6 @@ ZkRxObject* TevbDispRepTDataWire::create() {
     return new TevbDispRepTDataWire;
 }
 
-TevbDispRepTDataWire::~TevbDispRepTDataWire() {
-    release();
-}
-
-void TevbDispRepTDataWire::release() {
-    closeOpened();
-    wire = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation: classes, owners, filing
 
@@ -258,39 +249,26 @@ TEV_VERSION_WORD_FILING(TevbDbDispRepWire, TevDbDispRep)
 // ---------------------------------------------------------------------------------------------
 // Begin, draw, end
 
-Zkad::ErrorStatus TevbDbDispRepWire::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+Zkad::ErrorStatus TevbDbDispRepWire::beginMemberDraw(TevDrawContext* ctx,
+                                                     TevbDispRepTDataWire& data,
+                                                     TevbDbWire& member) {
+    const TevbDbWire* wire = &member;
+    data.wire = wire;
+    Zkad::ErrorStatus es = openLineDraw(data, *wire);
     if (es != Zkad::eOk) return es;
-    TevbDispRepTDataWire* data = wireData(base);
-    if (!data) return Zkad::eInvalidInput;
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    const TevbDbWire* wire = TevbDbWire::cast(data->entity);
-    if (!wire) return refuse(Zkad::eInvalidInput);
-    data->wire = wire;
-    if (TevbDbWireStyle::openAndCast(data->style, wire->getStyleId(), ZkDb::kForRead) !=
-        Zkad::eOk)
-        return refuse(Zkad::eInvalidInput);
-    data->systemDefinition = tevbOpenSystemDefinition(wire->getSystemId());
-    if (tevbFrameAccess().isDrawingOpenPending(wire->database()))
-        return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = tevResolveDisplayProps(this, wire->objectId(), wire->getStyleId(),
-                                                wire->getSystemId());
-    if (wire->getEcs(data->localToWorld) != Zkad::eOk) data->localToWorld = ZkGeMatrix3d();
-    data->worldToLocal = data->localToWorld.inverse();
+    resolveDisplayProps(data, wire->objectId(), wire->getStyleId(), wire->getSystemId());
+    if (wire->getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
+    data.worldToLocal = data.localToWorld.inverse();
     const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
-    if (!path) return refuse(Zkad::eInvalidInput);
-    data->orientation = orientationOf(*path, wireNormal(data), ctx->viewDirection());
+    if (!path) return Zkad::eInvalidInput;
+    data.orientation = orientationOf(*path, wireNormal(&data), ctx->viewDirection());
     const TevbImpWire* imp = wire->getImpForRead();
     const TevbWireCurveList curves = segmentCurves(imp);
-    data->startJoinsWire = !curves.empty() && joinsWireAt(wire, startOf(*curves.front()));
-    data->endJoinsWire = !curves.empty() && joinsWireAt(wire, endOf(*curves.back()));
-    data->cleanupRecords.clear();
+    data.startJoinsWire = !curves.empty() && joinsWireAt(wire, startOf(*curves.front()));
+    data.endJoinsWire = !curves.empty() && joinsWireAt(wire, endOf(*curves.back()));
+    data.cleanupRecords.clear();
     if (ctx->isReducedDetail()) return Zkad::eOk;
-    collectCleanupRecords(data);
+    collectCleanupRecords(&data);
     return Zkad::eOk;
 }
 
@@ -398,9 +376,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::endDraw(TevDispRepTData* base) {
         if (data->wire && data->wire->isHomeRun() && data->drawContext &&
             !data->drawContext->isReducedDetail())
             refreshAnchoredEntities(data->wire);
-        data->release();
     }
-    return TevDbDispRep::endDraw(base);
+    return TevbLineDispRep::endDraw(base);
 }
 
 // ---------------------------------------------------------------------------------------------

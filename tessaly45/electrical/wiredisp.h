@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/geometry/crossingcleanup.h"
-#include "tessaly45/member/linedisplay.h"
+#include "tessaly45/family/linedisplay.h"
 #include "tessaly45/family/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
@@ -63,15 +63,13 @@ class TevbDispRepTDataWire : public TevbLineDrawData<TevbDbWireStyle> {
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataWire() = default;
-    ~TevbDispRepTDataWire() override;
 
     const TevbDbWire* wire = nullptr;
     bool startJoinsWire = false;
     bool endJoinsWire = false;
 
-    // Closes what the draw opened and forgets the wire.
-    void release();
+protected:
+    void forgetMember() override { wire = nullptr; }
 };
 
 using TevbWireCurveList = TevbCurveList;
@@ -104,11 +102,10 @@ public:
     Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                           const ZkGeVector3d& offset) override;
 
-    // 0 ready; 3 without wire, style or path; 151 while the drawing is still being opened; the
-    // base's failure. Computes the clean-up records from the wires around this one.
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // False without a wire.
     bool draw(TevDispRepTData* data) override;
+    // A home-run wire drawn in full tells what hangs on it that its graphics changed; then the
+    // member display's end.
     Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     TEV_DECLARE_FILING();
@@ -135,6 +132,12 @@ public:
     static double tickGroupWidth(const TevbDbWireStyle* style, double annotationScale);
     // The arrow length of a home-run wire of the style.
     static double arrowLength(const TevbDbWireStyle* style, double annotationScale);
+
+protected:
+    // The wire's begin: 3 without style or path; 151 while the drawing is still being opened.
+    // Computes the clean-up records from the wires around this one.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataWire& data,
+                                      TevbDbWire& wire) override;
 
 private:
     Zkad::ErrorStatus moveCollected(TevbDbWire* wire, const std::vector<ZkGePoint3d>& points,

@@ -1,8 +1,8 @@
 #include "tessaly45/family/risedrop.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/definitions/profiledef.h"
-#include "tessaly45/definitions/risedrophooks.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/member/member.h"
@@ -201,62 +201,96 @@ Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The answers the system definitions' defaults reach through (definitions/risedrophooks.h).
+// The system definitions' kinds: the rise and drop families each domain lists, in the order
+// their styles are added (the duct's; the conduit's, then the cable tray's; the pipe's).
 
 namespace {
 
-const ZkRxClass* styleClass(TevbRiseDropFamily family) {
+enum class RiseDropFamily { kDuct, kCableTray, kConduit, kPipe };
+
+const ZkRxClass* styleClass(RiseDropFamily family) {
     switch (family) {
-    case TevbRiseDropFamily::kDuct:
+    case RiseDropFamily::kDuct:
         return TevbDbDuctRiseDropStyle::desc();
-    case TevbRiseDropFamily::kCableTray:
+    case RiseDropFamily::kCableTray:
         return TevbDbCableTrayRiseDropStyle::desc();
-    case TevbRiseDropFamily::kConduit:
+    case RiseDropFamily::kConduit:
         return TevbDbConduitRiseDropStyle::desc();
-    case TevbRiseDropFamily::kPipe:
+    case RiseDropFamily::kPipe:
         return TevbDbPipeRiseDropStyle::desc();
     }
     return nullptr;
 }
 
-ZkDbObjectId defaultId(TevbRiseDropFamily family, ZkDbDatabase* db) {
-    ZkDbObjectId id;
+ZkDbObjectId defaultId(RiseDropFamily family, ZkDbDatabase* db) {
     switch (family) {
-    case TevbRiseDropFamily::kDuct:
-        id = TevbDictDuctRiseDropStyle(db).getDefaultId();
-        break;
-    case TevbRiseDropFamily::kCableTray:
-        id = TevbDictCableTrayRiseDropStyle(db).getDefaultId();
-        break;
-    case TevbRiseDropFamily::kConduit:
-        id = TevbDictConduitRiseDropStyle(db).getDefaultId();
-        break;
-    case TevbRiseDropFamily::kPipe:
-        id = TevbDictPipeRiseDropStyle(db).getDefaultId();
-        break;
+    case RiseDropFamily::kDuct:
+        return TevbDictDuctRiseDropStyle(db).getDefaultId();
+    case RiseDropFamily::kCableTray:
+        return TevbDictCableTrayRiseDropStyle(db).getDefaultId();
+    case RiseDropFamily::kConduit:
+        return TevbDictConduitRiseDropStyle(db).getDefaultId();
+    case RiseDropFamily::kPipe:
+        return TevbDictPipeRiseDropStyle(db).getDefaultId();
     }
-    return id;
+    return ZkDbObjectId();
 }
 
-Zkad::ErrorStatus createDefaults(TevbRiseDropFamily family, ZkDbDatabase* db) {
+Zkad::ErrorStatus createDefaults(RiseDropFamily family, ZkDbDatabase* db) {
     switch (family) {
-    case TevbRiseDropFamily::kDuct:
+    case RiseDropFamily::kDuct:
         return tevbCreateDefaultDuctRiseDropStyles(db);
-    case TevbRiseDropFamily::kCableTray:
+    case RiseDropFamily::kCableTray:
         return tevbCreateDefaultCableTrayRiseDropStyle(db);
-    case TevbRiseDropFamily::kConduit:
+    case RiseDropFamily::kConduit:
         return tevbCreateDefaultConduitRiseDropStyle(db);
-    case TevbRiseDropFamily::kPipe:
+    case RiseDropFamily::kPipe:
         return tevbCreateDefaultPipeRiseDropStyle(db);
     }
     return Zkad::eInvalidInput;
 }
 
-const TevbRiseDropHooks kHooks = {styleClass, defaultId, createDefaults};
-// Installed when the library loads (the hooks' pointer is constant-initialised).
-const bool kHooksInstalled = (tevbSetRiseDropHooks(&kHooks), true);
+// The kind of the system definitions of one domain: up to two rise and drop families.
+class SystemDefKind : public TevbMemberKind {
+public:
+    constexpr SystemDefKind(RiseDropFamily first) : families_{first, first}, count_(1) {}
+    constexpr SystemDefKind(RiseDropFamily first, RiseDropFamily second)
+        : families_{first, second}, count_(2) {}
+    int riseDropFamilyCount() const override { return count_; }
+    const ZkRxClass* riseDropStyleClass(int family) const override {
+        return valid(family) ? styleClass(families_[family]) : nullptr;
+    }
+    ZkDbObjectId riseDropDefaultId(int family, ZkDbDatabase* db) const override {
+        return valid(family) ? defaultId(families_[family], db) : ZkDbObjectId();
+    }
+    Zkad::ErrorStatus createRiseDropDefaults(int family, ZkDbDatabase* db) const override {
+        return valid(family) ? createDefaults(families_[family], db) : Zkad::eInvalidInput;
+    }
+
+private:
+    bool valid(int family) const { return family >= 0 && family < count_; }
+    RiseDropFamily families_[2];
+    int count_;
+};
+
+const SystemDefKind kDuctSystemKind{RiseDropFamily::kDuct};
+const SystemDefKind kElecSystemKind{RiseDropFamily::kConduit, RiseDropFamily::kCableTray};
+const SystemDefKind kPipeSystemKind{RiseDropFamily::kPipe};
+const TevbMemberKindRow kSystemDefKinds[] = {
+    {&TevbImpDuctSystemDef::desc, &kDuctSystemKind},
+    {&TevbImpElecSystemDef::desc, &kElecSystemKind},
+    {&TevbImpPipeSystemDef::desc, &kPipeSystemKind},
+};
 
 } // namespace
+
+void tevbRegisterRiseDropKinds() {
+    tevbRegisterMemberKinds(kSystemDefKinds);
+}
+
+void tevbUnregisterRiseDropKinds() {
+    tevbUnregisterMemberKinds(kSystemDefKinds);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The style and the symbol scale a member draws with.
@@ -265,16 +299,16 @@ namespace {
 
 // The family of a run or fitting, told by the names of its class and its parents (the run and
 // fitting families sit in folders beside this one).
-bool familyOf(const ZkDbObject* object, TevbRiseDropFamily& family) {
+bool familyOf(const ZkDbObject* object, RiseDropFamily& family) {
     static const struct {
         const char* run;
         const char* fitting;
-        TevbRiseDropFamily family;
+        RiseDropFamily family;
     } kFamilies[] = {
-        {"TevbDbDuct", "TevbDbDuctFitting", TevbRiseDropFamily::kDuct},
-        {"TevbDbPipe", "TevbDbPipeFitting", TevbRiseDropFamily::kPipe},
-        {"TevbDbCableTray", "TevbDbCableTrayFitting", TevbRiseDropFamily::kCableTray},
-        {"TevbDbConduit", "TevbDbConduitFitting", TevbRiseDropFamily::kConduit},
+        {"TevbDbDuct", "TevbDbDuctFitting", RiseDropFamily::kDuct},
+        {"TevbDbPipe", "TevbDbPipeFitting", RiseDropFamily::kPipe},
+        {"TevbDbCableTray", "TevbDbCableTrayFitting", RiseDropFamily::kCableTray},
+        {"TevbDbConduit", "TevbDbConduitFitting", RiseDropFamily::kConduit},
     };
     for (const ZkRxClass* c = object->isA(); c; c = c->myParent())
         for (const auto& row : kFamilies)
@@ -286,18 +320,18 @@ bool familyOf(const ZkDbObject* object, TevbRiseDropFamily& family) {
 }
 
 // The family's default style name for a shape kind; null when it looks up none.
-const char* defaultStyleName(TevbRiseDropFamily family, int kind) {
+const char* defaultStyleName(RiseDropFamily family, int kind) {
     switch (family) {
-    case TevbRiseDropFamily::kDuct:
+    case RiseDropFamily::kDuct:
         return kind == 0   ? "DUCTRECTRISEDROP"
                : kind == 1 ? "DUCTROUNDRISEDROP"
                : kind == 2 ? "DUCTOVALRISEDROP"
                            : nullptr;
-    case TevbRiseDropFamily::kPipe:
+    case RiseDropFamily::kPipe:
         return "PIPEROUNDRISEDROP";
-    case TevbRiseDropFamily::kCableTray:
+    case RiseDropFamily::kCableTray:
         return "CABLETRAYRECTRISEDROP";
-    case TevbRiseDropFamily::kConduit:
+    case RiseDropFamily::kConduit:
         return "CONDUITROUNDRISEDROP";
     }
     return nullptr;
@@ -305,7 +339,7 @@ const char* defaultStyleName(TevbRiseDropFamily family, int kind) {
 
 template <class Dict>
 Zkad::ErrorStatus lookUpDefault(ZkDbObjectId& out, ZkDbDatabase* db, const char* name,
-                                TevbRiseDropFamily family) {
+                                RiseDropFamily family) {
     if (!db) db = zkdbWorkingDatabase();
     Dict dict(db);
     if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
@@ -326,7 +360,7 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
                                            const ZkDbObject* system, int kind, ZkDbDatabase* db) {
     const auto* def = TevbDbSystemDef::cast(system);
     if (!object || !def) return Zkad::eInvalidInput;
-    TevbRiseDropFamily family;
+    RiseDropFamily family;
     if (!familyOf(object, family)) return Zkad::eOk;
     const TevbImpSystemDef* imp = def->getImpForRead();
     if (!imp) return Zkad::eOk;
@@ -338,13 +372,13 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
     }
     const char* name = defaultStyleName(family, kind);
     switch (family) {
-    case TevbRiseDropFamily::kDuct:
+    case RiseDropFamily::kDuct:
         return lookUpDefault<TevbDictDuctRiseDropStyle>(out, db, name, family);
-    case TevbRiseDropFamily::kCableTray:
+    case RiseDropFamily::kCableTray:
         return lookUpDefault<TevbDictCableTrayRiseDropStyle>(out, db, name, family);
-    case TevbRiseDropFamily::kConduit:
+    case RiseDropFamily::kConduit:
         return lookUpDefault<TevbDictConduitRiseDropStyle>(out, db, name, family);
-    case TevbRiseDropFamily::kPipe:
+    case RiseDropFamily::kPipe:
         return lookUpDefault<TevbDictPipeRiseDropStyle>(out, db, name, family);
     }
     return Zkad::eOk;

@@ -84,3 +84,9 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
 ZkGeScale3d tevbRiseDropSymbolScale(const double* size, const std::string& rep,
                                     const TevbDbBuildingServiceMember* member,
                                     const ZkDbObject* system, ZkDbDatabase* db);
+
+// Registers the member kinds of the duct, electrical and pipe system definitions, which answer
+// the rise and drop families their domain lists and those families' default styles (the system
+// definitions' defaults add them); and takes them away.
+void tevbRegisterRiseDropKinds();
+void tevbUnregisterRiseDropKinds();

@@ -10,7 +10,6 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
-#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -49,7 +48,6 @@ constexpr int kPlanCells[] = {13, 15, 17, 19, 21};
 
 // Texts of the fitting's audit and listing lines.
 constexpr int kTextBadFittingDef = 225;
-constexpr int kTextBadJoinedMember = 226;
 constexpr int kLabelTakeoffDefinition = 532;
 constexpr int kLabelInsulation = 533;
 constexpr int kLabelLining = 534;
@@ -247,48 +245,32 @@ TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
 
 Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
     if (on) {
-        if (firstJoined_.isNull() && secondJoined_.isNull()) return Zkad::eInvalidInput;
-        if (joined_) return Zkad::eOk;
+        if (!joints_.hasMember()) return Zkad::eInvalidInput;
+        if (joints_.isJoined()) return Zkad::eOk;
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joined_ = true;
+        joints_.setJoined(true);
         return Zkad::eOk;
     }
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    firstJoined_ = ZkDbObjectId();
-    secondJoined_ = ZkDbObjectId();
-    firstIndex_ = 0;
-    secondIndex_ = 0;
-    joined_ = false;
+    joints_.clear();
     recordGraphicsModified();
     return Zkad::eOk;
 }
 
-void TevbImpFitting::getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
-    id = firstJoined_;
-    index = firstIndex_;
-}
-
-void TevbImpFitting::getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
-    id = secondJoined_;
-    index = secondIndex_;
-}
-
 Zkad::ErrorStatus TevbImpFitting::setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == firstJoined_) return Zkad::eOk;
+    if (id == joints_.firstId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    firstJoined_ = id;
-    firstIndex_ = index;
+    joints_.setFirst(id, index);
     recordGraphicsModified();
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpFitting::setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == secondJoined_) return Zkad::eOk;
+    if (id == joints_.secondId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    secondJoined_ = id;
-    secondIndex_ = index;
+    joints_.setSecond(id, index);
     recordGraphicsModified();
     return Zkad::eOk;
 }
@@ -391,11 +373,11 @@ Zkad::ErrorStatus TevbImpFitting::reattachToConnectors() {
     const TevbServiceState* state = tevbServiceState();
     if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
         return Zkad::eOk;
-    if (firstJoined_.isNull() && secondJoined_.isNull()) return Zkad::eOk;
+    if (!joints_.hasMember()) return Zkad::eOk;
     bool memberMissing = false, connectorMissing = false;
     ZkGePoint3d points[2];
-    const std::pair<ZkDbObjectId, uint32_t> joints[2] = {{firstJoined_, firstIndex_},
-                                                         {secondJoined_, secondIndex_}};
+    const std::pair<ZkDbObjectId, uint32_t> joints[2] = {
+        {joints_.firstId(), joints_.firstIndex()}, {joints_.secondId(), joints_.secondIndex()}};
     for (int i = 0; i < 2; ++i) {
         TevDbLayoutTool* tool = nullptr;
         if (tevOpenLayoutTool(tool, joints[i].first, ZkDb::kForRead) != Zkad::eOk) {
@@ -594,11 +576,7 @@ Zkad::ErrorStatus TevbImpFitting::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = takeoffs_.copyFrom(src->takeoffs_);
     if (es != Zkad::eOk) return es;
-    joined_ = src->joined_;
-    firstJoined_ = src->firstJoined_;
-    secondJoined_ = src->secondJoined_;
-    firstIndex_ = src->firstIndex_;
-    secondIndex_ = src->secondIndex_;
+    joints_ = src->joints_;
     curveAligned_ = src->curveAligned_;
     defId_ = src->defId_;
     insulation_ = src->insulation_;
@@ -623,11 +601,9 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     if (es != Zkad::eOk) return es;
 
     if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
-                     self.secondIndex_);
+        self.joints_.dwgIn(io);
     else
-        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
-                      self.secondIndex_);
+        self.joints_.dwgOut(io);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);
@@ -683,11 +659,7 @@ Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = takeoffs_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
-            filer->writeUInt16(63, joined_ ? 1 : 0);
-            filer->writeObjectId(343, firstJoined_);
-            filer->writeObjectId(344, secondJoined_);
-            filer->writeUInt32(90, firstIndex_);
-            filer->writeUInt32(91, secondIndex_);
+            joints_.dxfOut(filer);
             filer->writeUInt16(64, curveAligned_ ? 1 : 0);
             filer->writeObjectId(345, defId_);
             filer->writeDouble(43, insulation_);
@@ -717,6 +689,7 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
                     filer->pushBackItem();
                     return takeoffs_.dxfInFields(filer);
                 }
+                if (joints_.dxfIn(g)) return Zkad::eOk;
                 switch (g.groupCode) {
                 case 10:
                     frameOrigin_ = g.point;
@@ -736,27 +709,12 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
                 case 44:
                     setLiningThickness(g.real);
                     break;
-                case 63:
-                    joined_ = g.integer == 1;
-                    break;
                 case 64:
                     setCurveAligned(g.integer == 1);
                     break;
                 case 65:
                     // Unchanged is refused by the setter and keeps what was read.
                     setUsesTakeoffDefinition(g.integer == 1);
-                    break;
-                case 90:
-                    firstIndex_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 91:
-                    secondIndex_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 343:
-                    firstJoined_ = g.id;
-                    break;
-                case 344:
-                    secondJoined_ = g.id;
                     break;
                 case 345:
                     defId_ = g.id;
@@ -798,19 +756,7 @@ Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
             info->errorsFixed(1);
         }
     }
-    if (ZkDbEntity::cast(owner)) {
-        for (ZkDbObjectId* id : {&firstJoined_, &secondJoined_}) {
-            if (id->isNull()) continue;
-            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
-            if (why == Zkad::eOk) continue;
-            tevAuditReport(info, owner, text(kTextBadJoinedMember), std::to_string(why));
-            if (info->fixErrors() && assertWriteEnabled()) {
-                // The connector index stays: only the member is gone.
-                *id = ZkDbObjectId();
-                info->errorsFixed(1);
-            }
-        }
-    }
+    if (ZkDbEntity::cast(owner)) joints_.audit(info, owner, *this, nullptr);
     return takeoffs_.audit(info);
 }
 
@@ -818,8 +764,7 @@ void TevbImpFitting::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     ids.push_back(defId_);
     ids.push_back(takeoffDefId_);
-    ids.push_back(firstJoined_);
-    ids.push_back(secondJoined_);
+    joints_.collectReferences(ids);
     takeoffs_.collectReferences(ids);
 }
 
@@ -835,7 +780,7 @@ Zkad::ErrorStatus TevbImpFitting::validate(int& fixes, bool deep) {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eOk;
-    return tevbClearBadJoinedIds(*this, owner, {&firstJoined_, &secondJoined_}, fixes);
+    return joints_.clearBadMembers(*this, owner, fixes);
 }
 
 void TevbImpFitting::list(TevListWriter& out) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly45/family/chaincurve.h"
+#include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -93,10 +95,14 @@ public:
     TevbDbFittingDef* openFittingDef() const;
 
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
-    bool isJoined() const { return joined_; }
+    bool isJoined() const { return joints_.isJoined(); }
     Zkad::ErrorStatus setJoined(bool on);
-    void getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
-    void getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
+    void getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+        joints_.getFirst(id, index);
+    }
+    void getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+        joints_.getSecond(id, index);
+    }
     // 16 for the null id; nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index);
@@ -368,11 +374,7 @@ private:
     void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
 
     ZkDbObjectId defId_;
-    ZkDbObjectId firstJoined_;
-    ZkDbObjectId secondJoined_;
-    bool joined_ = false;
-    uint32_t firstIndex_ = 0;
-    uint32_t secondIndex_ = 0;
+    TevbJoinedPair joints_;
     bool curveAligned_ = false;
     double insulation_ = 0.0;
     double lining_ = 0.0;
@@ -402,8 +404,8 @@ private:
 //
 // A bare fitting made by its creation function attaches a plain fitting implementation, so it
 // answers its operations like any fitting; the families attach their own.
-class TevbDbFitting
-    : public TevDbShell<TevbDbFitting, TevbDbBuildingServiceMember, TevbImpFitting> {
+class TevbDbFitting : public TevDbShell<TevbDbFitting, TevbChainCurve<TevbDbBuildingServiceMember>,
+                                        TevbImpFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbFitting);
 
 public:
@@ -420,35 +422,10 @@ public:
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // The plane through the fitting's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
-    // The host's curve protocol over the chain of the definition's segment curves, placed
-    // (fittingcurve.cpp): parameters run through the pieces in order, each piece's range
-    // following the end parameter of the one before; 3 for an empty chain or a query no piece
-    // answers.
-    Zkad::ErrorStatus getStartParam(double& param) const override;
-    Zkad::ErrorStatus getEndParam(double& param) const override;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                        ZkGePoint3d& pointOnCurve) const override;
-    // The holding segment's own second derivative; a line's (zero) answers a vector
-    // perpendicular to it. At a point: the second derivative at the point's parameter.
-    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
-    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
-    // Segment 0 projected onto the plane, orthogonally or along a direction, as a new curve with
-    // the fitting's layer, colour, linetype, linetype scale and visibility (the chain's
-    // projection rules and statuses).
-    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
-                                             std::unique_ptr<ZkDbCurve>& projected) const;
-    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
-                                        std::unique_ptr<ZkDbCurve>& projected) const;
-    // Segment 0's own spline (a line's or an arc's) with the fitting's layer, colour,
-    // linetype, linetype scale and visibility; 3 without segment 0.
-    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override;
+    // The host's curve protocol over the chain of the definition's segment curves, placed, is
+    // the chain curve's (family/chaincurve.h; the chain in fittingcurve.cpp): parameters run
+    // through the pieces in order, each piece's range following the end parameter of the one
+    // before; 3 for an empty chain or a query no piece answers.
     // A copy moved by distance along the fitting's Y axis, sharing its definition.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
@@ -484,6 +461,10 @@ public:
     // The operations of the fitting's table (fitting.ops).
 #define TEV_OPS_FILE "tessaly45/fitting/fitting.ops"
 #include "tevbase/opsdb.inc"
+
+protected:
+    // The definition's segments, placed, as the chain of the curve protocol.
+    std::unique_ptr<TevbCurveChain> curveChain() const override;
 };
 
 // A definition that a split made for the next fitting that closes modified; consumed by that

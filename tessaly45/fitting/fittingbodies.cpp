@@ -10,7 +10,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"

@@ -1,20 +1,17 @@
 // The fitting as a curve: the host's curve queries answered over the chain of its definition's
-// segment curves, and the host's edits (offset, split, extend) answered the fitting's way.
+// segment curves (family/chaincurve.h), and the host's edits (offset, split, extend) answered
+// the fitting's way.
 //
-// The walk is the chain module's (geometry/chaincurve.h); the fitting gives it the pieces:
-// how many, one piece as a temporary host curve, one piece written back into a definition.
+// The fitting gives the chain walk its pieces: how many, one piece as a temporary host curve,
+// one piece written back into a definition.
 
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/chaincurve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
-#include "zk/db/spline.h"
-#include "zk/db/traits.h"
 #include "zk/ge/curve3d.h"
-#include "zk/ge/plane.h"
 #include "zk/ui/output.h"
 
 #include <cmath>
@@ -67,79 +64,8 @@ bool commandIs(const char* name) {
 
 } // namespace
 
-Zkad::ErrorStatus TevbDbFitting::getStartParam(double& param) const {
-    return tevbChainStartParam(FittingChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getEndParam(double& param) const {
-    return tevbChainEndParam(FittingChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getStartPoint(ZkGePoint3d& point) const {
-    return tevbChainStartPoint(FittingChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getEndPoint(ZkGePoint3d& point) const {
-    return tevbChainEndPoint(FittingChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getPointAtParam(double param, ZkGePoint3d& point) const {
-    return tevbChainPointAtParam(FittingChain(this), param, point);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
-    return tevbChainParamAtPoint(FittingChain(this), point, param);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getDistAtParam(double param, double& dist) const {
-    return tevbChainDistAtParam(FittingChain(this), param, dist);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getParamAtDist(double dist, double& param) const {
-    return tevbChainParamAtDist(FittingChain(this), dist, param);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainFirstDeriv(FittingChain(this), param, deriv);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainSecondDeriv(FittingChain(this), param, deriv);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getSecondDerivAt(const ZkGePoint3d& point,
-                                                  ZkGeVector3d& deriv) const {
-    double param = 0.0;
-    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
-    if (es != Zkad::eOk) return es;
-    return getSecondDeriv(param, deriv);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getOrthoProjectedCurve(const ZkGePlane& plane,
-                                                        std::unique_ptr<ZkDbCurve>& projected) const {
-    return getProjectedCurve(plane, plane.normal(), projected);
-}
-
-Zkad::ErrorStatus TevbDbFitting::getProjectedCurve(const ZkGePlane& plane,
-                                                   const ZkGeVector3d& direction,
-                                                   std::unique_ptr<ZkDbCurve>& projected) const {
-    std::unique_ptr<ZkDbCurve> made;
-    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(FittingChain(this), plane, direction, made);
-    if (es != Zkad::eOk) return es;
-    zkdbCopyTraits(*this, *made);
-    projected = std::move(made);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbFitting::getSpline(ZkDbSpline& spline) const {
-    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(FittingChain(this), spline);
-    if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
-    return es;
-}
-
-Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,
-                                                   ZkGePoint3d& onCurve) const {
-    return tevbChainClosestPointTo(FittingChain(this), given, onCurve);
+std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
+    return std::make_unique<FittingChain>(this);
 }
 
 Zkad::ErrorStatus

@@ -15,7 +15,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/profile.h"

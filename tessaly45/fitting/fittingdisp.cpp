@@ -17,14 +17,13 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
-#include "tessaly45/member/viewkinds.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/family/customblock.h"
@@ -164,34 +163,11 @@ ZkRxObject* TevbDispRepTDataFitting::create() {
     return new TevbDispRepTDataFitting;
 }
 
-TevbDispRepTDataFitting::~TevbDispRepTDataFitting() {
-    release();
-}
-
-void TevbDispRepTDataFitting::release() {
-    if (style) style->close();
-    if (systemDef) systemDef->close();
-    if (displayProps) displayProps->close();
-    style = nullptr;
-    systemDef = nullptr;
-    displayProps = nullptr;
-    fitting = nullptr;
-    drawContext = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The base representation
 
 ZkRxObject* TevbDbDispRepFitting::create() {
     return new TevbDbDispRepFitting;
-}
-
-ZkRxClass* TevbDbDispRepFitting::getObjectClass() const {
-    return TevbDbFitting::desc();
-}
-
-ZkRxClass* TevbDbDispRepFitting::getDrawDataClass() const {
-    return TevbDispRepTDataFitting::desc();
 }
 
 bool TevbDbDispRepFitting::isModelRepresentation() const {
@@ -201,14 +177,6 @@ bool TevbDbDispRepFitting::isModelRepresentation() const {
 
 bool TevbDbDispRepFitting::drawsTakeoff(const TevbDispRepTDataFitting* data) const {
     return data && data->usesTakeoff && !isModelRepresentation();
-}
-
-void TevbDbDispRepFitting::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                     std::vector<ZkDbObjectId>& ids,
-                                                     std::vector<std::string>& names) const {
-    if (!TevbDbFitting::cast(obj)) return;
-    ids.push_back(obj->objectId());
-    names.push_back(TevbDbFitting::desc()->name());
 }
 
 void TevbDbDispRepFitting::collectGripPoints(const TevbDbFitting* fitting,
@@ -258,47 +226,36 @@ Zkad::ErrorStatus TevbDbDispRepFitting::moveStretchPointsAt(ZkDbEntity* obj,
     return moveGripPointsAt(obj, indices, offset);
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataFitting* data = fittingData(base);
-    if (!data) return Zkad::eInvalidInput;
-    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    auto* fitting = TevbDbFitting::cast(const_cast<ZkDbEntity*>(data->entity));
-    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-    if (!imp) return refuse(Zkad::eInvalidInput);
-    data->fitting = fitting;
+Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
+                                                        TevbDispRepTDataFitting& data,
+                                                        TevbDbFitting& fitting) {
+    const TevbImpFitting* imp = fitting.getImpForRead();
+    if (!imp) return Zkad::eInvalidInput;
+    data.fitting = &fitting;
     ZkDbDatabase* db = nullptr;
-    es = tevbOpenMemberDraw(ctx, fitting, *imp, data->style, data->systemDef, db);
-    if (es != Zkad::eOk) return refuse(es);
+    Zkad::ErrorStatus es =
+        openMemberDraw(ctx, data, fitting, imp->getStyleId(), imp->getSystemId(), db);
+    if (es != Zkad::eOk) return es;
 
-    data->placement = imp->coordSystem();
-    data->inversePlacement = data->placement.inverse();
-    data->drawContext = ctx;
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps =
-        tevResolveDisplayProps(this, fitting->objectId(), imp->getStyleId(),
-                               data->systemDef ? imp->getSystemId() : ZkDbObjectId());
+    data.placement = imp->coordSystem();
+    data.inversePlacement = data.placement.inverse();
+    data.drawContext = ctx;
     const ZkGeVector3d view = ctx->viewDirection();
     bool noPath = false;
-    data->orientation = orientationOf(*imp, view, noPath);
-    if (noPath) return refuse(Zkad::eInvalidInput);
+    data.orientation = orientationOf(*imp, view, noPath);
+    if (noPath) return Zkad::eInvalidInput;
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference =
+    data.showInterference =
         tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
-    data->usesTakeoff = imp->usesTakeoffDefinition();
-    data->drawMode = drawModeOf(*ctx);
-    data->viewIndex = tevbViewIndexOfDirection(view);
-    data->showEndGraphics = true;
-    data->partSubtype = 0;
-    data->usePlanGraphics = data->viewIndex == 0 && data->orientation == 0 && data->drawMode != 3;
-    if (!data->usePlanGraphics && data->viewIndex == 0 && data->drawMode == 0 &&
+    data.usesTakeoff = imp->usesTakeoffDefinition();
+    data.drawMode = drawModeOf(*ctx);
+    data.viewIndex = tevbViewIndexOfDirection(view);
+    data.showEndGraphics = true;
+    data.partSubtype = 0;
+    data.usePlanGraphics = data.viewIndex == 0 && data.orientation == 0 && data.drawMode != 3;
+    if (!data.usePlanGraphics && data.viewIndex == 0 && data.drawMode == 0 &&
         tevbGetSaveCachedGraphics(db))
-        data->usePlanGraphics = true;
+        data.usePlanGraphics = true;
     return Zkad::eOk;
 }
 
@@ -323,11 +280,6 @@ bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
     }
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     return true;
-}
-
-Zkad::ErrorStatus TevbDbDispRepFitting::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataFitting* data = fittingData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 void TevbDbDispRepFitting::drawSegmentGraphics(TevbDispRepTDataFitting*) {}
@@ -464,8 +416,6 @@ void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAci
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepFitting)
-
 namespace {
 
 // The end symbol at a connection end of the definition in use (point in definition
@@ -533,7 +483,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
             (!x.isParallelTo(across) && data->orientation == 2))
             std::swap(width, height);
         ZkDbObjectId style;
-        if (tevbDefaultRiseDropStyle(style, data->fitting, data->systemDef, kind,
+        if (tevbDefaultRiseDropStyle(style, data->fitting, data->systemDefinition, kind,
                                      ctx->database()) != Zkad::eOk ||
             style.isNull())
             return;
@@ -845,7 +795,7 @@ Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInU
     const ZkGeVector3d view = ctx->viewDirection();
     const double scale = tevDrawingScale(db);
     const ZkGeScale3d symbolScale =
-        tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDef, db);
+        tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDefinition, db);
     OpenDef def(use.id);
     if (!def) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = Zkad::eOk;
@@ -1418,12 +1368,6 @@ void TevbDbDispRepFittingSchematic::drawFittingGraphics(TevbDispRepTDataFitting*
 }
 
 // ---------------------------------------------------------------------------------------------
-// Filing: each level its version word
+// Filing: the base level its version word (the view kinds file theirs, memberdisplay.h)
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepFitting, TevDbDispRep)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
-TEV_VERSION_WORD_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
 #include "zk/ge/matrix3d.h"
@@ -21,19 +22,14 @@ class TevbDbFitting;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one fitting, from beginDraw to endDraw. The style, the system
-// definition and the display properties are open for read while the draw lasts and closed by
-// endDraw or, after a refused begin, by the refusal itself.
-class TevbDispRepTDataFitting : public TevDispRepTData {
+// The data of one draw of one fitting, from beginDraw to endDraw, beside the member display's
+// style and system definition (memberdisplay.h).
+class TevbDispRepTDataFitting : public TevbMemberDrawData<> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataFitting);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataFitting() = default;
-    ~TevbDispRepTDataFitting() override;
 
-    ZkDbObject* style = nullptr;
-    ZkDbObject* systemDef = nullptr;
     TevbDbFitting* fitting = nullptr;
     // Definition coordinates to the world, and back.
     ZkGeMatrix3d placement;
@@ -50,26 +46,16 @@ public:
     bool showEndGraphics = true;
     int viewIndex = 0;
 
-    // Closes the style, the system definition and the display properties and clears the
-    // fitting and the context.
-    void release();
+protected:
+    void forgetMember() override { fitting = nullptr; }
 };
 
-class TevbDbDispRepFitting : public TevDbDispRep {
+class TevbDbDispRepFitting : public TevbMemberDispRep<TevbDbFitting, TevbDispRepTDataFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting);
 
 public:
     static ZkRxObject* create();
-    using TevDbDispRep::TevDbDispRep;
-
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
-    bool isDrawable() const override { return true; }
-    // A fitting: its id and class name; nothing for other objects.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
+    using TevbMemberDispRep::TevbMemberDispRep;
 
     // Grips of a fitting that is not joined: its takeoff-aware connection points when this is
     // not the model representation and the fitting uses its takeoff definition, else its end
@@ -89,16 +75,11 @@ public:
     Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                           const ZkGeVector3d& offset) override;
 
-    // 0; 3 without a fitting, a readable style or a path; 151 for a context that members never
-    // draw into and while the drawing's open has not completed (nothing stays open after a
-    // refusal).
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // The steps in order: custom segment blocks, segments, fitting, body (not in draw mode 3),
     // symbol, hatch, pattern (not in draw mode 3); in draw mode 1 nothing more; then, unless the
     // context draws reduced detail, interference in the drawing's collision colour (when shown)
     // and open-connector markers. False only without a fitting.
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     // The drawing steps.
     virtual void drawSegmentGraphics(TevbDispRepTDataFitting* data);
@@ -133,48 +114,71 @@ public:
     TEV_DECLARE_FILING();
 
 protected:
+    // The fitting's begin: 3 without the fitting's body data, a readable style or a path; 151
+    // for a context that members never draw into and while the drawing's open has not
+    // completed.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataFitting& data,
+                                      TevbDbFitting& fitting) override;
     // The points offered as grips and node snaps.
     void collectGripPoints(const TevbDbFitting* fitting, std::vector<ZkGePoint3d>& points) const;
 };
 
-// The generic view kinds. Each draws its segment and fitting slots as its name says.
-#define TEVB_FITTING_KIND_MEMBERS(CLASS)                                                           \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    using TevbDbDispRepFitting::TevbDbDispRepFitting;                                              \
-    std::string getDisplayName() const override;                                                   \
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;                              \
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;                              \
-    TEV_DECLARE_FILING()
-
+// The generic view kinds (memberdisplay.h). Each draws its segment and fitting slots as its
+// name says.
 // The marked segments' paths as single lines; the fitting's outline with end symbols at the
 // connection ends nothing or another fitting is joined to (a rise or drop symbol where the
 // connection points along the view), and its takeoff segments' paths.
-class TevbDbDispRepFitting1Line : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFitting1Line);
+class TevbDbDispRepFitting1Line
+    : public TevbMemberViewKind<TevbDbDispRepFitting1Line, TevbDbDispRepFitting,
+                                TevbViewKind::kOneLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting1Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
 };
 
 // Kernel solids: visible lines (silhouettes seen end-on), in draw mode 3 silhouettes and the
 // solid in colour 255. A view straight down of a flat fitting draws its cached plan lines.
-class TevbDbDispRepFitting2Line : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFitting2Line);
+class TevbDbDispRepFitting2Line
+    : public TevbMemberViewKind<TevbDbDispRepFitting2Line, TevbDbDispRepFitting,
+                                TevbViewKind::kTwoLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting2Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
     virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
     virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
 };
 
 // The fitting's haloed lines (visible ones; the families add the hidden ones).
-class TevbDbDispRepFittingHaloedLine : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingHaloedLine);
+class TevbDbDispRepFittingHaloedLine
+    : public TevbMemberViewKind<TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting,
+                                TevbViewKind::kHaloedLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingHaloedLine);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
     virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
     virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
 };
 
 // Facet bodies of the marked segments and of the whole fitting, and the shells; a body that
 // cannot be drawn falls back to the outline.
-class TevbDbDispRepFittingModel : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingModel);
+class TevbDbDispRepFittingModel
+    : public TevbMemberViewKind<TevbDbDispRepFittingModel, TevbDbDispRepFitting,
+                                TevbViewKind::kModel> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingModel);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
     // The fitting the 2-line way (catalog subtypes 301, 302 and 313 unless the preference
     // "FacetmodelerFittingDisplay" is on).
     virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
@@ -183,16 +187,28 @@ class TevbDbDispRepFittingModel : public TevbDbDispRepFitting {
 };
 
 // The segments' paths as lines; a segment running along the view as its start profile.
-class TevbDbDispRepFittingPlan : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingPlan);
+class TevbDbDispRepFittingPlan
+    : public TevbMemberViewKind<TevbDbDispRepFittingPlan, TevbDbDispRepFitting,
+                                TevbViewKind::kPlan> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingPlan);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
 };
 
 // As plan; a segment running along the view as a circle of half the drawing scale.
-class TevbDbDispRepFittingSchematic : public TevbDbDispRepFitting {
-    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingSchematic);
-};
+class TevbDbDispRepFittingSchematic
+    : public TevbMemberViewKind<TevbDbDispRepFittingSchematic, TevbDbDispRepFitting,
+                                TevbViewKind::kSchematic> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingSchematic);
 
-#undef TEVB_FITTING_KIND_MEMBERS
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+};
 
 // Draws a kernel solid the 2-line way: in draw mode 1 the solid itself; in draw mode 3 its
 // silhouettes and the solid in colour 255; otherwise its silhouettes when the fitting lies

@@ -8,7 +8,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/familyreps.h"

@@ -17,7 +17,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runcaches.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"

@@ -2,13 +2,18 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/endgap.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/endgap.h"
+#include "tessaly45/family/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runsupport.h"
+#include "tessaly45/run/runwalkers.h"
+#include "tessaly45/run/segment.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "tevmodeler/body.h"
@@ -16,27 +21,6 @@
 #include <cmath>
 
 namespace {
-
-// The X extent of a fitting definition's bound block.
-Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
-    extentX = 0.0;
-    TevbDbFittingDef* def = nullptr;
-    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    ZkGeBoundBlock3d block;
-    es = def->getBoundBlock(block);
-    def->close();
-    if (es != Zkad::eOk) return es;
-    extentX = block.getMaxPoint().x - block.getMinPoint().x;
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus fittingOpenStatus(const ZkDbObjectId& id) {
-    TevbDbFitting* fitting = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFitting::openAndCast(fitting, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) fitting->close();
-    return es;
-}
 
 // What a definition takes up at its connection nearest to point (given in the definition's
 // coordinates): the style's dimension of that connection; 0 when the definition does not open
@@ -50,55 +34,8 @@ double lengthAtNearestConnection(const ZkDbObjectId& defId, const ZkGePoint3d& p
     return length;
 }
 
-Zkad::ErrorStatus fittingTakeoffGap(const ZkDbObjectId& id, const ZkGePoint3d& point,
-                                    bool& usesTakeoff, double& gap) {
-    usesTakeoff = false;
-    gap = 0.0;
-    TevbDbFitting* fitting = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFitting::openAndCast(fitting, id, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    const TevbImpFitting* imp = fitting->getImpForRead();
-    if (imp && imp->usesTakeoffDefinition()) {
-        usesTakeoff = true;
-        // The point in each definition's own coordinates.
-        const ZkGeMatrix3d placement = imp->coordSystem();
-        ZkGePoint3d inMain = point;
-        inMain.transformBy(placement.inverse());
-        ZkGePoint3d inTakeoff = point;
-        inTakeoff.transformBy((placement * imp->getTakeoffFrame()).inverse());
-        gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
-              lengthAtNearestConnection(imp->getFittingDefId(), inMain);
-    }
-    fitting->close();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus fittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t connection,
-                                              ZkDbObjectId& profileDefId) {
-    TevbDbFittingDef* def = nullptr;
-    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    ZkGeVector3d direction;
-    es = def->getConnectionDirection(connection, profileDefId, direction);
-    def->close();
-    return es;
-}
-
 Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
                                      Facetmodeler::Body& body);
-
-Zkad::ErrorStatus fittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body) {
-    body.init();
-    TevbDbFittingDef* def = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    const Zkad::ErrorStatus built = fittingEndPartBody(def, 0.0, body);
-    def->close();
-    return built;
-}
-
-const TevbFittingEndHooks kEndHooks = {&fittingOpenStatus, &fittingTakeoffGap,
-                                       &fittingDefConnectionProfile, &fittingDefBody};
 
 // A fitting definition a run has open (for read) made writable for the length of the scope:
 // its body builders keep what they build in the definition's cells. Null when the object is
@@ -161,11 +98,6 @@ Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offse
     return es;
 }
 
-// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults
-// (the member walks' cuts).
-const TevbRunBodyRoutines kRunBodyRoutines = {&tevbAddSweepBody, nullptr, nullptr,
-                                              &fittingEndPartBody, &fittingEndPartSolid};
-
 // The fitting's curves in the label gaps' end-gap variant: the segments of its takeoff
 // definition, placed by the takeoff frame and then by the fitting's own coordinates.
 Zkad::ErrorStatus takeoffLabelCurves(TevbDbBuildingServiceMember* member,
@@ -198,25 +130,220 @@ Zkad::ErrorStatus takeoffLabelSplit(TevbDbBuildingServiceMember* member,
     return fitting ? fitting->splitAtPoints(points, out) : Zkad::eWrongObjectType;
 }
 
-const TevbLabelGapFittingCurves kLabelGapCurves = {&takeoffLabelCurves, &takeoffLabelSplit};
+// ---------------------------------------------------------------------------------------------
+// The member kinds of runs and fittings. The runs' kind lives with the fittings: a run's bodies
+// take the fitting definitions at its ends, which the run folder cannot reach.
+
+// The member's facet bodies are built on a read open (they are drawn graphics).
+Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* m = TevbDbBuildingServiceMember::cast(&member);
+    if (!m) return Zkad::eWrongObjectType;
+    return m->getFacetBody(body, type);
+}
+
+class FittingKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kFitting; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+        return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting || !fitting->isJoined()) return false;
+        uint32_t index = 0;
+        fitting->getFirstJoinedMember(first, index);
+        fitting->getSecondJoinedMember(second, index);
+        return true;
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        return tevbAddFittingBodies(target, 0, *fitting, transform, 0.0, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        return tevbAddFittingBodies(target, endFilter, *fitting, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        return fitting ? fitting->getShellThickness() : 0.0;
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return memberFacetBody(member, type, body);
+    }
+    // A fitting cuts its whole facet body out of the object it depends on through the second
+    // dependents query, unless the object is its own fitting definition.
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool second) const override {
+        if (!second) return Zkad::eNotApplicable;
+        const auto* fitting = TevbDbFitting::cast(dependent);
+        if (fitting && object && fitting->getFittingDefId() == object->objectId())
+            return Zkad::eNotApplicable;
+        return tevbMemberDependentBody(dependent, object, body);
+    }
+
+    bool isFitting(const ZkDbObject& object) const override {
+        return TevbDbFitting::cast(&object) != nullptr;
+    }
+    Zkad::ErrorStatus takeoffGap(const ZkDbObject& member, const ZkGePoint3d& point,
+                                 bool& usesTakeoff, double& gap) const override {
+        usesTakeoff = false;
+        gap = 0.0;
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        const TevbImpFitting* imp = fitting->getImpForRead();
+        if (!imp || !imp->usesTakeoffDefinition()) return Zkad::eOk;
+        usesTakeoff = true;
+        // The point in each definition's own coordinates.
+        const ZkGeMatrix3d placement = imp->coordSystem();
+        ZkGePoint3d inMain = point;
+        inMain.transformBy(placement.inverse());
+        ZkGePoint3d inTakeoff = point;
+        inTakeoff.transformBy((placement * imp->getTakeoffFrame()).inverse());
+        gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
+              lengthAtNearestConnection(imp->getFittingDefId(), inMain);
+        return Zkad::eOk;
+    }
+
+    Zkad::ErrorStatus
+    labelGapCurves(TevbDbBuildingServiceMember& member,
+                   std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const override {
+        return takeoffLabelCurves(&member, out);
+    }
+    Zkad::ErrorStatus labelGapSplit(TevbDbBuildingServiceMember& member,
+                                    const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const override {
+        return takeoffLabelSplit(&member, points, out);
+    }
+};
+
+// The fitting definitions' kind: what they take up along a run, their connections' profiles
+// and their bodies.
+class FittingDefKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionExtent(const ZkDbObject& object, double& extentX) const override {
+        extentX = 0.0;
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        ZkGeBoundBlock3d block;
+        const Zkad::ErrorStatus es = def->getBoundBlock(block);
+        if (es != Zkad::eOk) return es;
+        extentX = block.getMaxPoint().x - block.getMinPoint().x;
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus connectionProfile(const ZkDbObject& object, int32_t connection,
+                                        ZkDbObjectId& profileDefId) const override {
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        ZkGeVector3d direction;
+        return def->getConnectionDirection(connection, profileDefId, direction);
+    }
+    Zkad::ErrorStatus definitionBody(const ZkDbObject& object,
+                                     Facetmodeler::Body& body) const override {
+        body.init();
+        if (!TevbDbFittingDef::cast(&object)) return Zkad::eWrongObjectType;
+        return fittingEndPartBody(&object, 0.0, body);
+    }
+    Zkad::ErrorStatus endPartBody(const ZkDbObject& definition, double offset,
+                                  Facetmodeler::Body& body) const override {
+        return fittingEndPartBody(&definition, offset, body);
+    }
+    Zkad::ErrorStatus endPartSolid(const ZkDbObject& definition, double offset,
+                                   TevbAcisBody& solid) const override {
+        return fittingEndPartSolid(&definition, offset, solid);
+    }
+};
+
+const TevbRunKind kRunKind;
+const FittingKind kFittingKind;
+const FittingDefKind kFittingDefKind;
+const TevbMemberKindRow kFittingKinds[] = {
+    {&TevbDbSegment::desc, &kRunKind},
+    {&TevbDbFitting::desc, &kFittingKind},
+    {&TevbDbFittingDef::desc, &kFittingDefKind},
+};
 
 } // namespace
 
-void tevbInstallFittingHooks() {
-    tevbSetFittingDefExtentFn(&fittingDefExtent);
-    tevbSetFittingEndHooks(&kEndHooks);
-    tevbSetRunBodyRoutines(&kRunBodyRoutines);
-    tevbInstallRunAndFittingBodyCalls();
-    tevbSetLabelGapFittingCurves(&kLabelGapCurves);
+// ---------------------------------------------------------------------------------------------
+// The runs' member kind
+
+TevbMemberFamily TevbRunKind::bodyFamily() const {
+    return TevbMemberFamily::kRun;
 }
 
-void tevbUninstallFittingHooks() {
-    tevbUninstallRunAndFittingBodyCalls();
-    if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
-    if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
-    if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);
-    const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-    if (routines.endPartBody == &fittingEndPartBody &&
-        routines.endPartSolid == &fittingEndPartSolid)
-        tevbSetRunBodyRoutines(nullptr);
+ZkGeMatrix3d TevbRunKind::coordSystem(const ZkDbObject& member) const {
+    return tevbRunCoordSystem(member);
+}
+
+bool TevbRunKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                 ZkDbObjectId& second) const {
+    return tevbRunEndConnections(member, first, second);
+}
+
+Zkad::ErrorStatus TevbRunKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                              const ZkGeMatrix3d& transform,
+                                              ZkDbDatabase* db) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    if (!run) return Zkad::eWrongObjectType;
+    return tevbAddRunSweepBodies(target, 0, *run, transform, 0.0, db);
+}
+
+Zkad::ErrorStatus TevbRunKind::addListBodies(TevbAcisBody& target, int endFilter,
+                                             const ZkDbObject& member,
+                                             const ZkGeMatrix3d& transform, double offset,
+                                             ZkDbDatabase* db) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    if (!run) return Zkad::eWrongObjectType;
+    return tevbAddRunBodies(target, endFilter, *run, transform, offset, db);
+}
+
+double TevbRunKind::outerThickness(const ZkDbObject& member) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    return run ? run->getInsulationThickness() : 0.0;
+}
+
+Zkad::ErrorStatus TevbRunKind::facetBody(ZkDbObject& member, int type,
+                                         Facetmodeler::Body& body) const {
+    return memberFacetBody(member, type, body);
+}
+
+// Dependent runs are cut out of either query's body.
+Zkad::ErrorStatus TevbRunKind::dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                             Facetmodeler::Body& body, bool) const {
+    return tevbMemberDependentBody(dependent, object, body);
+}
+
+// Sweeps go to the member sweep builder.
+Zkad::ErrorStatus TevbRunKind::addSweepBody(void* target, int bodyKind, ZkDbDatabase* db,
+                                            const TevbGeCurveSweep& sweep,
+                                            const ZkGeMatrix3d& transform, double offset) const {
+    return tevbAddSweepBody(target, bodyKind, db, sweep, transform, offset);
+}
+
+// The member walks' cuts of the drawing's dependents.
+Zkad::ErrorStatus TevbRunKind::cutDependentBodies(TevbAcisBody& solid, const ZkDbObject* owner,
+                                                  bool requireAny, bool second) const {
+    return second ? tevbCutSecondDependentEndBodies(solid, owner, requireAny)
+                  : tevbCutDependentEndBodies(solid, owner, requireAny);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void tevbRegisterFittingKinds() {
+    tevbRegisterMemberKinds(kFittingKinds);
+}
+
+void tevbUnregisterFittingKinds() {
+    tevbUnregisterMemberKinds(kFittingKinds);
 }

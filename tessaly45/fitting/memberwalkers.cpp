@@ -3,11 +3,8 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runwalkers.h"
 #include "tessaly45/run/segment.h"
 #include "tevmodeler/body.h"
@@ -43,105 +40,6 @@ public:
 private:
     TevbDbFittingDef* def_ = nullptr;
 };
-
-// --- what the member walks ask of runs and fittings ----------------------------------------
-
-Zkad::ErrorStatus runPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
-                                 const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
-    const auto* run = TevbDbSegment::cast(&member);
-    if (!run) return Zkad::eWrongObjectType;
-    return tevbAddRunSweepBodies(target, 0, *run, transform, 0.0, db);
-}
-
-Zkad::ErrorStatus runListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
-                                const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db) {
-    const auto* run = TevbDbSegment::cast(&member);
-    if (!run) return Zkad::eWrongObjectType;
-    return tevbAddRunBodies(target, endFilter, *run, transform, offset, db);
-}
-
-double runInsulation(const ZkDbObject& member) {
-    const auto* run = TevbDbSegment::cast(&member);
-    return run ? run->getInsulationThickness() : 0.0;
-}
-
-// The member's facet bodies are built on a read open (they are drawn graphics).
-Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
-    auto* m = TevbDbBuildingServiceMember::cast(&member);
-    if (!m) return Zkad::eWrongObjectType;
-    return m->getFacetBody(body, type);
-}
-
-ZkGeMatrix3d fittingCoordSystem(const ZkDbObject& member) {
-    const auto* fitting = TevbDbFitting::cast(&member);
-    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-    return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
-}
-
-bool fittingJoints(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
-    const auto* fitting = TevbDbFitting::cast(&member);
-    if (!fitting || !fitting->isJoined()) return false;
-    uint32_t index = 0;
-    fitting->getFirstJoinedMember(first, index);
-    fitting->getSecondJoinedMember(second, index);
-    return true;
-}
-
-Zkad::ErrorStatus fittingPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
-                                     const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
-    const auto* fitting = TevbDbFitting::cast(&member);
-    if (!fitting) return Zkad::eWrongObjectType;
-    return tevbAddFittingBodies(target, 0, *fitting, transform, 0.0, db);
-}
-
-Zkad::ErrorStatus fittingListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
-                                    const ZkGeMatrix3d& transform, double offset,
-                                    ZkDbDatabase* db) {
-    const auto* fitting = TevbDbFitting::cast(&member);
-    if (!fitting) return Zkad::eWrongObjectType;
-    return tevbAddFittingBodies(target, endFilter, *fitting, transform, offset, db);
-}
-
-double fittingShell(const ZkDbObject& member) {
-    const auto* fitting = TevbDbFitting::cast(&member);
-    return fitting ? fitting->getShellThickness() : 0.0;
-}
-
-TevbMemberBodyCalls runCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbSegment::desc;
-    calls.family = TevbMemberFamily::kRun;
-    calls.coordSystem = &tevbRunCoordSystem;
-    calls.endConnections = &tevbRunEndConnections;
-    calls.addPlainBodies = &runPlainBodies;
-    calls.addListBodies = &runListBodies;
-    calls.outerThickness = &runInsulation;
-    calls.facetBody = &memberFacetBody;
-    return calls;
-}
-
-TevbMemberBodyCalls fittingCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbFitting::desc;
-    calls.family = TevbMemberFamily::kFitting;
-    calls.coordSystem = &fittingCoordSystem;
-    calls.endConnections = &fittingJoints;
-    calls.addPlainBodies = &fittingPlainBodies;
-    calls.addListBodies = &fittingListBodies;
-    calls.outerThickness = &fittingShell;
-    calls.facetBody = &memberFacetBody;
-    return calls;
-}
-
-// A fitting cuts its whole facet body out of the object it depends on through the second
-// dependents query, unless the object is its own fitting definition.
-Zkad::ErrorStatus fittingDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                       Facetmodeler::Body& body) {
-    const auto* fitting = TevbDbFitting::cast(dependent);
-    if (fitting && object && fitting->getFittingDefId() == object->objectId())
-        return Zkad::eNotApplicable;
-    return tevbMemberDependentBody(dependent, object, body);
-}
 
 } // namespace
 
@@ -267,24 +165,4 @@ Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const Te
     }
     if (endFilter == 2) return es;
     return tevbAddRunSweepBodies(target, endFilter, run, transform, offset, db);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Registration
-
-void tevbInstallRunAndFittingBodyCalls() {
-    tevbRegisterMemberBodyCalls(runCalls());
-    tevbRegisterMemberBodyCalls(fittingCalls());
-    // Dependent runs are cut out of either query's body, fittings out of the second one's.
-    tevbRegisterDependentBodyBuilder(TevbDbFitting::desc(), &fittingDependentBody, true);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbSegment::desc(), &tevbMemberDependentBody, second);
-}
-
-void tevbUninstallRunAndFittingBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbSegment::desc);
-    tevbUnregisterMemberBodyCalls(&TevbDbFitting::desc);
-    tevbRegisterDependentBodyBuilder(TevbDbFitting::desc(), nullptr, true);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbSegment::desc(), nullptr, second);
 }

@@ -58,8 +58,3 @@ Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter
 // sweep. Filter 2 answers 3 when neither definition opens.
 Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const TevbDbSegment& run,
                                    const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db);
-
-// Registers what the member walks of geometry/memberbodies.h ask of runs and fittings (and
-// takes it back).
-void tevbInstallRunAndFittingBodyCalls();
-void tevbUninstallRunAndFittingBodyCalls();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/chaincurve.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -415,16 +416,16 @@ private:
     bool connectionsChanged_ = false;
 };
 
-// Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
-// chain family: their plain and list bodies, joins, insulation and facet bodies, and as
-// dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
-// whole facet body), and a smooth chain's samples as its curve in the label gaps
-// (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp).
-// A changed member (after its write open has closed) tells the chains that refer to it, so that
-// those joined to it follow (installed with the chain body calls).
+// Registers the multi-segment members' member kind (family/memberkind.h): for the member walks
+// (family/memberbodies.h) the chain family's plain and list bodies, joins, insulation and
+// facet bodies, and as dependents cut out of another object's facet body (geometry/bodydraw.h,
+// either query: their whole facet body); and a smooth chain's samples as its curve in the label
+// gaps (family/labelgaps.h); with them the arc-pieces builder of failed arc sweeps; and forgets
+// them again (multisegmentbodies.cpp). A changed member (after its write open has closed) tells
+// the chains that refer to it, so that those joined to it follow (registered with the kinds).
 void tevbNoticeJoinedChains(const ZkDbObject* obj);
-void tevbInstallChainBodyCalls();
-void tevbUninstallChainBodyCalls();
+void tevbRegisterChainKinds();
+void tevbUnregisterChainKinds();
 
 // The database entity of every multi-segment member. The entity stores nothing but its class
 // version; the chain and everything else live in its implementation. A plain entity of this
@@ -435,7 +436,8 @@ void tevbUninstallChainBodyCalls();
 // (geometry/chaincurve.h): parameters run through the segments in order, a joint belongs to
 // the earlier segment.
 class TevbDbMultiSegment
-    : public TevDbShell<TevbDbMultiSegment, TevbDbBuildingServiceMember, TevbImpMultiSegment> {
+    : public TevDbShell<TevbDbMultiSegment, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+                        TevbImpMultiSegment> {
     TEV_RX_DECLARE_MEMBERS(TevbDbMultiSegment);
 
 public:
@@ -507,15 +509,14 @@ public:
     // mark, from how the segments meet.
     Zkad::ErrorStatus updateJointCuts();
 
-    Zkad::ErrorStatus getStartParam(double& param) const override;
-    Zkad::ErrorStatus getEndParam(double& param) const override;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    // The host's curve protocol over the segments is the editable chain curve's
+    // (family/chaincurve.h), the extension included: only the end segment the parameter lies
+    // beyond grows, in its own parameters (3 for a parameter inside the chain). The queries the
+    // host's curve class leaves out come with it: distance at a point (the first segment
+    // holding it), point at a distance, the derivatives at a point's parameter (3 where no
+    // segment holds it), and segment 0 projected with the member's traits. What a smooth path
+    // changes:
+    //
     // On a smooth path the nearest point of the spline through the vertices (3 when there is
     // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
@@ -527,39 +528,12 @@ public:
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
                                         bool extend = false) const override;
-    // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
-    // parameter inside the chain.
-    Zkad::ErrorStatus extend(double param) override;
-    // The host's intersection with another entity seen along the plane's normal: every segment
-    // asked in turn with the same arguments, all appending to points; the last segment's
-    // status, 3 for an empty chain.
-    using TevDbEntity::intersectWith;
-    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
-                                    const ZkGePlane& projPlane,
-                                    std::vector<ZkGePoint3d>& points) const override;
-    // The host's curve queries the host's curve class leaves out: distance at a point (the
-    // first segment holding it), point at a distance, first derivative at the point's
-    // parameter (3 where no segment holds it).
-    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
-    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
     // Planar when every segment's ends and middle lie in one plane (a chain along one line, or
     // with no segments, too); false when a segment cannot be had.
     bool isPlanar() const;
     bool isPeriodic() const { return false; }
     // The area is not computed: 1 (eNotImplementedYet), area untouched.
     Zkad::ErrorStatus getArea(double& area) const;
-    // The holding segment's own second derivative; a line's (zero) answers a vector
-    // perpendicular to it. At a point: the second derivative at the point's parameter.
-    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
-    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
-    // Segment 0 projected onto the plane, orthogonally or along a direction, as a new curve with
-    // the member's layer, colour, linetype, linetype scale and visibility (the chain's
-    // projection rules and statuses).
-    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
-                                             std::unique_ptr<ZkDbCurve>& projected) const;
-    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
-                                        std::unique_ptr<ZkDbCurve>& projected) const;
     // Not on a smooth path: segment 0's own spline with the member's traits (3 without segment
     // 0). On a smooth path: the spline through the vertices in world coordinates becomes the
     // caller's spline's fit data (degree 4, fit tolerance 0, the spline's two end tangents);
@@ -591,6 +565,7 @@ public:
     Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
     // Extends the end segment nearest the point at its start or end to it.
+    using TevbEditableChainCurve::extend;
     Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
     Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
@@ -625,4 +600,9 @@ public:
 
 #define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
 #include "tevbase/opsdb.inc"
+
+protected:
+    // The segments as the chain of the curve protocol; written pieces go through
+    // setSegmentCurve.
+    std::unique_ptr<TevbCurveChain> curveChain() const override;
 };

@@ -9,14 +9,15 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/profile.h"
@@ -904,8 +905,6 @@ bool chainSmoothSamples(TevbDbBuildingServiceMember* member, const ZkGeVector3d&
     return true;
 }
 
-const TevbLabelGapSmoothPaths kChainSmoothPaths{&chainSmoothSamples};
-
 // A straight piece of an arc's sweep: the sweep with a line from a to b for its path, the
 // sweep's own normal kept.
 std::unique_ptr<TevbGeCurveSweep> straightPiece(const TevbGeCurveSweep& sweep,
@@ -973,32 +972,57 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     return tevbDeliverSweepSolid(target, kind, std::move(solid));
 }
 
+// The chains' member kind: their placement and joins, their swept bodies and facet bodies for
+// the body walks, and their whole facet body cut out of what they depend on (either query).
+class ChainKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kChain; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        return chainCoordSystem(member);
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        return chainJoins(member, first, second);
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        return chainPlainBodies(target, member, transform, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        return chainListBodies(target, endFilter, member, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override {
+        return chainInsulation(member);
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return chainFacetBody(member, type, body);
+    }
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return tevbMemberDependentBody(dependent, object, body);
+    }
+    bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
+                         std::vector<ZkGePoint3d>& points) const override {
+        return chainSmoothSamples(&member, view, points);
+    }
+};
+
+const ChainKind kChainKind;
+
 } // namespace
 
-void tevbInstallChainBodyCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbMultiSegment::desc;
-    calls.family = TevbMemberFamily::kChain;
-    calls.coordSystem = &chainCoordSystem;
-    calls.endConnections = &chainJoins;
-    calls.addPlainBodies = &chainPlainBodies;
-    calls.addListBodies = &chainListBodies;
-    calls.outerThickness = &chainInsulation;
-    calls.facetBody = &chainFacetBody;
-    tevbRegisterMemberBodyCalls(calls);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), &tevbMemberDependentBody,
-                                         second);
-    tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
+void tevbRegisterChainKinds() {
+    tevbRegisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
     tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
-void tevbUninstallChainBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
-    tevbSetLabelGapSmoothPaths(nullptr);
+void tevbUnregisterChainKinds() {
+    tevbUnregisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(nullptr);
     tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);
 }

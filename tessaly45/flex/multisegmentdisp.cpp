@@ -10,16 +10,16 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
-#include "tessaly45/member/viewkinds.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
 #include "tevdisplay/display.h"
@@ -113,42 +113,11 @@ ZkRxObject* TevbDispRepTDataMultiSegment::create() {
     return new TevbDispRepTDataMultiSegment;
 }
 
-TevbDispRepTDataMultiSegment::~TevbDispRepTDataMultiSegment() {
-    release();
-}
-
-void TevbDispRepTDataMultiSegment::release() {
-    if (style) style->close();
-    if (systemDefinition) systemDefinition->close();
-    if (displayProps) displayProps->close();
-    style = nullptr;
-    systemDefinition = nullptr;
-    displayProps = nullptr;
-    member = nullptr;
-    drawContext = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The base representation
 
 ZkRxObject* TevbDbDispRepMultiSegment::create() {
     return new TevbDbDispRepMultiSegment;
-}
-
-ZkRxClass* TevbDbDispRepMultiSegment::getObjectClass() const {
-    return TevbDbMultiSegment::desc();
-}
-
-ZkRxClass* TevbDbDispRepMultiSegment::getDrawDataClass() const {
-    return TevbDispRepTDataMultiSegment::desc();
-}
-
-void TevbDbDispRepMultiSegment::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                          std::vector<ZkDbObjectId>& ids,
-                                                          std::vector<std::string>& names) const {
-    if (!TevbDbMultiSegment::cast(obj)) return;
-    ids.push_back(obj->objectId());
-    names.push_back(TevbDbMultiSegment::desc()->name());
 }
 
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::getGripPoints(const ZkDbEntity* obj,
@@ -268,49 +237,34 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveStretchPointsAt(ZkDbEntity* obj
     return moveGripPointsAt(obj, indices, offset);
 }
 
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginDraw(TevDrawContext* ctx,
-                                                       TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataMultiSegment* data = memberData(base);
-    if (!data) return Zkad::eInvalidInput;
-    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    auto* member = TevbDbMultiSegment::cast(const_cast<ZkDbEntity*>(data->entity));
-    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
-    if (!imp) return refuse(Zkad::eInvalidInput);
-    data->member = member;
-    // The style and system definition; refused in a context without a graphics back end and
-    // while the drawing's open has not completed.
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginMemberDraw(TevDrawContext* ctx,
+                                                             TevbDispRepTDataMultiSegment& data,
+                                                             TevbDbMultiSegment& member) {
+    const TevbImpMultiSegment* imp = member.getImpForRead();
+    if (!imp) return Zkad::eInvalidInput;
+    data.member = &member;
     ZkDbDatabase* db = nullptr;
-    es = tevbOpenMemberDraw(ctx, member, *imp, data->style, data->systemDefinition, db);
-    if (es != Zkad::eOk) return refuse(es);
+    Zkad::ErrorStatus es =
+        openMemberDraw(ctx, data, member, imp->getStyleId(), imp->getSystemId(), db);
+    if (es != Zkad::eOk) return es;
 
-    data->drawContext = ctx;
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = tevResolveDisplayProps(
-        this, member->objectId(), imp->getStyleId(),
-        data->systemDefinition ? imp->getSystemId() : ZkDbObjectId());
-    data->localToWorld = imp->placement();
-    data->worldToLocal = data->localToWorld.inverse();
+    data.drawContext = ctx;
+    data.localToWorld = imp->placement();
+    data.worldToLocal = data.localToWorld.inverse();
     const ZkGeVector3d view = ctx->viewDirection();
     bool noPath = false;
-    data->orientation = tevbMemberOrientationToView(*imp, view, noPath);
-    if (noPath) return refuse(Zkad::eInvalidInput);
+    data.orientation = tevbMemberOrientationToView(*imp, view, noPath);
+    if (noPath) return Zkad::eInvalidInput;
     const TevbServiceState* state = tevbServiceState();
-    data->interferenceAlert = tevbGetAlertOnInterferenceDetection(db) &&
-                              !(state && state->copyOperationActive);
-    data->drawMode = tevbMemberDrawMode(*ctx);
-    data->viewIndex = tevbViewIndexOfDirection(view);
-    data->endSymbolsOn = true;
-    data->useCachedGraphics =
-        data->viewIndex == 0 && data->orientation == 0 && data->drawMode != 3;
-    if (!data->useCachedGraphics && data->viewIndex == 0 && data->drawMode == 0 &&
+    data.interferenceAlert =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
+    data.drawMode = tevbMemberDrawMode(*ctx);
+    data.viewIndex = tevbViewIndexOfDirection(view);
+    data.endSymbolsOn = true;
+    data.useCachedGraphics = data.viewIndex == 0 && data.orientation == 0 && data.drawMode != 3;
+    if (!data.useCachedGraphics && data.viewIndex == 0 && data.drawMode == 0 &&
         tevbGetSaveCachedGraphics(db))
-        data->useCachedGraphics = true;
+        data.useCachedGraphics = true;
     return Zkad::eOk;
 }
 
@@ -337,11 +291,6 @@ bool TevbDbDispRepMultiSegment::draw(TevDispRepTData* base) {
     if (decorate) drawOpenConnectorMarkers(data);
     if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrows(data);
     return true;
-}
-
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataMultiSegment* data = memberData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 void TevbDbDispRepMultiSegment::drawFlaggedSegments(TevbDispRepTDataMultiSegment*) {}
@@ -514,8 +463,6 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
 
 // ---------------------------------------------------------------------------------------------
 // The view kinds
-
-TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepMultiSegment)
 
 // 1-line
 
@@ -752,29 +699,6 @@ void TevbDbDispRepMultiSegmentSchematic::drawSegments(TevbDispRepTDataMultiSegme
 }
 
 // ---------------------------------------------------------------------------------------------
-// Filing: each level its version word
+// Filing: the base level its version word (the view kinds file theirs, memberdisplay.h)
 
-#define TEVB_REP_FILING(CLASS, BASE)                                                               \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
-TEVB_REP_FILING(TevbDbDispRepMultiSegment, TevDbDispRep)
-TEVB_REP_FILING(TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment)
-TEVB_REP_FILING(TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment)
-TEVB_REP_FILING(TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment)
-TEVB_REP_FILING(TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment)
-TEVB_REP_FILING(TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment)
-TEVB_REP_FILING(TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment)
-#undef TEVB_REP_FILING
+TEV_VERSION_WORD_FILING(TevbDbDispRepMultiSegment, TevDbDispRep)

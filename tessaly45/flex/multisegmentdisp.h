@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
 #include "zk/ge/matrix3d.h"
@@ -22,19 +23,14 @@ class TevbDbMultiSegment;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one member, from beginDraw to endDraw. The style, the system
-// definition and the display properties are open for read while the draw lasts and closed by
-// endDraw or, after a refused begin, by the refusal itself.
-class TevbDispRepTDataMultiSegment : public TevDispRepTData {
+// The data of one draw of one member, from beginDraw to endDraw, beside the member display's
+// style and system definition (memberdisplay.h).
+class TevbDispRepTDataMultiSegment : public TevbMemberDrawData<> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMultiSegment);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataMultiSegment() = default;
-    ~TevbDispRepTDataMultiSegment() override;
 
-    ZkDbObject* style = nullptr;
-    ZkDbObject* systemDefinition = nullptr;
     TevbDbMultiSegment* member = nullptr;
     // The member's coordinate system, and back.
     ZkGeMatrix3d localToWorld;
@@ -50,26 +46,17 @@ public:
     bool endSymbolsOn = true;
     int viewIndex = 0;
 
-    // Closes the style, the system definition and the display properties and clears the member
-    // and the context.
-    void release();
+protected:
+    void forgetMember() override { member = nullptr; }
 };
 
-class TevbDbDispRepMultiSegment : public TevDbDispRep {
+class TevbDbDispRepMultiSegment
+    : public TevbMemberDispRep<TevbDbMultiSegment, TevbDispRepTDataMultiSegment> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment);
 
 public:
     static ZkRxObject* create();
-    using TevDbDispRep::TevDbDispRep;
-
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
-    bool isDrawable() const override { return true; }
-    // A multi-segment member: its id and the class name; nothing for other objects.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
+    using TevbMemberDispRep::TevbMemberDispRep;
 
     // The member's vertices with arc middles; 0 (nothing for another object).
     Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
@@ -90,17 +77,12 @@ public:
     Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                           const ZkGeVector3d& offset) override;
 
-    // 0; 3 without a member, a readable style or a path; 151 for a context that members never
-    // draw into and while the drawing's open has not completed (nothing stays open after a
-    // refusal).
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // The hooks in order: custom segment blocks, flagged segments, segments, hatch, outline (not
     // in draw mode 3), pattern; in draw mode 1 nothing more; then, unless the context draws
     // reduced detail or the member asks for a plain display, interference in the drawing's
     // collision colour (when wanted) and open-connector markers; flow arrows unless reduced or
     // exploding, when the drawing's settings ask. False only without a member.
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     // The draw hooks.
     virtual void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
@@ -131,6 +113,11 @@ public:
     TEV_DECLARE_FILING();
 
 protected:
+    // The member's begin: 3 without the member's body data, a readable style or a path; 151
+    // for a context that members never draw into and while the drawing's open has not
+    // completed.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataMultiSegment& data,
+                                      TevbDbMultiSegment& member) override;
     // The 1-line drawing of path curves: with end-symbol outlines (endSymbolsOn and not an
     // oblique view) each curve is projected onto the view plane and clipped by them; a curve
     // lying wholly inside one is not drawn.
@@ -141,28 +128,30 @@ protected:
                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
 };
 
-// The generic view kinds; each fills its two segment hooks.
-#define TEVB_MULTISEGMENT_KIND_MEMBERS(CLASS)                                                      \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    using TevbDbDispRepMultiSegment::TevbDbDispRepMultiSegment;                                    \
-    std::string getDisplayName() const override;                                                   \
-    ZkRxClass* getDisplayPropsClass() const override { return nullptr; }                           \
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;                         \
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;                                \
-    TEV_DECLARE_FILING()
-
+// The generic view kinds (memberdisplay.h); each fills its two segment hooks.
 // Centre lines: the flagged segments' paths with extent lines across their connection ends;
 // the outline curves (or paths) clipped at the end-symbol outlines.
-class TevbDbDispRepMultiSegment1Line : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegment1Line);
+class TevbDbDispRepMultiSegment1Line
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kOneLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment1Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
 };
 
 // Kernel solids (cached united bodies seen straight down); insulation and lining when thick.
-class TevbDbDispRepMultiSegment2Line : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegment2Line);
+class TevbDbDispRepMultiSegment2Line
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kTwoLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment2Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
     // The member's united body of the kind grown by the offset, seen in the view; the outline
@@ -171,30 +160,56 @@ class TevbDbDispRepMultiSegment2Line : public TevbDbDispRepMultiSegment {
 };
 
 // The member's haloed lines (visible ones; the families add the hidden ones).
-class TevbDbDispRepMultiSegmentHaloedLine : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentHaloedLine);
+class TevbDbDispRepMultiSegmentHaloedLine
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kHaloedLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentHaloedLine);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
 };
 
 // Facet bodies; a body that cannot be had falls back to the outline.
-class TevbDbDispRepMultiSegmentModel : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentModel);
+class TevbDbDispRepMultiSegmentModel
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kModel> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentModel);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
 };
 
 // The outline curves (or paths) unflattened; each flagged segment as its start profile.
-class TevbDbDispRepMultiSegmentPlan : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentPlan);
+class TevbDbDispRepMultiSegmentPlan
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kPlan> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentPlan);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
 };
 
 // Drawn as the plan kind.
-class TevbDbDispRepMultiSegmentSchematic : public TevbDbDispRepMultiSegment {
-    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentSchematic);
-};
+class TevbDbDispRepMultiSegmentSchematic
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kSchematic> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentSchematic);
 
-#undef TEVB_MULTISEGMENT_KIND_MEMBERS
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+};
 
 // Draws a kernel solid the way the multi-segment kinds do: in draw mode 1 the solid itself; in
 // draw mode 3 its silhouettes and the solid in colour 255; otherwise its silhouettes when the

@@ -1,5 +1,6 @@
 // The multi-segment entity: writing curves into the chain, the host's curve protocol over the
-// chain (the chain walk of geometry/chaincurve), the joint cuts and the close hook.
+// chain where a smooth path changes it (the rest is family/chaincurve.h), the joint cuts and
+// the close hook.
 
 #include "tessaly45/flex/multisegment.h"
 
@@ -69,18 +70,6 @@ private:
     const TevbDbMultiSegment* member_;
     int32_t i_;
 };
-
-// The chain's first piece projected, with the member's traits.
-Zkad::ErrorStatus projectWithTraits(const TevbCurveChain& chain, const ZkDbEntity& member,
-                                    const ZkGePlane& plane, const ZkGeVector3d& direction,
-                                    std::unique_ptr<ZkDbCurve>& projected) {
-    std::unique_ptr<ZkDbCurve> made;
-    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(chain, plane, direction, made);
-    if (es != Zkad::eOk) return es;
-    zkdbCopyTraits(member, *made);
-    projected = std::move(made);
-    return Zkad::eOk;
-}
 
 // The unit direction of a sweep's path leaving its start (or arriving at its end), in segment
 // coordinates.
@@ -364,43 +353,10 @@ void tevbNoticeJoinedChains(const ZkDbObject* obj) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The host's curve protocol over the chain
+// The host's curve protocol over the chain: the chain curve's, but on a smooth path
 
-Zkad::ErrorStatus TevbDbMultiSegment::getStartParam(double& param) const {
-    return tevbChainStartParam(SegmentChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getEndParam(double& param) const {
-    return tevbChainEndParam(SegmentChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getStartPoint(ZkGePoint3d& point) const {
-    return tevbChainStartPoint(SegmentChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getEndPoint(ZkGePoint3d& point) const {
-    return tevbChainEndPoint(SegmentChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getPointAtParam(double param, ZkGePoint3d& point) const {
-    return tevbChainPointAtParam(SegmentChain(this), param, point);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getParamAtPoint(const ZkGePoint3d& point,
-                                                      double& param) const {
-    return tevbChainParamAtPoint(SegmentChain(this), point, param);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getDistAtParam(double param, double& dist) const {
-    return tevbChainDistAtParam(SegmentChain(this), param, dist);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getParamAtDist(double dist, double& param) const {
-    return tevbChainParamAtDist(SegmentChain(this), dist, param);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainFirstDeriv(SegmentChain(this), param, deriv);
+std::unique_ptr<TevbCurveChain> TevbDbMultiSegment::curveChain() const {
+    return std::make_unique<SegmentChain>(this);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
@@ -431,18 +387,6 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
     }
     return tevbChainClosestPointAlong(SegmentChain(this), givenPoint, direction, pointOnCurve,
                                       extend);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::intersectWith(const ZkDbEntity* other,
-                                                    ZkDb::Intersect type,
-                                                    const ZkGePlane& projPlane,
-                                                    std::vector<ZkGePoint3d>& points) const {
-    return tevbChainIntersectWithProjected(SegmentChain(this), other, type, projPlane, points);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
-    SegmentChain chain(this);
-    return tevbChainExtendToParam(chain, param);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,
@@ -494,23 +438,6 @@ bool TevbDbMultiSegment::hasLayoutToolGeometry() const {
     return true;
 }
 
-Zkad::ErrorStatus TevbDbMultiSegment::getDistAtPoint(const ZkGePoint3d& point,
-                                                     double& dist) const {
-    return tevbChainDistAtPoint(SegmentChain(this), point, dist);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getPointAtDist(double dist, ZkGePoint3d& point) const {
-    return tevbChainPointAtDist(SegmentChain(this), dist, point);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getFirstDerivAt(const ZkGePoint3d& point,
-                                                      ZkGeVector3d& deriv) const {
-    double param = 0.0;
-    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
-    if (es != Zkad::eOk) return es;
-    return getFirstDeriv(param, deriv);
-}
-
 bool TevbDbMultiSegment::isPlanar() const {
     // Every line and arc lies in a plane of its own; the chain is planar only when they all lie
     // in one, which their ends and middles (three points of an arc fix its plane) decide.
@@ -552,42 +479,18 @@ Zkad::ErrorStatus TevbDbMultiSegment::getArea(double& /*area*/) const {
     return Zkad::eNotImplementedYet;
 }
 
-Zkad::ErrorStatus TevbDbMultiSegment::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainSecondDeriv(SegmentChain(this), param, deriv);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getSecondDerivAt(const ZkGePoint3d& point,
-                                                       ZkGeVector3d& deriv) const {
-    double param = 0.0;
-    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
-    if (es != Zkad::eOk) return es;
-    return getSecondDeriv(param, deriv);
-}
-
-Zkad::ErrorStatus
-TevbDbMultiSegment::getOrthoProjectedCurve(const ZkGePlane& plane,
-                                           std::unique_ptr<ZkDbCurve>& projected) const {
-    return projectWithTraits(SegmentChain(this), *this, plane, plane.normal(), projected);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::getProjectedCurve(const ZkGePlane& plane,
-                                                        const ZkGeVector3d& direction,
-                                                        std::unique_ptr<ZkDbCurve>& projected) const {
-    return projectWithTraits(SegmentChain(this), *this, plane, direction, projected);
-}
-
 Zkad::ErrorStatus
 TevbDbMultiSegment::getSegmentOrthoProjectedCurve(const ZkGePlane& plane,
                                                   std::unique_ptr<ZkDbCurve>& projected,
                                                   int32_t i) const {
-    return projectWithTraits(OneSegment(this, i), *this, plane, plane.normal(), projected);
+    return projectWithTraits(OneSegment(this, i), plane, plane.normal(), projected);
 }
 
 Zkad::ErrorStatus
 TevbDbMultiSegment::getSegmentProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
                                              std::unique_ptr<ZkDbCurve>& projected,
                                              int32_t i) const {
-    return projectWithTraits(OneSegment(this, i), *this, plane, direction, projected);
+    return projectWithTraits(OneSegment(this, i), plane, direction, projected);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getSpline(ZkDbSpline& spline) const {

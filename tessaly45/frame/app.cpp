@@ -1,6 +1,7 @@
 #include "tessaly45/frame/app.h"
 
 #include "tessaly45/anchor/reanchor.h"
+#include "tessaly45/family/risedrop.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/flex/multisegment.h"
@@ -99,6 +100,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // and their filing ids must exist before a drawing holding them is read.
     tevInitDisplayClasses();
     tevInitArchDisplayClasses();
+    // The system definitions' kinds answer the rise and drop styles their defaults add.
+    tevbRegisterRiseDropKinds();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
@@ -109,16 +112,15 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbAddConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     // Device schedules measure a circuit's wires through circuit evaluation.
-    tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
-    tevbInstallFittingHooks();
-    tevbInstallPartBodyCalls();
-    tevbInstallChainBodyCalls();
+    tevbRegisterCircuitKinds();
+    tevbRegisterFittingKinds();
+    tevbRegisterPartKinds();
+    tevbRegisterChainKinds();
     tevbInstallRunAnchorHooks();
-    tevbInstallSpaceSurfaceAccess();
+    tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
     tevbAddModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
-    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
-    tevbSetSymbolPlaneQuery(&tevbSchematicSymbolPlacement);
+    tevbRegisterSchematicSymbolKinds();
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -131,15 +133,16 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
-    tevbSetScheduleCircuitRunLength(nullptr);
-    tevbUninstallPartBodyCalls();
-    tevbUninstallChainBodyCalls();
+    tevbUnregisterCircuitKinds();
+    tevbUnregisterPartKinds();
+    tevbUnregisterChainKinds();
     tevbUninstallRunAnchorHooks();
-    tevbUninstallFittingHooks();
-    tevbSetSymbolBlocksQuery(nullptr);
-    tevbSetSymbolPlaneQuery(nullptr);
+    tevbUnregisterFittingKinds();
+    tevbUnregisterSchematicSymbolKinds();
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
+    tevbUnregisterRiseDropKinds();
+    tevbUnregisterSpaceKinds();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

@@ -25,9 +25,6 @@ constexpr int kNameTextRound = 234;
 constexpr int kNameTextRectangular2 = 235;
 constexpr int kMessageOpenPolyline = 220;
 constexpr int kMessagePlanArcPath = 221;
-constexpr int kLabelHeight = 508;
-constexpr int kLabelDiameter = 509;
-constexpr int kLabelWidth = 510;
 
 bool isZero(double v) {
     return tevbToleranceEqual(v, 0.0, kTevbTolerance);
@@ -147,17 +144,6 @@ Zkad::ErrorStatus tevbGetProfileDefData(const ZkDbObjectId* id, std::string& nam
         shape ? tevbGetShapeSize(shape, &noTurn, shapeWidth, shapeHeight) : Zkad::eInvalidInput;
     def->close();
     return es;
-}
-
-void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape) {
-    if (!shape || shape->isEmpty()) return;
-    const TevProfileLoop* outer = shape->getLoop(0);
-    if (outer->numCurves() == 1 && outer->curveAt(0)->type() == ZkGe::kCircArc2d) {
-        list.item(moduleText(kLabelDiameter), lengthText(shape->width()));
-        return;
-    }
-    list.item(moduleText(kLabelWidth), lengthText(shape->width()));
-    list.item(moduleText(kLabelHeight), lengthText(shape->height()));
 }
 
 Zkad::ErrorStatus tevbCreatePartStyleData(std::unique_ptr<TevbPartStyleData>& out, double dimension,

@@ -46,10 +46,6 @@ Zkad::ErrorStatus tevbGetProfileDefData(const ZkDbObjectId* id, std::string& nam
                                         double& nominalWidth, double& nominalHeight,
                                         double& shapeWidth, double& shapeHeight);
 
-// Listing lines of a shape's size: one diameter line for a ring that is a single circular arc,
-// otherwise a width line and a height line. Nothing for a null or empty shape.
-void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape);
-
 // Part style data over profile definitions looked up by name in the drawing's
 // "TEVB_PROFILE_DEFS": the start profile, the end profile (the start one for an empty name),
 // the two rotations and the dimension. 0 with a new record owned by the caller; 3 (out

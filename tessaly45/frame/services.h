@@ -71,7 +71,7 @@ public:
 };
 
 // The module's one service object, shared with the plumbing module through the host's
-// "ServiceDictionary": thirteen mode flags that the display and update code reads (kept in a
+// "ServiceDictionary": twelve mode flags that the display and update code reads (kept in a
 // base-level object that the lower folders reach through `tevbServiceState`), the link to each
 // drawing's data, and the pending member updates of the current drawing.
 class TessalyServices : public ZkRxService {

@@ -3,6 +3,7 @@
 #include "tessaly45/geometry/blockcrossings.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/memberkind.h"
 #include "zk/db/curve.h"
 #include "zk/db/entity.h"
 #include "zk/db/objectid.h"
@@ -29,17 +30,23 @@ template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visi
     return true;
 }
 
-TevbSymbolBlocksQuery gSymbolBlocks = nullptr;
+// The blocks an id stands for: a part's or part definition's view blocks for the view, as its
+// kind answers them; a plain block (or an id that does not open) itself.
+Zkad::ErrorStatus blocksOf(const ZkDbObjectId& id, const ZkGeMatrix3d& placement,
+                           const TevDrawContext* context, std::vector<ZkDbObjectId>& blocks) {
+    Zkad::ErrorStatus es = Zkad::eNotApplicable;
+    {
+        ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+        if (object)
+            es = tevbMemberKindOf(*object.object())
+                     .viewBlocks(*object.object(), placement, context, blocks);
+    }
+    if (es != Zkad::eNotApplicable) return es;
+    blocks.push_back(id);
+    return Zkad::eOk;
+}
 
 } // namespace
-
-void tevbSetSymbolBlocksQuery(TevbSymbolBlocksQuery query) {
-    gSymbolBlocks = query;
-}
-
-TevbSymbolBlocksQuery tevbSymbolBlocksQuery() {
-    return gSymbolBlocks;
-}
 
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
                                               ZkGePoint3d& middle, ZkDbCurve* curve,
@@ -50,12 +57,7 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     if (!curve || !blockId || blockId->isNull()) return Zkad::eInvalidInput;
     // A part or part definition stands for the view blocks it shows in this view.
     std::vector<ZkDbObjectId> blocks;
-    if (gSymbolBlocks) {
-        if (gSymbolBlocks(*blockId, placement, context, blocks) != Zkad::eOk)
-            return Zkad::eInvalidInput;
-    } else {
-        blocks.push_back(*blockId);
-    }
+    if (blocksOf(*blockId, placement, context, blocks) != Zkad::eOk) return Zkad::eInvalidInput;
     ZkGeMatrix3d scaling;
     scaling.setToScaling(scale);
     ZkGeMatrix3d toBlock;

@@ -28,20 +28,12 @@ class ZkGeMatrix3d;
 //
 // With a symbol-blocks query installed (the frame installs the multi-view parts' one), the id
 // may also name a multi-view part or a part definition: the blocks it shows for the view the
-// draw context looks along at placement are crossed together (3 when it shows none); a plain
-// block id stands for itself.
+// draw context looks along at placement are crossed together (3 when it shows none), as the
+// member kind of its class answers them (TevbMemberKind::viewBlocks); a plain block id stands
+// for itself.
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
                                               ZkGePoint3d& middle, ZkDbCurve* curve,
                                               const ZkDbObjectId* blockId,
                                               const ZkGeMatrix3d& placement,
                                               const TevDrawContext* context,
                                               const ZkGeScale3d& scale);
-
-// Finds the blocks an id stands for (a multi-view part's or part definition's view blocks for the
-// view; a plain block itself): 0 with the blocks appended, 3 when there are none.
-using TevbSymbolBlocksQuery = Zkad::ErrorStatus (*)(const ZkDbObjectId& id,
-                                                    const ZkGeMatrix3d& placement,
-                                                    const TevDrawContext* context,
-                                                    std::vector<ZkDbObjectId>& blocks);
-void tevbSetSymbolBlocksQuery(TevbSymbolBlocksQuery query);
-TevbSymbolBlocksQuery tevbSymbolBlocksQuery();

@@ -4,6 +4,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tevbase/dependents.h"
 #include "tevdisplay/drawcontext.h"
@@ -58,16 +59,6 @@ void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,
 
 namespace {
 
-struct BuilderEntry {
-    const ZkRxClass* cls;
-    TevbDependentBodyBuilder builder;
-};
-
-std::vector<BuilderEntry>& builders(bool second) {
-    static std::vector<BuilderEntry> first, other;
-    return second ? other : first;
-}
-
 Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject* object,
                                      bool requireAny, bool second) {
     if (!object) return Zkad::eInvalidInput;
@@ -82,21 +73,14 @@ Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject*
     }
     if (requireAny && ids.empty()) return Zkad::eInvalidInput;
     TevbVisitingDependentsScope visiting;
-    const std::vector<BuilderEntry> registered = builders(second);
     for (const ZkDbObjectId& id : ids) {
         if (id == object->objectId()) continue;
         ZkDbObject* dependent = nullptr;
         if (zkdbOpenObject(dependent, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        TevbDependentBodyBuilder builder = nullptr;
-        for (const BuilderEntry& e : registered) {
-            if (dependent->isKindOf(e.cls)) {
-                builder = e.builder;
-                break;
-            }
-        }
+        // The dependent's kind builds what is cut; an object of no kind is passed over (2).
         Facetmodeler::Body cut;
         const Zkad::ErrorStatus es =
-            builder ? builder(dependent, object, cut) : Zkad::eNotApplicable;
+            tevbMemberKindOf(*dependent).dependentBody(dependent, object, cut, second);
         dependent->close();
         if (es != Zkad::eOk) continue; // skipped, or no body to cut
         if (!body.subtract(cut)) return Zkad::eInvalidInput;
@@ -105,21 +89,6 @@ Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject*
 }
 
 } // namespace
-
-void tevbRegisterDependentBodyBuilder(const ZkRxClass* cls, TevbDependentBodyBuilder builder,
-                                      bool second) {
-    if (!cls) return;
-    std::vector<BuilderEntry>& list = builders(second);
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->cls != cls) continue;
-        if (builder)
-            it->builder = builder;
-        else
-            list.erase(it);
-        return;
-    }
-    if (builder) list.push_back({cls, builder});
-}
 
 Zkad::ErrorStatus tevbSubtractDependentBodies(Facetmodeler::Body& body, const ZkDbObject* object,
                                               bool requireAny) {

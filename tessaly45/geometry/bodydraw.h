@@ -23,23 +23,11 @@ void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid);
 void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,
                            const ZkGeMatrix3d& transform);
 
-// Builds the facet body of a dependent object that is cut out of `object`'s body. Answers 0
-// with the body to cut (an empty body cuts nothing), 2 to skip the dependent, anything else
-// for a failure.
-using TevbDependentBodyBuilder = Zkad::ErrorStatus (*)(const ZkDbObject* dependent,
-                                                       const ZkDbObject* object,
-                                                       Facetmodeler::Body& body);
-// Registers the builder of one class of dependents for the first (second = false) or the
-// second dependents query; a class registered again gets the new builder. Dependents are
-// matched against the registered classes in registration order (the first that the object is
-// of wins). A null builder takes the class out.
-void tevbRegisterDependentBodyBuilder(const ZkRxClass* cls, TevbDependentBodyBuilder builder,
-                                      bool second);
-
 // Subtracts the bodies of the objects that depend on `object` (the drawing's first or second
 // dependents query) from `body`. Answers 0; 3 for a null object, for no dependents when some
 // are required, and when the modeller fails on a subtraction (the subtractions made before it
-// stay). Dependents of no registered class, and `object` itself, are skipped.
+// stay). Each dependent's body is the one its member kind builds (family/memberkind.h);
+// dependents whose kind builds none, and `object` itself, are skipped.
 Zkad::ErrorStatus tevbSubtractDependentBodies(Facetmodeler::Body& body, const ZkDbObject* object,
                                               bool requireAny);
 Zkad::ErrorStatus tevbSubtractSecondDependentBodies(Facetmodeler::Body& body,

@@ -23,9 +23,12 @@ namespace {
 
 constexpr double kJointTol = 1e-8;
 
-// One piece of the walk: its curve and the chain parameter and distance before it.
+// One piece of the walk: its curve and the chain parameter and distance before it. A walk of
+// the host curves holds the host curve; a walk of a chain's geometric curves (the queries that
+// take or give a parameter, over a chain of geometric parameters) the geometric curve.
 struct ChainPiece {
     std::unique_ptr<ZkDbCurve> curve;
+    std::unique_ptr<ZkGeCurve3d> geometry;
     int32_t index = 0;
     double offset = 0.0; // the chain parameter where the piece's own parameter 0 lies
     double before = 0.0; // the length of the pieces before it
@@ -33,19 +36,31 @@ struct ChainPiece {
 };
 
 // Calls visit(piece, isLast, status) for each piece until it answers true; 3 when a piece
-// cannot be made or none answered.
-template <class Visit> Zkad::ErrorStatus walk(const TevbCurveChain& chain, Visit visit) {
+// cannot be made or none answered. byParams walks the curves the chain's parameters come from:
+// the geometric curves of a chain of geometric parameters, else the host curves.
+template <class Visit>
+Zkad::ErrorStatus walk(const TevbCurveChain& chain, Visit visit, bool byParams = false) {
     const int32_t n = chain.pieceCount();
     if (n <= 0) return Zkad::eInvalidInput;
+    const bool geometric = byParams && chain.hasGeometricParams();
     double offset = 0.0, before = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         ChainPiece piece;
         piece.index = i;
-        piece.curve = chain.pieceCurve(i);
-        if (!piece.curve) return Zkad::eInvalidInput;
-        piece.curve->getStartParam(piece.start);
-        piece.curve->getEndParam(piece.end);
-        piece.curve->getDistAtParam(piece.end, piece.length);
+        if (geometric) {
+            piece.geometry = chain.pieceGeometry(i);
+            if (!piece.geometry) return Zkad::eInvalidInput;
+            const ZkGeInterval range = piece.geometry->interval();
+            piece.start = range.lowerBound();
+            piece.end = range.upperBound();
+            piece.length = piece.geometry->length(piece.start, piece.end);
+        } else {
+            piece.curve = chain.pieceCurve(i);
+            if (!piece.curve) return Zkad::eInvalidInput;
+            piece.curve->getStartParam(piece.start);
+            piece.curve->getEndParam(piece.end);
+            piece.curve->getDistAtParam(piece.end, piece.length);
+        }
         piece.offset = offset;
         piece.before = before;
         Zkad::ErrorStatus es = Zkad::eOk;
@@ -56,8 +71,56 @@ template <class Visit> Zkad::ErrorStatus walk(const TevbCurveChain& chain, Visit
     return Zkad::eInvalidInput;
 }
 
+// The walk of the curves the chain's parameters come from.
+template <class Visit> Zkad::ErrorStatus walkByParams(const TevbCurveChain& chain, Visit visit) {
+    return walk(chain, visit, true);
+}
+
 bool holds(const ChainPiece& p, double local) {
     return local >= p.start - kJointTol && local <= p.end + kJointTol;
+}
+
+// The piece queries a walk by parameters asks, of whichever curve the piece holds.
+Zkad::ErrorStatus startPointOf(const ChainPiece& p, ZkGePoint3d& point) {
+    if (!p.geometry) return p.curve->getStartPoint(point);
+    point = p.geometry->evalPoint(p.start);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus endPointOf(const ChainPiece& p, ZkGePoint3d& point) {
+    if (!p.geometry) return p.curve->getEndPoint(point);
+    point = p.geometry->evalPoint(p.end);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus pointAtOf(const ChainPiece& p, double t, ZkGePoint3d& point) {
+    if (!p.geometry) return p.curve->getPointAtParam(t, point);
+    point = p.geometry->evalPoint(t);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus paramAtPointOf(const ChainPiece& p, const ZkGePoint3d& point, double& t) {
+    if (!p.geometry) return p.curve->getParamAtPoint(point, t);
+    return p.geometry->isOn(point, t) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus distAtOf(const ChainPiece& p, double t, double& dist) {
+    if (!p.geometry) return p.curve->getDistAtParam(t, dist);
+    dist = p.geometry->length(p.start, t);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus paramAtDistOf(const ChainPiece& p, double dist, double& t) {
+    if (!p.geometry) return tevParamAtDist(p.curve.get(), dist, t);
+    t = p.geometry->paramAtLength(p.start, dist);
+    return Zkad::eOk;
+}
+
+// The piece's geometric curve: the one it holds, else its host curve's (kept in held).
+const ZkGeCurve3d* geometryOf(const ChainPiece& p, std::unique_ptr<ZkGeCurve3d>& held) {
+    if (p.geometry) return p.geometry.get();
+    held = p.curve->getGeCurve();
+    return held.get();
 }
 
 } // namespace
@@ -67,8 +130,38 @@ Zkad::ErrorStatus TevbCurveChain::writePiece(int32_t, std::unique_ptr<ZkGeCurve3
     return Zkad::eInvalidInput;
 }
 
+std::unique_ptr<ZkGeCurve3d> TevbCurveChain::pieceGeometry(int32_t) const {
+    return nullptr;
+}
+
+Zkad::ErrorStatus tevbChainPieceAtParam(const TevbCurveChain& chain, double param, int32_t& index,
+                                        double& local) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (!holds(p, d)) return false;
+        index = p.index;
+        local = d;
+        es = Zkad::eOk;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainPlaces(const TevbCurveChain& chain,
+                                  std::vector<TevbChainPlace>& places) {
+    places.clear();
+    const Zkad::ErrorStatus es =
+        walkByParams(chain, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& result) {
+            places.push_back({p.offset, p.start, p.end, p.before, p.length});
+            if (!last) return false;
+            result = Zkad::eOk;
+            return true;
+        });
+    if (es != Zkad::eOk) places.clear();
+    return es;
+}
+
 Zkad::ErrorStatus tevbChainStartParam(const TevbCurveChain& chain, double& param) {
-    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         param = p.start;
         es = Zkad::eOk;
         return true;
@@ -77,12 +170,13 @@ Zkad::ErrorStatus tevbChainStartParam(const TevbCurveChain& chain, double& param
 
 Zkad::ErrorStatus tevbChainEndParam(const TevbCurveChain& chain, double& param) {
     double sum = 0.0;
-    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& result) {
-        sum += p.end;
-        if (!last) return false;
-        result = Zkad::eOk;
-        return true;
-    });
+    Zkad::ErrorStatus es =
+        walkByParams(chain, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& result) {
+            sum += p.end;
+            if (!last) return false;
+            result = Zkad::eOk;
+            return true;
+        });
     param = es == Zkad::eOk ? sum : 0.0;
     return es;
 }
@@ -104,15 +198,15 @@ Zkad::ErrorStatus tevbChainEndPoint(const TevbCurveChain& chain, ZkGePoint3d& po
 
 Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double param,
                                         ZkGePoint3d& point) {
-    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = param - p.offset;
         if (!holds(p, d)) return false;
         if (std::fabs(d - p.end) <= kJointTol)
-            es = p.curve->getEndPoint(point);
+            es = endPointOf(p, point);
         else if (std::fabs(d - p.start) <= kJointTol)
-            es = p.curve->getStartPoint(point);
+            es = startPointOf(p, point);
         else
-            es = p.curve->getPointAtParam(d, point);
+            es = pointAtOf(p, d, point);
         return true;
     });
 }
@@ -120,12 +214,12 @@ Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double para
 Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
                                         double& param) {
     const double tol = ZkGeContext::gTol.equalPoint();
-    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+    Zkad::ErrorStatus es = walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
         ZkGePoint3d s, e;
-        p.curve->getStartPoint(s);
-        p.curve->getEndPoint(e);
+        startPointOf(p, s);
+        endPointOf(p, e);
         double t = 0.0;
-        if (p.curve->getParamAtPoint(point, t) == Zkad::eOk) {
+        if (paramAtPointOf(p, point, t) == Zkad::eOk) {
             param = p.offset + t;
             result = Zkad::eOk;
             return true;
@@ -142,22 +236,22 @@ Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGeP
 }
 
 Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param, double& dist) {
-    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = param - p.offset;
         if (d > p.end + kJointTol) return false;
         double within = 0.0;
-        es = p.curve->getDistAtParam(std::min(std::max(d, p.start), p.end), within);
+        es = distAtOf(p, std::min(std::max(d, p.start), p.end), within);
         dist = p.before + within;
         return true;
     });
 }
 
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param) {
-    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+    Zkad::ErrorStatus es = walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
         const double d = dist - p.before;
         if (d < -kJointTol || d > p.length + kJointTol) return false;
         double t = 0.0;
-        result = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
+        result = paramAtDistOf(p, std::min(std::max(d, 0.0), p.length), t);
         param = p.offset + t;
         return true;
     });
@@ -191,30 +285,38 @@ Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
 
 Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
                                       ZkGeVector3d& deriv) {
-    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = param - p.offset;
         if (!holds(p, d)) return false;
-        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
+        std::unique_ptr<ZkGeCurve3d> held;
+        const ZkGeCurve3d* ge = geometryOf(p, held);
         if (ge && ge->type() == ZkGe::kLineSeg3d) {
             // A line's derivative is its unit direction, whatever its length.
             ZkGePoint3d s, e;
-            p.curve->getStartPoint(s);
-            p.curve->getEndPoint(e);
+            startPointOf(p, s);
+            endPointOf(p, e);
             deriv = (e - s).normal();
             es = Zkad::eOk;
             return true;
         }
-        es = p.curve->getFirstDeriv(std::min(std::max(d, p.start), p.end), deriv);
+        const double at = std::min(std::max(d, p.start), p.end);
+        if (p.geometry) {
+            deriv = p.geometry->firstDeriv(at);
+            es = Zkad::eOk;
+        } else {
+            es = p.curve->getFirstDeriv(at, deriv);
+        }
         return true;
     });
 }
 
 Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param,
                                        ZkGeVector3d& deriv) {
-    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = param - p.offset;
         if (!holds(p, d)) return false;
-        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
+        std::unique_ptr<ZkGeCurve3d> held;
+        const ZkGeCurve3d* ge = geometryOf(p, held);
         if (!ge) {
             es = Zkad::eInvalidInput;
             return true;

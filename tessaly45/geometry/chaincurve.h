@@ -37,7 +37,34 @@ public:
     // The chain takes the curve when it accepts it. 3 by default: the chain is read-only.
     virtual Zkad::ErrorStatus writePiece(int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
                                          const ZkGeVector3d& up);
+    // Piece i as a geometric curve in world coordinates (the caller owns it), for a chain whose
+    // parameters are its pieces' geometric ones (a line runs 0 to 1) rather than their host
+    // curves' (a line runs 0 to its length). Null by default: the chain's parameters are the
+    // host curves'. A chain that says it has geometric parameters answers it for every piece,
+    // and the queries that take or give a parameter (start and end parameter, point and
+    // distance at a parameter, parameter at a point and at a distance, derivatives at a
+    // parameter, the piece at a parameter and its place) then walk the geometric curves; the
+    // others walk the host curves all the same. The extensions to a parameter are host-curve
+    // edits: such a chain extends its pieces itself.
+    virtual std::unique_ptr<ZkGeCurve3d> pieceGeometry(int32_t i) const;
+    virtual bool hasGeometricParams() const { return false; }
 };
+
+// The first piece whose range holds the chain parameter (within 1e-8; a joint belongs to the
+// earlier piece): its index and the parameter in the piece's own terms. 3 when no piece holds
+// it, for an empty chain or a piece that cannot be made.
+Zkad::ErrorStatus tevbChainPieceAtParam(const TevbCurveChain& chain, double param, int32_t& index,
+                                        double& local);
+// Where a piece lies in the chain: the chain parameter of its own parameter 0, its own start and
+// end parameters, the length of the pieces before it and its own length.
+struct TevbChainPlace {
+    double offset = 0.0;
+    double start = 0.0, end = 0.0;
+    double before = 0.0, length = 0.0;
+};
+// Every piece's place in order, replacing places. 3 (places left empty) for an empty chain or a
+// piece that cannot be made.
+Zkad::ErrorStatus tevbChainPlaces(const TevbCurveChain& chain, std::vector<TevbChainPlace>& places);
 
 Zkad::ErrorStatus tevbChainStartParam(const TevbCurveChain& chain, double& param);
 // The sum of the pieces' end parameters; 0 and 3 for an empty chain.

@@ -15,6 +15,7 @@
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
@@ -218,7 +219,8 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
         if (entity.openStatus() != Zkad::eOk) continue;
         ZkDbEntity* ent = entity.object();
         const ZkRxClass* cls = ent->isA();
-        if (cls == ZkDb3dSolid::desc()) {
+        // A body is the host's other entity of a kernel body: taken as a 3d solid.
+        if (cls == ZkDb3dSolid::desc() || cls == ZkDbBody::desc()) {
             auto* solid = static_cast<ZkDb3dSolid*>(ent);
             TevbAcisBody body;
             const BODY* kernel = static_cast<const BODY*>(solid->body());
@@ -250,7 +252,8 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
             auto* arc = static_cast<ZkDbArc*>(ent);
             addCurve(*arc, &arc->center());
             setBlockContents(true);
-        } else if (cls == ZkDbPolyline::desc() || cls == ZkDbLine::desc()) {
+        } else if (cls == ZkDbPolyline::desc() || cls == ZkDbLine::desc() ||
+                   cls == ZkDbSpline::desc()) {
             addCurve(*static_cast<ZkDbCurve*>(ent), nullptr);
             setBlockContents(true);
         } else if (cls == ZkDbBlockReference::desc()) {
@@ -318,13 +321,23 @@ struct HaloSink : TevbFlexPatternSink {
     double tolerance = 0.0;
     double depth = 0.0;
     int kind = 0;
+    // Once a station of a pattern whose pieces reach the next station has no depth, the pattern
+    // ends inside that station: only this many more lines are taken, and no arc or circle.
+    bool ending = false;
+    int linesLeft = 0;
 
     bool station(const ZkGePoint3d& p) override {
+        if (ending) return false;
         ZkGePoint3d q;
         if (!projectedClosestPoint(*path, view, p, q)) {
             depth = 0.0;
-            // The patterns whose pieces reach the next station end here.
-            return !(kind >= 2 && kind <= 5);
+            if (kind >= 2 && kind <= 5) {
+                // Ribs and the zigzag end after the station's first line, the inset ribs after
+                // that line and its repeat, the wave before its first arc.
+                ending = true;
+                linesLeft = kind == 4 ? 2 : kind == 5 ? 0 : 1;
+            }
+            return true;
         }
         const ZkGeVector3d d = q - p;
         depth = d.length();
@@ -332,16 +345,21 @@ struct HaloSink : TevbFlexPatternSink {
         return true;
     }
     void line(const ZkGePoint3d& a, const ZkGePoint3d& b) override {
+        if (ending) {
+            if (linesLeft <= 0) return;
+            --linesLeft;
+        }
         tevbAddTwoPointLine(*set, a, b, depth);
     }
     void arc(const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) override {
+        if (ending) return;
         ZkGeCircArc3d c;
         ZkGe::ErrorCondition error = ZkGe::kOk;
         c.set(a, m, b, error);
         if (error == ZkGe::kOk) tevbAddSampledCurveLine(*set, c, depth, tolerance);
     }
     void circle(const ZkGePoint3d& centre, double radius, const ZkGeVector3d& normal) override {
-        if (radius <= 0.0) return;
+        if (ending || radius <= 0.0) return;
         ZkGeCircArc3d c(centre, normal, radius);
         tevbAddSampledCurveLine(*set, c, depth, tolerance);
     }

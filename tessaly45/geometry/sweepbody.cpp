@@ -396,11 +396,12 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     const bool flat = isFlatSheetKind(kind), upright = isUprightSheetKind(kind);
     std::unique_ptr<TevProfile> startSheet, endSheet;
     if (flat || upright) {
-        const TevProfile* rawStart = sweep.getStartProfile();
-        startSheet = makeSheet(sweep, rawStart, ends.rs, flat, false);
+        // A sheet has the size of the profile it stands for, grown by the offset (an insulation
+        // or lining shell's sheet is as wide as the shell).
+        startSheet = makeSheet(sweep, ends.start.get(), ends.rs, flat, false);
         if (!startSheet) return Zkad::eInvalidInput;
         if (!ends.alike) {
-            endSheet = makeSheet(sweep, sweep.getEndProfile(), ends.re, flat, true);
+            endSheet = makeSheet(sweep, ends.end.get(), ends.re, flat, true);
             if (!endSheet) return Zkad::eInvalidInput;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/graph/graphdata.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/member.h"
@@ -102,14 +103,6 @@ void TevbRgGraphDatabaseReactor::queue(const ZkDbObject* obj, int code) {
 }
 
 namespace {
-TevbAppendedObjectRepair gAppendedObjectRepair = nullptr;
-} // namespace
-
-void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair) {
-    gAppendedObjectRepair = repair;
-}
-
-namespace {
 std::vector<TevbModifiedObjectNotice>& modifiedObjectNotices() {
     static std::vector<TevbModifiedObjectNotice> notices;
     return notices;
@@ -134,7 +127,7 @@ void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const Zk
     if (TevDbRecord* record = tevDbRecordOf(db_))
         if (record->isMarked()) return;
     queue(obj, kTevbRgAppended);
-    if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
+    tevbMemberKindOf(*obj).repairAppended(*obj);
 }
 
 void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) {
@@ -142,7 +135,7 @@ void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const Z
     if (TevDbRecord* record = tevDbRecordOf(db_))
         if (record->isMarked()) return;
     // The object is complete now: what appending it could not check yet is checked here.
-    if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
+    tevbMemberKindOf(*obj).repairAppended(*obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {

@@ -22,11 +22,9 @@ enum TevbRgEvent : int {
     kTevbRgErased = 3,
 };
 
-// What the reactor does with any other object appended to its drawing (outside the object's
-// first open, or when that first open closes): a family folder installs it (the engineering
-// spaces give plain boundary segments their surfaces). Null: nothing.
-using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
-void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
+// Any other object appended to the reactor's drawing is repaired, once complete (outside the
+// object's first open, or when that first open closes), by the member kind of its class
+// (TevbMemberKind::repairAppended).
 
 // What the reactor does with any other object of its drawing once a write open that changed it
 // has closed (not while undoing): the folders that need it add a notice (the engineering spaces

@@ -83,22 +83,6 @@ void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServ
     }
 }
 
-Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
-                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
-                                     ZkDbObject*& systemDef, ZkDbDatabase*& db) {
-    if (zkdbOpenObject(style, member.getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
-        style = nullptr;
-        return Zkad::eInvalidInput;
-    }
-    if (zkdbOpenObject(systemDef, member.getSystemId(), ZkDb::kForRead) != Zkad::eOk)
-        systemDef = nullptr;
-    // A context without a graphics back end takes nothing from members.
-    if (!ctx->worldDraw()) return Zkad::eIndexOutOfRange;
-    db = ctx->database() ? ctx->database() : entity->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return Zkad::eIndexOutOfRange;
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus tevbMemberDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
                                           Facetmodeler::Body& body) {
     if (!dependent || dependent == object) return Zkad::eNotApplicable;

@@ -40,15 +40,6 @@ void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flo
 // drawing shows them (sized by its marker size).
 void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServiceMember& member);
 
-// The start of a member's beginDraw: opens the member's style for read (3 when it cannot be,
-// style left null) and its system definition (left null when it cannot be); then 151 for a
-// context without a graphics back end or while the drawing's open has not completed. db is the
-// drawing the member draws in. What was opened stays with the caller, who closes it on a
-// refusal too.
-Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
-                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
-                                     ZkDbObject*& systemDef, ZkDbDatabase*& db);
-
 // The body a dependent member cuts out of another object's facet body (a dependent-body
 // builder of geometry/bodydraw.h): its whole facet body (type 0), built on a read open.
 // eNotApplicable (skipped) for the object itself; eWrongObjectType for no member.

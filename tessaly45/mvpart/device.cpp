@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partrecords.h"
@@ -23,6 +24,7 @@
 #include "zk/ui/output.h"
 
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &TevbImpDevice::create)
@@ -59,6 +61,14 @@ constexpr int kDeviceStyleClassIdString = 18;
 constexpr int kLabelElevation = 525;
 constexpr int kLabelText = 526;
 constexpr int kLabelSystem = 616;
+constexpr int kLabelFromCircuit = 522;
+constexpr int kLabelCircuit = 523;
+constexpr int kLabelDemandFactor = 524;
+constexpr int kLabelLoad = 527;
+constexpr int kLabelCircuitNumber = 528;
+constexpr int kLabelVoltage = 530;
+// The circuit a connection is assigned to.
+constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
 TevClassId gDeviceStyleClassId{};
@@ -432,6 +442,47 @@ void TevbImpDevice::list(TevListWriter& out) const {
     e << elevation_;
     out.item(text(kLabelElevation), e.str());
     out.item(text(kLabelText), text_);
+    // Each connection, by its key: its system definition and circuit; a power connection also
+    // its circuit number, voltage, load and demand-factor style, where -2 (a null style) means
+    // taken from the circuit.
+    ZkDbObject* owner = ownerObject();
+    if (!owner) return;
+    TevbDynamicProperties properties(owner);
+    const std::string fromCircuit = text(kLabelFromCircuit);
+    auto fixed2 = [](double v) {
+        std::ostringstream t;
+        t << std::fixed << std::setprecision(2) << v;
+        return t.str();
+    };
+    const int32_t count = getConnectionComponentCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TevbConnectionComponentMember* component = getConnectionComponent(i);
+        if (!component) continue;
+        const int32_t key = component->getKey();
+        const ZkDbObjectId componentSystem = component->getSystemId();
+        if (!componentSystem.isNull()) out.item(text(kLabelSystem), componentSystem.asString());
+        ZkDbObjectId circuit;
+        if (properties.getObjectIdValue(kPropertyCircuit, key, circuit) == Zkad::eOk &&
+            !circuit.isNull())
+            out.item(text(kLabelCircuit), circuit.asString());
+        if (component->getSystemType() != kPowerSystemType) continue;
+        int32_t number = -1;
+        if (properties.getInt32Value(kPropertyCircuitNumber, key, number) == Zkad::eOk &&
+            number != -1)
+            out.item(text(kLabelCircuitNumber),
+                     number == kFromCircuit ? fromCircuit : std::to_string(number));
+        double voltage = -1.0;
+        if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
+            !isZero(voltage + 1.0))
+            out.item(text(kLabelVoltage),
+                     isZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
+        double load = 0.0;
+        if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
+            out.item(text(kLabelLoad), fixed2(load));
+        ZkDbObjectId demand;
+        if (properties.getObjectIdValue(kPropertyDemandFactor, key, demand) == Zkad::eOk)
+            out.item(text(kLabelDemandFactor), demand.isNull() ? fromCircuit : demand.asString());
+    }
 }
 
 Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {

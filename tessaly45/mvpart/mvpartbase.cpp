@@ -4,11 +4,14 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberkind.h"
+#include "tessaly45/mvpart/partkind.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/geometry/bodydraw.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/partbodies.h"
@@ -47,7 +50,6 @@ constexpr double kSmall = 1e-8;
 // The annotation scale when a drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
 // Texts of the audit and listing lines.
-constexpr int kTextBadJoinedMember = 226;
 constexpr int kTextConnectorCountDiffers = 229;
 constexpr int kLabelConnector = 603;
 // The string the part's automation identifier is parsed from.
@@ -206,51 +208,35 @@ TevbImpMvPartBase::getAnnotationBlockPoints(std::vector<ZkGePoint3d>& points) co
 
 Zkad::ErrorStatus TevbImpMvPartBase::setJoined(bool on) {
     if (on) {
-        if (joined1_.isNull() && joined2_.isNull()) return Zkad::eInvalidInput;
+        if (!joints_.hasMember()) return Zkad::eInvalidInput;
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joined_ = true;
+        joints_.setJoined(true);
         reattachPending_ = true;
         return Zkad::eOk;
     }
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joined1_ = ZkDbObjectId();
-    joined2_ = ZkDbObjectId();
-    index1_ = 0;
-    index2_ = 0;
-    joined_ = false;
+    joints_.clear();
     reattachPending_ = false;
     noteGraphicsChanged();
     return Zkad::eOk;
 }
 
-void TevbImpMvPartBase::getJoinedMember1(ZkDbObjectId& id, uint32_t& index) const {
-    id = joined1_;
-    index = index1_;
-}
-
-void TevbImpMvPartBase::getJoinedMember2(ZkDbObjectId& id, uint32_t& index) const {
-    id = joined2_;
-    index = index2_;
-}
-
 Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joined1_) return Zkad::eOk;
+    if (id == joints_.firstId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     noteGraphicsChanged();
-    joined1_ = id;
-    index1_ = index;
+    joints_.setFirst(id, index);
     reattachPending_ = true;
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember2(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joined2_) return Zkad::eOk;
+    if (id == joints_.secondId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     noteGraphicsChanged();
-    joined2_ = id;
-    index2_ = index;
+    joints_.setSecond(id, index);
     reattachPending_ = true;
     return Zkad::eOk;
 }
@@ -833,9 +819,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
     const TevbServiceState* state = tevbServiceState();
     if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
         return Zkad::eOk;
-    const JoinedEnd end1 = joinedEnd(joined1_, index1_);
+    const JoinedEnd end1 = joinedEnd(joints_.firstId(), joints_.firstIndex());
     if (end1.unknown) return Zkad::eOk;
-    const JoinedEnd end2 = joinedEnd(joined2_, index2_);
+    const JoinedEnd end2 = joinedEnd(joints_.secondId(), joints_.secondIndex());
     if (end2.unknown) return Zkad::eOk;
     if (end1.connectorGone || end2.connectorGone) {
         // What the part was joined by has gone: the part goes with it.
@@ -876,11 +862,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = annotationBlocks_.copyFrom(src->annotationBlocks_);
     if (es != Zkad::eOk) return es;
-    joined_ = src->joined_;
-    joined1_ = src->joined1_;
-    joined2_ = src->joined2_;
-    index1_ = src->index1_;
-    index2_ = src->index2_;
+    joints_ = src->joints_;
     partScale_ = src->partScale_;
     defaultView_ = src->defaultView_;
     extentsMode_ = src->extentsMode_;
@@ -901,9 +883,9 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
         es = self.annotationBlocks_.dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.joined_, self.joined1_, self.joined2_, self.index1_, self.index2_);
+        self.joints_.dwgIn(io);
     else
-        tevDwgOutJoin(io, self.joined_, self.joined1_, self.joined2_, self.index1_, self.index2_);
+        self.joints_.dwgOut(io);
     io.scale3d(self.partScale_);
     io.uint32(self.defaultView_);
     io.uint16(self.extentsMode_);
@@ -961,11 +943,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = annotationBlocks_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
-            filer->writeUInt16(63, joined_ ? 1 : 0);
-            filer->writeObjectId(343, joined1_);
-            filer->writeObjectId(344, joined2_);
-            filer->writeUInt32(90, index1_);
-            filer->writeUInt32(91, index2_);
+            joints_.dxfOut(filer);
             filer->writeScale3d(15, partScale_);
             filer->writeUInt32(92, defaultView_);
             filer->writeUInt16(64, extentsMode_);
@@ -991,6 +969,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
                     filer->pushBackItem();
                     return annotationBlocks_.dxfInFields(filer);
                 }
+                if (joints_.dxfIn(g)) return Zkad::eOk;
                 switch (g.groupCode) {
                 case 11:
                     box1Min_ = g.point;
@@ -1007,27 +986,12 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
                 case 15:
                     setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
                     break;
-                case 63:
-                    joined_ = g.integer == 1;
-                    break;
                 case 64:
                     setExtentsMode(static_cast<uint16_t>(g.integer));
-                    break;
-                case 90:
-                    index1_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 91:
-                    index2_ = static_cast<uint32_t>(g.integer);
                     break;
                 case 92:
                     // Kept as read; the getter answers 6 for anything outside 0 to 5.
                     defaultView_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 343:
-                    joined1_ = g.id;
-                    break;
-                case 344:
-                    joined2_ = g.id;
                     break;
                 default:
                     return Zkad::eEndOfObject;
@@ -1048,19 +1012,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::audit(TevAuditInfo* info) {
     if (info && info->fixErrors()) annotationBlocks_.validate(true);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
-    if (ZkDbEntity::cast(owner)) {
-        for (ZkDbObjectId* id : {&joined1_, &joined2_}) {
-            if (id->isNull()) continue;
-            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
-            if (why == Zkad::eOk) continue;
-            tevAuditReport(info, owner, text(kTextBadJoinedMember), std::to_string(why));
-            if (info->fixErrors() && assertWriteEnabled()) {
-                noteGraphicsChanged();
-                *id = ZkDbObjectId();
-                info->errorsFixed(1);
-            }
-        }
-    }
+    if (ZkDbEntity::cast(owner)) joints_.audit(info, owner, *this, [&] { noteGraphicsChanged(); });
     int32_t connectors = -1;
     if (TevbDbMvPartBaseDef* def = openStyle()) {
         connectors = static_cast<const TevbDbMvPartBaseDef&>(*def).getConnectorCount();
@@ -1079,8 +1031,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::audit(TevAuditInfo* info) {
 void TevbImpMvPartBase::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     annotationBlocks_.collectReferences(ids);
-    ids.push_back(joined1_);
-    ids.push_back(joined2_);
+    joints_.collectReferences(ids);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::validate(bool deep) const {
@@ -1092,15 +1043,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::validate(bool deep) const {
 Zkad::ErrorStatus TevbImpMvPartBase::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    for (ZkDbObjectId* id : {&joined1_, &joined2_}) {
-        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
-            continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        *id = ZkDbObjectId();
-        ++fixes;
-    }
-    return Zkad::eOk;
+    return joints_.clearBadMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpMvPartBase::list(TevListWriter& out) const {
@@ -1321,27 +1264,86 @@ Zkad::ErrorStatus partDependentBody(const ZkDbObject* dependent, const ZkDbObjec
     return imp->buildViewBlockBody(body);
 }
 
+// The part definitions' kind: the view blocks a definition shows.
+class PartDefKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                 const TevDrawContext* context,
+                                 std::vector<ZkDbObjectId>& blocks) const override {
+        return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
+    }
+};
+
+const TevbPartKind kPartKind;
+const PartDefKind kPartDefKind;
+const TevbMemberKindRow kPartKinds[] = {
+    {&TevbDbMvPartBase::desc, &kPartKind},
+    {&TevbDbMvPartBaseDef::desc, &kPartDefKind},
+};
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
     return getWorldExtents(block);
 }
 
-void tevbInstallPartBodyCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbMvPartBase::desc;
-    calls.family = TevbMemberFamily::kPart;
-    calls.coordSystem = &partCoordSystem;
-    calls.endConnections = &partJoints;
-    calls.addPlainBodies = &partSolid;
-    calls.addListBodies = &partListSolid;
-    calls.facetBody = &partFacetBody;
-    calls.extents = &partExtents;
-    tevbRegisterMemberBodyCalls(calls);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), &partDependentBody, false);
+// ---------------------------------------------------------------------------------------------
+// The parts' member kind
+
+TevbMemberFamily TevbPartKind::bodyFamily() const {
+    return TevbMemberFamily::kPart;
 }
 
-void tevbUninstallPartBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), nullptr, false);
+ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
+    return partCoordSystem(member);
+}
+
+bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                  ZkDbObjectId& second) const {
+    return partJoints(member, first, second);
+}
+
+Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                               const ZkGeMatrix3d& transform,
+                                               ZkDbDatabase* db) const {
+    return partSolid(target, member, transform, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::addListBodies(TevbAcisBody& target, int endFilter,
+                                              const ZkDbObject& member,
+                                              const ZkGeMatrix3d& transform, double offset,
+                                              ZkDbDatabase* db) const {
+    return partListSolid(target, endFilter, member, transform, offset, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::facetBody(ZkDbObject& member, int type,
+                                          Facetmodeler::Body& body) const {
+    return partFacetBody(member, type, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const {
+    return partExtents(member, box);
+}
+
+Zkad::ErrorStatus TevbPartKind::dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                              Facetmodeler::Body& body, bool second) const {
+    if (second) return Zkad::eNotApplicable;
+    return partDependentBody(dependent, object, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                           const TevDrawContext* context,
+                                           std::vector<ZkDbObjectId>& blocks) const {
+    return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void tevbRegisterPartKinds() {
+    tevbRegisterMemberKinds(kPartKinds);
+}
+
+void tevbUnregisterPartKinds() {
+    tevbUnregisterMemberKinds(kPartKinds);
 }

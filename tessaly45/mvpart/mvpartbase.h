@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tevbase/cachecell.h"
@@ -74,10 +75,10 @@ public:
     Zkad::ErrorStatus getAnnotationBlockPoints(std::vector<ZkGePoint3d>& points) const;
 
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
-    bool isJoined() const { return joined_; }
+    bool isJoined() const { return joints_.isJoined(); }
     Zkad::ErrorStatus setJoined(bool on);
-    void getJoinedMember1(ZkDbObjectId& id, uint32_t& index) const;
-    void getJoinedMember2(ZkDbObjectId& id, uint32_t& index) const;
+    void getJoinedMember1(ZkDbObjectId& id, uint32_t& index) const { joints_.getFirst(id, index); }
+    void getJoinedMember2(ZkDbObjectId& id, uint32_t& index) const { joints_.getSecond(id, index); }
     // 16 for the null id; nothing at all when id is the one stored.
     Zkad::ErrorStatus setJoinedMember1(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setJoinedMember2(const ZkDbObjectId& id, uint32_t index);
@@ -246,11 +247,7 @@ private:
     // The view blocks of the definition for the bodies and extents: view index 6 (with the
     // representation name when one is given), else view index 0 (else the name dropped).
     TevNamedCollection annotationBlocks_{kAnnotationBlocksName};
-    ZkDbObjectId joined1_;
-    ZkDbObjectId joined2_;
-    bool joined_ = false;
-    uint32_t index1_ = 0;
-    uint32_t index2_ = 0;
+    TevbJoinedPair joints_;
     ZkGeScale3d partScale_{1.0, 1.0, 1.0};
     uint32_t defaultView_ = kNoDefaultView;
     uint16_t extentsMode_ = 0;
@@ -305,8 +302,10 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// What the member-body walks (interference, dependents, united bodies) ask of a part: its
-// placement, its joint, its view-block body and, for devices and panels, their lifted extents.
-// Installed by the frame at start-up, removed at unload.
-void tevbInstallPartBodyCalls();
-void tevbUninstallPartBodyCalls();
+// Registers the member kinds (family/memberkind.h) of parts (TevbPartKind, mvpart/partkind.h)
+// and part definitions: what the member-body walks (interference, dependents, united bodies)
+// ask of a part: its placement, its joint, its view-block body and, for devices and panels,
+// their lifted extents; and the view blocks a part or definition shows. Registered by the frame
+// at start-up, taken away at unload.
+void tevbRegisterPartKinds();
+void tevbUnregisterPartKinds();

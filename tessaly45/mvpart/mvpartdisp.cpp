@@ -6,9 +6,9 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -219,10 +219,8 @@ void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
                    const ZkGeMatrix3d& placement) {
     const ZkGeMatrix3d frame = connectorFrame(c);
     if (!c.getFittingDefId().isNull()) {
-        const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
         Facetmodeler::Body body;
-        if (hooks && hooks->definitionBody &&
-            hooks->definitionBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
+        if (tevbFittingDefBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
             body.transform(Facetmodeler::Transf3d(placement * frame));
             ctx->drawFacetBody(body);
         }
@@ -454,18 +452,6 @@ ZkRxObject* TevbDispRepTDataMvPartBase::create() {
     return new TevbDispRepTDataMvPartBase;
 }
 
-TevbDispRepTDataMvPartBase::~TevbDispRepTDataMvPartBase() {
-    release();
-}
-
-void TevbDispRepTDataMvPartBase::release() {
-    if (definition) definition->close();
-    definition = nullptr;
-    if (displayProps) displayProps->close();
-    displayProps = nullptr;
-    part = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation base
 
@@ -477,22 +463,6 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::openAndCast(TevbDbDispRepMvPartBase*&
                                                        const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                                        bool openErased) {
     return tevOpenAndCast(out, id, mode, openErased);
-}
-
-ZkRxClass* TevbDbDispRepMvPartBase::getObjectClass() const {
-    return TevbDbMvPartBase::desc();
-}
-
-ZkRxClass* TevbDbDispRepMvPartBase::getDrawDataClass() const {
-    return TevbDispRepTDataMvPartBase::desc();
-}
-
-void TevbDbDispRepMvPartBase::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                        std::vector<ZkDbObjectId>& ids,
-                                                        std::vector<std::string>& names) const {
-    if (!TevbDbMvPartBase::cast(obj)) return;
-    ids.push_back(obj->objectId());
-    names.push_back(TevbDbMvPartBase::desc()->name());
 }
 
 Zkad::ErrorStatus TevbDbDispRepMvPartBase::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
@@ -587,40 +557,26 @@ void TevbDbDispRepMvPartBase::liftByElevation(TevbDispRepTDataMvPartBase* data) 
         ZkGeMatrix3d::translation(imp->normal().normal() * elevation) * data->placement;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginMemberDraw(TevDrawContext* ctx,
+                                                           TevbDispRepTDataMvPartBase& data,
+                                                           TevbDbMvPartBase& part) {
+    const TevbImpMvPartBase* imp = partImp(&part);
+    if (!imp) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = nullptr;
+    Zkad::ErrorStatus es = openMemberDraw(ctx, data, part, imp->getStyleId(), ZkDbObjectId(), db);
     if (es != Zkad::eOk) return es;
-    TevbDispRepTDataMvPartBase* data = partData(base);
-    if (!data) return Zkad::eInvalidInput;
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(data->entity);
-    const TevbImpMvPartBase* imp = partImp(part);
-    if (!imp) return refuse(Zkad::eInvalidInput);
-    TevbDbMvPartBaseDef* def = nullptr;
-    if (tevOpenAndCast(def, imp->getStyleId(), ZkDb::kForRead, false) != Zkad::eOk)
-        return refuse(Zkad::eInvalidInput);
-    data->definition = def;
-    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
-    ZkDbDatabase* db = ctx->database() ? ctx->database() : part->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
 
-    data->part = part;
-    data->placement = imp->placement();
-    data->secondTransform = data->placement.inverse();
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps =
-        tevResolveDisplayProps(this, part->objectId(), imp->getStyleId(), ZkDbObjectId());
+    data.part = &part;
+    data.placement = imp->placement();
+    data.secondTransform = data.placement.inverse();
     const ZkGeVector3d v = ctx->viewDirection();
-    data->viewIndex =
-        viewIndexInAxes(v, axisOf(data->placement, 0), axisOf(data->placement, 1), imp->normal());
-    data->drawKind = drawKindOf(*ctx);
+    data.viewIndex =
+        viewIndexInAxes(v, axisOf(data.placement, 0), axisOf(data.placement, 1), imp->normal());
+    data.drawKind = drawKindOf(*ctx);
     const std::string twoLine = tevLoadString(tevbResourceModule(), kTwoLineName);
-    data->haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
-                   (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data->drawKind == 3) &&
-                   tevbGetSettingsBit18(db);
+    data.haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
+                  (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data.drawKind == 3) &&
+                  tevbGetSettingsBit18(db);
     return Zkad::eOk;
 }
 
@@ -647,15 +603,10 @@ bool TevbDbDispRepMvPartBase::draw(TevDispRepTData* base) {
     return true;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataMvPartBase* data = partData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
-}
-
 void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     const TevbDbDispPropsMvPartBase* props = partProps(data);
-    if (!props || !data->definition) return;
-    const TevbDbMvPartBaseDef* def = data->definition;
+    if (!props || !data->style) return;
+    const TevbDbMvPartBaseDef* def = data->style;
     TevDrawContext* ctx = data->drawContext;
     inComponent(data, props->getConnectorsComponent(), [&] {
         for (int32_t i = 0; i < def->getConnectorCount(); ++i)
@@ -666,7 +617,7 @@ void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
 
 void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     const TevbDbDispPropsMvPartBase* props = partProps(data);
-    const TevbDbMvPartBaseDef* def = data->definition;
+    const TevbDbMvPartBaseDef* def = data->style;
     if (!def) return;
     TevDrawContext* ctx = data->drawContext;
     std::string name = getDisplayName();
@@ -818,9 +769,9 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
 
 void TevbDbDispRepMvPartBase::drawPartComponent(TevbDispRepTDataMvPartBase* data) {
     const TevbDbDispPropsMvPartBase* props = partProps(data);
-    if (!data || !data->haloed || !data->definition || !props) return;
+    if (!data || !data->haloed || !data->style || !props) return;
     TevbViewBlockMap selection;
-    data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), selection);
+    data->style->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), selection);
     if (selection.empty()) return;
     drawHaloedPass(data, props->getPartComponent(), true);
 }
@@ -846,8 +797,8 @@ void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBas
 
 ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                             int index) const {
-    if (!data->definition) return ZkGeMatrix3d();
-    const TevbMvPartViewDef* view = data->definition->getViewDef(index);
+    if (!data->style) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = data->style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!view) return ZkGeMatrix3d();
     const double s = tevbAnnotationScaleOf(data->drawContext->database());
@@ -947,13 +898,13 @@ void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* d
         return;
     }
     const TevbDbDispPropsMvPartBase* props = partProps(data);
-    if (!props || !props->isKindOf(propsClassOf(family)) || !data->definition) return;
+    if (!props || !props->isKindOf(propsClassOf(family)) || !data->style) return;
     const TevbImpMvPartBase* imp = partImp(data->part);
     inComponent(data, props->getConnectorsComponent(), [&] {
         if (!imp || !data->part->isKindOf(partClassOf(family))) return;
         std::vector<ZkGePoint3d> ends;
         imp->getEndPoints(ends);
-        const TevbDbMvPartBaseDef* def = data->definition;
+        const TevbDbMvPartBaseDef* def = data->style;
         for (size_t i = 0; i < ends.size(); ++i) {
             const TevbMvPartConnector* c = def->getConnectorAt(static_cast<int32_t>(i));
             if (!c) continue;
@@ -975,9 +926,9 @@ void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* d
         liftByElevation(data);
         // A view no view block matches shows the part's default view (else the top view), in
         // every context: an on-screen model view seen at a slant is such a view.
-        if (data->definition) {
+        if (data->style) {
             TevbViewBlockMap map;
-            data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), map);
+            data->style->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), map);
             if (map.empty()) {
                 const TevbImpMvPartBase* imp = partImp(data->part);
                 const uint32_t def = imp ? imp->getDefaultView() : 6;
@@ -999,8 +950,8 @@ TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBa
     const int kind = viewKindOf();
     if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
         return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
-    if (!data->definition) return ZkGeMatrix3d();
-    const TevbMvPartViewDef* view = data->definition->getViewDef(index);
+    if (!data->style) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = data->style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     ZkGeMatrix3d m;
     if (view && view->usesAnnotationScale())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/disprep.h"
@@ -124,15 +125,14 @@ TEVB_ELEC_PROPS(TevbDbDispPropsPanel)
 #undef TEVB_ELEC_PROPS
 
 // One draw of one part, from beginDraw to endDraw.
-class TevbDispRepTDataMvPartBase : public TevDispRepTData {
+// The part's style is its definition, open for read while the draw lasts (memberdisplay.h);
+// parts draw without a system definition of their own.
+class TevbDispRepTDataMvPartBase : public TevbMemberDrawData<TevbDbMvPartBaseDef, TevDbDictRecord> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMvPartBase);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataMvPartBase() = default;
-    ~TevbDispRepTDataMvPartBase() override;
 
-    TevbDbMvPartBaseDef* definition = nullptr; // open for read while the draw lasts
     const TevbDbMvPartBase* part = nullptr;
     ZkGeMatrix3d placement;
     ZkGeMatrix3d secondTransform;
@@ -140,26 +140,20 @@ public:
     int drawKind = 0;
     bool haloed = false;
 
-    // Closes the definition and the display properties and clears the part and context.
-    void release();
+protected:
+    void forgetMember() override { part = nullptr; }
 };
 
-class TevbDbDispRepMvPartBase : public TevDbDispRep {
+class TevbDbDispRepMvPartBase
+    : public TevbMemberDispRep<TevbDbMvPartBase, TevbDispRepTDataMvPartBase> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMvPartBase);
 
 public:
     static ZkRxObject* create();
-    using TevDbDispRep::TevDbDispRep;
+    using TevbMemberDispRep::TevbMemberDispRep;
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepMvPartBase*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
 
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
-    bool isDrawable() const override { return true; }
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
     // Node snaps (mode 4): the part's end points; 3 for an object that is no part.
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                      std::vector<ZkGePoint3d>& points) const override;
@@ -179,11 +173,7 @@ public:
         return moveStretchPoints(obj, indices, offset);
     }
 
-    // 0; 3 without a part or its definition; 151 for a context that parts never draw into and
-    // while the drawing's open has not completed (nothing stays open after a refusal).
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     virtual void drawConnectors(TevbDispRepTDataMvPartBase* data);
     virtual void drawViewBlocks(TevbDispRepTDataMvPartBase* data);
@@ -204,6 +194,10 @@ public:
     TEV_DECLARE_FILING();
 
 protected:
+    // The part's begin: 3 without the part's body data or its definition; 151 for a context
+    // that parts never draw into and while the drawing's open has not completed.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataMvPartBase& data,
+                                      TevbDbMvPartBase& part) override;
     // The draw kind of a context (0-3, see the .cpp).
     static int drawKindOf(const TevDrawContext& ctx);
     // Lifts the placement along the part's normal by its wiring elevation (devices and panels).

@@ -27,6 +27,7 @@
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 
@@ -120,7 +121,8 @@ bool inHaloedLines(const ZkDbEntity* e) {
     return e->isA() == ZkDb3dSolid::desc() || e->isA() == ZkDbBody::desc() ||
            e->isA() == ZkDbPolyline::desc() || e->isA() == ZkDb3dPolyline::desc() ||
            e->isA() == ZkDbLine::desc() || e->isA() == ZkDbCircle::desc() ||
-           e->isA() == ZkDbArc::desc() || e->isA() == ZkDbBlockReference::desc() ||
+           e->isA() == ZkDbArc::desc() || e->isA() == ZkDbSpline::desc() ||
+           e->isA() == ZkDbBlockReference::desc() ||
            ZkDbPoint::cast(e) != nullptr;
 }
 

@@ -8,7 +8,7 @@ class ZkDbObjectId;
 class ZkGeMatrix3d;
 struct ZkGePoint3d;
 
-// The solid body of a multi-view part, for the member walks of geometry/memberbodies.h. The
+// The solid body of a multi-view part, for the member walks of family/memberbodies.h. The
 // part answers from its extents mode: mode 0 the solids of its style's view blocks, any other
 // mode the box of its stored extents.
 

@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/symboltrim.h"
 
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/mvpartbase.h"
@@ -69,8 +70,6 @@ bool blockExtents(const ZkDbObjectId& blockId, ZkGePoint3d& base, ZkDbExtents& b
     return true;
 }
 
-TevbSymbolPlaneQuery gSymbolPlaneQuery = nullptr;
-
 // How a part is placed as a schematic symbol (kind 0: no symbol, 1: plain, 2: isometric).
 struct SymbolPlacement {
     int kind = 0;
@@ -87,8 +86,8 @@ TevbDbMvPartBaseDef* openDefinition(const ZkDbObjectId& id, ZkGeScale3d& partSca
     TevbDbMvPartBase* part = nullptr;
     if (zkdbOpenObject(part, id, ZkDb::kForRead) == Zkad::eOk) {
         partScale = part->getScale();
-        if (symbol && gSymbolPlaneQuery) {
-            symbol->kind = gSymbolPlaneQuery(*part, symbol->plane);
+        if (symbol) {
+            symbol->kind = tevbMemberKindOf(*part).symbolPlacement(*part, symbol->plane);
             if (const TevbImpMvPartBase* imp = part->getImpForRead())
                 symbol->angle = imp->rotation();
         }
@@ -341,10 +340,6 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolCircleOnAxis(ZkGeCurve3d* curve, const do
                                                     const ZkGeScale3d& scale, bool align) {
     return trimAtSymbol(Outline::CircleOnAxis, curve, endParam, placement, context, id, scale,
                         align);
-}
-
-void tevbSetSymbolPlaneQuery(TevbSymbolPlaneQuery query) {
-    gSymbolPlaneQuery = query;
 }
 
 bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& placement,

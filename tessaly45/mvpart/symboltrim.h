@@ -34,7 +34,8 @@ class ZkGeMatrix3d;
 // neither bound. A schematic symbol placed isometrically takes instead the blocks of its
 // isometric view definitions for its plane and rotation (tevbIsoViewBlocks) in a frame with the
 // world's axes at the frame's origin; a plainly placed symbol leaves its isometric view
-// definitions out. Which parts are symbols the schematic family tells (tevbSetSymbolPlaneQuery).
+// definitions out. Which parts are symbols the schematic family tells (its symbols' member
+// kind).
 Zkad::ErrorStatus tevbTrimCurveAtSymbolGeometry(ZkGeCurve3d* curve, const double* endParam,
                                                 const ZkGeMatrix3d& placement,
                                                 const TevDrawContext* context,
@@ -61,12 +62,8 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* cur
                                               const TevDrawContext* context,
                                               const ZkDbObjectId* id, const ZkGeScale3d& scale,
                                               bool align);
-class TevbDbMvPartBase;
-// How the trimming tells schematic symbols (a family above this folder) from other parts: 0 for
-// a part that is no symbol, 1 for a plainly placed symbol, 2 for an isometric one with its plane.
-// Without a query installed no part is a symbol.
-using TevbSymbolPlaneQuery = int (*)(const TevbDbMvPartBase& part, int& plane);
-void tevbSetSymbolPlaneQuery(TevbSymbolPlaneQuery query);
+// The trimming tells schematic symbols (a family above this folder) from other parts by the
+// member kind of the part's class (TevbMemberKind::symbolPlacement).
 
 // True when both end points of the curve lie within the rectangle of the symbol's view-block
 // extents (in the same frame as above, measured from the lower bound); false on any failure.

@@ -7,7 +7,7 @@
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/run/rundraw.h"
@@ -94,10 +94,8 @@ bool readProfile(const ZkDbObjectId& id, double angle, ProfileSizes& out) {
 
 // The profile definition of a fitting definition's connection 2, through the fitting family.
 ZkDbObjectId connectionTwoProfile(const ZkDbObjectId& defId) {
-    const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
     ZkDbObjectId profile;
-    if (defId.isNull() || !hooks || !hooks->connectionProfile ||
-        hooks->connectionProfile(defId, 2, profile) != Zkad::eOk)
+    if (defId.isNull() || tevbFittingDefConnectionProfile(defId, 2, profile) != Zkad::eOk)
         return ZkDbObjectId();
     return profile;
 }

@@ -5,14 +5,14 @@
 #include "tessaly45/run/runbody.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
-#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevbase/curvetools.h"
@@ -35,28 +35,6 @@ constexpr double kSmall = 1e-8;
 
 bool isZero(double v) {
     return std::fabs(v) <= kSmall;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The routines
-
-Zkad::ErrorStatus noEndPartBody(const ZkDbObject*, double, Facetmodeler::Body& body) {
-    body.init();
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus noEndPartSolid(const ZkDbObject*, double, TevbAcisBody& solid) {
-    solid.deleteBody();
-    return Zkad::eInvalidInput;
-}
-
-constexpr TevbRunBodyRoutines kDefaultRoutines{&tevbRouteSweepBody, &tevbCutDependentEndBodies,
-                                               &tevbCutSecondDependentEndBodies, &noEndPartBody,
-                                               &noEndPartSolid};
-
-TevbRunBodyRoutines& installedRoutines() {
-    static TevbRunBodyRoutines routines = kDefaultRoutines;
-    return routines;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,20 +135,22 @@ bool visitingDependents() {
 
 } // namespace
 
-const TevbRunBodyRoutines& tevbRunBodyRoutines() {
-    return installedRoutines();
+const TevbMemberKind& tevbRunKindOf(const ZkDbObject* owner) {
+    return owner ? tevbMemberKindOf(*owner) : tevbMemberKindOf(TevbDbSegment::desc());
 }
 
-void tevbSetRunBodyRoutines(const TevbRunBodyRoutines* routines) {
-    TevbRunBodyRoutines& r = installedRoutines();
-    r = kDefaultRoutines;
-    if (!routines) return;
-    if (routines->addSweepBody) r.addSweepBody = routines->addSweepBody;
-    if (routines->cutDependentEndBodies) r.cutDependentEndBodies = routines->cutDependentEndBodies;
-    if (routines->cutSecondDependentEndBodies)
-        r.cutSecondDependentEndBodies = routines->cutSecondDependentEndBodies;
-    if (routines->endPartBody) r.endPartBody = routines->endPartBody;
-    if (routines->endPartSolid) r.endPartSolid = routines->endPartSolid;
+Zkad::ErrorStatus tevbRunEndPartBody(const ZkDbObject* definition, double offset,
+                                     Facetmodeler::Body& body) {
+    body.init();
+    if (!definition) return Zkad::eInvalidInput;
+    return tevbMemberKindOf(*definition).endPartBody(*definition, offset, body);
+}
+
+Zkad::ErrorStatus tevbRunEndPartSolid(const ZkDbObject* definition, double offset,
+                                      TevbAcisBody& solid) {
+    solid.deleteBody();
+    if (!definition) return Zkad::eInvalidInput;
+    return tevbMemberKindOf(*definition).endPartSolid(*definition, offset, solid);
 }
 
 Zkad::ErrorStatus tevbRouteSweepBody(void* target, int kind, ZkDbDatabase* db,
@@ -230,7 +210,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     if (stored && stored->body()) {
         part = *stored->body();
     } else {
-        es = tevbRunBodyRoutines().endPartBody(definition, offset, part);
+        es = tevbRunEndPartBody(definition, offset, part);
         if (es != Zkad::eOk || part.isEmpty() || !part.isValid()) return Zkad::eInvalidInput;
         auto storage = std::make_unique<TevStorageFacetBody>();
         storage->setBody(std::make_unique<Facetmodeler::Body>(part));
@@ -289,7 +269,8 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
             }
             Facetmodeler::Body swept;
             if (es == Zkad::eOk)
-                es = tevbRunBodyRoutines().addSweepBody(&swept, 0, db, *sweep, frame, offset);
+                es =
+                    tevbRunKindOf(ownerObject()).addSweepBody(&swept, 0, db, *sweep, frame, offset);
             if (es == Zkad::eOk && !body.unite(swept)) es = Zkad::eInvalidInput;
             if (es == Zkad::eOk && !visitingDependents()) {
                 const ZkDbObject* owner = ownerObject();
@@ -401,7 +382,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
         es = part->copyFrom(stored->body());
         if (es != Zkad::eOk) return es;
     } else {
-        es = tevbRunBodyRoutines().endPartSolid(definition, offset, *part);
+        es = tevbRunEndPartSolid(definition, offset, *part);
         if (es != Zkad::eOk || !part->isSolid()) return Zkad::eInvalidInput;
         std::unique_ptr<TevbAcisBody> copy(part->clone());
         if (!copy) return Zkad::eInvalidInput;
@@ -475,7 +456,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
             if (whole) result = sweep->setPathFromCurve(whole, sweep_->getNormal());
         }
         if (result == Zkad::eOk)
-            result = tevbRunBodyRoutines().addSweepBody(solid, 2, db, *sweep, frame, offset);
+            result = tevbRunKindOf(ownerObject()).addSweepBody(solid, 2, db, *sweep, frame, offset);
     }
     sweep.reset();
     if (result == Zkad::eOk && lines)
@@ -483,10 +464,10 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     if (result == Zkad::eOk && !lines && kind != kTevbRunBodyEnds && !visitingDependents()) {
         const ZkDbObject* owner = ownerObject();
         if (owner) {
-            const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-            result = routines.cutDependentEndBodies(*solid, owner, false);
+            const TevbMemberKind& runKind = tevbRunKindOf(owner);
+            result = runKind.cutDependentBodies(*solid, owner, false, false);
             if (result == Zkad::eOk)
-                result = routines.cutSecondDependentEndBodies(*solid, owner, false);
+                result = runKind.cutDependentBodies(*solid, owner, false, true);
         }
     }
     if (result != Zkad::eOk) {

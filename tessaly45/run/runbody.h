@@ -4,6 +4,7 @@
 
 class TevbAcisBody;
 class TevbGeCurveSweep;
+class TevbMemberKind;
 class ZkDbDatabase;
 class ZkDbObject;
 class ZkGeMatrix3d;
@@ -37,45 +38,24 @@ enum : int {
     kTevbRunOwnSolidCell = 19,
 };
 
-// What the run's body builders take from other folders: the body of a sweep, the cutting of
-// dependent members out of a solid, and the bodies of the fitting definitions at the run's
-// ends. The run folder cannot reach the fitting definitions itself; the fitting folder installs
-// its answers over the defaults, which are:
-//   addSweepBody         the swept-segment builder the sweep asks for: nothing for a sweep
-//                        without profile volume, the offset-profile solid for a sweep with
-//                        explicit placement, otherwise the body of the profile along the path
-//   cutDependentEndBodies, cutSecondDependentEndBodies
-//                        the member walks' cuts of the drawing's dependents
-//                        (tevbCutDependentEndBodies, tevbCutSecondDependentEndBodies)
-//   endPartBody, endPartSolid
-//                        no definition gives a body: 3
-struct TevbRunBodyRoutines {
-    // Adds the body of the sweep, placed by the transform and grown by the offset, to the
-    // target by body kind (the swept-segment builder's kinds: 0 a facet body, 2 a solid).
-    Zkad::ErrorStatus (*addSweepBody)(void* target, int kind, ZkDbDatabase* db,
-                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
-                                      double offset);
-    // Cut the sweep bodies of the members that depend on owner (the first and the second
-    // dependents query) out of the solid. requireAny: no dependents is a failure (3).
-    Zkad::ErrorStatus (*cutDependentEndBodies)(TevbAcisBody& solid, const ZkDbObject* owner,
-                                               bool requireAny);
-    Zkad::ErrorStatus (*cutSecondDependentEndBodies)(TevbAcisBody& solid, const ZkDbObject* owner,
-                                                     bool requireAny);
-    // The body of an open fitting definition in its own coordinates: plain for offset 0, its
-    // insulation shell for an offset above 0, its lining for one below. The body is filled; a
-    // failure leaves it empty.
-    Zkad::ErrorStatus (*endPartBody)(const ZkDbObject* definition, double offset,
+// What the run's body builders ask of member kinds (family/memberkind.h): how a sweep of the
+// run is built and which dependents are cut out of its solid are the answers of the run's own
+// kind (the runs' kind, which the fitting family registers); the part a fitting definition
+// gives at a run's end is the answer of the definition's kind.
+
+// The kind a run's body builders ask: its owner's, or the runs' class's for a run without an
+// owning entity.
+const TevbMemberKind& tevbRunKindOf(const ZkDbObject* owner);
+// The part an open fitting definition gives at a run's end (TevbMemberKind::endPartBody and
+// endPartSolid); a null definition gives none (3). The body or solid is emptied first.
+Zkad::ErrorStatus tevbRunEndPartBody(const ZkDbObject* definition, double offset,
                                      Facetmodeler::Body& body);
-    Zkad::ErrorStatus (*endPartSolid)(const ZkDbObject* definition, double offset,
+Zkad::ErrorStatus tevbRunEndPartSolid(const ZkDbObject* definition, double offset,
                                       TevbAcisBody& solid);
-};
 
-// The routines in force: the installed ones, or the defaults.
-const TevbRunBodyRoutines& tevbRunBodyRoutines();
-// Installs routines (not owned; a null member keeps that default). Null restores the defaults.
-void tevbSetRunBodyRoutines(const TevbRunBodyRoutines* routines);
-
-// The default sweep routine (see above), for routines that replace only part of it.
+// A sweep built without the working drawing's settings or the arc fallback of
+// tevbAddSweepBody: nothing for a sweep without profile volume, the offset-profile solid for a
+// sweep with explicit placement, otherwise the body of the profile along the path.
 Zkad::ErrorStatus tevbRouteSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                      double offset);

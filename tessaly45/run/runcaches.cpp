@@ -7,6 +7,7 @@
 #include "tevbase/samevalue.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -16,7 +17,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/graph/graph.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
@@ -331,8 +332,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
             OpenFittingDef def(id);
             if (!def.get()) continue;
             auto part = std::make_unique<TevbAcisBody>();
-            if (tevbRunBodyRoutines().endPartSolid(def.get(), offset, *part) != Zkad::eOk ||
-                !part->isSolid())
+            if (tevbRunEndPartSolid(def.get(), offset, *part) != Zkad::eOk || !part->isSolid())
                 continue;
             const double along = atEnd ? getLength() - lengths[1] : lengths[0];
             if (part->transformBy(tevbRunEndPartFrame(start + x * along, frame, atEnd)) ==
@@ -367,9 +367,9 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         const ZkDbObject* owner = ownerObject();
         if (kind != kTevbRunBodyEnds && owner &&
             !tevbServiceMode(&TevbServiceState::visitingDependents)) {
-            const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-            if (routines.cutDependentEndBodies(*built, owner, false) == Zkad::eOk)
-                routines.cutSecondDependentEndBodies(*built, owner, false);
+            const TevbMemberKind& runKind = tevbRunKindOf(owner);
+            if (runKind.cutDependentBodies(*built, owner, false, false) == Zkad::eOk)
+                runKind.cutDependentBodies(*built, owner, false, true);
         }
         std::unique_ptr<TevbAcisBody> copy(built->clone());
         if (copy) {

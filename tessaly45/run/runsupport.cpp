@@ -45,15 +45,3 @@ Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, Z
     es = tevbAddProfileDef(id, name, &shape, db, rectangular ? 0 : 1, rectangular ? 2.0 * s : s, s);
     return es == Zkad::eOk ? Zkad::eOk : Zkad::eInvalidInput;
 }
-
-namespace {
-TevbFittingDefExtentFn gFittingDefExtent = nullptr;
-} // namespace
-
-void tevbSetFittingDefExtentFn(TevbFittingDefExtentFn fn) {
-    gFittingDefExtent = fn;
-}
-
-TevbFittingDefExtentFn tevbFittingDefExtentFn() {
-    return gFittingDefExtent;
-}

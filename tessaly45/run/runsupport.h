@@ -49,11 +49,3 @@ bool tevbIsKindOfNamed(const ZkRxObject* obj, const char* className);
 // no definition of that name is there. 0 with its id; 3 (and the null id) when the drawing or
 // its dictionary is unusable or the add is refused.
 Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, ZkDbObjectId& id);
-
-// What a fitting definition takes up along a run: the X extent of its bound block. The fitting
-// family installs the answer (the runs stand below it); without one no id answers, and a run's
-// ends take nothing off its path. The answer is 0 with the extent, else the status of opening
-// id as a fitting definition (46 for an object of another class).
-using TevbFittingDefExtentFn = Zkad::ErrorStatus (*)(const ZkDbObjectId& id, double& extentX);
-void tevbSetFittingDefExtentFn(TevbFittingDefExtentFn fn);
-TevbFittingDefExtentFn tevbFittingDefExtentFn();

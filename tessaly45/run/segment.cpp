@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/connectivity.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/graph/graph.h"
@@ -456,11 +457,9 @@ Zkad::ErrorStatus TevbImpSegment::fittingLengthAt(double extentX, int32_t connec
 }
 
 Zkad::ErrorStatus TevbImpSegment::fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
-    // The X extent of the definition's bound block is the fitting family's to answer; without
-    // its answer no id opens as a fitting definition.
-    extentX = 0.0;
-    if (TevbFittingDefExtentFn extent = tevbFittingDefExtentFn()) return extent(id, extentX);
-    return fittingDefStatus(id);
+    // The X extent of the definition's bound block is the fitting family's to answer, through
+    // the member kind of the definition's class.
+    return tevbFittingDefExtent(id, extentX);
 }
 
 double TevbImpSegment::fittingLength(const ZkDbObjectId& id, int32_t connector) const {

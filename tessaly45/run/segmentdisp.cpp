@@ -8,13 +8,12 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/displaygeom.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/endgap.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
-#include "tessaly45/member/viewkinds.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/segment.h"
@@ -167,17 +166,7 @@ ZkRxObject* TevbDispRepTDataSegment::create() {
     return new TevbDispRepTDataSegment;
 }
 
-TevbDispRepTDataSegment::~TevbDispRepTDataSegment() {
-    release();
-}
-
-void TevbDispRepTDataSegment::release() {
-    if (style) style->close();
-    if (systemDef) systemDef->close();
-    if (displayProps) displayProps->close();
-    style = nullptr;
-    systemDef = nullptr;
-    displayProps = nullptr;
+void TevbDispRepTDataSegment::forgetMember() {
     run.segment = nullptr;
     run.systemDef = nullptr;
     run.context = nullptr;
@@ -197,25 +186,9 @@ ZkRxObject* TevbDbDispRepSegment::create() {
     return new TevbDbDispRepSegment;
 }
 
-ZkRxClass* TevbDbDispRepSegment::getObjectClass() const {
-    return TevbDbSegment::desc();
-}
-
-ZkRxClass* TevbDbDispRepSegment::getDrawDataClass() const {
-    return TevbDispRepTDataSegment::desc();
-}
-
 bool TevbDbDispRepSegment::isModelRepresentation() const {
     return strcasecmp(getDisplayName().c_str(),
                       tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
-}
-
-void TevbDbDispRepSegment::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                     std::vector<ZkDbObjectId>& ids,
-                                                     std::vector<std::string>& names) const {
-    if (!TevbDbSegment::cast(obj)) return;
-    ids.push_back(obj->objectId());
-    names.push_back(TevbDbSegment::desc()->name());
 }
 
 Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
@@ -241,46 +214,35 @@ Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, in
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSegment::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataSegment* data = segmentData(base);
-    if (!data) return Zkad::eInvalidInput;
-    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    auto* run = TevbDbSegment::cast(const_cast<ZkDbEntity*>(data->entity));
-    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
-    if (!imp) return refuse(Zkad::eInvalidInput);
-    data->run.segment = run;
+Zkad::ErrorStatus TevbDbDispRepSegment::beginMemberDraw(TevDrawContext* ctx,
+                                                        TevbDispRepTDataSegment& data,
+                                                        TevbDbSegment& run) {
+    const TevbImpSegment* imp = run.getImpForRead();
+    if (!imp) return Zkad::eInvalidInput;
+    data.run.segment = &run;
     ZkDbDatabase* db = nullptr;
-    es = tevbOpenMemberDraw(ctx, run, *imp, data->style, data->systemDef, db);
-    if (es != Zkad::eOk) return refuse(es);
+    Zkad::ErrorStatus es =
+        openMemberDraw(ctx, data, run, imp->getStyleId(), imp->getSystemId(), db);
+    if (es != Zkad::eOk) return es;
 
-    TevbRunDrawData& d = data->run;
+    TevbRunDrawData& d = data.run;
     d.context = ctx;
-    d.systemDef = data->systemDef;
+    d.systemDef = data.systemDefinition;
     d.placement = imp->coordSystem();
     d.secondFrame = d.placement.inverse();
     d.repName = getDisplayName();
     d.showEndGraphics = true;
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps =
-        tevResolveDisplayProps(this, run->objectId(), imp->getStyleId(),
-                               data->systemDef ? imp->getSystemId() : ZkDbObjectId());
     const ZkGeVector3d view = ctx->viewDirection();
     d.orientation = orientationOf(*imp, view);
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference =
+    data.showInterference =
         tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     d.drawMode = drawModeOf(*ctx);
     d.viewIndex = tevbViewIndexOfDirection(view);
-    data->usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
-    if (!data->usePlanGraphics && d.viewIndex == 0 && d.drawMode == 0 &&
+    data.usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
+    if (!data.usePlanGraphics && d.viewIndex == 0 && d.drawMode == 0 &&
         tevbGetSaveCachedGraphics(db))
-        data->usePlanGraphics = true;
+        data.usePlanGraphics = true;
     return Zkad::eOk;
 }
 
@@ -306,11 +268,6 @@ bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrow(data);
     return true;
-}
-
-Zkad::ErrorStatus TevbDbDispRepSegment::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataSegment* data = segmentData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment*) {}
@@ -384,8 +341,6 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
 
 // ---------------------------------------------------------------------------------------------
 // The view kinds
-
-TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepSegment)
 
 // 1-line
 void TevbDbDispRepSegment1Line::drawRunGraphics(TevbDispRepTDataSegment* data) {
@@ -483,12 +438,6 @@ void TevbDbDispRepSegmentSchematic::drawEndFittingGraphics(TevbDispRepTDataSegme
 }
 
 // ---------------------------------------------------------------------------------------------
-// Filing: each level its version word
+// Filing: the base level its version word (the view kinds file theirs, memberdisplay.h)
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepSegment, TevDbDispRep)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegment1Line, TevbDbDispRepSegment)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegment2Line, TevbDbDispRepSegment)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentModel, TevbDbDispRepSegment)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment)
-TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/run/rundraw.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
@@ -19,64 +20,48 @@ class TevbDbSegment;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one run, from beginDraw to endDraw. The run's draw data (rundraw.h)
-// carries the context, the run, its system definition, the run's frames, orientation, draw
-// mode, view index and whether end outlines are built; beside it the run's style and system
-// definition (open for read while the draw lasts, closed by endDraw or, after a refused
-// begin, by the refusal itself), whether interference is highlighted, and whether a view
-// straight down draws through the run's cached plan graphics.
-class TevbDispRepTDataSegment : public TevDispRepTData {
+// The data of one draw of one run, from beginDraw to endDraw. Beside the member display's
+// style and system definition (memberdisplay.h), the run's draw data (rundraw.h) carries the
+// context, the run, its system definition, the run's frames, orientation, draw mode, view index
+// and whether end outlines are built; then whether interference is highlighted, and whether a
+// view straight down draws through the run's cached plan graphics.
+class TevbDispRepTDataSegment : public TevbMemberDrawData<> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSegment);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataSegment() = default;
-    ~TevbDispRepTDataSegment() override;
 
     TevbRunDrawData run;
-    ZkDbObject* style = nullptr;
-    ZkDbObject* systemDef = nullptr;
     bool showInterference = false;
     bool usePlanGraphics = false;
 
-    // Closes the style, the system definition and the display properties and clears the run.
-    void release();
+protected:
+    // Clears the run, its system definition and the context of the run's draw data.
+    void forgetMember() override;
 };
 
 // The longest a run's length ticks may be counted: a spacing so small against the run that it
 // would take more draws none (the spacing comes from a user variable and is not bounded).
 constexpr long kTevbMaxRunTicks = 10000;
 
-class TevbDbDispRepSegment : public TevDbDispRep {
+class TevbDbDispRepSegment : public TevbMemberDispRep<TevbDbSegment, TevbDispRepTDataSegment> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment);
 
 public:
     static ZkRxObject* create();
-    using TevDbDispRep::TevDbDispRep;
+    using TevbMemberDispRep::TevbMemberDispRep;
 
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
-    bool isDrawable() const override { return true; }
-    // A run: its id and class name; nothing for other objects.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
     // Node snaps (mode 4): the start, end and middle of the run's path, shortened at takeoff
     // ends unless the representation is the model. 3 for an object that is not a run.
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                      std::vector<ZkGePoint3d>& points) const override;
 
-    // 0; 3 without a run or a readable style; 151 for a context that members never draw into
-    // and while the drawing's open has not completed (nothing stays open after a refusal).
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // The steps in order: custom segment blocks, run, end fittings, outline (not in draw mode
     // 3), rise and drop, hatch, pattern (not in draw mode 3); in draw mode 1 nothing more; then,
     // unless the context draws reduced detail, interference in the drawing's collision colour
     // (when shown), open-connector markers, and the flow arrow (not in draw mode 2, only with
     // the drawing's settings bit 14). False only without a run.
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     // The drawing steps.
     virtual void drawEndFittingGraphics(TevbDispRepTDataSegment* data);
@@ -107,62 +92,99 @@ public:
     bool isModelRepresentation() const;
 
     TEV_DECLARE_FILING();
+
+protected:
+    // The run's begin: 3 without the run's body data or a readable style; 151 for a context
+    // that members never draw into and while the drawing's open has not completed.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataSegment& data,
+                                      TevbDbSegment& run) override;
 };
 
-// The generic view kinds. Each draws its run and end fitting slots as its name says.
-#define TEVB_SEGMENT_KIND_MEMBERS(CLASS)                                                           \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    using TevbDbDispRepSegment::TevbDbDispRepSegment;                                              \
-    std::string getDisplayName() const override;                                                   \
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;                           \
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;                                  \
-    TEV_DECLARE_FILING()
+// The generic view kinds (memberdisplay.h). Each draws its run and end fitting slots as its
+// name says.
 
 // The run's single line cut at its end outlines; one-line end symbols.
-class TevbDbDispRepSegment1Line : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegment1Line);
+class TevbDbDispRepSegment1Line
+    : public TevbMemberViewKind<TevbDbDispRepSegment1Line, TevbDbDispRepSegment,
+                                TevbViewKind::kOneLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment1Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
 };
 
 // Kernel solids: the run's own body, its end parts (with a fitting definition at an end), and
 // its insulation grown and lining shrunk (for a non-zero thickness). A view straight down
 // (usePlanGraphics) draws through the run's plan draw operations. In draw mode 3 the
 // silhouettes are drawn and the solid in colour 255.
-class TevbDbDispRepSegment2Line : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegment2Line);
+class TevbDbDispRepSegment2Line
+    : public TevbMemberViewKind<TevbDbDispRepSegment2Line, TevbDbDispRepSegment,
+                                TevbViewKind::kTwoLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment2Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
     void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
 };
 
 // The run's haloed drawing operations with flag 0.
-class TevbDbDispRepSegmentHaloedLine : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegmentHaloedLine);
+class TevbDbDispRepSegmentHaloedLine
+    : public TevbMemberViewKind<TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment,
+                                TevbViewKind::kHaloedLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentHaloedLine);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
     void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
 };
 
 // Facet bodies; a body that cannot be drawn falls back to the outline.
-class TevbDbDispRepSegmentModel : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegmentModel);
+class TevbDbDispRepSegmentModel
+    : public TevbMemberViewKind<TevbDbDispRepSegmentModel, TevbDbDispRepSegment,
+                                TevbViewKind::kModel> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentModel);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
 };
 
 // The path with the takeoff end gaps as one curve; one-line end symbols.
-class TevbDbDispRepSegmentPlan : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegmentPlan);
+class TevbDbDispRepSegmentPlan
+    : public TevbMemberViewKind<TevbDbDispRepSegmentPlan, TevbDbDispRepSegment,
+                                TevbViewKind::kPlan> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentPlan);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
 };
 
 // The path as in plan; end ticks.
-class TevbDbDispRepSegmentSchematic : public TevbDbDispRepSegment {
-    TEVB_SEGMENT_KIND_MEMBERS(TevbDbDispRepSegmentSchematic);
-};
+class TevbDbDispRepSegmentSchematic
+    : public TevbMemberViewKind<TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment,
+                                TevbViewKind::kSchematic> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentSchematic);
 
-#undef TEVB_SEGMENT_KIND_MEMBERS
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+};
 
 // The run's world path, with the takeoff end gaps applied unless model is set; null without a
 // path.

@@ -3,6 +3,7 @@
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitloads.h"
 #include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/schedule/mvpartvalues.h"
 #include "tessaly45/schedule/querysupport.h"
@@ -108,16 +109,12 @@ const TevbNamedProperty kDeviceProperties[] = {{7001, 669}, {7000, 705}, {7002, 
                                                {7006, 688}, {7009, 683}, {7010, 630}, {7011, 627},
                                                {7012, 628}, {7013, 632}, {7014, 631}, {7015, 633}};
 
-TevbCircuitRunLengthFn gCircuitRunLength = nullptr;
-
 } // namespace
 
-void tevbSetScheduleCircuitRunLength(TevbCircuitRunLengthFn fn) {
-    gCircuitRunLength = fn;
-}
-
 double tevbScheduleCircuitRunLength(const ZkDbObjectId& circuitId, ZkDbDatabase* db) {
-    return gCircuitRunLength ? gCircuitRunLength(circuitId, db) : 0.0;
+    ZkDbObjectPointer<ZkDbObject> circuit(circuitId, ZkDb::kForRead);
+    if (!circuit) return 0.0;
+    return tevbMemberKindOf(*circuit.object()).circuitRunLength(*circuit.object(), db);
 }
 
 // The part base.

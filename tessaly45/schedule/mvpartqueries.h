@@ -81,10 +81,8 @@ class TevbQueryTevbDbDevice : public TevbQueryTevbDbMvPartBase {
                                                      TevScheduleValue& value);
 };
 
-// The run length of a circuit's wires for 7011, installed by the module that makes wires;
-// without one a circuit has no wires and its run length is 0.0.
-using TevbCircuitRunLengthFn = double (*)(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
-void tevbSetScheduleCircuitRunLength(TevbCircuitRunLengthFn fn);
+// The run length of a circuit's wires for 7011, as the member kind of the circuit's class
+// answers it (TevbMemberKind::circuitRunLength); 0.0 for a circuit that does not open.
 double tevbScheduleCircuitRunLength(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
 
 // Panels: 6000 name, 6004 phase text, 6001 secondary value, 6003 code, 6002 secondary name,

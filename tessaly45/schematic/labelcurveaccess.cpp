@@ -1,6 +1,6 @@
 #include "tessaly45/schematic/labelcurveaccess.h"
 
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "zk/ge/boundblock.h"

@@ -202,15 +202,7 @@ ZkRxObject* TevbDispRepTDataLabelCurve::create() {
     return new TevbDispRepTDataLabelCurve;
 }
 
-TevbDispRepTDataLabelCurve::~TevbDispRepTDataLabelCurve() {
-    release();
-}
-
-void TevbDispRepTDataLabelCurve::release() {
-    if (style) style->close();
-    style = nullptr;
-    if (displayProps) displayProps->close();
-    displayProps = nullptr;
+void TevbDispRepTDataLabelCurve::forgetMember() {
     props = nullptr;
     component = nullptr;
     labelCurve = nullptr;
@@ -237,16 +229,8 @@ Zkad::ErrorStatus TevbDbDispRepLabelCurve::openAndCast(TevbDbDispRepLabelCurve*&
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-ZkRxClass* TevbDbDispRepLabelCurve::getObjectClass() const {
-    return TevbDbLabelCurve::desc();
-}
-
 ZkRxClass* TevbDbDispRepLabelCurve::getDisplayPropsClass() const {
     return TevbDbDispPropsLabelCurve::desc();
-}
-
-ZkRxClass* TevbDbDispRepLabelCurve::getDrawDataClass() const {
-    return TevbDispRepTDataLabelCurve::desc();
 }
 
 void TevbDbDispRepLabelCurve::collectDisplayPropsOwners(const ZkDbObject* obj,
@@ -346,39 +330,22 @@ Zkad::ErrorStatus TevbDbDispRepLabelCurve::getOsnapPoints(const ZkDbEntity* obj,
 // ---------------------------------------------------------------------------------------------
 // Begin, draw, end
 
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
-    if (es != Zkad::eOk) return es;
-    TevbDispRepTDataLabelCurve* data = labelData(base);
-    if (!data) return Zkad::eInvalidInput;
-    auto refuse = [data]() {
-        data->release();
-        return Zkad::eInvalidInput;
-    };
-    const TevbDbLabelCurve* label = TevbDbLabelCurve::cast(data->entity);
-    if (!label) return refuse();
+Zkad::ErrorStatus TevbDbDispRepLabelCurve::beginMemberDraw(TevDrawContext*,
+                                                           TevbDispRepTDataLabelCurve& data,
+                                                           TevbDbLabelCurve& label) {
     ZkDbEntity* curve = nullptr;
-    if (label->getPathCurveId().isNull() ||
-        zkdbOpenObject(curve, label->getPathCurveId(), ZkDb::kForRead) != Zkad::eOk || !curve)
-        return refuse();
-    data->curveIsSchematicLine = TevbDbSchematic::cast(curve) != nullptr;
+    if (label.getPathCurveId().isNull() ||
+        zkdbOpenObject(curve, label.getPathCurveId(), ZkDb::kForRead) != Zkad::eOk || !curve)
+        return Zkad::eInvalidInput;
+    data.curveIsSchematicLine = TevbDbSchematic::cast(curve) != nullptr;
     curve->close();
-    if (TevbDbLabelCurveStyle::openAndCast(data->style, label->getStyleId(), ZkDb::kForRead) !=
-        Zkad::eOk) {
-        data->style = nullptr;
-        return refuse();
-    }
-    data->labelCurve = label;
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = tevResolveDisplayProps(this, {label->objectId(), label->getStyleId()});
-    data->props = TevbDbDispPropsLabelCurve::cast(data->displayProps);
-    data->component = data->props ? data->props->getComponent0() : nullptr;
+    Zkad::ErrorStatus es = openStyle(data, label.getStyleId());
+    if (es != Zkad::eOk) return es;
+    data.labelCurve = &label;
+    resolveDisplayProps(data, label.objectId(), label.getStyleId(), ZkDbObjectId());
+    data.props = TevbDbDispPropsLabelCurve::cast(data.displayProps);
+    data.component = data.props ? data.props->getComponent0() : nullptr;
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataLabelCurve* data = labelData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 Zkad::ErrorStatus TevbDbDispRepLabelCurve::getMemberSize(const TevbDispRepTDataLabelCurve* data,

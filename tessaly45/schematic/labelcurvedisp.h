@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/disprep.h"
@@ -42,29 +43,31 @@ public:
 };
 
 // One draw of one label curve, from beginDraw to endDraw.
-class TevbDispRepTDataLabelCurve : public TevDispRepTData {
+// Its style is open for read while the draw lasts (memberdisplay.h); label curves have no system
+// definition.
+class TevbDispRepTDataLabelCurve
+    : public TevbMemberDrawData<TevbDbLabelCurveStyle, TevDbDictRecord> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataLabelCurve);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataLabelCurve() = default;
-    ~TevbDispRepTDataLabelCurve() override;
 
     const TevbDbLabelCurve* labelCurve = nullptr;
-    TevbDbLabelCurveStyle* style = nullptr; // open for read, or null
     bool curveIsSchematicLine = false;
     // The properties that apply when they are label-curve properties (the base's displayProps,
     // open for read), and their component 0.
     const TevbDbDispPropsLabelCurve* props = nullptr;
     const TevDispComp* component = nullptr;
 
-    // Closes the style and the properties and forgets the label curve.
-    void release();
+protected:
+    // Forgets the properties, their component and the label curve.
+    void forgetMember() override;
 };
 
 // The representation of label curves in every view. Files its version word only (DWG Int16 45;
 // DXF 100 "TevbDbDispRepLabelCurve", 170 45).
-class TevbDbDispRepLabelCurve : public TevDbDispRep {
+class TevbDbDispRepLabelCurve
+    : public TevbMemberDispRep<TevbDbLabelCurve, TevbDispRepTDataLabelCurve> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepLabelCurve);
 
 public:
@@ -72,11 +75,7 @@ public:
     TevbDbDispRepLabelCurve();
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepLabelCurve*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
     // A label curve: it and its style; a label-curve style: itself; anything else: nothing.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
                                    std::vector<std::string>& names) const override;
@@ -97,13 +96,9 @@ public:
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                      std::vector<ZkGePoint3d>& points) const override;
 
-    // 0 ready; 3 when the object is no label curve, its followed curve does not open or its
-    // style does not open; the base's failure.
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // False without a label curve, or without a text style for a text; true (nothing drawn)
     // when component 0 is hidden or missing; true once the labels are drawn.
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     // The size of the labelled member as seen: a round profile's first size; otherwise its
     // second size when the member's Z axis is across the view, else its first. The open's
@@ -113,6 +108,11 @@ public:
     Zkad::ErrorStatus getMemberSize(const TevbDispRepTDataLabelCurve* data, double& size) const;
 
     TEV_DECLARE_FILING();
+
+protected:
+    // The label curve's begin: 3 when its followed curve does not open or its style does not.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataLabelCurve& data,
+                                      TevbDbLabelCurve& label) override;
 };
 
 // The representations label curves are drawn with.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/chaincurve.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/collection.h"
 #include "zk/ge/boundblock.h"
@@ -185,7 +186,8 @@ private:
 // walk (geometry/chaincurve.h) and the host's curve edits by the chain edits
 // (geometry/chainedits.h).
 class TevbDbSchematic
-    : public TevDbShell<TevbDbSchematic, TevbDbBuildingServiceMember, TevbImpSchematic> {
+    : public TevDbShell<TevbDbSchematic, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+                        TevbImpSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematic);
 
 public:
@@ -257,55 +259,24 @@ public:
     bool onDependencyModified(const ZkDbObject* changed, int32_t code1, int32_t code2,
                               int32_t value);
 
-    // The host's curve protocol over the chain.
-    Zkad::ErrorStatus getStartParam(double& param) const override;
-    Zkad::ErrorStatus getEndParam(double& param) const override;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                        ZkGePoint3d& pointOnCurve) const override;
-    // The closest point seen along a direction (schematicedits.cpp): every piece answers its
-    // own, the one seen nearest to the given point wins (an equal distance keeps the earlier
-    // piece). 3 without pieces; a refusal of the pieces (a direction of zero length) otherwise.
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
-                                        bool extend = false) const override;
-    // Extends only the end piece the parameter lies beyond; 3 for a parameter inside the chain.
-    Zkad::ErrorStatus extend(double param) override;
+    // The host's curve protocol over the chain is the editable chain curve's
+    // (family/chaincurve.h): the closest point seen along a direction (the piece seen nearest
+    // wins, an equal distance keeping the earlier; 3 without pieces), the extension of only the
+    // end piece the parameter lies beyond (3 for a parameter inside the chain), the intersection
+    // seen along a plane's normal (every piece asked in turn; the last piece's status, 3
+    // without pieces), distances through the pieces in order, the first piece projected or as a
+    // spline with the line's traits (3 without pieces, 2 for an arc that would become an
+    // ellipse). What the line answers itself:
+    //
     // The points where the pieces meet the other curve, neither extended (a point where two
     // pieces meet is found once).
+    using TevbEditableChainCurve::intersectWith;
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
-    // The host's intersection with another entity seen along the plane's normal: every piece
-    // asked in turn with the same arguments, all appending to points; the last piece's status,
-    // 3 without pieces.
-    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
-                                    const ZkGePlane& projPlane,
-                                    std::vector<ZkGePoint3d>& points) const override;
-
-    // The rest of the host's curve protocol (schematicedits.cpp). Distances run through the
-    // pieces in order; 3 when no piece holds the point or distance.
-    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
-    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
-    // The holding piece's own second derivative (a line's: a vector across it).
-    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
     // At a point: the piece whose closest point to it is nearest answers (an equal distance
     // keeps the earlier piece), at its own closest point. 3 without pieces.
     Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
     Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
-    // The first piece projected onto the plane, orthogonally or along the direction, as a new
-    // host curve (the caller owns it) with the line's layer, colour, linetype, linetype scale
-    // and visibility; the chain's projection statuses (3 without pieces, 2 for an arc that
-    // would become an ellipse).
-    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
-                                             std::unique_ptr<ZkDbCurve>& projected) const;
-    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
-                                        std::unique_ptr<ZkDbCurve>& projected) const;
     // Piece i alone projected as above (every piece counts; 3 for an empty piece or one
     // outside the chain).
     Zkad::ErrorStatus getPieceOrthoProjectedCurve(const ZkGePlane& plane,
@@ -314,8 +285,6 @@ public:
     Zkad::ErrorStatus getPieceProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
                                              std::unique_ptr<ZkDbCurve>& projected,
                                              int32_t i) const;
-    // The first piece's own spline, with the line's traits; 3 without pieces.
-    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override;
     // Every piece's host curve lies in a plane (lines and arcs do): false at the first piece of
     // another kind. The line's own plane is getPlane's.
     bool isPlanar() const;
@@ -347,6 +316,7 @@ public:
                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    using TevbEditableChainCurve::extend;
     Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
@@ -369,6 +339,8 @@ protected:
     // a host line or arc as it runs.
     bool isComposite() const override { return true; }
     std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
+    // The set pieces as the chain of the curve protocol (schematicchain.h).
+    std::unique_ptr<TevbCurveChain> curveChain() const override;
 
 private:
     // Records the graphics as changed, upgrading a line open for read for it; with holdGraph

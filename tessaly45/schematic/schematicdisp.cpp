@@ -11,7 +11,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"
@@ -235,15 +235,6 @@ ZkRxObject* TevbDispRepTDataSchematic::create() {
 TevbDispRepTDataSchematic::TevbDispRepTDataSchematic()
     : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {}
 
-TevbDispRepTDataSchematic::~TevbDispRepTDataSchematic() {
-    release();
-}
-
-void TevbDispRepTDataSchematic::release() {
-    closeOpened();
-    schematic = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation: classes, owners, filing
 
@@ -276,43 +267,30 @@ TEV_VERSION_WORD_FILING(TevbDbDispRepSchematic, TevDbDispRep)
 // ---------------------------------------------------------------------------------------------
 // Begin, draw, end
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
-    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+Zkad::ErrorStatus TevbDbDispRepSchematic::beginMemberDraw(TevDrawContext* ctx,
+                                                          TevbDispRepTDataSchematic& data,
+                                                          TevbDbSchematic& member) {
+    const TevbDbSchematic* line = &member;
+    data.schematic = line;
+    Zkad::ErrorStatus es = openLineDraw(data, *line);
     if (es != Zkad::eOk) return es;
-    TevbDispRepTDataSchematic* data = lineData(base);
-    if (!data) return Zkad::eInvalidInput;
-    auto refuse = [data](Zkad::ErrorStatus status) {
-        data->release();
-        return status;
-    };
-    const TevbDbSchematic* line = TevbDbSchematic::cast(data->entity);
-    if (!line) return refuse(Zkad::eInvalidInput);
-    data->schematic = line;
-    if (TevbDbSchematicStyle::openAndCast(data->style, line->getStyleId(), ZkDb::kForRead) !=
-        Zkad::eOk)
-        return refuse(Zkad::eInvalidInput);
-    data->systemDefinition = tevbOpenSystemDefinition(line->getSystemId());
-    if (tevbFrameAccess().isDrawingOpenPending(line->database()))
-        return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
-    if (data->displayProps) data->displayProps->close();
-    data->displayProps = tevResolveDisplayProps(
-        this, line->objectId(), line->getStyleId(),
-        data->systemDefinition ? line->getSystemId() : ZkDbObjectId());
-    if (line->getEcs(data->localToWorld) != Zkad::eOk) data->localToWorld = ZkGeMatrix3d();
-    data->worldToLocal = data->localToWorld.inverse();
+    resolveDisplayProps(data, line->objectId(), line->getStyleId(),
+                        data.systemDefinition ? line->getSystemId() : ZkDbObjectId());
+    if (line->getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
+    data.worldToLocal = data.localToWorld.inverse();
     const TevbImpSchematic* imp = line->getImpForRead();
     const std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
-    if (!path) return refuse(Zkad::eInvalidInput);
-    data->orientation = orientationOf(*path, lineNormal(data), ctx->viewDirection());
+    if (!path) return Zkad::eInvalidInput;
+    data.orientation = orientationOf(*path, lineNormal(&data), ctx->viewDirection());
     ZkGePoint3d start, end;
     if (line->getStartPoint(start) == Zkad::eOk)
-        readEnd(line, start, data->startJoinsLine, data->startSymbol, data->startTrimMode,
-                data->startSymbolScale, data->startSymbolMatrix);
+        readEnd(line, start, data.startJoinsLine, data.startSymbol, data.startTrimMode,
+                data.startSymbolScale, data.startSymbolMatrix);
     if (line->getEndPoint(end) == Zkad::eOk)
-        readEnd(line, end, data->endJoinsLine, data->endSymbol, data->endTrimMode,
-                data->endSymbolScale, data->endSymbolMatrix);
-    data->cleanupRecords.clear();
-    if (!ctx->isReducedDetail()) collectCleanupRecords(data);
+        readEnd(line, end, data.endJoinsLine, data.endSymbol, data.endTrimMode, data.endSymbolScale,
+                data.endSymbolMatrix);
+    data.cleanupRecords.clear();
+    if (!ctx->isReducedDetail()) collectCleanupRecords(&data);
     return Zkad::eOk;
 }
 
@@ -409,11 +387,6 @@ bool TevbDbDispRepSchematic::draw(TevDispRepTData* base) {
         drawEndJunction(data);
     if (!data->drawContext->isReducedDetail()) drawConnectionMarkers(data);
     return true;
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematic::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataSchematic* data = lineData(base)) data->release();
-    return TevDbDispRep::endDraw(base);
 }
 
 // ---------------------------------------------------------------------------------------------

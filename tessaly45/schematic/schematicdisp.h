@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/geometry/crossingcleanup.h"
-#include "tessaly45/member/linedisplay.h"
+#include "tessaly45/family/linedisplay.h"
 #include "tessaly45/family/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
@@ -61,7 +61,6 @@ class TevbDispRepTDataSchematic : public TevbLineDrawData<TevbDbSchematicStyle> 
 public:
     static ZkRxObject* create();
     TevbDispRepTDataSchematic();
-    ~TevbDispRepTDataSchematic() override;
 
     const TevbDbSchematic* schematic = nullptr;
     bool startJoinsLine = false;
@@ -77,8 +76,8 @@ public:
     ZkGeMatrix3d startSymbolMatrix;
     ZkGeMatrix3d endSymbolMatrix;
 
-    // Closes what the draw opened and forgets the line.
-    void release();
+protected:
+    void forgetMember() override { schematic = nullptr; }
 };
 
 // The representation of schematic lines in every view. Files its version word only (DWG Int16
@@ -112,12 +111,8 @@ public:
     Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                           const ZkGeVector3d& offset) override;
 
-    // 0 ready; 3 without line, style or path; 151 while the drawing is still being opened; the
-    // base's failure. Finds what the ends join and (unless quick drawing) the clean-up records.
-    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     // False without a line.
     bool draw(TevDispRepTData* data) override;
-    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 
     TEV_DECLARE_FILING();
 
@@ -146,6 +141,12 @@ public:
     static void getEndFrame(const TevbDispRepTDataSchematic* data, bool atEnd, ZkGeMatrix3d& frame);
     static void drawBlockAlongPieces(TevbDispRepTDataSchematic* data,
                                      const TevbCustomSegmentBlock* block);
+
+protected:
+    // The line's begin: 3 without style or path; 151 while the drawing is still being opened.
+    // Finds what the ends join and (unless quick drawing) the clean-up records.
+    Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataSchematic& data,
+                                      TevbDbSchematic& line) override;
 
 private:
     Zkad::ErrorStatus moveCollected(TevbDbSchematic* line, const std::vector<ZkGePoint3d>& points,

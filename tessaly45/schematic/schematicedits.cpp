@@ -30,18 +30,6 @@ private:
     int32_t i_;
 };
 
-// The chain's first piece projected, with the line's traits.
-Zkad::ErrorStatus projectWithTraits(const TevbCurveChain& chain, const TevbDbSchematic& line,
-                                    const ZkGePlane& plane, const ZkGeVector3d& direction,
-                                    std::unique_ptr<ZkDbCurve>& projected) {
-    std::unique_ptr<ZkDbCurve> made;
-    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(chain, plane, direction, made);
-    if (es != Zkad::eOk) return es;
-    zkdbCopyTraits(line, *made);
-    projected = std::move(made);
-    return Zkad::eOk;
-}
-
 // The derivative of the piece whose closest point to the point is nearest (a later piece must
 // be strictly nearer), at that closest point; 3 without pieces. A zero second derivative (a
 // line's) answers a vector across the piece, as the chain's query at a parameter does.
@@ -172,30 +160,12 @@ Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
     return ZkDbCurve::intersectWith(other, points);
 }
 
-Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
-                                                 const ZkGePlane& projPlane,
-                                                 std::vector<ZkGePoint3d>& points) const {
-    return tevbChainIntersectWithProjected(TevbSchematicChain(this), other, type, projPlane, points);
-}
-
 std::vector<std::unique_ptr<ZkDbCurve>> TevbDbSchematic::segments() const {
     std::vector<std::unique_ptr<ZkDbCurve>> out;
     TevbSchematicChain chain(this);
     for (int32_t k = 0; k < chain.pieceCount(); ++k)
         if (std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(k)) out.push_back(std::move(c));
     return out;
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getDistAtPoint(const ZkGePoint3d& point, double& dist) const {
-    return tevbChainDistAtPoint(TevbSchematicChain(this), point, dist);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getPointAtDist(double dist, ZkGePoint3d& point) const {
-    return tevbChainPointAtDist(TevbSchematicChain(this), dist, point);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainSecondDeriv(TevbSchematicChain(this), param, deriv);
 }
 
 Zkad::ErrorStatus TevbDbSchematic::getFirstDerivAt(const ZkGePoint3d& point,
@@ -209,35 +179,17 @@ Zkad::ErrorStatus TevbDbSchematic::getSecondDerivAt(const ZkGePoint3d& point,
 }
 
 Zkad::ErrorStatus
-TevbDbSchematic::getOrthoProjectedCurve(const ZkGePlane& plane,
-                                        std::unique_ptr<ZkDbCurve>& projected) const {
-    return projectWithTraits(TevbSchematicChain(this), *this, plane, plane.normal(), projected);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getProjectedCurve(const ZkGePlane& plane,
-                                                     const ZkGeVector3d& direction,
-                                                     std::unique_ptr<ZkDbCurve>& projected) const {
-    return projectWithTraits(TevbSchematicChain(this), *this, plane, direction, projected);
-}
-
-Zkad::ErrorStatus
 TevbDbSchematic::getPieceOrthoProjectedCurve(const ZkGePlane& plane,
                                              std::unique_ptr<ZkDbCurve>& projected,
                                              int32_t i) const {
-    return projectWithTraits(OnePiece(this, i), *this, plane, plane.normal(), projected);
+    return projectWithTraits(OnePiece(this, i), plane, plane.normal(), projected);
 }
 
 Zkad::ErrorStatus TevbDbSchematic::getPieceProjectedCurve(const ZkGePlane& plane,
                                                           const ZkGeVector3d& direction,
                                                           std::unique_ptr<ZkDbCurve>& projected,
                                                           int32_t i) const {
-    return projectWithTraits(OnePiece(this, i), *this, plane, direction, projected);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getSpline(ZkDbSpline& spline) const {
-    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(TevbSchematicChain(this), spline);
-    if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
-    return es;
+    return projectWithTraits(OnePiece(this, i), plane, direction, projected);
 }
 
 bool TevbDbSchematic::isPlanar() const {
@@ -259,13 +211,6 @@ std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutToolGeometry() const {
 std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutGeometry(int32_t i) const {
     std::unique_ptr<ZkGeCurve3d> curve = getPieceCurve(i);
     return curve ? tevMakeDatabaseCurve(curve.get()) : nullptr;
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                                     const ZkGeVector3d& direction,
-                                                     ZkGePoint3d& pointOnCurve, bool extend) const {
-    return tevbChainClosestPointAlong(TevbSchematicChain(this), givenPoint, direction,
-                                      pointOnCurve, extend);
 }
 
 Zkad::ErrorStatus

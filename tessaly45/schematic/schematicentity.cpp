@@ -397,48 +397,6 @@ bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t co
 // ---------------------------------------------------------------------------------------------
 // The host's curve protocol over the chain
 
-Zkad::ErrorStatus TevbDbSchematic::getStartParam(double& param) const {
-    return tevbChainStartParam(TevbSchematicChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getEndParam(double& param) const {
-    return tevbChainEndParam(TevbSchematicChain(this), param);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getStartPoint(ZkGePoint3d& point) const {
-    return tevbChainStartPoint(TevbSchematicChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getEndPoint(ZkGePoint3d& point) const {
-    return tevbChainEndPoint(TevbSchematicChain(this), point);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getPointAtParam(double param, ZkGePoint3d& point) const {
-    return tevbChainPointAtParam(TevbSchematicChain(this), param, point);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
-    return tevbChainParamAtPoint(TevbSchematicChain(this), point, param);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getDistAtParam(double param, double& dist) const {
-    return tevbChainDistAtParam(TevbSchematicChain(this), param, dist);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getParamAtDist(double dist, double& param) const {
-    return tevbChainParamAtDist(TevbSchematicChain(this), dist, param);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    return tevbChainFirstDeriv(TevbSchematicChain(this), param, deriv);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                                     ZkGePoint3d& pointOnCurve) const {
-    return tevbChainClosestPointTo(TevbSchematicChain(this), givenPoint, pointOnCurve);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::extend(double param) {
-    TevbSchematicChain chain(this);
-    return tevbChainExtendToParam(chain, param);
+std::unique_ptr<TevbCurveChain> TevbDbSchematic::curveChain() const {
+    return std::make_unique<TevbSchematicChain>(this);
 }

@@ -13,6 +13,7 @@
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
@@ -412,6 +413,29 @@ int tevbSchematicSymbolPlacement(const TevbDbMvPartBase& part, int& plane) {
     if (symbol->getIsoPlane(p) != Zkad::eOk) return 1;
     plane = p;
     return 2;
+}
+
+namespace {
+
+// The symbols' member kind: a part's, that also tells how the symbol is placed.
+class SymbolKind : public TevbPartKind {
+public:
+    int symbolPlacement(const ZkDbObject& object, int& plane) const override {
+        const auto* part = TevbDbMvPartBase::cast(&object);
+        return part ? tevbSchematicSymbolPlacement(*part, plane) : 0;
+    }
+};
+
+const SymbolKind kSymbolKind;
+
+} // namespace
+
+void tevbRegisterSchematicSymbolKinds() {
+    tevbRegisterMemberKind(TevbDbSchematicSymbol::desc(), &kSymbolKind);
+}
+
+void tevbUnregisterSchematicSymbolKinds() {
+    tevbUnregisterMemberKind(TevbDbSchematicSymbol::desc(), &kSymbolKind);
 }
 
 Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {

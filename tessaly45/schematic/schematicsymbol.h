@@ -134,6 +134,10 @@ Zkad::ErrorStatus tevbSymbolLinePlane(const TevbDbSchematicSymbol& symbol, int32
 // The trimming's question (mvpart/symboltrim.h): 0 for a part that is no schematic symbol, 1
 // for a symbol that is not isometric, 2 for an isometric one with its plane.
 int tevbSchematicSymbolPlacement(const TevbDbMvPartBase& part, int& plane);
+// Registers the symbols' member kind (a part's kind that answers the trimming's question), and
+// takes it away.
+void tevbRegisterSchematicSymbolKinds();
+void tevbUnregisterSchematicSymbolKinds();
 
 // A schematic symbol style: the part definition of schematic symbols with part-catalog data
 // and a 16-bit code. A style may be without catalog data: it then files an empty record, and

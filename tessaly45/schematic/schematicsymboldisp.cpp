@@ -184,12 +184,12 @@ Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(
 void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
     const TevDispComp* comp = props ? props->getConnectorsComponent() : nullptr;
-    if (!comp || !data->part || !data->definition) return;
+    if (!comp || !data->part || !data->style) return;
     TevDrawContext* ctx = data->drawContext;
     if (!tevBeginDisplayComponent(ctx, data->entity, comp)) return;
     std::vector<ZkGePoint3d> ends;
     if (const TevbImpMvPartBase* imp = data->part->getImpForRead()) imp->getEndPoints(ends);
-    const TevbDbMvPartBaseDef* def = data->definition;
+    const TevbDbMvPartBaseDef* def = data->style;
     for (size_t i = 0; i < ends.size(); ++i) {
         const TevbMvPartConnector* c =
             i < static_cast<size_t>(def->getConnectorCount())
@@ -207,9 +207,9 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
 ZkGeMatrix3d
 TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                     int index) const {
-    if (!data->definition) return ZkGeMatrix3d();
+    if (!data->style) return ZkGeMatrix3d();
     ZkGeMatrix3d m;
-    if (const TevbMvPartViewDef* view = data->definition->getViewDef(index)) {
+    if (const TevbMvPartViewDef* view = data->style->getViewDef(index)) {
         if (view->usesAnnotationScale()) {
             double r = view->getReferenceScale();
             if (std::fabs(r) <= kSmall) r = 1.0;
@@ -225,9 +225,8 @@ TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPart
 void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     const auto* symbol = TevbDbSchematicSymbol::cast(data->part);
     int32_t plane = -1;
-    if (!symbol || !data->definition || !symbol->isIsometric() ||
-        symbol->getIsoPlane(plane) != Zkad::eOk ||
-        !TevbDbSchematicSymbolStyle::cast(data->definition)) {
+    if (!symbol || !data->style || !symbol->isIsometric() ||
+        symbol->getIsoPlane(plane) != Zkad::eOk || !TevbDbSchematicSymbolStyle::cast(data->style)) {
         TevbDbDispRepMvPartBase::drawViewBlocks(data);
         return;
     }
@@ -238,7 +237,7 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
     }
     const TevbImpMvPartBase* imp = symbol->getImpForRead();
     const int b = tevbIsoViewIndex(imp ? imp->rotation() : 0.0, plane);
-    const TevbDbMvPartBaseDef* def = data->definition;
+    const TevbDbMvPartBaseDef* def = data->style;
     struct Chosen {
         int32_t index;
         ZkDbObjectId block;

@@ -1,4 +1,6 @@
 #include "tessaly45/space/espace.h"
+
+#include "tessaly45/family/memberkind.h"
 #include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -914,33 +916,9 @@ Zkad::ErrorStatus TevbDbESpace::dropLinksToObject(ZkDbObject* object, bool drop)
 }
 
 // ---------------------------------------------------------------------------------------------
-// What surfaces ask of their spaces
+// The repair of appended spaces
 
 namespace {
-
-double spaceTotalHeight(const ZkDbObjectId& id) {
-    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
-    return space ? space->getTotalHeight() : 0.0;
-}
-
-bool spaceNormal(const ZkDbObjectId& id, ZkGeVector3d& out) {
-    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
-    if (!space) return false;
-    out = space->spaceNormal();
-    return true;
-}
-
-TevbESpaceSurface* openSurfaceForWrite(const ZkDbObjectId& id, int32_t surfaceId, void*& handle) {
-    handle = nullptr;
-    TevbDbESpace* space = nullptr;
-    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForWrite) != Zkad::eOk) return nullptr;
-    handle = space;
-    return space->getSurfaceById(surfaceId);
-}
-
-void closeSpace(void* handle) {
-    if (handle) static_cast<TevbDbESpace*>(handle)->close();
-}
 
 // An appended space whose boundary holds plain segments gets its surfaces: upgraded to write for
 // the repair and downgraded again (nothing when the upgrade fails).
@@ -987,15 +965,22 @@ void noticeModifiedSpace(const ZkDbObject* obj) {
     telling.erase(id);
 }
 
+// The spaces' member kind: an appended space is repaired.
+class SpaceKind : public TevbMemberKind {
+public:
+    void repairAppended(const ZkDbObject& object) const override { repairAppendedSpace(&object); }
+};
+
+const SpaceKind kSpaceKind;
+
 } // namespace
 
-void tevbInstallSpaceSurfaceAccess() {
-    tevbSetAppendedObjectRepair(&repairAppendedSpace);
+void tevbRegisterSpaceKinds() {
+    tevbRegisterMemberKind(TevbDbESpace::desc(), &kSpaceKind);
     tevbAddModifiedObjectNotice(&noticeModifiedSpace);
-    TevbESpaceSurface::SpaceAccess access;
-    access.totalHeight = &spaceTotalHeight;
-    access.normal = &spaceNormal;
-    access.openSurfaceForWrite = &openSurfaceForWrite;
-    access.close = &closeSpace;
-    TevbESpaceSurface::setSpaceAccess(access);
+}
+
+void tevbUnregisterSpaceKinds() {
+    tevbUnregisterMemberKind(TevbDbESpace::desc(), &kSpaceKind);
+    tevbRemoveModifiedObjectNotice(&noticeModifiedSpace);
 }

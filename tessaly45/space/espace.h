@@ -110,5 +110,7 @@ class ZkDbIdMapping;
 // same neighbours.
 void tevbDropCopiedSpaceLinks(ZkDbIdMapping& mapping);
 
-// Installs what surfaces ask of their spaces (height, normal, the surface of a linked space).
-void tevbInstallSpaceSurfaceAccess();
+// Registers the spaces' member kind (an appended space is repaired: its plain boundary segments
+// get their surfaces) and their modified-object notice; and takes them away.
+void tevbRegisterSpaceKinds();
+void tevbUnregisterSpaceKinds();

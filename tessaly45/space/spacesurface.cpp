@@ -4,6 +4,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/space/espace.h"
 #include "tevbase/dbobject.h"
 #include "zk/ge/matrix3d.h"
 #include "tevbase/dwgwalk.h"
@@ -34,9 +35,29 @@ constexpr int kMaxNameTries = 100000;
 // A surface of no length has no area to give a height by.
 constexpr Zkad::ErrorStatus kZeroLengthSegment = static_cast<Zkad::ErrorStatus>(404);
 
-TevbESpaceSurface::SpaceAccess& access() {
-    static TevbESpaceSurface::SpaceAccess a;
-    return a;
+// What a surface asks of a space: its total height, its normal (false when it does not open),
+// and the surface with an id in the space opened for write (null when either fails; the space,
+// when it opened, is handed back to be closed).
+double spaceTotalHeight(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
+    return space ? space->getTotalHeight() : 0.0;
+}
+
+bool spaceNormal(const ZkDbObjectId& id, ZkGeVector3d& out) {
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForRead);
+    if (!space) return false;
+    out = space->spaceNormal();
+    return true;
+}
+
+TevbESpaceSurface* openSurfaceForWrite(const ZkDbObjectId& id, int32_t surfaceId,
+                                       TevbDbESpace*& space) {
+    space = nullptr;
+    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForWrite) != Zkad::eOk) {
+        space = nullptr;
+        return nullptr;
+    }
+    return space->getSurfaceById(surfaceId);
 }
 
 ZkDbDatabase* currentDatabase() {
@@ -287,14 +308,6 @@ bool TevbESpaceSurfaceComponent::isWindowType() const {
 // ---------------------------------------------------------------------------------------------
 // TevbESpaceSurface
 
-void TevbESpaceSurface::setSpaceAccess(const SpaceAccess& a) {
-    access() = a;
-}
-
-const TevbESpaceSurface::SpaceAccess& TevbESpaceSurface::spaceAccess() {
-    return access();
-}
-
 ZkRxObject* TevbESpaceSurface::create() {
     return new TevbESpaceSurface;
 }
@@ -512,8 +525,8 @@ Zkad::ErrorStatus TevbESpaceSurface::convertUnits(const TevScaleData& scale) {
 
 double TevbESpaceSurface::getEffectiveHeight() const {
     if (isHeightOverridden()) return height_;
-    if (ownerSpaceId_.isNull() || !access().totalHeight) return 0.0;
-    return access().totalHeight(ownerSpaceId_);
+    if (ownerSpaceId_.isNull()) return 0.0;
+    return spaceTotalHeight(ownerSpaceId_);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
@@ -763,19 +776,18 @@ Zkad::ErrorStatus TevbESpaceSurface::join(const TevGeSegment2d& other) {
 
 void TevbESpaceSurface::mergeLinksOnJoin(const TevbESpaceSurface& other) {
     if (other.linkedSpaceId_.isNull()) return;
-    const SpaceAccess& a = access();
-    void* handle = nullptr;
+    TevbDbESpace* space = nullptr;
     TevbESpaceSurface* partner = nullptr;
     const bool ownSpace = other.linkedSpaceId_ == ownerSpaceId_;
-    if (!ownSpace && a.openSurfaceForWrite)
-        partner = a.openSurfaceForWrite(other.linkedSpaceId_, other.linkedSurfaceId_, handle);
+    if (!ownSpace)
+        partner = openSurfaceForWrite(other.linkedSpaceId_, other.linkedSurfaceId_, space);
     if (linkedSpaceId_.isNull()) {
         setLink(other.linkedSpaceId_, other.linkedSurfaceId_);
         if (partner && !ownerSpaceId_.isNull()) partner->setLink(ownerSpaceId_, getSurfaceId());
     } else if (partner) {
         partner->setLink(ZkDbObjectId(), -1);
     }
-    if (handle && a.close) a.close(handle);
+    if (space) space->close();
 }
 
 namespace {
@@ -821,10 +833,9 @@ void placeCopiedOpenings(const TevbESpaceSurface& from, TevbESpaceSurface& to) {
 } // namespace
 
 Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
-    const SpaceAccess& a = access();
-    if (linkedSpaceId_.isNull() || !a.openSurfaceForWrite) return Zkad::eOk;
-    void* handle = nullptr;
-    TevbESpaceSurface* partner = a.openSurfaceForWrite(linkedSpaceId_, linkedSurfaceId_, handle);
+    if (linkedSpaceId_.isNull()) return Zkad::eOk;
+    TevbDbESpace* space = nullptr;
+    TevbESpaceSurface* partner = openSurfaceForWrite(linkedSpaceId_, linkedSurfaceId_, space);
     if (partner && partner != this) {
         // The partner keeps its own surface id: the part data copied over carries this
         // surface's id, which would make two surfaces of the partner's space share one.
@@ -839,7 +850,7 @@ Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
         partner->setSurfaceId(partnerId);
         partner->recordGraphicsModified();
     }
-    if (handle && a.close) a.close(handle);
+    if (space) space->close();
     return Zkad::eOk;
 }
 
@@ -855,8 +866,7 @@ Zkad::ErrorStatus TevbESpaceSurface::getOutlinePoints(std::array<ZkGePoint3d, 4>
 Zkad::ErrorStatus TevbESpaceSurface::getOpeningPoints(const TevbESpaceSurfaceComponent& opening,
                                                       std::array<ZkGePoint3d, 4>& out) const {
     ZkGeVector3d up;
-    if (ownerSpaceId_.isNull() || !access().normal || !access().normal(ownerSpaceId_, up))
-        return Zkad::eNullObjectPointer;
+    if (ownerSpaceId_.isNull() || !spaceNormal(ownerSpaceId_, up)) return Zkad::eNullObjectPointer;
     const ZkGeVector2d chord = endPoint() - startPoint();
     const double len = chord.length();
     const ZkGeVector3d d =

@@ -187,20 +187,6 @@ public:
     TevbPartCatalogData* getPartData();
     const TevbPartCatalogData* getPartData() const;
 
-    // What the surface asks of its owning space, installed by the space: its total height, its
-    // normal and the surface with an id in a space opened for write (the callee closes nothing:
-    // the opener is handed back through closeSpace).
-    struct SpaceAccess {
-        double (*totalHeight)(const ZkDbObjectId& space) = nullptr;
-        bool (*normal)(const ZkDbObjectId& space, ZkGeVector3d& out) = nullptr;
-        // Opens the space for write and finds its surface; null when either fails.
-        TevbESpaceSurface* (*openSurfaceForWrite)(const ZkDbObjectId& space, int32_t surfaceId,
-                                                  void*& handle) = nullptr;
-        void (*close)(void* handle) = nullptr;
-    };
-    static void setSpaceAccess(const SpaceAccess& access);
-    static const SpaceAccess& spaceAccess();
-
 private:
     TevbPartCatalogData* data() const;
     void mergeLinksOnJoin(const TevbESpaceSurface& other);

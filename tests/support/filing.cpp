@@ -6,7 +6,9 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/rx/object.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -247,6 +249,22 @@ Zkad::ErrorStatus readDwgBytes(ZkDbObject& obj, const std::vector<uint8_t>& byte
     es = obj.dwgInFields(&filer);
     if (es != Zkad::eOk) return es;
     return filer.atEnd() ? Zkad::eOk : Zkad::eFilerError;
+}
+
+std::vector<uint8_t> withDoublesSwapped(std::vector<uint8_t> bytes,
+                                        const std::vector<std::pair<double, double>>& swaps) {
+    for (const auto& [marker, bad] : swaps) {
+        uint8_t from[8], to[8];
+        std::memcpy(from, &marker, 8);
+        std::memcpy(to, &bad, 8);
+        const auto at = std::search(bytes.begin(), bytes.end(), from, from + 8);
+        if (at == bytes.end()) {
+            ADD_FAILURE() << "the stream holds no " << marker;
+            continue;
+        }
+        std::copy(to, to + 8, at);
+    }
+    return bytes;
 }
 
 ::testing::AssertionResult givesBack(const RoundTrip& trip, const std::vector<uint8_t>& expected) {

@@ -2,6 +2,7 @@
 
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/filer/filertype.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZkDbDatabase;
@@ -38,6 +40,21 @@ std::vector<size_t> int16ItemsHolding(const std::vector<uint8_t>& bytes, int16_t
 // The stream with the Int16 item at position index replaced by value (a version word patched,
 // for instance); the stream unchanged when that item is no Int16.
 std::vector<uint8_t> withInt16Item(const std::vector<uint8_t>& bytes, size_t index, int16_t value);
+// The stream with the first 8 bytes spelling each marker double replaced by its bad value; a
+// marker the stream does not hold fails the test. The setters refuse NaN, infinity and huge
+// numbers, a file can still hold them: this is how a test plants them.
+std::vector<uint8_t> withDoublesSwapped(std::vector<uint8_t> bytes,
+                                        const std::vector<std::pair<double, double>>& swaps);
+// Reads into obj what source writes through a copy filer, with the doubles swapped as above.
+template <class T>
+void readWithDoublesSwapped(const T& source, T& obj,
+                            const std::vector<std::pair<double, double>>& swaps) {
+    ZkDbDwgFiler out(ZkDb::kCopyFiler);
+    ASSERT_EQ(source.dwgOutFields(&out), Zkad::eOk);
+    ZkDbDwgFiler in(ZkDb::kCopyFiler);
+    ASSERT_EQ(in.setBytes(withDoublesSwapped(out.bytes(), swaps)), Zkad::eOk);
+    ASSERT_EQ(obj.dwgInFields(&in), Zkad::eOk);
+}
 
 // A new object of the class, made by the class's creation function through its descriptor;
 // null when the class has none or it makes no database object.

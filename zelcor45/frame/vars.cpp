@@ -32,11 +32,11 @@ void writeIdArray(ZkDbDwgFiler* filer, const std::vector<ZkDbObjectId>& ids) {
         filer->writeHardPointerId(id);
 }
 
-// The length read is trusted only to end the loop: a short stream stops it at the filer's
-// first failure, whatever the length claimed.
+// The length read is checked (a negative one or one beyond what a file may hold is a filer
+// error) and then only ends the loop: a short stream stops it at the filer's first failure.
 Zkad::ErrorStatus readIdArray(ZkDbDwgFiler* filer, std::vector<ZkDbObjectId>& ids) {
     int32_t count = 0;
-    Zkad::ErrorStatus es = filer->readInt32(&count);
+    Zkad::ErrorStatus es = tevDwgInCount(filer, count);
     if (es != Zkad::eOk) return es;
     for (int32_t i = 0; i < count; ++i) {
         ZkDbObjectId id;
@@ -167,7 +167,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbDbVarsZelcor::walkDwg(Self
         // read, so a damaged stream leaves the store as it was.
         std::map<ZkDbObjectId, std::vector<ZkDbObjectId>> read;
         int32_t count = 0;
-        Zkad::ErrorStatus es = io.int32(count);
+        Zkad::ErrorStatus es = io.count(count);
         if (es != Zkad::eOk) return es;
         for (int32_t i = 0; i < count; ++i) {
             ZkDbObjectId key;

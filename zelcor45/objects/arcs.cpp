@@ -81,10 +81,6 @@ void tevbNormalizeArc(ZkGeCircArc2d& arc, bool* clockwise) {
 
 // ---- circular arc ----
 
-ZkRxObject* TevbImpColCircArc2d::create() {
-    return new TevbImpColCircArc2d;
-}
-
 Zkad::ErrorStatus TevbImpColCircArc2d::copyFrom(const ZkRxObject* other) {
     TevbImpColGeometry::copyFrom(other);
     const TevbImpColCircArc2d* src = TevbImpColCircArc2d::cast(other);
@@ -133,20 +129,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColCircArc2d::walkDwg(S
     if constexpr (Io::isReading()) tevbNormalizeArc(self.arc_, nullptr);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColCircArc2d::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColCircArc2d::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColCircArc2d::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColCircArc2d::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColCircArc2d)
 
 Zkad::ErrorStatus TevbImpColCircArc2d::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     if (!isProjected()) {
@@ -408,10 +391,6 @@ void TevbImpColCircArc2d::updateFromSource() {
 
 // ---- elliptical arc ----
 
-ZkRxObject* TevbImpColEllipArc2d::create() {
-    return new TevbImpColEllipArc2d;
-}
-
 Zkad::ErrorStatus TevbImpColEllipArc2d::copyFrom(const ZkRxObject* other) {
     TevbImpColGeometry::copyFrom(other);
     const TevbImpColEllipArc2d* src = TevbImpColEllipArc2d::cast(other);
@@ -438,20 +417,7 @@ Zkad::ErrorStatus TevbImpColEllipArc2d::walkDwg(Self& self, Io& io) {
             self.ellipse_.set(center, major, minor, majorRadius, minorRadius, startAng, endAng);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColEllipArc2d::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColEllipArc2d::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColEllipArc2d::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColEllipArc2d::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColEllipArc2d)
 
 ZkGeEllipArc2d TevbImpColEllipArc2d::ellipse() const {
     return ellipse_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/geometry.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/elliparc2d.h"
@@ -12,16 +13,15 @@
 // kept counter-clockwise with start angle 0 and its reference vector on its start point;
 // `reversed` says the arc runs clockwise from its start point object to its end point object,
 // so that the stored arc starts at the end point. A new arc is a whole circle without ends.
-class TevbImpColCircArc2d : public TevbImpColGeometry {
+class TevbImpColCircArc2d : public TevImpShell<TevbImpColCircArc2d, TevbImpColGeometry> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColCircArc2d);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColCircArc2d() : TevbImpColGeometry(2) {}
+    TevbImpColCircArc2d() : TevImpShell(2) {}
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColCircArc2d);
 
     using TevbImpColGeometry::transformBy;
     Zkad::ErrorStatus transformBy(const ZkGeMatrix2d& m) override;
@@ -82,15 +82,14 @@ public:
 
 // An elliptical arc on a work plane, solver geometry type 3: a plain ellipse arc without end
 // point objects.
-class TevbImpColEllipArc2d : public TevbImpColGeometry {
+class TevbImpColEllipArc2d : public TevImpShell<TevbImpColEllipArc2d, TevbImpColGeometry> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColEllipArc2d);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColEllipArc2d() : TevbImpColGeometry(3) {}
+    TevbImpColEllipArc2d() : TevImpShell(3) {}
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColEllipArc2d);
 
     using TevbImpColGeometry::transformBy;
     Zkad::ErrorStatus transformBy(const ZkGeMatrix2d& m) override;

@@ -42,9 +42,6 @@ TevbFaceFrame defaultPlane() {
 
 } // namespace
 
-ZkRxObject* TevbImpColBlock::create() {
-    return new TevbImpColBlock;
-}
 Zkad::ErrorStatus TevbImpColBlock::copyFrom(const ZkRxObject* other) {
     TevbImpColObject::copyFrom(other);
     const TevbImpColBlock* src = TevbImpColBlock::cast(other);
@@ -69,20 +66,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColBlock::walkDwg(Self&
     io.flag(self.alongNormal_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColBlock::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColBlock::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColBlock)
 
 // A record with nothing measurable in it has no box: its extents' status, the box untouched.
 Zkad::ErrorStatus TevbImpColBlock::blockExtents(ZkGeBoundBlock3d& extents) const {

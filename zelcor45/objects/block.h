@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/faceframes.h"
 #include "zk/ge/boundblock.h"
@@ -12,16 +13,15 @@
 // work plane, or with one face of their own box (the face index: 1 maximum z, 2 minimum z,
 // 3 minimum y, 4 maximum y, 5 minimum x, 6 maximum x) against a face of a solid modifier's
 // box. When the modifier or the work plane changes, the entities are moved to the new place.
-class TevbImpColBlock : public TevbImpColObject {
+class TevbImpColBlock : public TevImpShell<TevbImpColBlock, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColBlock);
 
 public:
-    static ZkRxObject* create();
     TevbImpColBlock() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The work plane, the modifier, then what the object base adds; the record is not listed.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColBlock);
 
     // Moves the block's entities so that the reference face lies on the modifier's face (or
     // the reference plane on the work plane). Reports nothing: what cannot be found or opened

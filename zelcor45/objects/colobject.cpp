@@ -24,10 +24,6 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-ZkRxObject* TevbImpColObject::create() {
-    return new TevbImpColObject;
-}
-
 Zkad::ErrorStatus TevbImpColObject::copyFrom(const ZkRxObject* other) {
     TevImpGeo::copyFrom(other);
     const TevbImpColObject* src = TevbImpColObject::cast(other);
@@ -51,24 +47,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColObject::walkDwg(Self
     io.text(self.parameterName_);
     return io.status();
 }
-
-Zkad::ErrorStatus TevbImpColObject::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpGeo>(this, TevbImpColObject::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpColObject::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpGeo>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpColObject::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpGeo>(this, TevbImpColObject::desc(), filer,
-                                    [](int16_t) { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColObject::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpGeo>(this, TevbImpColObject::desc(), filer,
-                                     [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColObject)
 
 Zkad::ErrorStatus TevbImpColObject::transformBy(const ZkGeMatrix3d& /*transform*/) {
     return Zkad::eNotApplicable;

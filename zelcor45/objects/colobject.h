@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/geo.h"
@@ -11,19 +12,15 @@
 // The root of every parametric object's implementation: a copy of the descriptive data of the
 // named parameter that drives the object (type, subtype, name), carried and filed, never
 // interpreted here.
-class TevbImpColObject : public TevImpGeo {
+class TevbImpColObject : public TevImpShell<TevbImpColObject, TevImpGeo, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColObject);
 
 public:
-    static ZkRxObject* create();
-
     // 3 for an object of another family.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, Int16 type (its low 16 bits; read back sign-extended), Int16 subtype,
     // string name. DXF: the marker and version only.
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColObject);
 
     // The host's three-dimensional transform is refused: a parametric object moves only through
     // its own operations and the solver. Answers 2.

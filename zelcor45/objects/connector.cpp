@@ -42,9 +42,6 @@ std::unique_ptr<ZkGeLineSeg3d> tangentAtEnd(const ZkGeCircArc3d& arc, int32_t en
 
 } // namespace
 
-ZkRxObject* TevbImpColConnector::create() {
-    return new TevbImpColConnector;
-}
 Zkad::ErrorStatus TevbImpColConnector::copyFrom(const ZkRxObject* other) {
     TevbImpColObject::copyFrom(other);
     const TevbImpColConnector* src = TevbImpColConnector::cast(other);
@@ -74,20 +71,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColConnector::walkDwg(S
     io.idList(self.references_, TevIdKind::HardPointer);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColConnector::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColConnector::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConnector::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConnector::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColConnector::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColConnector::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColConnector)
 
 ZkDbObjectId TevbImpColConnector::modifierId() const {
     return modifierId_;

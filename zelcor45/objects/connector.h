@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/line3d.h"
 
@@ -10,11 +11,10 @@
 // A connection point of parametric content: the start (0) or the end (2) of a solid modifier's
 // run. The point, the run's axis there, the profile there and its shape kind are worked out
 // from the modifier on every request, so the connector follows the modifier's geometry.
-class TevbImpColConnector : public TevbImpColObject {
+class TevbImpColConnector : public TevImpShell<TevbImpColConnector, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConnector);
 
 public:
-    static ZkRxObject* create();
     TevbImpColConnector() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The modifier, then what the object base adds; the references are not listed.
@@ -22,7 +22,7 @@ public:
     // The connection point: the start or end of the modifier's axis curve; the origin without
     // a curve or for any other end.
     ZkGePoint3d location() const;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColConnector);
 
 #define TEV_OPS_FILE "zelcor45/objects/connector.ops"
 #include "tevbase/opsimp.inc"

@@ -34,10 +34,6 @@ DCM_dimension_system* systemOfWorkPlane(const ZkDbObjectId& id) {
 
 // ---- geometry base ----
 
-ZkRxObject* TevbImpColGeometry::create() {
-    return new TevbImpColGeometry;
-}
-
 Zkad::ErrorStatus TevbImpColGeometry::copyFrom(const ZkRxObject* other) {
     TevbImpColObject::copyFrom(other);
     const TevbImpColGeometry* src = TevbImpColGeometry::cast(other);
@@ -60,21 +56,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColGeometry::walkDwg(Se
     io.flag(self.projected_);
     return io.status();
 }
-
-Zkad::ErrorStatus TevbImpColGeometry::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColGeometry::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColGeometry::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColGeometry::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColGeometry)
 
 Zkad::ErrorStatus TevbImpColGeometry::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     if (!workPlaneId_.isNull()) ids.push_back(workPlaneId_);
@@ -248,10 +230,6 @@ void TevbDbColGeometry::dependencyChanged() {
 
 // ---- point ----
 
-ZkRxObject* TevbImpColPoint2d::create() {
-    return new TevbImpColPoint2d;
-}
-
 Zkad::ErrorStatus TevbImpColPoint2d::copyFrom(const ZkRxObject* other) {
     TevbImpColGeometry::copyFrom(other);
     const TevbImpColPoint2d* src = TevbImpColPoint2d::cast(other);
@@ -264,20 +242,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColPoint2d::walkDwg(Sel
     io.point2d(self.point_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColPoint2d::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColPoint2d::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColPoint2d::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColPoint2d::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColPoint2d)
 
 ZkGePoint2d TevbImpColPoint2d::point() const {
     return point_;
@@ -360,10 +325,6 @@ void TevbImpColPoint2d::updateFromSource() {
 
 // ---- line ----
 
-ZkRxObject* TevbImpColLine2d::create() {
-    return new TevbImpColLine2d;
-}
-
 Zkad::ErrorStatus TevbImpColLine2d::copyFrom(const ZkRxObject* other) {
     TevbImpColGeometry::copyFrom(other);
     const TevbImpColLine2d* src = TevbImpColLine2d::cast(other);
@@ -386,20 +347,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColLine2d::walkDwg(Self
     io.flag(self.leader_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColLine2d::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColLine2d::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColLine2d::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColLine2d::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColLine2d)
 
 Zkad::ErrorStatus TevbImpColLine2d::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     if (!isProjected()) {

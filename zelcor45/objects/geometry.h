@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/lineseg2d.h"
@@ -20,11 +21,10 @@ struct TevbSilhouette;
 // plane, the projection source and the fixed and projected flags. The solver node is kept in
 // the module's node registry under the object's id, never filed: a work plane makes it when it
 // builds its system.
-class TevbImpColGeometry : public TevbImpColObject {
+class TevbImpColGeometry : public TevImpShell<TevbImpColGeometry, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColGeometry);
 
 public:
-    static ZkRxObject* create();
     TevbImpColGeometry() = default;
 
     // A copy starts without a solver node: sharing the original's would leave one of the two
@@ -32,7 +32,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     using TevbImpColObject::transformBy;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColGeometry);
 
     // The kit's fixed state made to follow the flag (nothing without a system or a node).
     void syncFixedState(DCM_dimension_system* system) const;
@@ -82,15 +82,14 @@ public:
 };
 
 // A position in its work plane's coordinates, solver geometry type 0.
-class TevbImpColPoint2d : public TevbImpColGeometry {
+class TevbImpColPoint2d : public TevImpShell<TevbImpColPoint2d, TevbImpColGeometry> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColPoint2d);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColPoint2d() : TevbImpColGeometry(0) {}
+    TevbImpColPoint2d() : TevImpShell(0) {}
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColPoint2d);
 
     using TevbImpColGeometry::transformBy;
     Zkad::ErrorStatus transformBy(const ZkGeMatrix2d& m) override;
@@ -130,16 +129,15 @@ public:
 
 // A stored segment (the carrier the solver sees) and the two point objects at its ends, solver
 // geometry type 1. The visible segment is resolved from the points' current positions.
-class TevbImpColLine2d : public TevbImpColGeometry {
+class TevbImpColLine2d : public TevImpShell<TevbImpColLine2d, TevbImpColGeometry> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColLine2d);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColLine2d() : TevbImpColGeometry(1) {}
+    TevbImpColLine2d() : TevImpShell(1) {}
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColLine2d);
 
     using TevbImpColGeometry::transformBy;
     Zkad::ErrorStatus transformBy(const ZkGeMatrix2d& m) override;

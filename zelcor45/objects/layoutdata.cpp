@@ -55,9 +55,6 @@ Zkad::ErrorStatus arcCornerPoint(const ZkGeCurve3d* curve, ZkGePoint3d& point) {
 
 } // namespace
 
-ZkRxObject* TevbImpColLayoutData::create() {
-    return new TevbImpColLayoutData;
-}
 TevbImpColLayoutData::TevbImpColLayoutData() {
     kinds_.fill(-1);
 }
@@ -88,20 +85,7 @@ Zkad::ErrorStatus TevbImpColLayoutData::walkDwg(Self& self, Io& io) {
     if (io.above(33)) io.point3d(self.freePoint_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColLayoutData::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColLayoutData::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColLayoutData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColLayoutData::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColLayoutData::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColLayoutData::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColLayoutData::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColLayoutData)
 
 ZkGePoint3d TevbImpColLayoutData::centerPoint() const {
     std::vector<ZkDbObjectId> ids;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/line3d.h"
 
@@ -13,17 +14,16 @@
 // arc corner (4) of an extrusion's, path's or transition's axis curve, or the centre of all
 // their bodies (3); only the anchor can also be a free point held here (5). Positions are
 // worked out whenever they are asked for, so the layout follows the modifiers.
-class TevbImpColLayoutData : public TevbImpColObject {
+class TevbImpColLayoutData : public TevImpShell<TevbImpColLayoutData, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColLayoutData);
 
 public:
-    static ZkRxObject* create();
     TevbImpColLayoutData();
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The eight segment ends that are set, in order; neither the anchor nor what the drawing's
     // store holds is listed.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColLayoutData);
 
     // A layout point offered for picking.
     struct Candidate {

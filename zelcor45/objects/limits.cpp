@@ -23,21 +23,13 @@ TEV_RX_DEFINE_FILED(TevbImpColDimension, TevbImpColWorkPlaneLimit, &TevbImpColDi
 TEV_RX_DEFINE_PERSISTENT(TevbDbColDimension, TevbDbColWorkPlaneLimit, &TevbDbColDimension::create)
 TEV_RX_DEFINE_FILED(TevbImpColDimDistance, TevbImpColDimension, &TevbImpColDimDistance::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColDimDistance, TevbDbColDimension, &TevbDbColDimDistance::create)
-TEV_RX_DEFINE_FILED(TevbImpColConConcentric, TevbImpColConstraint, &TevbImpColConConcentric::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConConcentric, TevbDbColConstraint,
-                         &TevbDbColConConcentric::create)
-TEV_RX_DEFINE_FILED(TevbImpColConParallel, TevbImpColConstraint, &TevbImpColConParallel::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConParallel, TevbDbColConstraint, &TevbDbColConParallel::create)
-TEV_RX_DEFINE_FILED(TevbImpColConPerpendicular, TevbImpColConstraint,
-                    &TevbImpColConPerpendicular::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConPerpendicular, TevbDbColConstraint,
-                         &TevbDbColConPerpendicular::create)
-TEV_RX_DEFINE_FILED(TevbImpColConEqualRadius, TevbImpColConstraint,
-                    &TevbImpColConEqualRadius::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConEqualRadius, TevbDbColConstraint,
-                         &TevbDbColConEqualRadius::create)
-TEV_RX_DEFINE_FILED(TevbImpColConNormal, TevbImpColConstraint, &TevbImpColConNormal::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConNormal, TevbDbColConstraint, &TevbDbColConNormal::create)
+
+// Each pair constraint's runtime class and its database class's.
+#define TEVB_DEFINE_CON_PAIR(NAME, TYPE)                                                           \
+    TEV_RX_DEFINE_FILED(TevbImpCol##NAME, TevbImpColConstraint, &TevbImpCol##NAME::create)         \
+    TEV_RX_DEFINE_PERSISTENT(TevbDbCol##NAME, TevbDbColConstraint, &TevbDbCol##NAME::create)
+TEVB_CON_PAIR_CLASSES(TEVB_DEFINE_CON_PAIR)
+#undef TEVB_DEFINE_CON_PAIR
 
 TEV_RX_DEFINE_FILED(TevbImpColConMidpoint, TevbImpColConstraint, &TevbImpColConMidpoint::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColConMidpoint, TevbDbColConstraint, &TevbDbColConMidpoint::create)
@@ -86,10 +78,6 @@ void appendIfSet(std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& id) {
 
 // ---- work-plane limit ----
 
-ZkRxObject* TevbImpColWorkPlaneLimit::create() {
-    return new TevbImpColWorkPlaneLimit;
-}
-
 Zkad::ErrorStatus TevbImpColWorkPlaneLimit::copyFrom(const ZkRxObject* other) {
     TevbImpColObject::copyFrom(other);
     const TevbImpColWorkPlaneLimit* src = TevbImpColWorkPlaneLimit::cast(other);
@@ -111,6 +99,7 @@ Zkad::ErrorStatus TevbImpColWorkPlaneLimit::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.workPlaneId_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColWorkPlaneLimit)
 
 ZkDbObjectId TevbImpColWorkPlaneLimit::workPlaneId() const {
     return workPlaneId_;
@@ -196,71 +185,80 @@ Zkad::ErrorStatus TevbDbColWorkPlaneLimit::subErase(bool erasing) {
 
 // ---- constraint base ----
 
-ZkRxObject* TevbImpColConstraint::create() {
-    return new TevbImpColConstraint;
-}
-
 Zkad::ErrorStatus TevbImpColConstraint::copyFrom(const ZkRxObject* other) {
     TevbImpColWorkPlaneLimit::copyFrom(other);
     return TevbImpColConstraint::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConstraint::walkDwg(Self&, Io& io) {
-    return io.status();
-}
+// ---- pair constraints ----
 
-// ---- coincident ----
-
-ZkRxObject* TevbImpColConCoincident::create() {
-    return new TevbImpColConCoincident;
-}
-
-// The help points and their flag stay the copy's own.
-Zkad::ErrorStatus TevbImpColConCoincident::copyFrom(const ZkRxObject* other) {
+template <class Self, int32_t Type>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConCoincident* src = TevbImpColConCoincident::cast(other);
+    const Self* src = Self::cast(other);
     if (!src) return Zkad::eInvalidInput;
     geometry1_ = src->geometry1_;
     geometry2_ = src->geometry2_;
     return Zkad::eOk;
 }
-
+template <class Self, int32_t Type>
 Zkad::ErrorStatus
-TevbImpColConCoincident::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+TevbImpColConPairOf<Self, Type>::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
 }
-
-void TevbImpColConCoincident::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
+template <class Self, int32_t Type>
+void TevbImpColConPairOf<Self, Type>::addToSolver(DCM_dimension_system* system) {
+    this->addDimensionNode(system, {geometry1_, geometry2_});
 }
-
-// The help points are not filed: a coincident constraint read back has none.
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConCoincident::walkDwg(Self& self, Io& io) {
+template <class Self, int32_t Type>
+template <class Pair, class Io>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwg(Pair& self, Io& io) {
     io.hardPointer(self.geometry1_);
     io.hardPointer(self.geometry2_);
     return io.status();
 }
-
-ZkDbObjectId TevbImpColConCoincident::geometry1() const {
+template <class Self, int32_t Type>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwgIn(Self& self, TevDwgReader& io) {
+    return walkDwg(self, io);
+}
+template <class Self, int32_t Type>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwgOut(const Self& self, TevDwgWriter& io) {
+    return walkDwg(self, io);
+}
+template <class Self, int32_t Type>
+ZkDbObjectId TevbImpColConPairOf<Self, Type>::geometry1() const {
     return geometry1_;
 }
-Zkad::ErrorStatus TevbImpColConCoincident::setGeometry1(const ZkDbObjectId& id) {
+template <class Self, int32_t Type>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::setGeometry1(const ZkDbObjectId& id) {
     return setIdField(this, geometry1_, id, true);
 }
+template <class Self, int32_t Type>
+ZkDbObjectId TevbImpColConPairOf<Self, Type>::geometry2() const {
+    return geometry2_;
+}
+template <class Self, int32_t Type>
+Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::setGeometry2(const ZkDbObjectId& id) {
+    return setIdField(this, geometry2_, id, true);
+}
+
+// The pair body of each pair constraint, the coincident constraint's included, is compiled here
+// once: the header declares it only.
+#define TEVB_INSTANTIATE_CON_PAIR(NAME, TYPE)                                                      \
+    template class TevbImpColConPairOf<TevbImpCol##NAME, TYPE>;
+TEVB_CON_PAIR_CLASSES(TEVB_INSTANTIATE_CON_PAIR)
+#undef TEVB_INSTANTIATE_CON_PAIR
+template class TevbImpColConPairOf<TevbImpColConCoincident, 6>;
+
+// ---- coincident ----
+
 ZkGePoint2d TevbImpColConCoincident::helpPoint1() const {
     return helpPoint1_;
 }
 Zkad::ErrorStatus TevbImpColConCoincident::setHelpPoint1(const ZkGePoint2d& p) {
     return setPointField(this, helpPoint1_, p);
-}
-ZkDbObjectId TevbImpColConCoincident::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConCoincident::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
 }
 ZkGePoint2d TevbImpColConCoincident::helpPoint2() const {
     return helpPoint2_;
@@ -275,214 +273,7 @@ Zkad::ErrorStatus TevbImpColConCoincident::setUseHelpPoints(bool on) {
     return setFlagField(this, useHelpPoints_, on);
 }
 
-// ---- ConConcentric ----
-
-ZkRxObject* TevbImpColConConcentric::create() {
-    return new TevbImpColConConcentric;
-}
-Zkad::ErrorStatus TevbImpColConConcentric::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConConcentric* src = TevbImpColConConcentric::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConConcentric::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConConcentric::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConConcentric::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    return io.status();
-}
-ZkDbObjectId TevbImpColConConcentric::geometry1() const {
-    return geometry1_;
-}
-Zkad::ErrorStatus TevbImpColConConcentric::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
-}
-ZkDbObjectId TevbImpColConConcentric::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConConcentric::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
-}
-
-// ---- ConParallel ----
-
-ZkRxObject* TevbImpColConParallel::create() {
-    return new TevbImpColConParallel;
-}
-Zkad::ErrorStatus TevbImpColConParallel::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConParallel* src = TevbImpColConParallel::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConParallel::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConParallel::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConParallel::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    return io.status();
-}
-ZkDbObjectId TevbImpColConParallel::geometry1() const {
-    return geometry1_;
-}
-Zkad::ErrorStatus TevbImpColConParallel::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
-}
-ZkDbObjectId TevbImpColConParallel::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConParallel::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
-}
-
-// ---- ConPerpendicular ----
-
-ZkRxObject* TevbImpColConPerpendicular::create() {
-    return new TevbImpColConPerpendicular;
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConPerpendicular* src = TevbImpColConPerpendicular::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConPerpendicular::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConPerpendicular::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConPerpendicular::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    return io.status();
-}
-ZkDbObjectId TevbImpColConPerpendicular::geometry1() const {
-    return geometry1_;
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
-}
-ZkDbObjectId TevbImpColConPerpendicular::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
-}
-
-// ---- ConEqualRadius ----
-
-ZkRxObject* TevbImpColConEqualRadius::create() {
-    return new TevbImpColConEqualRadius;
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConEqualRadius* src = TevbImpColConEqualRadius::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConEqualRadius::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConEqualRadius::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConEqualRadius::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    return io.status();
-}
-ZkDbObjectId TevbImpColConEqualRadius::geometry1() const {
-    return geometry1_;
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
-}
-ZkDbObjectId TevbImpColConEqualRadius::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
-}
-
-// ---- ConNormal ----
-
-ZkRxObject* TevbImpColConNormal::create() {
-    return new TevbImpColConNormal;
-}
-Zkad::ErrorStatus TevbImpColConNormal::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConNormal* src = TevbImpColConNormal::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus TevbImpColConNormal::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConNormal::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_});
-}
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConNormal::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    return io.status();
-}
-ZkDbObjectId TevbImpColConNormal::geometry1() const {
-    return geometry1_;
-}
-Zkad::ErrorStatus TevbImpColConNormal::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
-}
-ZkDbObjectId TevbImpColConNormal::geometry2() const {
-    return geometry2_;
-}
-Zkad::ErrorStatus TevbImpColConNormal::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
-}
-
 // ---- dimension base ----
-
-ZkRxObject* TevbImpColDimension::create() {
-    return new TevbImpColDimension;
-}
 
 Zkad::ErrorStatus TevbImpColDimension::copyFrom(const ZkRxObject* other) {
     TevbImpColWorkPlaneLimit::copyFrom(other);
@@ -505,6 +296,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimension::walkDwg(S
     io.hardPointer(self.parameterId_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColDimension)
 
 double TevbImpColDimension::value(bool /*forSolver*/) const {
     return value_;
@@ -532,10 +324,6 @@ Zkad::ErrorStatus TevbImpColDimension::setParameterId(const ZkDbObjectId& id) {
 }
 
 // ---- distance ----
-
-ZkRxObject* TevbImpColDimDistance::create() {
-    return new TevbImpColDimDistance;
-}
 
 Zkad::ErrorStatus TevbImpColDimDistance::copyFrom(const ZkRxObject* other) {
     TevbImpColDimension::copyFrom(other);
@@ -576,6 +364,7 @@ Zkad::ErrorStatus TevbImpColDimDistance::walkDwg(Self& self, Io& io) {
     io.point2d(self.helpPoint2_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColDimDistance)
 
 int32_t TevbImpColDimDistance::directionKind() const {
     return directionKind_;
@@ -633,9 +422,6 @@ Zkad::ErrorStatus TevbImpColDimDistance::setUseHelpPoints(bool on) {
 
 // ---- ConMidpoint ----
 
-ZkRxObject* TevbImpColConMidpoint::create() {
-    return new TevbImpColConMidpoint;
-}
 Zkad::ErrorStatus TevbImpColConMidpoint::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
     const TevbImpColConMidpoint* src = TevbImpColConMidpoint::cast(other);
@@ -662,6 +448,7 @@ Zkad::ErrorStatus TevbImpColConMidpoint::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry3_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColConMidpoint)
 ZkDbObjectId TevbImpColConMidpoint::geometry1() const {
     return geometry1_;
 }
@@ -683,9 +470,6 @@ Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry3(const ZkDbObjectId& id) {
 
 // ---- ConEqualDistance ----
 
-ZkRxObject* TevbImpColConEqualDistance::create() {
-    return new TevbImpColConEqualDistance;
-}
 Zkad::ErrorStatus TevbImpColConEqualDistance::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
     const TevbImpColConEqualDistance* src = TevbImpColConEqualDistance::cast(other);
@@ -715,6 +499,7 @@ Zkad::ErrorStatus TevbImpColConEqualDistance::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry4_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColConEqualDistance)
 ZkDbObjectId TevbImpColConEqualDistance::geometry1() const {
     return geometry1_;
 }
@@ -742,9 +527,6 @@ Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry4(const ZkDbObjectId& i
 
 // ---- ConSymmetric ----
 
-ZkRxObject* TevbImpColConSymmetric::create() {
-    return new TevbImpColConSymmetric;
-}
 Zkad::ErrorStatus TevbImpColConSymmetric::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
     const TevbImpColConSymmetric* src = TevbImpColConSymmetric::cast(other);
@@ -771,6 +553,7 @@ Zkad::ErrorStatus TevbImpColConSymmetric::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.axis_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColConSymmetric)
 ZkDbObjectId TevbImpColConSymmetric::geometry1() const {
     return geometry1_;
 }
@@ -792,9 +575,6 @@ Zkad::ErrorStatus TevbImpColConSymmetric::setAxis(const ZkDbObjectId& id) {
 
 // ---- tangent ----
 
-ZkRxObject* TevbImpColConTangent::create() {
-    return new TevbImpColConTangent;
-}
 Zkad::ErrorStatus TevbImpColConTangent::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
     const TevbImpColConTangent* src = TevbImpColConTangent::cast(other);
@@ -823,6 +603,7 @@ Zkad::ErrorStatus TevbImpColConTangent::walkDwg(Self& self, Io& io) {
     io.point2d(self.helpPoint2_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColConTangent)
 ZkDbObjectId TevbImpColConTangent::geometry1() const {
     return geometry1_;
 }
@@ -887,9 +668,6 @@ bool commonVertex(const ZkGeLineSeg2d& s1, const ZkGeLineSeg2d& s2, ZkGePoint2d&
 
 } // namespace
 
-ZkRxObject* TevbImpColDimAngle::create() {
-    return new TevbImpColDimAngle;
-}
 Zkad::ErrorStatus TevbImpColDimAngle::copyFrom(const ZkRxObject* other) {
     TevbImpColDimension::copyFrom(other);
     const TevbImpColDimAngle* src = TevbImpColDimAngle::cast(other);
@@ -915,6 +693,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimAngle::walkDwg(Se
     io.int16As(self.sweepFlag_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColDimAngle)
 
 double TevbImpColDimAngle::value(bool forSolver) const {
     double v = TevbImpColDimension::value(false);
@@ -973,233 +752,6 @@ Zkad::ErrorStatus TevbImpColDimAngle::setLine2Id(const ZkDbObjectId& id) {
     return setIdField(this, line2Id_, id, true);
 }
 
-// ---- filing levels ----
-
-Zkad::ErrorStatus TevbImpColConMidpoint::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConMidpoint::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConMidpoint::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConMidpoint::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConEqualDistance::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConEqualDistance::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConEqualDistance::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConEqualDistance::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConSymmetric::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConSymmetric::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConSymmetric::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConSymmetric::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConTangent::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConTangent::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConTangent::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConTangent::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColDimAngle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColDimAngle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColDimension>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColDimAngle::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer,
-                                              [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColDimAngle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer,
-                                               [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConstraint::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConstraint::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColWorkPlaneLimit>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConstraint::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer,
-                                                   [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConstraint::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer,
-                                                    [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConCoincident::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConCoincident::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConCoincident::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConCoincident::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColDimension::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColDimension::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColWorkPlaneLimit>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColDimension::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer,
-                                                   [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColDimension::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer,
-                                                    [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColDimDistance::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColDimDistance::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColDimension>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColDimDistance::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer,
-                                              [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColDimDistance::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer,
-                                               [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConConcentric::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConConcentric::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConConcentric::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConConcentric::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConParallel::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConParallel::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConParallel::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConParallel::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConPerpendicular::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConPerpendicular::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConEqualRadius::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConEqualRadius::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbImpColConNormal::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColConNormal::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColConNormal::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColConNormal::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
-
 #define TEV_OPS_FILE "zelcor45/objects/limit.ops"
 #define TEV_OPS_DB TevbDbColWorkPlaneLimit
 #define TEV_OPS_IMP TevbImpColWorkPlaneLimit
@@ -1215,26 +767,6 @@ Zkad::ErrorStatus TevbImpColConNormal::dxfOutFields(ZkDbDxfFiler* filer) const {
 #define TEV_OPS_FILE "zelcor45/objects/dimdistance.ops"
 #define TEV_OPS_DB TevbDbColDimDistance
 #define TEV_OPS_IMP TevbImpColDimDistance
-#include "tevbase/opsforward.inc"
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#define TEV_OPS_DB TevbDbColConConcentric
-#define TEV_OPS_IMP TevbImpColConConcentric
-#include "tevbase/opsforward.inc"
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#define TEV_OPS_DB TevbDbColConParallel
-#define TEV_OPS_IMP TevbImpColConParallel
-#include "tevbase/opsforward.inc"
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#define TEV_OPS_DB TevbDbColConPerpendicular
-#define TEV_OPS_IMP TevbImpColConPerpendicular
-#include "tevbase/opsforward.inc"
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#define TEV_OPS_DB TevbDbColConEqualRadius
-#define TEV_OPS_IMP TevbImpColConEqualRadius
-#include "tevbase/opsforward.inc"
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#define TEV_OPS_DB TevbDbColConNormal
-#define TEV_OPS_IMP TevbImpColConNormal
 #include "tevbase/opsforward.inc"
 #define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
 #define TEV_OPS_DB TevbDbColConMidpoint

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/ge/vector.h"
@@ -11,17 +12,16 @@ struct DCM_dimension_system;
 // The base of constraints and dimensions: one dimension node of the solver in the system of
 // the work plane the object belongs to, of the kit's dimension type the class gives. The node
 // is kept in the module's node registry under the object's id, never filed.
-class TevbImpColWorkPlaneLimit : public TevbImpColObject {
+class TevbImpColWorkPlaneLimit : public TevImpShell<TevbImpColWorkPlaneLimit, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColWorkPlaneLimit);
 
 public:
-    static ZkRxObject* create();
     TevbImpColWorkPlaneLimit() = default;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The work plane, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColWorkPlaneLimit);
 
 #define TEV_OPS_FILE "zelcor45/objects/limit.ops"
 #include "tevbase/opsimp.inc"
@@ -53,17 +53,15 @@ public:
 
 // The base of the geometric constraints: a filing level of its own; propagation leaves
 // constraints alone.
-class TevbImpColConstraint : public TevbImpColWorkPlaneLimit {
+class TevbImpColConstraint : public TevImpShell<TevbImpColConstraint, TevbImpColWorkPlaneLimit> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConstraint);
 
 public:
-    static ZkRxObject* create();
     TevbImpColConstraint() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
 
 protected:
-    explicit TevbImpColConstraint(int32_t type) : TevbImpColWorkPlaneLimit(type) {}
+    explicit TevbImpColConstraint(int32_t type) : TevImpShell(type) {}
 };
 
 class TevbDbColConstraint
@@ -75,200 +73,99 @@ public:
     void dependencyChanged() override {}
 };
 
-// Two circles or ellipses about one centre.
-class TevbImpColConConcentric : public TevbImpColConstraint {
-    TEV_RX_DECLARE_MEMBERS(TevbImpColConConcentric);
-
+// The body of a constraint between two geometries that holds nothing but their two ids (filed
+// as two hard pointers after the version word): Type is the solver's dimension type. Each pair
+// constraint is a class of its own over it (its runtime class, class-list row and filing level),
+// one row of TEVB_CON_PAIR_CLASSES below.
+template <class Self, int32_t Type>
+class TevbImpColConPairOf : public TevImpShell<Self, TevbImpColConstraint> {
 public:
-    static ZkRxObject* create();
-    TevbImpColConConcentric() : TevbImpColConstraint(2) {}
+    TevbImpColConPairOf() : TevImpShell<Self, TevbImpColConstraint>(Type) {}
+    // 3 for an object of another class; the two ids otherwise.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    static Zkad::ErrorStatus walkDwgIn(Self& self, TevDwgReader& io);
+    static Zkad::ErrorStatus walkDwgOut(const Self& self, TevDwgWriter& io);
 
 #define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
 #include "tevbase/opsimp.inc"
 
 private:
+    template <class Pair, class Io> static Zkad::ErrorStatus walkDwg(Pair& self, Io& io);
+
     ZkDbObjectId geometry1_;
     ZkDbObjectId geometry2_;
 };
 
-class TevbDbColConConcentric
-    : public TevDbShell<TevbDbColConConcentric, TevbDbColConstraint, TevbImpColConConcentric, 33> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbColConConcentric);
+template <class Self, class Imp>
+class TevbDbColConPairOf : public TevDbShell<Self, TevbDbColConstraint, Imp, 33> {
+    using Shell = TevDbShell<Self, TevbDbColConstraint, Imp, 33>;
 
 public:
-    using TevDbShell::TevDbShell;
+    using Shell::Shell;
 #define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsdb.inc"
+#define TEV_OPS_IMP Imp
+#include "tevbase/opsinline.inc"
 };
 
-// Two parallel lines.
-class TevbImpColConParallel : public TevbImpColConstraint {
-    TEV_RX_DECLARE_MEMBERS(TevbImpColConParallel);
+// The pair constraints: the class name after "TevbImpCol" and "TevbDbCol", the solver's
+// dimension type.
+#define TEVB_CON_PAIR_CLASSES(X)                                                                   \
+    X(ConConcentric, 2)    /* two circles or ellipses about one centre */                          \
+    X(ConParallel, 4)      /* two parallel lines */                                                \
+    X(ConPerpendicular, 5) /* two perpendicular lines */                                           \
+    X(ConEqualRadius, 12)  /* two circles of one radius */                                         \
+    X(ConNormal, 18)       /* a line normal to a curve */
 
-public:
-    static ZkRxObject* create();
-    TevbImpColConParallel() : TevbImpColConstraint(4) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+#define TEVB_DECLARE_CON_PAIR(NAME, TYPE)                                                          \
+    class TevbImpCol##NAME : public TevbImpColConPairOf<TevbImpCol##NAME, TYPE> {                  \
+        TEV_RX_DECLARE_MEMBERS(TevbImpCol##NAME);                                                  \
+    };                                                                                             \
+    class TevbDbCol##NAME : public TevbDbColConPairOf<TevbDbCol##NAME, TevbImpCol##NAME> {         \
+        TEV_RX_DECLARE_MEMBERS(TevbDbCol##NAME);                                                   \
+                                                                                                   \
+    public:                                                                                        \
+        using TevbDbColConPairOf::TevbDbColConPairOf;                                              \
+    };
+TEVB_CON_PAIR_CLASSES(TEVB_DECLARE_CON_PAIR)
+#undef TEVB_DECLARE_CON_PAIR
 
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-};
-
-class TevbDbColConParallel
-    : public TevDbShell<TevbDbColConParallel, TevbDbColConstraint, TevbImpColConParallel, 33> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbColConParallel);
-
-public:
-    using TevDbShell::TevDbShell;
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsdb.inc"
-};
-
-// Two perpendicular lines.
-class TevbImpColConPerpendicular : public TevbImpColConstraint {
-    TEV_RX_DECLARE_MEMBERS(TevbImpColConPerpendicular);
-
-public:
-    static ZkRxObject* create();
-    TevbImpColConPerpendicular() : TevbImpColConstraint(5) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
-
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-};
-
-class TevbDbColConPerpendicular : public TevDbShell<TevbDbColConPerpendicular, TevbDbColConstraint,
-                                                    TevbImpColConPerpendicular, 33> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbColConPerpendicular);
-
-public:
-    using TevDbShell::TevDbShell;
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsdb.inc"
-};
-
-// Two circles of one radius.
-class TevbImpColConEqualRadius : public TevbImpColConstraint {
-    TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualRadius);
-
-public:
-    static ZkRxObject* create();
-    TevbImpColConEqualRadius() : TevbImpColConstraint(12) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
-
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-};
-
-class TevbDbColConEqualRadius : public TevDbShell<TevbDbColConEqualRadius, TevbDbColConstraint,
-                                                  TevbImpColConEqualRadius, 33> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbColConEqualRadius);
-
-public:
-    using TevDbShell::TevDbShell;
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsdb.inc"
-};
-
-// A line normal to a curve.
-class TevbImpColConNormal : public TevbImpColConstraint {
-    TEV_RX_DECLARE_MEMBERS(TevbImpColConNormal);
-
-public:
-    static ZkRxObject* create();
-    TevbImpColConNormal() : TevbImpColConstraint(18) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
-
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-};
-
-class TevbDbColConNormal
-    : public TevDbShell<TevbDbColConNormal, TevbDbColConstraint, TevbImpColConNormal, 33> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbColConNormal);
-
-public:
-    using TevDbShell::TevDbShell;
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsdb.inc"
-};
-
-// Two geometries that meet, optionally near two help points (which are not filed).
-class TevbImpColConCoincident : public TevbImpColConstraint {
+// Two geometries that meet, optionally near two help points: a pair constraint whose help
+// points are neither filed nor copied.
+class TevbImpColConCoincident : public TevbImpColConPairOf<TevbImpColConCoincident, 6> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConCoincident);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColConCoincident() : TevbImpColConstraint(6) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
-
 #define TEV_OPS_FILE "zelcor45/objects/conhelp.ops"
 #include "tevbase/opsimp.inc"
 
 private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
     bool useHelpPoints_ = false;
     ZkGePoint2d helpPoint1_;
     ZkGePoint2d helpPoint2_;
 };
 
 class TevbDbColConCoincident
-    : public TevDbShell<TevbDbColConCoincident, TevbDbColConstraint, TevbImpColConCoincident, 33> {
+    : public TevbDbColConPairOf<TevbDbColConCoincident, TevbImpColConCoincident> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColConCoincident);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbDbColConPairOf::TevbDbColConPairOf;
 #define TEV_OPS_FILE "zelcor45/objects/conhelp.ops"
 #include "tevbase/opsdb.inc"
 };
 
 // A point at the middle of two others (the solver says which).
-class TevbImpColConMidpoint : public TevbImpColConstraint {
+class TevbImpColConMidpoint : public TevImpShell<TevbImpColConMidpoint, TevbImpColConstraint> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConMidpoint);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColConMidpoint() : TevbImpColConstraint(14) {}
+    TevbImpColConMidpoint() : TevImpShell(14) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColConMidpoint);
 
 #define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
 #include "tevbase/opsimp.inc"
@@ -290,16 +187,16 @@ public:
 };
 
 // Two equal distances between two pairs of geometries.
-class TevbImpColConEqualDistance : public TevbImpColConstraint {
+class TevbImpColConEqualDistance
+    : public TevImpShell<TevbImpColConEqualDistance, TevbImpColConstraint> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualDistance);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColConEqualDistance() : TevbImpColConstraint(13) {}
+    TevbImpColConEqualDistance() : TevImpShell(13) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColConEqualDistance);
 
 #define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
 #include "tevbase/opsimp.inc"
@@ -322,16 +219,15 @@ public:
 };
 
 // Two geometries mirror images of each other in an axis line.
-class TevbImpColConSymmetric : public TevbImpColConstraint {
+class TevbImpColConSymmetric : public TevImpShell<TevbImpColConSymmetric, TevbImpColConstraint> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConSymmetric);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColConSymmetric() : TevbImpColConstraint(9) {}
+    TevbImpColConSymmetric() : TevImpShell(9) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColConSymmetric);
 
 #define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
 #include "tevbase/opsimp.inc"
@@ -353,16 +249,15 @@ public:
 };
 
 // Two curves that touch, optionally near two help points (filed with it).
-class TevbImpColConTangent : public TevbImpColConstraint {
+class TevbImpColConTangent : public TevImpShell<TevbImpColConTangent, TevbImpColConstraint> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConTangent);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColConTangent() : TevbImpColConstraint(7) {}
+    TevbImpColConTangent() : TevImpShell(7) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColConTangent);
 
 #define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
 #include "tevbase/opsimp.inc"
@@ -389,21 +284,20 @@ public:
 
 // The base of the driving dimensions: the value (never 0), where it is placed and the named
 // parameter that drives it.
-class TevbImpColDimension : public TevbImpColWorkPlaneLimit {
+class TevbImpColDimension : public TevImpShell<TevbImpColDimension, TevbImpColWorkPlaneLimit> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimension);
 
 public:
-    static ZkRxObject* create();
     TevbImpColDimension() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColDimension);
 
 #define TEV_OPS_FILE "zelcor45/objects/dimension.ops"
 #include "tevbase/opsimp.inc"
 
 protected:
-    explicit TevbImpColDimension(int32_t type) : TevbImpColWorkPlaneLimit(type) {}
+    explicit TevbImpColDimension(int32_t type) : TevImpShell(type) {}
 
 private:
     double value_ = -1.0;
@@ -423,16 +317,15 @@ public:
 
 // The distance between two geometries: plain, along a fixed direction, or along or across a
 // line; optionally measured near two help points.
-class TevbImpColDimDistance : public TevbImpColDimension {
+class TevbImpColDimDistance : public TevImpShell<TevbImpColDimDistance, TevbImpColDimension> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimDistance);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimDistance() : TevbImpColDimension(0) {}
+    TevbImpColDimDistance() : TevImpShell(0) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColDimDistance);
 
 #define TEV_OPS_FILE "zelcor45/objects/dimdistance.ops"
 #include "tevbase/opsimp.inc"
@@ -459,12 +352,11 @@ public:
 };
 
 // The angle between two lines; where it is placed decides which of the four angles it means.
-class TevbImpColDimAngle : public TevbImpColDimension {
+class TevbImpColDimAngle : public TevImpShell<TevbImpColDimAngle, TevbImpColDimension> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimAngle);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimAngle() : TevbImpColDimension(1) {}
+    TevbImpColDimAngle() : TevImpShell(1) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
@@ -475,7 +367,7 @@ public:
     Zkad::ErrorStatus setPlacementPoint(const ZkGePoint2d& p) override;
     int32_t sideFlag() const { return sideFlag_; }
     int32_t sweepFlag() const { return sweepFlag_; }
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColDimAngle);
 
 #define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
 #include "tevbase/opsimp.inc"

@@ -123,16 +123,6 @@ bool wouldContainItself(const TevImpObj* imp, const ZkDbObjectId& child) {
 
 // ---- what the three combining modifiers share ----
 
-// A level that files nothing in DXF of its own: the prologue alone.
-template <class Imp> Zkad::ErrorStatus dxfInNoFields(Imp* imp, ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(imp, Imp::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-template <class Imp> Zkad::ErrorStatus dxfOutNoFields(const Imp* imp, ZkDbDxfFiler* filer) {
-    return tevDxfOutLevel<TevbImpColModifier>(imp, Imp::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
-
 // Appends a child once and hides it; refuses one that would contain the modifier.
 Zkad::ErrorStatus addHiddenChild(TevbImpColModifier* self, std::vector<ZkDbObjectId>& children,
                                  const ZkDbObjectId& id) {
@@ -194,9 +184,6 @@ bool tevbModifierContains(const ZkDbObjectId& from, const ZkDbObjectId& target) 
 
 // ---- add ----
 
-ZkRxObject* TevbImpColModAdd::create() {
-    return new TevbImpColModAdd;
-}
 Zkad::ErrorStatus TevbImpColModAdd::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModAdd* src = TevbImpColModAdd::cast(other);
@@ -212,18 +199,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColModAdd::walkDwg(Self
     io.idList(self.children_, TevIdKind::HardPointer);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModAdd::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModAdd::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModAdd::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModAdd::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInNoFields(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModAdd::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutNoFields(this, filer);
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModAdd)
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModAdd::body() const {
     return mergedBodies(children_, true);
@@ -251,9 +227,6 @@ Zkad::ErrorStatus TevbDbColModAdd::subErase(bool erasing) {
 
 // ---- subtract ----
 
-ZkRxObject* TevbImpColModSubtract::create() {
-    return new TevbImpColModSubtract;
-}
 Zkad::ErrorStatus TevbImpColModSubtract::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModSubtract* src = TevbImpColModSubtract::cast(other);
@@ -274,18 +247,7 @@ Zkad::ErrorStatus TevbImpColModSubtract::walkDwg(Self& self, Io& io) {
     io.idList(self.children_, TevIdKind::HardPointer);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModSubtract::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModSubtract::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModSubtract::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModSubtract::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInNoFields(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModSubtract::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutNoFields(this, filer);
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModSubtract)
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModSubtract::body() const {
     BodyDepth depth;
@@ -339,9 +301,6 @@ Zkad::ErrorStatus TevbDbColModSubtract::subErase(bool erasing) {
 
 // ---- group ----
 
-ZkRxObject* TevbImpColModGroup::create() {
-    return new TevbImpColModGroup;
-}
 Zkad::ErrorStatus TevbImpColModGroup::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModGroup* src = TevbImpColModGroup::cast(other);
@@ -361,18 +320,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColModGroup::walkDwg(Se
     io.int32List(unused);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModGroup::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModGroup::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModGroup::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModGroup::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInNoFields(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModGroup::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutNoFields(this, filer);
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModGroup)
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModGroup::body() const {
     return mergedBodies(children_, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/modifier.h"
 
 #include <cstdint>
@@ -16,11 +17,10 @@
 // a subtract modifier's base and a cut plane's cut modifier, from `from` downwards.
 bool tevbModifierContains(const ZkDbObjectId& from, const ZkDbObjectId& target);
 
-class TevbImpColModAdd : public TevbImpColModifier {
+class TevbImpColModAdd : public TevImpShell<TevbImpColModAdd, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModAdd);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModAdd() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The children in list order, then what the object base adds.
@@ -28,7 +28,7 @@ public:
     // The union of the children's bodies; null when no child gives one.
     std::unique_ptr<ZelcorAcisBody> body() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModAdd);
 
 #define TEV_OPS_FILE "zelcor45/objects/modadd.ops"
 #include "tevbase/opsimp.inc"
@@ -50,11 +50,10 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-class TevbImpColModSubtract : public TevbImpColModifier {
+class TevbImpColModSubtract : public TevImpShell<TevbImpColModSubtract, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModSubtract);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModSubtract() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The base modifier, the children, then what the object base adds.
@@ -62,7 +61,7 @@ public:
     // The base modifier's body less each child's; null without a base body.
     std::unique_ptr<ZelcorAcisBody> body() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModSubtract);
 
 #define TEV_OPS_FILE "zelcor45/objects/modsubtract.ops"
 #include "tevbase/opsimp.inc"
@@ -87,18 +86,17 @@ public:
 
 // The group also serves as a temporary object outside any drawing that turns a set of modifiers
 // into one body (tevbGroupBody): such a group leaves its children's visibility alone.
-class TevbImpColModGroup : public TevbImpColModifier {
+class TevbImpColModGroup : public TevImpShell<TevbImpColModGroup, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModGroup);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModGroup() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     // The children's bodies as separate lumps of one body; null when no child gives one.
     std::unique_ptr<ZelcorAcisBody> body() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModGroup);
 
 #define TEV_OPS_FILE "zelcor45/objects/modgroup.ops"
 #include "tevbase/opsimp.inc"

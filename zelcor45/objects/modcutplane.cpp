@@ -51,9 +51,6 @@ bool needsNoCut(int32_t mode, const ZkGeVector3d& direction, const ZkGeVector3d&
 
 } // namespace
 
-ZkRxObject* TevbImpColModCutPlane::create() {
-    return new TevbImpColModCutPlane;
-}
 Zkad::ErrorStatus TevbImpColModCutPlane::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModCutPlane* src = TevbImpColModCutPlane::cast(other);
@@ -77,20 +74,7 @@ Zkad::ErrorStatus TevbImpColModCutPlane::walkDwg(Self& self, Io& io) {
     io.int16As(self.cutMode_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModCutPlane::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModCutPlane::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModCutPlane::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModCutPlane::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModCutPlane::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModCutPlane::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModCutPlane::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModCutPlane)
 
 std::unique_ptr<ZkGeLineSeg3d> TevbImpColModCutPlane::axisLineOf(const ZkDbObjectId& id) const {
     Nesting nesting;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/modifier.h"
 
 #include <cstdint>
@@ -8,11 +9,10 @@
 // oblique ends: its start, its end or both cut by planes through the run's end points with the
 // stored normals. Cut modes: 0 the start, 1 the end, 2 both, -1 none; any other builds no body.
 // While it belongs to a cut plane the cut modifier is hidden, so only the cut result is seen.
-class TevbImpColModCutPlane : public TevbImpColModifier {
+class TevbImpColModCutPlane : public TevImpShell<TevbImpColModCutPlane, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModCutPlane);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModCutPlane() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The cut modifier, then what the object base adds.
@@ -25,7 +25,7 @@ public:
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
     // The same as axisLine.
     std::unique_ptr<ZkGeLineSeg3d> axisSegment() const;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModCutPlane);
 
 #define TEV_OPS_FILE "zelcor45/objects/modcutplane.ops"
 #include "tevbase/opsimp.inc"

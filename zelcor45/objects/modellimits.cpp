@@ -17,36 +17,13 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbColDimLength, TevbDbColModelDimension, &TevbDbCol
 
 // ---- model limit ----
 
-ZkRxObject* TevbImpColModelLimit::create() {
-    return new TevbImpColModelLimit;
-}
 Zkad::ErrorStatus TevbImpColModelLimit::copyFrom(const ZkRxObject* other) {
     TevbImpColObject::copyFrom(other);
     return TevbImpColModelLimit::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
 }
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColModelLimit::walkDwg(Self&, Io& io) {
-    return io.status();
-}
-Zkad::ErrorStatus TevbImpColModelLimit::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModelLimit::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModelLimit::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModelLimit::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
 
 // ---- model dimension ----
 
-ZkRxObject* TevbImpColModelDimension::create() {
-    return new TevbImpColModelDimension;
-}
 Zkad::ErrorStatus TevbImpColModelDimension::copyFrom(const ZkRxObject* other) {
     TevbImpColModelLimit::copyFrom(other);
     const TevbImpColModelDimension* src = TevbImpColModelDimension::cast(other);
@@ -66,20 +43,7 @@ Zkad::ErrorStatus TevbImpColModelDimension::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.parameterId_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModelDimension::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModelDimension::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModelLimit>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModelDimension::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer,
-                                               [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModelDimension::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer,
-                                                [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModelDimension)
 
 double TevbImpColModelDimension::value() const {
     return value_;
@@ -100,9 +64,6 @@ Zkad::ErrorStatus TevbImpColModelDimension::setParameterId(const ZkDbObjectId& i
 
 // ---- length dimension ----
 
-ZkRxObject* TevbImpColDimLength::create() {
-    return new TevbImpColDimLength;
-}
 Zkad::ErrorStatus TevbImpColDimLength::copyFrom(const ZkRxObject* other) {
     TevbImpColModelDimension::copyFrom(other);
     const TevbImpColDimLength* src = TevbImpColDimLength::cast(other);
@@ -118,20 +79,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimLength::walkDwg(S
     io.hardPointer(self.extrusionId_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColDimLength::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColDimLength::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModelDimension>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColDimLength::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer,
-                                                   [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColDimLength::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer,
-                                                    [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColDimLength)
 
 Zkad::ErrorStatus TevbImpColDimLength::setValue(double value) {
     TevbImpColModelDimension::setValue(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 
 // Model limits: parametric objects that belong to no work plane and never enter the 2D
@@ -8,14 +9,12 @@
 // a profile is extruded.
 
 // The empty base of the model limits: a filing level with its version and nothing else.
-class TevbImpColModelLimit : public TevbImpColObject {
+class TevbImpColModelLimit : public TevImpShell<TevbImpColModelLimit, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModelLimit);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModelLimit() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
 };
 
 class TevbDbColModelLimit
@@ -26,17 +25,17 @@ public:
     using TevDbShell::TevDbShell;
 };
 
-class TevbImpColModelDimension : public TevbImpColModelLimit {
+class TevbImpColModelDimension
+    : public TevImpShell<TevbImpColModelDimension, TevbImpColModelLimit> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModelDimension);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModelDimension() = default;
     // 3 for another class (after the base levels copied their part).
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The parameter, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModelDimension);
 
 #define TEV_OPS_FILE "zelcor45/objects/modeldimension.ops"
 #include "tevbase/opsimp.inc"
@@ -59,11 +58,10 @@ public:
 
 // The length of one extrusion as a dimension: each non-zero value is also written into the
 // extrusion's length.
-class TevbImpColDimLength : public TevbImpColModelDimension {
+class TevbImpColDimLength : public TevImpShell<TevbImpColDimLength, TevbImpColModelDimension> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimLength);
 
 public:
-    static ZkRxObject* create();
     TevbImpColDimLength() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The extrusion, then what the model dimension adds.
@@ -72,7 +70,7 @@ public:
     // 0.0 (nothing changes), the open status when the id is no extrusion (46 for another
     // class), else 0. The extrusion is set even when the dimension already held the value.
     Zkad::ErrorStatus setValue(double value) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColDimLength);
 
 #define TEV_OPS_FILE "zelcor45/objects/dimlength.ops"
 #include "tevbase/opsimp.inc"

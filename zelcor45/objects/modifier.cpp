@@ -38,29 +38,8 @@ double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
 
 // ---- modifier base ----
 
-ZkRxObject* TevbImpColModifier::create() {
-    return new TevbImpColModifier;
-}
 TevbImpColModifier::TevbImpColModifier() = default;
 TevbImpColModifier::~TevbImpColModifier() = default;
-
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColModifier::walkDwg(Self&, Io& io) {
-    return io.status();
-}
-Zkad::ErrorStatus TevbImpColModifier::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModifier::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModifier::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModifier::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModifier::body() const {
     return nullptr;
@@ -93,10 +72,6 @@ Zkad::ErrorStatus TevbImpColModifier::setChildVisibility(const ZkDbObjectId& id,
 }
 
 // ---- extrusion ----
-
-ZkRxObject* TevbImpColModExtrusion::create() {
-    return new TevbImpColModExtrusion;
-}
 
 Zkad::ErrorStatus TevbImpColModExtrusion::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
@@ -136,20 +111,7 @@ Zkad::ErrorStatus TevbImpColModExtrusion::walkDwg(Self& self, Io& io) {
     }
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModExtrusion::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModExtrusion::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModExtrusion::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModExtrusion::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModExtrusion)
 
 std::unique_ptr<ZkGeLineSeg3d> TevbImpColModExtrusion::extrusionAxis() const {
     ZkDbObjectId planeId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
@@ -16,14 +17,12 @@ class ZkGePlane;
 // The base of the solid modifiers: objects that turn profiles, work planes and other modifiers
 // into a solid on request. A modifier stores no body: every request builds a new one through
 // the module's solid-body wrapper and hands it to the caller.
-class TevbImpColModifier : public TevbImpColObject {
+class TevbImpColModifier : public TevImpShell<TevbImpColModifier, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModifier);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModifier();
     ~TevbImpColModifier() override;
-    TEV_DECLARE_FILING();
 
     // Shows or hides a modifier this one acts on (the host's visibility values), its
     // subentities included: 46 for an object of another class, else the open's failure or the
@@ -48,11 +47,10 @@ public:
 // A closed profile swept in a straight line from its work plane: by a length along the plane's
 // normal (extent mode 0, to the side the direction flag says; 1, symmetric about the profile),
 // to an end plane (2), or from a start plane to an end plane (3).
-class TevbImpColModExtrusion : public TevbImpColModifier {
+class TevbImpColModExtrusion : public TevImpShell<TevbImpColModExtrusion, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModExtrusion);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModExtrusion() = default;
 
     // 3 for another class.
@@ -64,7 +62,7 @@ public:
     // The corners of the body's box taken along the axis (a box aligned with the extrusion, not
     // with the world): 15 when the body or the axis cannot be built.
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModExtrusion);
 
 #define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
 #include "tevbase/opsimp.inc"

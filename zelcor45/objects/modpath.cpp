@@ -113,9 +113,6 @@ Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body, const ZkGeVe
 
 // ---- path ----
 
-ZkRxObject* TevbImpColModPath::create() {
-    return new TevbImpColModPath;
-}
 Zkad::ErrorStatus TevbImpColModPath::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModPath* src = TevbImpColModPath::cast(other);
@@ -138,20 +135,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColModPath::walkDwg(Sel
     io.hardPointer(self.pathId_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModPath::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModPath::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModPath::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModPath::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModPath)
 
 std::unique_ptr<ZkGeCurve3d> TevbImpColModPath::axisCurve() const {
     TevbDbColGeometry* geometry = nullptr;
@@ -296,9 +280,6 @@ Zkad::ErrorStatus TevbImpColModPath::setSegmentCount(int16_t count) {
 
 // ---- transition ----
 
-ZkRxObject* TevbImpColModTransition::create() {
-    return new TevbImpColModTransition;
-}
 Zkad::ErrorStatus TevbImpColModTransition::copyFrom(const ZkRxObject* other) {
     TevbImpColModifier::copyFrom(other);
     const TevbImpColModTransition* src = TevbImpColModTransition::cast(other);
@@ -319,20 +300,7 @@ Zkad::ErrorStatus TevbImpColModTransition::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.endProfileId_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColModTransition::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColModTransition::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColModTransition::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColModTransition::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer,
-                                              [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColModTransition)
 
 std::unique_ptr<ZkGeLineSeg3d> TevbImpColModTransition::transitionAxis() const {
     ProfileTake start, end;

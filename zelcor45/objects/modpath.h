@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/modifier.h"
 
 #include <cstdint>
@@ -8,11 +9,10 @@
 // A profile swept along one 2D line or circular arc of a work plane, or skinned from a start
 // profile to an end profile along it. An arc swept with one profile is revolved (segment count
 // 1 or less) or replaced by that many straight, mitred pieces around its outside.
-class TevbImpColModPath : public TevbImpColModifier {
+class TevbImpColModPath : public TevImpShell<TevbImpColModPath, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModPath);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModPath() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The path, the start profile, the end profile, then what the object base adds.
@@ -22,7 +22,7 @@ public:
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The body's box along the path's start direction: 15 for every failure.
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModPath);
 
 #define TEV_OPS_FILE "zelcor45/objects/modpath.ops"
 #include "tevbase/opsimp.inc"
@@ -49,18 +49,17 @@ public:
 // perpendicular to the end profile's plane, from the start profile's centre to where that
 // centre meets the end plane; the end shape is shifted within its plane to where the end
 // profile is drawn.
-class TevbImpColModTransition : public TevbImpColModifier {
+class TevbImpColModTransition : public TevImpShell<TevbImpColModTransition, TevbImpColModifier> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModTransition);
 
 public:
-    static ZkRxObject* create();
     TevbImpColModTransition() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     std::unique_ptr<ZelcorAcisBody> body() const override;
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColModTransition);
 
 #define TEV_OPS_FILE "zelcor45/objects/modtransition.ops"
 #include "tevbase/opsimp.inc"

@@ -87,10 +87,6 @@ bool tevbReplaceWholeWord(std::string& text, const std::string& from, const std:
 
 // ---- implementation ----
 
-ZkRxObject* TevbImpColParameter::create() {
-    return new TevbImpColParameter;
-}
-
 TevbImpColParameter::TevbImpColParameter() = default;
 TevbImpColParameter::~TevbImpColParameter() = default;
 
@@ -146,6 +142,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColParameter::walkDwg(S
     }
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColParameter)
 
 // The equation is rebuilt from the expression read. An expression that does not parse (yet:
 // the parameters it names may come later in the file) keeps its text and has no equation until
@@ -160,17 +157,6 @@ Zkad::ErrorStatus TevbImpColParameter::dwgInFields(ZkDbDwgFiler* filer) {
     fixingEquation_.reset();
     if (!expression_.empty()) setExpressionText(expression_, true);
     return filer->filerStatus();
-}
-Zkad::ErrorStatus TevbImpColParameter::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColParameter::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpDictRecord>(this, TevbImpColParameter::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColParameter::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpDictRecord>(this, TevbImpColParameter::desc(), filer,
-                                            [] { return Zkad::eOk; });
 }
 
 DCM_dimension_system* TevbImpColParameter::parameterSystem(bool force) const {

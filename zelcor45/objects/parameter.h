@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
@@ -20,19 +21,17 @@ struct DCM_dimension_system;
 // while held at its value, a fixing equation; its variable and equations live in the drawing's
 // parameter system. A changed value is pushed to the object it drives (a dimension), whose work
 // plane then solves again.
-class TevbImpColParameter : public TevImpDictRecord {
+class TevbImpColParameter : public TevImpShell<TevbImpColParameter, TevImpDictRecord, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColParameter);
 
 public:
-    static ZkRxObject* create();
     TevbImpColParameter();
     ~TevbImpColParameter() override;
 
     // Every field but the two equations; 3 for another class.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColParameter);
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
 
     // The expression set: with `force` an equal text is parsed again and the old equation is
     // taken out of the drawing's parameter system even when this parameter is not registered.

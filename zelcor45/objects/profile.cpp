@@ -154,10 +154,6 @@ bool tevbIsShapeJoin(const ZkGeCurve2d* c1, const ZkGeCurve2d* c2) {
 
 // ---- profile ----
 
-ZkRxObject* TevbImpColProfile::create() {
-    return new TevbImpColProfile;
-}
-
 TevbImpColProfile::~TevbImpColProfile() = default;
 
 Zkad::ErrorStatus TevbImpColProfile::copyFrom(const ZkRxObject* other) {
@@ -180,20 +176,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColProfile::walkDwg(Sel
     io.idList(self.geometryIds_, TevIdKind::HardPointer);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColProfile::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColProfile::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColProfile::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColProfile::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColProfile::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColProfile::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColProfile::desc(), filer,
-                                            [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColProfile)
 
 std::vector<std::unique_ptr<ZkGeCurve2d>> TevbImpColProfile::outlineCurves() const {
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;

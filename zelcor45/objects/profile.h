@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/matrix2d.h"
 
@@ -12,14 +13,13 @@ class ZkGeCurve2d;
 // A set of sketch geometries of one work plane that the solid modifiers use as a cross-section.
 // It keeps only the ids of its geometries (lines and circular arcs, with the point objects they
 // depend on) and builds its outline from their current curves each time it is asked.
-class TevbImpColProfile : public TevbImpColObject {
+class TevbImpColProfile : public TevImpShell<TevbImpColProfile, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColProfile);
 
 public:
     // Standard shapes `shapeKind` recognises.
     enum ShapeKind { kNone = -1, kRectangle = 0, kRound = 1, kOval = 2 };
 
-    static ZkRxObject* create();
     TevbImpColProfile() = default;
     ~TevbImpColProfile() override;
 
@@ -27,7 +27,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The work plane, then every geometry; the drawing's dependency store is not asked.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColProfile);
 
     bool hasGeometry(const ZkDbObjectId& id) const;
 

@@ -39,10 +39,6 @@ DCM_dimension_system* systemOfPlane(const ZkDbObjectId& planeId) {
 
 // ---- radius ----
 
-ZkRxObject* TevbImpColDimRadius::create() {
-    return new TevbImpColDimRadius;
-}
-
 Zkad::ErrorStatus TevbImpColDimRadius::copyFrom(const ZkRxObject* other) {
     TevbImpColDimension::copyFrom(other);
     const TevbImpColDimRadius* src = TevbImpColDimRadius::cast(other);
@@ -82,20 +78,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimRadius::walkDwg(S
     io.hardPointer(self.geometryId_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpColDimRadius::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpColDimension>(this, TevbImpColDimRadius::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpColDimRadius::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColDimension>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColDimRadius::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimRadius::desc(), filer,
-                                              [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColDimRadius::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimRadius::desc(), filer,
-                                               [] { return Zkad::eOk; });
-}
+TEV_DEFINE_DWG_WALK(TevbImpColDimRadius)
 
 ZkDbObjectId TevbImpColDimRadius::geometryId() const {
     return geometryId_;
@@ -138,9 +121,6 @@ Zkad::ErrorStatus TevbDbColDimRadius::subErase(bool erasing) {
 
 // ---- diameter, major and minor radius ----
 
-ZkRxObject* TevbImpColDimDiameter::create() {
-    return new TevbImpColDimDiameter;
-}
 Zkad::ErrorStatus TevbImpColDimDiameter::copyFrom(const ZkRxObject* other) {
     TevbImpColDimRadius::copyFrom(other);
     return TevbImpColDimDiameter::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
@@ -150,45 +130,15 @@ double TevbImpColDimDiameter::value(bool forSolver) const {
     return forSolver ? stored * 0.5 : stored;
 }
 
-ZkRxObject* TevbImpColDimMajorRadius::create() {
-    return new TevbImpColDimMajorRadius;
-}
 Zkad::ErrorStatus TevbImpColDimMajorRadius::copyFrom(const ZkRxObject* other) {
     TevbImpColDimRadius::copyFrom(other);
     return TevbImpColDimMajorRadius::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-ZkRxObject* TevbImpColDimMinorRadius::create() {
-    return new TevbImpColDimMinorRadius;
-}
 Zkad::ErrorStatus TevbImpColDimMinorRadius::copyFrom(const ZkRxObject* other) {
     TevbImpColDimRadius::copyFrom(other);
     return TevbImpColDimMinorRadius::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
 }
-
-// Each of the three levels files only its version word.
-#define VERSION_ONLY_LEVEL(CLASS)                                                                  \
-    template <class Self, class Io> Zkad::ErrorStatus CLASS::walkDwg(Self&, Io& io) {              \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<TevbImpColDimRadius>(this, CLASS::desc(), filer);                     \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<TevbImpColDimRadius>(this, filer);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<TevbImpColDimRadius>(this, CLASS::desc(), filer,                      \
-                                                  [](int16_t) { return Zkad::eOk; });              \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<TevbImpColDimRadius>(this, CLASS::desc(), filer,                     \
-                                                   [] { return Zkad::eOk; });                      \
-    }
-VERSION_ONLY_LEVEL(TevbImpColDimDiameter)
-VERSION_ONLY_LEVEL(TevbImpColDimMajorRadius)
-VERSION_ONLY_LEVEL(TevbImpColDimMinorRadius)
-#undef VERSION_ONLY_LEVEL
 
 #define TEV_OPS_FILE "zelcor45/objects/dimradius.ops"
 #define TEV_OPS_DB TevbDbColDimRadius

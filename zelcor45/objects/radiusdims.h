@@ -1,16 +1,16 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/limits.h"
 
 // A driving dimension of one curve: the radius of a circular arc (and, below, its diameter and
 // the major and minor radius of an elliptical arc). It is one radius node of the kit on the
 // curve's node, recorded under the dimension's own id like every limit's node.
-class TevbImpColDimRadius : public TevbImpColDimension {
+class TevbImpColDimRadius : public TevImpShell<TevbImpColDimRadius, TevbImpColDimension> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimRadius);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimRadius() : TevbImpColDimension(3) {}
+    TevbImpColDimRadius() : TevImpShell(3) {}
 
     // The curve and the levels below; the copy starts without a radius node of its own, as a
     // copied geometry starts without its node: sharing the original's would leave one of the
@@ -21,13 +21,13 @@ public:
     void addToSolver(DCM_dimension_system* system) override;
     // The kit's status of the radius node; 0 without a node, plane or system.
     int solverStatus() const override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColDimRadius);
 
 #define TEV_OPS_FILE "zelcor45/objects/dimradius.ops"
 #include "tevbase/opsimp.inc"
 
 protected:
-    explicit TevbImpColDimRadius(int32_t type) : TevbImpColDimension(type) {}
+    explicit TevbImpColDimRadius(int32_t type) : TevImpShell(type) {}
 
 private:
     ZkDbObjectId geometryId_;
@@ -48,16 +48,14 @@ public:
 };
 
 // The diameter of a circular arc: the kit sees a radius, and half the value.
-class TevbImpColDimDiameter : public TevbImpColDimRadius {
+class TevbImpColDimDiameter : public TevImpShell<TevbImpColDimDiameter, TevbImpColDimRadius> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimDiameter);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimDiameter() : TevbImpColDimRadius(3) {}
+    TevbImpColDimDiameter() : TevImpShell(3) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // Half the stored value for the solver, the stored value otherwise.
     double value(bool forSolver) const override;
-    TEV_DECLARE_FILING();
 };
 
 class TevbDbColDimDiameter
@@ -69,14 +67,12 @@ public:
 };
 
 // The major radius of an elliptical arc.
-class TevbImpColDimMajorRadius : public TevbImpColDimRadius {
+class TevbImpColDimMajorRadius : public TevImpShell<TevbImpColDimMajorRadius, TevbImpColDimRadius> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimMajorRadius);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimMajorRadius() : TevbImpColDimRadius(10) {}
+    TevbImpColDimMajorRadius() : TevImpShell(10) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
 };
 
 class TevbDbColDimMajorRadius
@@ -88,14 +84,12 @@ public:
 };
 
 // The minor radius of an elliptical arc.
-class TevbImpColDimMinorRadius : public TevbImpColDimRadius {
+class TevbImpColDimMinorRadius : public TevImpShell<TevbImpColDimMinorRadius, TevbImpColDimRadius> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColDimMinorRadius);
 
 public:
-    static ZkRxObject* create();
-    TevbImpColDimMinorRadius() : TevbImpColDimRadius(11) {}
+    TevbImpColDimMinorRadius() : TevImpShell(11) {}
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
 };
 
 class TevbDbColDimMinorRadius

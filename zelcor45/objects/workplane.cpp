@@ -73,10 +73,6 @@ ZkDbObject* TevbDbColWorkPlane::clone() const {
     return copy;
 }
 
-ZkRxObject* TevbImpColWorkPlane::create() {
-    return new TevbImpColWorkPlane;
-}
-
 TevbImpColWorkPlane::~TevbImpColWorkPlane() {
     if (system_) {
         deleteSystem();
@@ -127,6 +123,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColWorkPlane::walkDwg(S
     }
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColWorkPlane)
 
 Zkad::ErrorStatus TevbImpColWorkPlane::dwgInFields(ZkDbDwgFiler* filer) {
     Zkad::ErrorStatus es =
@@ -143,17 +140,6 @@ Zkad::ErrorStatus TevbImpColWorkPlane::dwgInFields(ZkDbDwgFiler* filer) {
 
 void TevbImpColWorkPlane::rebuildAfterRead() {
     if (!gCloning && tevImpDbObject(this) && tevImpDbObject(this)->database()) rebuild();
-}
-Zkad::ErrorStatus TevbImpColWorkPlane::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColObject>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColWorkPlane::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColWorkPlane::desc(), filer,
-                                           [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColWorkPlane::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColWorkPlane::desc(), filer,
-                                            [] { return Zkad::eOk; });
 }
 
 ZkGePlane TevbImpColWorkPlane::plane() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
@@ -13,17 +14,17 @@ struct DCM_dimension_system;
 // and the solver's dimension system they are solved in. Positions on it are 2D in its own
 // coordinates; `matrix` maps them to the world. The system is never filed: the plane rebuilds
 // it after being read.
-class TevbImpColWorkPlane : public TevbImpColObject {
+class TevbImpColWorkPlane : public TevImpShell<TevbImpColWorkPlane, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColWorkPlane);
 
 public:
-    static ZkRxObject* create();
     TevbImpColWorkPlane() = default;
     ~TevbImpColWorkPlane() override;
 
     // The copy has no system of its own until it rebuilds. 3 for another class.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColWorkPlane);
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
 
     // Adds the listed children, in list order, to the system (made when there is none).
     void build(const std::vector<ZkDbObjectId>& ids);

@@ -27,10 +27,6 @@ Axes axesOf(const ZkGeMatrix3d& m) {
 
 } // namespace
 
-ZkRxObject* TevbImpColWorkPlaneRef::create() {
-    return new TevbImpColWorkPlaneRef;
-}
-
 Zkad::ErrorStatus TevbImpColWorkPlaneRef::copyFrom(const ZkRxObject* other) {
     TevbImpColWorkPlane::copyFrom(other);
     const TevbImpColWorkPlaneRef* src = TevbImpColWorkPlaneRef::cast(other);
@@ -69,6 +65,8 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::walkDwg(Self& self, Io& io) {
     io.flag(self.alongNormal_);
     return io.status();
 }
+TEV_DEFINE_DWG_WALK(TevbImpColWorkPlaneRef)
+
 // The work plane's level is read without its rebuild: the system is rebuilt once, after this
 // level's fields.
 Zkad::ErrorStatus TevbImpColWorkPlaneRef::dwgInFields(ZkDbDwgFiler* filer) {
@@ -79,17 +77,6 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::dwgInFields(ZkDbDwgFiler* filer) {
     if (es != Zkad::eOk) return es;
     rebuildAfterRead();
     return Zkad::eOk;
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneRef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpColWorkPlane>(this, filer);
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneRef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColWorkPlane>(this, TevbImpColWorkPlaneRef::desc(), filer,
-                                              [](int16_t) { return Zkad::eOk; });
-}
-Zkad::ErrorStatus TevbImpColWorkPlaneRef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColWorkPlane>(this, TevbImpColWorkPlaneRef::desc(), filer,
-                                               [] { return Zkad::eOk; });
 }
 
 void TevbImpColWorkPlaneRef::setCornersFromPlane(const TevbFaceFrame& plane) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/impshell.h"
 #include "zelcor45/objects/faceframes.h"
 #include "zelcor45/objects/workplane.h"
 
@@ -8,11 +9,10 @@
 // lies on the face of the modifier's box that faces along (or against) the reference plane's
 // normal, aligned to the reference plane's axes. It places itself again when the objects it
 // refers to change; the plane setters of the work plane refuse with 3.
-class TevbImpColWorkPlaneRef : public TevbImpColWorkPlane {
+class TevbImpColWorkPlaneRef : public TevImpShell<TevbImpColWorkPlaneRef, TevbImpColWorkPlane> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColWorkPlaneRef);
 
 public:
-    static ZkRxObject* create();
     TevbImpColWorkPlaneRef() = default;
 
     // 3 when the source is no reference work plane.
@@ -24,7 +24,8 @@ public:
     Zkad::ErrorStatus setPlane(const ZkGePlane& p) override;
     Zkad::ErrorStatus setPlane(const ZkGePoint3d& origin, const ZkGeVector3d& normal) override;
     // After reading, the solver system is rebuilt once from the plane as read.
-    TEV_DECLARE_FILING();
+    TEV_DECLARE_DWG_WALK(TevbImpColWorkPlaneRef);
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
 
     // Takes a computed plane: the current axes are kept when the plane faces the same way (the
     // origin moves onto it, keeping its position within the plane after the first placement);

@@ -3,6 +3,7 @@
 #include "zk/filer/dwgfiler.h"
 
 #include "dcm2d/dcm2d.h"
+#include "tevbase/dwgwalk.h"
 #include "zelcor45/solving/parameteraccess.h"
 #include "zelcor45/solving/solvernodes.h"
 
@@ -601,22 +602,25 @@ Zkad::ErrorStatus ZelcorEquation::dwgOutFields(ZkDbDwgFiler* filer) const {
 Zkad::ErrorStatus ZelcorEquationLinear::dwgInFields(ZkDbDwgFiler* filer) {
     Zkad::ErrorStatus es = ZelcorEquation::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
+    // Each count is checked before it drives a loop: a negative one or one beyond what a file
+    // may hold is a filer error. A record refused leaves the equation as it was.
     int32_t count = 0;
-    filer->readInt32(&count);
+    tevDwgInCount(filer, count);
     std::vector<double> coefficients;
     for (int32_t i = 0; i < count && filer->filerStatus() == Zkad::eOk; ++i) {
         double coefficient = 0.0;
         filer->readDouble(&coefficient);
         coefficients.push_back(coefficient);
     }
-    filer->readInt32(&count);
+    if (filer->filerStatus() == Zkad::eOk) tevDwgInCount(filer, count);
     std::vector<ZkDbObjectId> variables;
     for (int32_t i = 0; i < count && filer->filerStatus() == Zkad::eOk; ++i) {
         ZkDbObjectId id;
         filer->readHardPointerId(&id);
         variables.push_back(id);
     }
-    filer->readDouble(&constant_);
+    double constant = 0.0;
+    filer->readDouble(&constant);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
     // Every coefficient needs its parameter: a record that disagrees is not taken.
     if (coefficients.size() != variables.size()) {
@@ -625,6 +629,7 @@ Zkad::ErrorStatus ZelcorEquationLinear::dwgInFields(ZkDbDwgFiler* filer) {
     }
     coefficients_ = std::move(coefficients);
     variables_ = std::move(variables);
+    constant_ = constant;
     return Zkad::eOk;
 }
 

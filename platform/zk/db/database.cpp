@@ -235,20 +235,10 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
 namespace {
 ZkDbDatabase* gWorkingDatabase = nullptr;
 
-// Each drawing's reference index, made and dropped with the drawing. The table itself is never
-// destroyed, so that a drawing that outlives static destruction can still drop its index.
-std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>& referenceIndexes() {
-    static auto* indexes =
-        new std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>;
-    return *indexes;
-}
 } // namespace
 
 ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db) {
-    if (!db) return nullptr;
-    auto& indexes = referenceIndexes();
-    auto it = indexes.find(db);
-    return it == indexes.end() ? nullptr : it->second.get();
+    return db ? db->referenceIndex_.get() : nullptr;
 }
 
 std::vector<ZkDbObjectId> zkdbOwnedObjects(const ZkDbObjectId& owner) {
@@ -275,8 +265,8 @@ void zkdbSetWorkingDatabase(ZkDbDatabase* db) {
 }
 
 ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
-    ZkDbReferenceIndex* index =
-        (referenceIndexes()[this] = std::make_unique<ZkDbReferenceIndex>(this)).get();
+    referenceIndex_ = std::make_unique<ZkDbReferenceIndex>(this);
+    ZkDbReferenceIndex* index = referenceIndex_.get();
     if (buildDefaultDrawing) {
         index->startEmpty();
         ZkDbObjectId nod;
@@ -323,7 +313,7 @@ ZkDbDatabase::~ZkDbDatabase() {
     // Objects go in reverse handle order, so owners outlive what they own.
     while (!objects_.empty())
         objects_.erase(std::prev(objects_.end()));
-    referenceIndexes().erase(this);
+    referenceIndex_.reset();
 }
 
 Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,

@@ -17,6 +17,7 @@
 
 class ZkDbDatabase;
 class ZkDbTransactionManager;
+class ZkDbReferenceIndex;
 
 // Receives the notices of one database. Every notice does nothing unless overridden.
 class ZkDbDatabaseReactor : public ZkRxObject {
@@ -220,6 +221,9 @@ private:
     void recordSettingsUndo();
     void putDrawingSettings(const ZkDbDrawingSettings& settings);
 
+    friend ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db);
+    // Who refers to whom in this drawing; made with the drawing, dropped after its objects.
+    std::unique_ptr<ZkDbReferenceIndex> referenceIndex_;
     std::map<uint64_t, std::unique_ptr<ZkDbObject>> objects_;
     std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
     uint64_t nextHandle_ = 1;

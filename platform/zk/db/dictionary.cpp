@@ -45,11 +45,37 @@ bool ZkDbDictionary::has(const ZkDbObjectId& id) const {
     return false;
 }
 
+namespace {
+// The number n of an anonymous key "*A<n>" (either case, no sign or leading zero); 0 for any
+// other key.
+unsigned anonymousNumber(const std::string& key) {
+    if (key.size() < 3 || key[0] != '*' || (key[1] != 'A' && key[1] != 'a') || key[2] == '0')
+        return 0;
+    unsigned long long n = 0;
+    for (size_t i = 2; i < key.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(key[i]))) return 0;
+        n = n * 10 + static_cast<unsigned>(key[i] - '0');
+        if (n > 0xffffffffull) return 0;
+    }
+    return static_cast<unsigned>(n);
+}
+} // namespace
+
+void ZkDbDictionary::keyFreed(const std::string& key) {
+    const unsigned n = anonymousNumber(key);
+    if (n != 0 && n < anonHint_) anonHint_ = n;
+}
+
+// The first free "*A<n>". Every number below the hint is taken (a removed or renamed entry lowers
+// it), so adding anonymous entries one after another costs a look-up each, not a count from 1.
 std::string ZkDbDictionary::resolveKey(const std::string& key) const {
     if (key != "*A" && key != "*a") return key;
-    for (unsigned n = 1;; ++n) {
+    for (unsigned n = anonHint_;; ++n) {
         std::string candidate = "*A" + std::to_string(n);
-        if (!has(candidate)) return candidate;
+        if (!has(candidate)) {
+            anonHint_ = n;
+            return candidate;
+        }
     }
 }
 
@@ -99,6 +125,7 @@ Zkad::ErrorStatus ZkDbDictionary::remove(const std::string& key, ZkDbObjectId* i
     auto it = entries_.find(zkdbUpperKey(key));
     if (it == entries_.end()) return Zkad::eKeyNotFound;
     if (id) *id = it->second.id;
+    keyFreed(it->second.name);
     entries_.erase(it);
     // The entry may have been one the dictionary did not own: its close collects it again.
     if (ZkDbReferenceIndex* index = zkdbReferenceIndex(database())) index->noteIdsChange(this);
@@ -119,6 +146,7 @@ Zkad::ErrorStatus ZkDbDictionary::setName(const std::string& oldKey, const std::
     if (it == entries_.end()) return Zkad::eKeyNotFound;
     if (zkdbUpperKey(oldKey) != zkdbUpperKey(newKey) && has(newKey)) return Zkad::eDuplicateKey;
     ZkDbObjectId id = it->second.id;
+    keyFreed(it->second.name);
     entries_.erase(it);
     entries_[zkdbUpperKey(newKey)] = Entry{newKey, id};
     recordModified();
@@ -164,6 +192,7 @@ Zkad::ErrorStatus ZkDbDictionary::dwgInFields(ZkDbDwgFiler* filer) {
     for (const auto& p : pairs)
         read.emplace(zkdbUpperKey(p.first), Entry{p.first, p.second});
     entries_ = std::move(read);
+    anonHint_ = 1;
     return filer->filerStatus();
 }
 
@@ -242,5 +271,6 @@ Zkad::ErrorStatus ZkDbDictionary::dxfInFields(ZkDbDxfFiler* filer) {
     // A name without its id is a broken pair, not the end of the dictionary.
     if (haveName) return Zkad::eBadDxfSequence;
     entries_ = std::move(read);
+    anonHint_ = 1;
     return filer->filerStatus();
 }

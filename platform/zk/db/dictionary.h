@@ -47,7 +47,10 @@ public:
 
 private:
     std::string resolveKey(const std::string& key) const;
+    void keyFreed(const std::string& key);
     std::map<std::string, Entry> entries_; // by upper-cased key
+    // No anonymous number below this is free (a start for the search, not filed).
+    mutable unsigned anonHint_ = 1;
 };
 
 // Named ids as a dictionary or a symbol table files them: a count, then name and hard owner id

@@ -670,3 +670,22 @@ TEST(Dcm2dFacade, ADimensionValueThatIsNoNumberIsRefusedAndMovesNothing) {
             EXPECT_EQ(moving->r, before.r);
         }
 }
+
+// Far from the origin a line's direction must survive the evaluation: a fixed line is never
+// reported moved, and a free line nothing constrains keeps its direction.
+TEST(Dcm2dFacade, LinesFarFromTheOriginKeepTheirDirection) {
+    for (double x0 : {1e8, 1e20, -1e99}) {
+        SCOPED_TRACE(x0);
+        Fake f;
+        Geo* fixedLine = f.line(x0, 0, 1, 1e-3);
+        f.fix(fixedLine);
+        Geo* freeLine = f.line(x0, 10, -1, 1e-3);
+        const P freeDir = freeLine->dir;
+        Geo* point = f.point(x0, 5);
+        f.fix(point);
+        DCM_evaluate(f.ds, 0, nullptr, 1);
+        EXPECT_EQ(fixedLine->transforms, 0);
+        EXPECT_EQ(point->transforms, 0);
+        EXPECT_NEAR(angleBetween(freeDir, freeLine->dir), 0.0, 1e-9);
+    }
+}

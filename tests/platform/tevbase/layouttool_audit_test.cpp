@@ -1,6 +1,8 @@
 #include "tevbase/layouttool.h"
 #include "zk/ge/matrix3d.h"
 
+#include "support/filing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,18 +21,14 @@ struct PlacedTool : TevImpLayoutTool {
     PlacedTool() : TevImpLayoutTool(Placed{}) {}
 };
 
-// The tool as a file may leave it: its placement setters refuse NaN and infinity, so the
-// placement comes through a coordinate system whose origin is not a number, and a connector at
-// an infinite point.
+// The tool as a file may leave it: its setters refuse NaN and infinity, so the tool's placement
+// and a connector are filed with marker numbers that the stream then holds as NaN and infinity.
 void plantNonFinite(TevImpLayoutTool& tool) {
-    ASSERT_EQ(tool.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
-    ASSERT_EQ(tool.addConnector(2, ZkGePoint3d(kInf, 0.0, 0.0)), Zkad::eOk);
-    ZkGeMatrix3d cs;
-    cs.setCoordSystem(ZkGePoint3d(0.0, kNaN, 0.0), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
-                      ZkGeVector3d::kZAxis);
-    ASSERT_EQ(tool.setCoordSystem(cs), Zkad::eOk);
-    EXPECT_EQ(tool.setRotation(kInf), Zkad::eInvalidInput);
-    EXPECT_EQ(tool.setScale(ZkGeScale3d{1.0, kNaN, 1.0}), Zkad::eInvalidInput);
+    PlacedTool source;
+    ASSERT_EQ(source.setLocation(ZkGePoint3d(0.0, 3331.5, 0.0)), Zkad::eOk);
+    ASSERT_EQ(source.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
+    ASSERT_EQ(source.addConnector(2, ZkGePoint3d(3332.5, 0.0, 0.0)), Zkad::eOk);
+    readWithDoublesSwapped<TevImpLayoutTool>(source, tool, {{3331.5, kNaN}, {3332.5, kInf}});
 }
 
 } // namespace
@@ -43,7 +41,6 @@ TEST(LayoutToolAudit, NonFiniteNumbersAreReportedAndRepaired) {
         PlacedTool tool;
         plantNonFinite(tool);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(tool.setNormal(ZkGeVector3d(kNaN, 0.0, 1.0)), Zkad::eInvalidInput);
         TevAuditInfo info(fix);
         EXPECT_EQ(tool.audit(&info), Zkad::eOk);
         EXPECT_EQ(info.numErrors(), 2);
@@ -64,4 +61,43 @@ TEST(LayoutToolAudit, NonFiniteNumbersAreReportedAndRepaired) {
         EXPECT_EQ(tool.audit(&again), Zkad::eOk);
         EXPECT_EQ(again.numErrors(), 0);
     }
+}
+
+// The setters refuse a number that is not finite, or beyond the geometry's bound, and keep what
+// the tool held: the placement (directly or through a coordinate system) and connector points.
+TEST(LayoutToolAudit, SettersRefuseNumbersThatAreNotUsable) {
+    PlacedTool tool;
+    ASSERT_EQ(tool.setLocation(ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
+    ASSERT_EQ(tool.addConnector(1, ZkGePoint3d(4.0, 5.0, 6.0)), Zkad::eOk);
+    for (double bad : {kNaN, kInf, -kInf, 1e300}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(tool.setLocation(ZkGePoint3d(0.0, bad, 0.0)), Zkad::eInvalidInput);
+        EXPECT_EQ(tool.setRotation(bad), Zkad::eInvalidInput);
+        EXPECT_EQ(tool.setScale(ZkGeScale3d{1.0, bad, 1.0}), Zkad::eInvalidInput);
+        // A huge normal is a direction like any other once it is made unit length.
+        if (!std::isfinite(bad))
+            EXPECT_EQ(tool.setNormal(ZkGeVector3d(bad, 0.0, 1.0)), Zkad::eInvalidInput);
+        ZkGeMatrix3d origin;
+        origin.setCoordSystem(ZkGePoint3d(0.0, bad, 0.0), ZkGeVector3d::kXAxis,
+                              ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis);
+        EXPECT_EQ(tool.setCoordSystem(origin), Zkad::eInvalidInput);
+        ZkGeMatrix3d axis;
+        axis.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d(bad, 0.0, 0.0), ZkGeVector3d::kYAxis,
+                            ZkGeVector3d::kZAxis);
+        EXPECT_EQ(tool.setCoordSystem(axis), Zkad::eInvalidInput);
+        EXPECT_EQ(tool.addConnector(2, ZkGePoint3d(bad, 0.0, 0.0)), Zkad::eInvalidInput);
+        EXPECT_EQ(tool.setConnectorPoint(1, ZkGePoint3d(0.0, 0.0, bad)), Zkad::eInvalidInput);
+        EXPECT_EQ(tool.location(), ZkGePoint3d(1.0, 2.0, 3.0));
+        EXPECT_EQ(tool.rotation(), 0.0);
+        EXPECT_EQ(tool.scale(), ZkGeScale3d{});
+        EXPECT_EQ(tool.normal(), ZkGeVector3d::kZAxis);
+        ASSERT_EQ(tool.connectors().size(), 1u);
+        EXPECT_EQ(tool.connectors()[0].point, ZkGePoint3d(4.0, 5.0, 6.0));
+    }
+    // A usable frame is still taken.
+    ZkGeMatrix3d moved;
+    moved.setCoordSystem(ZkGePoint3d(7.0, 8.0, 9.0), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                         ZkGeVector3d::kZAxis);
+    EXPECT_EQ(tool.setCoordSystem(moved), Zkad::eOk);
+    EXPECT_EQ(tool.location(), ZkGePoint3d(7.0, 8.0, 9.0));
 }

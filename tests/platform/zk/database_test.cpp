@@ -106,6 +106,40 @@ TEST(Dictionary, KeysIgnoreCaseAndAnonymousNamesCountUp) {
     EXPECT_EQ(nod->remove("nothing"), Zkad::eKeyNotFound);
 }
 
+// Anonymous keys take the first free number, also after entries under such keys were removed,
+// renamed or entered by hand.
+TEST(Dictionary, AnonymousKeysTakeTheFirstFreeNumber) {
+    ZkDbDatabase db;
+    ZkDbDictionary* nod = nullptr;
+    ASSERT_EQ(zkdbOpenObject(nod, db.namedObjectsDictionaryId(), ZkDb::kForWrite), Zkad::eOk);
+    auto addAnonymous = [&]() {
+        auto* entry = new ZkDbDictionary;
+        ZkDbObjectId id;
+        std::string key;
+        EXPECT_EQ(nod->setAt("*a", entry, id, &key), Zkad::eOk);
+        entry->close();
+        return key;
+    };
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(addAnonymous(), "*A" + std::to_string(i));
+    EXPECT_EQ(nod->remove("*a2"), Zkad::eOk);
+    EXPECT_EQ(nod->remove("*A4"), Zkad::eOk);
+    EXPECT_EQ(addAnonymous(), "*A2");
+    EXPECT_EQ(addAnonymous(), "*A4");
+    EXPECT_EQ(addAnonymous(), "*A6");
+    EXPECT_EQ(nod->setName("*A1", "Named"), Zkad::eOk);
+    EXPECT_EQ(addAnonymous(), "*A1");
+    ZkDbObjectId byHand;
+    auto* entry = new ZkDbDictionary;
+    ASSERT_EQ(nod->setAt("*A7", entry, byHand), Zkad::eOk);
+    entry->close();
+    // "*A07" and "*A" with no number are names, not anonymous numbers.
+    EXPECT_EQ(nod->setName("*A3", "*A03"), Zkad::eOk);
+    EXPECT_EQ(addAnonymous(), "*A3");
+    EXPECT_EQ(addAnonymous(), "*A8");
+    nod->close();
+}
+
 namespace {
 struct CountingReactor : ZkDbDatabaseReactor {
     int appended = 0, modified = 0, erased = 0, goodbyes = 0;

@@ -1,7 +1,12 @@
 #include "tessaly45/definitions/partrecords.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/frame/profiles.h"
+#include "tevbase/profile.h"
+#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/db/symboltable.h"
@@ -11,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -219,6 +226,42 @@ TEST(TevbMvPartConnector, AFittingDefinitionMustBeOne) {
     EXPECT_EQ(connector.setFittingDefId(block), Zkad::eNotABodyWrapper);
     EXPECT_TRUE(connector.getFittingDefId().isNull());
     EXPECT_EQ(connector.setFittingDefId(ZkDbObjectId()), Zkad::eOk);
+}
+
+// A connector lists its name and position, then the size of its profile: a diameter for a
+// round one, a width and a height otherwise; nothing more without a profile.
+TEST(TevbMvPartConnector, ListsTheSizeOfItsProfile) {
+    TestDrawing drawing;
+    TevbDictProfileDef dict(drawing.get());
+    auto addDef = [&](const char* name, int kind) {
+        auto* def = new TevbDbProfileDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(6, 3, kind);
+        EXPECT_EQ(def->setProfile(shape.get()), Zkad::eOk);
+        def->close();
+        return id;
+    };
+    auto text = [](int id) { return tevLoadString(tevbResourceModule(), id); };
+    struct Case {
+        ZkDbObjectId profile;
+        std::vector<std::string> sizeLines;
+    } cases[] = {
+        {addDef("Round", 1), {text(509) + ": 6.0000"}},
+        {addDef("Rectangular", 0), {text(510) + ": 6.0000", text(508) + ": 3.0000"}},
+        {ZkDbObjectId(), {}},
+    };
+    for (const Case& c : cases) {
+        TevbMvPartConnector connector;
+        ASSERT_EQ(connector.setProfileId(c.profile), Zkad::eOk);
+        TevListWriter plain;
+        TevbMvPartConnector().list(plain);
+        TevListWriter out;
+        connector.list(out);
+        std::vector<std::string> extra(out.lines().begin() + plain.lines().size(),
+                                       out.lines().end());
+        EXPECT_EQ(extra, c.sizeLines);
+    }
 }
 
 TEST(TevbMvPartRecords, OlderVersionsReadWithoutTheirLaterFields) {

@@ -310,7 +310,7 @@ TEST_F(FittingDisplayTest, RefusedBeginsCloseWhatTheyOpened) {
         data.entity = entity.object();
         EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eIndexOutOfRange);
         EXPECT_EQ(data.style, nullptr);
-        EXPECT_EQ(data.systemDef, nullptr);
+        EXPECT_EQ(data.systemDefinition, nullptr);
         tevEndDisplayRep(rep.object(), &ctx, &data);
     }
     // The style is free again: it opens for write.

@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittinghooks.h"
 
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -8,7 +9,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "solidkernel/outcome.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
@@ -29,7 +30,7 @@ namespace {
 // A run's end takes off what the fitting definition there takes up: the X extent of its bound
 // block, counted whole for connection types 2 to 6 (the module installed the answer).
 TEST(FittingHooks, RunEndTakesOffWhatTheDefinitionTakesUp) {
-    ASSERT_NE(tevbFittingDefExtentFn(), nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     TestDrawing d;
     const ZkDbObjectId tee = TevbDictFittingDef(d.get()).getDefaultId();
     ASSERT_FALSE(tee.isNull());
@@ -59,7 +60,7 @@ TEST(FittingHooks, RunEndTakesOffWhatTheDefinitionTakesUp) {
 // The end-gap questions: only fittings are fittings; a fitting without takeoff definition
 // leaves a run's path as it is.
 TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
-    ASSERT_NE(tevbFittingEndHooks(), nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFitting::desc()), nullptr);
     TestDrawing d;
     const ZkDbObjectId fitting = d.appendToModelSpace(new TevbDbFitting);
     const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
@@ -67,16 +68,15 @@ TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
     EXPECT_FALSE(tevbIsFitting(duct));
     bool usesTakeoff = true;
     double gap = 1.0;
-    EXPECT_EQ(tevbFittingEndHooks()->takeoffGap(fitting, ZkGePoint3d::kOrigin, usesTakeoff, gap),
-              Zkad::eOk);
+    EXPECT_EQ(tevbFittingTakeoffGap(fitting, ZkGePoint3d::kOrigin, usesTakeoff, gap), Zkad::eOk);
     EXPECT_FALSE(usesTakeoff);
     EXPECT_EQ(gap, 0.0);
-    EXPECT_EQ(tevbFittingEndHooks()->takeoffGap(duct, ZkGePoint3d::kOrigin, usesTakeoff, gap),
+    EXPECT_EQ(tevbFittingTakeoffGap(duct, ZkGePoint3d::kOrigin, usesTakeoff, gap),
               Zkad::eWrongObjectType);
     // The tee's connections have the default profile only through a style: none here.
     const ZkDbObjectId tee = TevbDictFittingDef(d.get()).getDefaultId();
     ZkDbObjectId profile;
-    EXPECT_NE(tevbFittingEndHooks()->connectionProfile(tee, 9, profile), Zkad::eOk);
+    EXPECT_NE(tevbFittingDefConnectionProfile(tee, 9, profile), Zkad::eOk);
 }
 
 // A duct with the styled default tee at both ends (connection type 3: the whole X extent is
@@ -84,7 +84,7 @@ TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
 class FittingEndParts : public ::testing::Test {
 protected:
     void SetUp() override {
-        tevbInstallFittingHooks();
+        tevbRegisterFittingKinds();
         const ZkDbObjectId style = d_.addToNamedObjects("Style", new TevbDbFittingStyle);
         tee_ = TevbDictFittingDef(d_.get()).getDefaultId();
         ASSERT_FALSE(tee_.isNull());
@@ -110,7 +110,7 @@ protected:
         ASSERT_GT(run()->getNetLength(), 0.0);
     }
     // The module's answers stay installed for the tests after these.
-    void TearDown() override { tevbInstallFittingHooks(); }
+    void TearDown() override { tevbRegisterFittingKinds(); }
     TevbDbDuct* run() { return run_->object(); }
 
     TestDrawing d_;
@@ -146,35 +146,33 @@ TEST_F(FittingEndParts, NoPartLeavesTheCallersBodyEmpty) {
     Facetmodeler::Body part = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     TevbAcisBody solid;
     ASSERT_EQ(solid.createBlock(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1)), Zkad::eOk);
-    const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-    EXPECT_NE(routines.endPartBody(run(), 0.5, part), Zkad::eOk);
-    EXPECT_NE(routines.endPartSolid(run(), -0.5, solid), Zkad::eOk);
+    EXPECT_NE(tevbRunEndPartBody(run(), 0.5, part), Zkad::eOk);
+    EXPECT_NE(tevbRunEndPartSolid(run(), -0.5, solid), Zkad::eOk);
     EXPECT_TRUE(part.isEmpty());
     EXPECT_TRUE(solid.isNull());
     // The definition itself gives each of its three forms.
     ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForRead);
     for (double offset : {0.0, 0.5, -0.5}) {
         SCOPED_TRACE(offset);
-        EXPECT_EQ(routines.endPartBody(def.object(), offset, part), Zkad::eOk);
+        EXPECT_EQ(tevbRunEndPartBody(def.object(), offset, part), Zkad::eOk);
         EXPECT_FALSE(part.isEmpty());
-        EXPECT_EQ(routines.endPartSolid(def.object(), offset, solid), Zkad::eOk);
+        EXPECT_EQ(tevbRunEndPartSolid(def.object(), offset, solid), Zkad::eOk);
         EXPECT_TRUE(solid.isSolid());
     }
     // Still open for read only: the part was built without keeping it writable.
     EXPECT_FALSE(def->isWriteEnabled());
 }
 
-// Unloading takes the answers away: the run's ends have no parts, and the body still builds.
+// Unloading takes the answers away: the run's ends have no parts.
 TEST_F(FittingEndParts, UnloadLeavesRunsWithoutEndParts) {
-    tevbUninstallFittingHooks();
-    EXPECT_NE(tevbRunBodyRoutines().endPartSolid, nullptr);
+    tevbUnregisterFittingKinds();
+    EXPECT_EQ(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     Facetmodeler::Body part = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     {
         ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForRead);
-        EXPECT_NE(tevbRunBodyRoutines().endPartBody(def.object(), 0.0, part), Zkad::eOk);
+        EXPECT_NE(tevbRunEndPartBody(def.object(), 0.0, part), Zkad::eOk);
     }
     EXPECT_TRUE(part.isEmpty());
-    EXPECT_EQ(tevbRunBodyRoutines().addSweepBody, &tevbRouteSweepBody);
 }
 
 // The path lengths of the sweeps a run asks for, passed on to the installed builder.
@@ -185,14 +183,21 @@ Zkad::ErrorStatus recordingSweep(void* target, int kind, ZkDbDatabase* db,
     gSweptLengths.push_back(sweep.getLength());
     return tevbAddSweepBody(target, kind, db, sweep, transform, offset);
 }
+class RecordingRunKind : public TevbRunKind {
+public:
+    Zkad::ErrorStatus addSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset) const override {
+        return recordingSweep(target, kind, db, sweep, transform, offset);
+    }
+};
+const RecordingRunKind kRecordingRunKind;
 
 // The insulation runs the whole path even with parts at both ends, and is no smaller than the
 // plain solid; the plain solid's own sweep is shortened by both parts.
 TEST_F(FittingEndParts, InsulationIsNotShortenedByEndParts) {
-    EXPECT_EQ(tevbRunBodyRoutines().addSweepBody, &tevbAddSweepBody);
-    TevbRunBodyRoutines recording = tevbRunBodyRoutines();
-    recording.addSweepBody = &recordingSweep;
-    tevbSetRunBodyRoutines(&recording);
+    EXPECT_NE(dynamic_cast<const TevbRunKind*>(tevbFindMemberKind(TevbDbSegment::desc())), nullptr);
+    tevbRegisterMemberKind(TevbDbSegment::desc(), &kRecordingRunKind);
     ASSERT_EQ(run()->setInsulationThickness(0.1), Zkad::eOk);
     gSweptLengths.clear();
     TevbAcisBody plain, insulation;
@@ -252,11 +257,9 @@ TEST_F(FittingEndParts, KernelFailuresAnywhereLeaveNoLeak) {
 // A part's connector that names a fitting definition draws the definition's body: the answer
 // is that body; an object of another class gets the open's status and an empty body.
 TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
-    const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
-    ASSERT_NE(hooks, nullptr);
-    ASSERT_NE(hooks->definitionBody, nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     Facetmodeler::Body body, own;
-    ASSERT_EQ(hooks->definitionBody(tee_, body), Zkad::eOk);
+    ASSERT_EQ(tevbFittingDefBody(tee_, body), Zkad::eOk);
     {
         ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForWrite);
         ASSERT_EQ(def->getBody(own), Zkad::eOk);
@@ -265,6 +268,6 @@ TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
     EXPECT_NEAR(body.volume(), own.volume(), 1e-9);
     run_.reset();
     Facetmodeler::Body other = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, {1, 1, 1});
-    EXPECT_EQ(hooks->definitionBody(id_, other), Zkad::eWrongObjectType);
+    EXPECT_EQ(tevbFittingDefBody(id_, other), Zkad::eWrongObjectType);
     EXPECT_TRUE(other.isEmpty());
 }

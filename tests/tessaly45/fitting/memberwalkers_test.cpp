@@ -8,7 +8,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/runwalkers.h"

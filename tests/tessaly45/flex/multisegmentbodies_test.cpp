@@ -8,7 +8,7 @@
 #include "tevbase/dependents.h"
 #include "zk/db/line.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
@@ -408,7 +408,7 @@ TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
         ASSERT_EQ(m->getImpForWrite()->setInsulationThickness(0.5), Zkad::eOk);
         m->close();
     }
-    tevbInstallChainBodyCalls();
+    tevbRegisterChainKinds();
     struct Case {
         int mode;
         double radius;
@@ -420,11 +420,11 @@ TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
         const double volume = M_PI * k.radius * k.radius * 20;
         EXPECT_NEAR(united.getVolume(), volume, volume * 3e-3);
     }
-    tevbUninstallChainBodyCalls();
+    tevbUnregisterChainKinds();
     TevbAcisBody none;
     EXPECT_EQ(tevbAddMemberListBodies(none, 0, {c.id}, &c.d.db()), Zkad::eOk);
     EXPECT_TRUE(none.isNull());
-    tevbInstallChainBodyCalls();
+    tevbRegisterChainKinds();
 }
 
 // A chain that depends on an object (either query) is cut out of that object's facet body,
@@ -458,9 +458,9 @@ TEST(TevbMultiSegmentBodies, ADependentChainIsCutOutOfTheObjectsFacetBody) {
                  {"second query", second, &tevbSubtractSecondDependentBodies}};
     for (bool installed : {true, false}) {
         if (installed)
-            tevbInstallChainBodyCalls();
+            tevbRegisterChainKinds();
         else
-            tevbUninstallChainBodyCalls();
+            tevbUnregisterChainKinds();
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(k.name) + (installed ? ", installed" : ", not installed"));
             ZkDbObject* owner = nullptr;
@@ -473,7 +473,7 @@ TEST(TevbMultiSegmentBodies, ADependentChainIsCutOutOfTheObjectsFacetBody) {
         }
     }
     // The module's own registration, as loading left it, for the tests after this one.
-    tevbInstallChainBodyCalls();
+    tevbRegisterChainKinds();
 }
 
 // An arc whose sweep fails is built again as straight pieces through its samples (a temporary

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <iterator>
 
 TEST(VersionInfo, DwgVersionWritesThroughAPointerAndAnswersTheRelease) {
@@ -72,6 +74,29 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->proxyFlags(), 0);
     EXPECT_EQ(services->constructor(), nullptr);
+}
+
+// Every dictionary accessor class is registered, each with its display name's string id.
+TEST(ClassTable, DictionaryClassesCarryTheirDisplayNames) {
+    const std::map<std::string, int> expected{
+        {"TevbDictCircuit", 67},          {"TevbDictDemandFactorStyle", 73},
+        {"TevbDictDuctRiseDropStyle", 80}, {"TevbDictCableTrayRiseDropStyle", 65},
+        {"TevbDictConduitRiseDropStyle", 70}, {"TevbDictMvPartStyle", 107},
+        {"TevbDictDeviceStyle", 75},      {"TevbDictDeviceCategoryDef", 74},
+        {"TevbDictPanelStyle", 87},       {"TevbDictPanelCategoryDef", 86},
+        {"TevbDictLabelCurveStyle", 85},  {"TevbDictWireStyle", 102},
+    };
+    std::map<std::string, int> found;
+    for (const TevClassRecord* r : tevClassRecordsOf(&gTessalyInstanceHandle)) {
+        const std::string name = r->info().desc()->name();
+        if (name.rfind("TevbDict", 0) != 0) continue;
+        found[name] = r->info().stringId1;
+        EXPECT_NE(r->info().stringId1, -1) << name;
+    }
+    for (const auto& [name, id] : expected) {
+        ASSERT_TRUE(found.count(name)) << name;
+        EXPECT_EQ(found[name], id) << name;
+    }
 }
 
 namespace {

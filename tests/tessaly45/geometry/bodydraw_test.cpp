@@ -2,6 +2,7 @@
 
 #include "solidkernel/api.h"
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -115,11 +116,20 @@ Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*
     return Zkad::eOk;
 }
 
+// The solids' member kind: their dependent bodies are solidBoxBuilder's.
+class SolidBoxKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return solidBoxBuilder(dependent, object, body);
+    }
+};
+const SolidBoxKind kSolidBoxKind;
+
 TEST(TevbSubtractDependentBodies, CutsTheRegisteredDependentsOfEitherQuery) {
     TestDrawing drawing;
     ASSERT_TRUE(tevbServiceState());
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, true);
+    tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
     const ZkDbObjectId owner = drawing.appendToModelSpace(boxSolid({0, 0, 0}, {4, 4, 4}));
     const ZkDbObjectId a = drawing.appendToModelSpace(boxSolid({0, 0, 0}, {1, 4, 4}));
     const ZkDbObjectId b = drawing.appendToModelSpace(boxSolid({3, 0, 0}, {4, 4, 4}, "SKIP"));
@@ -161,8 +171,7 @@ TEST(TevbSubtractDependentBodies, CutsTheRegisteredDependentsOfEitherQuery) {
     EXPECT_EQ(tevbSubtractDependentBodies(body, object, false), Zkad::eOk);
     EXPECT_NEAR(body.volume(), 1, 1e-9);
     object->close();
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, true);
+    tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
 }
 
 } // namespace

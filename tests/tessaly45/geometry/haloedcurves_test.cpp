@@ -1,5 +1,7 @@
 #include "tessaly45/geometry/haloedcurves.h"
 
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -8,6 +10,8 @@
 #include "zk/db/line.h"
 #include "zk/db/point.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/solid3d.h"
+#include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
@@ -80,6 +84,39 @@ TEST(TevbHaloedLinesBlocks, NestedReferencePlacesItsContentsAndOtherKindsAreFore
     const ZkDbObjectId line = drawing.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 1, 0}));
     addContents(none, line);
     EXPECT_FALSE(none.answer);
+}
+
+// A spline is sampled into one edge line like the other curves; a body is taken as a solid
+// and united into the accumulator. Neither marks the set as holding foreign entities.
+TEST(TevbHaloedLinesBlocks, SplinesGiveLinesAndBodiesAreSolids) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("SPLINE_AND_BODY");
+    auto* spline = new ZkDbSpline;
+    ASSERT_EQ(spline->setFitData({{0, 0, 1}, {2, 1, 1}, {4, 0, 1}}, 3, 0.0, ZkGeVector3d(),
+                                 ZkGeVector3d()),
+              Zkad::eOk);
+    drawing.appendToBlock(block, spline);
+    BODY* kernel = nullptr;
+    ASSERT_TRUE(api_solid_block({0, 0, -3}, {1, 2, -2}, kernel).ok());
+    auto* body = new ZkDbBody;
+    ASSERT_EQ(body->setBody(kernel), Zkad::eOk);
+    drawing.appendToBlock(block, body);
+    TevbHaloedLines set;
+    double tolerance = 0.01;
+    TevbAcisBody accumulator;
+    uint8_t success = 0;
+    ASSERT_TRUE(set.addBlockContents(block, ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::kIdentity,
+                                     tolerance, &accumulator, success));
+    ASSERT_EQ(set.lineCount(), 1);
+    const TevbHaloedLine* l = set.lineAt(0);
+    EXPECT_TRUE(l->isEdgeLine());
+    EXPECT_FALSE(l->hasCentre());
+    ASSERT_GT(l->pointCount(), 2);
+    EXPECT_TRUE(l->getPointAt(0).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(l->getPointAt(l->pointCount() - 1).isEqualTo({4, 0, 0}));
+    EXPECT_FALSE(set.hasForeignEntities());
+    EXPECT_EQ(success, 1);
+    EXPECT_NEAR(accumulator.getVolume(), 2.0, 1e-6);
 }
 
 TEST(TevbHaloedLinesBlocks, SelfReferencingBlocksEndCleanly) {
@@ -192,6 +229,36 @@ TEST(TevbFlexPatternLines, CirclesAreClosedLines) {
         const TevbHaloedLine* l = circles.set.lineAt(i);
         EXPECT_GT(l->pointCount(), 4);
         EXPECT_TRUE(l->getPointAt(0).isEqualTo(l->getPointAt(l->pointCount() - 1)));
+    }
+}
+
+// A station whose depth cannot be found (here a 3D path of no length beside a plane path of 10)
+// ends the patterns whose pieces reach the next station inside that station: ribs and the
+// zigzag after its first line, inset ribs after that line and its repeat, the wave before any
+// arc. Lines across keep every station, at depth 0.
+TEST(TevbFlexPatternLines, AStationWithoutDepthEndsThePatternsThatReachOn) {
+    struct Case {
+        int kind;
+        int lines; // -1: one per station
+    } cases[] = {{0, -1}, {2, 1}, {3, 1}, {4, 2}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ZkDbLine path3d({0, 0, 0}, {0, 0, 0});
+        ZkDb3dPolyline plane({{0, 0, 0}, {10, 0, 0}});
+        TevbHaloedLines set;
+        double pitch = 3, width = 1, tolerance = 0.01;
+        ASSERT_EQ(tevbAddFlexPatternLines(&set, &path3d, &plane, ZkGeVector3d::kZAxis, pitch,
+                                          width, tolerance, c.kind, 0.0, 0.0),
+                  Zkad::eOk);
+        if (c.lines < 0) {
+            EXPECT_GT(set.lineCount(), 2);
+        } else {
+            ASSERT_EQ(set.lineCount(), c.lines);
+        }
+        for (int i = 0; i < set.lineCount(); ++i) {
+            EXPECT_EQ(set.lineAt(i)->pointCount(), 2);
+            EXPECT_EQ(set.lineAt(i)->getDepthAt(0), 0.0);
+        }
     }
 }
 

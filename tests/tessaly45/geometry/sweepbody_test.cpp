@@ -196,14 +196,19 @@ TEST(TevbBuildSweepBody, ATiltedEndIsExtendedAndCutBack) {
 }
 
 TEST(TevbBuildSweepBody, SheetsAreThinBoxesOfTheProfile) {
+    // A 4 x 2 profile; with an offset (an insulation shell of 1) the sheet is as wide and as
+    // high as the grown profile, 6 x 4, so its plan lines lie at +-3, not on the duct's +-2.
     struct Case {
         const char* name;
         int solidKind;
         int facetKind;
+        double offset;
         double width, height;
     } cases[] = {
-        {"flat", 10, 4, 4, kTevbSheetThickness},
-        {"upright", 12, 6, kTevbSheetThickness, 2},
+        {"flat", 10, 4, 0, 4, kTevbSheetThickness},
+        {"upright", 12, 6, 0, kTevbSheetThickness, 2},
+        {"flat, offset", 10, 4, 1, 6, kTevbSheetThickness},
+        {"upright, offset", 12, 6, 1, kTevbSheetThickness, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,15 +217,16 @@ TEST(TevbBuildSweepBody, SheetsAreThinBoxesOfTheProfile) {
         s.setStartProfile(rectangle(4, 2));
         const double volume = c.width * c.height * 10;
         TevbAcisBody solid;
-        ASSERT_EQ(tevbBuildSweepBody(&solid, c.solidKind, nullptr, s, ZkGeMatrix3d(), 0),
+        ASSERT_EQ(tevbBuildSweepBody(&solid, c.solidKind, nullptr, s, ZkGeMatrix3d(), c.offset),
                   Zkad::eOk);
         EXPECT_NEAR(solid.getVolume(), volume, volume * 1e-6);
         ZkGeBoundBlock3d b;
         ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
-        EXPECT_NEAR(b.getMaxPoint().x - b.getMinPoint().x, c.width, 1e-6);
+        EXPECT_NEAR(b.getMinPoint().x, -c.width / 2, 1e-6);
+        EXPECT_NEAR(b.getMaxPoint().x, c.width / 2, 1e-6);
         EXPECT_NEAR(b.getMaxPoint().z - b.getMinPoint().z, c.height, 1e-6);
         Facetmodeler::Body facets;
-        ASSERT_EQ(tevbBuildSweepBody(&facets, c.facetKind, nullptr, s, ZkGeMatrix3d(), 0),
+        ASSERT_EQ(tevbBuildSweepBody(&facets, c.facetKind, nullptr, s, ZkGeMatrix3d(), c.offset),
                   Zkad::eOk);
         EXPECT_NEAR(facets.volume(), volume, volume * 1e-6);
     }

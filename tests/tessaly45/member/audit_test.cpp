@@ -16,6 +16,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include "support/filing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,27 +34,6 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 // One object holding numbers that are not finite: how it is made, how many of its numbers are
 // bad, and whether a repaired object holds the defaults.
-// Reads into obj what source files, each marker double of the stream replaced by its bad value:
-// the setters refuse NaN, infinity and huge numbers, a file can still hold them.
-template <class T>
-void readWithDoublesSwapped(const T& source, T& obj,
-                            const std::vector<std::pair<double, double>>& swaps) {
-    ZkDbDwgFiler out(ZkDb::kCopyFiler);
-    ASSERT_EQ(source.dwgOutFields(&out), Zkad::eOk);
-    std::vector<uint8_t> bytes = out.bytes();
-    for (const auto& [marker, bad] : swaps) {
-        uint8_t from[8], to[8];
-        std::memcpy(from, &marker, 8);
-        std::memcpy(to, &bad, 8);
-        auto at = std::search(bytes.begin(), bytes.end(), from, from + 8);
-        ASSERT_NE(at, bytes.end()) << marker;
-        std::copy(to, to + 8, at);
-    }
-    ZkDbDwgFiler in(ZkDb::kCopyFiler);
-    ASSERT_EQ(in.setBytes(bytes), Zkad::eOk);
-    ASSERT_EQ(obj.dwgInFields(&in), Zkad::eOk);
-}
-
 struct NonFiniteCase {
     const char* name;
     std::function<std::unique_ptr<TevImpObj>()> make;
@@ -133,6 +114,19 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          [](const TevImpObj& o) {
              double d = 1.0;
              return as<TevbPartCatalogDataField>(o).getDoubleValue(d) == Zkad::eOk && d == 0.0;
+         }},
+        {"design variable",
+         [] {
+             TevbPdVariable source("Width", 8881.5, 2, 101);
+             auto v = std::make_unique<TevbPdVariable>();
+             readWithDoublesSwapped(source, *v, {{8881.5, -kInf}});
+             return v;
+         },
+         1,
+         [](const TevImpObj& o) {
+             const auto& v = as<TevbPdVariable>(o);
+             return v.getValue() == 0.0 && v.getName() == "Width" && v.getInstance() == 2 &&
+                    v.getPropertyId() == 101;
          }},
         {"part style data",
          [] {

@@ -136,6 +136,28 @@ TEST_F(LegacyDeviceTest, AnUpgradedDeviceKeepsItsSystemAndGetsItsElectricalValue
     EXPECT_EQ(matching, 1);
 }
 
+// The listing names each connection's values by its key; only the power connection (connector
+// 1) has a circuit number, voltage, load and demand-factor style, the ones taken from the circuit
+// named so.
+TEST_F(LegacyDeviceTest, TheListingNamesThePowerConnectionsValues) {
+    const ZkDbObjectId id = addLegacyDevice(addStyle(2000), addSystem());
+    ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForWrite);
+    ASSERT_EQ(device->upgradeLegacyData(), Zkad::eOk);
+    TevListWriter out;
+    device->getImpForRead()->list(out);
+    auto count = [&](const std::string& wanted) {
+        int n = 0;
+        for (const std::string& line : out.lines())
+            if (line.find(wanted) != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Circuit number: From circuit"), 1);
+    EXPECT_EQ(count("Voltage: 230.00"), 1);
+    EXPECT_EQ(count("Load: 500.00"), 1);
+    EXPECT_EQ(count("Demand factor style: From circuit"), 1);
+    EXPECT_EQ(count("Elevation: 1.5"), 1);
+}
+
 // A device whose values have no place yet (its style will not open) keeps its legacy state,
 // answers the system id it had, and is named on the command line; once its style is there, the
 // pass places them.

@@ -6,7 +6,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partrecords.h"

@@ -5,6 +5,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -18,7 +19,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
@@ -515,17 +516,19 @@ namespace {
 
 // A box of one unit for every fitting definition a connector names, through the fitting
 // answers a part's display asks (the fitting family's own answers come back afterwards).
-Zkad::ErrorStatus unitBoxBody(const ZkDbObjectId&, Facetmodeler::Body& body) {
-    body = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1));
-    return Zkad::eOk;
-}
-
-const TevbFittingEndHooks kBoxDefinitions = {nullptr, nullptr, nullptr, &unitBoxBody};
+class BoxDefinitionKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionBody(const ZkDbObject&, Facetmodeler::Body& body) const override {
+        body = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1));
+        return Zkad::eOk;
+    }
+};
+const BoxDefinitionKind kBoxDefinitions;
 
 struct HooksScope {
-    HooksScope() : previous(tevbFittingEndHooks()) { tevbSetFittingEndHooks(&kBoxDefinitions); }
-    ~HooksScope() { tevbSetFittingEndHooks(previous); }
-    const TevbFittingEndHooks* previous;
+    HooksScope() : previous(tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kBoxDefinitions)) {}
+    ~HooksScope() { tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous); }
+    const TevbMemberKind* previous;
 };
 
 } // namespace

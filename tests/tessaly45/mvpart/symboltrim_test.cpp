@@ -217,8 +217,6 @@ TEST_F(SymbolTrimTest, BlockTrimFollowsTheTangentAndTheScale) {
 
 // The crossings of a run outline with a part are those with the view blocks it shows.
 TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
-    const TevbSymbolBlocksQuery before = tevbSymbolBlocksQuery();
-    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     const ZkDbObjectId id = part(rectangleBlock(1.0, 0.5));
     const ZkDbObjectId hidden = part(rectangleBlock(1.0, 0.5), currentView() == 0 ? 1 : 0);
     ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
@@ -235,5 +233,4 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
     EXPECT_EQ(tevbCurveCrossingsWithBlock(crossings, middle, &other, &hidden, ZkGeMatrix3d(),
                                           nullptr, one),
               Zkad::eInvalidInput);
-    tevbSetSymbolBlocksQuery(before);
 }

@@ -4,13 +4,15 @@
 #include "tessaly45/graph/graphfixture.h"
 
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/frame/profiles.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/runs.h"
 
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/dictionary.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
@@ -27,28 +29,26 @@ std::map<ZkDbObjectId, ZkDbObjectId>& standInDefs() {
     static std::map<ZkDbObjectId, ZkDbObjectId> defs;
     return defs;
 }
-Zkad::ErrorStatus standInProfile(const ZkDbObjectId& def, int32_t connection,
-                                 ZkDbObjectId& profile) {
-    auto it = standInDefs().find(def);
-    if (it == standInDefs().end()) return Zkad::eWrongObjectType;
-    if (connection != 2) return Zkad::eInvalidInput;
-    profile = it->second;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus notAFitting(const ZkDbObjectId&) {
-    return Zkad::eWrongObjectType;
-}
-Zkad::ErrorStatus noGap(const ZkDbObjectId&, const ZkGePoint3d&, bool&, double&) {
-    return Zkad::eWrongObjectType;
-}
-const TevbFittingEndHooks kStandInHooks = {notAFitting, noGap, standInProfile, nullptr};
+// The stand-in definitions are dictionaries: the kind of their class answers for those
+// registered.
+class StandInDefinitionKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus connectionProfile(const ZkDbObject& def, int32_t connection,
+                                        ZkDbObjectId& profile) const override {
+        auto it = standInDefs().find(def.objectId());
+        if (it == standInDefs().end()) return Zkad::eWrongObjectType;
+        if (connection != 2) return Zkad::eInvalidInput;
+        profile = it->second;
+        return Zkad::eOk;
+    }
+};
+const StandInDefinitionKind kStandInKind;
 
 class RunEndGraphicsTest : public GraphDrawingTest {
 protected:
     void SetUp() override {
         GraphDrawingTest::SetUp();
-        previousHooks = tevbFittingEndHooks();
-        tevbSetFittingEndHooks(&kStandInHooks);
+        previousKind = tevbRegisterMemberKind(ZkDbDictionary::desc(), &kStandInKind);
         // A rectangular profile 20 wide and 10 high through the runs' style.
         ASSERT_EQ(tevbAddSizedProfileDef(profileId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
         auto* style = new TevbDbDuctStyle;
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         standInDefs().clear();
-        tevbSetFittingEndHooks(previousHooks);
+        tevbRegisterMemberKind(ZkDbDictionary::desc(), previousKind);
         GraphDrawingTest::TearDown();
     }
 
@@ -115,7 +115,7 @@ protected:
         return draw;
     }
 
-    const TevbFittingEndHooks* previousHooks = nullptr;
+    const TevbMemberKind* previousKind = nullptr;
     ZkDbObjectId profileId, ductStyle, systemId;
     ZkGiRecorder recorder;
 };

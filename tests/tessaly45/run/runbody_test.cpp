@@ -1,8 +1,10 @@
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/fitting/fittinghooks.h"
 
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -79,18 +81,33 @@ Zkad::ErrorStatus recordingSecondCut(TevbAcisBody&, const ZkDbObject* owner, boo
     return Zkad::eOk;
 }
 
-// Installs the counting routines for one test and puts back what was installed before it
-// (the fitting family's routines when the module is loaded).
+// The runs' kind with the counting sweep and the recording cuts.
+class CountingRunKind : public TevbRunKind {
+public:
+    Zkad::ErrorStatus addSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset) const override {
+        return countingSweep(target, kind, db, sweep, transform, offset);
+    }
+    Zkad::ErrorStatus cutDependentBodies(TevbAcisBody& solid, const ZkDbObject* owner,
+                                         bool requireAny, bool second) const override {
+        return second ? recordingSecondCut(solid, owner, requireAny)
+                      : recordingCut(solid, owner, requireAny);
+    }
+};
+const CountingRunKind kCountingRunKind;
+
+// Registers the counting kind for the runs for one test and puts back the kind registered
+// before it (the one the fitting family registers when the module is loaded).
 class RunBodyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = tevbRunBodyRoutines();
         gCalls = Calls();
-        const TevbRunBodyRoutines routines{&countingSweep, &recordingCut, &recordingSecondCut,
-                                           nullptr, nullptr};
-        tevbSetRunBodyRoutines(&routines);
+        saved_ = tevbRegisterMemberKind(TevbDbSegment::desc(), &kCountingRunKind);
     }
-    void TearDown() override { tevbSetRunBodyRoutines(&saved_); }
+    void TearDown() override { moduleRunKind(); }
+    // Puts back the runs' kind the module registered.
+    void moduleRunKind() { tevbRegisterMemberKind(TevbDbSegment::desc(), saved_); }
 
     // A run of model space from (0, 0, 0) to (10, 0, 0) with the profile, placed by location.
     ZkDbObjectId addRun(std::unique_ptr<TevProfile> profile,
@@ -105,7 +122,7 @@ protected:
     TestDrawing drawing;
 
 private:
-    TevbRunBodyRoutines saved_{};
+    const TevbMemberKind* saved_ = nullptr;
 };
 
 double volumeOf(const Facetmodeler::Body& body) {
@@ -303,24 +320,30 @@ Zkad::ErrorStatus throwingSweep(void*, int, ZkDbDatabase*, const TevbGeCurveSwee
                                 const ZkGeMatrix3d&, double) {
     throw std::runtime_error("no memory for the sweep");
 }
+class ThrowingRunKind : public TevbRunKind {
+public:
+    Zkad::ErrorStatus addSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset) const override {
+        return throwingSweep(target, kind, db, sweep, transform, offset);
+    }
+};
+const ThrowingRunKind kThrowingRunKind;
 
 // An exception while a facet body is built is reported and answered with 3: the body is left
 // empty, the own body's cell too, and nothing escapes.
 TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
-    const TevbRunBodyRoutines throwing{&throwingSweep, nullptr, nullptr, nullptr, nullptr};
-    tevbSetRunBodyRoutines(&throwing);
+    tevbRegisterMemberKind(TevbDbSegment::desc(), &kThrowingRunKind);
     Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     zkuiOutput()->clear();
     EXPECT_EQ(run->getRunBody(body), Zkad::eInvalidInput);
     EXPECT_TRUE(body.isEmpty());
     EXPECT_NE(zkuiOutput()->commandLine().find("no memory for the sweep"), std::string::npos);
     EXPECT_EQ(run->getImpForWrite()->cell(kTevbRunOwnFacetCell).get(), nullptr);
-    // Routines left null keep their defaults.
-    EXPECT_NE(tevbRunBodyRoutines().cutDependentEndBodies, nullptr);
-    EXPECT_NE(tevbRunBodyRoutines().endPartSolid, nullptr);
-    tevbSetRunBodyRoutines(nullptr);
+    // The runs' own kind builds it.
+    moduleRunKind();
     EXPECT_EQ(run->getRunBody(body), Zkad::eOk);
     EXPECT_NEAR(volumeOf(body), 80.0, kVolumeTol);
 }
@@ -328,7 +351,7 @@ TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
 // Any kernel call of a solid's build that fails leaves the caller's solid empty (never freed)
 // or the build succeeds; a failure is never reported as success with a part of the body.
 TEST_F(RunBodyTest, AKernelFailureAnywhereInTheBuildLeavesTheSolidEmpty) {
-    tevbSetRunBodyRoutines(nullptr);
+    moduleRunKind();
     ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     long long calls = 0;
@@ -435,6 +458,16 @@ Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*
     return Zkad::eOk;
 }
 
+// The solids' member kind: their dependent bodies are solidBoxBuilder's.
+class SolidBoxKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return solidBoxBuilder(dependent, object, body);
+    }
+};
+const SolidBoxKind kSolidBoxKind;
+
 ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     BODY* body = nullptr;
     EXPECT_TRUE(api_solid_block(a, b, body).ok());
@@ -445,8 +478,7 @@ ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
 
 // Facet bodies of kinds 0 and 1 have the owner's dependents of either query cut out.
 TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, true);
+    tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
     // A 4 x 2 rectangle centred on the path.
     const ZkDbObjectId id = addRun(rectangle(4, 2));
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -472,8 +504,7 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
     EXPECT_NEAR(volumeOf(whole), 80.0 - 16.0, kVolumeTol);
     EXPECT_NEAR(volumeOf(own), 80.0 - 16.0, kVolumeTol);
     EXPECT_TRUE(ends.isEmpty());
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, true);
+    tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
 }
 
 // A run that depends on an object through either query is cut out of that object's facet body,

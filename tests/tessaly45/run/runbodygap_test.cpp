@@ -4,9 +4,10 @@
 #include "tessaly45/graph/graphfixture.h"
 
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/member/endgap.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/endgap.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/dependents.h"
@@ -25,32 +26,35 @@ std::map<ZkDbObjectId, double>& takeoffGaps() {
     static std::map<ZkDbObjectId, double> gaps;
     return gaps;
 }
-Zkad::ErrorStatus standInOpen(const ZkDbObjectId& id) {
-    return takeoffGaps().count(id) ? Zkad::eOk : Zkad::eWrongObjectType;
-}
-Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& usesTakeoff,
-                             double& gap) {
-    auto it = takeoffGaps().find(id);
-    if (it == takeoffGaps().end()) return Zkad::eWrongObjectType;
-    usesTakeoff = true;
-    gap = it->second;
-    return Zkad::eOk;
-}
-const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr, nullptr};
+// The stand-ins are plain members: the kind of their class answers for those registered.
+class StandInKind : public TevbMemberKind {
+public:
+    bool isFitting(const ZkDbObject& object) const override {
+        return takeoffGaps().count(object.objectId()) != 0;
+    }
+    Zkad::ErrorStatus takeoffGap(const ZkDbObject& object, const ZkGePoint3d&, bool& usesTakeoff,
+                                 double& gap) const override {
+        auto it = takeoffGaps().find(object.objectId());
+        if (it == takeoffGaps().end()) return Zkad::eWrongObjectType;
+        usesTakeoff = true;
+        gap = it->second;
+        return Zkad::eOk;
+    }
+};
+const StandInKind kStandInKind;
 
 class RunBodyGapTest : public GraphDrawingTest {
 protected:
     void SetUp() override {
         GraphDrawingTest::SetUp();
-        previousHooks = tevbFittingEndHooks();
-        tevbSetFittingEndHooks(&kStandInHooks);
+        previousKind = tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), &kStandInKind);
     }
     void TearDown() override {
         takeoffGaps().clear();
-        tevbSetFittingEndHooks(previousHooks);
+        tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previousKind);
         GraphDrawingTest::TearDown();
     }
-    const TevbFittingEndHooks* previousHooks = nullptr;
+    const TevbMemberKind* previousKind = nullptr;
 };
 
 } // namespace

@@ -442,7 +442,7 @@ TEST_F(RunDisplayTest, RefusedBeginLeavesNothingOpen) {
     data.entity = entity.object();
     EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eIndexOutOfRange);
     EXPECT_EQ(data.style, nullptr);
-    EXPECT_EQ(data.systemDef, nullptr);
+    EXPECT_EQ(data.systemDefinition, nullptr);
     EXPECT_EQ(data.displayProps, nullptr);
     {
         ZkDbObjectPointer<ZkDbObject> style(ductStyle, ZkDb::kForWrite);

@@ -1,8 +1,8 @@
-#include "tessaly45/geometry/interference.h"
+#include "tessaly45/family/interference.h"
 
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"

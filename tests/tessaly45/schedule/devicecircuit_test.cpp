@@ -1,4 +1,5 @@
 #include "tessaly45/schedule/mvpartqueries.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/schedule/wirevalues.h"
 
 #include "support/drawing.h"
@@ -120,6 +121,19 @@ double runLengthOf12(const ZkDbObjectId&, ZkDbDatabase*) {
     return 12.0;
 }
 
+// Circuits whose wires are 12 long, in place of the circuits' own kind while it lives.
+class RunLength12Scope : public TevbMemberKind {
+public:
+    RunLength12Scope() : previous_(tevbRegisterMemberKind(TevbDbCircuit::desc(), this)) {}
+    ~RunLength12Scope() override { tevbRegisterMemberKind(TevbDbCircuit::desc(), previous_); }
+    double circuitRunLength(const ZkDbObject& circuit, ZkDbDatabase* db) const override {
+        return runLengthOf12(circuit.objectId(), db);
+    }
+
+private:
+    const TevbMemberKind* previous_;
+};
+
 } // namespace
 
 // A local circuit (state 0) hands 7004 to 7009 to its panel as 6000 to 6005; a linked one
@@ -215,9 +229,10 @@ TEST_F(DeviceCircuitTest, CircuitNameLengthAndLoads) {
     EXPECT_EQ(ask(lamp, 7015, v), Zkad::eOk);
     EXPECT_DOUBLE_EQ(v.real(), 380.0);
     // The run length comes from the wires' module once one is installed.
-    tevbSetScheduleCircuitRunLength(&runLengthOf12);
-    EXPECT_EQ(ask(lamp, 7011, v), Zkad::eOk);
-    tevbSetScheduleCircuitRunLength(nullptr);
+    {
+        RunLength12Scope wires;
+        EXPECT_EQ(ask(lamp, 7011, v), Zkad::eOk);
+    }
     EXPECT_DOUBLE_EQ(v.real(), 12.0);
     // A device on no circuit (or on one that does not open) shows no circuit values at all.
     const ZkDbObjectId none = device({}, {1}, false);
@@ -292,7 +307,7 @@ TEST_F(DeviceCircuitTest, WireDeviceCircuitNames) {
 }
 
 TEST_F(DeviceCircuitTest, WireFirstCircuitRunLength) {
-    tevbSetScheduleCircuitRunLength(&runLengthOf12);
+    auto wires = std::make_unique<RunLength12Scope>();
     TevScheduleValue v;
     EXPECT_EQ(
         tevbScheduleFirstCircuitRunLength(
@@ -302,7 +317,7 @@ TEST_F(DeviceCircuitTest, WireFirstCircuitRunLength) {
     EXPECT_DOUBLE_EQ(v.real(), 12.0);
     TevScheduleValue none;
     EXPECT_EQ(tevbScheduleFirstCircuitRunLength({{panel, 1}}, d.get(), none), Zkad::eOk);
-    tevbSetScheduleCircuitRunLength(nullptr);
+    wires.reset();
     EXPECT_EQ(none.kind(), TevScheduleValue::kEmpty);
 }
 

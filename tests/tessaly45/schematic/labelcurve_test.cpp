@@ -7,7 +7,7 @@
 #include "tevbase/drawingsetup.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tevbase/dependents.h"

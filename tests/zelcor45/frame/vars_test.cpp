@@ -322,6 +322,8 @@ TEST(VarsDwgFiling, ADamagedStreamFailsAndLeavesTheStoreAsItWas) {
         {"a list longer than written", 1, 5},
         {"an entry count near the limit", 0x7fffffff, 1},
         {"a list length near the limit", 1, 0x7fffffff},
+        {"a negative entry count", -1, 1},
+        {"a negative list length", 1, -1},
     };
     for (const Case& c : cases) {
         LooseVars loose(kSample);

@@ -1,8 +1,12 @@
 #include "zelcor45/solving/equation.h"
 
+#include "tevbase/dwgwalk.h"
 #include "zk/filer/dwgfiler.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -86,6 +90,28 @@ TEST(EquationFiling, CoefficientsAndIdsOfDifferentLengthsAreRefused) {
     EXPECT_EQ(linear.dwgInFields(&uneven), Zkad::eFilerError);
     EXPECT_EQ(linear.termCount(), 0);
     EXPECT_TRUE(linear.variableAt(0).isNull());
+}
+
+// A count of coefficients or variables that is negative or beyond what a file may hold is
+// refused before it drives the reading, even where the two agree.
+TEST(EquationFiling, LinearTermCountsOutsideTheFiledBoundAreRefused) {
+    for (int32_t count : {-1, INT32_MIN, kTevMaxFiledCount + 1, INT32_MAX}) {
+        for (bool coefficients : {true, false}) {
+            SCOPED_TRACE(std::to_string(count) + (coefficients ? " coefficients" : " variables"));
+            ZkDbDwgFiler filer;
+            filer.writeHardPointerId(ZkDbObjectId());
+            filer.writeInt16(ZelcorEquation::kLinear);
+            filer.writeInt32(coefficients ? count : 0);
+            filer.writeInt32(coefficients ? 0 : count);
+            filer.writeDouble(4.0);
+            filer.rewind();
+            ZelcorEquationLinear linear;
+            linear.setConstant(1.5);
+            EXPECT_EQ(linear.dwgInFields(&filer), Zkad::eFilerError);
+            EXPECT_EQ(linear.termCount(), 0);
+            EXPECT_EQ(linear.constant(), 1.5);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "tessaly45/family/memberdisplay.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tevresmgr/strings.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+
+Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db) {
+    return tevbFrameAccess().isDrawingOpenPending(db) ? Zkad::eIndexOutOfRange : Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const ZkDbEntity& member,
+                                              ZkDbDatabase*& db) {
+    // A context without a graphics back end takes nothing from members.
+    if (!ctx->worldDraw()) return Zkad::eIndexOutOfRange;
+    db = ctx->database() ? ctx->database() : member.database();
+    return tevbDrawingOpenPendingAnswer(db);
+}
+
+std::string tevbViewKindDisplayName(TevbViewKind kind) {
+    switch (kind) {
+    case TevbViewKind::kOneLine:
+        return tevLoadString(tevbResourceModule(), 620);
+    case TevbViewKind::kTwoLine:
+        return tevLoadString(tevbResourceModule(), 621);
+    case TevbViewKind::kHaloedLine:
+        return tevLoadString(tevbResourceModule(), 622);
+    case TevbViewKind::kModel:
+        return tevStandardDisplayName(kTevViewKindModel);
+    case TevbViewKind::kPlan:
+        return tevStandardDisplayName(kTevViewKindPlan);
+    case TevbViewKind::kSchematic:
+        return tevLoadString(tevbResourceModule(), 623);
+    }
+    return std::string();
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "tevbase/versionfiling.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "zk/db/object.h"
+#include "zk/db/objectid.h"
+#include "zk/filer/dxffiler.h"
+
+#include <string>
+#include <vector>
+
+class TevDbDictRecord;
+class ZkDbDatabase;
+class ZkDbEntity;
+
+// What every member display shares: the per-draw data that holds the member's style and
+// system definition open for read while a draw lasts, and the representation base that runs
+// the begin and end of a draw around the family's own steps.
+//
+// The begin: the representation base's begin (the context, the entity, the display properties
+// for the owners); the per-draw data and the member of the representation's classes (3 when
+// either is not); then the family's begin (beginMemberDraw), built from the steps below: the
+// style, the system definition, the pending-open answer and the display properties of the
+// member, its style and its system definition. Whatever a refused begin opened is closed again
+// by the refusal itself, whether or not the end follows; the end closes it too.
+//
+// Neither class is a runtime class of its own: the families' classes name the platform's
+// per-draw data and representation as their parents, so the class tree and the filed bytes
+// are those of the families.
+
+// The data of one draw of one member, from beginDraw to endDraw. Style and SystemDef are the
+// classes the style and the system definition are opened as (an object of another class is
+// not opened).
+template <class Style = ZkDbObject, class SystemDef = ZkDbObject>
+class TevbMemberDrawData : public TevDispRepTData {
+public:
+    Style* style = nullptr;                // open for read while the draw lasts, or null
+    SystemDef* systemDefinition = nullptr; // open for read while the draw lasts, or null
+
+    ~TevbMemberDrawData() override { closeOpened(); }
+
+    // Closes the style, the system definition and the display properties, forgets the context
+    // and the member drawn.
+    void release() {
+        closeOpened();
+        drawContext = nullptr;
+        forgetMember();
+    }
+
+protected:
+    TevbMemberDrawData() = default;
+    // Clears what the family's data keeps of the member drawn (its member pointers and flags).
+    virtual void forgetMember() {}
+
+private:
+    void closeOpened() {
+        if (style) style->close();
+        style = nullptr;
+        if (systemDefinition) systemDefinition->close();
+        systemDefinition = nullptr;
+        if (displayProps) displayProps->close();
+        displayProps = nullptr;
+    }
+};
+
+// The pending-open answer of a begin: 151 while the drawing's open has not completed, 0
+// otherwise.
+Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db);
+// The same for a member drawn as a body, which needs the context's graphics back end (151
+// without one) and draws in the context's drawing (the member's when the context has none); db
+// is that drawing.
+Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const ZkDbEntity& member,
+                                              ZkDbDatabase*& db);
+
+// The representation of one member class (Member) drawn with per-draw data of class Data (a
+// TevbMemberDrawData). The family derives from it, names TevDbDispRep as its runtime parent,
+// and fills its data in beginMemberDraw.
+template <class Member, class Data> class TevbMemberDispRep : public TevDbDispRep {
+public:
+    using TevDbDispRep::TevDbDispRep;
+
+    ZkRxClass* getObjectClass() const override { return Member::desc(); }
+    ZkRxClass* getDrawDataClass() const override { return Data::desc(); }
+    // The member alone owns display properties: its id and class name; nothing for other
+    // objects.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override {
+        if (!Member::cast(obj)) return;
+        ids.push_back(obj->objectId());
+        names.push_back(Member::desc()->name());
+    }
+
+    // 0; 3 without per-draw data of the class or a member; else the family's begin, after which
+    // nothing stays open on a refusal.
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* base) override {
+        Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+        if (es != Zkad::eOk) return es;
+        Data* data = Data::cast(base);
+        if (!data) return Zkad::eInvalidInput;
+        Member* member = Member::cast(const_cast<ZkDbEntity*>(data->entity));
+        es = member ? beginMemberDraw(ctx, *data, *member) : Zkad::eInvalidInput;
+        if (es != Zkad::eOk) data->release();
+        return es;
+    }
+    // Closes what the begin opened, then the base's end.
+    Zkad::ErrorStatus endDraw(TevDispRepTData* base) override {
+        if (Data* data = Data::cast(base)) data->release();
+        return TevDbDispRep::endDraw(base);
+    }
+
+protected:
+    // The family's begin for a member of the class: fills the data (0), or refuses.
+    virtual Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, Data& data, Member& member) = 0;
+
+    // The style opened for read (one open before is closed): 3 (left null) when it cannot be
+    // opened as the data's class.
+    static Zkad::ErrorStatus openStyle(Data& data, const ZkDbObjectId& id) {
+        if (data.style) data.style->close();
+        if (zkdbOpenObject(data.style, id, ZkDb::kForRead) == Zkad::eOk) return Zkad::eOk;
+        data.style = nullptr;
+        return Zkad::eInvalidInput;
+    }
+    // The system definition opened for read, or left null when it cannot be (or the id is null).
+    static void openSystemDefinition(Data& data, const ZkDbObjectId& id) {
+        if (data.systemDefinition) data.systemDefinition->close();
+        if (id.isNull() || zkdbOpenObject(data.systemDefinition, id, ZkDb::kForRead) != Zkad::eOk)
+            data.systemDefinition = nullptr;
+    }
+    // The display properties in force for the member, its style and its system definition
+    // (null ids skipped); those the base's begin chose are closed first.
+    void resolveDisplayProps(Data& data, const ZkDbObjectId& member, const ZkDbObjectId& style,
+                             const ZkDbObjectId& system) const {
+        if (data.displayProps) data.displayProps->close();
+        data.displayProps = tevResolveDisplayProps(this, member, style, system);
+    }
+    // The begin of a member drawn as a body: its style (3 when it cannot be opened), its system
+    // definition, the pending-open answer with graphics, then the display properties (the
+    // system definition's only when it opened). db is the drawing the member draws in.
+    Zkad::ErrorStatus openMemberDraw(TevDrawContext* ctx, Data& data, const Member& member,
+                                     const ZkDbObjectId& styleId, const ZkDbObjectId& systemId,
+                                     ZkDbDatabase*& db) const {
+        Zkad::ErrorStatus es = openStyle(data, styleId);
+        if (es != Zkad::eOk) return es;
+        openSystemDefinition(data, systemId);
+        es = tevbMemberDrawPendingAnswer(ctx, member, db);
+        if (es != Zkad::eOk) return es;
+        resolveDisplayProps(data, member.objectId(), styleId,
+                            data.systemDefinition ? systemId : ZkDbObjectId());
+        return Zkad::eOk;
+    }
+};
+
+// The six view kinds every member family draws in. Their display names are the same for every
+// family: "1 Line" (620), the 2-line (621), haloed-line (622) and schematic (623) names of the
+// resource module, and the display system's standard model and plan names.
+enum class TevbViewKind { kOneLine, kTwoLine, kHaloedLine, kModel, kPlan, kSchematic };
+std::string tevbViewKindDisplayName(TevbViewKind kind);
+
+// One view kind (Kind) of a family's representation (Base), as the class Derived: its creation,
+// its display name, and its level, which files its version word only (DWG: the level below,
+// Int16 45; DXF: the level below, 100 the class name, 170 45). Derived declares its runtime
+// members and the drawing steps it fills.
+template <class Derived, class Base, TevbViewKind Kind> class TevbMemberViewKind : public Base {
+public:
+    using Base::Base;
+
+    static ZkRxObject* create() { return new Derived; }
+    std::string getDisplayName() const override { return tevbViewKindDisplayName(Kind); }
+
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        return tevDwgInLevel<Base>(this, Derived::desc(), filer, TevNoItems{});
+    }
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        return tevDwgOutLevel<Base>(this, filer, TevNoItems{});
+    }
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override {
+        return tevDxfInLevel<Base>(this, Derived::desc(), filer,
+                                   [filer](int16_t) { return filer->filerStatus(); });
+    }
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override {
+        return tevDxfOutLevel<Base>(this, Derived::desc(), filer,
+                                    [filer]() { return filer->filerStatus(); });
+    }
+};
