@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zk/filer/dxffiler.h"
+
 #include <cstdint>
 
 // The pattern codes of cable trays, their fittings and flexible runs, as listings name them and
@@ -28,4 +30,31 @@ inline int tevbPatternNameString(int32_t code) {
 // A filed pattern code: 7 and more stand for the negative codes (65535 is -1).
 inline int32_t tevbPatternCodeFromFiled(uint16_t filed) {
     return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
+}
+
+// The DXF groups of a cable tray's or tray fitting's pattern: 63 the code (a signed 16-bit
+// value) and 40 the spacing, in either order, each handed to its setter (whose answer is
+// dropped); any other group ends them.
+template <class SetCode, class SetSpacing>
+Zkad::ErrorStatus tevbReadPatternGroups(ZkDbDxfFiler* filer, SetCode setCode,
+                                        SetSpacing setSpacing) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+        switch (g.groupCode) {
+        case 63:
+            setCode(static_cast<int16_t>(g.integer));
+            return Zkad::eOk;
+        case 40:
+            setSpacing(g.real);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+// Writes those groups; the filer's status.
+inline Zkad::ErrorStatus tevbWritePatternGroups(ZkDbDxfFiler* filer, int32_t code, double spacing) {
+    filer->writeUInt16(63, static_cast<uint16_t>(code));
+    filer->writeDouble(40, spacing);
+    return filer->filerStatus();
 }

@@ -1,6 +1,7 @@
 #include "tessaly45/family/risedrop.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -206,45 +207,43 @@ Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
 
 namespace {
 
-enum class RiseDropFamily { kDuct, kCableTray, kConduit, kPipe };
-
-const ZkRxClass* styleClass(RiseDropFamily family) {
+const ZkRxClass* styleClass(TevbDomain family) {
     switch (family) {
-    case RiseDropFamily::kDuct:
+    case TevbDomain::Duct:
         return TevbDbDuctRiseDropStyle::desc();
-    case RiseDropFamily::kCableTray:
+    case TevbDomain::CableTray:
         return TevbDbCableTrayRiseDropStyle::desc();
-    case RiseDropFamily::kConduit:
+    case TevbDomain::Conduit:
         return TevbDbConduitRiseDropStyle::desc();
-    case RiseDropFamily::kPipe:
+    case TevbDomain::Pipe:
         return TevbDbPipeRiseDropStyle::desc();
     }
     return nullptr;
 }
 
-ZkDbObjectId defaultId(RiseDropFamily family, ZkDbDatabase* db) {
+ZkDbObjectId defaultId(TevbDomain family, ZkDbDatabase* db) {
     switch (family) {
-    case RiseDropFamily::kDuct:
+    case TevbDomain::Duct:
         return TevbDictDuctRiseDropStyle(db).getDefaultId();
-    case RiseDropFamily::kCableTray:
+    case TevbDomain::CableTray:
         return TevbDictCableTrayRiseDropStyle(db).getDefaultId();
-    case RiseDropFamily::kConduit:
+    case TevbDomain::Conduit:
         return TevbDictConduitRiseDropStyle(db).getDefaultId();
-    case RiseDropFamily::kPipe:
+    case TevbDomain::Pipe:
         return TevbDictPipeRiseDropStyle(db).getDefaultId();
     }
     return ZkDbObjectId();
 }
 
-Zkad::ErrorStatus createDefaults(RiseDropFamily family, ZkDbDatabase* db) {
+Zkad::ErrorStatus createDefaults(TevbDomain family, ZkDbDatabase* db) {
     switch (family) {
-    case RiseDropFamily::kDuct:
+    case TevbDomain::Duct:
         return tevbCreateDefaultDuctRiseDropStyles(db);
-    case RiseDropFamily::kCableTray:
+    case TevbDomain::CableTray:
         return tevbCreateDefaultCableTrayRiseDropStyle(db);
-    case RiseDropFamily::kConduit:
+    case TevbDomain::Conduit:
         return tevbCreateDefaultConduitRiseDropStyle(db);
-    case RiseDropFamily::kPipe:
+    case TevbDomain::Pipe:
         return tevbCreateDefaultPipeRiseDropStyle(db);
     }
     return Zkad::eInvalidInput;
@@ -253,8 +252,8 @@ Zkad::ErrorStatus createDefaults(RiseDropFamily family, ZkDbDatabase* db) {
 // The kind of the system definitions of one domain: up to two rise and drop families.
 class SystemDefKind : public TevbMemberKind {
 public:
-    constexpr SystemDefKind(RiseDropFamily first) : families_{first, first}, count_(1) {}
-    constexpr SystemDefKind(RiseDropFamily first, RiseDropFamily second)
+    constexpr SystemDefKind(TevbDomain first) : families_{first, first}, count_(1) {}
+    constexpr SystemDefKind(TevbDomain first, TevbDomain second)
         : families_{first, second}, count_(2) {}
     int riseDropFamilyCount() const override { return count_; }
     const ZkRxClass* riseDropStyleClass(int family) const override {
@@ -269,13 +268,13 @@ public:
 
 private:
     bool valid(int family) const { return family >= 0 && family < count_; }
-    RiseDropFamily families_[2];
+    TevbDomain families_[2];
     int count_;
 };
 
-const SystemDefKind kDuctSystemKind{RiseDropFamily::kDuct};
-const SystemDefKind kElecSystemKind{RiseDropFamily::kConduit, RiseDropFamily::kCableTray};
-const SystemDefKind kPipeSystemKind{RiseDropFamily::kPipe};
+const SystemDefKind kDuctSystemKind{TevbDomain::Duct};
+const SystemDefKind kElecSystemKind{TevbDomain::Conduit, TevbDomain::CableTray};
+const SystemDefKind kPipeSystemKind{TevbDomain::Pipe};
 const TevbMemberKindRow kSystemDefKinds[] = {
     {&TevbImpDuctSystemDef::desc, &kDuctSystemKind},
     {&TevbImpElecSystemDef::desc, &kElecSystemKind},
@@ -299,16 +298,16 @@ namespace {
 
 // The family of a run or fitting, told by the names of its class and its parents (the run and
 // fitting families sit in folders beside this one).
-bool familyOf(const ZkDbObject* object, RiseDropFamily& family) {
+bool familyOf(const ZkDbObject* object, TevbDomain& family) {
     static const struct {
         const char* run;
         const char* fitting;
-        RiseDropFamily family;
+        TevbDomain family;
     } kFamilies[] = {
-        {"TevbDbDuct", "TevbDbDuctFitting", RiseDropFamily::kDuct},
-        {"TevbDbPipe", "TevbDbPipeFitting", RiseDropFamily::kPipe},
-        {"TevbDbCableTray", "TevbDbCableTrayFitting", RiseDropFamily::kCableTray},
-        {"TevbDbConduit", "TevbDbConduitFitting", RiseDropFamily::kConduit},
+        {"TevbDbDuct", "TevbDbDuctFitting", TevbDomain::Duct},
+        {"TevbDbPipe", "TevbDbPipeFitting", TevbDomain::Pipe},
+        {"TevbDbCableTray", "TevbDbCableTrayFitting", TevbDomain::CableTray},
+        {"TevbDbConduit", "TevbDbConduitFitting", TevbDomain::Conduit},
     };
     for (const ZkRxClass* c = object->isA(); c; c = c->myParent())
         for (const auto& row : kFamilies)
@@ -320,18 +319,18 @@ bool familyOf(const ZkDbObject* object, RiseDropFamily& family) {
 }
 
 // The family's default style name for a shape kind; null when it looks up none.
-const char* defaultStyleName(RiseDropFamily family, int kind) {
+const char* defaultStyleName(TevbDomain family, int kind) {
     switch (family) {
-    case RiseDropFamily::kDuct:
+    case TevbDomain::Duct:
         return kind == 0   ? "DUCTRECTRISEDROP"
                : kind == 1 ? "DUCTROUNDRISEDROP"
                : kind == 2 ? "DUCTOVALRISEDROP"
                            : nullptr;
-    case RiseDropFamily::kPipe:
+    case TevbDomain::Pipe:
         return "PIPEROUNDRISEDROP";
-    case RiseDropFamily::kCableTray:
+    case TevbDomain::CableTray:
         return "CABLETRAYRECTRISEDROP";
-    case RiseDropFamily::kConduit:
+    case TevbDomain::Conduit:
         return "CONDUITROUNDRISEDROP";
     }
     return nullptr;
@@ -339,7 +338,7 @@ const char* defaultStyleName(RiseDropFamily family, int kind) {
 
 template <class Dict>
 Zkad::ErrorStatus lookUpDefault(ZkDbObjectId& out, ZkDbDatabase* db, const char* name,
-                                RiseDropFamily family) {
+                                TevbDomain family) {
     if (!db) db = zkdbWorkingDatabase();
     Dict dict(db);
     if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
@@ -360,7 +359,7 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
                                            const ZkDbObject* system, int kind, ZkDbDatabase* db) {
     const auto* def = TevbDbSystemDef::cast(system);
     if (!object || !def) return Zkad::eInvalidInput;
-    RiseDropFamily family;
+    TevbDomain family;
     if (!familyOf(object, family)) return Zkad::eOk;
     const TevbImpSystemDef* imp = def->getImpForRead();
     if (!imp) return Zkad::eOk;
@@ -372,13 +371,13 @@ Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* 
     }
     const char* name = defaultStyleName(family, kind);
     switch (family) {
-    case RiseDropFamily::kDuct:
+    case TevbDomain::Duct:
         return lookUpDefault<TevbDictDuctRiseDropStyle>(out, db, name, family);
-    case RiseDropFamily::kCableTray:
+    case TevbDomain::CableTray:
         return lookUpDefault<TevbDictCableTrayRiseDropStyle>(out, db, name, family);
-    case RiseDropFamily::kConduit:
+    case TevbDomain::Conduit:
         return lookUpDefault<TevbDictConduitRiseDropStyle>(out, db, name, family);
-    case RiseDropFamily::kPipe:
+    case TevbDomain::Pipe:
         return lookUpDefault<TevbDictPipeRiseDropStyle>(out, db, name, family);
     }
     return Zkad::eOk;

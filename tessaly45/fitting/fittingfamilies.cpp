@@ -254,24 +254,13 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpCableTrayFitting::walkOwn(
 }
 
 Zkad::ErrorStatus TevbImpCableTrayFitting::dxfInOwn(ZkDbDxfFiler* filer) {
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-        switch (g.groupCode) {
-        case 63:
-            setPatternCode(static_cast<int16_t>(g.integer));
-            return Zkad::eOk;
-        case 40:
-            setPatternSpacing(g.real);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevbReadPatternGroups(
+        filer, [this](int32_t code) { return setPatternCode(code); },
+        [this](double spacing) { return setPatternSpacing(spacing); });
 }
 
 Zkad::ErrorStatus TevbImpCableTrayFitting::dxfOutOwn(ZkDbDxfFiler* filer) const {
-    filer->writeUInt16(63, static_cast<uint16_t>(patternCode_));
-    filer->writeDouble(40, patternSpacing_);
-    return filer->filerStatus();
+    return tevbWritePatternGroups(filer, patternCode_, patternSpacing_);
 }
 
 Zkad::ErrorStatus TevbImpCableTrayFitting::convertUnits(const TevScaleData& data) {

@@ -150,24 +150,13 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpCableTray::walkOwn(S& self
 }
 
 Zkad::ErrorStatus TevbImpCableTray::dxfInOwn(ZkDbDxfFiler* filer) {
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-        switch (g.groupCode) {
-        case 63:
-            setPatternKind(static_cast<int16_t>(g.integer));
-            return Zkad::eOk;
-        case 40:
-            setPatternSpacing(g.real);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevbReadPatternGroups(
+        filer, [this](int32_t code) { return setPatternKind(code); },
+        [this](double spacing) { return setPatternSpacing(spacing); });
 }
 
 Zkad::ErrorStatus TevbImpCableTray::dxfOutOwn(ZkDbDxfFiler* filer) const {
-    filer->writeUInt16(63, static_cast<uint16_t>(patternKind_));
-    filer->writeDouble(40, patternSpacing_);
-    return filer->filerStatus();
+    return tevbWritePatternGroups(filer, patternKind_, patternSpacing_);
 }
 
 Zkad::ErrorStatus TevbImpCableTray::convertUnits(const TevScaleData& data) {
