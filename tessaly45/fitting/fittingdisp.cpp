@@ -825,7 +825,9 @@ Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInU
 } // namespace
 
 // 1-line
-void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
     const TevbImpFitting* imp = drawingFitting(data);
     if (!ctx || !imp) return;
@@ -1163,7 +1165,9 @@ void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const 
 
 } // namespace
 
-void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
     TevbImpFitting* imp = drawingFitting(data);
     if (!ctx || !imp) return;
@@ -1262,7 +1266,9 @@ void drawUnmarkedTwoLine(TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* dat
 
 } // namespace
 
-void TevbDbDispRepFitting2Line::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp) return;
     auto solid = std::make_unique<TevbAcisBody>();
@@ -1270,7 +1276,9 @@ void TevbDbDispRepFitting2Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
     tevbDrawFittingSolid(data, std::move(solid));
 }
 
-void TevbDbDispRepFitting2Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data) {
     drawUnmarkedTwoLine(*this, data);
 }
 
@@ -1290,10 +1298,14 @@ void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data
 }
 
 // Haloed line: the fitting's haloed lines, visible ones.
-void TevbDbDispRepFittingHaloedLine::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
+    drawSegmentGraphics(TevbDispRepTDataFitting* data) {
     if (data->fitting) data->fitting->drawHaloedMarkedBody(data->drawContext, false);
 }
-void TevbDbDispRepFittingHaloedLine::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
+    drawFittingGraphics(TevbDispRepTDataFitting* data) {
     if (data->fitting) data->fitting->drawHaloedUnmarkedBody(data->drawContext, false);
 }
 void TevbDbDispRepFittingHaloedLine::drawShellGraphics(TevbDispRepTDataFitting* data) {
@@ -1308,16 +1320,20 @@ void TevbDbDispRepFittingHaloedLine::drawLiningGraphics(TevbDispRepTDataFitting*
 }
 
 // Model: facet bodies.
-void TevbDbDispRepFittingModel::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data) {
     if (TevbImpFitting* imp = drawingFitting(data)) imp->drawModelerBody(data->drawContext, 2);
 }
-void TevbDbDispRepFittingModel::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp) return;
     const int32_t subtype = catalogSubtype(data);
     if (!tevbIsFacetmodelerFittingDisplay() && !data->drawContext->isReducedDetail() &&
         (subtype == 301 || subtype == 302 || subtype == 313)) {
-        drawSpecialPartGraphics(data);
+        static_cast<TevbDbDispRepFittingModel*>(this)->drawSpecialPartGraphics(data);
         return;
     }
     if (imp->drawModelerBody(data->drawContext, 1) != Zkad::eOk) drawBodyGraphics(data);
@@ -1341,19 +1357,27 @@ void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data
 }
 
 // Plan and schematic
-void TevbDbDispRepFittingPlan::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data) {
     if (const TevbImpFitting* imp = drawingFitting(data))
         drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
 }
-void TevbDbDispRepFittingPlan::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data) {
     if (const TevbImpFitting* imp = drawingFitting(data))
         drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), false);
 }
-void TevbDbDispRepFittingSchematic::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
+    drawSegmentGraphics(TevbDispRepTDataFitting* data) {
     if (const TevbImpFitting* imp = drawingFitting(data))
         drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
 }
-void TevbDbDispRepFittingSchematic::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
+    drawFittingGraphics(TevbDispRepTDataFitting* data) {
     if (const TevbImpFitting* imp = drawingFitting(data))
         drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), true);
 }

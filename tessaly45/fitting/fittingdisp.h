@@ -123,47 +123,48 @@ protected:
     void collectGripPoints(const TevbDbFitting* fitting, std::vector<ZkGePoint3d>& points) const;
 };
 
+// TevbFittingViewKind declares the slots of the six kinds once; each kind's slot bodies are the
+// template's explicit specialisations (declared after the kinds, defined in the .cpp).
+template <class Derived, TevbViewKind Kind>
+class TevbFittingViewKind : public TevbMemberViewKind<Derived, TevbDbDispRepFitting, Kind> {
+public:
+    using TevbMemberViewKind<Derived, TevbDbDispRepFitting, Kind>::TevbMemberViewKind;
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+};
+
 // The generic view kinds (memberdisplay.h). Each draws its segment and fitting slots as its
 // name says.
 // The marked segments' paths as single lines; the fitting's outline with end symbols at the
 // connection ends nothing or another fitting is joined to (a rise or drop symbol where the
 // connection points along the view), and its takeoff segments' paths.
 class TevbDbDispRepFitting1Line
-    : public TevbMemberViewKind<TevbDbDispRepFitting1Line, TevbDbDispRepFitting,
-                                TevbViewKind::kOneLine> {
+    : public TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting1Line);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
 };
 
 // Kernel solids: visible lines (silhouettes seen end-on), in draw mode 3 silhouettes and the
 // solid in colour 255. A view straight down of a flat fitting draws its cached plan lines.
 class TevbDbDispRepFitting2Line
-    : public TevbMemberViewKind<TevbDbDispRepFitting2Line, TevbDbDispRepFitting,
-                                TevbViewKind::kTwoLine> {
+    : public TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting2Line);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
     virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
     virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
 };
 
 // The fitting's haloed lines (visible ones; the families add the hidden ones).
 class TevbDbDispRepFittingHaloedLine
-    : public TevbMemberViewKind<TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting,
-                                TevbViewKind::kHaloedLine> {
+    : public TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingHaloedLine);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
     virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
     virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
 };
@@ -171,14 +172,11 @@ public:
 // Facet bodies of the marked segments and of the whole fitting, and the shells; a body that
 // cannot be drawn falls back to the outline.
 class TevbDbDispRepFittingModel
-    : public TevbMemberViewKind<TevbDbDispRepFittingModel, TevbDbDispRepFitting,
-                                TevbViewKind::kModel> {
+    : public TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingModel);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
     // The fitting the 2-line way (catalog subtypes 301, 302 and 313 unless the preference
     // "FacetmodelerFittingDisplay" is on).
     virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
@@ -188,27 +186,59 @@ public:
 
 // The segments' paths as lines; a segment running along the view as its start profile.
 class TevbDbDispRepFittingPlan
-    : public TevbMemberViewKind<TevbDbDispRepFittingPlan, TevbDbDispRepFitting,
-                                TevbViewKind::kPlan> {
+    : public TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingPlan);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
 };
 
 // As plan; a segment running along the view as a circle of half the drawing scale.
 class TevbDbDispRepFittingSchematic
-    : public TevbMemberViewKind<TevbDbDispRepFittingSchematic, TevbDbDispRepFitting,
-                                TevbViewKind::kSchematic> {
+    : public TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingSchematic);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    using TevbFittingViewKind::TevbFittingViewKind;
 };
+
+// The kinds' slot bodies, declared before any use instantiates them.
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
+    drawSegmentGraphics(TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
+    drawFittingGraphics(TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawSegmentGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawFittingGraphics(
+    TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
+    drawSegmentGraphics(TevbDispRepTDataFitting* data);
+template <>
+void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
+    drawFittingGraphics(TevbDispRepTDataFitting* data);
 
 // Draws a kernel solid the 2-line way: in draw mode 1 the solid itself; in draw mode 3 its
 // silhouettes and the solid in colour 255; otherwise its silhouettes when the fitting lies

@@ -461,7 +461,9 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
 
 // 1-line
 
-void TevbDbDispRepMultiSegment1Line::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevDrawContext* ctx = data->drawContext;
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return;
@@ -499,7 +501,9 @@ void TevbDbDispRepMultiSegment1Line::drawFlaggedSegments(TevbDispRepTDataMultiSe
     drawClippedCurves(data, paths);
 }
 
-void TevbDbDispRepMultiSegment1Line::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::drawSegments(
+    TevbDispRepTDataMultiSegment* data) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     drawClippedCurves(data, curves);
@@ -507,11 +511,13 @@ void TevbDbDispRepMultiSegment1Line::drawSegments(TevbDispRepTDataMultiSegment* 
 
 // 2-line
 
-void TevbDbDispRepMultiSegment2Line::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
     if (data->drawMode != 1 && data->useCachedGraphics) {
-        drawSegmentBodies(data, 2, 0.0);
+        static_cast<TevbDbDispRepMultiSegment2Line*>(this)->drawSegmentBodies(data, 2, 0.0);
         return;
     }
     auto solid = std::make_unique<TevbAcisBody>();
@@ -519,7 +525,9 @@ void TevbDbDispRepMultiSegment2Line::drawFlaggedSegments(TevbDispRepTDataMultiSe
     tevbDrawMultiSegmentSolid(data, std::move(solid));
 }
 
-void TevbDbDispRepMultiSegment2Line::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::drawSegments(
+    TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
     if (data->useCachedGraphics) {
@@ -579,11 +587,15 @@ void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegm
 
 // Haloed line
 
-void TevbDbDispRepMultiSegmentHaloedLine::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
 }
-void TevbDbDispRepMultiSegmentHaloedLine::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawSegments(TevbDispRepTDataMultiSegment* data) {
     if (TevbImpMultiSegment* imp = drawingMember(data))
         imp->drawOwnHaloedLines(data->drawContext, false);
 }
@@ -600,11 +612,15 @@ void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegmen
 
 // Model
 
-void TevbDbDispRepMultiSegmentModel::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (imp && imp->drawFacetFlagged(data->drawContext) != Zkad::eOk) drawOutline(data);
 }
-void TevbDbDispRepMultiSegmentModel::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::drawSegments(
+    TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (imp && imp->drawFacetUnflagged(data->drawContext) != Zkad::eOk) drawOutline(data);
 }
@@ -676,18 +692,26 @@ void drawPlanSegments(TevbDispRepTDataMultiSegment* data,
 
 } // namespace
 
-void TevbDbDispRepMultiSegmentPlan::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     drawFlaggedStarts(data);
 }
-void TevbDbDispRepMultiSegmentPlan::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::drawSegments(
+    TevbDispRepTDataMultiSegment* data) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     drawPlanSegments(data, curves);
 }
-void TevbDbDispRepMultiSegmentSchematic::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     drawFlaggedStarts(data);
 }
-void TevbDbDispRepMultiSegmentSchematic::drawSegments(TevbDispRepTDataMultiSegment* data) {
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
+    drawSegments(TevbDispRepTDataMultiSegment* data) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     drawPlanSegments(data, curves);

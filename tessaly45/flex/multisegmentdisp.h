@@ -128,30 +128,35 @@ protected:
                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
 };
 
-// The generic view kinds (memberdisplay.h); each fills its two segment hooks.
-// Centre lines: the flagged segments' paths with extent lines across their connection ends;
-// the outline curves (or paths) clipped at the end-symbol outlines.
-class TevbDbDispRepMultiSegment1Line
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kOneLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment1Line);
-
+// TevbMultiSegmentViewKind declares the slots of the six kinds once; each kind's slot bodies are
+// the template's explicit specialisations (declared after the kinds, defined in the .cpp).
+template <class Derived, TevbViewKind Kind>
+class TevbMultiSegmentViewKind
+    : public TevbMemberViewKind<Derived, TevbDbDispRepMultiSegment, Kind> {
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
+    using TevbMemberViewKind<Derived, TevbDbDispRepMultiSegment, Kind>::TevbMemberViewKind;
     void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
     void drawSegments(TevbDispRepTDataMultiSegment* data) override;
 };
 
+// The generic view kinds (memberdisplay.h); each fills its two segment hooks.
+// Centre lines: the flagged segments' paths with extent lines across their connection ends;
+// the outline curves (or paths) clipped at the end-symbol outlines.
+class TevbDbDispRepMultiSegment1Line
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment1Line);
+
+public:
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
+};
+
 // Kernel solids (cached united bodies seen straight down); insulation and lining when thick.
 class TevbDbDispRepMultiSegment2Line
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kTwoLine> {
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment2Line);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
     // The member's united body of the kind grown by the offset, seen in the view; the outline
@@ -161,55 +166,83 @@ public:
 
 // The member's haloed lines (visible ones; the families add the hidden ones).
 class TevbDbDispRepMultiSegmentHaloedLine
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kHaloedLine> {
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine,
+                                      TevbViewKind::kHaloedLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentHaloedLine);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
 };
 
 // Facet bodies; a body that cannot be had falls back to the outline.
 class TevbDbDispRepMultiSegmentModel
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kModel> {
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentModel);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
 };
 
 // The outline curves (or paths) unflattened; each flagged segment as its start profile.
 class TevbDbDispRepMultiSegmentPlan
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kPlan> {
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentPlan);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
 };
 
 // Drawn as the plan kind.
 class TevbDbDispRepMultiSegmentSchematic
-    : public TevbMemberViewKind<TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment,
-                                TevbViewKind::kSchematic> {
+    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic,
+                                      TevbViewKind::kSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentSchematic);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
+    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
 };
+
+// The kinds' slot bodies, declared before any use instantiates them.
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::drawSegments(
+    TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::drawSegments(
+    TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::drawSegments(
+    TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::drawSegments(
+    TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
+    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+template <>
+void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
+    drawSegments(TevbDispRepTDataMultiSegment* data);
 
 // Draws a kernel solid the way the multi-segment kinds do: in draw mode 1 the solid itself; in
 // draw mode 3 its silhouettes and the solid in colour 255; otherwise its silhouettes when the

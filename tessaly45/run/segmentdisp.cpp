@@ -334,18 +334,26 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
 // The view kinds
 
 // 1-line
-void TevbDbDispRepSegment1Line::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawRunGraphics(
+    TevbDispRepTDataSegment* data) {
     tevbDrawRunLine(data->run);
 }
-void TevbDbDispRepSegment1Line::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data) {
     tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kOneLine);
 }
 
 // 2-line
-void TevbDbDispRepSegment2Line::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawRunGraphics(
+    TevbDispRepTDataSegment* data) {
     if (drawTwoLineSlot(data, SolidSlot::kRun)) drawOutline(data);
 }
-void TevbDbDispRepSegment2Line::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
     if (run && hasEndFittingDef(*run)) drawTwoLineSlot(data, SolidSlot::kEnds);
 }
@@ -365,10 +373,14 @@ void TevbDbDispRepSegment2Line::drawRiseDropSymbols(TevbDispRepTDataSegment* dat
 
 // Haloed line: the run's haloed drawing operations (they draw nothing until runs keep haloed
 // lines, and answer so).
-void TevbDbDispRepSegmentHaloedLine::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawRunGraphics(TevbDispRepTDataSegment* data) {
     if (data->run.segment) data->run.segment->drawHaloedRunBody(data->run.context, false);
 }
-void TevbDbDispRepSegmentHaloedLine::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
     if (run && hasEndFittingDef(*run))
         data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
@@ -388,11 +400,15 @@ void TevbDbDispRepSegmentHaloedLine::drawRiseDropSymbols(TevbDispRepTDataSegment
 }
 
 // Model
-void TevbDbDispRepSegmentModel::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawRunGraphics(
+    TevbDispRepTDataSegment* data) {
     TevbImpSegment* run = drawingRun(data);
     if (run && run->drawRunBody(data->run.context) != Zkad::eOk) drawOutline(data);
 }
-void TevbDbDispRepSegmentModel::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data) {
     TevbImpSegment* run = drawingRun(data);
     if (!run || !hasEndFittingDef(*run)) return;
     if (run->drawEndFittingBody(data->run.context) != Zkad::eOk) drawOutline(data);
@@ -413,18 +429,26 @@ void TevbDbDispRepSegmentModel::drawLiningGraphics(TevbDispRepTDataSegment* data
 }
 
 // Plan and schematic: the path with its takeoff end gaps as one curve.
-void TevbDbDispRepSegmentPlan::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawRunGraphics(
+    TevbDispRepTDataSegment* data) {
     if (auto path = tevbRunDisplayPath(data->run.segment, false))
         data->run.context->drawCurve(*path);
 }
-void TevbDbDispRepSegmentPlan::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data) {
     tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kPlan);
 }
-void TevbDbDispRepSegmentSchematic::drawRunGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::drawRunGraphics(
+    TevbDispRepTDataSegment* data) {
     if (auto path = tevbRunDisplayPath(data->run.segment, false))
         data->run.context->drawCurve(*path);
 }
-void TevbDbDispRepSegmentSchematic::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::
+    drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
     tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kSchematic);
 }
 

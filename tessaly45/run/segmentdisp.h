@@ -101,18 +101,24 @@ protected:
 };
 
 // The generic view kinds (memberdisplay.h). Each draws its run and end fitting slots as its
-// name says.
+// name says: TevbSegmentViewKind declares the two slots once for the six kinds, and each kind's
+// slot bodies are the template's explicit specialisations (declared below, defined in
+// segmentdisp.cpp).
+template <class Derived, TevbViewKind Kind>
+class TevbSegmentViewKind : public TevbMemberViewKind<Derived, TevbDbDispRepSegment, Kind> {
+public:
+    using TevbMemberViewKind<Derived, TevbDbDispRepSegment, Kind>::TevbMemberViewKind;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+};
 
 // The run's single line cut at its end outlines; one-line end symbols.
 class TevbDbDispRepSegment1Line
-    : public TevbMemberViewKind<TevbDbDispRepSegment1Line, TevbDbDispRepSegment,
-                                TevbViewKind::kOneLine> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment1Line);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
 };
 
 // Kernel solids: the run's own body, its end parts (with a fitting definition at an end), and
@@ -120,14 +126,11 @@ public:
 // (usePlanGraphics) draws through the run's plan draw operations. In draw mode 3 the
 // silhouettes are drawn and the solid in colour 255.
 class TevbDbDispRepSegment2Line
-    : public TevbMemberViewKind<TevbDbDispRepSegment2Line, TevbDbDispRepSegment,
-                                TevbViewKind::kTwoLine> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment2Line);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
     void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
@@ -135,14 +138,11 @@ public:
 
 // The run's haloed drawing operations with flag 0.
 class TevbDbDispRepSegmentHaloedLine
-    : public TevbMemberViewKind<TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment,
-                                TevbViewKind::kHaloedLine> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentHaloedLine);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
     void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
@@ -150,41 +150,70 @@ public:
 
 // Facet bodies; a body that cannot be drawn falls back to the outline.
 class TevbDbDispRepSegmentModel
-    : public TevbMemberViewKind<TevbDbDispRepSegmentModel, TevbDbDispRepSegment,
-                                TevbViewKind::kModel> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentModel);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
     virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
     virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
 };
 
 // The path with the takeoff end gaps as one curve; one-line end symbols.
 class TevbDbDispRepSegmentPlan
-    : public TevbMemberViewKind<TevbDbDispRepSegmentPlan, TevbDbDispRepSegment,
-                                TevbViewKind::kPlan> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentPlan);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
 };
 
 // The path as in plan; end ticks.
 class TevbDbDispRepSegmentSchematic
-    : public TevbMemberViewKind<TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment,
-                                TevbViewKind::kSchematic> {
+    : public TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentSchematic);
 
 public:
-    using TevbMemberViewKind::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    using TevbSegmentViewKind::TevbSegmentViewKind;
 };
+
+// The kinds' slot bodies (segmentdisp.cpp), declared before any use instantiates them.
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawRunGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawRunGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
+    drawEndFittingGraphics(TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine,
+                         TevbViewKind::kHaloedLine>::drawRunGraphics(TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawRunGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawEndFittingGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawRunGraphics(
+    TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::
+    drawEndFittingGraphics(TevbDispRepTDataSegment* data);
+template <>
+void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::drawRunGraphics(
+    TevbDispRepTDataSegment* data);
 
 // The run's world path, with the takeoff end gaps applied unless model is set; null without a
 // path.
