@@ -1,13 +1,18 @@
 #include "tessaly45/family/familysupport.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/member/member.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layouttool.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/rx/object.h"
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
@@ -53,4 +58,36 @@ TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClas
     for (TevClassificationManager* m : tevClassificationManagers())
         if (m && m->styleClass() == styleClass) return m;
     return nullptr;
+}
+
+bool tevbOpeningDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->openingDrawing;
+}
+
+bool tevbDwgWriterDropsPlanCaches(ZkDbDwgFiler* filer) {
+    const ZkDb::FilerType type = filer->filerType();
+    return type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
+           type != ZkDb::kPurgeFiler && !tevbOpeningDrawing();
+}
+
+bool tevbDxfWriterDropsPlanCaches(ZkDbDxfFiler* filer) {
+    const ZkDb::FilerType type = filer->filerType();
+    return type != ZkDb::kFileFiler && type != ZkDb::kPurgeFiler;
+}
+
+Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member, int32_t number,
+                                     ZkGeMatrix3d& matrix, bool directionsSuffice) {
+    ZkGePoint3d origin;
+    Zkad::ErrorStatus es = member.getConnectorPoint(number, origin);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    ZkGeVector3d x, y;
+    es = member.getConnectorProfile(number, profileId, x, y);
+    if (es != Zkad::eOk && !(directionsSuffice && !x.isZeroLength())) return es;
+    x.normalize();
+    y.normalize();
+    const ZkGeVector3d z = x.crossProduct(y).normal();
+    matrix.setCoordSystem(origin, x, y, z);
+    return Zkad::eOk;
 }

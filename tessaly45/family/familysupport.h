@@ -11,13 +11,18 @@
 class TevAuditInfo;
 class TevClassificationManager;
 class TevListWriter;
+class TevbImpBuildingServiceMember;
+class ZkDbDwgFiler;
+class ZkDbDxfFiler;
 class ZkDbObject;
+class ZkGeMatrix3d;
 class ZkRxClass;
 using TevClassId = std::array<uint8_t, 16>;
 
 // What the member families' implementations (runs, fittings, flexible runs) share (their class
-// ids come from base/classid.h): their styles' listing line, the audit of a reference and
-// the classification manager of a style class.
+// ids come from base/classid.h): their styles' listing line, the audit of a reference, the
+// classification manager of a style class, when a writer drops the plan caches and the frame
+// of a connector.
 
 // The listing line of a style under label: its name (its record name when it has no display
 // name), and its description in parentheses. Nothing when id does not open as a record.
@@ -44,3 +49,23 @@ Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier,
 
 // The classification manager registered for a style class; null when none is.
 TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass);
+
+// Whether the drawing is being opened (its objects come in with the caches they were filed with).
+bool tevbOpeningDrawing();
+// Whether a DWG writer drops a member's plan caches before the member writes: every writer but
+// a file, copy, deep-clone or purge filer, and none while the drawing is being opened.
+bool tevbDwgWriterDropsPlanCaches(ZkDbDwgFiler* filer);
+// Whether a DXF writer drops them: every writer but a file or purge filer.
+bool tevbDxfWriterDropsPlanCaches(ZkDbDxfFiler* filer);
+// Drops the listed cells of a member's cache (a writer's answer above).
+template <class Cells, class List> void tevbDropCells(Cells& cells, const List& list) {
+    for (int c : list)
+        cells[static_cast<size_t>(c)].invalidate();
+}
+
+// The frame of a member's connector: origin its point, x its direction, y its second direction
+// (both normalized), z their cross product; the status of the point or the profile asked
+// when either fails. With directionsSuffice a failed profile still gives the frame when it
+// answered a direction (a member without a style still has its directions).
+Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member, int32_t number,
+                                     ZkGeMatrix3d& matrix, bool directionsSuffice = false);

@@ -53,6 +53,9 @@ public:
     // deep-clone filer writes an unjoined pair.
     void dwgIn(TevDwgReader& io);
     void dwgOut(TevDwgWriter& io) const;
+    // The one of the two an owner's filing walk takes (its item stream reads or writes).
+    void walk(TevDwgReader& io) { dwgIn(io); }
+    void walk(TevDwgWriter& io) const { dwgOut(io); }
     // DXF: 63 joined (1 or 0), 343 and 344 the members, 90 and 91 their indices, in that order.
     void dxfOut(ZkDbDxfFiler* filer) const;
     // Takes one of those groups; false for any other.

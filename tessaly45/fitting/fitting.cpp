@@ -69,11 +69,6 @@ std::string pointText(const ZkGePoint3d& p) {
     return s.str();
 }
 
-bool openingDrawing() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->openingDrawing;
-}
-
 // The definition pending for the next modified close (set by a split).
 ZkDbObjectId gPendingDefId;
 bool gPendingDef = false;
@@ -135,7 +130,7 @@ void TevbImpFitting::resetPlacedCells() {
 
 bool TevbImpFitting::invalidateCache() {
     resetCells(0, kLastBodyCell);
-    if (openingDrawing()) return true;
+    if (tevbOpeningDrawing()) return true;
     graphicsStale_ = true;
     if (planCacheCounter_ != 0) planCacheCounter_ = -1;
     resetCells(kFirstHaloedCell, kLastCell);
@@ -146,7 +141,7 @@ bool TevbImpFitting::invalidateCache() {
 }
 
 void TevbImpFitting::resetPlanCache(const ZkGeVector3d& viewDirection) {
-    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || tevbOpeningDrawing()) return;
     planCacheStale_ = true;
     for (int c : kPlanCells)
         cells_[static_cast<size_t>(c)].invalidate();
@@ -213,7 +208,7 @@ void TevbImpFitting::setPlacementOption() {
     cells_[kModelerBodyCell].invalidate();
     cells_[kSolidCell].invalidate();
     resetCells(6, kLastBodyCell);
-    if (!openingDrawing()) resetCells(kFirstHaloedCell, kLastCell);
+    if (!tevbOpeningDrawing()) resetCells(kFirstHaloedCell, kLastCell);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,18 +587,10 @@ Zkad::ErrorStatus TevbImpFitting::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& self, Io& io) {
-    ZkDbDwgFiler* filer = io.filer();
-    Zkad::ErrorStatus es = Zkad::eOk;
-    if constexpr (Io::isReading())
-        es = self.takeoffs_.dwgInFields(filer);
-    else
-        es = self.takeoffs_.dwgOutFields(filer);
+    const Zkad::ErrorStatus es = io.fields(self.takeoffs_);
     if (es != Zkad::eOk) return es;
 
-    if constexpr (Io::isReading())
-        self.joints_.dwgIn(io);
-    else
-        self.joints_.dwgOut(io);
+    self.joints_.walk(io);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);
@@ -637,24 +624,16 @@ Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
-        type != ZkDb::kPurgeFiler && !openingDrawing()) {
-        auto* self = const_cast<TevbImpFitting*>(this);
-        for (int c : kPlanCells)
-            self->cells_[static_cast<size_t>(c)].invalidate();
-    }
+    if (tevbDwgWriterDropsPlanCaches(filer))
+        tevbDropCells(const_cast<TevbImpFitting*>(this)->cells_, kPlanCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (filer->filerType() != ZkDb::kPurgeFiler) {
-        auto* self = const_cast<TevbImpFitting*>(this);
-        for (int c : kPlanCells)
-            self->cells_[static_cast<size_t>(c)].invalidate();
-    }
+    if (tevbDxfWriterDropsPlanCaches(filer))
+        tevbDropCells(const_cast<TevbImpFitting*>(this)->cells_, kPlanCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = takeoffs_.dxfOutFields(filer);

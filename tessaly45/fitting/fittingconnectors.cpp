@@ -4,6 +4,7 @@
 
 #include "tessaly45/fitting/fitting.h"
 
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -236,18 +237,7 @@ Zkad::ErrorStatus TevbImpFitting::getConnectorProfile(int32_t number, ZkDbObject
 }
 
 Zkad::ErrorStatus TevbImpFitting::getConnectorMatrix(int32_t number, ZkGeMatrix3d& matrix) const {
-    ZkGePoint3d origin;
-    Zkad::ErrorStatus es = getConnectorPoint(number, origin);
-    if (es != Zkad::eOk) return es;
-    ZkDbObjectId profileId;
-    ZkGeVector3d x, y;
-    es = getConnectorProfile(number, profileId, x, y);
-    if (es != Zkad::eOk) return es;
-    x.normalize();
-    y.normalize();
-    const ZkGeVector3d z = x.crossProduct(y).normal();
-    matrix.setCoordSystem(origin, x, y, z);
-    return Zkad::eOk;
+    return tevbConnectorFrame(*this, number, matrix);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getNearestConnector(

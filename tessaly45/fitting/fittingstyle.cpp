@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/styledxf.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -271,12 +272,8 @@ Zkad::ErrorStatus TevbImpFittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        es = records_.dxfOutFields(filer);
+    return tevbDxfOutStyle(this, *data(), filer, [&]() -> Zkad::ErrorStatus {
+        const Zkad::ErrorStatus es = records_.dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
         for (int i = 0; i < 4; ++i)
             filer->writeDouble(40 + i, dimensions_[i]);
@@ -287,15 +284,9 @@ Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
-        if (es != Zkad::eOk) return es;
-        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevbDxfInStyle(
+        this, partData_, filer,
+        [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 40:
                 return setDimension1(item.real);
@@ -315,11 +306,8 @@ Zkad::ErrorStatus TevbImpFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
             if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
             filer->pushBackItem();
             return records_.dxfInFields(filer);
-        });
-        if (es != Zkad::eOk) return es;
-        records_.validate(false);
-        return filer->filerStatus();
-    });
+        },
+        [&] { records_.validate(false); });
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::audit(TevAuditInfo* info) {

@@ -67,11 +67,6 @@ std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
 }
 
-bool openingDrawing() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->openingDrawing;
-}
-
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
@@ -341,7 +336,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
 }
 
 void TevbImpMvPartBase::setPlacementOption() {
-    if (cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent && !openingDrawing())
+    if (cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent && !tevbOpeningDrawing())
         resetCells();
 }
 
@@ -444,18 +439,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
-    ZkGePoint3d point;
-    Zkad::ErrorStatus es = getConnectorPoint(index, point);
-    if (es != Zkad::eOk) return es;
-    ZkDbObjectId profileId;
-    ZkGeVector3d direction, up;
-    es = getConnectorProfile(index, profileId, direction, up);
-    if (es != Zkad::eOk) return es;
-    direction.normalize();
-    up.normalize();
-    const ZkGeVector3d z = direction.crossProduct(up).normal();
-    matrix.setCoordSystem(point, direction, up, z);
-    return Zkad::eOk;
+    return tevbConnectorFrame(*this, index, matrix);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& point,
@@ -875,17 +859,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Self& self, Io& io) {
-    ZkDbDwgFiler* filer = io.filer();
-    Zkad::ErrorStatus es = Zkad::eOk;
-    if constexpr (Io::isReading())
-        es = self.annotationBlocks_.dwgInFields(filer);
-    else
-        es = self.annotationBlocks_.dwgOutFields(filer);
+    const Zkad::ErrorStatus es = io.fields(self.annotationBlocks_);
     if (es != Zkad::eOk) return es;
-    if constexpr (Io::isReading())
-        self.joints_.dwgIn(io);
-    else
-        self.joints_.dwgOut(io);
+    self.joints_.walk(io);
     io.scale3d(self.partScale_);
     io.uint32(self.defaultView_);
     io.uint16(self.extentsMode_);
@@ -928,16 +904,14 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
-        type != ZkDb::kPurgeFiler && !openingDrawing())
+    if (tevbDwgWriterDropsPlanCaches(filer))
         const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (filer->filerType() != ZkDb::kPurgeFiler)
+    if (tevbDxfWriterDropsPlanCaches(filer))
         const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {

@@ -7,6 +7,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
@@ -51,10 +52,6 @@ bool isIdentity(const ZkGeMatrix3d& m) {
 
 const TevbServiceState* services() {
     return tevbServiceState();
-}
-
-bool openingDrawing() {
-    return services() && services()->openingDrawing;
 }
 
 bool bodyCacheEnabled() {
@@ -333,7 +330,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
 }
 
 void TevbImpMvPartBase::resetPlanCache(const ZkGeVector3d& viewDirection) {
-    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || tevbOpeningDrawing()) return;
     planGraphicsFlag_ = true;
     cells_[kPlanLinesCell].invalidate();
 }
@@ -342,7 +339,7 @@ void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevOb
                                         int flag) {
     const bool take = flag != 0;
     const TevObjectPath key = pathCount_ != 0 ? path : TevObjectPath();
-    if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !openingDrawing()) {
+    if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !tevbOpeningDrawing()) {
         if (!bodyCacheEnabled() && !take) {
             tevbRecordDependentPaths(
                 neighbours_, key, ownerId(), viewDirection,
@@ -380,10 +377,10 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
         return;
     }
     if (!planGraphicsFlag_) {
-        if (!bodyCacheEnabled() || openingDrawing()) {
+        if (!bodyCacheEnabled() || tevbOpeningDrawing()) {
             std::vector<TevObjectPath> found;
             if (routines.findNeighbours(found, ownerId(), v, xform) == Zkad::eOk) {
-                if (!openingDrawing() && pathCount_ == 0)
+                if (!tevbOpeningDrawing() && pathCount_ == 0)
                     routines.touchXrefBlockReferences(found, v);
                 neighbours_[key] = std::move(found);
             }

@@ -61,11 +61,6 @@ std::string pointText(const ZkGePoint3d& p) {
     return s.str();
 }
 
-bool openingDrawing() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->openingDrawing;
-}
-
 // Trims a line segment or circular arc to [from, to] of its parameter.
 void trimCurve(ZkGeCurve3d& curve, double from, double to) {
     if (curve.type() == ZkGe::kLineSeg3d) {
@@ -549,20 +544,8 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
 }
 
 Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
-    ZkGePoint3d point;
-    Zkad::ErrorStatus es = getConnectorPoint(index, point);
-    if (es != Zkad::eOk) return es;
-    ZkDbObjectId profileId;
-    ZkGeVector3d d, r;
-    es = getConnectorProfile(index, profileId, d, r);
     // The frame needs the directions only; a run without a style still has them.
-    if (es != Zkad::eOk && d.isZeroLength()) return es;
-    d.normalize();
-    r.normalize();
-    ZkGeVector3d z = d.crossProduct(r);
-    z.normalize();
-    matrix.setCoordSystem(point, d, r, z);
-    return Zkad::eOk;
+    return tevbConnectorFrame(*this, index, matrix, true);
 }
 
 Zkad::ErrorStatus TevbImpSegment::getNearestConnector(
@@ -886,25 +869,16 @@ Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
-        type != ZkDb::kPurgeFiler && !openingDrawing()) {
-        auto* self = const_cast<TevbImpSegment*>(this);
-        for (int index : kWriterResetCells)
-            self->cells_[static_cast<size_t>(index)].invalidate();
-    }
+    if (tevbDwgWriterDropsPlanCaches(filer))
+        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    const ZkDb::FilerType type = filer->filerType();
-    if (type != ZkDb::kFileFiler && type != ZkDb::kPurgeFiler) {
-        auto* self = const_cast<TevbImpSegment*>(this);
-        for (int index : kWriterResetCells)
-            self->cells_[static_cast<size_t>(index)].invalidate();
-    }
+    if (tevbDxfWriterDropsPlanCaches(filer))
+        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);

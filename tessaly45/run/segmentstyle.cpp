@@ -1,6 +1,7 @@
 #include "tessaly45/run/segmentstyle.h"
 
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/styledxf.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/runsupport.h"
@@ -111,11 +112,7 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
+    return tevbDxfOutStyle(this, *data(), filer, [&]() -> Zkad::ErrorStatus {
         filer->writeUInt16(63, styleCode_);
         filer->writeObjectId(341, profileDefId_);
         filer->writeDouble(42, rotation_);
@@ -124,15 +121,9 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
-        if (es != Zkad::eOk) return es;
-        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevbDxfInStyle(
+        this, partData_, filer,
+        [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:
                 setStyleCode(static_cast<uint16_t>(item.integer));
@@ -146,10 +137,8 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
             default:
                 return Zkad::eEndOfObject;
             }
-        });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+        },
+        [] {});
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::audit(TevAuditInfo* info) {
