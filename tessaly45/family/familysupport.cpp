@@ -3,11 +3,14 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/member/member.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layouttool.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/plane.h"
 #include "zk/rx/object.h"
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
@@ -53,4 +56,28 @@ TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClas
     for (TevClassificationManager* m : tevClassificationManagers())
         if (m && m->styleClass() == styleClass) return m;
     return nullptr;
+}
+
+Zkad::ErrorStatus tevbSetStyleBlock(TevImpObj& imp, ZkDbObjectId& field, const ZkDbObjectId& id) {
+    if (field == id) return Zkad::eOk;
+    if (!id.isNull()) {
+        ZkDbBlockTableRecord* block = nullptr;
+        if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eNotABodyWrapper; // not a block
+        block->close();
+    }
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = id;
+    imp.recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMemberPlane(const TevbImpBuildingServiceMember* imp, ZkGePlane& plane,
+                                  ZkDb::Planarity& type) {
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d normal = imp->normal();
+    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
+    plane.set(imp->location(), normal.normal());
+    type = ZkDb::kPlanar;
+    return Zkad::eOk;
 }
