@@ -52,12 +52,7 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataWire, TevDispRepTData, &TevbDispRepTDataWire
 
 namespace {
 
-using tevbline::endOf;
-using tevbline::intervalOf;
-using tevbline::isArc;
-using tevbline::isLine;
-using tevbline::pointTol;
-using tevbline::startOf;
+using namespace tevbline;
 
 // The listed components' names (module strings), components 0 to 3.
 constexpr int kComponentNames[4] = {448, 449, 447, 446};

@@ -21,7 +21,7 @@
 // the representation's class answers.
 
 // The curve questions both line displays ask of their pieces (each display names them into
-// its own file with using-declarations).
+// its own file with a using-directive).
 namespace tevbline {
 
 inline double pointTol() {

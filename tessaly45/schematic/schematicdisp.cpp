@@ -49,12 +49,7 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematic, TevDispRepTData, &TevbDispRepTDat
 
 namespace {
 
-using tevbline::endOf;
-using tevbline::intervalOf;
-using tevbline::isArc;
-using tevbline::isLine;
-using tevbline::pointTol;
-using tevbline::startOf;
+using namespace tevbline;
 
 // The listed components' names (module strings), components 0 to 2.
 constexpr int kComponentNames[3] = {445, 443, 444};
