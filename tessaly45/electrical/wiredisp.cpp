@@ -52,42 +52,14 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataWire, TevDispRepTData, &TevbDispRepTDataWire
 
 namespace {
 
+using namespace tevbline;
+
 // The listed components' names (module strings), components 0 to 3.
 constexpr int kComponentNames[4] = {448, 449, 447, 446};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
-double pointTol() {
-    return ZkGeContext::gTol.equalPoint();
-}
-
-ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return i;
-}
-
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).upperBound());
-}
 
 double lengthOf(const ZkGeCurve3d& c) {
     const ZkGeInterval i = intervalOf(c);
     return c.length(i.lowerBound(), i.upperBound());
-}
-
-bool isLine(const ZkGeCurve3d& c) {
-    return c.isKindOf(ZkGe::kLineSeg3d);
-}
-
-bool isArc(const ZkGeCurve3d& c) {
-    return c.isKindOf(ZkGe::kCircArc3d);
 }
 
 ZkGeVector3d unitTangent(const ZkGeCurve3d& c, double param) {
@@ -113,13 +85,6 @@ double annotationScale(const TevbDispRepTDataWire* data) {
     return tevDrawingScale(data->wire ? data->wire->database() : nullptr);
 }
 
-ZkGeVector3d wireNormal(const TevbDispRepTDataWire* data) {
-    ZkGePoint3d o;
-    ZkGeVector3d x, y, z;
-    data->localToWorld.getCoordSystem(o, x, y, z);
-    return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
-}
-
 // The world curves of the wire's segments.
 TevbWireCurveList segmentCurves(const TevbImpWire* imp) {
     TevbWireCurveList curves;
@@ -135,17 +100,6 @@ bool flatExplode(const TevDrawContext* ctx) {
            (ctx->contextClass() == TevDrawContextClass::kExplode ||
             ctx->isClass("TevStreamObjExplode")) &&
            ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
-}
-
-// How the wire's path meets the view (its start tangent and normal against the view).
-int32_t orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal,
-                      const ZkGeVector3d& view) {
-    const ZkGeVector3d tangent = path.firstDeriv(intervalOf(path).lowerBound());
-    if (tangent.length() <= pointTol()) return 3;
-    if (tangent.isParallelTo(view)) return 1;
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
 }
 
 // Whether a wire is connected at the point (before any multi-view part there).
@@ -193,19 +147,7 @@ ZkRxObject* TevbDbDispPropsWire::create() {
 }
 
 TevbDbDispPropsWire::TevbDbDispPropsWire() {
-    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
-    if (!imp) return;
-    for (int i = 0; i < kComponentCount; ++i) {
-        auto* c = new TevDispCompEnt;
-        if (i < 4) c->setName(text(kComponentNames[i]));
-        imp->getDisplayComponents().append(c);
-    }
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::openAndCast(TevbDbDispPropsWire*& out,
-                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                   bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
+    addEntityComponents(kComponentCount, kComponentNames, 4);
 }
 
 void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
@@ -232,10 +174,6 @@ TevbDbDispRepWire::TevbDbDispRepWire() {
         imp->setCompatibleReps(tevbSplitRepList(kTevbPlanCompatibleReps));
 }
 
-
-
-
-
 void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                   std::vector<ZkDbObjectId>& ids,
                                                   std::vector<std::string>& names) const {
@@ -257,11 +195,11 @@ Zkad::ErrorStatus TevbDbDispRepWire::beginMemberDraw(TevDrawContext* ctx,
     Zkad::ErrorStatus es = openLineDraw(data, *wire);
     if (es != Zkad::eOk) return es;
     resolveDisplayProps(data, wire->objectId(), wire->getStyleId(), wire->getSystemId());
-    if (wire->getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
-    data.worldToLocal = data.localToWorld.inverse();
+    readLineFrame(data, *wire);
     const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
     if (!path) return Zkad::eInvalidInput;
-    data.orientation = orientationOf(*path, wireNormal(&data), ctx->viewDirection());
+    data.orientation =
+        tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), pointTol());
     const TevbImpWire* imp = wire->getImpForRead();
     const TevbWireCurveList curves = segmentCurves(imp);
     data.startJoinsWire = !curves.empty() && joinsWireAt(wire, startOf(*curves.front()));
@@ -277,15 +215,6 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
     const TevbDbWireStyle* style = data->style;
     if (!wire || !style) return;
     // Candidates: the wire's neighbours in the clean-up collection, then the wire itself.
-    std::vector<ZkDbObjectId> candidates;
-    if (TevbRgGraphManager* manager = tevbGraphManagerOf(wire->database(), false))
-        tevbGraphNeighbours(*manager, wire, kTevbWireCleanupName, candidates);
-    candidates.push_back(wire->objectId());
-
-    const int32_t ownMode = style->getCrossingMode();
-    const double ownSize = style->getCrossingSize();
-    const uint16_t p = style->getCrossingPriority();
-    uint16_t q = p;
     const TevbWireCurveList own = segmentCurves(wire->getImpForRead());
     if (own.empty()) return;
     const ZkGePoint3d ownStart = startOf(*own.front()), ownEnd = endOf(*own.back());
@@ -294,48 +223,23 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
     auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
         return a.distanceTo(b) < pointTol();
     };
-    for (const ZkDbObjectId& id : candidates) {
-        const bool self = id == wire->objectId();
-        ZkDbObjectPointer<TevbDbWire> opened(self ? ZkDbObjectId() : id, ZkDb::kForRead);
-        const TevbDbWire* other = wire;
-        if (!self) {
-            if (!opened) continue;
-            other = opened.object();
-            if (other->ownerId() != wire->ownerId() || !tevIsLayerDisplayed(other)) continue;
-        }
-        const TevbWireCurveList theirs = self ? TevbWireCurveList() : segmentCurves(other->getImpForRead());
-        const TevbWireCurveList& xs = self ? own : theirs;
-        if (xs.empty()) continue;
-        // Crossings seen from above, on this wire.
-        std::vector<ZkGePoint3d> points;
-        if (tevbCollectCrossingPoints(own, xs, self, points) != Zkad::eOk || points.empty())
-            continue;
-        ZkDbObjectPointer<TevbDbWireStyle> otherStyle(self ? ZkDbObjectId() : other->getStyleId(),
-                                                      ZkDb::kForRead);
-        if (otherStyle) q = otherStyle->getCrossingPriority();
-        const TevbDbWireStyle* xStyle = self ? style : otherStyle.object();
-        const ZkGePoint3d xStart = startOf(*xs.front()), xEnd = endOf(*xs.back());
-        TevbCrossingRule rule;
-        rule.ownMode = ownMode;
-        rule.ownSize = ownSize;
-        rule.ownPriority = p;
-        rule.otherPriority = q;
-        rule.self = self;
-        rule.otherStyled = xStyle != nullptr;
-        rule.otherMode = xStyle ? xStyle->getCrossingMode() : 0;
-        rule.otherSize = xStyle ? xStyle->getCrossingSize() : 0.0;
-        rule.otherDrawsFirst = !self && tevbDrawOrderBefore(other->objectId(), wire->objectId());
-        for (const ZkGePoint3d& pt : points) {
-            const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
-            if (atPoint(pt, xStart) || atPoint(pt, xEnd)) {
-                // X ends here: a junction block cuts a gap of its scale into this wire.
-                if (!atOwnEnd && xStyle && !xStyle->getJunctionBlockId().isNull())
-                    addRecord(data, pt, xStyle->getJunctionScale(), 2);
-                continue;
+    tevbVisitLineCrossings(
+        wire, style, kTevbWireCleanupName, own,
+        [](const TevbDbWire* other) { return segmentCurves(other->getImpForRead()); },
+        [&](const TevbDbWire*, const TevbWireCurveList& xs, const TevbDbWireStyle* xStyle,
+            const TevbCrossingRule& rule, const std::vector<ZkGePoint3d>& points) {
+            const ZkGePoint3d xStart = startOf(*xs.front()), xEnd = endOf(*xs.back());
+            for (const ZkGePoint3d& pt : points) {
+                const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
+                if (atPoint(pt, xStart) || atPoint(pt, xEnd)) {
+                    // X ends here: a junction block cuts a gap of its scale into this wire.
+                    if (!atOwnEnd && xStyle && !xStyle->getJunctionBlockId().isNull())
+                        addRecord(data, pt, xStyle->getJunctionScale(), 2);
+                    continue;
+                }
+                if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
             }
-            if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
-        }
-    }
+        });
 }
 
 bool TevbDbDispRepWire::draw(TevDispRepTData* base) {
@@ -448,10 +352,9 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
 Zkad::ErrorStatus TevbDbDispRepWire::applyCleanup(TevbDispRepTDataWire* data,
                                                   TevbWireCurveList curves,
                                                   TevbWireCurveList& out) {
-    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
-                                   annotationScale(data),
-                                   data->style ? data->style->getCrossingSize() : 0.0,
-                                   wireNormal(data));
+    return tevbApplyCleanupRecords(
+        data->cleanupRecords, std::move(curves), out, annotationScale(data),
+        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,7 +397,7 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
         const double w = tickGroupWidth(style, a);
         std::vector<double> ticks;
         wire->getTickPositions(ticks);
-        const ZkGeVector3d normal = wireNormal(data);
+        const ZkGeVector3d normal = data->frameNormal();
         double t0 = 0.0;
         for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
             const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
@@ -566,7 +469,7 @@ void TevbDbDispRepWire::drawHomeRunArrows(TevbDispRepTDataWire* data) {
         block.flags = TevbCustomSegmentBlockData::kAlongEnd;
         for (int32_t i = 1; i <= n; ++i) {
             block.offset = ZkGeVector3d(-(i - 1) * length, 0.0, 0.0);
-            tevbDrawCustomSegmentBlock(data->drawContext, block, *last, wireNormal(data), length,
+            tevbDrawCustomSegmentBlock(data->drawContext, block, *last, data->frameNormal(), length,
                                        length);
         }
     });
@@ -593,7 +496,7 @@ ZkGeMatrix3d junctionFrame(const TevbDispRepTDataWire* data, bool atStart) {
         return ZkGeMatrix3d();
     const double a = annotationScale(data);
     const double j = data->style->getJunctionScale() * a;
-    return markFrame(c->evalPoint(param), unitTangent(*c, param), wireNormal(data),
+    return markFrame(c->evalPoint(param), unitTangent(*c, param), data->frameNormal(),
                      atStart ? kTevTickFlipAngle : 0.0, ZkGeScale3d(j, j, a));
 }
 
@@ -635,7 +538,7 @@ void TevbDbDispRepWire::drawCustomSegmentBlocks(TevbDispRepTDataWire* data) {
                     height = profile->height();
                 }
                 tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c,
-                                           wireNormal(data), width, height);
+                                           data->frameNormal(), width, height);
             }
         });
     }
@@ -689,7 +592,6 @@ Zkad::ErrorStatus TevbDbDispRepWire::getStretchPoints(const ZkDbEntity* obj,
     if (!imp) return Zkad::eInvalidInput;
     return imp->getVertices(points, true);
 }
-
 
 Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
                                                    const std::vector<ZkGePoint3d>& points,

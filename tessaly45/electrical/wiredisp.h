@@ -37,8 +37,6 @@ public:
     static constexpr int kComponentCount = 5;
     static ZkRxObject* create();
     TevbDbDispPropsWire();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsWire*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
 

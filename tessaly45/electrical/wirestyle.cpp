@@ -122,17 +122,7 @@ Zkad::ErrorStatus TevbImpWireStyle::setPartCatalogData(TevbPartCatalogData* data
 // Accessors
 
 Zkad::ErrorStatus TevbImpWireStyle::setBlock(ZkDbObjectId& field, const ZkDbObjectId& id) {
-    if (field == id) return Zkad::eOk;
-    if (!id.isNull()) {
-        ZkDbBlockTableRecord* block = nullptr;
-        if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
-            return Zkad::eNotABodyWrapper; // not a block
-        block->close();
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    field = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return tevbSetStyleBlock(*this, field, id);
 }
 
 Zkad::ErrorStatus TevbImpWireStyle::setOption(uint16_t bit, bool on) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tessaly45/base/strings.h"
 #include "tessaly45/family/customblock.h"
 #include "tevbase/collection.h"
+#include "tevbase/dbpair.h"
 #include "tevbase/filing.h"
 #include "tevdisplay/dispprops.h"
+#include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -19,6 +22,10 @@
 // DWG after the base: version word; the blocks. DXF: 100 the class's name, 170; the blocks.
 template <class Derived, class Base> class TevbCustomBlockDispProps : public Base {
 public:
+    static Zkad::ErrorStatus openAndCast(Derived*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                         bool openErased = false) {
+        return tevOpenAndCast(out, id, mode, openErased);
+    }
     // 0 unless open for read.
     int32_t customSegmentBlockCount() const {
         return this->assertReadEnabled() ? customBlocks_.count() : 0;
@@ -102,6 +109,17 @@ public:
 
 protected:
     TevbCustomBlockDispProps() { customBlocks_.setOwner(TevImpDispProps::cast(this->imp())); }
+    // The derived constructor's components: count entity components, the first named of them
+    // under the module strings nameIds.
+    void addEntityComponents(int count, const int* nameIds, int named) {
+        TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+        if (!imp) return;
+        for (int i = 0; i < count; ++i) {
+            auto* c = new TevDispCompEnt;
+            if (i < named) c->setName(tevLoadString(tevbResourceModule(), nameIds[i]));
+            imp->getDisplayComponents().append(c);
+        }
+    }
 
     TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
 };

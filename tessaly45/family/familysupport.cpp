@@ -10,9 +10,11 @@
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 #include "zk/rx/object.h"
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
@@ -89,5 +91,29 @@ Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member,
     y.normalize();
     const ZkGeVector3d z = x.crossProduct(y).normal();
     matrix.setCoordSystem(origin, x, y, z);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbSetStyleBlock(TevImpObj& imp, ZkDbObjectId& field, const ZkDbObjectId& id) {
+    if (field == id) return Zkad::eOk;
+    if (!id.isNull()) {
+        ZkDbBlockTableRecord* block = nullptr;
+        if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eNotABodyWrapper; // not a block
+        block->close();
+    }
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = id;
+    imp.recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMemberPlane(const TevbImpBuildingServiceMember* imp, ZkGePlane& plane,
+                                  ZkDb::Planarity& type) {
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d normal = imp->normal();
+    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
+    plane.set(imp->location(), normal.normal());
+    type = ZkDb::kPlanar;
     return Zkad::eOk;
 }

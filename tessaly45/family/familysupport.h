@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/base/classid.h"
+#include "zk/db/curve.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -10,6 +11,9 @@
 
 class TevAuditInfo;
 class TevClassificationManager;
+class TevImpObj;
+class TevbImpBuildingServiceMember;
+class ZkGePlane;
 class TevListWriter;
 class TevbImpBuildingServiceMember;
 class ZkDbDwgFiler;
@@ -46,6 +50,16 @@ void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
 // the style modified, the open upgraded for it and downgraded again; nothing for an erased
 // style; the status of a failed upgrade other than 83.
 Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
+// A style's block field set to id on imp: 0 and nothing marked when it already holds id; 34 when
+// id is set but does not open as a block; 410 unless open for write; else the field takes id
+// and the style's graphics are marked modified.
+Zkad::ErrorStatus tevbSetStyleBlock(TevImpObj& imp, ZkDbObjectId& field, const ZkDbObjectId& id);
+
+// A member's plane: through its location, across its normal (+Z for a zero normal), always
+// planar; 410 for no implementation (the member not open for read).
+Zkad::ErrorStatus tevbMemberPlane(const TevbImpBuildingServiceMember* imp, ZkGePlane& plane,
+                                  ZkDb::Planarity& type);
 
 // The classification manager registered for a style class; null when none is.
 TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass);

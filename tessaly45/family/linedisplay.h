@@ -2,10 +2,16 @@
 
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/geometry/crossingcleanup.h"
+#include "tessaly45/geometry/displayorder.h"
+#include "tessaly45/graph/graph.h"
+#include "tevbase/layershown.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dictrecord.h"
 #include "tevdisplay/dispprops.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/tol.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +19,98 @@
 // What the displays of drawn lines that break at their crossings (wires, schematic lines)
 // share over the member display (memberdisplay.h): the per-draw data every such draw fills and
 // the representation's class answers.
+
+// The curve questions both line displays ask of their pieces (each display names them into
+// its own file with a using-directive).
+namespace tevbline {
+
+inline double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+inline ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return i;
+}
+
+inline ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).lowerBound());
+}
+
+inline ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).upperBound());
+}
+
+inline bool isLine(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kLineSeg3d);
+}
+
+inline bool isArc(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kCircArc3d);
+}
+
+// How a line's path meets the view: 0 its normal along the view, 1 its start tangent along it,
+// 2 its normal across it, 3 other (also a start tangent no longer than tangentTol).
+inline int32_t orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal,
+                             const ZkGeVector3d& view, double tangentTol) {
+    const ZkGeVector3d tangent = path.firstDeriv(intervalOf(path).lowerBound());
+    if (tangent.length() <= tangentTol) return 3;
+    if (tangent.isParallelTo(view)) return 1;
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+} // namespace tevbline
+
+// The lines whose crossings break line (its curves own, its style style): its neighbours in the
+// clean-up collection cleanupName that open, share its owner and lie on a displayed layer, then
+// line itself. For each whose curves (curvesOf, line's own for itself) cross own seen from
+// above: visit(other, otherCurves, otherStyle, rule, points), otherStyle null when another
+// line's style does not open, the rule's other priority the last one that opened (line's own
+// before any).
+template <class Member, class Style, class CurvesOf, class Visit>
+void tevbVisitLineCrossings(const Member* line, const Style* style, const char* cleanupName,
+                            const TevbCurveList& own, CurvesOf curvesOf, Visit visit) {
+    std::vector<ZkDbObjectId> candidates;
+    if (TevbRgGraphManager* manager = tevbGraphManagerOf(line->database(), false))
+        tevbGraphNeighbours(*manager, line, cleanupName, candidates);
+    candidates.push_back(line->objectId());
+    const uint16_t p = style->getCrossingPriority();
+    uint16_t q = p;
+    for (const ZkDbObjectId& id : candidates) {
+        const bool self = id == line->objectId();
+        ZkDbObjectPointer<Member> opened(self ? ZkDbObjectId() : id, ZkDb::kForRead);
+        const Member* other = line;
+        if (!self) {
+            if (!opened) continue;
+            other = opened.object();
+            if (other->ownerId() != line->ownerId() || !tevIsLayerDisplayed(other)) continue;
+        }
+        const TevbCurveList theirs = self ? TevbCurveList() : curvesOf(other);
+        const TevbCurveList& xs = self ? own : theirs;
+        if (xs.empty()) continue;
+        std::vector<ZkGePoint3d> points;
+        if (tevbCollectCrossingPoints(own, xs, self, points) != Zkad::eOk || points.empty())
+            continue;
+        ZkDbObjectPointer<Style> otherStyle(self ? ZkDbObjectId() : other->getStyleId(),
+                                            ZkDb::kForRead);
+        if (otherStyle) q = otherStyle->getCrossingPriority();
+        const Style* xStyle = self ? style : otherStyle.object();
+        TevbCrossingRule rule;
+        rule.ownMode = style->getCrossingMode();
+        rule.ownSize = style->getCrossingSize();
+        rule.ownPriority = p;
+        rule.otherPriority = q;
+        rule.self = self;
+        rule.otherStyled = xStyle != nullptr;
+        rule.otherMode = xStyle ? xStyle->getCrossingMode() : 0;
+        rule.otherSize = xStyle ? xStyle->getCrossingSize() : 0.0;
+        rule.otherDrawsFirst = !self && tevbDrawOrderBefore(other->objectId(), line->objectId());
+        visit(other, xs, xStyle, rule, points);
+    }
+}
 
 // One draw of one line, from beginDraw to endDraw (the member drawn is the derived data's),
 // with its style of class Style and its system definition open for read.
@@ -23,6 +121,14 @@ public:
     // 0 normal along the view, 1 tangent along it, 2 normal across it, 3 other.
     int32_t orientation = 0;
     std::vector<TevbCleanupRecord> cleanupRecords;
+
+    // The line's normal: the z axis of localToWorld (+Z when that has no length).
+    ZkGeVector3d frameNormal() const {
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        localToWorld.getCoordSystem(o, x, y, z);
+        return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
+    }
 
 protected:
     TevbLineDrawData() { cleanupRecords.reserve(8); }
@@ -56,5 +162,10 @@ protected:
         if (es != Zkad::eOk) return es;
         this->openSystemDefinition(data, line.getSystemId());
         return tevbDrawingOpenPendingAnswer(line.database());
+    }
+    // The line's frame into the data (identity when the line has none) and its inverse.
+    static void readLineFrame(Data& data, const Member& line) {
+        if (line.getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
+        data.worldToLocal = data.localToWorld.inverse();
     }
 };

@@ -68,13 +68,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClassID(TevClassId& id) const {
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
-    const TevbImpMultiSegment* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    ZkGeVector3d normal = imp->normal();
-    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
-    plane.set(imp->location(), normal.normal());
-    type = ZkDb::kPlanar;
-    return Zkad::eOk;
+    return tevbMemberPlane(getImpForRead(), plane, type);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1217,13 +1217,7 @@ Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
 }
 
 Zkad::ErrorStatus TevbDbSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
-    const TevbImpSegment* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    ZkGeVector3d normal = imp->normal();
-    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
-    plane.set(imp->location(), normal.normal());
-    type = ZkDb::kPlanar;
-    return Zkad::eOk;
+    return tevbMemberPlane(getImpForRead(), plane, type);
 }
 
 // The curve protocol: each query asks the host curve of the run's world path.

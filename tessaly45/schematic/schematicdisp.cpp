@@ -49,40 +49,12 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematic, TevDispRepTData, &TevbDispRepTDat
 
 namespace {
 
+using namespace tevbline;
+
 // The listed components' names (module strings), components 0 to 2.
 constexpr int kComponentNames[3] = {445, 443, 444};
 // How far inside the unmoved end an arc keeps its point when one end is dragged.
 constexpr double kArcKeepStep = 0.0001;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
-double pointTol() {
-    return ZkGeContext::gTol.equalPoint();
-}
-
-ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return i;
-}
-
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).upperBound());
-}
-
-bool isLine(const ZkGeCurve3d& c) {
-    return c.isKindOf(ZkGe::kLineSeg3d);
-}
-
-bool isArc(const ZkGeCurve3d& c) {
-    return c.isKindOf(ZkGe::kCircArc3d);
-}
 
 TevbDispRepTDataSchematic* lineData(TevDispRepTData* base) {
     return TevbDispRepTDataSchematic::cast(base);
@@ -104,13 +76,6 @@ double annotationScale(const TevbDispRepTDataSchematic* data) {
 
 ZkGeScale3d scaled(const ZkGeScale3d& s, double a) {
     return ZkGeScale3d(s.sx * a, s.sy * a, s.sz * a);
-}
-
-ZkGeVector3d lineNormal(const TevbDispRepTDataSchematic* data) {
-    ZkGePoint3d o;
-    ZkGeVector3d x, y, z;
-    data->localToWorld.getCoordSystem(o, x, y, z);
-    return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
 }
 
 // The indices of the set pieces (pieces left empty on purpose are passed over).
@@ -137,17 +102,6 @@ const TevbGeCurve* endPiece(const TevbDbSchematic* line, bool atEnd) {
     const std::vector<int32_t> set = setPieces(imp);
     if (set.empty()) return nullptr;
     return imp->getPiece(atEnd ? set.back() : set.front());
-}
-
-// How the path meets the view (its start tangent and normal against the view).
-int32_t orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal,
-                      const ZkGeVector3d& view) {
-    const ZkGeVector3d tangent = path.firstDeriv(intervalOf(path).lowerBound());
-    if (tangent.length() <= 1e-12) return 3;
-    if (tangent.isParallelTo(view)) return 1;
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
 }
 
 // What is joined at one end of the line: another line, or a multi-view part with its trim mode,
@@ -204,19 +158,7 @@ ZkRxObject* TevbDbDispPropsSchematic::create() {
 }
 
 TevbDbDispPropsSchematic::TevbDbDispPropsSchematic() {
-    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
-    if (!imp) return;
-    for (int i = 0; i < kComponentCount; ++i) {
-        auto* c = new TevDispCompEnt;
-        c->setName(text(kComponentNames[i]));
-        imp->getDisplayComponents().append(c);
-    }
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::openAndCast(TevbDbDispPropsSchematic*& out,
-                                                        const ZkDbObjectId& id,
-                                                        ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
+    addEntityComponents(kComponentCount, kComponentNames, kComponentCount);
 }
 
 void TevbDbDispPropsSchematic::getComponentNames(std::vector<std::string>& names,
@@ -249,10 +191,6 @@ TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
                                 "TevDbDispRepWallPlan50"});
 }
 
-
-
-
-
 void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                        std::vector<ZkDbObjectId>& ids,
                                                        std::vector<std::string>& names) const {
@@ -276,12 +214,12 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::beginMemberDraw(TevDrawContext* ctx,
     if (es != Zkad::eOk) return es;
     resolveDisplayProps(data, line->objectId(), line->getStyleId(),
                         data.systemDefinition ? line->getSystemId() : ZkDbObjectId());
-    if (line->getEcs(data.localToWorld) != Zkad::eOk) data.localToWorld = ZkGeMatrix3d();
-    data.worldToLocal = data.localToWorld.inverse();
+    readLineFrame(data, *line);
     const TevbImpSchematic* imp = line->getImpForRead();
     const std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
     if (!path) return Zkad::eInvalidInput;
-    data.orientation = orientationOf(*path, lineNormal(&data), ctx->viewDirection());
+    data.orientation =
+        tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), 1e-12);
     ZkGePoint3d start, end;
     if (line->getStartPoint(start) == Zkad::eOk)
         readEnd(line, start, data.startJoinsLine, data.startSymbol, data.startTrimMode,
@@ -300,13 +238,6 @@ void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* da
     const TevbDbSchematicStyle* style = data->style;
     if (!line || !style) return;
     // Candidates: the line's neighbours in the clean-up collection, then the line itself.
-    std::vector<ZkDbObjectId> candidates;
-    if (TevbRgGraphManager* manager = tevbGraphManagerOf(line->database(), false))
-        tevbGraphNeighbours(*manager, line, kTevbSchematicCleanupName, candidates);
-    candidates.push_back(line->objectId());
-
-    const uint16_t p = style->getCrossingPriority();
-    uint16_t q = p;
     const TevbCurveList own = pieceCurves(line);
     if (own.empty()) return;
     ZkGePoint3d ownStart, ownEnd;
@@ -317,59 +248,36 @@ void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* da
     auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
         return a.distanceTo(b) < pointTol();
     };
-    for (const ZkDbObjectId& id : candidates) {
-        const bool self = id == line->objectId();
-        ZkDbObjectPointer<TevbDbSchematic> opened(self ? ZkDbObjectId() : id, ZkDb::kForRead);
-        const TevbDbSchematic* other = line;
-        if (!self) {
-            if (!opened) continue;
-            other = opened.object();
-            if (other->ownerId() != line->ownerId() || !tevIsLayerDisplayed(other)) continue;
-        }
-        const TevbCurveList theirs = self ? TevbCurveList() : pieceCurves(other);
-        const TevbCurveList& xs = self ? own : theirs;
-        if (xs.empty()) continue;
-        std::vector<ZkGePoint3d> points;
-        if (tevbCollectCrossingPoints(own, xs, self, points) != Zkad::eOk || points.empty())
-            continue;
-        ZkDbObjectPointer<TevbDbSchematicStyle> otherStyle(
-            self ? ZkDbObjectId() : other->getStyleId(), ZkDb::kForRead);
-        if (otherStyle) q = otherStyle->getCrossingPriority();
-        const TevbDbSchematicStyle* xStyle = self ? style : otherStyle.object();
-        ZkGePoint3d xStart, xEnd;
-        other->getStartPoint(xStart);
-        other->getEndPoint(xEnd);
-        TevbCrossingRule rule;
-        rule.ownMode = style->getCrossingMode();
-        rule.ownSize = style->getCrossingSize();
-        rule.ownPriority = p;
-        rule.otherPriority = q;
-        rule.self = self;
-        rule.otherStyled = xStyle != nullptr;
-        rule.otherMode = xStyle ? xStyle->getCrossingMode() : 0;
-        rule.otherSize = xStyle ? xStyle->getCrossingSize() : 0.0;
-        rule.otherDrawsFirst = !self && tevbDrawOrderBefore(other->objectId(), line->objectId());
-        for (const ZkGePoint3d& pt : points) {
-            const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
-            const bool atStart = atPoint(pt, xStart);
-            if (atStart || atPoint(pt, xEnd)) {
-                // X ends on this line and is joined to it there without a symbol: its junction
-                // block cuts a gap of the block's X scale.
-                if (self || atOwnEnd || !xStyle || xStyle->getJunctionBlockId().isNull()) continue;
-                std::vector<ZkDbObjectId> joined;
-                other->getObjectsConnectedAtPoint(atStart ? xStart : xEnd, joined);
-                bool symbol = false, joinsThis = false;
-                for (const ZkDbObjectId& j : joined) {
-                    joinsThis = joinsThis || j == line->objectId();
-                    symbol = symbol || ZkDbObjectPointer<TevbDbMvPartBase>(j, ZkDb::kForRead);
+    tevbVisitLineCrossings(
+        line, style, kTevbSchematicCleanupName, own, pieceCurves,
+        [&](const TevbDbSchematic* other, const TevbCurveList&, const TevbDbSchematicStyle* xStyle,
+            const TevbCrossingRule& rule, const std::vector<ZkGePoint3d>& points) {
+            const bool self = other == line;
+            ZkGePoint3d xStart, xEnd;
+            other->getStartPoint(xStart);
+            other->getEndPoint(xEnd);
+            for (const ZkGePoint3d& pt : points) {
+                const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
+                const bool atStart = atPoint(pt, xStart);
+                if (atStart || atPoint(pt, xEnd)) {
+                    // X ends on this line and is joined to it there without a symbol: its
+                    // junction block cuts a gap of the block's X scale.
+                    if (self || atOwnEnd || !xStyle || xStyle->getJunctionBlockId().isNull())
+                        continue;
+                    std::vector<ZkDbObjectId> joined;
+                    other->getObjectsConnectedAtPoint(atStart ? xStart : xEnd, joined);
+                    bool symbol = false, joinsThis = false;
+                    for (const ZkDbObjectId& j : joined) {
+                        joinsThis = joinsThis || j == line->objectId();
+                        symbol = symbol || ZkDbObjectPointer<TevbDbMvPartBase>(j, ZkDb::kForRead);
+                    }
+                    if (!symbol && joinsThis)
+                        data->cleanupRecords.push_back({pt, xStyle->getJunctionScale().sx, 2});
+                    continue;
                 }
-                if (!symbol && joinsThis)
-                    data->cleanupRecords.push_back({pt, xStyle->getJunctionScale().sx, 2});
-                continue;
+                if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
             }
-            if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
-        }
-    }
+        });
 }
 
 bool TevbDbDispRepSchematic::draw(TevDispRepTData* base) {
@@ -451,10 +359,9 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::applyCleanup(TevbDispRepTDataSchematic* data,
                                                        TevbCurveList curves, TevbCurveList& out) {
-    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
-                                   annotationScale(data),
-                                   data->style ? data->style->getCrossingSize() : 0.0,
-                                   lineNormal(data));
+    return tevbApplyCleanupRecords(
+        data->cleanupRecords, std::move(curves), out, annotationScale(data),
+        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal());
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchematic* data,
@@ -578,7 +485,7 @@ void TevbDbDispRepSchematic::getEndFrame(const TevbDispRepTDataSchematic* data, 
     const double u = useStart ? range.lowerBound() : range.upperBound();
     const ZkGeVector3d d = c->firstDeriv(u);
     const ZkGeVector3d x = d.length() > 0 ? d.normal() : ZkGeVector3d::kXAxis;
-    const ZkGeVector3d z = lineNormal(data);
+    const ZkGeVector3d z = data->frameNormal();
     const ZkGeVector3d y = z.crossProduct(x).normal();
     frame.setCoordSystem(c->evalPoint(u), x, y, z);
 }
@@ -645,7 +552,7 @@ void TevbDbDispRepSchematic::drawBlockAlongPieces(TevbDispRepTDataSchematic* dat
                                                   const TevbCustomSegmentBlock* block) {
     if (!block) return;
     for (const auto& c : pieceCurves(data->schematic))
-        tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, lineNormal(data),
+        tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, data->frameNormal(),
                                    1.0, 1.0);
 }
 
@@ -699,7 +606,6 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::getStretchPoints(const ZkDbEntity* obj
     }
     return Zkad::eOk;
 }
-
 
 // Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset.
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,

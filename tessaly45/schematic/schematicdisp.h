@@ -39,8 +39,6 @@ public:
     static constexpr int kComponentCount = 3;
     static ZkRxObject* create();
     TevbDbDispPropsSchematic();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsSchematic*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
 

@@ -49,13 +49,7 @@ Zkad::ErrorStatus TevbDbSchematic::getClassID(TevClassId& id) const {
 }
 
 Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
-    const TevbImpSchematic* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    ZkGeVector3d n = imp->normal();
-    if (n.isZeroLength()) n = ZkGeVector3d::kZAxis;
-    plane.set(imp->location(), n.normal());
-    type = ZkDb::kPlanar;
-    return Zkad::eOk;
+    return tevbMemberPlane(getImpForRead(), plane, type);
 }
 
 // ---------------------------------------------------------------------------------------------

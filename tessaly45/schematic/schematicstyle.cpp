@@ -51,17 +51,7 @@ ZkRxObject* TevbImpSchematicStyle::create() {
 // Accessors
 
 Zkad::ErrorStatus TevbImpSchematicStyle::setBlock(ZkDbObjectId& field, const ZkDbObjectId& id) {
-    if (field == id) return Zkad::eOk;
-    if (!id.isNull()) {
-        ZkDbBlockTableRecord* block = nullptr;
-        if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
-            return Zkad::eNotABodyWrapper; // not a block
-        block->close();
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    field = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return tevbSetStyleBlock(*this, field, id);
 }
 
 ZkDbObjectId TevbImpSchematicStyle::getStartMarkerBlockId() const { return startBlock_; }
