@@ -305,6 +305,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // objects of the sample drawings (fuzz/samples.h: every family with its fields set) and of the
 // test data's saved drawings, in both forms, a few of each class; a base class with no object
 // of its own is seeded from an object derived from it.
+namespace {
+// A seed file is named after its class (the class itself is named inside the file), digits
+// spelled out so that every name reads as words ("TevbDbDispRepDuctTwoLine").
+std::string seedStem(const char* className) {
+    static const char* const kDigits[] = {"Zero", "One", "Two", "Three", "Four",
+                                          "Five", "Six", "Seven", "Eight", "Nine"};
+    std::string out;
+    for (const char* c = className; *c; ++c)
+        out += (*c >= '0' && *c <= '9') ? kDigits[*c - '0'] : std::string(1, *c);
+    return out;
+}
+} // namespace
+
 int fuzzWriteSeeds(const std::string& dir) {
     Session& s = session();
     int written = 0;
@@ -331,7 +344,7 @@ int fuzzWriteSeeds(const std::string& dir) {
     };
     for (size_t i = 0; i < kNumClasses; ++i) {
         std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
-        seedObject(i, obj.get(), s.db.get(), kClassNames[i]);
+        seedObject(i, obj.get(), s.db.get(), seedStem(kClassNames[i]));
     }
     // Each object of a drawing, open for read meanwhile.
     auto forEachObject = [](ZkDbDatabase* db, const std::function<void(ZkDbObject*)>& fn) {
@@ -346,7 +359,7 @@ int fuzzWriteSeeds(const std::string& dir) {
     int perClass[kNumClasses] = {};
     auto seedPopulated = [&](size_t index, ZkDbObject* obj, ZkDbDatabase* db) {
         seedObject(index, obj, db,
-                   std::string(kClassNames[index]) + "-populated-" +
+                   seedStem(kClassNames[index]) + "-populated-" +
                        std::to_string(++perClass[index]));
     };
     auto seedDrawing = [&](ZkDbDatabase* db) {
