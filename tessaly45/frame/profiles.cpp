@@ -43,12 +43,6 @@ void printToCommandLine(const std::string& text) {
     std::printf("%s\n", text.c_str());
 }
 
-std::string lengthText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
-
 } // namespace
 
 Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::string& name,
