@@ -277,8 +277,8 @@ Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection&
                                         TevNamedCollection* components) {
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
         TevNamedCollection* reader = components && components->isStartItem(item) ? components
-                                     : blocks.isStartItem(item)                   ? &blocks
-                                                                                  : nullptr;
+                                     : blocks.isStartItem(item)                  ? &blocks
+                                                                                 : nullptr;
         if (!reader) return Zkad::eEndOfObject;
         filer->pushBackItem();
         return reader->dxfInFields(filer);

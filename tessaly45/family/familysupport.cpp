@@ -78,8 +78,7 @@ void tevbNoticeProfileStyles(const ZkDbObject* obj) {
     if (zkdbOpenObject(sender, id, ZkDb::kForRead) != Zkad::eOk) return;
     for (const ZkDbObjectId& referrer : referrers) {
         TevbDbDictRecord* record = nullptr;
-        if (TevbDbDictRecord::openAndCast(record, referrer, ZkDb::kForRead) != Zkad::eOk)
-            continue;
+        if (TevbDbDictRecord::openAndCast(record, referrer, ZkDb::kForRead) != Zkad::eOk) continue;
         record->notifyRelated(sender, kProfileChangedNotice, 0);
         record->close();
     }

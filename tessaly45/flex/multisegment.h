@@ -476,6 +476,11 @@ public:
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The per-view cache refresh: 1 for an erased member; else the open is upgraded (a failure
+    // other than 83 is answered), the graphics are recorded modified and the plan cache of the
+    // current view direction emptied; an open upgraded here is downgraded again with the
+    // routing graph held busy meanwhile (the flag as it was afterwards). 0.
+    Zkad::ErrorStatus refreshViewCache();
     // The plane through the member's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     // Closed and periodic never, even when the chain's ends meet.
@@ -541,6 +546,10 @@ public:
     // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // The same with the caller's extend flag: extended, each segment counts as its whole line
+    // or circle (a smooth path keeps its spline). 3 for an empty chain.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint, ZkGePoint3d& pointOnCurve,
+                                        bool extend) const;
     // The same seen along a direction: on a smooth path the spline's point seen nearest (3
     // when there is no spline or the direction is refused); otherwise every segment answers
     // its own (extend passed on) and the one seen nearest wins, an equal distance keeping the

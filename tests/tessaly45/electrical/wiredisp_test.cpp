@@ -424,7 +424,8 @@ TEST_F(WireDisplayTest, CustomSegmentBlocksFollowEverySegment) {
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> copies;
     for (const ZkGiPrimitive& p : drawn(id)) {
         const std::vector<ZkGePoint3d> points = p.worldPoints();
-        if (p.traits.layer == "ALONG" && points.size() == 2) copies.emplace_back(points[0], points[1]);
+        if (p.traits.layer == "ALONG" && points.size() == 2)
+            copies.emplace_back(points[0], points[1]);
     }
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_TRUE(copies[0].first.isEqualTo({5, 0, 0}));
@@ -519,7 +520,8 @@ TEST_F(WireDisplayTest, DisplayPropertiesReadTheComponentsInEitherDxfLayout) {
                           Case{"components after the blocks", moved(true)}}) {
         SCOPED_TRACE(c.layout);
         ZkDbDxfFiler in;
-        for (const ZkDbDxfItem& item : c.items) ASSERT_EQ(in.writeItem(item), Zkad::eOk);
+        for (const ZkDbDxfItem& item : c.items)
+            ASSERT_EQ(in.writeItem(item), Zkad::eOk);
         in.rewind();
         TevbDbDispPropsWire read;
         ASSERT_EQ(read.dxfInFields(&in), Zkad::eOk);

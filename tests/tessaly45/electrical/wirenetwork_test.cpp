@@ -461,8 +461,8 @@ TEST_F(WireChainTest, RunLinesOfABranchingRunStartAtTheDeviceTheyHangFrom) {
                                     return d.first.isEqualTo(e.first) &&
                                            d.second.isEqualTo(e.second);
                                 }))
-            << "(" << e.first.x << "," << e.first.y << ") -> (" << e.second.x << ","
-            << e.second.y << ")";
+            << "(" << e.first.x << "," << e.first.y << ") -> (" << e.second.x << "," << e.second.y
+            << ")";
     // No line runs to or from the origin but the panel's own.
     for (const auto& d : drawn)
         EXPECT_FALSE(d.second.isEqualTo({0, 0, 0}));
@@ -889,9 +889,10 @@ TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
         record->setName("SYMBOL");
         ZkDbObjectId id;
         EXPECT_EQ(table->add(id, record), Zkad::eOk);
-        for (const auto& e : std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>{
-                 {{-1, -0.5, 0}, {-1, 0.5, 0}}, {{1, -0.5, 0}, {1, 0.5, 0}},
-                 {{-1, 0.25, 0}, {1, 0.25, 0}}}) {
+        for (const auto& e :
+             std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>{{{-1, -0.5, 0}, {-1, 0.5, 0}},
+                                                              {{1, -0.5, 0}, {1, 0.5, 0}},
+                                                              {{-1, 0.25, 0}, {1, 0.25, 0}}}) {
             ZkDbObjectId line;
             auto* l = new ZkDbLine(e.first, e.second);
             EXPECT_EQ(record->appendZkDbEntity(line, l), Zkad::eOk);
@@ -911,8 +912,8 @@ TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
         double startY;
     };
     double x = 0.0;
-    for (const Case& c : {Case{1, 0.5}, Case{2, 1.0}, Case{3, std::sqrt(1.25)}, Case{4, 0.25},
-                          Case{0, 0.0}}) {
+    for (const Case& c :
+         {Case{1, 0.5}, Case{2, 1.0}, Case{3, std::sqrt(1.25)}, Case{4, 0.25}, Case{0, 0.0}}) {
         SCOPED_TRACE(c.partType);
         x += 20.0;
         const ZkDbObjectId d = part<TevbDbDevice, TevbDbDeviceStyle>({x, 0, 0}, 0.0);
@@ -935,7 +936,8 @@ TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
         std::vector<double> starts;
         for (const ZkGiPrimitive& p : drawWire(db.get(), w)) {
             const std::vector<ZkGePoint3d> points = p.worldPoints();
-            if (points.size() == 2 && points[1].isEqualTo({x, 10, 0})) starts.push_back(points[0].y);
+            if (points.size() == 2 && points[1].isEqualTo({x, 10, 0}))
+                starts.push_back(points[0].y);
         }
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_NEAR(starts[0], c.startY, 1e-9);

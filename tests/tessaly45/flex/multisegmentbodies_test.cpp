@@ -349,12 +349,14 @@ TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
     frame.setCoordSystem(ZkGePoint3d(0, 0, 7), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
                          ZkGeVector3d::kZAxis);
     const std::vector<Case> cases{
-        {"setLocation", [](TevbImpMultiSegment& m) { return m.setLocation({0, 0, 7}); }},
+        {"setLocation",
+         [](TevbImpMultiSegment& m) {
+             return m.setLocation({0, 0, 7});
+         }},
         {"setRotation", [](TevbImpMultiSegment& m) { return m.setRotation(M_PI / 2); }},
         {"setScaleFactor",
          [](TevbImpMultiSegment& m) { return m.setScaleFactor(ZkGeScale3d(2, 2, 2)); }},
-        {"setNormal",
-         [](TevbImpMultiSegment& m) { return m.setNormal(ZkGeVector3d(0, 1, 1)); }},
+        {"setNormal", [](TevbImpMultiSegment& m) { return m.setNormal(ZkGeVector3d(0, 1, 1)); }},
         {"setCoordSystem", [&](TevbImpMultiSegment& m) { return m.setCoordSystem(frame); }},
     };
     for (const Case& c : cases) {
