@@ -505,6 +505,9 @@ void TevbCircuitRuns::build() {
                 continue;
             TevbRgNode* start = getSubNode(id, 2);
             if (!start || !start->getGraph()) continue;
+            // A home run that an earlier run went through is in that run already: traced again
+            // it would count its stretch twice.
+            if (start->getMark() != 0) continue;
             auto run = std::make_unique<TevbBranchRun>(circuitId_);
             if (run->trace(start)) runs_.push_back(std::move(run));
         }

@@ -777,7 +777,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
         }
         if (solidPieces == 0) solid.deleteBody();
     }
-    for (int32_t i = 0; solidPieces == 0 && !failed && i < getSegmentCount(); ++i) {
+    // Segment by segment (every one of them) unless the smooth sweep made the whole path.
+    const bool swept = solidPieces > 0;
+    for (int32_t i = 0; !swept && !failed && i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
         try {

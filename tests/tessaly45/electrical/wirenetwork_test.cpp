@@ -426,13 +426,13 @@ TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
 }
 
 // A branching circuit: the chain of WireChainTest with a tee at D2, whose second wire goes on
-// to D4 at (35, 5), and, on a network of its own, D5 at (10, 10) wired to D6 at (10, 20). The
+// to D4 at (20, -10), and, on a network of its own, D5 at (10, 10) wired to D6 at (10, 20). The
 // trace branches at D2; D5's run is hung at D1, the run's device nearest to it, which splits
 // the chain there. Each branch's lines start at the device it hangs from.
 TEST_F(WireChainTest, RunLinesOfABranchingRunStartAtTheDeviceTheyHangFrom) {
     build({0, 0, 0});
-    devices.push_back(device({35, 5, 0}, 2.0, c));
-    wires.push_back(wire({{20, 0, 0}, {35, 5, 0}}, 3.0, false));
+    devices.push_back(device({20, -10, 0}, 2.0, c));
+    wires.push_back(wire({{20, 0, 0}, {20, -10, 0}}, 3.0, false));
     devices.push_back(device({10, 10, 0}, 2.0, c));
     devices.push_back(device({10, 20, 0}, 2.0, c));
     wires.push_back(wire({{10, 10, 0}, {10, 20, 0}}, 3.0, false));
@@ -453,7 +453,7 @@ TEST_F(WireChainTest, RunLinesOfABranchingRunStartAtTheDeviceTheyHangFrom) {
     }
     const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> expected{
         {{0, 0, 0}, {10, 0, 0}},  {{10, 0, 0}, {20, 0, 0}},  {{20, 0, 0}, {30, 0, 0}},
-        {{20, 0, 0}, {35, 5, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {10, 20, 0}}};
+        {{20, 0, 0}, {20, -10, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {10, 20, 0}}};
     ASSERT_EQ(drawn.size(), expected.size());
     for (const auto& e : expected)
         EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
