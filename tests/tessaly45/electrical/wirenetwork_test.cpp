@@ -452,7 +452,7 @@ TEST_F(WireChainTest, RunLinesOfABranchingRunStartAtTheDeviceTheyHangFrom) {
         drawn.emplace_back(line->startPoint(), line->endPoint());
     }
     const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> expected{
-        {{0, 0, 0}, {10, 0, 0}},  {{10, 0, 0}, {20, 0, 0}},  {{20, 0, 0}, {30, 0, 0}},
+        {{0, 0, 0}, {10, 0, 0}},    {{10, 0, 0}, {20, 0, 0}},  {{20, 0, 0}, {30, 0, 0}},
         {{20, 0, 0}, {20, -10, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {10, 20, 0}}};
     ASSERT_EQ(drawn.size(), expected.size());
     for (const auto& e : expected)
