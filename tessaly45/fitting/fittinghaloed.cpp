@@ -17,7 +17,6 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
-#include "tessaly45/member/haloroutines.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runcaches.h"
 #include "tevdisplay/drawcontext.h"
@@ -335,7 +334,6 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     if (!context) return Zkad::eInvalidInput;
     if (context->isReducedDetail() && (mode != 0 || solidLines)) return Zkad::eOk;
     const ZkGeVector3d view = context->viewDirection();
-    tevbSetHaloedLinesDrawn();
     const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
     if (planCacheCounter_ != 0) {
         if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockXform) ? 0 : 1;

@@ -57,10 +57,6 @@ void tevbSetMemberHaloRoutines(const TevbMemberHaloRoutines* routines) {
     if (routines->blockReferencePaths) r.blockReferencePaths = routines->blockReferencePaths;
 }
 
-void tevbSetHaloedLinesDrawn() {
-    if (TevbServiceState* state = tevbServiceState()) state->planCacheInUse = true;
-}
-
 bool tevbRecountBlockReferencePaths(const ZkDbObjectId& id, const ZkGeMatrix3d& xform,
                                     int32_t& count) {
     if (count <= 0 || xform.isEqualTo(ZkGeMatrix3d::kIdentity)) return false;

@@ -43,11 +43,6 @@ const TevbMemberHaloRoutines& tevbMemberHaloRoutines();
 // Installs routines (not owned; a null member keeps that default). Null restores the defaults.
 void tevbSetMemberHaloRoutines(const TevbMemberHaloRoutines* routines);
 
-// Records that a member drew haloed lines: the services' flag that the connectivity graph's
-// processing reads (their plan-cache mode), set and never cleared here, so that from then on the
-// nested members' plan caches are kept up to date too. Nothing without services.
-void tevbSetHaloedLinesDrawn();
-
 // Per block-reference path (the empty path for the member seen directly), the paths of the
 // neighbours whose plan graphics took the member into account.
 using TevbDependentPaths = std::map<TevObjectPath, std::vector<TevObjectPath>>;

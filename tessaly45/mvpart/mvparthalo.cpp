@@ -405,7 +405,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
     if (context->isReducedDetail() && hidden) return Zkad::eOk;
     const ZkGeVector3d v = context->viewDirection();
     const bool lifted = services() && services()->drawModeOverride;
-    tevbSetHaloedLinesDrawn();
     ZkGeMatrix3d q;
     if (pathCount_ != 0) {
         q = context->modelTransform();

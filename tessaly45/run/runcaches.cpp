@@ -645,7 +645,6 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
 Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int kind, bool flag,
                                                    double offset) {
     if (!context) return Zkad::eInvalidInput;
-    tevbSetHaloedLinesDrawn();
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     determinePlanCacheCount(blockRef);
     bool fromCache = false;

@@ -47,8 +47,6 @@ protected:
     void SetUp() override {
         services = TessalyServices::instance();
         ASSERT_NE(services, nullptr);
-        // A haloed-line drawing leaves the services' flag set for good: each test starts clear.
-        services->setPlanCacheInUse(false);
         previousCalls = &tevbMemberConnectivity();
         previousStyles = tevbGraphStyleCalls();
         tevbSetMemberConnectivity(tevbGraphConnectivity());
@@ -61,7 +59,6 @@ protected:
     }
     void TearDown() override {
         services->setCurrentDatabase(nullptr);
-        services->setPlanCacheInUse(false);
         db.reset();
         zkdbSetWorkingDatabase(previousWorking);
         tevbGraphSetStyleCalls(previousStyles);
