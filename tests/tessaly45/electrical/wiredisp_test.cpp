@@ -383,24 +383,22 @@ TEST_F(WireDisplayTest, DisplayPropertiesListTheirComponents) {
     EXPECT_EQ(props.customSegmentBlockCount(), 0);
 }
 
-// A wire whose system definition was erased takes no display properties from it: the system
-// definition's properties count only when it opens, as for every member.
+// A wire whose system id names something that does not open as a system definition (here the
+// model space's block) takes no display properties from it: the system definition's properties
+// count only when it opens, as for every member.
 TEST_F(WireDisplayTest, DisplayPropertiesOfASystemOnlyWhenItOpens) {
     const ZkDbObjectId s = style({});
     const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}}, s);
-    const ZkDbObjectId notASystem = style({});
+    const ZkDbObjectId notASystem = db->modelSpaceId();
     auto* props = new TevbDbDispPropsWire;
-    ASSERT_EQ(tevSetDisplayPropsOverride(notASystem, TevbDbDispRepWire::desc(), props), Zkad::eOk);
+    ASSERT_EQ(tevSetDisplayPropsOverride(notASystem, TevbDbDispRepWire::desc(), props),
+              Zkad::eOk);
     props->close();
     const ZkDbObjectId override = tevDisplayPropsOverride(notASystem, TevbDbDispRepWire::desc());
     ASSERT_FALSE(override.isNull());
     {
         ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
         ASSERT_EQ(w->setSystemId(notASystem), Zkad::eOk);
-    }
-    {
-        ZkDbObjectPointer<ZkDbObject> erased(notASystem, ZkDb::kForWrite);
-        ASSERT_EQ(erased->erase(), Zkad::eOk);
     }
     ZkGiRecorder recorder;
     TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
