@@ -7,6 +7,7 @@
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
 #include "runnel45/schedule/plumbingqueries.h"
+#include "runnel45/utilities/plumbingutils.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/dbrecord.h"
@@ -50,10 +51,12 @@ Zkad::ErrorStatus RunnelApp::initApp() {
             tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
     // Fittings of a drawing just opened are anchored again by the fitting family.
     runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
+    runnelRegisterConnectorDomains();
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus RunnelApp::unloadApp() {
+    runnelUnregisterConnectorDomains();
     runnelSetFittingAnchorUpdate(nullptr);
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))

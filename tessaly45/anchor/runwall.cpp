@@ -54,6 +54,39 @@ bool castLine(const TevProfileLoop& loop, const ZkGePoint2d& s, const ZkGeVector
     return true;
 }
 
+// Whether a skewed takeoff on a round wall leans away from the side's centre on the side where
+// v (a signed position along the wall) lies: the X rotation rx against the side's angle t.
+bool leansOutward(double t, double rx, double v) {
+    if (t == 0.0) return (rx < kQuarter && v < 0.0) || (rx > 3.0 * kQuarter && v > 0.0);
+    if (t == kHalf) return (rx < kHalf && v < 0.0) || (rx > kHalf && v > 0.0);
+    if (t == kQuarter) return (rx < kQuarter && v < 0.0) || (rx > kQuarter && v > 0.0);
+    if (t == 3.0 * kQuarter)
+        return (rx < 3.0 * kQuarter && v > 0.0) || (rx > 3.0 * kQuarter && v < 0.0);
+    return false;
+}
+
+// The position along a round wall of a skewed takeoff aligned to an edge (alignment 1 to 4)
+// that leans outward: the wall's middle u0 shifted by the skew shift k, the way the edge and
+// the side turn it. small: the offset lies at or past the middle.
+double shiftedFromMiddle(int alignment, int side, double rx, double u0, double k, bool small) {
+    switch (alignment) {
+    case 1: {
+        if (side == 4) return small ? u0 - k : u0 + k;
+        const double kk = rx > 3.0 * kQuarter && rx < kFull ? -k : k;
+        return small ? u0 + kk : u0 - kk;
+    }
+    case 2: {
+        if (side == 4) return small ? u0 + k : u0 - k;
+        const double kk = rx > 3.0 * kQuarter ? -k : k;
+        return small ? u0 - kk : u0 + kk;
+    }
+    case 3:
+        return (side != 2 && !small) || (side == 2 && small) ? u0 - k : u0 + k;
+    default:
+        return (side != 2 && !small) || (side == 2 && small) ? u0 + k : u0 - k;
+    }
+}
+
 // The profile plane at a frame: across the run's path, whose X axis is the path.
 ZkGeMatrix3d profilePlane(const ZkGeMatrix3d& frame) {
     return frame * tevMatrixFromNormal(ZkGeVector3d(1.0, 0.0, 0.0));
@@ -207,13 +240,20 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(
         if (!(kind == kRound && std::fabs(k) > 1e-6)) {
             U = std::min(h + off, span - h);
         } else {
-            // The skewed takeoff on a round wall: where the takeoff's edge meets the wall.
+            // The skewed takeoff on a round wall. Past the middle of the wall, or farther from
+            // it than the skew shift, a takeoff leaning outward sits at the middle shifted by
+            // the skew; elsewhere it sits where its edge meets the wall.
             const double u0 = f + V;
-            const bool small =
-                (alignment_ == 1 || alignment_ == 3) ? u0 - off < 1e-7 : off - u0 < 1e-7;
+            const double y = (alignment_ == 1 || alignment_ == 3) ? u0 - off : off - u0;
+            const bool small = y < 1e-7;
+            const bool beyond =
+                std::fabs(off) > u0 || std::fabs(y) - h > std::fabs(k) ||
+                (alignment_ == 1 && rx > 3.0 * kQuarter && rx < kFull && off < 1e-8 && side_ == 3);
             const double m = off > 1e-8 ? off : (alignment_ == 1 ? 1e-5 : 1e-9);
             ZkGePoint2d p1;
-            if (!castLine(*loop, start + e * m, d, p1)) {
+            if (beyond && leansOutward(t, rx, y)) {
+                U = shiftedFromMiddle(alignment_, side_, rx, u0, k, small);
+            } else if (!castLine(*loop, start + e * m, d, p1)) {
                 U = off;
             } else {
                 const ZkGeVector2d r = alignment_ == 1 ? ZkGeVector2d(-1, 0) : ZkGeVector2d(1, 0);
@@ -253,8 +293,21 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(
         } else {
             e = (side_ == 1 || side_ == 2) ? ZkGeVector2d(1, 0) : ZkGeVector2d(0, 1);
             if (kind == kRound && std::fabs(k) > 1e-6) {
-                U = off;
-                if (std::fabs(off) > V - 1e-6) U = (V - 1e-6 + f) * (off < 0.0 ? -1.0 : 1.0);
+                // A skewed takeoff beyond the round wall's middle stretch that leans outward
+                // sits at the skew shift past the flat part; any other keeps its offset, held
+                // inside the wall.
+                U = std::fabs(off);
+                const bool beyond = f + V - std::fabs(o) < U || U > std::fabs(k);
+                if (beyond && leansOutward(t, rx, off)) {
+                    k = k < 0.0 ? k - f : k + f;
+                    const bool towards = (rx > 0.0 && rx < kQuarter && off > 0.0) ||
+                                         (rx > kQuarter && rx < kHalf && off != 0.0) ||
+                                         (rx > 3.0 * kQuarter && off < 0.0);
+                    U = towards ? k : -k;
+                } else {
+                    U = off;
+                    if (std::fabs(off) > V - 1e-6) U = (V - 1e-6 + f) * (off < 0.0 ? -1.0 : 1.0);
+                }
                 h = 0.0;
             }
             const double limit = f + V - h;

@@ -3,6 +3,8 @@
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/registries.h"
 
 #include "tevbase/dict.h"
 #include "zk/rx/dictionary.h"
@@ -111,6 +113,47 @@ Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* 
     for (TevbMvPartViewDef* view : views)
         if (view && style->addViewDef(view) != Zkad::eOk) delete view;
     style->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbAppendEntitiesToBlock(std::vector<ZkDbEntity*> entities,
+                                            const ZkDbObjectId* blockId,
+                                            ZkDbDatabase* /*db: the id names its drawing*/) {
+    if (!blockId || blockId->isNull()) return Zkad::eNullObjectId;
+    ZkDbBlockTableRecord* block = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(block, *blockId, ZkDb::kForWrite);
+    if (es != Zkad::eOk) return es;
+    for (ZkDbEntity* entity : entities) {
+        if (!entity) continue;
+        ZkDbObjectId id;
+        es = block->appendZkDbEntity(id, entity);
+        if (es == Zkad::eOk) continue;
+        delete entity;
+        tevReportError(es, "tevbAppendEntitiesToBlock");
+        break;
+    }
+    block->close();
+    return es;
+}
+
+Zkad::ErrorStatus tevbCreateMvPartConnector(std::unique_ptr<TevbMvPartConnector>& out,
+                                            const ZkGePoint3d& position,
+                                            const ZkGeVector3d& direction,
+                                            const std::string& profileName, double rotation,
+                                            ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    ZkDbObjectId profileId;
+    if (!profileName.empty()) {
+        TevbDictProfileDef dict(db);
+        if (!dict.isUsable() || dict.getAt(profileName, profileId) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+    }
+    auto connector = std::make_unique<TevbMvPartConnector>();
+    connector->setPosition(position);
+    connector->setDirection(direction);
+    connector->setProfileId(profileId);
+    connector->setRotation(rotation);
+    out = std::move(connector);
     return Zkad::eOk;
 }
 

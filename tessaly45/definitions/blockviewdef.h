@@ -31,6 +31,27 @@ Zkad::ErrorStatus tevbCreateBlockViewDefAllReps(TevbMvPartViewDef*& out,
                                                 ZkDbDatabase* db);
 
 class TevbMvPartConnector;
+class ZkDbEntity;
+struct ZkGePoint3d;
+struct ZkGeVector3d;
+
+// Appends the entities, in order, to the block of the id (a null drawing means the working
+// drawing); each appended entity stays open for the caller. The first one the block refuses is
+// deleted and its error reported and answered; the ones after it are not appended and stay the
+// caller's. The open's status when the block does not open for write (16 for a null id). The
+// block is closed on every path.
+Zkad::ErrorStatus tevbAppendEntitiesToBlock(std::vector<ZkDbEntity*> entities,
+                                            const ZkDbObjectId* blockId, ZkDbDatabase* db);
+
+// A new part connector (the caller owns it) at the position, along the direction, turned by the
+// rotation, with the profile definition of that name in the drawing's profile definitions
+// (none for an empty name). 3 when a name is given and the dictionary is not usable or lacks
+// it.
+Zkad::ErrorStatus tevbCreateMvPartConnector(std::unique_ptr<TevbMvPartConnector>& out,
+                                            const ZkGePoint3d& position,
+                                            const ZkGeVector3d& direction,
+                                            const std::string& profileName, double rotation,
+                                            ZkDbDatabase* db);
 
 // A part style of the class named className (a kind of part definition), added under name to the
 // dictionary dictionaryName of the drawing with the drawing's object defaults, holding the

@@ -194,7 +194,9 @@ Zkad::ErrorStatus TevbDbDispRepWire::beginMemberDraw(TevDrawContext* ctx,
     data.wire = wire;
     Zkad::ErrorStatus es = openLineDraw(data, *wire);
     if (es != Zkad::eOk) return es;
-    resolveDisplayProps(data, wire->objectId(), wire->getStyleId(), wire->getSystemId());
+    // The system definition's properties only when it opened, as for every member.
+    resolveDisplayProps(data, wire->objectId(), wire->getStyleId(),
+                        data.systemDefinition ? wire->getSystemId() : ZkDbObjectId());
     readLineFrame(data, *wire);
     const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
     if (!path) return Zkad::eInvalidInput;

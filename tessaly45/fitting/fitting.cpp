@@ -30,6 +30,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -864,11 +865,43 @@ std::unique_ptr<ZkDbCurve> TevbDbFitting::getLayoutToolGeometry() const {
     return imp ? imp->getSegmentCurve(0) : nullptr;
 }
 
+std::vector<ZkGePoint3d>
+TevbDbFitting::sortedAlongChain(const std::vector<ZkGePoint3d>& points) const {
+    // Each point goes before the first one already placed whose parameter is greater: points of
+    // equal parameter keep their order. A point the chain does not hold counts as parameter 0.
+    std::vector<std::pair<double, ZkGePoint3d>> keyed;
+    keyed.reserve(points.size());
+    for (const ZkGePoint3d& point : points) {
+        double param = 0.0;
+        if (getParamAtPoint(point, param) != Zkad::eOk) param = 0.0;
+        keyed.emplace_back(param, point);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ZkGePoint3d> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        sorted.push_back(entry.second);
+    return sorted;
+}
+
+// The definition's segments cut at the points in chain order, every segment of the chain (the
+// member's split knows only the path, the first segment).
+Zkad::ErrorStatus
+TevbDbFitting::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getCurveIntervals(sortedAlongChain(points), curves) : Zkad::eWasNotOpen;
+}
+
+// Drawn graphics ask it (the label gaps of a fitting open for read): read access.
 Zkad::ErrorStatus TevbDbFitting::splitAtPoints(const std::vector<ZkGePoint3d>& points,
                                                std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
     if (points.empty()) return Zkad::eInvalidInput;
-    TevbImpFitting* imp = getImpForWrite();
-    return imp ? imp->getTakeoffCurveIntervals(points, curves) : Zkad::eWasNotOpen;
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getTakeoffCurveIntervals(sortedAlongChain(points), curves)
+               : Zkad::eWasNotOpen;
 }
 
 void TevbDbFitting::subClose() {

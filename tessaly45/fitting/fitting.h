@@ -162,9 +162,14 @@ public:
     // The solids of the takeoff segments added to body (grown by offset).
     Zkad::ErrorStatus addTakeoffSolids(TevbAcisBody* body, double offset);
     Zkad::ErrorStatus addTakeoffModelerBodies(Facetmodeler::Body& body);
-    // The takeoff definition's segment curves, placed, split at the points in list order.
-    Zkad::ErrorStatus getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
-                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
+    // The takeoff definition's segment curves, placed, split at the points in list order
+    // (3 without a takeoff definition).
+    Zkad::ErrorStatus
+    getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
+                             std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) const;
+    // The same over the fitting definition's segments (3 without a definition).
+    Zkad::ErrorStatus getCurveIntervals(const std::vector<ZkGePoint3d>& points,
+                                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) const;
 
     // Bodies. A solid body is the caller's on every path: a failing build leaves it empty.
     // Kinds: 0 the definition's main body, 1 its unmarked segments, 2 its marked ones.
@@ -405,8 +410,9 @@ private:
 //
 // A bare fitting made by its creation function attaches a plain fitting implementation, so it
 // answers its operations like any fitting; the families attach their own.
-class TevbDbFitting : public TevDbShell<TevbDbFitting, TevbChainCurve<TevbDbBuildingServiceMember>,
-                                        TevbImpFitting> {
+class TevbDbFitting
+    : public TevDbShell<TevbDbFitting, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+                        TevbImpFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbFitting);
 
 public:
@@ -426,7 +432,9 @@ public:
     // The host's curve protocol over the chain of the definition's segment curves, placed, is
     // the chain curve's (family/chaincurve.h; the chain in fittingcurve.cpp): parameters run
     // through the pieces in order, each piece's range following the end parameter of the one
-    // before; 3 for an empty chain or a query no piece answers.
+    // before; 3 for an empty chain or a query no piece answers. So are the closest point seen
+    // along a direction and the intersection seen along a plane's normal (every piece asked in
+    // turn); the extension to a parameter is the fitting's own (below).
     // A copy moved by distance along the fitting's Y axis, sharing its definition.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
@@ -439,6 +447,12 @@ public:
     Zkad::ErrorStatus
     getSplitCurves(const std::vector<double>& params,
                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    // The definition's segment curves, placed, cut at the points taken in the order of their
+    // parameters along the chain: every segment a point lies on in pieces, the others whole. 3
+    // for no points.
+    Zkad::ErrorStatus
+    splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                       std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
     // The definition's bound block, in the fitting's own coordinates.
     Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
 
@@ -464,6 +478,9 @@ public:
 #include "tevbase/opsdb.inc"
 
 protected:
+    // The points in the order of their parameters along the chain (a point the chain does not
+    // hold counts as 0; equal parameters keep their order).
+    std::vector<ZkGePoint3d> sortedAlongChain(const std::vector<ZkGePoint3d>& points) const;
     // The definition's segments, placed, as the chain of the curve protocol.
     std::unique_ptr<TevbCurveChain> curveChain() const override;
 };

@@ -470,48 +470,44 @@ Zkad::ErrorStatus TevbImpFitting::setStyleId(const ZkDbObjectId& id) {
 // ---------------------------------------------------------------------------------------------
 // Takeoff curve intervals
 
-Zkad::ErrorStatus
-TevbImpFitting::getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
-                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
-    if (takeoffDefId_.isNull()) return Zkad::eInvalidInput;
-    TevbDbFittingDef* raw = nullptr;
-    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(raw, takeoffDefId_, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    DefOpen def(raw);
-    const ZkGeMatrix3d m = placement();
-    const ZkGeMatrix3d frame = getTakeoffFrame();
+namespace {
+
+// The curves of a definition's segments, each placed by m, cut at the points in list order
+// (sorted along the curve by the caller). For each segment a fresh copy runs from the last cut
+// (its start at first) to the segment's end: a point on that stretch closes the piece before it
+// and becomes the next cut, and after the last point the rest of the stretch follows; a segment
+// no point lies on comes whole. Each piece is a new curve of its own (a line runs from 0 to 1
+// again, an arc keeps its angles), so that no piece reaches back over the one before it.
+void cutSegmentCurves(const TevbDbFittingDef& def, const ZkGeMatrix3d& m,
+                      const std::vector<ZkGePoint3d>& points,
+                      std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
     auto placed = [&](int32_t j) {
-        std::unique_ptr<ZkGeCurve3d> c = def->getSegmentGeCurve(j);
-        if (c) {
-            c->transformBy(frame);
-            c->transformBy(m);
-        }
+        std::unique_ptr<ZkGeCurve3d> c = def.getSegmentGeCurve(j);
+        if (c) c->transformBy(m);
         return c;
     };
     const size_t n = points.size();
-    for (int32_t j = 0; j < def->getSegmentCount(); ++j) {
+    for (int32_t j = 0; j < def.getSegmentCount(); ++j) {
+        std::unique_ptr<ZkGeCurve3d> whole = placed(j);
+        if (!whole) continue;
+        ZkGeInterval interval;
+        whole->getInterval(interval);
+        double lo = interval.lowerBound();
+        const double hi = interval.upperBound();
         bool found = false;
-        double lo = 0.0, hi = 0.0;
         for (size_t k = 0; k < n; ++k) {
             std::unique_ptr<ZkGeCurve3d> c = placed(j);
-            if (!c) continue;
-            ZkGeInterval interval;
-            c->getInterval(interval);
-            if (k == 0) {
-                lo = interval.lowerBound();
-                hi = interval.upperBound();
-            }
-            if (c->isOn(points[k])) {
+            double t = 0.0;
+            // On the stretch still to cut: on the curve, and not before the last cut.
+            if (c->isOn(points[k], t) && t >= lo - kSmall && t <= hi + kSmall) {
                 found = true;
-                const double t = c->paramOf(points[k]);
+                t = std::min(std::max(t, lo), hi);
                 trimCurve(*c, lo, t);
                 curves.push_back(std::move(c));
                 if (k + 1 == n) {
                     std::unique_ptr<ZkGeCurve3d> rest = placed(j);
-                    if (rest) {
-                        trimCurve(*rest, t, hi);
-                        curves.push_back(std::move(rest));
-                    }
+                    trimCurve(*rest, t, hi);
+                    curves.push_back(std::move(rest));
                 }
                 lo = t;
             } else if (k + 1 == n) {
@@ -520,8 +516,29 @@ TevbImpFitting::getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
                 curves.push_back(std::move(c));
             }
         }
-        if (!found)
-            if (std::unique_ptr<ZkGeCurve3d> whole = placed(j)) curves.push_back(std::move(whole));
+        if (!found) curves.push_back(std::move(whole));
     }
+}
+
+} // namespace
+
+Zkad::ErrorStatus
+TevbImpFitting::getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) const {
+    if (takeoffDefId_.isNull()) return Zkad::eInvalidInput;
+    TevbDbFittingDef* raw = nullptr;
+    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(raw, takeoffDefId_, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    DefOpen def(raw);
+    cutSegmentCurves(*def.get(), placement() * getTakeoffFrame(), points, curves);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpFitting::getCurveIntervals(const std::vector<ZkGePoint3d>& points,
+                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) const {
+    DefOpen def(openFittingDef());
+    if (!def) return Zkad::eInvalidInput;
+    cutSegmentCurves(*def.get(), placement(), points, curves);
     return Zkad::eOk;
 }

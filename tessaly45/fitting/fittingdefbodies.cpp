@@ -147,7 +147,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getSolidOfKind(TevbAcisBody* body, int kind
         for (int32_t i = 0; i < segments_.count() && es == Zkad::eOk; ++i) {
             const TevbGeCurveSweep* s = getSegment(i);
             if (!s || !selectsSegment(*s, kind)) continue;
-            es = tevbBuildSweepBody(built.get(), kSweepSolid, bodyDatabase(), *s, identity, 0.0);
+            es = tevbAddSweepBody(built.get(), kSweepSolid, bodyDatabase(), *s, identity, 0.0);
         }
     }
     if (es != Zkad::eOk || !built->isSolid()) {
@@ -197,7 +197,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getBodyOfKind(Facetmodeler::Body& body, int
                 const TevbGeCurveSweep* s = getSegment(i);
                 if (!s || !selectsSegment(*s, kind)) continue;
                 Facetmodeler::Body piece;
-                es = tevbBuildSweepBody(&piece, kSweepFacetBody, bodyDatabase(), *s, identity, 0.0);
+                es = tevbAddSweepBody(&piece, kSweepFacetBody, bodyDatabase(), *s, identity, 0.0);
                 if (es != Zkad::eOk || piece.isEmpty()) continue;
                 if (built.isEmpty())
                     built = std::move(piece);
@@ -329,7 +329,7 @@ Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thick
         if (hasIntersectionCut(*s) && !(lining && isZero(t))) copySegmentWithEndCuts(cut, i, t);
         const TevbGeCurveSweep& used = cut ? *cut : *s;
         Zkad::ErrorStatus es =
-            tevbBuildSweepBody(body, kSweepSolid, bodyDatabase(), used, identity, t);
+            tevbAddSweepBody(body, kSweepSolid, bodyDatabase(), used, identity, t);
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;
@@ -350,7 +350,7 @@ Zkad::ErrorStatus TevbImpFittingDef::shellBody(Facetmodeler::Body& body, double 
         try {
             Facetmodeler::Body piece;
             Zkad::ErrorStatus es =
-                tevbBuildSweepBody(&piece, kSweepFacetBody, bodyDatabase(), used, identity, t);
+                tevbAddSweepBody(&piece, kSweepFacetBody, bodyDatabase(), used, identity, t);
             if (es != Zkad::eOk) return es;
             if (piece.isEmpty()) continue;
             if (body.isEmpty())
@@ -390,10 +390,9 @@ int tevbBuildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, in
     const ZkGeMatrix3d identity;
     if (s.getPathType() == kTevbPathArc) {
         if (!kernelBody) return -1;
-        return tevbBuildSweepBody(kernelBody, kSweepSolid, db, s, identity, t) == Zkad::eOk ? 3
-                                                                                            : -1;
+        return tevbAddSweepBody(kernelBody, kSweepSolid, db, s, identity, t) == Zkad::eOk ? 3 : -1;
     }
-    return tevbBuildSweepBody(&piece, kSweepFacetBody, db, s, identity, t) == Zkad::eOk ? 1 : -1;
+    return tevbAddSweepBody(&piece, kSweepFacetBody, db, s, identity, t) == Zkad::eOk ? 1 : -1;
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody, int& kernelCount,

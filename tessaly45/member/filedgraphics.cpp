@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/haloroutines.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -65,6 +66,9 @@ Zkad::ErrorStatus tevDwgInFiledGraphics(TevDwgReader& io, const TevbImpBuildingS
                 paths.emplace_back(id);
             state.dependents[TevObjectPath()] = std::move(paths);
         }
+        // The graphics read were drawn against neighbours as they were saved: the member is
+        // queued for its plan graphics to be brought up to date once the drawing is set up.
+        tevbMemberHaloRoutines().addPendingObject(TevObjectPath(owner.ownerId()));
     } else {
         // Graphics made for another drawing's view are not this drawing's.
         for (size_t k = 0; k < filed.count; ++k)

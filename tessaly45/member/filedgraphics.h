@@ -39,6 +39,9 @@ struct TevFiledGraphicsState {
     TevDependentsMap& dependents;
 };
 
+// Reads the tail. Cached graphics of a drawing being read as the working one are kept, with the
+// dependents, and the member is handed to the services' pending objects; those read into
+// another drawing (an external reference) are dropped and marked stale.
 Zkad::ErrorStatus tevDwgInFiledGraphics(TevDwgReader& io, const TevbImpBuildingServiceMember& owner,
                                         const TevFiledHaloedCells& filed,
                                         const TevFiledGraphicsState& state);

@@ -294,5 +294,6 @@ void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style) {
     part->setDatabaseDefaults(style.database());
     part->setStyleId(style.objectId());
     part->setObjectDefaults();
-    tevbApplyLayerKey(part, nullptr);
+    // The layer the style's catalog names (field 250), else the part's own default key.
+    tevbApplyPartLayerKey(part);
 }

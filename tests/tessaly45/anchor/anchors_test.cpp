@@ -543,6 +543,9 @@ TEST(TevbAnchorFittingToCurve, RoundAndOvalWallPointsLieOnTheWallAtTheOffset) {
         const double width = c.shape == kTevbShapeRound ? 2.0 * r : 0.4;
         const double height = c.shape == kTevbShapeRound ? 2.0 * r : 0.2;
         WallAnchor w(c.shape, width, height, c.side, 0, c.offset);
+        // Square to its side: the bottom's takeoff turned by three quarters (an X rotation of
+        // 0 there would be a takeoff skewed along the wall).
+        if (c.side == 2) ASSERT_EQ(w.imp->setXRotation(3 * M_PI / 2), Zkad::eOk);
         const ZkGePoint2d p = w.wallPoint(0.02);
         EXPECT_NEAR(p.x, c.wall.x, 1e-5) << c.shape << " side " << c.side << " " << c.offset;
         EXPECT_NEAR(p.y, c.wall.y, 1e-5) << c.shape << " side " << c.side << " " << c.offset;
@@ -687,5 +690,24 @@ TEST(TevbAnchorFittingToCurve, MirroringAFittingOnARealDuctSwapsSidesAndAlignmen
         EXPECT_EQ(anchor->getAlignmentCode(), c.mirroredAlignment) << c.side << "/" << c.alignment;
         EXPECT_NEAR(anchor->getImpForRead()->position().getDistance(), 4.0, 1e-9);
         expectNear(ecsOf(fittingId).getCsOrigin(), before, 1e-9);
+    }
+}
+
+// A takeoff wider than a round wall's half (h = 0.15 on a circle of radius 0.1) turned by a
+// third of a half turn against the top: its skew shift is 0.05. Leaning outward on the side of
+// its offset it sits at the middle shifted by the skew: centred with an offset of -0.05, or
+// aligned to the right edge past the middle (offset 0.15), its wall point is (0.05, 0.0866)
+// on the top of the circle.
+TEST(TevbAnchorFittingToCurve, ASkewedTakeoffOnARoundWallSitsAtTheSkewShift) {
+    struct Case {
+        int32_t alignment;
+        double offset;
+    } cases[] = {{0, -0.05}, {3, 0.15}};
+    for (const Case& c : cases) {
+        WallAnchor w(kTevbShapeRound, 0.2, 0.2, 1, c.alignment, c.offset);
+        ASSERT_EQ(w.imp->setXRotation(M_PI / 3), Zkad::eOk);
+        const ZkGePoint2d p = w.wallPoint(0.3);
+        EXPECT_NEAR(p.x, 0.05, 1e-5) << c.alignment;
+        EXPECT_NEAR(p.y, std::sqrt(0.0075), 1e-5) << c.alignment;
     }
 }

@@ -7,6 +7,8 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/profile.h"
 
 #include "tevbase/dict.h"
 
@@ -187,4 +189,53 @@ TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
     const ZkDbObjectId notADefinition = drawing.addBlock("PLAIN");
     EXPECT_EQ(tevbMakeAnnotationBlocks(&notADefinition, drawing.get(), none), Zkad::eInvalidInput);
     EXPECT_TRUE(none.empty());
+}
+
+// The entities go into the block in order and stay open for the caller; a null id is refused
+// before anything is touched.
+TEST(BlockViewDef, EntitiesAreAppendedToTheBlockInOrder) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("TICKS");
+    auto* first = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0));
+    auto* second = new ZkDbLine(ZkGePoint3d(0, 1, 0), ZkGePoint3d(1, 1, 0));
+    ASSERT_EQ(tevbAppendEntitiesToBlock({first, second}, &block, drawing.get()), Zkad::eOk);
+    EXPECT_TRUE(first->isWriteEnabled());
+    const ZkDbObjectId firstId = first->objectId(), secondId = second->objectId();
+    first->close();
+    second->close();
+    ZkDbObjectPointer<ZkDbBlockTableRecord> open(block, ZkDb::kForRead);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->entityIds(), (std::vector<ZkDbObjectId>{firstId, secondId}));
+    open.close();
+    const ZkDbObjectId none;
+    auto* spare = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(tevbAppendEntitiesToBlock({spare}, &none, drawing.get()), Zkad::eNullObjectId);
+    delete spare;
+}
+
+// A connector names the profile definition of its name; an unknown name gives none and 3.
+TEST(BlockViewDef, APartConnectorTakesItsProfileDefinitionByName) {
+    TestDrawing drawing;
+    TevProfile shape;
+    ASSERT_EQ(shape.makeCircle(2.0), Zkad::eOk);
+    ZkDbObjectId profileId;
+    ASSERT_EQ(tevbAddProfileDef(profileId, "ROUND", &shape, drawing.get(), 1, 0.0, 0.0), Zkad::eOk);
+    std::unique_ptr<TevbMvPartConnector> connector;
+    ASSERT_EQ(
+        tevbCreateMvPartConnector(connector, {1, 2, 3}, {0, 0, 1}, "ROUND", 0.5, drawing.get()),
+        Zkad::eOk);
+    ASSERT_NE(connector, nullptr);
+    EXPECT_TRUE(connector->getPosition().isEqualTo({1, 2, 3}));
+    EXPECT_TRUE(connector->getDirection().isEqualTo({0, 0, 1}));
+    EXPECT_EQ(connector->getProfileId(), profileId);
+    EXPECT_DOUBLE_EQ(connector->getRotation(), 0.5);
+    std::unique_ptr<TevbMvPartConnector> plain;
+    ASSERT_EQ(tevbCreateMvPartConnector(plain, {0, 0, 0}, {1, 0, 0}, "", 0.0, drawing.get()),
+              Zkad::eOk);
+    EXPECT_TRUE(plain->getProfileId().isNull());
+    std::unique_ptr<TevbMvPartConnector> missing;
+    EXPECT_EQ(
+        tevbCreateMvPartConnector(missing, {0, 0, 0}, {1, 0, 0}, "SQUARE", 0.0, drawing.get()),
+        Zkad::eInvalidInput);
+    EXPECT_EQ(missing, nullptr);
 }

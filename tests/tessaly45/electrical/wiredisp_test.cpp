@@ -536,3 +536,35 @@ TEST_F(WireDisplayTest, DisplayPropertiesReadTheComponentsInEitherDxfLayout) {
         EXPECT_EQ(read.customSegmentBlockCount(), 1);
     }
 }
+
+// A wire whose system id names something that does not open as a system definition (here the
+// model space's block) takes no display properties from it: the system definition's properties
+// count only when it opens, as for every member.
+TEST_F(WireDisplayTest, DisplayPropertiesOfASystemOnlyWhenItOpens) {
+    const ZkDbObjectId s = style({});
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}}, s);
+    const ZkDbObjectId notASystem = db->modelSpaceId();
+    auto* props = new TevbDbDispPropsWire;
+    ASSERT_EQ(tevSetDisplayPropsOverride(notASystem, TevbDbDispRepWire::desc(), props),
+              Zkad::eOk);
+    props->close();
+    const ZkDbObjectId override = tevDisplayPropsOverride(notASystem, TevbDbDispRepWire::desc());
+    ASSERT_FALSE(override.isNull());
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->setSystemId(notASystem), Zkad::eOk);
+    }
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+    TevbDispRepTDataWire data;
+    data.entity = entity.object();
+    ASSERT_EQ(rep->beginDraw(&ctx, &data), Zkad::eOk);
+    EXPECT_EQ(data.systemDefinition, nullptr);
+    ASSERT_NE(data.displayProps, nullptr);
+    EXPECT_NE(data.displayProps->objectId(), override);
+    rep->endDraw(&data);
+}

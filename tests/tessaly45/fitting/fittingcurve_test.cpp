@@ -8,6 +8,7 @@
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +300,61 @@ TEST(TevbFittingCurve, TheSplineIsTheFirstSegmentsWithTheFittingsProperties) {
     EXPECT_EQ(spline.colorIndex(), 5);
     EXPECT_EQ(spline.linetypeScale(), 3.0);
     EXPECT_EQ(spline.layer(), fitting->layer());
+}
+
+// Points given out of order, two of them on the arc (the second segment) and one on the line:
+// every segment a point lies on is cut, the pieces follow the chain, each starting where the one
+// before it ends; a point off the chain cuts nothing.
+TEST(TevbFittingCurve, ASplitAtPointsCutsEverySegmentInChainOrder) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    const double r = 5.0;
+    const ZkGePoint3d a1(10 + r * std::sin(M_PI / 6), 5 - r * std::cos(M_PI / 6), 0);
+    const ZkGePoint3d a2(10 + r * std::sin(M_PI / 3), 5 - r * std::cos(M_PI / 3), 0);
+    const ZkGePoint3d onLine(4, 0, 0);
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> points;
+        std::vector<ZkGePoint3d> joints; // every piece's start, then the last piece's end
+    } cases[] = {
+        {"arc only, reversed", {a2, a1}, {{0, 0, 0}, {10, 0, 0}, a1, a2, {15, 5, 0}}},
+        {"arc and line, shuffled",
+         {a2, onLine, a1},
+         {{0, 0, 0}, onLine, {10, 0, 0}, a1, a2, {15, 5, 0}}},
+        {"off the chain", {{3, 3, 0}}, {{0, 0, 0}, {10, 0, 0}, {15, 5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ASSERT_EQ(fitting->splitCurveAtPoints(c.points, pieces), Zkad::eOk);
+        ASSERT_EQ(pieces.size() + 1, c.joints.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            ZkGeInterval range;
+            pieces[i]->getInterval(range);
+            expectNear(pieces[i]->evalPoint(range.lowerBound()), c.joints[i], 1e-9);
+            expectNear(pieces[i]->evalPoint(range.upperBound()), c.joints[i + 1], 1e-9);
+            EXPECT_GT(range.upperBound() - range.lowerBound(), 1e-9);
+        }
+    }
+    std::vector<std::unique_ptr<ZkGeCurve3d>> none;
+    EXPECT_EQ(fitting->splitCurveAtPoints({}, none), Zkad::eInvalidInput);
+    EXPECT_TRUE(none.empty());
+}
+
+// Seen along a direction the chain answers like its pieces: looking straight down onto a point
+// above the arc gives the arc's point under it, and a point above the line the line's.
+TEST(TevbFittingCurve, TheClosestPointSeenAlongADirectionIsThePieceUnderIt) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    const ZkGePoint3d onArc(10 + 5 * std::sqrt(0.5), 5 - 5 * std::sqrt(0.5), 0);
+    ZkGePoint3d near;
+    ASSERT_EQ(
+        fitting->getClosestPointTo(onArc + ZkGeVector3d(0, 0, 30), ZkGeVector3d::kZAxis, near),
+        Zkad::eOk);
+    expectNear(near, onArc, 1e-9);
+    ASSERT_EQ(fitting->getClosestPointTo(ZkGePoint3d(4, 0, -8), ZkGeVector3d::kZAxis, near),
+              Zkad::eOk);
+    expectNear(near, {4, 0, 0}, 1e-9);
+    EXPECT_EQ(fitting->getClosestPointTo(ZkGePoint3d(4, 0, 1), ZkGeVector3d(), near),
+              Zkad::eInvalidInput);
 }

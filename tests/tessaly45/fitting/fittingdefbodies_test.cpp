@@ -6,6 +6,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/run/runsupport.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/profile.h"
@@ -241,4 +242,64 @@ TEST_F(FittingDefinitionBodies, AKernelFaultLeavesTheCallersBodyEmptyAndTheCellT
         ASSERT_EQ(def()->getUnmarkedSolid(&again), Zkad::eOk) << "after failing with " << es;
         EXPECT_NEAR(again.getVolume(), reference.getVolume(), 1e-6 * reference.getVolume());
     }
+}
+
+// A leg placed explicitly is its start profile stood upright over its justification size, in
+// the solids, the facet bodies and the shells alike, not a sweep along its path.
+TEST_F(FittingDefinitionBodies, AnExplicitlyPlacedLegIsItsProfileStoodUpright) {
+    TevbGeCurveSweep* leg = def()->getSegment(2);
+    ASSERT_NE(leg, nullptr);
+    leg->setExplicitPlacement(true);
+    ASSERT_EQ(leg->setStartJustificationSize(40.0), Zkad::eOk);
+    def()->getImpForWrite()->invalidateCache();
+    // The leg alone, stood upright: far below anything the swept legs reach.
+    TevbAcisBody upright;
+    ASSERT_EQ(tevbBuildOffsetProfileSolid(&upright, 2, *leg, ZkGeMatrix3d(), 0.0), Zkad::eOk);
+    ZkGeBoundBlock3d legBox;
+    ASSERT_EQ(upright.getBoundingBox(legBox), Zkad::eOk);
+    const double below = legBox.getMinPoint().z;
+    ASSERT_LT(below, -15.0);
+    TevbAcisBody solid;
+    ASSERT_EQ(def()->getSolid(&solid), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().z, below, 1e-6);
+    Facetmodeler::Body facets;
+    ASSERT_EQ(def()->getBody(facets), Zkad::eOk);
+    ZkGePoint3d low, high;
+    ASSERT_TRUE(facets.extents(low, high));
+    EXPECT_NEAR(low.z, below, 1e-6);
+    TevbAcisBody shell;
+    ASSERT_EQ(def()->getShellSolid(&shell, 0.5), Zkad::eOk);
+    ASSERT_EQ(shell.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().z, below, 1e-3);
+}
+
+// An arc leg whose sweep the kernel refuses is built again from straight pieces along it: the
+// definition still has its whole body, near the arc's own.
+TEST(FittingDefinitionArcs, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
+    TestDrawing d;
+    const ZkDbObjectId styleId = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    TevbDictFittingDef dict(d.get());
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId id;
+    ASSERT_EQ(dict.add("BEND", def, id), Zkad::eOk);
+    ASSERT_EQ(def->setFittingStyleId(styleId), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 5, 0), ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+    ASSERT_EQ(def->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    ZkDbObjectId profileId;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d.get(), true, profileId), Zkad::eOk);
+    ASSERT_EQ(def->setSegmentStartProfileFromDef(profileId, 0), Zkad::eOk);
+    TevbAcisBody whole;
+    ASSERT_EQ(def->getSolid(&whole), Zkad::eOk);
+    def->getImpForWrite()->invalidateCache();
+    TevbAcisBody rebuilt;
+    sk_fail_next_call(337);
+    const Zkad::ErrorStatus es = def->getSolid(&rebuilt);
+    sk_fail_next_call(0);
+    ASSERT_EQ(es, Zkad::eOk);
+    ASSERT_TRUE(rebuilt.isSolid());
+    EXPECT_NEAR(rebuilt.getVolume(), whole.getVolume(), 0.03 * whole.getVolume());
+    def->close();
 }

@@ -502,6 +502,11 @@ TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
     EXPECT_EQ(tevbApplyPartLayerKey(part.object()), Zkad::eOk);
     EXPECT_EQ(part->layer(), "M-Duct");
     EXPECT_EQ(tevbApplyPartLayerKey(nullptr), Zkad::eNoInputObject);
+    // A part the style makes lands there at once.
+    ZkDbObjectPointer<TevbDbMvPartStyle> open(style, ZkDb::kForRead);
+    std::unique_ptr<TevbDbMvPart> made(open->createObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->layer(), "M-Duct");
 }
 
 // The member-body walks reach a part through the calls its family installed: its box body
