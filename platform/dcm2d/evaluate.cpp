@@ -481,23 +481,11 @@ private:
 
     static bool centred(int type) { return type == DCM_CIRCLE || type == DCM_ELLIPSE; }
 
-    // The angle from the first line's direction to the second's, counter-clockwise. libslvs
-    // reads angles through their cosine, which is flat at 0 and 180 degrees: those become
-    // parallels and right angles perpendiculars, whose equations are not.
+    // The angle from the first line's direction to the second's, counter-clockwise: the turn
+    // itself, so a right or flat angle is no plain perpendicular or parallel (those hold either
+    // way round).
     static Problem::Relation angleRelation(const Pulled& l, const Pulled& m, double value) {
-        using K = Problem::Kind;
-        constexpr double kPi = 3.14159265358979323846;
-        double a = std::fmod(value, kPi);
-        if (a < 0.0) a += kPi;
-        const double eps = 1e-9;
-        if (gPlain) {
-            Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
-            r.value = value;
-            return r;
-        }
-        if (a < eps || kPi - a < eps) return {K::Parallel, -1, -1, l.line, m.line};
-        if (std::fabs(a - kPi / 2) < eps) return {K::Perpendicular, -1, -1, l.line, m.line};
-        Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
+        Problem::Relation r{Problem::Kind::Angle, -1, -1, l.line, m.line};
         r.value = value;
         return r;
     }
@@ -521,7 +509,10 @@ public:
         for (const auto& e : ds->e) {
             Equation q;
             q.ae = e->ae;
-            q.linear = e->linear;
+            // The application tells each equation's kind; without an answer it is the kind
+            // the equation was added as.
+            q.linear = cb.DCM_equation_type ? cb.DCM_equation_type(e->ae) == DCM_LINEAR_EQUATION
+                                            : e->linear;
             q.constant = e->constant;
             q.first = terms_.size();
             for (const auto& p : e->vars) {
@@ -707,6 +698,10 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     std::vector<char> checkedOnly(pb.relations.size(), 0);
     for (size_t i = 0; i < pb.relations.size(); ++i)
         checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
+
+    // Each turn starts within a quarter turn of its answer, where the solver cannot mistake
+    // the turn for the turn plus a half turn.
+    seedTurns(pb);
 
     std::vector<char> dropped(pb.relations.size(), 0);
     RowSpace space;

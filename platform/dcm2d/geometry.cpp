@@ -130,7 +130,8 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     case K::Angle: {
         const Vec u = ev.unit(r.l), w = ev.unit(r.m);
         const double now = std::atan2(cross(u, w), dot(u, w));
-        return std::fabs(wrap(now - r.value)) <= ang || std::fabs(wrap(now + r.value)) <= ang;
+        // The turn itself: its mirror image or the turn plus a half turn is another answer.
+        return std::fabs(wrap(now - r.value)) <= ang;
     }
     case K::Diameter:
         return std::fabs(2.0 * ev.radius(r.c) - r.value) <= lin;
@@ -219,6 +220,37 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
 }
 
 } // namespace
+
+void seedTurns(Problem& pb) {
+    std::vector<char> turned(pb.lines.size(), 0);
+    const auto freePoint = [&](int point) {
+        const Problem::Point& q = pb.points[static_cast<size_t>(point)];
+        return !pb.params[static_cast<size_t>(q.x)].fixed &&
+               !pb.params[static_cast<size_t>(q.y)].fixed;
+    };
+    // Reflects the line's second point through its first, or its first through its second.
+    const auto turnRound = [&](int line) {
+        if (line < 0 || turned[static_cast<size_t>(line)]) return false;
+        const Problem::Line& ln = pb.lines[static_cast<size_t>(line)];
+        int moving = ln.b, pivot = ln.a;
+        if (!freePoint(moving)) std::swap(moving, pivot);
+        if (!freePoint(moving) || moving == pivot) return false;
+        const Problem::Point& m = pb.points[static_cast<size_t>(moving)];
+        const Problem::Point& c = pb.points[static_cast<size_t>(pivot)];
+        double& mx = pb.params[static_cast<size_t>(m.x)].value;
+        double& my = pb.params[static_cast<size_t>(m.y)].value;
+        mx = 2.0 * pb.params[static_cast<size_t>(c.x)].value - mx;
+        my = 2.0 * pb.params[static_cast<size_t>(c.y)].value - my;
+        turned[static_cast<size_t>(line)] = 1;
+        return true;
+    };
+    for (const Problem::Relation& r : pb.relations) {
+        if (r.kind != K::Angle || r.l < 0 || r.m < 0) continue;
+        const double now = directionOf(pb, r.m) - directionOf(pb, r.l);
+        if (std::fabs(wrap(now - r.value)) <= kPi / 2) continue;
+        if (!turnRound(r.m)) turnRound(r.l);
+    }
+}
 
 bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
     // Project the unit gradient onto the basis: all of it lies there when it is determined.
@@ -388,11 +420,6 @@ void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, 
         if (join(static_cast<size_t>(r.l), static_cast<size_t>(r.m), rel, implied)) continue;
         double diff = std::fabs(implied - rel);
         diff = std::min(diff, kPi - diff);
-        // An angle relation fixes the orientation only up to its sign; the others do not care.
-        if (r.kind == K::Angle) {
-            double diff2 = std::fabs(implied - wrapHalf(-r.value));
-            diff = std::min({diff, diff2, kPi - diff2});
-        }
         if (diff <= eps) dropped[k] = 1;
     }
 }

@@ -97,6 +97,13 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
 // call a consistent sketch inconsistent. Relations that contradict the others stay.
 void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, double resolution);
 
+// Starts every angle relation (a turn from one line's direction to the other's) within a
+// quarter turn of its answer: a line whose direction is more than a quarter turn off is turned
+// round (one of its points reflected through the other, a free one), so that the solver, which
+// holds a line's direction only up to a half turn, settles on the turn asked for. Each line is
+// turned round at most once.
+void seedTurns(Problem& pb);
+
 // The space spanned by the relations' equations' gradients over the free parameters, at the
 // parameters' current values: a quantity of the sketch is determined when its own gradient lies
 // in it.
