@@ -27,6 +27,15 @@ void circleParams(const Problem& pb, int circle, std::vector<int>& out) {
     out.push_back(pb.circles[static_cast<size_t>(circle)].radius);
 }
 
+void ellipseParams(const Problem& pb, int ellipse, std::vector<int>& out) {
+    if (ellipse < 0 || static_cast<size_t>(ellipse) >= pb.ellipses.size()) return;
+    const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(ellipse)];
+    pointParams(pb, e.center, out);
+    out.push_back(e.angle);
+    out.push_back(e.major);
+    out.push_back(e.minor);
+}
+
 struct Eval {
     const Problem& pb;
     const std::vector<double>& x;
@@ -44,6 +53,38 @@ struct Eval {
     Vec center(int c) const { return point(pb.circles[static_cast<size_t>(c)].center); }
     double radius(int c) const {
         return x[static_cast<size_t>(pb.circles[static_cast<size_t>(c)].radius)];
+    }
+    const Problem::Ellipse& ellipse(int e) const { return pb.ellipses[static_cast<size_t>(e)]; }
+    double param(int i) const { return x[static_cast<size_t>(i)]; }
+    // The point in the ellipse's own frame (along its major axis, along its minor axis).
+    Vec local(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double t = param(el.angle);
+        const Vec d = p - point(el.center);
+        const Vec u{std::cos(t), std::sin(t)};
+        return {dot(d, u), cross(u, d)};
+    }
+    // About the distance of the point from the ellipse, signed (outside positive): the
+    // ellipse's implicit function over the length of its gradient.
+    double offEllipse(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor);
+        const Vec q = local(e, p);
+        const double f = q.x * q.x / (a * a) + q.y * q.y / (b * b) - 1.0;
+        const double g = 2.0 * std::hypot(q.x / (a * a), q.y / (b * b));
+        return g > 0.0 ? f / g : -std::min(std::fabs(a), std::fabs(b));
+    }
+    // How far the line's distance from the ellipse's centre is from the ellipse's reach across
+    // the line (zero when it touches).
+    double offTangent(int l, int e) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor), t = param(el.angle);
+        const Vec u = unit(l);
+        const Vec n{-u.y, u.x};
+        const double h = std::fabs(dot(n, point(el.center) - lineA(l)));
+        const double reach = std::hypot(a * (n.x * std::cos(t) + n.y * std::sin(t)),
+                                        b * (-n.x * std::sin(t) + n.y * std::cos(t)));
+        return h - reach;
     }
 };
 
@@ -87,16 +128,12 @@ void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<i
     lineParams(pb, r.m, ps);
     circleParams(pb, r.c, ps);
     circleParams(pb, r.d, ps);
+    ellipseParams(pb, r.e, ps);
 }
 
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
     std::vector<int> ps;
-    pointParams(pb, r.a, ps);
-    pointParams(pb, r.b, ps);
-    lineParams(pb, r.l, ps);
-    lineParams(pb, r.m, ps);
-    circleParams(pb, r.c, ps);
-    circleParams(pb, r.d, ps);
+    relationParams(pb, r, ps);
     for (int p : ps)
         if (!pb.params[static_cast<size_t>(p)].fixed) return true;
     return false;
@@ -150,11 +187,17 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     }
     case K::Midpoint:
         return norm(ev.point(r.a) - (ev.lineA(r.l) + ev.lineB(r.l)) * 0.5) <= lin;
+    case K::PointOnEllipse:
+        return std::fabs(ev.offEllipse(r.e, ev.point(r.a))) <= lin;
+    case K::TangentEllipse:
+        return std::fabs(ev.offTangent(r.l, r.e)) <= lin;
+    case K::MajorRadius:
+        return std::fabs(ev.param(ev.ellipse(r.e).major) - r.value) <= lin;
+    case K::MinorRadius:
+        return std::fabs(ev.param(ev.ellipse(r.e).minor) - r.value) <= lin;
     }
     return false;
 }
-
-namespace {
 
 // The relation's equations as residuals at x (zero when it holds).
 void relationResiduals(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
@@ -216,10 +259,21 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
         out = {d.x, d.y};
         break;
     }
+    case K::PointOnEllipse:
+        out = {ev.offEllipse(r.e, ev.point(r.a))};
+        break;
+    case K::TangentEllipse:
+        out = {ev.offTangent(r.l, r.e)};
+        break;
+    case K::MajorRadius:
+        out = {ev.param(ev.ellipse(r.e).major) - r.value};
+        break;
+    case K::MinorRadius:
+        out = {ev.param(ev.ellipse(r.e).minor) - r.value};
+        break;
     }
 }
 
-} // namespace
 
 void seedTurns(Problem& pb) {
     std::vector<char> turned(pb.lines.size(), 0);
@@ -297,12 +351,7 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
         if (dropped[k]) continue;
         const Problem::Relation& r = pb.relations[k];
         std::vector<int> ps;
-        pointParams(pb, r.a, ps);
-        pointParams(pb, r.b, ps);
-        lineParams(pb, r.l, ps);
-        lineParams(pb, r.m, ps);
-        circleParams(pb, r.c, ps);
-        circleParams(pb, r.d, ps);
+        relationParams(pb, r, ps);
         std::sort(ps.begin(), ps.end());
         ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
         relationResiduals(pb, r, x, r0);

@@ -84,6 +84,10 @@ struct Transform {
 // The parameters the relation reads (possibly repeated).
 void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& out);
 
+// The relation's equations as residuals at x (all zero when it holds).
+void relationResiduals(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
+                       std::vector<double>& out);
+
 // True when any parameter the relation reads is free.
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r);
 

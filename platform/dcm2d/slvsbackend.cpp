@@ -221,6 +221,12 @@ public:
                 c.ptA = pointHandle(r.a);
                 c.entityA = lineHandle(r.l);
                 break;
+            case K::PointOnEllipse:
+            case K::TangentEllipse:
+            case K::MajorRadius:
+            case K::MinorRadius:
+                // libslvs has no ellipse; the kit hands such sketches to its own iteration.
+                continue;
             }
             add(c);
         }

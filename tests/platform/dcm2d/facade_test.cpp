@@ -494,11 +494,88 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
         Fake f;
         Geo* moving = c.build(f);
         EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-        for (const auto& d : f.dims)
-            if (d->node) EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+        for (const auto& d : f.dims) {
+            if (d->node) {
+                EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+            }
+        }
         c.check(f, *moving);
         EXPECT_LE(moving->transforms, 1) << "one rigid transform at most";
     }
+}
+
+// How far an ellipse reaches across a line: its support in the line's normal.
+double reachAcross(const Geo& e, const Geo& line) {
+    const P n{-line.dir.y, line.dir.x};
+    return std::hypot(e.r * (n.x * e.dir.x + n.y * e.dir.y), e.r2 * (-n.x * e.dir.y + n.y * e.dir.x));
+}
+
+// The ellipse's implicit function at the point (0 on the curve).
+double onEllipse(const Geo& e, P p) {
+    const P d{p.x - e.p.x, p.y - e.p.y};
+    const double x = d.x * e.dir.x + d.y * e.dir.y, y = -d.x * e.dir.y + d.y * e.dir.x;
+    return x * x / (e.r * e.r) + y * y / (e.r2 * e.r2) - 1.0;
+}
+
+TEST(Dcm2dFacade, AnEllipseTangentToALineWithDimensionedRadiiSolves) {
+    // The radii take their dimensions, the ellipse moves until it touches the line, and a point
+    // held on it follows.
+    Fake f;
+    Geo* ground = f.line(0, 0, 1, 0);
+    f.fix(ground);
+    Geo* e = f.ellipse(5, 3, 4.0, 2.0);
+    e->dir = {std::cos(0.2), std::sin(0.2)};
+    Geo* q = f.point(9, 5);
+    Dim *major = nullptr, *minor = nullptr;
+    DCM_r_node* rMajor = f.radius(major, DCM_MAJOR_RADIUS, e, 6.0);
+    DCM_r_node* rMinor = f.radius(minor, DCM_MINOR_RADIUS, e, 2.5);
+    Dim* touch = f.dim(DCM_TANGENT, ground, e);
+    Dim* on = f.dim(DCM_COINCIDENT, q, e);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_EQ(DCM_status_r(f.ds, rMajor), D_SOLVED);
+    EXPECT_EQ(DCM_status_r(f.ds, rMinor), D_SOLVED);
+    EXPECT_EQ(DCM_status_d(f.ds, touch->node), D_SOLVED);
+    EXPECT_EQ(DCM_status_d(f.ds, on->node), D_SOLVED);
+    EXPECT_NEAR(e->r, 6.0, kTol);
+    EXPECT_NEAR(e->r2, 2.5, kTol);
+    EXPECT_NEAR(pointLineDistance(*e, *ground), reachAcross(*e, *ground), kTol);
+    EXPECT_NEAR(onEllipse(*e, q->p), 0.0, kTol);
+    EXPECT_LE(e->transforms, 1) << "one rigid transform";
+
+    // A new radius moves it again; the tangent still holds.
+    minor->value = 1.5;
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(e->r2, 1.5, kTol);
+    EXPECT_NEAR(pointLineDistance(*e, *ground), reachAcross(*e, *ground), kTol);
+    EXPECT_NEAR(onEllipse(*e, q->p), 0.0, kTol);
+}
+
+TEST(Dcm2dFacade, AnEllipsesMajorAxisTurnsToTouch) {
+    // The centre is held at the crossing of two fixed lines (normal to both), the radii by their
+    // dimensions: only by turning can the ellipse reach a line 3 above its centre, which its
+    // minor radius 2 does not and its major radius 4 passes.
+    Fake f;
+    Geo* across = f.line(0, 0, 1, 0);
+    Geo* up = f.line(0, 0, 0, 1);
+    Geo* top = f.line(0, 3, 1, 0);
+    for (Geo* g : {across, up, top})
+        f.fix(g);
+    Geo* e = f.ellipse(0.5, -0.5, 4.0, 2.0);
+    e->dir = {std::cos(0.3), std::sin(0.3)};
+    Dim *major = nullptr, *minor = nullptr;
+    f.radius(major, DCM_MAJOR_RADIUS, e, 4.0);
+    f.radius(minor, DCM_MINOR_RADIUS, e, 2.0);
+    f.dim(DCM_NORMAL, e, across);
+    f.dim(DCM_NORMAL, up, e);
+    f.dim(DCM_TANGENT, e, top);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(dist(e->p, {0, 0}), 0.0, kTol);
+    EXPECT_NEAR(reachAcross(*e, *top), 3.0, kTol);
+    // sin^2 t = (9 - 4) / (16 - 4): the axis turned from 0.3 to the nearer answer.
+    const double turn = std::atan2(e->dir.y, e->dir.x);
+    EXPECT_NEAR(std::sin(turn) * std::sin(turn), 5.0 / 12.0, kTol);
+    EXPECT_GT(turn, 0.3);
+    EXPECT_NEAR(std::hypot(e->dir.x, e->dir.y), 1.0, 1e-12) << "a rigid turn";
 }
 
 TEST(Dcm2dFacade, FixingSwitchesAndFixedGeometryOnlyChecksItsDimensions) {
