@@ -30,7 +30,7 @@ struct Problem {
     // An ellipse: its centre, the turn of its major axis from the x axis (radians) and its two
     // radii, each a parameter.
     struct Ellipse {
-        int center = -1; // point index
+        int center = -1;                        // point index
         int angle = -1, major = -1, minor = -1; // parameter indices
     };
     enum class Kind {

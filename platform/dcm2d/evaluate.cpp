@@ -82,7 +82,8 @@ Transform transformBetween(const Pulled& before, const Pulled& after) {
         return Transform::mapping(before.p, before.dir, foot, after.dir);
     }
     // An ellipse turns with its major axis.
-    if (before.type == DCM_ELLIPSE) return Transform::mapping(before.p, before.dir, after.p, after.dir);
+    if (before.type == DCM_ELLIPSE)
+        return Transform::mapping(before.p, before.dir, after.p, after.dir);
     return Transform::translation(after.p - before.p);
 }
 

@@ -274,7 +274,6 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
     }
 }
 
-
 void seedTurns(Problem& pb) {
     std::vector<char> turned(pb.lines.size(), 0);
     const auto freePoint = [&](int point) {

@@ -260,8 +260,8 @@ class BlockSolver {
 public:
     BlockSolver(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations,
                 bool keep = false)
-        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations),
-          keep_(keep), local_(static_cast<size_t>(graph.unknowns), -1) {}
+        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations), keep_(keep),
+          local_(static_cast<size_t>(graph.unknowns), -1) {}
 
     NewtonResult solve(const int* rows, size_t m, const int* cols, size_t n) {
         rows_ = rows;

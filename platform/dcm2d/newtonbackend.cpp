@@ -38,8 +38,8 @@ public:
                     on_.push_back(unknownOf[static_cast<size_t>(p)]);
             relationResiduals(pb, pb.relations[k], x_, r);
             for (size_t e = 0; e < r.size(); ++e)
-                rows_.push_back({static_cast<int>(k), static_cast<int>(e), first,
-                                 on_.size() - first});
+                rows_.push_back(
+                    {static_cast<int>(k), static_cast<int>(e), first, on_.size() - first});
         }
     }
 

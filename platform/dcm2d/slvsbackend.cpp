@@ -162,10 +162,8 @@ public:
                 }
                 const double cs = std::cos(r.value), sn = std::sin(r.value);
                 const Slvs_hParam hx = nextParam++, hy = nextParam++;
-                params.push_back(
-                    Slvs_MakeParam(hx, kSolveGroup, a[0] + len * (cs * ux - sn * uy)));
-                params.push_back(
-                    Slvs_MakeParam(hy, kSolveGroup, a[1] + len * (cs * uy + sn * ux)));
+                params.push_back(Slvs_MakeParam(hx, kSolveGroup, a[0] + len * (cs * ux - sn * uy)));
+                params.push_back(Slvs_MakeParam(hy, kSolveGroup, a[1] + len * (cs * uy + sn * ux)));
                 const Slvs_hEntity h = nextEntity++;
                 entities.push_back(Slvs_MakePoint2d(h, kSolveGroup, kWorkplane, hx, hy));
                 const Slvs_hEntity toH = nextEntity++;

@@ -366,13 +366,13 @@ int DCM_autoconstrain(DCM_dimension_system* ds, double tolerance, double angTol,
             sides.clear();
             for (size_t g = 0; g < nodes.size(); ++g)
                 if (geos[g].type == DCM_POINT || geos[g].type == DCM_CIRCLE)
-                    sides.push_back({dot(geos[g].p - ln.p, ln.dir), cross(ln.dir, geos[g].p - ln.p),
-                                     g});
+                    sides.push_back(
+                        {dot(geos[g].p - ln.p, ln.dir), cross(ln.dir, geos[g].p - ln.p), g});
             std::sort(sides.begin(), sides.end(),
                       [](const Side& a, const Side& b) { return a.along < b.along; });
             for (size_t x = 0; x < sides.size(); ++x)
-                for (size_t y = x + 1; y < sides.size() && sides[y].along - sides[x].along <= 2 * tolerance;
-                     ++y) {
+                for (size_t y = x + 1;
+                     y < sides.size() && sides[y].along - sides[x].along <= 2 * tolerance; ++y) {
                     const Side &s1 = sides[x], &s2 = sides[y];
                     const Geo &g1 = geos[s1.g], &g2 = geos[s2.g];
                     if (g1.type != g2.type || std::fabs(s1.across) <= tolerance ||
@@ -381,8 +381,8 @@ int DCM_autoconstrain(DCM_dimension_system* ds, double tolerance, double angTol,
                     if (g1.type == DCM_CIRCLE && std::fabs(g1.r - g2.r) > tolerance) continue;
                     const size_t first = std::min(s1.g, s2.g), second = std::max(s1.g, s2.g);
                     if (related(ds, nodes[first], nodes[second])) continue;
-                    cb.DCM_automatic_constraint3(DCM_SYMMETRIC, nodes[first]->ag,
-                                                 nodes[second]->ag, nodes[l]->ag);
+                    cb.DCM_automatic_constraint3(DCM_SYMMETRIC, nodes[first]->ag, nodes[second]->ag,
+                                                 nodes[l]->ag);
                     ++found;
                 }
         }

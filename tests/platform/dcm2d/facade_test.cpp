@@ -274,8 +274,8 @@ TEST(Dcm2dFacade, ASignedAngleTurnsTheLineToItsSideFromAnyStart) {
     struct Case {
         double startDegrees, wantDegrees;
     };
-    const Case cases[] = {{30, -30}, {-30, 30}, {110, 250}, {30, 210}, {-150, 30}, {100, 80},
-                          {60, -120}};
+    const Case cases[] = {{30, -30},  {-30, 30}, {110, 250}, {30, 210},
+                          {-150, 30}, {100, 80}, {60, -120}};
     for (const Case& c : cases) {
         for (bool firstFree : {false, true}) {
             SCOPED_TRACE(std::to_string(c.startDegrees) + " -> " + std::to_string(c.wantDegrees) +
@@ -320,7 +320,8 @@ TEST(Dcm2dFacade, ChangingAnAngleToItsNegativeMovesTheLines) {
         EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
         EXPECT_EQ(DCM_status_d(f.ds, angle->node), D_SOLVED);
         EXPECT_TRUE(sameTurn(orientedAngle(*l, *m), deg * kPi / 180));
-        const double along = std::cos(deg * kPi / 180) * 5.0, across = std::sin(deg * kPi / 180) * 5.0;
+        const double along = std::cos(deg * kPi / 180) * 5.0,
+                     across = std::sin(deg * kPi / 180) * 5.0;
         EXPECT_NEAR(q->p.x, along, kTol);
         EXPECT_NEAR(q->p.y, across, kTol);
     }
@@ -453,7 +454,9 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
              f.dims3or4(DCM_SYMMETRIC, {f.geos[0].get(), q, axis});
              return q;
          },
-         [](const Fake&, const Geo& q) { EXPECT_NEAR(dist(q.p, {2, 3}), 0.0, kTol); }},
+         [](const Fake&, const Geo& q) {
+             EXPECT_NEAR(dist(q.p, {2, 3}), 0.0, kTol);
+         }},
         {"symmetric circles about a line",
          [](Fake& f) {
              f.fix(f.circle(0, 3, 1.0));
@@ -463,7 +466,9 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
              f.dims3or4(DCM_SYMMETRIC, {f.geos[0].get(), c, axis});
              return c;
          },
-         [](const Fake&, const Geo& c) { EXPECT_NEAR(dist(c.p, {2, 3}), 0.0, kTol); }},
+         [](const Fake&, const Geo& c) {
+             EXPECT_NEAR(dist(c.p, {2, 3}), 0.0, kTol);
+         }},
         {"midpoint: the third point between the first two",
          [](Fake& f) {
              f.fix(f.point(0, 0));
@@ -472,7 +477,9 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
              f.dims3or4(DCM_MIDPOINT, {f.geos[0].get(), f.geos[1].get(), m});
              return m;
          },
-         [](const Fake&, const Geo& m) { EXPECT_NEAR(dist(m.p, {2, 1}), 0.0, kTol); }},
+         [](const Fake&, const Geo& m) {
+             EXPECT_NEAR(dist(m.p, {2, 1}), 0.0, kTol);
+         }},
         {"equal distance: the last two as far apart as the first two",
          [](Fake& f) {
              Geo* p[3] = {f.point(0, 0), f.point(3, 4), f.point(10, 0)};
@@ -507,7 +514,8 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
 // How far an ellipse reaches across a line: its support in the line's normal.
 double reachAcross(const Geo& e, const Geo& line) {
     const P n{-line.dir.y, line.dir.x};
-    return std::hypot(e.r * (n.x * e.dir.x + n.y * e.dir.y), e.r2 * (-n.x * e.dir.y + n.y * e.dir.x));
+    return std::hypot(e.r * (n.x * e.dir.x + n.y * e.dir.y),
+                      e.r2 * (-n.x * e.dir.y + n.y * e.dir.x));
 }
 
 // The ellipse's implicit function at the point (0 on the curve).
@@ -921,7 +929,7 @@ TEST(Dcm2dFacade, AutoconstrainReportsClassesTangentsNormalsAndSymmetries) {
         Geo* axis = f.line(30, 0, 1, 2); // q1 and q2 are each other's mirror image in it
         Geo* q1 = f.point(28, 1);
         Geo* q2 = f.point(32, -1);
-        Geo* through = f.line(20, 12, 1, 1);                   // through c's centre
+        Geo* through = f.line(20, 12, 1, 1);                 // through c's centre
         Geo* d = f.circle(22, 12 + 2 * std::sqrt(3.0), 2.0); // touches c at (21, 12 + sqrt 3)
         const int found = DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511, 0, nullptr, 0, nullptr, 0,
                                             nullptr, 0, nullptr);
@@ -975,8 +983,8 @@ TEST(Dcm2dFacade, AutoconstrainReportsClassesTangentsNormalsAndSymmetries) {
         f.autoConstraints.clear();
         f.autoSymmetries.clear();
         f.autoClasses.clear();
-        DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511 & ~1 & ~(1 << DCM_TANGENT), 0, nullptr, 0,
-                          nullptr, 0, nullptr, 0, nullptr);
+        DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511 & ~1 & ~(1 << DCM_TANGENT), 0, nullptr, 0, nullptr,
+                          0, nullptr, 0, nullptr);
         EXPECT_TRUE(f.autoSymmetries.empty());
         EXPECT_EQ(count(DCM_TANGENT, l[0], c), 0);
         EXPECT_EQ(count(DCM_NORMAL, c, through), 1);

@@ -113,9 +113,9 @@ Dim* Fake::dims3or4(int type, std::vector<Geo*> gs) {
     d->type = type;
     d->g1 = gs[0];
     d->g2 = gs[1];
-    d->node = gs.size() == 3 ? DCM_add_d3(ds, d, gs[0]->node, gs[1]->node, gs[2]->node)
-                             : DCM_add_d4(ds, d, gs[0]->node, gs[1]->node, gs[2]->node,
-                                          gs[3]->node);
+    d->node = gs.size() == 3
+                  ? DCM_add_d3(ds, d, gs[0]->node, gs[1]->node, gs[2]->node)
+                  : DCM_add_d4(ds, d, gs[0]->node, gs[1]->node, gs[2]->node, gs[3]->node);
     return d;
 }
 
@@ -287,8 +287,8 @@ DCM_callbacks Fake::table() {
     t.DCM_automatic_constraint = [](int type, void* a, void* b, double* hp1, double* hp2) {
         Fake::current->autoConstraints.push_back({type, {a, b}});
         const double nan = std::nan("");
-        Fake::current->autoHelpPoints.push_back({hp1 ? P{hp1[0], hp1[1]} : P{nan, nan},
-                                                 hp2 ? P{hp2[0], hp2[1]} : P{nan, nan}});
+        Fake::current->autoHelpPoints.push_back(
+            {hp1 ? P{hp1[0], hp1[1]} : P{nan, nan}, hp2 ? P{hp2[0], hp2[1]} : P{nan, nan}});
     };
     if (withClassCallbacks) {
         t.DCM_automatic_class = [](int type, int count, void** ags) {

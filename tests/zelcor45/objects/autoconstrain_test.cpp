@@ -38,8 +38,7 @@ struct AutoConstraints : ::testing::Test, ParametricDrawing {
         c->setArc(ZkGeCircArc2d(ZkGePoint2d(x, y), r, 0.0, 2 * kPi));
         return drawing.appendToModelSpace(c);
     }
-    template <class T>
-    std::vector<ZkDbObjectId> found() {
+    template <class T> std::vector<ZkDbObjectId> found() {
         std::vector<ZkDbObjectId> ids;
         ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForRead);
         p->childrenOfClass(T::desc(), ids);
