@@ -568,10 +568,9 @@ int main(int argc, char** argv) {
             "as\n"
             "it stands. \"handled\": relations that follow from others are held back and checked "
             "after\n"
-            "the solve, a line through two of its points is built on them, angles of 0, 90 and "
-            "180\n"
-            "degrees go as parallels and perpendiculars, angles are measured in space. Each is "
-            "the\n"
+            "the solve, a line through two of its points is built on them. Angles go as turns\n"
+            "either way (a helper point at the turn, the second line parallel to the line to "
+            "it). Each is the\n"
             "median of 5 solves beside libslvs solving the \"plain\" system called directly, with "
             "the\n"
             "ratio of the kit's time to it.\n\n");
