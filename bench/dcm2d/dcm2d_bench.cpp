@@ -9,6 +9,7 @@
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
+#include "kitbench.h"
 #include "dcm2d/system.h"
 
 #include <cstring> // before slvs.h, which uses memset
@@ -52,12 +53,7 @@ DCM_callbacks table() {
     t.DCM_dimension_type = [](void* ad) { return static_cast<Dim*>(ad)->type; };
     t.DCM_dimension_value = [](void* ad) { return static_cast<Dim*>(ad)->value; };
     t.DCM_transform = [](double m[3][3], void* ag) {
-        Geo* g = G(ag);
-        const double x = g->p[0], y = g->p[1], dx = g->dir[0], dy = g->dir[1];
-        g->p[0] = m[0][0] * x + m[0][1] * y + m[0][2];
-        g->p[1] = m[1][0] * x + m[1][1] * y + m[1][2];
-        g->dir[0] = m[0][0] * dx + m[0][1] * dy;
-        g->dir[1] = m[1][0] * dx + m[1][1] * dy;
+        kitbench::transformPlaced(m, G(ag)->p, G(ag)->dir);
     };
     return t;
 }

@@ -9,6 +9,7 @@
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
+#include "kitbench.h"
 #include "dcm2d/newton.h"
 
 #include <algorithm>
@@ -53,12 +54,7 @@ DCM_callbacks table() {
     t.DCM_dimension_type = [](void* ad) { return static_cast<Dim*>(ad)->type; };
     t.DCM_dimension_value = [](void* ad) { return static_cast<Dim*>(ad)->value; };
     t.DCM_transform = [](double m[3][3], void* ag) {
-        Geo* g = G(ag);
-        const double x = g->p[0], y = g->p[1], dx = g->dir[0], dy = g->dir[1];
-        g->p[0] = m[0][0] * x + m[0][1] * y + m[0][2];
-        g->p[1] = m[1][0] * x + m[1][1] * y + m[1][2];
-        g->dir[0] = m[0][0] * dx + m[0][1] * dy;
-        g->dir[1] = m[1][0] * dx + m[1][1] * dy;
+        kitbench::transformPlaced(m, G(ag)->p, G(ag)->dir);
     };
     return t;
 }
@@ -218,8 +214,9 @@ void run(int n) {
 int main() {
     const DCM_callbacks t = table();
     DCM_install_callbacks(&t);
-    std::printf("Ellipses between a floor and a ceiling, each turned to fit, through the kit beside\n"
-                "the kit's Newton iteration on the same equations (median of repeated solves).\n\n");
+    std::printf(
+        "Ellipses between a floor and a ceiling, each turned to fit, through the kit beside\n"
+        "the kit's Newton iteration on the same equations (median of repeated solves).\n\n");
     for (int n : {1, 5, 25, 100, 200})
         run(n);
     DCM_install_callbacks(nullptr);

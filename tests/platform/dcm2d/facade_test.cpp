@@ -412,27 +412,25 @@ TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
         std::function<Geo*(Fake&)> build; // answers the free geometry
         std::function<void(const Fake&, const Geo&)> check;
     };
+    // A free line normal to a fixed circle, given first or second.
+    const auto normal = [](bool lineFirst) {
+        return [lineFirst](Fake& f) {
+            Geo* c = f.circle(3, 2, 1.0);
+            f.fix(c);
+            Geo* l = f.line(0, 0, 1, 0.2);
+            if (lineFirst)
+                f.dim(DCM_NORMAL, l, c);
+            else
+                f.dim(DCM_NORMAL, c, l);
+            return l;
+        };
+    };
+    const auto onCentre = [](const Fake& f, const Geo& l) {
+        EXPECT_NEAR(pointLineDistance(*f.geos[0], l), 0.0, kTol);
+    };
     const Case cases[] = {
-        {"normal: a line through a circle's centre",
-         [](Fake& f) {
-             f.fix(f.circle(3, 2, 1.0));
-             Geo* l = f.line(0, 0, 1, 0.2);
-             f.dim(DCM_NORMAL, f.geos[0].get(), l);
-             return l;
-         },
-         [](const Fake& f, const Geo& l) {
-             EXPECT_NEAR(pointLineDistance(*f.geos[0], l), 0.0, kTol);
-         }},
-        {"normal: the line given first",
-         [](Fake& f) {
-             f.fix(f.circle(3, 2, 1.0));
-             Geo* l = f.line(0, 0, 1, 0.2);
-             f.dim(DCM_NORMAL, l, f.geos[0].get());
-             return l;
-         },
-         [](const Fake& f, const Geo& l) {
-             EXPECT_NEAR(pointLineDistance(*f.geos[0], l), 0.0, kTol);
-         }},
+        {"normal: a line through a circle's centre", normal(false), onCentre},
+        {"normal: the line given first", normal(true), onCentre},
         {"equal radius",
          [](Fake& f) {
              f.fix(f.circle(0, 0, 2.0));
