@@ -170,8 +170,8 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
         // The turn itself: its mirror image or the turn plus a half turn is another answer.
         // It holds when turning the lines to it would move their points by no more than the
         // linear tolerance (libslvs holds the parallel the turn is built on to about 1e-8).
-        const double reach = std::max({norm(ev.lineB(r.l) - ev.lineA(r.l)),
-                                       norm(ev.lineB(r.m) - ev.lineA(r.m)), 1.0});
+        const double reach = std::max(
+            {norm(ev.lineB(r.l) - ev.lineA(r.l)), norm(ev.lineB(r.m) - ev.lineA(r.m)), 1.0});
         return std::fabs(wrap(now - r.value)) <= std::max(ang, lin / reach);
     }
     case K::Diameter:

@@ -18,17 +18,26 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct EllipseSketch : ::testing::Test, ParametricDrawing {
     ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
-    ZkDbObjectId ground, ellipse, touch, major, minor;
+    ZkDbObjectId ends[2], ground, ellipse, touch, major, minor;
 
     EllipseSketch() {
+        // The floor: a fixed line between two fixed points (so that it has an extent to draw).
+        for (int i = 0; i < 2; ++i) {
+            auto* p = new TevbDbColPoint2d;
+            p->setPoint(ZkGePoint2d(20.0 * i, 0));
+            p->setFixed(true);
+            ends[i] = drawing.appendToModelSpace(p);
+        }
         auto* l = new TevbDbColLine2d;
         l->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(20, 0)));
         l->setFixed(true);
         ground = drawing.appendToModelSpace(l);
+        {
+            ZkDbObjectPointer<TevbDbColLine2d> w(ground, ZkDb::kForWrite);
+            w->setPointIds(ends[0], ends[1]);
+        }
         auto* e = new TevbDbColEllipArc2d;
         e->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(10, 4), ZkGeVector2d(std::cos(0.3), std::sin(0.3)),
                                      ZkGeVector2d(-std::sin(0.3), std::cos(0.3)), 5.0, 2.5));
@@ -39,7 +48,9 @@ struct EllipseSketch : ::testing::Test, ParametricDrawing {
         touch = drawing.appendToModelSpace(t);
         major = radius(new TevbDbColDimMajorRadius, 6.0);
         minor = radius(new TevbDbColDimMinorRadius, 3.0);
-        EXPECT_EQ(tevbAssignToWorkPlane({ground, ellipse, touch, major, minor}, plane), Zkad::eOk);
+        EXPECT_EQ(
+            tevbAssignToWorkPlane({ends[0], ends[1], ground, ellipse, touch, major, minor}, plane),
+            Zkad::eOk);
     }
     ZkDbObjectId radius(TevbDbColDimRadius* dim, double value) {
         dim->setGeometryId(ellipse);
