@@ -9,6 +9,7 @@
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
+#include "kitbench.h"
 #include "dcm2d/system.h"
 
 #include <cstring> // before slvs.h, which uses memset
@@ -52,12 +53,7 @@ DCM_callbacks table() {
     t.DCM_dimension_type = [](void* ad) { return static_cast<Dim*>(ad)->type; };
     t.DCM_dimension_value = [](void* ad) { return static_cast<Dim*>(ad)->value; };
     t.DCM_transform = [](double m[3][3], void* ag) {
-        Geo* g = G(ag);
-        const double x = g->p[0], y = g->p[1], dx = g->dir[0], dy = g->dir[1];
-        g->p[0] = m[0][0] * x + m[0][1] * y + m[0][2];
-        g->p[1] = m[1][0] * x + m[1][1] * y + m[1][2];
-        g->dir[0] = m[0][0] * dx + m[0][1] * dy;
-        g->dir[1] = m[1][0] * dx + m[1][1] * dy;
+        kitbench::transformPlaced(m, G(ag)->p, G(ag)->dir);
     };
     return t;
 }
@@ -151,7 +147,9 @@ struct Sketch {
 // The sketch handed to libslvs directly, as the kit hands it when every relation goes as it
 // stands: a point per point, a line as a segment of two points of its own (the kit's length for
 // a line of its size), a point on a line, a distance of two points, an angle of two lines in the
-// plane; the fixed geometry's parameters held. Answers libslvs's result. (The kit when "plain"
+// plane (built as the kit builds a turn: a helper point at the turn from the first line's start,
+// along and across that line, and the second line parallel to the line to it); the fixed
+// geometry's parameters held. Answers libslvs's result. (The kit when "plain"
 // hands it the relation between the fixed corner and side too, is refused, and solves again
 // without it.)
 int solveDirectly(const Sketch& s) {
@@ -185,7 +183,7 @@ int solveDirectly(const Sketch& s) {
     const auto held = [&](int g) {
         return std::find(s.fixed.begin(), s.fixed.end(), g) != s.fixed.end();
     };
-    std::vector<Slvs_hEntity> handle(s.geos.size());
+    std::vector<Slvs_hEntity> handle(s.geos.size()), start(s.geos.size());
     for (size_t i = 0; i < s.geos.size(); ++i) {
         const Geo& g = *s.geos[i];
         const bool fixed = held(static_cast<int>(i));
@@ -194,6 +192,7 @@ int solveDirectly(const Sketch& s) {
             continue;
         }
         const Slvs_hEntity a = point(g.p[0], g.p[1], fixed);
+        start[i] = a;
         const Slvs_hEntity b =
             point(g.p[0] + g.dir[0] * lineLength, g.p[1] + g.dir[1] * lineLength, fixed);
         entities.push_back(Slvs_MakeLineSegment(nextEntity, solveGroup, workplane, a, b));
@@ -216,11 +215,24 @@ int solveDirectly(const Sketch& s) {
                                                       SLVS_C_PT_PT_DISTANCE, workplane, d->value, a,
                                                       b, 0, 0));
             break;
-        default:
-            constraints.push_back(Slvs_MakeConstraint(nextConstraint++, solveGroup, SLVS_C_ANGLE,
-                                                      workplane, d->value * 180.0 / kPi, 0, 0, a,
-                                                      b));
+        default: {
+            const Geo& first = *s.geos[static_cast<size_t>(d->a)];
+            const double cs = std::cos(d->value), sn = std::sin(d->value);
+            const double ux = first.dir[0], uy = first.dir[1];
+            const Slvs_hEntity h = point(first.p[0] + lineLength * (cs * ux - sn * uy),
+                                         first.p[1] + lineLength * (cs * uy + sn * ux), false);
+            const Slvs_hEntity a0 = start[static_cast<size_t>(d->a)];
+            constraints.push_back(Slvs_MakeConstraint(nextConstraint++, solveGroup,
+                                                      SLVS_C_PROJ_PT_DISTANCE, workplane,
+                                                      -lineLength * cs, a0, h, a, 0));
+            constraints.push_back(Slvs_MakeConstraint(nextConstraint++, solveGroup,
+                                                      SLVS_C_PT_LINE_DISTANCE, workplane,
+                                                      -lineLength * sn, h, 0, a, 0));
+            entities.push_back(Slvs_MakeLineSegment(nextEntity, solveGroup, workplane, a0, h));
+            constraints.push_back(Slvs_MakeConstraint(nextConstraint++, solveGroup, SLVS_C_PARALLEL,
+                                                      workplane, 0.0, 0, 0, nextEntity++, b));
             break;
+        }
         }
     }
     std::vector<Slvs_hConstraint> failed(constraints.size() + 1, 0);
@@ -552,10 +564,9 @@ int main(int argc, char** argv) {
             "as\n"
             "it stands. \"handled\": relations that follow from others are held back and checked "
             "after\n"
-            "the solve, a line through two of its points is built on them, angles of 0, 90 and "
-            "180\n"
-            "degrees go as parallels and perpendiculars, angles are measured in space. Each is "
-            "the\n"
+            "the solve, a line through two of its points is built on them. Angles go as turns\n"
+            "either way (a helper point at the turn, the second line parallel to the line to "
+            "it). Each is the\n"
             "median of 5 solves beside libslvs solving the \"plain\" system called directly, with "
             "the\n"
             "ratio of the kit's time to it.\n\n");

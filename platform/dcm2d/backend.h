@@ -27,6 +27,12 @@ struct Problem {
         int center = -1; // point index
         int radius = -1; // parameter index
     };
+    // An ellipse: its centre, the turn of its major axis from the x axis (radians) and its two
+    // radii, each a parameter.
+    struct Ellipse {
+        int center = -1;                        // point index
+        int angle = -1, major = -1, minor = -1; // parameter indices
+    };
     enum class Kind {
         Coincident,        // points a, b
         PointDistance,     // points a, b; value
@@ -43,18 +49,26 @@ struct Problem {
         LengthIsDistance,  // the length of line l equals the distance of point a from line m
         Symmetric,         // points a, b about line l
         Midpoint,          // point a at the middle of line l
+        PointOnEllipse,    // point a, ellipse e
+        TangentEllipse,    // line l touching ellipse e
+        MajorRadius,       // ellipse e; value
+        MinorRadius,       // ellipse e; value
     };
     struct Relation {
         Kind kind = Kind::Coincident;
         int a = -1, b = -1, l = -1, m = -1, c = -1, d = -1;
         double value = 0.0;
         int owner = -1; // the kit's index of the dimension it comes from
+        int e = -1;     // ellipse index
     };
 
     std::vector<Param> params;
     std::vector<Point> points;
     std::vector<Line> lines;
     std::vector<Circle> circles;
+    // Ellipses are solved by the kit's own Newton iteration (libslvs has none): a problem that
+    // holds one goes to that backend whole.
+    std::vector<Ellipse> ellipses;
     std::vector<Relation> relations;
     // Parameters the solver should change as little as possible (at most four are honoured).
     std::vector<int> dragged;
@@ -89,5 +103,8 @@ public:
 
 // The backend over SolveSpace's libslvs.
 std::unique_ptr<Backend> makeSlvsBackend();
+// The backend over the kit's own Newton iteration (newton.h), on the relations' equations as
+// the kit checks them: every kind, ellipses among them.
+std::unique_ptr<Backend> makeNewtonBackend(double tolerance);
 
 } // namespace dcm2d

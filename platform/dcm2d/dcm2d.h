@@ -193,7 +193,13 @@ int DCM_status_d(DCM_dimension_system* ds, DCM_d_node* d);
 int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r);
 
 // Evaluates the whole system: pulls every node through the callbacks, solves, reports moved
-// geometry, new radii, moved help points and new variable values. ng and gn are accepted and
+// geometry, new radii, moved help points and new variable values. An angle is the
+// counter-clockwise turn from the first line's direction to the second's and solves to that
+// turn (never its mirror image or the turn plus a half turn). A system that holds an ellipse
+// is solved by the kit's own Newton iteration (libslvs has no ellipse): a point on an ellipse,
+// a line tangent to it, its major and minor radius dimensions, its centre in concentric,
+// normal and symmetric relations; it is reported as one rigid transform (it turns with its
+// major axis) and its new radii. ng and gn are accepted and
 // not used; opt is not used either. Answers a DCM_solve_status.
 int DCM_evaluate(DCM_dimension_system* ds, int ng, DCM_g_node** gn, int opt);
 // The same as DCM_evaluate in this kit (the system is rebuilt on every evaluation).
@@ -228,9 +234,19 @@ void DCM_add_autodimension_mask(DCM_dimension_system* ds, int mask1, int mask2, 
                                 void*, int, void*, int, void*);
 void DCM_autodimension(DCM_dimension_system* ds);
 // Automatic constraining: relations holding within the tolerance (linear) or angTol (angular)
-// between geometries not yet related; mask bit (1 << type) selects each DCM_d_type (coincident
-// points and point on line, parallel and perpendicular lines, concentric and equal circles).
-// Reported through DCM_automatic_constraint. Answers the number of relations found.
+// between geometries not yet related: coincident points, point on line, identical lines and
+// circles, parallel and perpendicular lines, concentric and equal circles, a line or circle
+// tangent to a circle (with the touching point as both help points), a line through a circle's
+// centre (normal), and two points or equal circles mirrored in a line (symmetric). The mask
+// selects the kinds: bit (1 << type) for the types below 9, and for the three of higher codes
+// the bits of the dimensions automatic constraining never proposes (equal radius the radius
+// bit 3, normal the angle bit 1, symmetric the distance bit 0): 511 asks for every kind.
+// Three or more geometries of one kind sharing a relation that passes on (coincident,
+// identical, parallel, concentric, equal radius) are one class, reported once through
+// DCM_automatic_class (first geometry, then the others; pair by pair when that callback is not
+// installed); every other relation between two through DCM_automatic_constraint; symmetries
+// through DCM_automatic_constraint3 (the two geometries, then the line). Answers the number of
+// relations found (a class of n geometries counts n - 1).
 int DCM_autoconstrain(DCM_dimension_system* ds, double tolerance, double angTol, int mask, int,
                       void*, int, void*, int, void*, int, void*);
 

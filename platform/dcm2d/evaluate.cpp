@@ -31,6 +31,7 @@ struct Pulled {
     int point = -1; // point, or the line's first point, or the centre
     int line = -1;
     int circle = -1;
+    int ellipse = -1;
     bool free = true;
     // Fixed and not moved by the caller: reported unchanged, whatever its parameters round to.
     bool held = false;
@@ -80,6 +81,9 @@ Transform transformBetween(const Pulled& before, const Pulled& after) {
         const Vec foot = after.p + after.dir * dot(before.p - after.p, after.dir);
         return Transform::mapping(before.p, before.dir, foot, after.dir);
     }
+    // An ellipse turns with its major axis.
+    if (before.type == DCM_ELLIPSE)
+        return Transform::mapping(before.p, before.dir, after.p, after.dir);
     return Transform::translation(after.p - before.p);
 }
 
@@ -91,8 +95,6 @@ struct DimInfo {
     bool supported = true;
     // Help points: one per geometry, NaN when the application gave none.
     std::vector<Vec> help;
-    // Ellipse radii set directly.
-    int ellipse = -1;
 };
 
 class GeometryBuild {
@@ -156,6 +158,14 @@ public:
             if (a.type == DCM_CIRCLE) {
                 pb.circles.push_back({a.point, pb.param(a.r, !a.free)});
                 a.circle = static_cast<int>(pb.circles.size()) - 1;
+            } else if (a.type == DCM_ELLIPSE) {
+                Problem::Ellipse e;
+                e.center = a.point;
+                e.angle = pb.param(std::atan2(a.dir.y, a.dir.x), !a.free);
+                e.major = pb.param(a.r, !a.free);
+                e.minor = pb.param(a.r2, !a.free);
+                pb.ellipses.push_back(e);
+                a.ellipse = static_cast<int>(pb.ellipses.size()) - 1;
             }
         }
         for (size_t i = 0; i < gs.size(); ++i) {
@@ -376,6 +386,8 @@ private:
                 addRelation(info, k, {K::PointOnLine, geo(a).point, -1, geo(b).line});
             else if (type(a) == DCM_POINT && type(b) == DCM_CIRCLE)
                 addRelation(info, k, {K::PointOnCircle, geo(a).point, -1, -1, -1, geo(b).circle});
+            else if (type(a) == DCM_POINT && type(b) == DCM_ELLIPSE)
+                addRelation(info, k, ellipseRelation(K::PointOnEllipse, geo(b), geo(a).point));
             else if (type(a) == DCM_LINE && type(b) == DCM_LINE) {
                 addRelation(info, k, {K::Parallel, -1, -1, geo(a).line, geo(b).line});
                 addRelation(info, k, {K::PointOnLine, geo(b).point, -1, geo(a).line});
@@ -390,6 +402,13 @@ private:
         case DCM_TANGENT: {
             if (gi.size() != 2) return false;
             size_t a = 0, b = 1;
+            if (type(a) == DCM_ELLIPSE && type(b) == DCM_LINE) std::swap(a, b);
+            if (type(a) == DCM_LINE && type(b) == DCM_ELLIPSE) {
+                Problem::Relation t = ellipseRelation(K::TangentEllipse, geo(b), -1);
+                t.l = geo(a).line;
+                addRelation(info, k, t);
+                return true;
+            }
             if (type(a) == DCM_CIRCLE && type(b) == DCM_LINE) std::swap(a, b);
             if (type(a) == DCM_LINE && type(b) == DCM_CIRCLE) {
                 // A helper point on the circle; the radius to it is as long as the centre is
@@ -445,7 +464,10 @@ private:
         case DCM_MAJOR_RADIUS:
         case DCM_MINOR_RADIUS:
             if (gi.size() != 1 || type(0) != DCM_ELLIPSE || !(info.value > 0.0)) return false;
-            info.ellipse = gi[0];
+            r = ellipseRelation(info.type == DCM_MAJOR_RADIUS ? K::MajorRadius : K::MinorRadius,
+                                geo(0), -1);
+            r.value = info.value;
+            addRelation(info, k, r);
             return true;
         case DCM_EQUAL_RADIUS:
             if (gi.size() != 2 || type(0) != DCM_CIRCLE || type(1) != DCM_CIRCLE) return false;
@@ -481,23 +503,19 @@ private:
 
     static bool centred(int type) { return type == DCM_CIRCLE || type == DCM_ELLIPSE; }
 
-    // The angle from the first line's direction to the second's, counter-clockwise. libslvs
-    // reads angles through their cosine, which is flat at 0 and 180 degrees: those become
-    // parallels and right angles perpendiculars, whose equations are not.
+    static Problem::Relation ellipseRelation(Problem::Kind kind, const Pulled& ellipse, int point) {
+        Problem::Relation r;
+        r.kind = kind;
+        r.a = point;
+        r.e = ellipse.ellipse;
+        return r;
+    }
+
+    // The angle from the first line's direction to the second's, counter-clockwise: the turn
+    // itself, so a right or flat angle is no plain perpendicular or parallel (those hold either
+    // way round).
     static Problem::Relation angleRelation(const Pulled& l, const Pulled& m, double value) {
-        using K = Problem::Kind;
-        constexpr double kPi = 3.14159265358979323846;
-        double a = std::fmod(value, kPi);
-        if (a < 0.0) a += kPi;
-        const double eps = 1e-9;
-        if (gPlain) {
-            Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
-            r.value = value;
-            return r;
-        }
-        if (a < eps || kPi - a < eps) return {K::Parallel, -1, -1, l.line, m.line};
-        if (std::fabs(a - kPi / 2) < eps) return {K::Perpendicular, -1, -1, l.line, m.line};
-        Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
+        Problem::Relation r{Problem::Kind::Angle, -1, -1, l.line, m.line};
         r.value = value;
         return r;
     }
@@ -521,7 +539,10 @@ public:
         for (const auto& e : ds->e) {
             Equation q;
             q.ae = e->ae;
-            q.linear = e->linear;
+            // The application tells each equation's kind; without an answer it is the kind
+            // the equation was added as.
+            q.linear = cb.DCM_equation_type ? cb.DCM_equation_type(e->ae) == DCM_LINEAR_EQUATION
+                                            : e->linear;
             q.constant = e->constant;
             q.first = terms_.size();
             for (const auto& p : e->vars) {
@@ -708,6 +729,10 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     for (size_t i = 0; i < pb.relations.size(); ++i)
         checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
 
+    // Each turn starts within a quarter turn of its answer, where the solver cannot mistake
+    // the turn for the turn plus a half turn.
+    seedTurns(pb);
+
     std::vector<char> dropped(pb.relations.size(), 0);
     RowSpace space;
     if (!gPlain) {
@@ -731,7 +756,15 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
             givenIndex.push_back(static_cast<int>(i));
         }
 
-    Result res = ds->backend->solve(given);
+    // libslvs has no ellipse: a sketch that holds one is solved by the kit's own iteration,
+    // every relation of it in one system.
+    std::unique_ptr<Backend> ownSolver;
+    Backend* backend = ds->backend.get();
+    if (!pb.ellipses.empty()) {
+        ownSolver = makeNewtonBackend(std::max(ds->resolution, 1e-9 * ds->size));
+        backend = ownSolver.get();
+    }
+    Result res = backend->solve(given);
     if (res.status == Result::Status::Solved) {
         // The dependence was judged where the geometry started, which can be a degenerate spot
         // (a point still on the line it is to leave along a distance). A relation held back
@@ -746,7 +779,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
                 relationParams(pb, pb.relations[i], touched);
             }
         if (again.relations.size() > given.relations.size()) {
-            Result second = ds->backend->solve(again);
+            Result second = backend->solve(again);
             if (second.status != Result::Status::Solved) {
                 // Still singular where it starts: nudge the free parameters of those relations
                 // off the spot.
@@ -760,7 +793,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
                     p.value += sign * step;
                     sign = -sign;
                 }
-                second = ds->backend->solve(again);
+                second = backend->solve(again);
             }
             if (second.status == Result::Status::Solved) res = std::move(second);
         }
@@ -782,7 +815,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
                 retry.relations.push_back(pb.relations[i]);
                 retryIndex.push_back(static_cast<int>(i));
             }
-        Result second = ds->backend->solve(retry);
+        Result second = backend->solve(retry);
         if (second.status == Result::Status::Solved)
             res = second;
         else {
@@ -816,17 +849,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
             d->status = D_SOLVED;
         else if (blamed || !info.relations.empty())
             d->status = D_NOT_CONSISTENT_DIMENSIONS;
-        if (info.ellipse >= 0) d->status = D_SOLVED;
-        allHeld = allHeld && (held || info.ellipse >= 0);
-    }
-
-    // Ellipse radii come straight from their dimensions.
-    for (size_t k = 0; k < build.dn.size(); ++k) {
-        const DimInfo& info = build.dims[k];
-        if (info.ellipse < 0) continue;
-        Pulled& e = build.after[static_cast<size_t>(info.ellipse)];
-        if (build.gs[static_cast<size_t>(info.ellipse)]->fixed) continue;
-        (info.type == DCM_MAJOR_RADIUS ? e.r : e.r2) = info.value;
+        allHeld = allHeld && held;
     }
 
     // Moved geometry, in the order the geometries were added.
@@ -846,6 +869,12 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
             if (len > 0.0) a.dir = dir / len;
         } else if (a.type == DCM_CIRCLE) {
             a.r = x[static_cast<size_t>(pb.circles[static_cast<size_t>(a.circle)].radius)];
+        } else if (a.type == DCM_ELLIPSE) {
+            const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(a.ellipse)];
+            const double t = x[static_cast<size_t>(e.angle)];
+            a.dir = {std::cos(t), std::sin(t)};
+            a.r = x[static_cast<size_t>(e.major)];
+            a.r2 = x[static_cast<size_t>(e.minor)];
         }
         moves[i] = transformBetween(build.before[i], a);
     }
@@ -853,7 +882,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     const int freedoms = res.freedoms - 2 * build.freeLines - build.helperFreedoms;
     // Whether each geometry's own quantities are held: a point's two coordinates; a line's
     // distance from its two points' sides (sliding along itself is no freedom); a circle's centre
-    // and radius; an ellipse's centre (its radii come from their dimensions).
+    // and radius; an ellipse's centre, turn and radii.
     const auto determined = [&](const Pulled& g) {
         if (space.column.empty()) return freedoms <= 0; // no row space (plain translation)
         const auto coords = [&](int point) {
@@ -880,6 +909,11 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         case DCM_CIRCLE:
             return coords(g.point) &&
                    space.determines({{pb.circles[static_cast<size_t>(g.circle)].radius, 1.0}});
+        case DCM_ELLIPSE: {
+            const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(g.ellipse)];
+            return coords(g.point) && space.determines({{e.angle, 1.0}}) &&
+                   space.determines({{e.major, 1.0}}) && space.determines({{e.minor, 1.0}});
+        }
         default:
             return coords(g.point);
         }

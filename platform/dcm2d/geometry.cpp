@@ -27,6 +27,15 @@ void circleParams(const Problem& pb, int circle, std::vector<int>& out) {
     out.push_back(pb.circles[static_cast<size_t>(circle)].radius);
 }
 
+void ellipseParams(const Problem& pb, int ellipse, std::vector<int>& out) {
+    if (ellipse < 0 || static_cast<size_t>(ellipse) >= pb.ellipses.size()) return;
+    const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(ellipse)];
+    pointParams(pb, e.center, out);
+    out.push_back(e.angle);
+    out.push_back(e.major);
+    out.push_back(e.minor);
+}
+
 struct Eval {
     const Problem& pb;
     const std::vector<double>& x;
@@ -44,6 +53,38 @@ struct Eval {
     Vec center(int c) const { return point(pb.circles[static_cast<size_t>(c)].center); }
     double radius(int c) const {
         return x[static_cast<size_t>(pb.circles[static_cast<size_t>(c)].radius)];
+    }
+    const Problem::Ellipse& ellipse(int e) const { return pb.ellipses[static_cast<size_t>(e)]; }
+    double param(int i) const { return x[static_cast<size_t>(i)]; }
+    // The point in the ellipse's own frame (along its major axis, along its minor axis).
+    Vec local(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double t = param(el.angle);
+        const Vec d = p - point(el.center);
+        const Vec u{std::cos(t), std::sin(t)};
+        return {dot(d, u), cross(u, d)};
+    }
+    // About the distance of the point from the ellipse, signed (outside positive): the
+    // ellipse's implicit function over the length of its gradient.
+    double offEllipse(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor);
+        const Vec q = local(e, p);
+        const double f = q.x * q.x / (a * a) + q.y * q.y / (b * b) - 1.0;
+        const double g = 2.0 * std::hypot(q.x / (a * a), q.y / (b * b));
+        return g > 0.0 ? f / g : -std::min(std::fabs(a), std::fabs(b));
+    }
+    // How far the line's distance from the ellipse's centre is from the ellipse's reach across
+    // the line (zero when it touches).
+    double offTangent(int l, int e) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor), t = param(el.angle);
+        const Vec u = unit(l);
+        const Vec n{-u.y, u.x};
+        const double h = std::fabs(dot(n, point(el.center) - lineA(l)));
+        const double reach = std::hypot(a * (n.x * std::cos(t) + n.y * std::sin(t)),
+                                        b * (-n.x * std::sin(t) + n.y * std::cos(t)));
+        return h - reach;
     }
 };
 
@@ -87,16 +128,12 @@ void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<i
     lineParams(pb, r.m, ps);
     circleParams(pb, r.c, ps);
     circleParams(pb, r.d, ps);
+    ellipseParams(pb, r.e, ps);
 }
 
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
     std::vector<int> ps;
-    pointParams(pb, r.a, ps);
-    pointParams(pb, r.b, ps);
-    lineParams(pb, r.l, ps);
-    lineParams(pb, r.m, ps);
-    circleParams(pb, r.c, ps);
-    circleParams(pb, r.d, ps);
+    relationParams(pb, r, ps);
     for (int p : ps)
         if (!pb.params[static_cast<size_t>(p)].fixed) return true;
     return false;
@@ -130,7 +167,12 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     case K::Angle: {
         const Vec u = ev.unit(r.l), w = ev.unit(r.m);
         const double now = std::atan2(cross(u, w), dot(u, w));
-        return std::fabs(wrap(now - r.value)) <= ang || std::fabs(wrap(now + r.value)) <= ang;
+        // The turn itself: its mirror image or the turn plus a half turn is another answer.
+        // It holds when turning the lines to it would move their points by no more than the
+        // linear tolerance (libslvs holds the parallel the turn is built on to about 1e-8).
+        const double reach = std::max(
+            {norm(ev.lineB(r.l) - ev.lineA(r.l)), norm(ev.lineB(r.m) - ev.lineA(r.m)), 1.0});
+        return std::fabs(wrap(now - r.value)) <= std::max(ang, lin / reach);
     }
     case K::Diameter:
         return std::fabs(2.0 * ev.radius(r.c) - r.value) <= lin;
@@ -149,11 +191,17 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     }
     case K::Midpoint:
         return norm(ev.point(r.a) - (ev.lineA(r.l) + ev.lineB(r.l)) * 0.5) <= lin;
+    case K::PointOnEllipse:
+        return std::fabs(ev.offEllipse(r.e, ev.point(r.a))) <= lin;
+    case K::TangentEllipse:
+        return std::fabs(ev.offTangent(r.l, r.e)) <= lin;
+    case K::MajorRadius:
+        return std::fabs(ev.param(ev.ellipse(r.e).major) - r.value) <= lin;
+    case K::MinorRadius:
+        return std::fabs(ev.param(ev.ellipse(r.e).minor) - r.value) <= lin;
     }
     return false;
 }
-
-namespace {
 
 // The relation's equations as residuals at x (zero when it holds).
 void relationResiduals(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
@@ -215,10 +263,51 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
         out = {d.x, d.y};
         break;
     }
+    case K::PointOnEllipse:
+        out = {ev.offEllipse(r.e, ev.point(r.a))};
+        break;
+    case K::TangentEllipse:
+        out = {ev.offTangent(r.l, r.e)};
+        break;
+    case K::MajorRadius:
+        out = {ev.param(ev.ellipse(r.e).major) - r.value};
+        break;
+    case K::MinorRadius:
+        out = {ev.param(ev.ellipse(r.e).minor) - r.value};
+        break;
     }
 }
 
-} // namespace
+void seedTurns(Problem& pb) {
+    std::vector<char> turned(pb.lines.size(), 0);
+    const auto freePoint = [&](int point) {
+        const Problem::Point& q = pb.points[static_cast<size_t>(point)];
+        return !pb.params[static_cast<size_t>(q.x)].fixed &&
+               !pb.params[static_cast<size_t>(q.y)].fixed;
+    };
+    // Reflects the line's second point through its first, or its first through its second.
+    const auto turnRound = [&](int line) {
+        if (line < 0 || turned[static_cast<size_t>(line)]) return false;
+        const Problem::Line& ln = pb.lines[static_cast<size_t>(line)];
+        int moving = ln.b, pivot = ln.a;
+        if (!freePoint(moving)) std::swap(moving, pivot);
+        if (!freePoint(moving) || moving == pivot) return false;
+        const Problem::Point& m = pb.points[static_cast<size_t>(moving)];
+        const Problem::Point& c = pb.points[static_cast<size_t>(pivot)];
+        double& mx = pb.params[static_cast<size_t>(m.x)].value;
+        double& my = pb.params[static_cast<size_t>(m.y)].value;
+        mx = 2.0 * pb.params[static_cast<size_t>(c.x)].value - mx;
+        my = 2.0 * pb.params[static_cast<size_t>(c.y)].value - my;
+        turned[static_cast<size_t>(line)] = 1;
+        return true;
+    };
+    for (const Problem::Relation& r : pb.relations) {
+        if (r.kind != K::Angle || r.l < 0 || r.m < 0) continue;
+        const double now = directionOf(pb, r.m) - directionOf(pb, r.l);
+        if (std::fabs(wrap(now - r.value)) <= kPi / 2) continue;
+        if (!turnRound(r.m)) turnRound(r.l);
+    }
+}
 
 bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
     // Project the unit gradient onto the basis: all of it lies there when it is determined.
@@ -265,12 +354,7 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
         if (dropped[k]) continue;
         const Problem::Relation& r = pb.relations[k];
         std::vector<int> ps;
-        pointParams(pb, r.a, ps);
-        pointParams(pb, r.b, ps);
-        lineParams(pb, r.l, ps);
-        lineParams(pb, r.m, ps);
-        circleParams(pb, r.c, ps);
-        circleParams(pb, r.d, ps);
+        relationParams(pb, r, ps);
         std::sort(ps.begin(), ps.end());
         ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
         relationResiduals(pb, r, x, r0);
@@ -388,11 +472,6 @@ void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, 
         if (join(static_cast<size_t>(r.l), static_cast<size_t>(r.m), rel, implied)) continue;
         double diff = std::fabs(implied - rel);
         diff = std::min(diff, kPi - diff);
-        // An angle relation fixes the orientation only up to its sign; the others do not care.
-        if (r.kind == K::Angle) {
-            double diff2 = std::fabs(implied - wrapHalf(-r.value));
-            diff = std::min({diff, diff2, kPi - diff2});
-        }
         if (diff <= eps) dropped[k] = 1;
     }
 }

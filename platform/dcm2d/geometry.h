@@ -84,6 +84,10 @@ struct Transform {
 // The parameters the relation reads (possibly repeated).
 void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& out);
 
+// The relation's equations as residuals at x (all zero when it holds).
+void relationResiduals(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
+                       std::vector<double>& out);
+
 // True when any parameter the relation reads is free.
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r);
 
@@ -96,6 +100,13 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
 // ones before them and by the fixed lines: a solver that rejects redundant equations would
 // call a consistent sketch inconsistent. Relations that contradict the others stay.
 void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, double resolution);
+
+// Starts every angle relation (a turn from one line's direction to the other's) within a
+// quarter turn of its answer: a line whose direction is more than a quarter turn off is turned
+// round (one of its points reflected through the other, a free one), so that the solver, which
+// holds a line's direction only up to a half turn, settles on the turn asked for. Each line is
+// turned round at most once.
+void seedTurns(Problem& pb);
 
 // The space spanned by the relations' equations' gradients over the free parameters, at the
 // parameters' current values: a quantity of the sketch is determined when its own gradient lies

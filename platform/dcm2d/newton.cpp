@@ -258,8 +258,9 @@ double sumSquares(const std::vector<double>& r) {
 // One block: the equations `rows` solved for the unknowns `cols`, every other unknown held.
 class BlockSolver {
 public:
-    BlockSolver(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations)
-        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations),
+    BlockSolver(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations,
+                bool keep = false)
+        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations), keep_(keep),
           local_(static_cast<size_t>(graph.unknowns), -1) {}
 
     NewtonResult solve(const int* rows, size_t m, const int* cols, size_t n) {
@@ -435,7 +436,7 @@ private:
             if (out.residual <= polish || !improved) break;
         }
         out.converged = out.residual <= tolerance_;
-        if (!out.converged) setValues(start_);
+        if (!out.converged && !keep_) setValues(start_);
         return out;
     }
 
@@ -443,6 +444,7 @@ private:
     const Graph& g_;
     const double tolerance_;
     const int maxIterations_;
+    const bool keep_;
     std::vector<int> local_; // an unknown's column in the block, else -1
     const int* rows_ = nullptr;
     const int* cols_ = nullptr;
@@ -454,7 +456,8 @@ private:
 
 } // namespace
 
-NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole) {
+NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole,
+                         bool keepLeastSquares) {
     const Graph graph(problem);
     std::vector<double> start(static_cast<size_t>(graph.unknowns));
     for (int u = 0; u < graph.unknowns; ++u)
@@ -463,7 +466,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
         for (int u = 0; u < graph.unknowns; ++u)
             problem.setValue(u, start[static_cast<size_t>(u)]);
     };
-    BlockSolver solver(problem, graph, tolerance, maxIterations);
+    BlockSolver solver(problem, graph, tolerance, maxIterations, whole && keepLeastSquares);
 
     const auto solveWhole = [&] {
         std::vector<int> rows(static_cast<size_t>(graph.equations)), cols;

@@ -46,7 +46,9 @@ struct NewtonResult {
 // Solves from the problem's current values; tolerance bounds the largest residual at the answer.
 // When it does not converge every unknown is set back to its start value. With `whole`, the
 // system is solved as one block (the comparison the benchmark draws).
+// With `keepLeastSquares` (and `whole`), a system that does not converge keeps the values where
+// the iteration ended, its least-squares answer, for the caller to tell which equations fail.
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations = 50,
-                         bool whole = false);
+                         bool whole = false, bool keepLeastSquares = false);
 
 } // namespace dcm2d

@@ -3,6 +3,7 @@
 
 #include "dcm2d/backend.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -19,8 +20,6 @@ constexpr Slvs_hParam kFirstParam = 8;
 constexpr Slvs_hEntity kOrigin = 1, kNormal3d = 2, kWorkplane = 3, kNormal2d = 4;
 constexpr Slvs_hEntity kFirstEntity = 10;
 
-constexpr double kPi = 3.14159265358979323846;
-
 class SlvsBackend final : public Backend {
 public:
     const char* name() const override { return "libslvs"; }
@@ -29,9 +28,10 @@ public:
         std::vector<Slvs_Param> params;
         std::vector<Slvs_Entity> entities;
         std::vector<Slvs_Constraint> constraints;
-        params.reserve(pb.params.size() + 7);
-        entities.reserve(pb.points.size() + pb.lines.size() + 2 * pb.circles.size() + 4);
-        constraints.reserve(pb.relations.size());
+        params.reserve(pb.params.size() + 7 + 2 * pb.relations.size());
+        entities.reserve(pb.points.size() + pb.lines.size() + 2 * pb.circles.size() + 4 +
+                         2 * pb.relations.size());
+        constraints.reserve(3 * pb.relations.size());
 
         // The xy plane: origin (0, 0, 0), identity orientation.
         params.push_back(Slvs_MakeParam(1, kFixedGroup, 0.0));
@@ -76,10 +76,26 @@ public:
                                                kNormal2d,
                                                firstRadius + static_cast<Slvs_hEntity>(i)));
 
+        // Helpers some relations need: parameters after the problem's, entities after its
+        // circles, each constraint remembering the relation it comes from.
+        Slvs_hParam nextParam = paramHandle(static_cast<int>(pb.params.size()));
+        Slvs_hEntity nextEntity = firstCircle + static_cast<Slvs_hEntity>(pb.circles.size());
+        std::vector<int> owner;
+        owner.reserve(pb.relations.size());
+        const auto paramValue = [&](int i) { return pb.params[static_cast<size_t>(i)].value; };
+        const auto pointAt = [&](int point) {
+            const Problem::Point& q = pb.points[static_cast<size_t>(point)];
+            return std::array<double, 2>{paramValue(q.x), paramValue(q.y)};
+        };
+
         for (size_t i = 0; i < pb.relations.size(); ++i) {
             const Problem::Relation& r = pb.relations[i];
-            const Slvs_hConstraint h = static_cast<Slvs_hConstraint>(i + 1);
-            Slvs_Constraint c = Slvs_MakeConstraint(h, kSolveGroup, 0, kWorkplane, 0.0, 0, 0, 0, 0);
+            const auto add = [&](Slvs_Constraint c) {
+                c.h = static_cast<Slvs_hConstraint>(constraints.size() + 1);
+                constraints.push_back(c);
+                owner.push_back(static_cast<int>(i));
+            };
+            Slvs_Constraint c = Slvs_MakeConstraint(0, kSolveGroup, 0, kWorkplane, 0.0, 0, 0, 0, 0);
             using K = Problem::Kind;
             switch (r.kind) {
             case K::Coincident:
@@ -94,15 +110,17 @@ public:
                 c.ptB = pointHandle(r.b);
                 break;
             case K::ProjectedDistance:
+                // libslvs measures from the second point to the first.
                 c.type = SLVS_C_PROJ_PT_DISTANCE;
-                c.valA = r.value;
+                c.valA = -r.value;
                 c.ptA = pointHandle(r.a);
                 c.ptB = pointHandle(r.b);
                 c.entityA = lineHandle(r.l);
                 break;
             case K::PointLineDistance:
+                // libslvs counts the right of the line positive.
                 c.type = SLVS_C_PT_LINE_DISTANCE;
-                c.valA = r.value;
+                c.valA = -r.value;
                 c.ptA = pointHandle(r.a);
                 c.entityA = lineHandle(r.l);
                 break;
@@ -127,16 +145,48 @@ public:
                 c.entityA = lineHandle(r.l);
                 c.entityB = lineHandle(r.m);
                 break;
-            case K::Angle:
-                // libslvs measures the angle through its cosine, in degrees. Measured in space
-                // rather than projected into the plane (the same for lines of the plane), its
-                // equation is a third as large and solves about three times as fast.
-                c.type = SLVS_C_ANGLE;
-                if (pb.orientationsIn3d) c.wrkpl = SLVS_FREE_IN_3D;
-                c.valA = r.value * 180.0 / kPi;
-                c.entityA = lineHandle(r.l);
+            case K::Angle: {
+                // libslvs measures angles through their cosine, which cannot tell a turn from
+                // its mirror image. The turn is built instead: a helper point H at the turn from
+                // the first line's start A (its distances along and across that line), and the
+                // second line parallel to A-H. That leaves the turn and the turn plus a half
+                // turn, of which the kit starts on the right side.
+                const Problem::Line& ln = pb.lines[static_cast<size_t>(r.l)];
+                const std::array<double, 2> a = pointAt(ln.a), b = pointAt(ln.b);
+                double ux = b[0] - a[0], uy = b[1] - a[1];
+                double len = std::hypot(ux, uy);
+                if (!(len > 0.0)) {
+                    ux = 1.0, uy = 0.0, len = 1.0;
+                } else {
+                    ux /= len, uy /= len;
+                }
+                const double cs = std::cos(r.value), sn = std::sin(r.value);
+                const Slvs_hParam hx = nextParam++, hy = nextParam++;
+                params.push_back(Slvs_MakeParam(hx, kSolveGroup, a[0] + len * (cs * ux - sn * uy)));
+                params.push_back(Slvs_MakeParam(hy, kSolveGroup, a[1] + len * (cs * uy + sn * ux)));
+                const Slvs_hEntity h = nextEntity++;
+                entities.push_back(Slvs_MakePoint2d(h, kSolveGroup, kWorkplane, hx, hy));
+                const Slvs_hEntity toH = nextEntity++;
+                entities.push_back(
+                    Slvs_MakeLineSegment(toH, kSolveGroup, kWorkplane, pointHandle(ln.a), h));
+                Slvs_Constraint along = c;
+                along.type = SLVS_C_PROJ_PT_DISTANCE;
+                along.valA = -len * cs;
+                along.ptA = pointHandle(ln.a);
+                along.ptB = h;
+                along.entityA = lineHandle(r.l);
+                add(along);
+                Slvs_Constraint across = c;
+                across.type = SLVS_C_PT_LINE_DISTANCE;
+                across.valA = -len * sn;
+                across.ptA = h;
+                across.entityA = lineHandle(r.l);
+                add(across);
+                c.type = SLVS_C_PARALLEL;
+                c.entityA = toH;
                 c.entityB = lineHandle(r.m);
                 break;
+            }
             case K::Diameter:
                 c.type = SLVS_C_DIAMETER;
                 c.valA = r.value;
@@ -169,8 +219,14 @@ public:
                 c.ptA = pointHandle(r.a);
                 c.entityA = lineHandle(r.l);
                 break;
+            case K::PointOnEllipse:
+            case K::TangentEllipse:
+            case K::MajorRadius:
+            case K::MinorRadius:
+                // libslvs has no ellipse; the kit hands such sketches to its own iteration.
+                continue;
             }
-            constraints.push_back(c);
+            add(c);
         }
 
         std::vector<Slvs_hConstraint> failed(constraints.size() + 1, 0);
@@ -217,8 +273,10 @@ public:
             out.params[i] =
                 out.status == Result::Status::Solved ? params[i + 7].val : pb.params[i].value;
         for (int i = 0; i < sys.faileds && i < static_cast<int>(failed.size()); ++i)
-            if (failed[i] >= 1 && failed[i] <= constraints.size())
-                out.failed.push_back(static_cast<int>(failed[i]) - 1);
+            if (failed[i] >= 1 && failed[i] <= constraints.size()) {
+                const int rel = owner[failed[i] - 1];
+                if (out.failed.empty() || out.failed.back() != rel) out.failed.push_back(rel);
+            }
         return out;
     }
 

@@ -186,11 +186,110 @@ void DCM_autodimension(DCM_dimension_system* ds) {
     }
 }
 
+namespace dcm2d {
+namespace {
+
+// Whether the automatic constraining mask selects relations of the type: bit (1 << type) for
+// the types below 9; the three kinds of higher codes take the bits of the dimensions automatic
+// constraining never proposes (equal radius the radius bit, normal the angle bit, symmetric the
+// distance bit), so that the nine low bits (511) ask for every kind.
+bool maskWants(int mask, int type) {
+    switch (type) {
+    case DCM_EQUAL_RADIUS:
+        type = DCM_RADIUS;
+        break;
+    case DCM_NORMAL:
+        type = DCM_ANGLE;
+        break;
+    case DCM_SYMMETRIC:
+        type = DCM_DISTANCE;
+        break;
+    default:
+        if (type == DCM_DISTANCE || type == DCM_ANGLE || type == DCM_RADIUS) return false;
+        break;
+    }
+    return type >= 0 && type < 9 && (mask & (1 << type)) != 0;
+}
+
+// A relation found between two geometries, with the spot where it holds on each when it has one
+// (a tangency's touching point).
+struct FoundPair {
+    int type = -1;
+    size_t i = 0, j = 0;
+    bool help = false;
+    Vec hp;
+};
+
+// Relations that pass on from one pair to the next among geometries of one kind: three points
+// at one spot, three parallel lines, three concentric circles are each one class.
+bool classKind(int type, int geometryType) {
+    switch (type) {
+    case DCM_COINCIDENT:
+    case DCM_IDENTICAL:
+        return true;
+    case DCM_PARALLEL:
+        return geometryType == DCM_LINE;
+    case DCM_CONCENTRIC:
+    case DCM_EQUAL_RADIUS:
+        return geometryType == DCM_CIRCLE;
+    default:
+        return false;
+    }
+}
+
+// The relations that hold between two geometries within the tolerances (linear, angular).
+void relationsBetween(const Geo& a, const Geo& b, size_t i, size_t j, double tol, double angTol,
+                      std::vector<FoundPair>& out) {
+    const auto add = [&](int type) { out.push_back({type, i, j, false, {}}); };
+    const auto addTouching = [&](int type, Vec at) { out.push_back({type, i, j, true, at}); };
+    if (a.type == DCM_POINT && b.type == DCM_POINT) {
+        if (norm(a.p - b.p) <= tol) add(DCM_COINCIDENT);
+    } else if (a.type == DCM_LINE && b.type == DCM_LINE) {
+        const double s = std::fabs(cross(a.dir, b.dir)), c = std::fabs(dot(a.dir, b.dir));
+        if (s <= angTol)
+            add(std::fabs(cross(a.dir, b.p - a.p)) <= tol ? DCM_COINCIDENT : DCM_PARALLEL);
+        else if (c <= angTol)
+            add(DCM_PERPENDICULAR);
+    } else if ((a.type == DCM_POINT) != (b.type == DCM_POINT) &&
+               (a.type == DCM_LINE || b.type == DCM_LINE)) {
+        const Geo& pt = a.type == DCM_POINT ? a : b;
+        const Geo& ln = a.type == DCM_LINE ? a : b;
+        if (std::fabs(cross(ln.dir, pt.p - ln.p)) <= tol) add(DCM_COINCIDENT);
+    } else if ((a.type == DCM_LINE && b.type == DCM_CIRCLE) ||
+               (a.type == DCM_CIRCLE && b.type == DCM_LINE)) {
+        const Geo& ln = a.type == DCM_LINE ? a : b;
+        const Geo& ci = a.type == DCM_CIRCLE ? a : b;
+        const double off = std::fabs(cross(ln.dir, ci.p - ln.p));
+        const Vec foot = ln.p + ln.dir * dot(ci.p - ln.p, ln.dir);
+        if (std::fabs(off - ci.r) <= tol && ci.r > tol)
+            addTouching(DCM_TANGENT, foot);
+        else if (off <= tol)
+            add(DCM_NORMAL);
+    } else if (a.type == DCM_CIRCLE && b.type == DCM_CIRCLE) {
+        const double d = norm(a.p - b.p);
+        if (d <= tol) {
+            add(std::fabs(a.r - b.r) <= tol ? DCM_COINCIDENT : DCM_CONCENTRIC);
+            return;
+        }
+        if (std::fabs(a.r - b.r) <= tol) add(DCM_EQUAL_RADIUS);
+        const Vec u = (b.p - a.p) / d;
+        if (std::fabs(d - (a.r + b.r)) <= tol)
+            addTouching(DCM_TANGENT, a.p + u * a.r);
+        else if (std::fabs(d - std::fabs(a.r - b.r)) <= tol)
+            addTouching(DCM_TANGENT, a.r > b.r ? a.p + u * a.r : b.p - u * b.r);
+    }
+}
+
+} // namespace
+} // namespace dcm2d
+
 int DCM_autoconstrain(DCM_dimension_system* ds, double tolerance, double angTol, int mask, int,
                       void*, int, void*, int, void*, int, void*) {
     const DCM_callbacks* table = callbacks();
-    if (!ds || !table || !table->DCM_automatic_constraint) return 0;
+    if (!ds || !table) return 0;
     const DCM_callbacks cb = *table;
+    if (!cb.DCM_automatic_constraint && !cb.DCM_automatic_class && !cb.DCM_automatic_constraint3)
+        return 0;
     if (!(tolerance >= 0.0)) tolerance = ds->resolution;
     if (!(angTol >= 0.0)) angTol = ds->resolution / ds->size;
     std::vector<DCM_g_node*> nodes;
@@ -199,39 +298,95 @@ int DCM_autoconstrain(DCM_dimension_system* ds, double tolerance, double angTol,
         nodes.push_back(g.get());
         geos.push_back(readGeo(cb, g->ag));
     }
-    const auto wants = [&](int type) {
-        return type >= 0 && type < 31 && (mask & (1 << type)) != 0;
-    };
-    int found = 0;
+    // Every pair not yet related, in the order of the geometries.
+    std::vector<FoundPair> pairs;
     for (size_t i = 0; i < nodes.size(); ++i)
         for (size_t j = i + 1; j < nodes.size(); ++j) {
             if (related(ds, nodes[i], nodes[j])) continue;
-            const Geo &a = geos[i], &b = geos[j];
-            int type = -1;
-            if (a.type == DCM_POINT && b.type == DCM_POINT) {
-                if (norm(a.p - b.p) <= tolerance) type = DCM_COINCIDENT;
-            } else if (a.type == DCM_LINE && b.type == DCM_LINE) {
-                const double s = std::fabs(cross(a.dir, b.dir)), c = std::fabs(dot(a.dir, b.dir));
-                if (s <= angTol)
-                    type = std::fabs(cross(a.dir, b.p - a.p)) <= tolerance ? DCM_COINCIDENT
-                                                                           : DCM_PARALLEL;
-                else if (c <= angTol)
-                    type = DCM_PERPENDICULAR;
-            } else if ((a.type == DCM_POINT) != (b.type == DCM_POINT) &&
-                       (a.type == DCM_LINE || b.type == DCM_LINE)) {
-                const Geo& pt = a.type == DCM_POINT ? a : b;
-                const Geo& ln = a.type == DCM_LINE ? a : b;
-                if (std::fabs(cross(ln.dir, pt.p - ln.p)) <= tolerance) type = DCM_COINCIDENT;
-            } else if (a.type == DCM_CIRCLE && b.type == DCM_CIRCLE) {
-                if (norm(a.p - b.p) <= tolerance)
-                    type = std::fabs(a.r - b.r) <= tolerance ? DCM_COINCIDENT : DCM_CONCENTRIC;
-                else if (std::fabs(a.r - b.r) <= tolerance)
-                    type = DCM_EQUAL_RADIUS;
-            }
-            if (!wants(type)) continue;
-            cb.DCM_automatic_constraint(type, nodes[i]->ag, nodes[j]->ag, nullptr, nullptr);
-            ++found;
+            relationsBetween(geos[i], geos[j], i, j, tolerance, angTol, pairs);
         }
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [&](const FoundPair& f) { return !maskWants(mask, f.type); }),
+                pairs.end());
+
+    int found = 0;
+    const auto reportPair = [&](const FoundPair& f) {
+        if (!cb.DCM_automatic_constraint) return;
+        double hp1[2] = {f.hp.x, f.hp.y}, hp2[2] = {f.hp.x, f.hp.y};
+        cb.DCM_automatic_constraint(f.type, nodes[f.i]->ag, nodes[f.j]->ag, f.help ? hp1 : nullptr,
+                                    f.help ? hp2 : nullptr);
+        ++found;
+    };
+    // A class is reported once, from its first geometry to each of the others it holds with;
+    // the pairs among those others follow and are not reported again.
+    std::vector<std::vector<int>> leader(19, std::vector<int>(nodes.size(), -1));
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const FoundPair& f = pairs[k];
+        if (!classKind(f.type, geos[f.i].type) || geos[f.i].type != geos[f.j].type) {
+            reportPair(f);
+            continue;
+        }
+        std::vector<int>& lead = leader[static_cast<size_t>(f.type)];
+        if (lead[f.i] >= 0 && lead[f.i] == lead[f.j]) continue;
+        if (lead[f.i] >= 0 || lead[f.j] >= 0) {
+            reportPair(f);
+            continue;
+        }
+        std::vector<void*> members{nodes[f.i]->ag};
+        lead[f.i] = static_cast<int>(f.i);
+        std::vector<const FoundPair*> star;
+        for (size_t n = k; n < pairs.size(); ++n) {
+            const FoundPair& g = pairs[n];
+            if (g.i != f.i || g.type != f.type || geos[g.j].type != geos[f.i].type ||
+                lead[g.j] >= 0)
+                continue;
+            lead[g.j] = static_cast<int>(f.i);
+            members.push_back(nodes[g.j]->ag);
+            star.push_back(&g);
+        }
+        if (star.size() >= 2 && cb.DCM_automatic_class) {
+            cb.DCM_automatic_class(f.type, static_cast<int>(members.size()), members.data());
+            found += static_cast<int>(star.size());
+        } else {
+            for (const FoundPair* g : star)
+                reportPair(*g);
+        }
+    }
+
+    // Symmetries: two points, or two circles of one radius, mirrored in a line of the sketch.
+    if (maskWants(mask, DCM_SYMMETRIC) && cb.DCM_automatic_constraint3) {
+        struct Side {
+            double along, across;
+            size_t g;
+        };
+        std::vector<Side> sides;
+        for (size_t l = 0; l < nodes.size(); ++l) {
+            const Geo& ln = geos[l];
+            if (ln.type != DCM_LINE) continue;
+            sides.clear();
+            for (size_t g = 0; g < nodes.size(); ++g)
+                if (geos[g].type == DCM_POINT || geos[g].type == DCM_CIRCLE)
+                    sides.push_back(
+                        {dot(geos[g].p - ln.p, ln.dir), cross(ln.dir, geos[g].p - ln.p), g});
+            std::sort(sides.begin(), sides.end(),
+                      [](const Side& a, const Side& b) { return a.along < b.along; });
+            for (size_t x = 0; x < sides.size(); ++x)
+                for (size_t y = x + 1;
+                     y < sides.size() && sides[y].along - sides[x].along <= 2 * tolerance; ++y) {
+                    const Side &s1 = sides[x], &s2 = sides[y];
+                    const Geo &g1 = geos[s1.g], &g2 = geos[s2.g];
+                    if (g1.type != g2.type || std::fabs(s1.across) <= tolerance ||
+                        std::fabs(s1.across + s2.across) > 2 * tolerance)
+                        continue;
+                    if (g1.type == DCM_CIRCLE && std::fabs(g1.r - g2.r) > tolerance) continue;
+                    const size_t first = std::min(s1.g, s2.g), second = std::max(s1.g, s2.g);
+                    if (related(ds, nodes[first], nodes[second])) continue;
+                    cb.DCM_automatic_constraint3(DCM_SYMMETRIC, nodes[first]->ag, nodes[second]->ag,
+                                                 nodes[l]->ag);
+                    ++found;
+                }
+        }
+    }
     return found;
 }
 

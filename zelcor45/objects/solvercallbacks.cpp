@@ -348,6 +348,9 @@ void addFoundConstraint(int type, void* ag1, void* ag2, const double* hp1, const
     case DCM_IDENTICAL:
         addFoundConstraint<TevbDbColConCoincident>(g1, g2, hp1, hp2);
         break;
+    case DCM_TANGENT:
+        addFoundConstraint<TevbDbColConTangent>(g1, g2, hp1, hp2);
+        break;
     default:
         break;
     }
@@ -355,7 +358,10 @@ void addFoundConstraint(int type, void* ag1, void* ag2, const double* hp1, const
 
 void gAutomaticClass(int type, int count, void** ags) {
     if (!ags || count < 2) return;
-    if (type == DCM_PERPENDICULAR || type == DCM_NORMAL) return;
+    // A class is of a relation that passes on from pair to pair.
+    if (type != DCM_CONCENTRIC && type != DCM_PARALLEL && type != DCM_COINCIDENT &&
+        type != DCM_IDENTICAL && type != DCM_EQUAL_RADIUS)
+        return;
     for (int i = 1; i < count; ++i)
         addFoundConstraint(type, ags[0], ags[i], nullptr, nullptr);
 }

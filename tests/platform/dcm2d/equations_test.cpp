@@ -288,3 +288,33 @@ TEST(Dcm2dEquations, AnEquationNumberThatIsNoNumberIsRefusedAndMovesNothing) {
             if (where != kStart) EXPECT_DOUBLE_EQ(a->value, 2.0);
         }
 }
+
+TEST(Dcm2dEquations, TheApplicationTellsEachEquationsKind) {
+    // The kit asks the kind of every equation and reads it the way the answer says, whatever
+    // kind it was added as: an equation added with a constant that the application calls
+    // non-linear is evaluated through its residual; one added as non-linear that the
+    // application calls linear is read through its constant and coefficients.
+    Fake f;
+    Var* a = f.var(3.0);
+    Var* b = f.var(1.0);
+    Var* c = f.var(0.0);
+    f.linear(-3.0, {{a, 1.0}});
+    Eq* asLinear = f.linear(0.0, {});
+    asLinear->linear = false; // b = a^2, through the residual
+    asLinear->ds = f.ds;
+    asLinear->target = b;
+    asLinear->source = a;
+    DCM_add_v_to_e(f.ds, asLinear->node, b->node);
+    DCM_add_v_to_e(f.ds, asLinear->node, a->node);
+    Eq* asSquare = f.square(c, a);
+    asSquare->linear = true; // c - a - 1 = 0, through the constant and coefficients
+    asSquare->constant = -1.0;
+    asSquare->coefficients = {{c, 1.0}, {a, -1.0}};
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_GE(asLinear->types, 1);
+    EXPECT_GE(asSquare->types, 1);
+    EXPECT_GT(asLinear->residuals, 0);
+    EXPECT_EQ(asSquare->residuals, 0);
+    EXPECT_NEAR(b->value, 9.0, 1e-7);
+    EXPECT_NEAR(c->value, 4.0, 1e-9);
+}

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -194,9 +195,66 @@ TEST(Dcm2dFacade, DistancesOfEachKindHold) {
     }
 }
 
-TEST(Dcm2dFacade, AnglesOfEveryRangeHold) {
-    // Right, flat and zero angles take other equations than the general ones; all must hold.
-    const double degrees[] = {30.0, 90.0, 0.0, 180.0, 135.0, -60.0, 179.9};
+TEST(Dcm2dFacade, DistancesKeepTheSideAndOrderTheyStartWith) {
+    // A distance from a line keeps the point on its side of the line; a distance along a
+    // direction keeps the order of the two points along it (a solver with the opposite sign
+    // convention would put each at its mirror image).
+    struct Case {
+        const char* name;
+        int directed;
+        P start;
+        P want;
+    };
+    const Case cases[] = {
+        {"left of the line", -1, {1, 1}, {1, 2.5}},
+        {"right of the line", -1, {1, -1}, {1, -2.5}},
+        {"ahead along x", DCM_FIXED_DIRECTION, {3, 1}, {2.5, 1}},
+        {"behind along x", DCM_FIXED_DIRECTION, {-3, 1}, {-2.5, 1}},
+        {"ahead along a line", DCM_PARALLEL_TO_LINE, {3, 1}, {2.5, 1}},
+        {"behind along a line", DCM_PARALLEL_TO_LINE, {-3, 1}, {-2.5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fake f;
+        Geo* base = c.directed < 0 ? f.line(0, 0, 1, 0) : f.point(0, 0);
+        Geo* along = f.line(0, -3, 1, 0);
+        Geo* q = f.point(c.start.x, c.start.y);
+        f.fix(base);
+        f.fix(along);
+        Dim* d = f.dim(DCM_DISTANCE, base, q, 2.5);
+        if (c.directed >= 0) {
+            d->directed = c.directed;
+            d->dir = {1, 0};
+            d->line = along->node;
+            // The point's height is held, so that only its place along x answers the distance.
+            Geo* level = f.line(0, c.start.y, 1, 0);
+            f.fix(level);
+            f.dim(DCM_COINCIDENT, q, level);
+        }
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_NEAR(q->p.x, c.want.x, kTol);
+        EXPECT_NEAR(q->p.y, c.want.y, kTol);
+    }
+}
+
+// The angle from the first line's direction to the second's, counter-clockwise, as it stands.
+double orientedAngle(const Geo& a, const Geo& b) {
+    return angleBetween(a.dir, b.dir);
+}
+
+// Whether two angles are the same turn (modulo a whole turn).
+::testing::AssertionResult sameTurn(double now, double want) {
+    const double off = std::remainder(now - want, 2 * kPi);
+    if (std::fabs(off) < 1e-7) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "angle " << now * 180 / kPi << " degrees, wanted " << want * 180 / kPi;
+}
+
+TEST(Dcm2dFacade, AnglesOfEveryRangeHoldWithTheirSign) {
+    // An angle dimension is the counter-clockwise turn from the first line's direction to the
+    // second's: right, flat and zero angles, negative angles and angles past a half turn each
+    // solve to that very turn, never to its mirror image or its supplement.
+    const double degrees[] = {30.0, 90.0, 0.0, 180.0, 135.0, -60.0, 179.9, -90.0, 250.0, -170.0};
     for (double deg : degrees) {
         SCOPED_TRACE(deg);
         Fake f;
@@ -206,13 +264,66 @@ TEST(Dcm2dFacade, AnglesOfEveryRangeHold) {
         Dim* d = f.dim(DCM_ANGLE, a, b, deg * kPi / 180.0);
         EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
         EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
-        const double now = angleBetween(a->dir, b->dir);
-        // A line's angle holds up to the sense of its direction and the sign of the angle.
-        const double want = deg * kPi / 180.0;
-        double best = 10.0;
-        for (double s : {want, -want, want + kPi, -want + kPi})
-            best = std::min(best, std::fabs(std::remainder(now - s, 2 * kPi)));
-        EXPECT_LT(best, 1e-7);
+        EXPECT_TRUE(sameTurn(orientedAngle(*a, *b), deg * kPi / 180.0));
+    }
+}
+
+TEST(Dcm2dFacade, ASignedAngleTurnsTheLineToItsSideFromAnyStart) {
+    // The start is the answer's mirror image, its supplement, or a half turn away: an angle
+    // measured through its cosine alone already holds at the mirror image and moves nothing.
+    struct Case {
+        double startDegrees, wantDegrees;
+    };
+    const Case cases[] = {{30, -30},  {-30, 30}, {110, 250}, {30, 210},
+                          {-150, 30}, {100, 80}, {60, -120}};
+    for (const Case& c : cases) {
+        for (bool firstFree : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.startDegrees) + " -> " + std::to_string(c.wantDegrees) +
+                         (firstFree ? ", the first line free" : ""));
+            Fake f;
+            const double s = c.startDegrees * kPi / 180;
+            Geo* a = f.line(1, 2, 1, 0);
+            Geo* b = f.line(1, 2, std::cos(s), std::sin(s));
+            f.fix(firstFree ? b : a);
+            Dim* d = f.dim(DCM_ANGLE, a, b, c.wantDegrees * kPi / 180);
+            EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+            EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+            EXPECT_TRUE(sameTurn(orientedAngle(*a, *b), c.wantDegrees * kPi / 180));
+        }
+    }
+}
+
+TEST(Dcm2dFacade, ChangingAnAngleToItsNegativeMovesTheLines) {
+    // Two lines through their end points, the first fixed, the second turning about the shared
+    // corner: +30 degrees solves, then -30 turns the second line to the other side.
+    Fake f;
+    Geo* o = f.point(0, 0);
+    Geo* p = f.point(5, 0);
+    Geo* q = f.point(4, 2.5);
+    Geo* l = f.line(0, 0, 1, 0);
+    Geo* m = f.line(0, 0, 4, 2.5);
+    f.dim(DCM_COINCIDENT, o, l);
+    f.dim(DCM_COINCIDENT, p, l);
+    f.dim(DCM_COINCIDENT, o, m);
+    f.dim(DCM_COINCIDENT, q, m);
+    f.dim(DCM_DISTANCE, o, q, 5.0);
+    f.fix(o);
+    f.fix(p);
+    f.fix(l);
+    Dim* angle = f.dim(DCM_ANGLE, l, m, 30 * kPi / 180);
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_TRUE(sameTurn(orientedAngle(*l, *m), 30 * kPi / 180));
+    EXPECT_GT(q->p.y, 0.0);
+    for (double deg : {-30.0, 30.0, 250.0}) {
+        SCOPED_TRACE(deg);
+        angle->value = deg * kPi / 180;
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_d(f.ds, angle->node), D_SOLVED);
+        EXPECT_TRUE(sameTurn(orientedAngle(*l, *m), deg * kPi / 180));
+        const double along = std::cos(deg * kPi / 180) * 5.0,
+                     across = std::sin(deg * kPi / 180) * 5.0;
+        EXPECT_NEAR(q->p.x, along, kTol);
+        EXPECT_NEAR(q->p.y, across, kTol);
     }
 }
 
@@ -291,6 +402,186 @@ TEST(Dcm2dFacade, TangentsTouch) {
             EXPECT_NEAR(pointLineDistance(*ci, *ln), ci->r, kTol);
         }
     }
+}
+
+TEST(Dcm2dFacade, NormalEqualRadiusSymmetricMidpointAndEqualDistanceHold) {
+    // Each kind between fixed geometry and one free geometry, which must end where the relation
+    // puts it (and, where the relation leaves it a freedom, near where it started).
+    struct Case {
+        const char* name;
+        std::function<Geo*(Fake&)> build; // answers the free geometry
+        std::function<void(const Fake&, const Geo&)> check;
+    };
+    // A free line normal to a fixed circle, given first or second.
+    const auto normal = [](bool lineFirst) {
+        return [lineFirst](Fake& f) {
+            Geo* c = f.circle(3, 2, 1.0);
+            f.fix(c);
+            Geo* l = f.line(0, 0, 1, 0.2);
+            if (lineFirst)
+                f.dim(DCM_NORMAL, l, c);
+            else
+                f.dim(DCM_NORMAL, c, l);
+            return l;
+        };
+    };
+    const auto onCentre = [](const Fake& f, const Geo& l) {
+        EXPECT_NEAR(pointLineDistance(*f.geos[0], l), 0.0, kTol);
+    };
+    const Case cases[] = {
+        {"normal: a line through a circle's centre", normal(false), onCentre},
+        {"normal: the line given first", normal(true), onCentre},
+        {"equal radius",
+         [](Fake& f) {
+             f.fix(f.circle(0, 0, 2.0));
+             Geo* c = f.circle(5, 0, 1.0);
+             f.dim(DCM_EQUAL_RADIUS, f.geos[0].get(), c);
+             return c;
+         },
+         [](const Fake&, const Geo& c) {
+             EXPECT_NEAR(c.r, 2.0, kTol);
+             EXPECT_NEAR(dist(c.p, {5, 0}), 0.0, kTol) << "only the radius changes";
+             EXPECT_EQ(c.transforms, 0);
+         }},
+        {"symmetric points about a line",
+         [](Fake& f) {
+             f.fix(f.point(0, 3));
+             Geo* axis = f.line(1, 0, 0, 1);
+             f.fix(axis);
+             Geo* q = f.point(3, 2.5);
+             f.dims3or4(DCM_SYMMETRIC, {f.geos[0].get(), q, axis});
+             return q;
+         },
+         [](const Fake&, const Geo& q) {
+             EXPECT_NEAR(dist(q.p, {2, 3}), 0.0, kTol);
+         }},
+        {"symmetric circles about a line",
+         [](Fake& f) {
+             f.fix(f.circle(0, 3, 1.0));
+             Geo* axis = f.line(1, 0, 0, 1);
+             f.fix(axis);
+             Geo* c = f.circle(3, 2.5, 1.0);
+             f.dims3or4(DCM_SYMMETRIC, {f.geos[0].get(), c, axis});
+             return c;
+         },
+         [](const Fake&, const Geo& c) {
+             EXPECT_NEAR(dist(c.p, {2, 3}), 0.0, kTol);
+         }},
+        {"midpoint: the third point between the first two",
+         [](Fake& f) {
+             f.fix(f.point(0, 0));
+             f.fix(f.point(4, 2));
+             Geo* m = f.point(1, 1);
+             f.dims3or4(DCM_MIDPOINT, {f.geos[0].get(), f.geos[1].get(), m});
+             return m;
+         },
+         [](const Fake&, const Geo& m) {
+             EXPECT_NEAR(dist(m.p, {2, 1}), 0.0, kTol);
+         }},
+        {"equal distance: the last two as far apart as the first two",
+         [](Fake& f) {
+             Geo* p[3] = {f.point(0, 0), f.point(3, 4), f.point(10, 0)};
+             for (Geo* g : p)
+                 f.fix(g);
+             Geo* q = f.point(12, 1);
+             f.dims3or4(DCM_EQUAL_DISTANCE, {p[0], p[1], p[2], q});
+             return q;
+         },
+         [](const Fake& f, const Geo& q) {
+             EXPECT_NEAR(dist(f.geos[2]->p, q.p), 5.0, kTol);
+             // The nearest such place: straight out from the third point.
+             const double t = 5.0 / std::hypot(2.0, 1.0);
+             EXPECT_NEAR(dist(q.p, {10 + 2 * t, t}), 0.0, 1e-3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fake f;
+        Geo* moving = c.build(f);
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        for (const auto& d : f.dims) {
+            if (d->node) {
+                EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+            }
+        }
+        c.check(f, *moving);
+        EXPECT_LE(moving->transforms, 1) << "one rigid transform at most";
+    }
+}
+
+// How far an ellipse reaches across a line: its support in the line's normal.
+double reachAcross(const Geo& e, const Geo& line) {
+    const P n{-line.dir.y, line.dir.x};
+    return std::hypot(e.r * (n.x * e.dir.x + n.y * e.dir.y),
+                      e.r2 * (-n.x * e.dir.y + n.y * e.dir.x));
+}
+
+// The ellipse's implicit function at the point (0 on the curve).
+double onEllipse(const Geo& e, P p) {
+    const P d{p.x - e.p.x, p.y - e.p.y};
+    const double x = d.x * e.dir.x + d.y * e.dir.y, y = -d.x * e.dir.y + d.y * e.dir.x;
+    return x * x / (e.r * e.r) + y * y / (e.r2 * e.r2) - 1.0;
+}
+
+TEST(Dcm2dFacade, AnEllipseTangentToALineWithDimensionedRadiiSolves) {
+    // The radii take their dimensions, the ellipse moves until it touches the line, and a point
+    // held on it follows.
+    Fake f;
+    Geo* ground = f.line(0, 0, 1, 0);
+    f.fix(ground);
+    Geo* e = f.ellipse(5, 3, 4.0, 2.0);
+    e->dir = {std::cos(0.2), std::sin(0.2)};
+    Geo* q = f.point(9, 5);
+    Dim *major = nullptr, *minor = nullptr;
+    DCM_r_node* rMajor = f.radius(major, DCM_MAJOR_RADIUS, e, 6.0);
+    DCM_r_node* rMinor = f.radius(minor, DCM_MINOR_RADIUS, e, 2.5);
+    Dim* touch = f.dim(DCM_TANGENT, ground, e);
+    Dim* on = f.dim(DCM_COINCIDENT, q, e);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_EQ(DCM_status_r(f.ds, rMajor), D_SOLVED);
+    EXPECT_EQ(DCM_status_r(f.ds, rMinor), D_SOLVED);
+    EXPECT_EQ(DCM_status_d(f.ds, touch->node), D_SOLVED);
+    EXPECT_EQ(DCM_status_d(f.ds, on->node), D_SOLVED);
+    EXPECT_NEAR(e->r, 6.0, kTol);
+    EXPECT_NEAR(e->r2, 2.5, kTol);
+    EXPECT_NEAR(pointLineDistance(*e, *ground), reachAcross(*e, *ground), kTol);
+    EXPECT_NEAR(onEllipse(*e, q->p), 0.0, kTol);
+    EXPECT_LE(e->transforms, 1) << "one rigid transform";
+
+    // A new radius moves it again; the tangent still holds.
+    minor->value = 1.5;
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(e->r2, 1.5, kTol);
+    EXPECT_NEAR(pointLineDistance(*e, *ground), reachAcross(*e, *ground), kTol);
+    EXPECT_NEAR(onEllipse(*e, q->p), 0.0, kTol);
+}
+
+TEST(Dcm2dFacade, AnEllipsesMajorAxisTurnsToTouch) {
+    // The centre is held at the crossing of two fixed lines (normal to both), the radii by their
+    // dimensions: only by turning can the ellipse reach a line 3 above its centre, which its
+    // minor radius 2 does not and its major radius 4 passes.
+    Fake f;
+    Geo* across = f.line(0, 0, 1, 0);
+    Geo* up = f.line(0, 0, 0, 1);
+    Geo* top = f.line(0, 3, 1, 0);
+    for (Geo* g : {across, up, top})
+        f.fix(g);
+    Geo* e = f.ellipse(0.5, -0.5, 4.0, 2.0);
+    e->dir = {std::cos(0.3), std::sin(0.3)};
+    Dim *major = nullptr, *minor = nullptr;
+    f.radius(major, DCM_MAJOR_RADIUS, e, 4.0);
+    f.radius(minor, DCM_MINOR_RADIUS, e, 2.0);
+    f.dim(DCM_NORMAL, e, across);
+    f.dim(DCM_NORMAL, up, e);
+    f.dim(DCM_TANGENT, e, top);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(dist(e->p, {0, 0}), 0.0, kTol);
+    EXPECT_NEAR(reachAcross(*e, *top), 3.0, kTol);
+    // sin^2 t = (9 - 4) / (16 - 4): the axis turned from 0.3 to the nearer answer.
+    const double turn = std::atan2(e->dir.y, e->dir.x);
+    EXPECT_NEAR(std::sin(turn) * std::sin(turn), 5.0 / 12.0, kTol);
+    EXPECT_GT(turn, 0.3);
+    EXPECT_NEAR(std::hypot(e->dir.x, e->dir.y), 1.0, 1e-12) << "a rigid turn";
 }
 
 TEST(Dcm2dFacade, FixingSwitchesAndFixedGeometryOnlyChecksItsDimensions) {
@@ -618,6 +909,84 @@ TEST(Dcm2dFacade, AutoconstrainFindsRelationsNotYetGiven) {
     EXPECT_EQ(
         DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr),
         3);
+}
+
+TEST(Dcm2dFacade, AutoconstrainReportsClassesTangentsNormalsAndSymmetries) {
+    // Three points at one spot are one class; three parallel lines another; a line touching a
+    // circle is a tangent with the touching point as its help points; a line through a circle's
+    // centre is normal to it; two circles touching from outside are tangent too, and, of one
+    // radius, equal; two points mirrored in a line are symmetric about it.
+    for (bool classes : {true, false}) {
+        SCOPED_TRACE(classes ? "with the class callbacks" : "without them");
+        Fake::withClassCallbacks = classes;
+        Fake f;
+        Fake::withClassCallbacks = true;
+        Geo* p[3] = {f.point(4, 4), f.point(4, 4), f.point(4, 4)};
+        Geo* l[3] = {f.line(0, 10, 1, 0), f.line(0, 11, 1, 0), f.line(0, 13, 1, 0)};
+        Geo* c = f.circle(20, 12, 2.0);  // touches l[0] at (20, 10)
+        Geo* axis = f.line(30, 0, 1, 2); // q1 and q2 are each other's mirror image in it
+        Geo* q1 = f.point(28, 1);
+        Geo* q2 = f.point(32, -1);
+        Geo* through = f.line(20, 12, 1, 1);                 // through c's centre
+        Geo* d = f.circle(22, 12 + 2 * std::sqrt(3.0), 2.0); // touches c at (21, 12 + sqrt 3)
+        const int found = DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511, 0, nullptr, 0, nullptr, 0,
+                                            nullptr, 0, nullptr);
+        const auto count = [&](int type, Geo* a, Geo* b) {
+            int n = 0;
+            for (const auto& ac : f.autoConstraints)
+                n += ac.first == type && ac.second.first == a && ac.second.second == b;
+            return n;
+        };
+        if (classes) {
+            ASSERT_EQ(f.autoClasses.size(), 2u);
+            EXPECT_EQ(f.autoClasses[0].first, DCM_COINCIDENT);
+            EXPECT_EQ(f.autoClasses[0].second, (std::vector<void*>{p[0], p[1], p[2]}));
+            EXPECT_EQ(f.autoClasses[1].first, DCM_PARALLEL);
+            EXPECT_EQ(f.autoClasses[1].second, (std::vector<void*>{l[0], l[1], l[2]}));
+            ASSERT_EQ(f.autoSymmetries.size(), 1u);
+            EXPECT_EQ(f.autoSymmetries[0], (std::vector<void*>{q1, q2, axis}));
+            EXPECT_EQ(count(DCM_COINCIDENT, p[0], p[1]), 0);
+        } else {
+            // Pair by pair from the first; the pairs among the others follow and are left out.
+            EXPECT_TRUE(f.autoClasses.empty());
+            EXPECT_TRUE(f.autoSymmetries.empty());
+            EXPECT_EQ(count(DCM_COINCIDENT, p[0], p[1]), 1);
+            EXPECT_EQ(count(DCM_COINCIDENT, p[0], p[2]), 1);
+            EXPECT_EQ(count(DCM_COINCIDENT, p[1], p[2]), 0);
+            EXPECT_EQ(count(DCM_PARALLEL, l[0], l[2]), 1);
+            EXPECT_EQ(count(DCM_PARALLEL, l[1], l[2]), 0);
+        }
+        EXPECT_EQ(count(DCM_TANGENT, l[0], c), 1);
+        EXPECT_EQ(count(DCM_NORMAL, c, through), 1);
+        EXPECT_EQ(count(DCM_TANGENT, c, d), 1);
+        EXPECT_EQ(count(DCM_EQUAL_RADIUS, c, d), 1);
+        for (size_t k = 0; k < f.autoConstraints.size(); ++k) {
+            const auto& ac = f.autoConstraints[k];
+            const auto& hp = f.autoHelpPoints[k];
+            if (ac.first != DCM_TANGENT) {
+                EXPECT_TRUE(std::isnan(hp.first.x)) << "no help point but for a tangent";
+                continue;
+            }
+            const P want = ac.second.first == l[0] ? P{20, 10} : P{21, 12 + std::sqrt(3.0)};
+            EXPECT_NEAR(dist(hp.first, want), 0.0, 1e-12);
+            EXPECT_NEAR(dist(hp.second, want), 0.0, 1e-12);
+        }
+        // Two classes of two relations each, a symmetry, three pairs with circles (with the
+        // class callbacks); pair by pair the same count without the symmetry.
+        EXPECT_EQ(found, classes ? 2 + 2 + 1 + 4 : 2 + 2 + 4);
+        EXPECT_EQ(static_cast<int>(f.autoConstraints.size()), classes ? 4 : 8);
+
+        // The mask selects: without the distance bit, no symmetry; without the tangent bit,
+        // no tangent.
+        f.autoConstraints.clear();
+        f.autoSymmetries.clear();
+        f.autoClasses.clear();
+        DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511 & ~1 & ~(1 << DCM_TANGENT), 0, nullptr, 0, nullptr,
+                          0, nullptr, 0, nullptr);
+        EXPECT_TRUE(f.autoSymmetries.empty());
+        EXPECT_EQ(count(DCM_TANGENT, l[0], c), 0);
+        EXPECT_EQ(count(DCM_NORMAL, c, through), 1);
+    }
 }
 
 TEST(Dcm2dFacade, JournalListsTheNodes) {

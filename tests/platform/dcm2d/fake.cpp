@@ -3,6 +3,7 @@
 namespace dcm2dtest {
 
 Fake* Fake::current = nullptr;
+bool Fake::withClassCallbacks = true;
 
 P applyTo(const double m[3][3], P p, bool vector) {
     const double w = vector ? 0.0 : 1.0;
@@ -103,6 +104,18 @@ Dim* Fake::dim(int type, Geo* a, Geo* b, double value) {
     d->g1 = a;
     d->g2 = b;
     d->node = DCM_add_d(ds, d, a->node, b->node);
+    return d;
+}
+
+Dim* Fake::dims3or4(int type, std::vector<Geo*> gs) {
+    dims.push_back(std::make_unique<Dim>());
+    Dim* d = dims.back().get();
+    d->type = type;
+    d->g1 = gs[0];
+    d->g2 = gs[1];
+    d->node = gs.size() == 3
+                  ? DCM_add_d3(ds, d, gs[0]->node, gs[1]->node, gs[2]->node)
+                  : DCM_add_d4(ds, d, gs[0]->node, gs[1]->node, gs[2]->node, gs[3]->node);
     return d;
 }
 
@@ -219,6 +232,7 @@ DCM_callbacks Fake::table() {
         ++V(av)->newValues;
     };
     t.DCM_equation_type = [](void* ae) {
+        ++E(ae)->types;
         return E(ae)->linear ? int(DCM_LINEAR_EQUATION) : int(DCM_NONLINEAR_EQUATION);
     };
     t.DCM_equation_constant_value = [](void* ae) { return E(ae)->constant; };
@@ -270,9 +284,20 @@ DCM_callbacks Fake::table() {
     t.DCM_erased_node = [](int type, DCM_dimension_system*, void* app) {
         if (Fake::current) Fake::current->erased.emplace_back(type, app);
     };
-    t.DCM_automatic_constraint = [](int type, void* a, void* b, double*, double*) {
+    t.DCM_automatic_constraint = [](int type, void* a, void* b, double* hp1, double* hp2) {
         Fake::current->autoConstraints.push_back({type, {a, b}});
+        const double nan = std::nan("");
+        Fake::current->autoHelpPoints.push_back(
+            {hp1 ? P{hp1[0], hp1[1]} : P{nan, nan}, hp2 ? P{hp2[0], hp2[1]} : P{nan, nan}});
     };
+    if (withClassCallbacks) {
+        t.DCM_automatic_class = [](int type, int count, void** ags) {
+            Fake::current->autoClasses.push_back({type, std::vector<void*>(ags, ags + count)});
+        };
+        t.DCM_automatic_constraint3 = [](int, void* a, void* b, void* axis) {
+            Fake::current->autoSymmetries.push_back({a, b, axis});
+        };
+    }
     return t;
 }
 

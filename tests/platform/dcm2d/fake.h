@@ -63,6 +63,7 @@ struct Eq {
     bool failing = false;
     bool derivative = false;            // answers the exact derivative through the callback
     int residuals = 0, derivatives = 0; // callbacks answered
+    int types = 0;                      // kind asked
     DCM_e_node* node = nullptr;
 };
 
@@ -82,6 +83,13 @@ struct Fake {
     std::vector<Geo*> deferredOrder;
 
     std::vector<std::pair<int, std::pair<void*, void*>>> autoConstraints;
+    // Help points given with each of autoConstraints (NaN when none).
+    std::vector<std::pair<P, P>> autoHelpPoints;
+    // Classes (type, the geometries) and symmetries (the two geometries and the axis).
+    std::vector<std::pair<int, std::vector<void*>>> autoClasses;
+    std::vector<std::vector<void*>> autoSymmetries;
+    // Whether the automatic constraining callbacks are in the table.
+    static bool withClassCallbacks;
 
     // Erased from inside the next transform or new-value callback (the application erasing
     // objects while the kit evaluates).
@@ -96,6 +104,8 @@ struct Fake {
     Geo* circle(double x, double y, double r);
     Geo* ellipse(double x, double y, double r1, double r2);
     Dim* dim(int type, Geo* a, Geo* b, double value = 0.0);
+    // A relation of three or four geometries (DCM_add_d3, DCM_add_d4).
+    Dim* dims3or4(int type, std::vector<Geo*> gs);
     DCM_r_node* radius(Dim*& out, int type, Geo* g, double value);
     void fix(Geo* g) { DCM_fix(ds, g->node); }
     Var* var(double value);
