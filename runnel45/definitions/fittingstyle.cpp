@@ -11,9 +11,11 @@
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/db/referrers.h"
 #include "zk/ge/tol.h"
 
 #include <cstdio>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingStyle, TevbImpMvPartBaseDef,
                     &TevbImpSchematicPipeFittingStyle::create)
@@ -29,6 +31,9 @@ RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef, "TEVB_SCHEMATICPIPEF
                    TevbDbSchematicPipeFittingCategoryDef, false)
 
 namespace {
+
+// The notice a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
 
 std::string text(int id) {
     return tevLoadString(runnelResourceTable(), id);
@@ -220,6 +225,21 @@ Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::getClassID(TevClassId& id) co
 
 Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::notify(const ZkDbObject* notifier, int kind) {
     return tevbStyleNotice(this, notifier, kind);
+}
+
+void runnelNoticeChangedProfile(const ZkDbObject* obj) {
+    const TevbDbProfileDef* changed = TevbDbProfileDef::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    std::vector<ZkDbObjectId> referrers;
+    if (zkdbFindReferringObjects(changed->objectId(), referrers) != Zkad::eOk) return;
+    for (const ZkDbObjectId& referrer : referrers) {
+        TevbDbSchematicPipeFittingStyle* style = nullptr;
+        if (TevbDbSchematicPipeFittingStyle::openAndCast(style, referrer, ZkDb::kForRead) !=
+            Zkad::eOk)
+            continue;
+        style->notify(changed, kProfileChangedNotice);
+        style->close();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,10 +80,19 @@ public:
     // A profile definition's change notice (1) marks the style modified (not when erased);
     // other notices change nothing.
     Zkad::ErrorStatus notify(const ZkDbObject* notifier, int kind);
+    // A new fitting of this style: the defaults of the style's drawing, the style's id, the
+    // layer of its layer key. Not in a drawing yet; the caller owns it (fitting/, where fittings
+    // are known).
+    TevbDbSchematicPipeFitting* createEntity() const;
 
 #define TEV_OPS_FILE "runnel45/definitions/fittingstyle.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// A changed profile definition (after its write open has closed) reaches the fitting styles
+// whose connectors name it, found through the drawing's reference index: each hears notify
+// with the notice 1 from the profile. The frame adds it as a modified-object notice.
+void runnelNoticeChangedProfile(const ZkDbObject* obj);
 
 // A named list of schematic pipe fitting styles, kept in
 // "TEVB_SCHEMATICPIPEFITTINGCATEGORYDEFS". Files only its version word after the collection.

@@ -1,11 +1,13 @@
 #include "runnel45/frame/app.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/registration.h"
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
+#include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/schedule/plumbingqueries.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
@@ -50,11 +52,17 @@ Zkad::ErrorStatus RunnelApp::initApp() {
             tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
     // Fittings of a drawing just opened are anchored again by the fitting family.
     runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
+    // Pipes follow their joint members' changes through the joined-member notice.
+    runnelRegisterPipeKind();
+    // Fitting styles hear of the profile definitions their connectors name.
+    tevbAddModifiedObjectNotice(&runnelNoticeChangedProfile);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus RunnelApp::unloadApp() {
     runnelSetFittingAnchorUpdate(nullptr);
+    runnelUnregisterPipeKind();
+    tevbRemoveModifiedObjectNotice(&runnelNoticeChangedProfile);
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevUnregisterPersistentId(cls);

@@ -1,6 +1,7 @@
 #include "tessaly45/frame/app.h"
 
 #include "tessaly45/anchor/reanchor.h"
+#include "tessaly45/family/jointnotice.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
@@ -116,6 +117,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbRegisterFittingKinds();
     tevbRegisterPartKinds();
     tevbRegisterChainKinds();
+    // A changed member tells the members joined to it, of every family.
+    tevbInstallJoinedMemberNotice();
     tevbInstallRunAnchorHooks();
     tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
@@ -136,6 +139,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUnregisterCircuitKinds();
     tevbUnregisterPartKinds();
     tevbUnregisterChainKinds();
+    tevbRemoveJoinedMemberNotice();
     tevbUninstallRunAnchorHooks();
     tevbUnregisterFittingKinds();
     tevbUnregisterSchematicSymbolKinds();
