@@ -67,9 +67,27 @@ ZkRegKey* TevAppZor::registryKey() const {
     return zkRegistry()->open(registryKeyPath());
 }
 
+namespace {
+
+// The failures tests set for the schedule initialisation, by module name.
+std::map<std::string, Zkad::ErrorStatus>& scheduleInitFailures() {
+    static std::map<std::string, Zkad::ErrorStatus> failures;
+    return failures;
+}
+
+} // namespace
+
+void tevSetScheduleInitFailure(const std::string& moduleName, Zkad::ErrorStatus status) {
+    if (status == Zkad::eOk)
+        scheduleInitFailures().erase(moduleName);
+    else
+        scheduleInitFailures()[moduleName] = status;
+}
+
 Zkad::ErrorStatus TevAppZor::baseInitScheduleData() {
     zkTrace("App.initScheduleData " + moduleName_);
-    return Zkad::eOk;
+    const auto failure = scheduleInitFailures().find(moduleName_);
+    return failure == scheduleInitFailures().end() ? Zkad::eOk : failure->second;
 }
 
 Zkad::ErrorStatus TevAppZor::baseUninitScheduleData() {

@@ -119,6 +119,11 @@ constexpr uint32_t kTevAppModeCommandLine = 4;
 uint32_t tevAppModeWord();
 void tevSetAppModeWord(uint32_t value);
 
+// Tests only: the base library's schedule initialisation of the module of that name (the name
+// its application was created with) fails with status, as a host whose services fail while a
+// module loads; the module's set-up then stops there and its load fails. 0 clears it.
+void tevSetScheduleInitFailure(const std::string& moduleName, Zkad::ErrorStatus status);
+
 // The application dispatcher. Initialisation creates every recorded class of the module, then
 // runs onInitialize, initScheduleData (whose failure undoes onInitialize and fails the load) and
 // loadDisplayRepresentations, and starts listening to the host's copy and external-reference

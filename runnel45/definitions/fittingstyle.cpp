@@ -14,6 +14,7 @@
 #include "zk/ge/tol.h"
 
 #include <cstdio>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingStyle, TevbImpMvPartBaseDef,
                     &TevbImpSchematicPipeFittingStyle::create)

@@ -83,6 +83,10 @@ public:
     // Every notice of a referred object: the profile notice (tevbNoticeProfileStyles) as above,
     // the others the base's.
     void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
+    // A new fitting of this style: the defaults of the style's drawing, the style's id, the
+    // layer of its layer key. Not in a drawing yet; the caller owns it (fitting/, where fittings
+    // are known).
+    TevbDbSchematicPipeFitting* createEntity() const;
 
 #define TEV_OPS_FILE "runnel45/definitions/fittingstyle.ops"
 #include "tevbase/opsdb.inc"

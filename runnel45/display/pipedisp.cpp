@@ -146,6 +146,20 @@ double drawingScale(const TevbDispRepTDataSchematicPipe* data) {
     return tevDrawingScale(db);
 }
 
+// Whether the pipe's own riser at one end leaves the pipe there: its elevation differs from the
+// pipe's own elevation at that end (the start's elevation, or the end's along the slope). A riser
+// at the level the pipe already has draws nothing: no gap, no shifted end mark, no symbol.
+bool ownRiserLeavesPipe(const TevbDbSchematicPipe* pipe, bool atStart) {
+    if (!pipe->hasRiseAt(atStart)) return false;
+    double own = pipe->elevation();
+    if (!atStart) {
+        const int32_t n = pipe->segmentCount();
+        const std::unique_ptr<ZkGeCurve3d> last = n > 0 ? pipe->getSegmentCurve(n - 1) : nullptr;
+        if (last) pipe->elevationAtPoint(endOf(*last), own, false);
+    }
+    return std::fabs(pipe->getRiseElevation(atStart) - own) > pointTol();
+}
+
 // Whether a pipe connected at one end meets it at another elevation; that pipe's id.
 bool otherPipeAtOtherElevation(const TevbDbSchematicPipe* pipe, const std::vector<int32_t>& indices,
                                const ZkGePoint3d& at, ZkDbObjectId& other) {
@@ -553,10 +567,7 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
         // A gap for the rise or drop symbol at this end.
         const ZkGePoint3d endPoint = atStart ? startOf(*pipe->getSegmentCurve(0))
                                              : endOf(*pipe->getSegmentCurve(n - 1));
-        double own = pipe->elevation();
-        if (!atStart) pipe->elevationAtPoint(endPoint, own, false);
-        bool gap = pipe->hasRiseAt(atStart) &&
-                   std::fabs(pipe->getRiseElevation(atStart) - own) > pointTol();
+        bool gap = ownRiserLeavesPipe(pipe, atStart);
         const ZkDbObjectId& otherId = atStart ? data->startOtherPipe : data->endOtherPipe;
         if (!gap && (atStart ? data->startRiseDrop : data->endRiseDrop)) {
             ZkDbObjectPointer<TevbDbSchematicPipe> other(otherId, ZkDb::kForRead);
@@ -674,9 +685,7 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
         for (int32_t index : indices)
             pipe->getObjectsConnectedAtIndex(index, ids);
         if (ids.empty()) {
-            if (pipe->hasRiseAt(atStart) &&
-                std::fabs(pipe->getRiseElevation(atStart) - pipe->elevation()) > pointTol())
-                point = point + inward * shift;
+            if (ownRiserLeavesPipe(pipe, atStart)) point = point + inward * shift;
             return true;
         }
         bool mark = false;
@@ -831,9 +840,10 @@ void TevbDbDispRepSchematicPipe::drawRiseDropSymbols(TevbDispRepTDataSchematicPi
     const bool explode = ctx->isClass("TevStreamObjExplode");
     // 0 none, 1 rise, 2 drop.
     auto symbolAt = [&](bool atStart, const ZkGePoint3d& point) {
-        if (pipe->hasRiseAt(atStart)) {
-            const double z = pipe->getRiseElevation(atStart);
-            if (std::fabs(z - e) > pointTol()) return e + kElevationTolerance < z ? 1 : 2;
+        if (ownRiserLeavesPipe(pipe, atStart)) {
+            double own = e;
+            pipe->elevationAtPoint(point, own, false);
+            return own + kElevationTolerance < pipe->getRiseElevation(atStart) ? 1 : 2;
         }
         int symbol = 0;
         std::vector<ZkDbObjectId> ids;

@@ -7,6 +7,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/anchor.h"
@@ -361,4 +362,15 @@ Zkad::ErrorStatus runnelUpdateFittingAnchor(ZkDbObject* object, ZkDbDatabase* db
     if (!fitting) return Zkad::eInvalidInput;
     fitting->updateLegacyAnchor(db);
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new fitting of a style
+
+TevbDbSchematicPipeFitting* TevbDbSchematicPipeFittingStyle::createEntity() const {
+    auto* fitting = new TevbDbSchematicPipeFitting;
+    if (ZkDbDatabase* db = database()) fitting->setDatabaseDefaults(db);
+    fitting->getImpForWrite()->setStyleId(objectId());
+    tevbApplyLayerKey(fitting, nullptr);
+    return fitting;
 }

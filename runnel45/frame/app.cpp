@@ -1,11 +1,13 @@
 #include "runnel45/frame/app.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/registration.h"
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
+#include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/schedule/plumbingqueries.h"
 #include "runnel45/utilities/plumbingutils.h"
 #include "tessaly45/frame/services.h"
@@ -52,12 +54,15 @@ Zkad::ErrorStatus RunnelApp::initApp() {
     // Fittings of a drawing just opened are anchored again by the fitting family.
     runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
     runnelRegisterConnectorDomains();
+    // Pipes follow their joint members' changes through the joined-member notice.
+    runnelRegisterPipeKind();
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus RunnelApp::unloadApp() {
     runnelUnregisterConnectorDomains();
     runnelSetFittingAnchorUpdate(nullptr);
+    runnelUnregisterPipeKind();
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevUnregisterPersistentId(cls);

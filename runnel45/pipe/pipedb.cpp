@@ -4,8 +4,12 @@
 #include "runnel45/pipe/pipechain.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/jointnotice.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/member/layerkey.h"
 #include "tevbase/frameworkmanager.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -129,33 +133,15 @@ Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
 namespace {
 
 // The new curve of a segment one of whose ends moves: a line between its end points, an arc
-// through a middle point that keeps the old bulge height on the old bulge's side. Null when the
-// points are refused (coincident, or an arc's three on one line).
+// re-fitted through its ends at its old sagitta on its old side (an arc over half a circle
+// keeps its bulge too). Null when the points are refused.
 std::unique_ptr<ZkGeCurve3d> movedSegment(const ZkGeCurve3d& old, const ZkGePoint3d& start,
                                           const ZkGePoint3d& end) {
     if (start.isEqualTo(end)) return nullptr;
     if (old.type() != ZkGe::kCircArc3d) return std::make_unique<ZkGeLineSeg3d>(start, end);
     const auto& arc = static_cast<const ZkGeCircArc3d&>(old);
-    ZkGePoint3d oldStart = tevbCurveStartPoint(arc);
-    ZkGePoint3d oldEnd = tevbCurveEndPoint(arc);
-    ZkGePoint3d oldMiddle = tevbCurveMidPoint(arc);
-    ZkGePoint3d oldChordMid = oldStart + (oldEnd - oldStart) / 2.0;
-    double h = oldChordMid.distanceTo(oldMiddle);
-    if (arc.radius() < h) h -= arc.radius();
-    ZkGePoint3d chordMid = start + (end - start) / 2.0;
-    ZkGeVector3d half = (end - start) / 2.0;
-    ZkGeVector3d side = arc.normal().crossProduct(half);
-    if (side.isZeroLength()) return nullptr;
-    side.normalize();
-    // Turned to the side the old middle point lay on.
-    ZkGeVector3d oldSide = oldMiddle - oldChordMid;
-    if (oldSide.dotProduct(side) < 0.0) side = -side;
-    ZkGePoint3d middle = chordMid + side * h;
-    ZkGe::ErrorCondition error = ZkGe::kOk;
-    auto made = std::make_unique<ZkGeCircArc3d>();
-    made->set(start, middle, end, error);
-    if (error != ZkGe::kOk) return nullptr;
-    return made;
+    return tevbArcKeepingSagitta(tevbCurveStartPoint(arc), tevbCurveEndPoint(arc),
+                                 tevbCurveMidPoint(arc), arc.normal(), start, end);
 }
 
 } // namespace
@@ -167,18 +153,32 @@ Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
     const ZkDbObjectId startMember = imp->getStartJoint(startIndex);
     const ZkDbObjectId endMember = imp->getEndJoint(endIndex);
     if (startMember.isNull() && endMember.isNull()) return Zkad::eOk;
-    if (TevbServiceState* state = tevbServiceState())
-        if (state->copyOperationActive) return Zkad::eOk;
+    // A copy that involves this drawing lays its objects down as they are.
+    if (const TevbServiceState* state = tevbServiceState())
+        if (state->copyOperationActive && tevIsDatabaseBeingCopied(database())) return Zkad::eOk;
 
-    // The position of each joint's node; an end whose member does not open stays.
-    auto nodePosition = [](const ZkDbObjectId& id, uint32_t index, ZkGePoint3d& at,
-                           bool& stop) -> bool {
+    // The position of each joint's node; an end whose member does not open stays. While an
+    // undo holds the member (84), the layout tool in the undo's hands answers for it; when that
+    // is this pipe or not open for read, or an opened member gives no position, the update stops.
+    auto nodePosition = [this](const ZkDbObjectId& id, uint32_t index, ZkGePoint3d& at,
+                               bool& stop) -> bool {
         if (id.isNull()) return false;
+        const auto node = static_cast<int32_t>(index);
         TevDbLayoutTool* member = nullptr;
-        if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) return false;
-        const TevImpLayoutTool* tool = member->impForRead<TevImpLayoutTool>();
-        bool got = tool && tool->getConnectorPoint(static_cast<int32_t>(index), at) == Zkad::eOk;
-        member->close();
+        const Zkad::ErrorStatus es = tevOpenLayoutTool(member, id, ZkDb::kForRead);
+        bool got = false;
+        if (es == Zkad::eOk) {
+            got = tevGetLayoutPoint(member, node, at) == Zkad::eOk;
+            member->close();
+        } else if (es == Zkad::eWasOpenedForUndo) {
+            ZkDbEntity* held = tevObjectManagerEntity(id.database());
+            const auto* heldTool = held ? TevDbLayoutTool::cast(held) : nullptr;
+            if (!heldTool) return false;
+            got = held != this && held->assertReadEnabled() &&
+                  tevGetLayoutPoint(heldTool, node, at) == Zkad::eOk;
+        } else {
+            return false;
+        }
         if (!got) stop = true;
         return got;
     };
@@ -233,13 +233,16 @@ Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
 }
 
 void TevbDbSchematicPipe::subClose() {
-    if (isWriteEnabled() && isModifiedInOpen()) {
+    const bool modified = isWriteEnabled() && isModifiedInOpen();
+    if (modified) {
         markChainEnds();
         ZkDbDatabase* db = database();
         TevbImpSchematicPipe* imp = getImpForWrite();
         if (imp && imp->needsUpdate() && !(db && db->isUndoing())) updateFromJoints();
-        if (crossingUpdate_) updateCrossingNeighbours();
     }
+    // Every close keeps the box, the crossing neighbours query the drawing with it.
+    if (const TevbImpSchematicPipe* imp = getImpForRead()) imp->refreshExtentsCache();
+    if (modified && crossingUpdate_) updateCrossingNeighbours();
     crossingUpdate_ = true;
     TevbDbBuildingServiceMember::subClose();
 }
@@ -561,4 +564,38 @@ Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getClassID(TevClassId& id) const {
     return runnelClassId(kRunnelSchematicPipeClassIdString, id);
+}
+
+void TevbDbSchematicPipe::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    TevbDbBuildingServiceMember::notifyRelated(object, kind, flag);
+    if (!tevbFollowJoinedMember(*this, object, kind)) return;
+    if (TevbImpSchematicPipe* imp = getImpForWrite()) imp->markNeedsUpdate();
+}
+
+namespace {
+
+// The pipe's joints are the members at its ends while it is joined.
+class PipeKind : public TevbMemberKind {
+public:
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        const auto* pipe = TevbDbSchematicPipe::cast(&member);
+        if (!pipe || !pipe->isJoined()) return false;
+        uint32_t index = 0;
+        first = pipe->getStartJoint(index);
+        second = pipe->getEndJoint(index);
+        return true;
+    }
+};
+
+const PipeKind kPipeKind;
+
+} // namespace
+
+void runnelRegisterPipeKind() {
+    tevbRegisterMemberKind(TevbDbSchematicPipe::desc(), &kPipeKind);
+}
+
+void runnelUnregisterPipeKind() {
+    tevbUnregisterMemberKind(TevbDbSchematicPipe::desc(), &kPipeKind);
 }

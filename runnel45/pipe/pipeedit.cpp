@@ -15,6 +15,7 @@
 #include "tevbase/spatialindex.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
+#include "zk/db/traits.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -560,9 +561,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
     }
     out = tevbMakeDatabaseCurve(*made);
     if (!out) return Zkad::eInvalidInput;
-    out->setLayer(layer());
-    out->setColorIndex(colorIndex());
-    out->setLinetype(linetype());
+    // The projection takes the pipe's entity properties.
+    zkdbCopyTraits(*this, *out);
     return Zkad::eOk;
 }
 

@@ -72,6 +72,7 @@ template <class T> Zkad::ErrorStatus TevbImpSchematicPipe::setValue(T& field, co
 
 void TevbImpSchematicPipe::segmentsChanged() {
     needsUpdate_ = true;
+    extentsDirty_ = true;
 }
 
 ZkGeMatrix3d TevbImpSchematicPipe::pipeToWorld() const {
@@ -356,12 +357,14 @@ double TevbImpSchematicPipe::elevation() const {
     return elevation_;
 }
 Zkad::ErrorStatus TevbImpSchematicPipe::setElevation(double value) {
+    if (elevation_ != value) extentsDirty_ = true;
     return setValue(elevation_, value);
 }
 double TevbImpSchematicPipe::slope() const {
     return slope_;
 }
 Zkad::ErrorStatus TevbImpSchematicPipe::setSlope(double value) {
+    if (slope_ != value) extentsDirty_ = true;
     return setValue(slope_, value);
 }
 double TevbImpSchematicPipe::value2() const {
@@ -404,12 +407,15 @@ Zkad::ErrorStatus TevbImpSchematicPipe::setRise(bool on, bool atStart, bool atEn
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     uint32_t bits = (atStart ? kRiseAtStart : 0u) | (atEnd ? kRiseAtEnd : 0u);
     flags_ = on ? flags_ | bits : flags_ & ~bits;
+    extentsDirty_ = true;
     return Zkad::eOk;
 }
 double TevbImpSchematicPipe::getRiseElevation(bool atStart) const {
     return atStart ? startRiseElevation_ : endRiseElevation_;
 }
 Zkad::ErrorStatus TevbImpSchematicPipe::setRiseElevation(double value, bool atStart) {
+    // The rise elevations give the box its height at the ends.
+    if (getRiseElevation(atStart) != value) extentsDirty_ = true;
     return setValue(atStart ? startRiseElevation_ : endRiseElevation_, value);
 }
 bool TevbImpSchematicPipe::isCoordinateSystemSet() const {
@@ -468,6 +474,31 @@ Zkad::ErrorStatus TevbImpSchematicPipe::elevationAtPoint(const ZkGePoint3d& poin
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::getOwnBox(ZkGePoint3d& minPoint, ZkGeVector3d& size) const {
+    // The kept box answers unless it is stale or the pipe changed since it was kept.
+    const ZkDbObject* owner = ownerObject();
+    if (!extentsDirty_ && !(owner && owner->isModifiedInOpen())) {
+        minPoint = cachedBoxMin_;
+        size = cachedBoxSize_;
+        return Zkad::eOk;
+    }
+    return computeOwnBox(minPoint, size);
+}
+
+void TevbImpSchematicPipe::refreshExtentsCache() const {
+    const ZkDbObject* owner = ownerObject();
+    const ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    if ((db && db->isUndoing()) || (owner && owner->isModifiedInOpen())) extentsDirty_ = true;
+    if (!extentsDirty_) return;
+    ZkGePoint3d lo;
+    ZkGeVector3d size;
+    if (computeOwnBox(lo, size) != Zkad::eOk) return;
+    cachedBoxMin_ = lo;
+    cachedBoxSize_ = size;
+    extentsDirty_ = false;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::computeOwnBox(ZkGePoint3d& minPoint,
+                                                      ZkGeVector3d& size) const {
     if (segments_.count() == 0) return Zkad::eInvalidInput;
     const ZkGeMatrix3d toWorld = pipeToWorld();
     bool first = true;
@@ -551,6 +582,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::copyFrom(const ZkRxObject* other) {
     rate2_ = src->rate2_;
     startRiseElevation_ = src->startRiseElevation_;
     endRiseElevation_ = src->endRiseElevation_;
+    extentsDirty_ = true;
     return Zkad::eOk;
 }
 
@@ -575,6 +607,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::convertUnits(const TevScaleData& data) {
         runnelConvertRateToMetric(rate1_, 3, 2);
         runnelConvertRateToMetric(rate2_, 9, 8);
     }
+    extentsDirty_ = true;
     return segments_.convertUnits(data);
 }
 
@@ -740,6 +773,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematicPipe::walkDwg(
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::dwgInFields(ZkDbDwgFiler* filer) {
+    extentsDirty_ = true;
     return tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
 }
 
@@ -772,6 +806,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::dxfOutFields(ZkDbDxfFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
+    extentsDirty_ = true;
     return tevDxfInLevel<TevbImpBuildingServiceMember>(this, desc(), filer, [&](int16_t) {
         return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (segments_.isStartItem(item)) {

@@ -89,8 +89,13 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     // A number no end answers gives the pipe's origin.
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
-    // Clears the flag that the ends must follow their joints again.
+    // Clears and sets the flag that the ends must follow their joints again.
     void clearNeedsUpdate() { needsUpdate_ = false; }
+    void markNeedsUpdate() { needsUpdate_ = true; }
+    // The box in the pipe's own coordinates is kept from one close to the next: a close (every
+    // close) computes it again when it is marked stale or the pipe changed in that open, and
+    // marks it stale during an undo. The value setters that move the box mark it stale.
+    void refreshExtentsCache() const;
 
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
 #include "tevbase/opsimp.inc"
@@ -98,6 +103,8 @@ public:
 private:
     template <class T> Zkad::ErrorStatus setValue(T& field, const T& value);
     void segmentsChanged();
+    // The box in the pipe's own coordinates, computed from the segments.
+    Zkad::ErrorStatus computeOwnBox(ZkGePoint3d& minPoint, ZkGeVector3d& size) const;
     // Takes the frame (origin, x, y, z) as the pipe's own coordinate system.
     void setPipeFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x, const ZkGeVector3d& y,
                       const ZkGeVector3d& z);
@@ -120,6 +127,11 @@ private:
     double startRiseElevation_ = 0.0;
     double endRiseElevation_ = 0.0;
     bool needsUpdate_ = false;
+    // The kept box (never filed) and whether it is stale; a close of a pipe open for read keeps
+    // it too.
+    mutable ZkGePoint3d cachedBoxMin_;
+    mutable ZkGeVector3d cachedBoxSize_;
+    mutable bool extentsDirty_ = true;
 };
 
 // The schematic (single-line) pipe: a building-services member whose path is a chain of line
@@ -136,6 +148,10 @@ public:
 
     // The identifier of the class's string 28403.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The changed notice of an object the pipe refers to: when the pipe is joined and the
+    // object is its start or end joint member, the ends must follow their joints again and the
+    // close that ends the notice follows them (family/jointnotice.h).
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
 
     // setSegment at index = count.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);
@@ -207,11 +223,8 @@ public:
                                      std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // The host's extension to a parameter: extendToParam.
     Zkad::ErrorStatus extend(double param) override { return extendToParam(param); }
-    // The pipe's spline is the host curve's answer for an entity without a geometric curve of
-    // its own (no first segment's spline as the chain curve would give).
-    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override {
-        return ZkDbCurve::getSpline(spline);
-    }
+    // The pipe's spline is the chain curve's: the first segment's, with the pipe's entity
+    // properties.
     // Extends the pipe's start (the first segment) or end (the last segment) to the point. A
     // line's new end must lie on the ray through it from its other end and differ from that
     // other end; an arc becomes the arc from the point through its old middle to its other end
@@ -321,3 +334,9 @@ private:
 
     bool crossingUpdate_ = true;
 };
+
+// The pipes' member kind (family/memberkind.h): its joints as the members at its ends, so that
+// a changed joint member reaches the pipe through the kit's joined-member notice. The frame
+// registers it when the module starts and takes it away when it unloads.
+void runnelRegisterPipeKind();
+void runnelUnregisterPipeKind();

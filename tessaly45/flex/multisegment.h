@@ -441,9 +441,8 @@ private:
 // facet bodies, and as dependents cut out of another object's facet body (geometry/bodydraw.h,
 // either query: their whole facet body); and a smooth chain's samples as its curve in the label
 // gaps (family/labelgaps.h); with them the arc-pieces builder of failed arc sweeps; and forgets
-// them again (multisegmentbodies.cpp). A changed member (after its write open has closed) tells
-// the chains that refer to it, so that those joined to it follow (registered with the kinds).
-void tevbNoticeJoinedChains(const ZkDbObject* obj);
+// them again (multisegmentbodies.cpp). A changed member reaches the chains joined to it through
+// the kit's joined-member notice (family/jointnotice.h), which asks the chains' kind for joins.
 void tevbRegisterChainKinds();
 void tevbUnregisterChainKinds();
 
@@ -470,7 +469,7 @@ public:
     // A notice from another object: when the member keeps its connections and the notifier is
     // joined at an end, the next real close follows the connections.
     Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
-    // The changed notice of an object the member refers to (tevbNoticeJoinedChains): the
+    // The changed notice of an object the member refers to (family/jointnotice.h): the
     // member's haloed-line cell of that view is emptied, and an object joined at an end marks
     // the member changed, so that the close that ends the notice follows the connections.
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;

@@ -12,7 +12,6 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
-#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
@@ -1054,11 +1053,9 @@ const ChainKind kChainKind;
 void tevbRegisterChainKinds() {
     tevbRegisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
-    tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
 void tevbUnregisterChainKinds() {
     tevbUnregisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(nullptr);
-    tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);
 }

@@ -13,7 +13,6 @@
 #include "tevbase/layoutaccess.h"
 #include "tevbase/notices.h"
 #include "tevdisplay/display.h"
-#include "zk/db/referrers.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/curveprojected.h"
@@ -27,7 +26,6 @@
 #include "zk/ge/spline3d.h"
 
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -300,31 +298,6 @@ void TevbDbMultiSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
     if (onReferenceNotification(object->objectId()) != Zkad::eOk) return;
     // Marked: the member is changed, so the close that ends the notice follows.
     if (imp->connectionsChanged()) imp->assertWriteEnabled();
-}
-
-void tevbNoticeJoinedChains(const ZkDbObject* obj) {
-    const auto* changed = TevbDbBuildingServiceMember::cast(obj);
-    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
-    // A chain that follows is changed in turn and tells its own referrers; one already telling
-    // (two chains joined to each other) is not told again.
-    static std::set<ZkDbObjectId> telling;
-    const ZkDbObjectId id = changed->objectId();
-    if (!telling.insert(id).second) return;
-    // Only the chains among the referrers hear it: other objects keep their own notices.
-    std::vector<ZkDbObjectId> referrers;
-    ZkDbObject* sender = nullptr;
-    if (zkdbFindReferringObjects(id, referrers) == Zkad::eOk && !referrers.empty() &&
-        zkdbOpenObject(sender, id, ZkDb::kForRead) == Zkad::eOk) {
-        for (const ZkDbObjectId& referrer : referrers) {
-            TevbDbMultiSegment* chain = nullptr;
-            if (TevbDbMultiSegment::openAndCast(chain, referrer, ZkDb::kForWrite) != Zkad::eOk)
-                continue;
-            chain->notifyRelated(sender, kTevNoticeChanged, 0);
-            chain->close();
-        }
-        sender->close();
-    }
-    telling.erase(id);
 }
 
 // ---------------------------------------------------------------------------------------------

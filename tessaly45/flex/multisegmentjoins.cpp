@@ -6,6 +6,7 @@
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/multisegmentstyle.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
@@ -54,7 +55,6 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
     if (!s) return false;
     const double tol = ZkGeContext::gTol.equalPoint();
     ZkGePoint3d start = s->getCurveStartPoint(), end = s->getCurveEndPoint();
-    const ZkGePoint3d oldMid = start + (end - start) / 2.0;
     const bool movesEnd = own.distanceTo(end) <= own.distanceTo(start);
     ZkGePoint3d& moved = movesEnd ? end : start;
     if (moved.distanceTo(target) < tol) return false;
@@ -70,22 +70,10 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
     }
     const ZkGePoint3d arcMid = s->getCurveMidPoint();
     if (start.distanceTo(end) < tol) moved = old;
-    const double sagitta = oldMid.distanceTo(arcMid);
-    const ZkGeVector3d h = (end - start) / 2.0;
-    if (h.length() < tol) return false;
-    ZkGeVector3d t = normal.crossProduct(h);
-    if (t.isZeroLength()) t = h.perpVector();
-    t.normalize();
-    const ZkGeVector3d bulge = arcMid - oldMid;
-    if (!bulge.isZeroLength() && t.dotProduct(bulge) < 0.0) t = -t;
-    const ZkGePoint3d mid = start + h + t * sagitta;
-    if (mid.distanceTo(start) < tol || mid.distanceTo(end) < tol) return false;
-    auto arc = std::make_unique<ZkGeCircArc3d>();
-    ZkGe::ErrorCondition error = ZkGe::kOk;
-    arc->set(start, mid, end, error);
-    if (error != ZkGe::kOk) return false;
-    const ZkGeVector3d arcNormal = arc->normal();
-    std::unique_ptr<ZkGeCurve3d> curve = std::move(arc);
+    std::unique_ptr<ZkGeCurve3d> curve = tevbArcKeepingSagitta(
+        movesEnd ? start : old, movesEnd ? old : end, arcMid, normal, start, end);
+    if (!curve) return false;
+    const ZkGeVector3d arcNormal = static_cast<const ZkGeCircArc3d&>(*curve).normal();
     if (s->setPathFromCurve(curve, arcNormal) != Zkad::eOk) return false;
     extentsFromSegments_ = true;
     return true;

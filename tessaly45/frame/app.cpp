@@ -2,6 +2,7 @@
 
 #include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/jointnotice.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
@@ -117,6 +118,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbRegisterFittingKinds();
     tevbRegisterPartKinds();
     tevbRegisterChainKinds();
+    // A changed member tells the members joined to it, of every family.
+    tevbInstallJoinedMemberNotice();
     tevbInstallRunAnchorHooks();
     tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
@@ -139,6 +142,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUnregisterCircuitKinds();
     tevbUnregisterPartKinds();
     tevbUnregisterChainKinds();
+    tevbRemoveJoinedMemberNotice();
     tevbUninstallRunAnchorHooks();
     tevbUnregisterFittingKinds();
     tevbUnregisterSchematicSymbolKinds();

@@ -124,6 +124,29 @@ double tevbCurveLength(const ZkGeCurve3d& curve) {
     return curve.length(interval.lowerBound(), interval.upperBound(), pointTol());
 }
 
+std::unique_ptr<ZkGeCurve3d>
+tevbArcKeepingSagitta(const ZkGePoint3d& oldStart, const ZkGePoint3d& oldEnd,
+                      const ZkGePoint3d& oldMiddle, const ZkGeVector3d& normal,
+                      const ZkGePoint3d& start, const ZkGePoint3d& end) {
+    const double tol = pointTol();
+    const ZkGePoint3d oldChordMid = oldStart + (oldEnd - oldStart) / 2.0;
+    const double sagitta = oldChordMid.distanceTo(oldMiddle);
+    const ZkGeVector3d half = (end - start) / 2.0;
+    if (half.length() < tol) return nullptr;
+    ZkGeVector3d side = normal.crossProduct(half);
+    if (side.isZeroLength()) side = half.perpVector();
+    side.normalize();
+    const ZkGeVector3d bulge = oldMiddle - oldChordMid;
+    if (!bulge.isZeroLength() && side.dotProduct(bulge) < 0.0) side = -side;
+    const ZkGePoint3d middle = start + half + side * sagitta;
+    if (middle.distanceTo(start) < tol || middle.distanceTo(end) < tol) return nullptr;
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(start, middle, end, error);
+    if (error != ZkGe::kOk) return nullptr;
+    return arc;
+}
+
 std::string tevbFormatDistance(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", value);

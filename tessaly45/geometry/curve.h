@@ -74,6 +74,16 @@ ZkGePoint3d tevbCurveEndPoint(const ZkGeCurve3d& curve);
 ZkGePoint3d tevbCurveMidPoint(const ZkGeCurve3d& curve);
 // The length over the whole parameter interval.
 double tevbCurveLength(const ZkGeCurve3d& curve);
+// The arc an arc becomes when its ends move (an end that follows a joined member): through the
+// new ends start and end and a middle point at the old sagitta (the distance from the old
+// chord's middle to the old middle point) from the new chord's middle, on the side the old arc
+// bulged to. An arc over half a circle keeps its sagitta, so it neither flattens nor flips.
+// normal is the old arc's; it picks the side when the old arc had no bulge. Null when the new
+// ends coincide or the three points make no arc.
+std::unique_ptr<ZkGeCurve3d>
+tevbArcKeepingSagitta(const ZkGePoint3d& oldStart, const ZkGePoint3d& oldEnd,
+                      const ZkGePoint3d& oldMiddle, const ZkGeVector3d& normal,
+                      const ZkGePoint3d& start, const ZkGePoint3d& end);
 
 // The texts of listed values.
 std::string tevbFormatDistance(double value);

@@ -2,6 +2,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/curve.h"
@@ -1193,6 +1194,11 @@ Zkad::ErrorStatus TevbDbSegment::onReferenceNotification(const ZkDbObjectId& not
     imp->getEndConnection(end, index);
     if (notifier == start || notifier == end) imp->markConnectionsChanged();
     return Zkad::eOk;
+}
+
+void TevbDbSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    TevbDbBuildingServiceMember::notifyRelated(object, kind, flag);
+    if (tevbFollowJoinedMember(*this, object, kind)) onReferenceNotification(object->objectId());
 }
 
 Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {

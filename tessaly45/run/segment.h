@@ -430,6 +430,9 @@ public:
     // keeps its connections and the notifier is joined at an end, the next real close follows
     // the connection.
     Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
+    // The changed notice of an object the run refers to (family/jointnotice.h): an object joined
+    // at an end marks the run changed, so that the close that ends the notice follows it.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // Resets the plan graphics for the view direction (the object is upgraded to write for it
     // and downgraded again, the connectivity graph's update suspended around the downgrade).
     // 1 for an erased run; a failed upgrade is passed on.

@@ -1,7 +1,9 @@
 #include "host/host.h"
 #include "vellum_test_paths.h"
 
+#include "tevbase/app.h"
 #include "tevbase/registries.h"
+#include "zk/trace.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
 
@@ -126,4 +128,37 @@ TEST(RunnelLoading, TheListingShowsRunnelAfterTessaly) {
     const std::string part = listing.substr(runnel);
     EXPECT_NE(part.find("TevbDbVarsRunnel : TevDbVars  \"TEV_VARS_RUNNEL\""), std::string::npos);
     EXPECT_NE(part.find("    RunnelServices\n"), std::string::npos);
+}
+
+// A service that fails while a module loads stops that module's set-up where it fails: nothing
+// after it is registered and the load fails. Tessaly45 failing keeps Runnel45 from loading at
+// all; Runnel45 failing leaves Tessaly45 loaded with its services, and Runnel45's set-up made
+// neither its services nor its queries and took no hold on Tessaly45's services (unloading
+// Tessaly45 then takes them away). Cleared, both load again.
+TEST(RunnelLoading, AServiceFailingAtLoadStopsTheSetUp) {
+    struct Case {
+        const char* failing;
+        size_t loadedAfter;
+    };
+    const Case cases[] = {{"Tessaly45", 0u}, {"Runnel45", 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        VhHost host;
+        const size_t from = zkTraceEvents().size();
+        tevSetScheduleInitFailure(c.failing, Zkad::eNotImplementedYet);
+        EXPECT_EQ(host.loadModule(kRunnel), Zkad::eModuleInitFailed);
+        tevSetScheduleInitFailure(c.failing, Zkad::eOk);
+        ASSERT_EQ(host.modules().size(), c.loadedAfter);
+        EXPECT_FALSE(hasService("RunnelServices"));
+        EXPECT_EQ(hasService("TessalyServices"), c.loadedAfter == 1u);
+        for (const std::string& e : std::vector<std::string>(
+                 zkTraceEvents().begin() + static_cast<long>(from), zkTraceEvents().end()))
+            EXPECT_EQ(e.find("TevbQueryTevbDbSchematicPipe"), std::string::npos) << e;
+        host.unloadAll();
+        expectNothingLoaded(host);
+        ASSERT_EQ(host.loadModule(kRunnel), Zkad::eOk) << host.lastError();
+        expectRunnelLoadedAfterTessaly(host);
+        host.unloadAll();
+        expectNothingLoaded(host);
+    }
 }

@@ -677,3 +677,46 @@ TEST_F(DrainageTest, BrokenConnectionMarkersStandAtFreeEndsInWorldDraws) {
     for (const Case& c : cases)
         EXPECT_EQ(marked(c.on, c.kind), c.markers) << c.on << " " << static_cast<int>(c.kind);
 }
+
+TEST_F(DrainageTest, ARiserAtASlopedPipesOwnEndLevelDrawsAsNoRiser) {
+    build();
+    // The pipe falls from 10 at x = 0 to 8 at x = 40. A riser counts at an end only when it
+    // leaves the pipe's elevation at that end: the line then stops s / 4 = 2 short of it and the
+    // end mark (2 either side of the pipe) moves 0.75 s = 6 inward; otherwise the pipe draws as
+    // it does without a riser (no drop symbol either).
+    const ZkDbObjectId id = addPipe({{0, 700, 0}, {40, 700, 0}}, -0.05, 10.0, {});
+    const std::vector<ZkGePoint3d> plain = drawn(id);
+    ASSERT_TRUE(hasPoint(plain, {40, 702, 0}));
+    ASSERT_TRUE(hasPoint(plain, {0, 702, 0}));
+    struct Case {
+        const char* name;
+        bool atStart;
+        double riseElevation;
+        bool drawsAsPlain;
+    };
+    const Case cases[] = {
+        {"a riser at 8 at the end", false, 8.0, true},
+        {"a riser at 10 at the start", true, 10.0, true},
+        {"a riser at 10 at the end", false, 10.0, false},
+        {"a riser at 8 at the start", true, 8.0, false},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setRise(false, true, true);
+            pipe->setRise(true, c.atStart, !c.atStart);
+            pipe->setRiseElevation(c.riseElevation, c.atStart);
+        }
+        const std::vector<ZkGePoint3d> points = drawn(id);
+        if (c.drawsAsPlain) {
+            EXPECT_EQ(points.size(), plain.size()) << c.name;
+            for (const ZkGePoint3d& p : plain)
+                EXPECT_TRUE(hasPoint(points, p)) << c.name << " misses " << p.x << "," << p.y;
+            continue;
+        }
+        const double end = c.atStart ? 0.0 : 40.0, inward = c.atStart ? 1.0 : -1.0;
+        EXPECT_TRUE(hasPoint(points, {end + 2 * inward, 700, 0})) << c.name;
+        EXPECT_TRUE(hasPoint(points, {end + 6 * inward, 702, 0})) << c.name;
+        EXPECT_FALSE(hasPoint(points, {end, 702, 0})) << c.name;
+    }
+}

@@ -6,12 +6,16 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/profileshape.h"
+#include "tessaly45/frame/services.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,4 +220,53 @@ TEST_F(RunnelFittingTest, AnnotationBlocksAreRebuiltOnlyWhenTheStyleReallyChange
     EXPECT_EQ(imp->getAnnotationBlockAt(0), first);
     ASSERT_EQ(imp->setStyleId(two), Zkad::eOk);
     EXPECT_EQ(imp->getAnnotationBlockCount(), 2);
+}
+
+// A style makes new fittings of itself, outside any drawing, on the layer of their layer key.
+TEST_F(RunnelFittingTest, AStyleMakesNewFittingsOfItself) {
+    const ZkDbObjectId styleId = addStyle("ELBOW", {{-1, 0, 0}, {1, 0, 0}}, false);
+    ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(styleId, ZkDb::kForRead);
+    std::unique_ptr<TevbDbSchematicPipeFitting> fitting(style->createEntity());
+    ASSERT_NE(fitting, nullptr);
+    EXPECT_TRUE(fitting->objectId().isNull());
+    EXPECT_EQ(fitting->getStyleId(), styleId);
+    EXPECT_FALSE(fitting->layer().empty());
+}
+
+// A changed profile definition reaches the fitting styles whose connectors name it through
+// the drawing's reference index; a style naming another profile is not told.
+TEST_F(RunnelFittingTest, AChangedProfileMarksTheStylesNamingIt) {
+    // The drawing's events reach the notices, as in a drawing the module set up.
+    ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
+    TevbDictProfileDef dict(drawing.get());
+    auto addDef = [&](const char* name) {
+        auto* def = new TevbDbProfileDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(6, 3, 1);
+        EXPECT_EQ(def->setProfile(shape.get()), Zkad::eOk);
+        def->close();
+        return id;
+    };
+    const ZkDbObjectId named = addDef("Named"), other = addDef("Other");
+    auto styleNaming = [&](const char* key, const ZkDbObjectId& profile) {
+        auto* style = new TevbDbSchematicPipeFittingStyle;
+        auto* c = new TevbMvPartConnector;
+        EXPECT_EQ(c->setProfileId(profile), Zkad::eOk);
+        EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+        return drawing.addToNamedObjects(key, style);
+    };
+    const ZkDbObjectId told = styleNaming("TOLD", named), untold = styleNaming("UNTOLD", other);
+    for (const ZkDbObjectId& id : {told, untold}) {
+        ZkDbObjectPointer<ZkDbObject> style(id, ZkDb::kForWrite);
+        style->clearModified();
+    }
+    {
+        ZkDbObjectPointer<TevbDbProfileDef> def(named, ZkDb::kForWrite);
+        std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(8, 4, 1);
+        ASSERT_EQ(def->setProfile(shape.get()), Zkad::eOk);
+    }
+    ZkDbObjectPointer<ZkDbObject> a(told, ZkDb::kForRead), b(untold, ZkDb::kForRead);
+    EXPECT_TRUE(a->isModified());
+    EXPECT_FALSE(b->isModified());
 }

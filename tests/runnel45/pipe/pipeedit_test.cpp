@@ -14,6 +14,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -598,6 +599,8 @@ TEST_F(PipeEditTest, SegmentsProjectOntoAPlane) {
     ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addLineAndArc(), ZkDb::kForWrite);
     ASSERT_TRUE(pipe);
     pipe->setLayer("PIPES");
+    pipe->setColorIndex(3);
+    pipe->setLinetypeScale(2.5);
     const ZkGePlane raised(ZkGePoint3d(0, 0, 5), ZkGeVector3d(0, 0, 1));
     const ZkGePlane upright(ZkGePoint3d(0, 3, 0), ZkGeVector3d(0, 1, 0));
     const ZkGePlane across(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0));
@@ -637,11 +640,24 @@ TEST_F(PipeEditTest, SegmentsProjectOntoAPlane) {
         out->getEndPoint(e);
         EXPECT_TRUE(s.isEqualTo(c.start, ZkGeTol(1e-7, 1e-7)));
         EXPECT_TRUE(e.isEqualTo(c.end, ZkGeTol(1e-7, 1e-7)));
+        // The projection takes the pipe's entity properties.
         EXPECT_EQ(out->layer(), "PIPES");
+        EXPECT_EQ(out->colorIndex(), 3);
+        EXPECT_DOUBLE_EQ(out->linetypeScale(), 2.5);
     }
     std::unique_ptr<ZkDbCurve> first;
     ASSERT_EQ(pipe->getOrthoProjectedCurve(raised, first), Zkad::eOk);
     EXPECT_EQ(first->isA(), ZkDbLine::desc());
+    // The spline is the first segment's, with the pipe's properties.
+    ZkDbSpline spline;
+    ASSERT_EQ(pipe->getSpline(spline), Zkad::eOk);
+    ZkGePoint3d s, e;
+    ASSERT_EQ(spline.getStartPoint(s), Zkad::eOk);
+    ASSERT_EQ(spline.getEndPoint(e), Zkad::eOk);
+    EXPECT_TRUE(s.isEqualTo(ZkGePoint3d(0, 0, 0), ZkGeTol(1e-7, 1e-7)));
+    EXPECT_TRUE(e.isEqualTo(ZkGePoint3d(10, 0, 0), ZkGeTol(1e-7, 1e-7)));
+    EXPECT_EQ(spline.layer(), "PIPES");
+    EXPECT_DOUBLE_EQ(spline.linetypeScale(), 2.5);
 }
 
 TEST_F(PipeEditTest, SegmentsAsHostCurvesAndTheLayoutGeometry) {

@@ -5,6 +5,7 @@
 #include "runnel45/tables/fixtureunittable.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/frame/services.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -342,8 +343,21 @@ TEST_F(SchematicPipeTest, ADrawingOfPipesAndTablesReopensEqual) {
 TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
     ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
     // Node 2 of the member is its open end at (0, 0).
-    for (bool arcFirst : {false, true}) {
-        SCOPED_TRACE(arcFirst ? "arc" : "line");
+    // The first segment runs from (0, 0) to (10, 0): a line, or an arc through a middle point
+    // below the chord; a moved end keeps the arc's sagitta (its middle point's depth), also for
+    // an arc over half a circle.
+    struct Case {
+        const char* name;
+        double middleY; // 0: a line
+    };
+    const Case cases[] = {
+        {"line", 0.0},
+        {"half circle", -5.0},
+        {"240 degrees", -5.0 * std::sqrt(3.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool arcFirst = c.middleY != 0.0;
         {
             ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
             std::unique_ptr<ZkGeCurve3d> back = line(-10, 0, 0, 0);
@@ -352,10 +366,10 @@ TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
         auto* pipe = new TevbDbSchematicPipe;
         std::unique_ptr<ZkGeCurve3d> first;
         if (arcFirst) {
-            // A half circle from (0, 0) through (5, -5) to (10, 0).
             auto arc = std::make_unique<ZkGeCircArc3d>();
             ZkGe::ErrorCondition error = ZkGe::kOk;
-            arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, -5, 0), ZkGePoint3d(10, 0, 0), error);
+            arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, c.middleY, 0), ZkGePoint3d(10, 0, 0),
+                     error);
             ASSERT_EQ(error, ZkGe::kOk);
             first = std::move(arc);
         } else {
@@ -389,8 +403,90 @@ TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
         EXPECT_TRUE(tevbCurveEndPoint(*c1).isEqualTo(ZkGePoint3d(10, 10, 0), tol));
         if (arcFirst) {
             ASSERT_EQ(c0->type(), ZkGe::kCircArc3d);
-            EXPECT_TRUE(tevbCurveMidPoint(*c0).isEqualTo(ZkGePoint3d(5.5, -5, 0), ZkGeTol(1e-7, 1e-7)));
+            const ZkGePoint3d mid = tevbCurveMidPoint(*c0);
+            EXPECT_NEAR(mid.x, 5.5, 1e-7);
+            EXPECT_NEAR(mid.y, c.middleY, 1e-7);
         }
+    }
+}
+
+// A pipe joined to a member follows the member's own change notice, at its next close, without
+// being asked; an unjoined one stays.
+TEST_F(SchematicPipeTest, AJoinedPipeFollowsItsMembersChangeNotice) {
+    // The drawing's events reach the notices, as in a drawing the module set up.
+    ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
+    const ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
+    const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->setStartJoint(member, 2), Zkad::eOk);
+        ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+    }
+    auto moveMemberEndTo = [&](double x) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> moved = line(-10, 0, x, 0);
+        ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+    };
+    auto start = [&] {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+        ZkGePoint3d s;
+        EXPECT_EQ(p->getStartPoint(s), Zkad::eOk);
+        EXPECT_FALSE(p->needsUpdate());
+        return s;
+    };
+    moveMemberEndTo(1.0);
+    EXPECT_TRUE(start().isEqualTo(ZkGePoint3d(1, 0, 0), ZkGeTol(1e-9, 1e-9)));
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->setJoined(false), Zkad::eOk);
+    }
+    moveMemberEndTo(3.0);
+    EXPECT_TRUE(start().isEqualTo(ZkGePoint3d(1, 0, 0), ZkGeTol(1e-9, 1e-9)));
+}
+
+// The box in the pipe's own coordinates is kept from close to close and follows every change:
+// the elevation, the slope, the rises and the segments.
+TEST_F(SchematicPipeTest, TheKeptBoxFollowsTheChanges) {
+    const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}});
+    auto box = [&] {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+        ZkGePoint3d lo;
+        ZkGeVector3d size;
+        EXPECT_EQ(p->getOwnBox(lo, size), Zkad::eOk);
+        return std::make_pair(lo, size);
+    };
+    EXPECT_NEAR(box().second.x, 10.0, 1e-9);
+    EXPECT_NEAR(box().second.z, 1.0, 1e-9);
+    struct Case {
+        const char* name;
+        void (*change)(TevbDbSchematicPipe&);
+        double x, minZ, sizeZ;
+    };
+    const Case cases[] = {
+        {"elevation", [](TevbDbSchematicPipe& p) { p.setElevation(2.0); }, 10.0, 2.0, 1.0},
+        {"slope", [](TevbDbSchematicPipe& p) { p.setSlope(0.1); }, 10.0, 2.0, 1.0},
+        {"a rise at the end",
+         [](TevbDbSchematicPipe& p) {
+             p.setRise(true, false, true);
+             p.setRiseElevation(7.0, false);
+         },
+         10.0, 2.0, 5.0},
+        {"a longer segment",
+         [](TevbDbSchematicPipe& p) {
+             std::unique_ptr<ZkGeCurve3d> longer = line(0, 0, 20, 0);
+             p.setSegment(longer, kUp, 0);
+         },
+         20.0, 2.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+            c.change(*p.object());
+        }
+        const auto [lo, size] = box();
+        EXPECT_NEAR(size.x, c.x, 1e-9) << c.name;
+        EXPECT_NEAR(lo.z, c.minZ, 1e-9) << c.name;
+        EXPECT_NEAR(size.z, c.sizeZ, 1e-9) << c.name;
     }
 }
 
