@@ -13,6 +13,8 @@
 #include "tevbase/dependents.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 
@@ -86,6 +88,73 @@ TEST_F(RunBodyGapTest, TheSolidKeepsTheGapAtATakeoffFitting) {
     ZkGePoint3d lo, hi;
     ASSERT_TRUE(body.extents(lo, hi));
     EXPECT_NEAR(hi.x, 10.0, 1e-6);
+}
+
+namespace {
+
+// Stand-in fitting definitions: dictionaries with the X extent given here.
+std::map<ZkDbObjectId, double>& definitionExtents() {
+    static std::map<ZkDbObjectId, double> extents;
+    return extents;
+}
+class StandInDefinitionKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionExtent(const ZkDbObject& object, double& extentX) const override {
+        auto it = definitionExtents().find(object.objectId());
+        if (it == definitionExtents().end()) return Zkad::eWrongObjectType;
+        extentX = it->second;
+        return Zkad::eOk;
+    }
+};
+const StandInDefinitionKind kStandInDefinitionKind;
+
+} // namespace
+
+// A run with a fitting definition 2 long at its end, joined there to a takeoff fitting with a
+// gap of 2: its own solid ends 2 + 2 before its path's end, not 2 + 2 + 2 (the fitting length
+// is in the trimmed path once).
+TEST_F(RunBodyGapTest, ATakeoffEndIsShortenedByItsFittingLengthOnce) {
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(ZkDbDictionary::desc(), &kStandInDefinitionKind);
+    const ZkDbObjectId definition = db->namedObjectsDictionaryId();
+    definitionExtents()[definition] = 2.0;
+    auto* duct = new TevbDbDuct;
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(2, 2), Zkad::eOk);
+    ASSERT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
+    duct->syncConnectionComponents(styleId, 0);
+    duct->getImpForWrite()->findConnectionComponent(2)->setConnectionType(2);
+    {
+        // The run keeps a definition id only when it opens as a fitting definition; the
+        // stand-in is given through the run's DXF form.
+        TevbImpSegment* imp = duct->getImpForWrite();
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
+        ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
+        filer.writeObjectId(345, definition);
+        filer.rewind();
+        ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
+        ASSERT_EQ(imp->getEndFittingDefId(), definition);
+    }
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_NEAR(run->getImpForRead()->getEndFittingLength(true), 2.0, 1e-12);
+        auto solid = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(solid->getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().x, 6.0, 1e-6);
+    }
+    definitionExtents().clear();
+    tevbRegisterMemberKind(ZkDbDictionary::desc(), previous);
 }
 
 // In the label gaps' end-gap variant a run stands for its path with the takeoff gap applied;
