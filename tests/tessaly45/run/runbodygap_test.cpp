@@ -7,6 +7,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/family/endgap.h"
+#include "tessaly45/family/fakelabels.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
@@ -183,6 +184,46 @@ TEST_F(RunBodyGapTest, LabelGapsTakeTheGappedPathInTheEndGapVariant) {
         ZkGePoint3d end;
         ASSERT_TRUE(pieces[0]->hasEndPoint(end));
         EXPECT_NEAR(end.x, endGap ? 8.0 : 10.0, 1e-9) << endGap;
+    }
+    tevbSetLabelCurveAccess(previous);
+}
+
+// In the end-gap variant a run cut by a label keeps its takeoff gap on its last piece: a label
+// at 4 cuts the run into 0..3 and 5..8 (not 5..10).
+TEST_F(RunBodyGapTest, TheLastPieceOfACutRunKeepsItsTakeoffGap) {
+    auto* duct = new TevbDbDuct;
+    duct->syncConnectionComponents(styleId, 0);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    FakeLabelCurves fake;
+    const ZkDbObjectId label = addMember({ZkGePoint3d(4, 5, 0)});
+    fake.labels[label] = fakeTextLabelAt(ZkGePoint3d(4, 0, 0));
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(id, label), Zkad::eOk);
+    const TevbLabelCurveAccess* previous = tevbLabelCurveAccess();
+    tevbSetLabelCurveAccess(&fake);
+    struct Case {
+        bool endGap;
+        double lastEnd;
+    };
+    for (const Case& c : {Case{true, 8.0}, Case{false, 10.0}}) {
+        SCOPED_TRACE(c.endGap ? "end-gap variant" : "plain");
+        ZkDbObjectPointer<ZkDbObject> run(id, ZkDb::kForRead);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, run.object(), pieces, false, c.endGap, false),
+                  Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 2u);
+        ZkGePoint3d start, end;
+        ASSERT_TRUE(pieces[0]->hasStartPoint(start) && pieces[0]->hasEndPoint(end));
+        EXPECT_NEAR(start.x, 0.0, 1e-9);
+        EXPECT_NEAR(end.x, 3.0, 1e-9);
+        ASSERT_TRUE(pieces[1]->hasStartPoint(start) && pieces[1]->hasEndPoint(end));
+        EXPECT_NEAR(start.x, 5.0, 1e-9);
+        EXPECT_NEAR(end.x, c.lastEnd, 1e-9);
     }
     tevbSetLabelCurveAccess(previous);
 }
