@@ -420,7 +420,8 @@ struct MemberDirection {
     int32_t partSubtype = -1;
 };
 
-// The member joined first at connection k of the run asked through its kind (a fitting), with
+// The member joined first at connection k of the run asked through its kind (a fitting or a
+// flexible run), with
 // the direction of its segment at the end point (world): on an arc, the direction of travel at
 // the connection end (the start when it is one, unless the end is one too and lies nearer);
 // on a line, from its start to its end, reversed for a fitting whose start is a connection end

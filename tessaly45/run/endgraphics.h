@@ -12,9 +12,9 @@ struct TevbRunDrawData;
 // What the single-line views of a run mark at its ends: one-line end symbols, schematic end
 // ticks, the one-line run line, and the rise and drop symbols where the run turns towards or
 // away from the viewer. Each works on the per-draw data of one draw of one run and draws through
-// its context; nothing is reported: what cannot be read is left out. A fitting joined at an
-// end gives its rise and drop symbol the direction of its segment there (through its member
-// kind, TevbMemberKind::joinedEndSegment) and, at a tee's branch, the drop tee.
+// its context; nothing is reported: what cannot be read is left out. A fitting or flexible run
+// joined at an end gives its rise and drop symbol the direction of its segment there (through
+// its member kind, TevbMemberKind::joinedEndSegment) and, at a tee's branch, the drop tee.
 
 // The kinds of single-line representation whose end graphics differ.
 enum class TevbRunEndKind { kOneLine, kPlan, kSchematic };
