@@ -323,8 +323,8 @@ Zkad::ErrorStatus TevImpDispProps::dwgInFields(ZkDbDwgFiler* filer) {
     return tevDwgInLevel<TevImpDictRecord>(
         this, TevImpDispProps::desc(), filer, [&](TevDwgReader& io) {
             ZkDb::DwgItemType next = ZkDb::kDwgInt16;
-            listsReadHere_ = !listsFiledByOwner_ ||
-                             (filer->peekItemType(&next) && next == ZkDb::kDwgInt32);
+            listsReadHere_ =
+                !listsFiledByOwner_ || (filer->peekItemType(&next) && next == ZkDb::kDwgInt32);
             return walkDwg(*this, io);
         });
 }

@@ -221,7 +221,8 @@ void gapEndPieces(const ZkGeCurve3d& whole, const ZkGeCurve3d& gapped,
             ZkGeInterval range;
             piece->getInterval(range);
             const ZkGePoint3d at = piece->evalPoint(end ? range.upperBound() : range.lowerBound());
-            const ZkGePoint3d other = piece->evalPoint(end ? range.lowerBound() : range.upperBound());
+            const ZkGePoint3d other =
+                piece->evalPoint(end ? range.lowerBound() : range.upperBound());
             if (!at.isEqualTo(ends[end]) || at.isEqualTo(gappedEnds[end])) continue;
             // A new end on the whole path at or past the piece's other end leaves nothing.
             double moved = 0.0;
@@ -263,8 +264,8 @@ Zkad::ErrorStatus prepare(TevDrawContext* context, ZkDbObject* object, Setup& s)
     s.d = context ? context->viewDirection() : tevCurrentView().direction;
     if (s.d.isZeroLength()) s.d = ZkGeVector3d::kZAxis;
     s.d = s.d.normal();
-    ZkDbDatabase* frameDb = context && context->database() ? context->database()
-                                                            : zkdbWorkingDatabase();
+    ZkDbDatabase* frameDb =
+        context && context->database() ? context->database() : zkdbWorkingDatabase();
     s.frame = viewFrame(s.v, frameDb);
     return Zkad::eOk;
 }

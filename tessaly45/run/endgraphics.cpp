@@ -427,8 +427,8 @@ struct MemberDirection {
 // on a line, from its start to its end, reversed for a fitting whose start is a connection end
 // (a one-symbol end counts as one), for a flexible run whose start is not. False when no
 // member answers, or it answers no direction.
-bool memberDirection(const TevbImpSegment& run, int32_t k, const ZkGePoint3d& point,
-                     bool oneSymbol, MemberDirection& out) {
+bool memberDirection(const TevbImpSegment& run, int32_t k, const ZkGePoint3d& point, bool oneSymbol,
+                     MemberDirection& out) {
     const ZkDbObjectId id = firstJoinedAt(run, k);
     if (id.isNull()) return false;
     ZkDbObjectPointer<ZkDbObject> member(id, ZkDb::kForRead);
@@ -497,8 +497,7 @@ bool sidesExchanged(const TevbImpSegment& run, const ZkGeMatrix3d& frame, const 
     if (!sweep) return false;
     std::unique_ptr<TevProfile> rectangle =
         tevbMakeProfileShape(height, width, kTevbShapeRectangular);
-    if (!rectangle || sweep->buildStartProfile(rectangle) != Zkad::eOk || !rectangle)
-        return false;
+    if (!rectangle || sweep->buildStartProfile(rectangle) != Zkad::eOk || !rectangle) return false;
     const double turn = sweep->getStartRotation();
     if (std::fabs(turn) > kTol) rectangle->rotate(turn);
     std::vector<ZkGePoint3d> points;

@@ -70,7 +70,6 @@ public:
     }
 };
 
-
 // A text label 2 wide and 1 high, centred on one node placed at the point.
 inline FakeLabel fakeTextLabelAt(const ZkGePoint3d& at) {
     FakeLabel label;

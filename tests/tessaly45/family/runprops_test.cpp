@@ -185,9 +185,9 @@ template <class Props> std::unique_ptr<Props> oldDuctProps(TestDrawing& d, bool 
     props->propsForWrite()->component(0)->setColor(5);
     auto back = fresh<Props>();
     if (!dxf) {
-        EXPECT_EQ(readDwgBytes(*back, storedLayout(d, *props, 44, false), ZkDb::kFileFiler,
-                               d.get()),
-                  Zkad::eOk);
+        EXPECT_EQ(
+            readDwgBytes(*back, storedLayout(d, *props, 44, false), ZkDb::kFileFiler, d.get()),
+            Zkad::eOk);
         return back;
     }
     ZkDbDxfFiler out(ZkDb::kCopyFiler, d.get());
@@ -326,9 +326,8 @@ TEST(RunDisplayProps, TheStoredLayoutPutsTheListsAfterTheVersionWord) {
             lists.push_back(item.text);
         }
     }
-    const std::vector<std::string> expected{"{TEV_DISPLAY_COMPONENTS",
-                                            "{TEVB_CUSTOM_SEGMENT_BLOCKS",
-                                            "{TEV_DISPLAY_COMPONENTS_HATCH"};
+    const std::vector<std::string> expected{
+        "{TEV_DISPLAY_COMPONENTS", "{TEVB_CUSTOM_SEGMENT_BLOCKS", "{TEV_DISPLAY_COMPONENTS_HATCH"};
     EXPECT_EQ(lists, expected);
 }
 
@@ -361,8 +360,7 @@ TEST(RunDisplayProps, TheEarlierLayoutStillReads) {
             earlierDxf.rewind();
             ASSERT_EQ(back->dxfInFields(&earlierDxf), Zkad::eOk);
         } else {
-            ASSERT_EQ(readDwgBytes(*back, earlier.bytes(), ZkDb::kFileFiler, d.get()),
-                      Zkad::eOk);
+            ASSERT_EQ(readDwgBytes(*back, earlier.bytes(), ZkDb::kFileFiler, d.get()), Zkad::eOk);
         }
         EXPECT_EQ(back->component(12)->color(), 6);
         EXPECT_EQ(back->getHatchComponent()->patternName(), "ANSI37");
