@@ -133,6 +133,21 @@ double topElevation(const TevbRunDrawData& data) {
 
 namespace {
 
+// The normal (the Z axis of its coordinate system) of the first fitting joined at the run's
+// start, else at its end; a perpendicular of the view when neither end has one.
+ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& view) {
+    for (int32_t connector = 1; connector <= 2; ++connector) {
+        const ZkDbObjectId id = firstJoinedAt(run, connector);
+        if (id.isNull() || !tevbIsFitting(id)) continue;
+        ZkDbObjectPointer<ZkDbObject> fitting(id, ZkDb::kForRead);
+        if (!fitting) continue;
+        const ZkGeVector3d normal =
+            axisOf(tevbMemberKindOf(*fitting.object()).coordSystem(*fitting.object()), 2);
+        if (!normal.isZeroLength()) return normal;
+    }
+    return view.perpVector();
+}
+
 // The half sizes of an end's symbol, false when a query fails.
 bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_t connector,
                   const ZkGePoint3d& point, TevbRunEndKind kind, double& w, double& h,
@@ -205,10 +220,11 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
         double half = w;
         ZkGeVector3d side = c;
         if (kind == TevbRunEndKind::kPlan) {
-            // The side: across the run seen from above, else a perpendicular of the view (no
-            // fitting gives its normal); the run's normal with the half height when the run's
-            // normal lies across the view or the side runs along it.
-            side = data.orientation == 0 ? d.perpVector() : view.perpVector();
+            // The side: across the run seen from above, else the normal of the fitting joined
+            // at the start (or the end), else a perpendicular of the view; the run's normal
+            // with the half height when the run's normal lies across the view or the side runs
+            // along it.
+            side = data.orientation == 0 ? d.perpVector() : joinedFittingNormal(*run, view);
             if (data.orientation == 2 || side.isParallelTo(normal)) {
                 side = normal;
                 half = h;

@@ -480,6 +480,13 @@ JoinedTee& joinedTee() {
 }
 class StandInFittingKind : public TevbMemberKind {
 public:
+    bool isFitting(const ZkDbObject&) const override { return true; }
+    // Stood up: its normal runs along world Y.
+    ZkGeMatrix3d coordSystem(const ZkDbObject&) const override {
+        ZkGeMatrix3d m;
+        return m.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis,
+                                -ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis);
+    }
     Zkad::ErrorStatus joinedEndSegment(const ZkDbObject&, const ZkGePoint3d& point,
                                        TevbJoinedEndSegment& out) const override {
         out.fitting = true;
@@ -538,5 +545,31 @@ TEST_F(RunEndGraphicsTest, AJoinedTeesBranchMakesTheDropTee) {
         erase(id);
         erase(tee);
     }
+    tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
+}
+
+// Plan end symbols of a run not seen along its normal lie along the normal of a fitting joined
+// at its start; without one, along a perpendicular of the view.
+TEST_F(RunEndGraphicsTest, PlanEndSymbolsTakeTheJoinedFittingsNormal) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    auto across = [&](const char* what) {
+        SCOPED_TRACE(what);
+        auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+        recorder.clear();
+        tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kPlan);
+        EXPECT_FALSE(recorder.primitives().empty());
+        const auto points = recorder.primitives().front().worldPoints();
+        return points.size() == 2 ? (points[1] - points[0]).normal() : ZkGeVector3d();
+    };
+    EXPECT_TRUE(across("no fitting").isParallelTo(ZkGeVector3d::kZAxis.perpVector()));
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), &kStandInFittingKind);
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(-5, 0, 0)});
+    EXPECT_TRUE(across("a fitting at the start").isParallelTo(ZkGeVector3d::kYAxis));
     tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
 }
