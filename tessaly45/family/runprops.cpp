@@ -302,21 +302,20 @@ Zkad::ErrorStatus TevbDbDispPropsRun::copyFrom(const ZkRxObject* other) {
     return customBlocks_.copyFrom(src->customBlocks_);
 }
 
-// The base's audit (the display components and the hatch list), the custom segment blocks';
-// when fixing, the custom segment blocks that name no block are taken out of the list.
+// The base's audit (the display components and the hatch list), the custom segment blocks'
+// (each reports a block that is gone and, fixing, forgets it); when fixing, the entries left
+// naming no block are then taken out of the list.
 Zkad::ErrorStatus TevbDbDispPropsRun::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDbDispProps::audit(info);
     if (es != Zkad::eOk) return es;
     es = customBlocks_.audit(info);
-    if (es != Zkad::eOk) return es;
-    if (!info || !info->fixErrors() || !isWriteEnabled()) return Zkad::eOk;
+    if (!info || !info->fixErrors() || !isWriteEnabled()) return es;
     for (int32_t i = customBlocks_.count() - 1; i >= 0; --i) {
         if (!customBlockId(customBlocks_.at(i)).isNull()) continue;
-        info->errorsFixed(1);
         recordModified();
         customBlocks_.removeAt(i);
     }
-    return Zkad::eOk;
+    return es;
 }
 
 void TevbDbDispPropsRun::collectReferences(TevReferenceCollector& ids) const {

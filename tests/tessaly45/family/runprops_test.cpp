@@ -388,26 +388,31 @@ TEST(RunDisplayProps, ADrawingOfStoredPropertiesOpens) {
     EXPECT_TRUE(givesBack(drawingFileRoundTrip(conduitId), dwgBytesOf(conduitId)));
 }
 
-// Fixing, the audit takes out the custom segment blocks that name no block; checking, it leaves
-// them.
+// A custom segment block whose block is gone is reported; fixing, the audit forgets the block
+// and takes the entry, left empty, out of the list. One that names a block stays.
 TEST(RunDisplayProps, AuditTakesOutEmptyCustomSegmentBlocks) {
     TestDrawing d;
+    const ZkDbObjectId hanger = d.addBlock("HANGER");
     auto* duct = new TevbDbDispPropsDuct;
     ASSERT_EQ(duct->appendCustomSegmentBlock(new TevbCustomSegmentBlock), Zkad::eOk);
     auto* named = new TevbCustomSegmentBlock;
-    named->setBlockId(d.get()->modelSpaceId());
+    ASSERT_EQ(named->setBlockId(hanger), Zkad::eOk);
     ASSERT_EQ(duct->appendCustomSegmentBlock(named), Zkad::eOk);
     const ZkDbObjectId id = d.addToNamedObjects("DUCT PROPS", duct);
     ZkDbObjectPointer<TevbDbDispPropsDuct> open(id, ZkDb::kForWrite);
     ASSERT_TRUE(open);
     TevAuditInfo check(false);
-    EXPECT_EQ(open->audit(&check), Zkad::eOk);
+    EXPECT_EQ(open->audit(&check), Zkad::eReferenceInvalid);
+    EXPECT_EQ(check.numErrors(), 1);
     EXPECT_EQ(open->customSegmentBlockCount(), 2);
     TevAuditInfo fix(true);
-    EXPECT_EQ(open->audit(&fix), Zkad::eOk);
+    EXPECT_EQ(open->audit(&fix), Zkad::eReferenceInvalid);
+    EXPECT_EQ(fix.numFixes(), 1);
     ASSERT_EQ(open->customSegmentBlockCount(), 1);
     const auto* left = TevbCustomSegmentBlock::cast(open->customSegmentBlocks().at(0));
     ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->getBlockId(), d.get()->modelSpaceId());
-    EXPECT_EQ(fix.numFixes(), 1);
+    EXPECT_EQ(left->getBlockId(), hanger);
+    TevAuditInfo again(true);
+    EXPECT_EQ(open->audit(&again), Zkad::eOk);
+    EXPECT_EQ(again.numErrors(), 0);
 }

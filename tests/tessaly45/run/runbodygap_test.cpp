@@ -125,22 +125,27 @@ TEST_F(RunBodyGapTest, ATakeoffEndIsShortenedByItsFittingLengthOnce) {
     ASSERT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
     duct->syncConnectionComponents(styleId, 0);
     duct->getImpForWrite()->findConnectionComponent(2)->setConnectionType(2);
-    {
-        // The run keeps a definition id only when it opens as a fitting definition; the
-        // stand-in is given through the run's DXF form.
-        TevbImpSegment* imp = duct->getImpForWrite();
-        ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
-        ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
-        filer.writeObjectId(345, definition);
-        filer.rewind();
-        ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
-        ASSERT_EQ(imp->getEndFittingDefId(), definition);
-    }
     ZkDbObjectId id;
     {
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
         ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
         duct->close();
+    }
+    {
+        // The run keeps a definition id only when it opens as a fitting definition; the
+        // stand-in is given through the run's DXF form.
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ZkDbDxfFiler out(ZkDb::kCopyFiler, db.get());
+        ASSERT_EQ(imp->dxfOutFields(&out), Zkad::eOk);
+        ZkDbDxfFiler in(ZkDb::kCopyFiler, db.get());
+        for (ZkDbDxfItem item : out.items()) {
+            if (item.groupCode == 345) item.id = definition;
+            in.writeItem(item);
+        }
+        in.rewind();
+        ASSERT_EQ(imp->dxfInFields(&in), Zkad::eOk);
+        ASSERT_EQ(imp->getEndFittingDefId(), definition);
     }
     takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
     {
