@@ -484,8 +484,8 @@ public:
     // Stood up: its normal runs along world Y.
     ZkGeMatrix3d coordSystem(const ZkDbObject&) const override {
         ZkGeMatrix3d m;
-        return m.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis,
-                                -ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis);
+        return m.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, -ZkGeVector3d::kZAxis,
+                                ZkGeVector3d::kYAxis);
     }
     Zkad::ErrorStatus joinedEndSegment(const ZkDbObject&, const ZkGePoint3d& point,
                                        TevbJoinedEndSegment& out) const override {
