@@ -222,6 +222,10 @@ Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::notify(const ZkDbObject* noti
     return tevbStyleNotice(this, notifier, kind);
 }
 
+void TevbDbSchematicPipeFittingStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
+    tevbStyleNotifyRelated<TevbDbMvPartBaseDef>(*this, notifier, kind, flag);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fitting category
 

@@ -80,6 +80,9 @@ public:
     // A profile definition's change notice (1) marks the style modified (not when erased);
     // other notices change nothing.
     Zkad::ErrorStatus notify(const ZkDbObject* notifier, int kind);
+    // Every notice of a referred object: the profile notice (tevbNoticeProfileStyles) as above,
+    // the others the base's.
+    void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
 
 #define TEV_OPS_FILE "runnel45/definitions/fittingstyle.ops"
 #include "tevbase/opsdb.inc"

@@ -330,6 +330,7 @@ const TevStringEntry kStrings[] = {
     {626, "Shape"},
     {642, "Net Length"},
     {643, "Annotation"},
+    {644, "Fitting Symbol"},
     {650, "%1, %2, %3"},
     {651, "%1 x %2"},
     {655, "Dimension A"},

@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 
+#include "zk/ge/finite.h"
+
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/auditcheck.h"
@@ -11,6 +13,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/finite.h"
 
 TEV_RX_DEFINE_FILED(TevbPartCatalogDataField, TevImpObj, &TevbPartCatalogDataField::create)
 TEV_RX_DEFINE_FILED(TevbPdVariable, TevImpObj, &TevbPdVariable::create)
@@ -192,6 +195,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::setBoolValue(bool value) {
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::setDoubleValue(double value) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     doubleValue_ = value;
     valueType_ = kDoubleValue;
@@ -304,7 +308,10 @@ Zkad::ErrorStatus TevbPartCatalogDataField::dxfInFields(ZkDbDxfFiler* filer) {
                 const auto whole = static_cast<int32_t>(item.integer);
                 switch (item.groupCode) {
                 case 40:
-                    return setDoubleValue(item.real);
+                    // Read as filed: the audit repairs a value that is not usable.
+                    doubleValue_ = item.real;
+                    valueType_ = kDoubleValue;
+                    return Zkad::eOk;
                 case 63:
                     return setPropertyId(whole);
                 case 65:

@@ -54,6 +54,19 @@ ZkGePoint3d connectorPosition(const TevbRgNode* node) {
     return c ? c->getPosition() : ZkGePoint3d();
 }
 
+// Where a run passes a node: its connector's position, but a wire met through its component
+// bound to the whole path (which has no point of its own) is met where the run came from: the
+// point of the wire nearest to the previous position.
+ZkGePoint3d runPointOf(const TevbRgNode* node, const TevbDbBuildingServiceMember* member,
+                       const ZkGePoint3d* previous) {
+    const TevbConnectionComponentMember* c = node ? node->getComponent() : nullptr;
+    const auto* wire = TevbDbWire::cast(member);
+    if (!wire || !c || !c->isBoundToGeometry() || c->getConnectorIndex() != -1 || !previous)
+        return connectorPosition(node);
+    ZkGePoint3d on;
+    return wire->getClosestPointTo(*previous, on) == Zkad::eOk ? on : *previous;
+}
+
 int32_t connectorIndexOf(const TevbRgNode* node) {
     const TevbConnectionComponentMember* c = node ? node->getComponent() : nullptr;
     return c ? c->getConnectorIndex() : 0;
@@ -305,13 +318,25 @@ void TevbBranchRun::attachAt(std::unique_ptr<TevbBranchRun>& run, TevbRgNode* no
 
 Zkad::ErrorStatus TevbBranchRun::drawLines(int color, TevbRgNode* start,
                                            TevbRunLineSink* sink) const {
-    TevbRgNode* previous = start;
     TevbRgNode* lastDevice = nullptr;
     bool suppress = true, wireSeen = false;
+    // Where the run passed the previous node (a wire is passed where the run met it).
+    bool havePrevious = false;
+    bool previousIsPanel = false;
+    ZkGePoint3d from;
+    if (start) {
+        TevbDbBuildingServiceMember* first = nullptr;
+        if (readOf(start->getObjectId(), first)) {
+            previousIsPanel = TevbDbPanel::cast(first) != nullptr;
+            from = runPointOf(start, first, nullptr);
+            havePrevious = true;
+            first->close();
+        }
+    }
     for (TevbRgNode* n : nodes_) {
         TevbDbBuildingServiceMember* member = nullptr;
         if (!readOf(n->getObjectId(), member)) {
-            previous = n;
+            havePrevious = false;
             continue;
         }
         if (TevbDbDevice::cast(member)) {
@@ -321,18 +346,10 @@ Zkad::ErrorStatus TevbBranchRun::drawLines(int color, TevbRgNode* start,
         } else if (TevbDbWire::cast(member)) {
             wireSeen = true;
         }
+        const ZkGePoint3d to = runPointOf(n, member, havePrevious ? &from : nullptr);
+        const bool isPanel = TevbDbPanel::cast(member) != nullptr;
         member->close();
-        const ZkGePoint3d to = connectorPosition(n);
-        bool fromPanel = false;
-        bool havePrevious = false;
-        ZkGePoint3d from;
-        TevbDbBuildingServiceMember* prev = nullptr;
-        if (previous && readOf(previous->getObjectId(), prev)) {
-            fromPanel = TevbDbPanel::cast(prev) != nullptr;
-            prev->close();
-            from = connectorPosition(previous);
-            havePrevious = true;
-        }
+        const bool fromPanel = previousIsPanel;
         if (havePrevious && !from.isEqualTo(to)) {
             if (!sink) {
                 ZkDbDatabase* db = workingDb();
@@ -351,7 +368,9 @@ Zkad::ErrorStatus TevbBranchRun::drawLines(int color, TevbRgNode* start,
                 sink->line(from, to, fromPanel);
             }
         }
-        previous = n;
+        from = to;
+        havePrevious = true;
+        previousIsPanel = isPanel;
     }
     for (const auto& child : children_) {
         Zkad::ErrorStatus es = child->drawLines(color, lastDevice, sink);
@@ -486,6 +505,9 @@ void TevbCircuitRuns::build() {
                 continue;
             TevbRgNode* start = getSubNode(id, 2);
             if (!start || !start->getGraph()) continue;
+            // A home run that an earlier run went through is in that run already: traced again
+            // it would count its stretch twice.
+            if (start->getMark() != 0) continue;
             auto run = std::make_unique<TevbBranchRun>(circuitId_);
             if (run->trace(start)) runs_.push_back(std::move(run));
         }

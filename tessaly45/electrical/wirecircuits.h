@@ -60,8 +60,11 @@ public:
     // Hangs run at node (split there when node is not the last one); nothing when node is not
     // in this run (run stays the caller's).
     void attachAt(std::unique_ptr<TevbBranchRun>& run, TevbRgNode* node);
-    // Lines from node to node; without a sink host lines of colour index color are added to
-    // the working drawing's model space (15 when it does not open).
+    // Lines from node to node, each at its connector's position; a wire met through its
+    // component bound to the whole path is passed where the run met it (the wire's point
+    // nearest the previous one), so the lines run through the wires' own points. Without a sink
+    // host lines of colour index color are added to the working drawing's model space (15 when
+    // it does not open).
     Zkad::ErrorStatus drawLines(int color, TevbRgNode* start, TevbRunLineSink* sink) const;
     // The sub-node of the wire's node group at its other end: 1 when entered at key 3, else 2.
     static TevbRgNode* getWireExitNode(const TevbDbWire* wire, int32_t key);

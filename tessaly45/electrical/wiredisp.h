@@ -29,7 +29,8 @@ class TevbDbWireStyle;
 // ("TEVB_CUSTOM_SEGMENT_BLOCKS"), each its own component.
 //
 // DWG after the base (which files the components): version word; the custom segment blocks.
-// DXF: 100 "TevbDbDispPropsWire", 170; the custom segment blocks.
+// DXF: 100 "TevbDbDispPropsWire", 170; the custom segment blocks (display components after the
+// marker are read as well, in any order with them).
 class TevbDbDispPropsWire : public TevbCustomBlockDispProps<TevbDbDispPropsWire, TevDbDispProps> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsWire);
 

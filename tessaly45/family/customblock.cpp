@@ -273,11 +273,15 @@ Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* c
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks) {
+Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks,
+                                        TevNamedCollection* components) {
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        if (!blocks.isStartItem(item)) return Zkad::eEndOfObject;
+        TevNamedCollection* reader = components && components->isStartItem(item) ? components
+                                     : blocks.isStartItem(item)                  ? &blocks
+                                                                                 : nullptr;
+        if (!reader) return Zkad::eEndOfObject;
         filer->pushBackItem();
-        return blocks.dxfInFields(filer);
+        return reader->dxfInFields(filer);
     });
 }
 

@@ -113,8 +113,11 @@ Zkad::ErrorStatus tevbDwgOutCustomBlocks(ZkDbDwgFiler* filer, const TevNamedColl
 // DXF: the level's subclass marker and version group (of cls), then the blocks.
 Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* cls,
                                          const TevNamedCollection& blocks);
-// DXF reading after the level's prologue: the blocks while the groups start one; 0 at the
-// first group that does not, else the reader's answer.
-Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks);
+// DXF reading after the level's prologue: while the groups start a collection, the display
+// components read it when they claim the group (components given), else the blocks; 0 at the
+// first group neither claims, else the reader's answer. Components written with the base's own
+// level come before, so either layout reads.
+Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks,
+                                        TevNamedCollection* components = nullptr);
 // Each block takes the drawing's defaults in order; the first failure stops and is answered.
 Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatabase* db);

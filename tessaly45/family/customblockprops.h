@@ -19,7 +19,10 @@
 // references and defaults. Derived is the concrete class (copying takes only its own kind),
 // Base the properties class below it.
 //
-// DWG after the base: version word; the blocks. DXF: 100 the class's name, 170; the blocks.
+// DWG after the base: version word; the blocks. DXF: 100 the class's name, 170; the blocks. The
+// DXF reader takes display components after the marker as well, in any order with the blocks
+// (the layout where the components are filed at this level); the writer leaves them in the
+// base's level.
 template <class Derived, class Base> class TevbCustomBlockDispProps : public Base {
 public:
     static Zkad::ErrorStatus openAndCast(Derived*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
@@ -80,7 +83,11 @@ public:
         if (es != Zkad::eOk) return es;
         this->setObjectVersion(version);
         customBlocks_.setOwner(this->imp());
-        es = tevbDxfInCustomBlocks(filer, customBlocks_);
+        // The display components may follow the level's marker too (each group goes to the
+        // components when they claim it, else to the blocks).
+        TevImpDispProps* props = TevImpDispProps::cast(this->imp());
+        es = tevbDxfInCustomBlocks(filer, customBlocks_,
+                                   props ? &props->getDisplayComponents() : nullptr);
         return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
     }
     // The base's part, then (from the same class only; else 3) the blocks.

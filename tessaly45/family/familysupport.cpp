@@ -10,12 +10,15 @@
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/rx/object.h"
+
+#include <vector>
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
     TevbDbDictRecord* record = nullptr;
@@ -44,8 +47,46 @@ namespace {
 constexpr int kProfileChangedNotice = 1;
 } // namespace
 
+int32_t tevbNearestConnectorIndex(const TevImpLayoutTool& tool, const ZkGePoint3d& point) {
+    std::vector<int32_t> indices;
+    if (tool.getConnectorIndices(indices) != Zkad::eOk) return 0;
+    double best = 1e9;
+    int32_t nearest = 0;
+    for (int32_t index : indices) {
+        ZkGePoint3d p;
+        if (tool.getConnectorPoint(index, p) != Zkad::eOk) continue;
+        const double d = p.distanceTo(point);
+        if (d < best) {
+            best = d;
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
+bool tevbIsProfileNotice(const ZkDbObject* notifier, int kind) {
+    return kind == kProfileChangedNotice && TevbDbProfileDef::cast(notifier) != nullptr;
+}
+
+void tevbNoticeProfileStyles(const ZkDbObject* obj) {
+    const TevbDbProfileDef* changed = TevbDbProfileDef::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    const ZkDbObjectId id = changed->objectId();
+    std::vector<ZkDbObjectId> referrers;
+    if (zkdbFindReferringObjects(id, referrers) != Zkad::eOk || referrers.empty()) return;
+    ZkDbObject* sender = nullptr;
+    if (zkdbOpenObject(sender, id, ZkDb::kForRead) != Zkad::eOk) return;
+    for (const ZkDbObjectId& referrer : referrers) {
+        TevbDbDictRecord* record = nullptr;
+        if (TevbDbDictRecord::openAndCast(record, referrer, ZkDb::kForRead) != Zkad::eOk) continue;
+        record->notifyRelated(sender, kProfileChangedNotice, 0);
+        record->close();
+    }
+    sender->close();
+}
+
 Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (!tevbIsProfileNotice(notifier, kind)) return Zkad::eOk;
     if (style->isErased()) return Zkad::eOk;
     const bool wasWritable = style->isWriteEnabled();
     Zkad::ErrorStatus es = style->upgradeOpen();

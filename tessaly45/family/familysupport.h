@@ -11,6 +11,7 @@
 
 class TevAuditInfo;
 class TevClassificationManager;
+class TevImpLayoutTool;
 class TevImpObj;
 class TevbImpBuildingServiceMember;
 class ZkGePlane;
@@ -50,6 +51,26 @@ void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
 // the style modified, the open upgraded for it and downgraded again; nothing for an erased
 // style; the status of a failed upgrade other than 83.
 Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+// Whether a notice is the one tevbStyleNotice answers: a changed profile definition.
+bool tevbIsProfileNotice(const ZkDbObject* notifier, int kind);
+// A style's notifyRelated over its base Base: the profile notice goes to tevbStyleNotice, every
+// other notice to Base's own.
+template <class Base>
+void tevbStyleNotifyRelated(Base& style, ZkDbObject* notifier, int kind, int flag) {
+    if (tevbIsProfileNotice(notifier, kind))
+        tevbStyleNotice(&style, notifier, kind);
+    else
+        style.Base::notifyRelated(notifier, kind, flag);
+}
+// The changed-object notice of profile definitions (graph/graphevents.h): a profile definition
+// whose write open changed it tells the dictionary records that name it (the styles whose
+// records or connectors hold it), found through the drawing's reference index, each opened for
+// read in turn (a style upgrades its own open to mark itself). Anything else: nothing.
+void tevbNoticeProfileStyles(const ZkDbObject* obj);
+
+// The connector of tool whose world point is nearest to point (strictly nearer than 1e9 and
+// than every earlier one in the tool's order); 0 when there is none or the index list fails.
+int32_t tevbNearestConnectorIndex(const TevImpLayoutTool& tool, const ZkGePoint3d& point);
 
 // A style's block field set to id on imp: 0 and nothing marked when it already holds id; 34 when
 // id is set but does not open as a block; 410 unless open for write; else the field takes id

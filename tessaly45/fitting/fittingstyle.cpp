@@ -361,6 +361,10 @@ Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifi
     return tevbStyleNotice(this, notifier, kind);
 }
 
+void TevbDbFittingStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
+    tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
+}
+
 Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gFittingStyleClassId, kFittingStyleClassIdString, id);
 }

@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/joinedrefs.h"
@@ -373,6 +374,12 @@ std::unique_ptr<ZkDbCurve> TevbImpMultiSegment::getSegmentAsDbCurve(int32_t i) c
     return curve ? tevMakeDatabaseCurve(curve.get()) : nullptr;
 }
 
+std::unique_ptr<ZkDbCurve> TevbImpMultiSegment::getBoundCurveEntity(int32_t i) const {
+    // Unlike the bound curve, an index equal to the count is outside too.
+    if (i < 0 || i >= segments_.count()) i = 0;
+    return getSegmentAsDbCurve(i);
+}
+
 std::unique_ptr<ZkGeCurve3d> TevbImpMultiSegment::getBoundCurve(int32_t i) const {
     return getSegmentGeCurve(i);
 }
@@ -435,6 +442,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorPoint(int32_t index, ZkGePoin
     p.transformBy(placement());
     point = p;
     return Zkad::eOk;
+}
+
+int32_t TevbImpMultiSegment::getNearestConnectorIndex(const ZkGePoint3d& point) const {
+    return tevbNearestConnectorIndex(*this, point);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSecondaryExtents(ZkGeBoundBlock3d&) const {
+    return Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getExtents(ZkGeBoundBlock3d& block) const {

@@ -165,6 +165,9 @@ public:
     std::unique_ptr<ZkGeCurve3d> getSegmentGeCurve(int32_t i) const;
     // Segment i as a new host line or arc in world coordinates.
     std::unique_ptr<ZkDbCurve> getSegmentAsDbCurve(int32_t i) const;
+    // Bound curve i as a new host line or arc in world coordinates; an index outside the chain
+    // takes segment 0 (null for an empty chain).
+    std::unique_ptr<ZkDbCurve> getBoundCurveEntity(int32_t i) const;
 
     // Empties the body cells and, unless a drawing is being opened, the graphics cells; the
     // graphics changed, the extents stale.
@@ -176,6 +179,8 @@ public:
     // for an empty chain).
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
+    // A chain has no secondary extents: 3, block untouched.
+    Zkad::ErrorStatus getSecondaryExtents(ZkGeBoundBlock3d& block) const;
     // Recomputes the stored extents when they are stale (always while the member is undone).
     Zkad::ErrorStatus updateExtents();
 
@@ -326,6 +331,16 @@ public:
     // emptied (the insulation and lining bodies, built in segment coordinates, stay); on a
     // smooth path the world end tangents turn with it. Then the placement's own move.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // The placement's setters, each as the move above (the extents stale; the kind bodies,
+    // united bodies and haloed lines emptied, the insulation and lining bodies kept), then the
+    // placement's own setter. The base's whole-frame setter (an anchor's or a frame's) does the
+    // same.
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
+    Zkad::ErrorStatus setRotation(double angle);
+    Zkad::ErrorStatus setScaleFactor(const ZkGeScale3d& scale);
+    Zkad::ErrorStatus setScale(const ZkGeScale3d& scale) { return setScaleFactor(scale); }
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
+    Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs) override;
 
     // The member's protocol as a chain answers it.
     int32_t getBoundCurveCount() const override { return getSegmentCount(); }
@@ -337,6 +352,8 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     // 3 for an index that no segment end carries (point untouched).
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // The connector whose point lies nearest to point (the earlier on ties); 0 for none.
+    int32_t getNearestConnectorIndex(const ZkGePoint3d& point) const;
     // Origin at the connector, X the direction out of the member there, Y the segment's up
     // vector made square to X, Z = X x Y. 3 for an index that no segment end carries.
     Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
@@ -392,6 +409,9 @@ private:
     // segment changed.
     bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own);
     void resetCells(int first, int last);
+    // What a change of the placement leaves stale: the extents, the kind and united bodies and
+    // the haloed lines (the insulation and lining bodies are in segment coordinates).
+    void dropPlacedCaches();
 
     TevNamedCollection segments_;
     ZkDbObjectId startConnected_;
@@ -456,6 +476,11 @@ public:
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The per-view cache refresh: 1 for an erased member; else the open is upgraded (a failure
+    // other than 83 is answered), the graphics are recorded modified and the plan cache of the
+    // current view direction emptied; an open upgraded here is downgraded again with the
+    // routing graph held busy meanwhile (the flag as it was afterwards). 0.
+    Zkad::ErrorStatus refreshViewCache();
     // The plane through the member's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     // Closed and periodic never, even when the chain's ends meet.
@@ -521,6 +546,10 @@ public:
     // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // The same with the caller's extend flag: extended, each segment counts as its whole line
+    // or circle (a smooth path keeps its spline). 3 for an empty chain.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint, ZkGePoint3d& pointOnCurve,
+                                        bool extend) const;
     // The same seen along a direction: on a smooth path the spline's point seen nearest (3
     // when there is no spline or the direction is refused); otherwise every segment answers
     // its own (extend passed on) and the one seen nearest wins, an equal distance keeping the

@@ -311,12 +311,46 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d
     return points.size() >= 2 ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus TevbImpMultiSegment::transformBy(const ZkGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+void TevbImpMultiSegment::dropPlacedCaches() {
     extentsStale_ = true;
     resetCells(kFacetBodyCell, kSolidBodyUnflaggedCell);
     resetCells(kUnitedFacetCell, kUnitedSolidLiningCell);
     resetCells(kFirstHaloedCell, kCellCount - 1);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setLocation(const ZkGePoint3d& location) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
+    return TevbImpBuildingServiceMember::setLocation(location);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setRotation(double angle) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
+    return TevbImpBuildingServiceMember::setRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setScaleFactor(const ZkGeScale3d& scale) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
+    return TevbImpBuildingServiceMember::setScale(scale);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setNormal(const ZkGeVector3d& normal) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
+    return TevbImpBuildingServiceMember::setNormal(normal);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setCoordSystem(const ZkGeMatrix3d& cs) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
+    return TevbImpBuildingServiceMember::setCoordSystem(cs);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::transformBy(const ZkGeMatrix3d& xform) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    dropPlacedCaches();
     const int32_t n = getSegmentCount();
     if (isSmoothPath() && n > 0) {
         TevbGeCurveSweep* first = getSegment(0);
@@ -743,7 +777,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
         }
         if (solidPieces == 0) solid.deleteBody();
     }
-    for (int32_t i = 0; solidPieces == 0 && !failed && i < getSegmentCount(); ++i) {
+    // Segment by segment (every one of them) unless the smooth sweep made the whole path.
+    const bool swept = solidPieces > 0;
+    for (int32_t i = 0; !swept && !failed && i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
         try {

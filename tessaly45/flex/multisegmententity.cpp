@@ -9,8 +9,10 @@
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/mitre.h"
+#include "tessaly45/graph/graph.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/notices.h"
+#include "tevdisplay/display.h"
 #include "zk/db/referrers.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
@@ -340,6 +342,60 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
         return Zkad::eOk;
     }
     return tevbChainClosestPointTo(*editableChain(), givenPoint, pointOnCurve);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                        ZkGePoint3d& pointOnCurve,
+                                                        bool extend) const {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (!extend || !imp || imp->isSmoothPath()) return getClosestPointTo(givenPoint, pointOnCurve);
+    const int32_t n = imp->getSegmentCount();
+    if (n == 0) return Zkad::eInvalidInput;
+    // Each segment extended: a line as its whole line, an arc as its whole circle; the nearest
+    // wins, an equal distance keeping the earlier segment.
+    bool found = false;
+    double best = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const std::unique_ptr<ZkGeCurve3d> c = imp->getSegmentGeCurve(i);
+        if (!c) return Zkad::eInvalidInput;
+        ZkGePoint3d near;
+        if (c->type() == ZkGe::kLineSeg3d) {
+            const auto& seg = static_cast<const ZkGeLineSeg3d&>(*c);
+            near = ZkGeLine3d(seg.startPoint(), seg.endPoint()).closestPointTo(givenPoint);
+        } else if (c->type() == ZkGe::kCircArc3d) {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+            near =
+                ZkGeCircArc3d(arc.center(), arc.normal(), arc.radius()).closestPointTo(givenPoint);
+        } else {
+            near = c->closestPointTo(givenPoint);
+        }
+        const double d = near.distanceTo(givenPoint);
+        if (!found || d < best) {
+            best = d;
+            pointOnCurve = near;
+            found = true;
+        }
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::refreshViewCache() {
+    if (isErased()) return Zkad::eNotImplementedYet;
+    const bool wasWritable = isWriteEnabled();
+    const Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    ZkGeVector3d view = tevCurrentView().direction;
+    if (view.isZeroLength()) view = ZkGeVector3d::kZAxis;
+    // Records the graphics modified, asserts write access and empties the plan cache.
+    resetPlanCache(view);
+    if (wasWritable) return Zkad::eOk;
+    // Going back to a read open must not set off the clean-up of the graph's neighbours.
+    TevbRgGraphManager* manager = tevbGraphManagerOf(database(), false);
+    const bool suspended = manager && manager->getSuspendFlag();
+    if (manager) manager->setSuspendFlag(true);
+    downgradeOpen();
+    if (manager) manager->setSuspendFlag(suspended);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,

@@ -210,8 +210,8 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::convertUnits(const TevScaleData& dat
 // ---------------------------------------------------------------------------------------------
 // The database object
 
-Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    return tevbStyleNotice(this, notifier, kind);
+void TevbDbMultiSegmentStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
+    tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::getClassID(TevClassId& id) const {

@@ -81,10 +81,10 @@ class TevbDbMultiSegmentStyle
 public:
     using TevDbShell::TevDbShell;
 
-    // A changed profile definition (kind 1) marks the style modified, so that the members using
-    // it see the change; the open is upgraded for it and downgraded again (an erased style does
-    // nothing). The status of a failed upgrade (other than 83) is answered.
-    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
+    // A changed profile definition (kind 1, tevbNoticeProfileStyles) marks the style modified,
+    // so that the members using it see the change; the open is upgraded for it and downgraded
+    // again (an erased style does nothing). Every other notice is the dictionary record's.
+    void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
 

@@ -1,6 +1,7 @@
 #include "tessaly45/frame/app.h"
 
 #include "tessaly45/anchor/reanchor.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
@@ -120,6 +121,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
     tevbAddModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
+    // Styles hear of a profile definition they hold that changed.
+    tevbAddModifiedObjectNotice(&tevbNoticeProfileStyles);
     tevbRegisterSchematicSymbolKinds();
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
@@ -141,6 +144,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUnregisterSchematicSymbolKinds();
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
+    tevbRemoveModifiedObjectNotice(&tevbNoticeProfileStyles);
     tevbUnregisterRiseDropKinds();
     tevbUnregisterSpaceKinds();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

@@ -142,6 +142,11 @@ public:
     Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind) {
         return tevbStyleNotice(this, notifier, kind);
     }
+    // Every notice of a referred object (tevbNoticeProfileStyles): the profile notice as above,
+    // the others the part definition's.
+    void notifyRelated(ZkDbObject* notifier, int kind, int flag) override {
+        tevbStyleNotifyRelated<TevbDbMvPartBaseDef>(*this, notifier, kind, flag);
+    }
     // A new part of the style, not yet in a drawing (tevbPreparePartOfStyle).
     Part* createObject() const {
         auto* part = new Part;

@@ -392,20 +392,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getEndPoints(std::vector<ZkGePoint3d>& poin
 }
 
 int32_t TevbImpMvPartBase::getNearestConnectorIndex(const ZkGePoint3d& point) const {
-    std::vector<int32_t> indices;
-    if (getConnectorIndices(indices) != Zkad::eOk) return 0;
-    double best = 1e9;
-    int32_t nearest = 0;
-    for (int32_t index : indices) {
-        ZkGePoint3d p;
-        if (getConnectorPoint(index, p) != Zkad::eOk) continue;
-        const double d = p.distanceTo(point);
-        if (d < best) {
-            best = d;
-            nearest = index;
-        }
-    }
-    return nearest;
+    return tevbNearestConnectorIndex(*this, point);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,

@@ -220,6 +220,10 @@ Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kin
     return tevbStyleNotice(this, notifier, kind);
 }
 
+void TevbDbSegmentStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
+    tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
+}
+
 Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gSegmentStyleClassId, kSegmentStyleClassIdString, id);
 }

@@ -83,6 +83,9 @@ public:
     // upgraded for it and downgraded again (an erased style does nothing). Other notices
     // change nothing. The status of a failed upgrade (other than 83) is answered.
     Zkad::ErrorStatus notify(const ZkDbObject* notifier, int kind);
+    // Every notice of a referred object: the profile notice (tevbNoticeProfileStyles) as above,
+    // the others the base's.
+    void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
 

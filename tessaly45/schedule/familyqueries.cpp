@@ -328,15 +328,29 @@ Zkad::ErrorStatus TevbQueryTevbDbFitting::getSystemAbbreviation(ZkDbObject* obj,
         if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);      \
         return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);                           \
     }
-TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbDuctFitting)
 TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbPipeFitting)
 TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbCableTrayFitting)
 TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
 #undef TEVB_FITTING_QUERY_DISPATCH
 
+Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                               TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    if (id == 4006) return getFittingFlag(obj, value);
+    return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getFittingFlag(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    const TevbDbDuctFitting* fitting = TevbDbDuctFitting::cast(obj);
+    if (!fitting) return Zkad::eWrongObjectType;
+    value.setBoolean(fitting->isSymbolShown());
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::registerProperties() {
     TevbQueryTevbDbFitting::registerProperties();
-    tevbRegisterNamed(*this, {{4003, 662}, {4004, 668}});
+    tevbRegisterNamed(*this, {{4003, 662}, {4004, 668}, {4006, 644}});
     tevbRegisterCatalog(*this, kTypeThreshold, {502, 501});
     return Zkad::eOk;
 }

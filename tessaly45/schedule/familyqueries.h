@@ -60,8 +60,11 @@ class TevbQueryTevbDbFitting : public TevbQueryTevbDbBldSrvMember {
 };
 
 // The four fitting families: threshold 20000, their own catalog properties.
+// Duct fittings add 4006: the fitting's symbol flag (a Boolean; the fitting's view-block symbol
+// is shown).
 class TevbQueryTevbDbDuctFitting : public TevbQueryTevbDbFitting {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbDuctFitting);
+    virtual Zkad::ErrorStatus getFittingFlag(ZkDbObject* obj, TevScheduleValue& value);
 };
 class TevbQueryTevbDbPipeFitting : public TevbQueryTevbDbFitting {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeFitting);

@@ -622,8 +622,8 @@ Zkad::ErrorStatus TevbDbSchematicSymbolStyle::setCode(uint16_t code) {
     return imp ? imp->setCode(code) : Zkad::eWasNotOpen;
 }
 
-Zkad::ErrorStatus TevbDbSchematicSymbolStyle::notify(const ZkDbObject* notifier, int kind) {
-    return tevbStyleNotice(this, notifier, kind);
+void TevbDbSchematicSymbolStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
+    tevbStyleNotifyRelated<TevbDbMvPartBaseDef>(*this, notifier, kind, flag);
 }
 
 TevbDbSchematicSymbol* TevbDbSchematicSymbolStyle::createObject() const {

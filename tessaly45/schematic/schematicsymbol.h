@@ -192,8 +192,9 @@ public:
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
     uint16_t getCode() const;
     Zkad::ErrorStatus setCode(uint16_t code);
-    // A changed profile definition (notice kind 1) marks the style modified.
-    Zkad::ErrorStatus notify(const ZkDbObject* notifier, int kind);
+    // A changed profile definition (notice kind 1, tevbNoticeProfileStyles) marks the style
+    // modified; every other notice is the part definition's.
+    void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
     // A new symbol of the style, not yet in a drawing (defaults, style, layer key).
     TevbDbSchematicSymbol* createObject() const;
 };

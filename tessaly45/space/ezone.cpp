@@ -13,11 +13,13 @@
 #include "tevbase/notices.h"
 #include "tevbase/preferences.h"
 #include "tevbase/registries.h"
+#include "tevdisplay/dispprops.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/referrers.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,6 +377,42 @@ Zkad::ErrorStatus TevbDbEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
     es = tevDwgOutVersion(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgOutFields(filer);
+}
+
+ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone) {
+    if (!zone) return ZkGeMatrix3d();
+    ZkGeVector3d normal = zone->normal();
+    if (normal.length() <= 0) normal = ZkGeVector3d::kZAxis;
+    normal = normal.normal();
+    const ZkGeVector3d up = normal.z < 0 ? -normal : normal;
+    ZkGeVector3d x = tevHatchReferenceDirection(up);
+    x.transformBy(ZkGeMatrix3d::rotation(zone->rotation(), up));
+    const ZkGeVector3d y = up.crossProduct(x);
+    ZkGeMatrix3d m;
+    m.setCoordSystem(zone->location(), x, y, normal);
+    return m;
+}
+
+Zkad::ErrorStatus TevbDbEZone::transformBy(const ZkGeMatrix3d& xform) {
+    if (!zkgeUsable(xform)) return Zkad::eInvalidInput;
+    if (!xform.isUniScaledOrtho()) return Zkad::eTransformRefused;
+    TevbImpEZone* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    const ZkGeMatrix3d frame = tevbZoneTransform(this);
+    const ZkGePoint3d location = xform * imp->location();
+    const double offset = imp->getBoundaryOffset() * xform.scale();
+    if (!zkgeUsable(location) || !zkgeUsable(offset)) return Zkad::eInvalidInput;
+    // The new axes; a transform that mirrors turns a plain zone into a mirrored one and back.
+    const ZkGeVector3d x = (xform * frame.getCsXAxis()).normal();
+    const ZkGeVector3d axis = (xform * frame.getCsZAxis()).normal();
+    const bool mirrored = (frame.det() < 0.0) != (xform.det() < 0.0);
+    const ZkGeVector3d up = axis.z < 0 ? -axis : axis;
+    imp->setLocation(location);
+    imp->setNormal(mirrored ? -up : up);
+    imp->setRotation(tevHatchReferenceDirection(up).angleTo(x, up));
+    imp->setBoundaryOffset(offset);
+    recordGraphicsModified();
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbEZone::getClassID(TevClassId& id) const {

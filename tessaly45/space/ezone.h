@@ -61,6 +61,12 @@ public:
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     const char* getLayerKey() const { return "EZONE"; }
+    // Moves the zone's location and turns its coordinate system; a mirroring transform mirrors
+    // it (the normal turned down, see tevbZoneTransform) and a second one mirrors it back. The
+    // boundary offset grows with the scale. 3 for a transform that is not usable, 150 for one that
+    // does not keep right angles and lengths alike (a zone has no non-uniform size). The
+    // members are entities of their own and are not moved.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
     // A notice from an object the zone refers to: an erased member (kind 2) leaves the zone.
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
@@ -69,6 +75,11 @@ public:
 #define TEV_OPS_FILE "tessaly45/space/ezone.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// The zone's own coordinate system: its location, its plane's normal and its rotation in the
+// plane from the normal's reference direction. A zone whose normal points down (z below 0) is
+// mirrored: its x and y axes lie as for the normal turned up, its z axis is the normal.
+ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone);
 
 // The zone that lists the space; null when none does.
 ZkDbObjectId tevbZoneOfSpace(const ZkDbObjectId& spaceId);

@@ -417,20 +417,6 @@ ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db) {
     return metric ? ZkGePoint3d(200.0, 100.0, 0.0) : ZkGePoint3d(40.0, 20.0, 0.0);
 }
 
-ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone) {
-    if (!zone) return ZkGeMatrix3d();
-    ZkGeVector3d normal = zone->normal();
-    if (normal.length() <= 0) normal = ZkGeVector3d::kZAxis;
-    normal = normal.normal();
-    const ZkGeVector3d up = normal.z < 0 ? -normal : normal;
-    ZkGeVector3d x = tevHatchReferenceDirection(up);
-    x.transformBy(ZkGeMatrix3d::rotation(zone->rotation(), up));
-    const ZkGeVector3d y = up.crossProduct(x);
-    ZkGeMatrix3d m;
-    m.setCoordSystem(zone->location(), x, y, normal);
-    return m;
-}
-
 ZkRxObject* TevbDbDispPropsEZone::create() {
     return new TevbDbDispPropsEZone;
 }

@@ -183,11 +183,6 @@ private:
 // The zone marker defaults (width, depth, height): 40 x 20 x 0 in an imperial drawing, 200 x 100
 // x 0 in a metric one (the working drawing when db is null).
 ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db);
-// The zone's own coordinate system: origin its location; z its normal; x the rotation turned
-// from the reference direction of the normal pointed upwards, y that normal's cross x. A zone
-// whose normal points downwards (a mirrored zone) has a left-handed system (determinant -1).
-ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone);
-
 class TevbDispRepTDataEZone : public TevDispRepTData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataEZone);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TevbPartCatalogDataField* field(int32_t id, int32_t instance = 0) {
@@ -52,6 +54,21 @@ TEST(PartCatalogDataField, TypedAccessMatchesOnlyTheValueType) {
     EXPECT_EQ(f.getValueType(), TevbPartCatalogDataField::kObjectIdValue);
     ZkDbDatabase db;
     EXPECT_EQ(f.setObjectIdValue(ZkDbObjectId(&db, 999999)), Zkad::eInvalidInput);
+}
+
+// A number that is not usable is refused and the field keeps its value and type.
+TEST(PartCatalogDataField, UnusableNumbersAreRefused) {
+    TevbPartCatalogDataField f;
+    ASSERT_EQ(f.setDoubleValue(2.5), Zkad::eOk);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        EXPECT_EQ(f.setDoubleValue(bad), Zkad::eInvalidInput) << bad;
+        double d = 0;
+        EXPECT_EQ(f.getDoubleValue(d), Zkad::eOk);
+        EXPECT_EQ(d, 2.5);
+    }
+    f.setIntValue(4);
+    EXPECT_EQ(f.setDoubleValue(std::nan("")), Zkad::eInvalidInput);
+    EXPECT_EQ(f.getValueType(), TevbPartCatalogDataField::kInt32Value);
 }
 
 TEST(PartCatalogDataField, InstanceKeepsSixteenBitsAndPropertyNamesFollowTheMap) {

@@ -12,8 +12,12 @@
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
+#include "tevdisplay/dispprops.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -381,4 +385,154 @@ TEST_F(WireDisplayTest, DisplayPropertiesListTheirComponents) {
     EXPECT_EQ(props.removeCustomSegmentBlock(3), Zkad::eInvalidIndex);
     EXPECT_EQ(props.removeCustomSegmentBlock(0), Zkad::eOk);
     EXPECT_EQ(props.customSegmentBlockCount(), 0);
+}
+
+// A custom segment block of the display properties is drawn along every segment of the wire,
+// in the block's component.
+TEST_F(WireDisplayTest, CustomSegmentBlocksFollowEverySegment) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("ALONGWIRE");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        auto* edge = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0));
+        edge->setLayer("ALONG");
+        ZkDbObjectId edgeId;
+        ASSERT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
+        edge->close();
+        record->close();
+    }
+    {
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(
+                db.get(),
+                ZkDbObjectPointer<TevDbDispRep>(
+                    tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true),
+                    ZkDb::kForRead)
+                    .object(),
+                true),
+            ZkDb::kForWrite);
+        auto* wireProps = TevbDbDispPropsWire::cast(props.object());
+        ASSERT_NE(wireProps, nullptr);
+        auto* along = new TevbCustomSegmentBlock;
+        ASSERT_EQ(along->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(along->setPositionAlongRun(TevbCustomSegmentBlock::kAtMiddle), Zkad::eOk);
+        ASSERT_EQ(wireProps->addCustomSegmentBlock(along), Zkad::eOk);
+    }
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, style({0, 1, 1.0}));
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> copies;
+    for (const ZkGiPrimitive& p : drawn(id)) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.traits.layer == "ALONG" && points.size() == 2)
+            copies.emplace_back(points[0], points[1]);
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(copies[0].first.isEqualTo({5, 0, 0}));
+    EXPECT_TRUE(copies[0].second.isEqualTo({7, 0, 0}));
+    EXPECT_TRUE(copies[1].first.isEqualTo({10, 5, 0}));
+    EXPECT_TRUE(copies[1].second.isEqualTo({10, 7, 0}));
+}
+
+// A tick on a segment no longer than the tick groups cannot be dragged: the drag answers 0 and
+// the tick keeps its place (and its place in the tick order); a zero offset answers 157.
+TEST_F(WireDisplayTest, ATickOnASegmentShorterThanItsGroupsRefusesTheDrag) {
+    const ZkDbObjectId styled = style({0, 1, 1.0});
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ASSERT_EQ(s->setGroupTickCount(1, 3), Zkad::eOk);
+        ASSERT_EQ(s->setTickSpacing(0.5), Zkad::eOk);
+        ASSERT_EQ(s->setGapAfterGroup(1, 1.0), Zkad::eOk);
+        ASSERT_EQ(s->setGapAfterGroup(2, 1.0), Zkad::eOk);
+    }
+    // Groups 1 + 1 + 1 = 3 long: the first segment (2 long) is too short, the second is not.
+    const ZkDbObjectId id = wire({{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, styled);
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        // Positions are chain parameters: 0.5 is the middle of the first line, 1.5 of the second.
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(1.5)), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+    EXPECT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(0, 0, 0)),
+              Zkad::eDegenerateGeometry);
+    ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(0.5, 0, 0)), Zkad::eOk);
+    std::vector<double> ticks;
+    ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+    EXPECT_EQ(ticks, (std::vector<double>{0.5, 1.5}));
+    // The tick on the long segment moves (and goes to the end of the order).
+    ASSERT_EQ(rep->moveGripPointsAt(w.object(), {1}, ZkGeVector3d(0, 1, 0)), Zkad::eOk);
+    ticks.clear();
+    ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0], 0.5);
+    EXPECT_NEAR(ticks[1], 1.6, 1e-9);
+}
+
+// The display properties' DXF: what is written today (the components with the base's own
+// level) reads back, and so does the layout where the components follow the properties' own
+// marker, before or after the custom segment blocks.
+TEST_F(WireDisplayTest, DisplayPropertiesReadTheComponentsInEitherDxfLayout) {
+    TevbDbDispPropsWire props;
+    TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
+    ASSERT_NE(imp, nullptr);
+    auto* renamed = static_cast<TevDispComp*>(imp->getDisplayComponents().at(1));
+    ASSERT_EQ(renamed->setName("Renamed"), Zkad::eOk);
+    auto* block = new TevbCustomSegmentBlock;
+    block->setName("Tag");
+    ASSERT_EQ(props.addCustomSegmentBlock(block), Zkad::eOk);
+    ZkDbDxfFiler out;
+    ASSERT_EQ(props.dxfOutFields(&out), Zkad::eOk);
+    const std::vector<ZkDbDxfItem> today = out.items();
+
+    // The components' collection moved behind the marker 100 "TevbDbDispPropsWire" and its
+    // version, and behind the custom segment blocks.
+    auto moved = [&](bool afterBlocks) {
+        std::vector<ZkDbDxfItem> items = today;
+        auto isMarker = [](const ZkDbDxfItem& i, const std::string& text) {
+            return i.groupCode == 102 && i.text == text;
+        };
+        auto first = std::find_if(items.begin(), items.end(), [&](const ZkDbDxfItem& i) {
+            return isMarker(i, "{TEV_DISPLAY_COMPONENTS");
+        });
+        EXPECT_NE(first, items.end());
+        auto last = std::find_if(first, items.end(),
+                                 [&](const ZkDbDxfItem& i) { return isMarker(i, "}"); });
+        EXPECT_NE(last, items.end());
+        std::vector<ZkDbDxfItem> components(first, last + 1);
+        items.erase(first, last + 1);
+        auto at = std::find_if(items.begin(), items.end(), [](const ZkDbDxfItem& i) {
+            return i.groupCode == 100 && i.text == "TevbDbDispPropsWire";
+        });
+        EXPECT_NE(at, items.end());
+        at += 2; // the marker and group 170
+        if (afterBlocks) at = items.end();
+        items.insert(at, components.begin(), components.end());
+        return items;
+    };
+    struct Case {
+        const char* layout;
+        std::vector<ZkDbDxfItem> items;
+    };
+    for (const Case& c : {Case{"written today", today}, Case{"components first", moved(false)},
+                          Case{"components after the blocks", moved(true)}}) {
+        SCOPED_TRACE(c.layout);
+        ZkDbDxfFiler in;
+        for (const ZkDbDxfItem& item : c.items)
+            ASSERT_EQ(in.writeItem(item), Zkad::eOk);
+        in.rewind();
+        TevbDbDispPropsWire read;
+        ASSERT_EQ(read.dxfInFields(&in), Zkad::eOk);
+        EXPECT_TRUE(in.atEndOfObject());
+        std::vector<std::string> names;
+        std::vector<const TevDispComp*> components;
+        read.getComponentNames(names, components);
+        ASSERT_EQ(names.size(), 5u);
+        EXPECT_EQ(read.numComponents(), TevbDbDispPropsWire::kComponentCount);
+        ASSERT_NE(read.getComponent1(), nullptr);
+        EXPECT_EQ(read.getComponent1()->name(), "Renamed");
+        EXPECT_EQ(read.customSegmentBlockCount(), 1);
+    }
 }

@@ -24,9 +24,11 @@
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 
@@ -395,8 +397,9 @@ struct RecordedLines : TevbRunLineSink {
 
 } // namespace
 
-// The run lines go from node to node of the run; with a sink, lines before the first wire of
-// a device's stretch are held back; without one, coloured lines land in model space.
+// The run lines go from node to node of the run, a wire passed where the run met it; with a
+// sink, lines before the first wire of a device's stretch are held back; without one, coloured
+// lines land in model space.
 TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
     build({0, 0, 0});
     TevbCircuitRuns runs(c, nullptr);
@@ -405,27 +408,64 @@ TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
     RecordedLines sink;
     ASSERT_EQ(runs.drawRunLines(&sink), Zkad::eOk);
     EXPECT_TRUE(sink.lines.empty());
-    // Without a sink: one line per change of node position, colour 1 for the first run,
-    // starting at the panel and reaching every device.
+    // Without a sink: the daisy chain is three lines of colour 1, panel to D1, D1 to D2, D2 to
+    // D3 (no line back to the origin where a wire's own component has no point).
     const std::vector<ZkDbObjectId> before = modelSpaceIds();
     ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
     const std::vector<ZkDbObjectId> after = modelSpaceIds();
-    ASSERT_EQ(after.size(), before.size() + 5);
-    std::vector<ZkGePoint3d> ends;
+    const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> expected{
+        {{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {20, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}};
+    ASSERT_EQ(after.size(), before.size() + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ZkDbObjectPointer<ZkDbLine> line(after[before.size() + i], ZkDb::kForRead);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->colorIndex(), 1);
+        EXPECT_TRUE(line->startPoint().isEqualTo(expected[i].first)) << i;
+        EXPECT_TRUE(line->endPoint().isEqualTo(expected[i].second)) << i;
+    }
+}
+
+// A branching circuit: the chain of WireChainTest with a tee at D2, whose second wire goes on
+// to D4 at (20, -10), and, on a network of its own, D5 at (10, 10) wired to D6 at (10, 20). The
+// trace branches at D2; D5's run is hung at D1, the run's device nearest to it, which splits
+// the chain there. Each branch's lines start at the device it hangs from.
+TEST_F(WireChainTest, RunLinesOfABranchingRunStartAtTheDeviceTheyHangFrom) {
+    build({0, 0, 0});
+    devices.push_back(device({20, -10, 0}, 2.0, c));
+    wires.push_back(wire({{20, 0, 0}, {20, -10, 0}}, 3.0, false));
+    devices.push_back(device({10, 10, 0}, 2.0, c));
+    devices.push_back(device({10, 20, 0}, 2.0, c));
+    wires.push_back(wire({{10, 10, 0}, {10, 20, 0}}, 3.0, false));
+    TevbCircuitRuns runs(c, nullptr);
+    ASSERT_EQ(runs.getRunCount(), 1);
+    for (const ZkDbObjectId& d : devices)
+        EXPECT_TRUE(runs.getRun(0)->containsObject(d, nullptr, nullptr));
+    EXPECT_GE(runs.getRun(0)->getChildCount(), 2);
+
+    const std::vector<ZkDbObjectId> before = modelSpaceIds();
+    ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+    const std::vector<ZkDbObjectId> after = modelSpaceIds();
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> drawn;
     for (size_t i = before.size(); i < after.size(); ++i) {
         ZkDbObjectPointer<ZkDbLine> line(after[i], ZkDb::kForRead);
         ASSERT_TRUE(line);
-        EXPECT_EQ(line->colorIndex(), 1);
-        EXPECT_FALSE(line->startPoint().isEqualTo(line->endPoint()));
-        if (i == before.size()) {
-            EXPECT_TRUE(line->startPoint().isEqualTo({0, 0, 0}));
-        }
-        ends.push_back(line->endPoint());
+        drawn.emplace_back(line->startPoint(), line->endPoint());
     }
-    for (double x : {10.0, 20.0, 30.0})
-        EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
-                                [&](const ZkGePoint3d& p) { return p.isEqualTo({x, 0, 0}); }))
-            << x;
+    const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> expected{
+        {{0, 0, 0}, {10, 0, 0}},    {{10, 0, 0}, {20, 0, 0}},  {{20, 0, 0}, {30, 0, 0}},
+        {{20, 0, 0}, {20, -10, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {10, 20, 0}}};
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (const auto& e : expected)
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                [&](const std::pair<ZkGePoint3d, ZkGePoint3d>& d) {
+                                    return d.first.isEqualTo(e.first) &&
+                                           d.second.isEqualTo(e.second);
+                                }))
+            << "(" << e.first.x << "," << e.first.y << ") -> (" << e.second.x << "," << e.second.y
+            << ")";
+    // No line runs to or from the origin but the panel's own.
+    for (const auto& d : drawn)
+        EXPECT_FALSE(d.second.isEqualTo({0, 0, 0}));
 }
 
 // The listing names the style and, per tick group, the style's texts, the wire's own text and
@@ -834,4 +874,72 @@ TEST_F(WireChainTest, ALooseWireEndShowsTheBrokenConnectionMarker) {
     ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), true), Zkad::eOk);
     EXPECT_GT(drawWire(db.get(), loose).size(), looseBefore);
     EXPECT_EQ(drawWire(db.get(), wires[2]).size(), joinedBefore);
+}
+
+// A wire whose start is joined to a part is drawn from where it leaves the part's symbol, cut
+// by the part type of the part's definition: 1 at the box of the view block's extents, 2 at
+// the circle of half their X size, 3 at the circle through their corner, 4 at the block's own
+// lines; any other type draws the wire from the part's insertion point.
+TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
+    drawWiresByTheirDisplay(services, db.get());
+    // The symbol: two sides at x = -1 and 1 (y from -0.5 to 0.5) and a bar across at y = 0.25.
+    const ZkDbObjectId block = [&] {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("SYMBOL");
+        ZkDbObjectId id;
+        EXPECT_EQ(table->add(id, record), Zkad::eOk);
+        for (const auto& e :
+             std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>{{{-1, -0.5, 0}, {-1, 0.5, 0}},
+                                                              {{1, -0.5, 0}, {1, 0.5, 0}},
+                                                              {{-1, 0.25, 0}, {1, 0.25, 0}}}) {
+            ZkDbObjectId line;
+            auto* l = new ZkDbLine(e.first, e.second);
+            EXPECT_EQ(record->appendZkDbEntity(line, l), Zkad::eOk);
+            l->close();
+        }
+        record->close();
+        return id;
+    }();
+    ZkDbObjectId styleOfWire;
+    {
+        auto* s = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Plain", s, styleOfWire), Zkad::eOk);
+        s->close();
+    }
+    struct Case {
+        uint16_t partType;
+        double startY;
+    };
+    double x = 0.0;
+    for (const Case& c :
+         {Case{1, 0.5}, Case{2, 1.0}, Case{3, std::sqrt(1.25)}, Case{4, 0.25}, Case{0, 0.0}}) {
+        SCOPED_TRACE(c.partType);
+        x += 20.0;
+        const ZkDbObjectId d = part<TevbDbDevice, TevbDbDeviceStyle>({x, 0, 0}, 0.0);
+        {
+            ZkDbObjectPointer<TevbDbDevice> device(d, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbMvPartBaseDef> def(device->getStyleId(), ZkDb::kForWrite);
+            ASSERT_TRUE(def);
+            auto* view = new TevbMvPartViewDef;
+            ASSERT_EQ(view->setBlockId(block), Zkad::eOk);
+            ASSERT_EQ(view->setAllViewDirections(true), Zkad::eOk);
+            ASSERT_EQ(def->addViewDef(view), Zkad::eOk);
+            ASSERT_EQ(def->setPartType(c.partType), Zkad::eOk);
+        }
+        const ZkDbObjectId w = wire({{x, 0, 0}, {x, 10, 0}}, 0.0, false);
+        {
+            ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForWrite);
+            ASSERT_EQ(open->setStyleId(styleOfWire), Zkad::eOk);
+        }
+        ASSERT_TRUE(joined(d, w));
+        std::vector<double> starts;
+        for (const ZkGiPrimitive& p : drawWire(db.get(), w)) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (points.size() == 2 && points[1].isEqualTo({x, 10, 0}))
+                starts.push_back(points[0].y);
+        }
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_NEAR(starts[0], c.startY, 1e-9);
+    }
 }

@@ -5,6 +5,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/collection.h"
 #include "tevbase/profile.h"
+#include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/circarc3d.h"
@@ -210,6 +211,93 @@ TEST(TevbMultiSegment, JointCutsMarkOnlyTheChainEndsAsConnections) {
     EXPECT_TRUE(first->isStartConnection());
     EXPECT_FALSE(first->isEndConnection());
     EXPECT_TRUE(first->isEndCut());
+}
+
+// The nearest connector to a point (0 for a chain without connection ends), each bound curve as
+// a host entity (an index outside the chain takes segment 0), and no secondary extents.
+TEST(TevbMultiSegment, NearestConnectorBoundCurveEntitiesAndNoSecondaryExtents) {
+    Chain c;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setSolidUnion(false), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    struct Near {
+        ZkGePoint3d pick;
+        int32_t index;
+    };
+    for (const Near& n :
+         {Near{{-3, 1, 0}, 1}, Near{{16, 12, 0}, 2}, Near{{4, 4, 0}, 1}, Near{{14, 9, 0}, 2}})
+        EXPECT_EQ(m->getNearestConnectorIndex(n.pick), n.index) << n.pick.x << "," << n.pick.y;
+
+    struct Entity {
+        int32_t i;
+        bool arc;
+        ZkGePoint3d start, end;
+    };
+    for (const Entity& e :
+         {Entity{0, false, {0, 0, 0}, {10, 0, 0}}, Entity{1, true, {10, 0, 0}, {15, 5, 0}},
+          Entity{2, false, {15, 5, 0}, {15, 10, 0}}, Entity{3, false, {0, 0, 0}, {10, 0, 0}},
+          Entity{-1, false, {0, 0, 0}, {10, 0, 0}}}) {
+        SCOPED_TRACE(e.i);
+        std::unique_ptr<ZkDbCurve> curve = m->getBoundCurveEntity(e.i);
+        ASSERT_TRUE(curve);
+        EXPECT_EQ(ZkDbArc::cast(curve.get()) != nullptr, e.arc);
+        ZkGePoint3d a, b;
+        ASSERT_EQ(curve->getStartPoint(a), Zkad::eOk);
+        ASSERT_EQ(curve->getEndPoint(b), Zkad::eOk);
+        expectNear(a, e.start, 1e-9);
+        expectNear(b, e.end, 1e-9);
+    }
+    ZkGeBoundBlock3d block;
+    EXPECT_EQ(m->getImpForRead()->getSecondaryExtents(block), Zkad::eInvalidInput);
+
+    // A chain with no segment has no connectors and no curves.
+    TevbDbMultiSegment empty;
+    EXPECT_EQ(empty.getImpForRead()->getNearestConnectorIndex({0, 0, 0}), 0);
+    EXPECT_FALSE(empty.getImpForRead()->getBoundCurveEntity(0));
+}
+
+// The plain closest point with the extend flag: extended, every segment counts as its whole
+// line or circle; not extended, as the chain's own closest point.
+TEST(TevbMultiSegment, TheExtendFlagOfTheClosestPointExtendsEverySegment) {
+    Chain c;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    const ZkGePoint3d pick(20, 1, 0);
+    ZkGePoint3d plain, same, extended;
+    ASSERT_EQ(m->getClosestPointTo(pick, plain), Zkad::eOk);
+    ASSERT_EQ(m->getClosestPointTo(pick, same, false), Zkad::eOk);
+    expectNear(same, plain);
+    // On the arc, in its own range, away from the line of 10 along X.
+    EXPECT_NEAR(plain.distanceTo({10, 5, 0}), 5.0, 1e-9);
+    EXPECT_GT(plain.x, 10.0);
+    // The first line extended passes under the pick.
+    ASSERT_EQ(m->getClosestPointTo(pick, extended, true), Zkad::eOk);
+    expectNear(extended, {20, 0, 0});
+    TevbDbMultiSegment empty;
+    EXPECT_EQ(empty.getClosestPointTo(pick, extended, true), Zkad::eInvalidInput);
+}
+
+// The per-view cache refresh records the graphics modified and empties the plan cache, leaves
+// a read open one for read with the graph's flag as it was, and answers 1 for an erased member.
+TEST(TevbMultiSegment, TheViewCacheRefreshMarksTheGraphicsAndKeepsTheOpen) {
+    Chain c;
+    unsigned before = 0;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+        before = m->graphicsChangeCount();
+        EXPECT_EQ(m->refreshViewCache(), Zkad::eOk);
+        EXPECT_FALSE(m->isWriteEnabled());
+        EXPECT_GT(m->graphicsChangeCount(), before);
+        EXPECT_TRUE(m->getImpForRead()->isGraphicsChanged());
+    }
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        EXPECT_EQ(m->refreshViewCache(), Zkad::eOk);
+        EXPECT_TRUE(m->isWriteEnabled());
+        ASSERT_EQ(m->erase(), Zkad::eOk);
+        EXPECT_EQ(m->refreshViewCache(), Zkad::eNotImplementedYet);
+    }
 }
 
 TEST(TevbMultiSegment, ACopyIsUnconnectedAndKeepsTheChain) {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -333,6 +334,105 @@ TEST(TevbMultiSegmentBodies, RepeatsComeFromTheCellsAndAMoveKeepsOnlyInsulationA
     EXPECT_NEAR(box.getMinPoint().z, 7 - 1.5, 2e-2);
     EXPECT_NEAR(box.getMaxPoint().z, 7 + 1.5, 2e-2);
     m->close();
+}
+
+// Each placement setter is a move: the extents go stale, the kind and united bodies and the
+// haloed lines are emptied, the insulation (built in segment coordinates) stays. A member moved
+// by setLocation builds its solid at the new place.
+TEST(TevbMultiSegmentBodies, EveryPlacementSetterEmptiesThePlacedBodies) {
+    using Cell = TevbImpMultiSegment;
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevbImpMultiSegment&)> set;
+    };
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(ZkGePoint3d(0, 0, 7), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                         ZkGeVector3d::kZAxis);
+    const std::vector<Case> cases{
+        {"setLocation",
+         [](TevbImpMultiSegment& m) {
+             return m.setLocation({0, 0, 7});
+         }},
+        {"setRotation", [](TevbImpMultiSegment& m) { return m.setRotation(M_PI / 2); }},
+        {"setScaleFactor",
+         [](TevbImpMultiSegment& m) { return m.setScaleFactor(ZkGeScale3d(2, 2, 2)); }},
+        {"setNormal", [](TevbImpMultiSegment& m) { return m.setNormal(ZkGeVector3d(0, 1, 1)); }},
+        {"setCoordSystem", [&](TevbImpMultiSegment& m) { return m.setCoordSystem(frame); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain chain(straightCurves());
+        const ZkDbObjectId style = chain.d.add(new TevbDbMultiSegmentStyle);
+        ZkDbObjectPointer<TevbDbMultiSegment> m(chain.id, ZkDb::kForWrite);
+        ASSERT_TRUE(m);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(imp->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(imp->setInsulationThickness(0.5), Zkad::eOk);
+        TevbAcisBody solid, insulation, united;
+        Facetmodeler::Body sheets;
+        bool solidMade = false, sheetsMade = false;
+        ASSERT_EQ(imp->getSolid(solid), Zkad::eOk);
+        ASSERT_EQ(imp->getSolidInsulationBody(insulation), Zkad::eOk);
+        ASSERT_EQ(imp->buildUnitedBody(united, solidMade, sheets, sheetsMade, 1, 0.0), Zkad::eOk);
+        ASSERT_EQ(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+        ASSERT_EQ(imp->updateExtents(), Zkad::eOk);
+        ASSERT_FALSE(imp->isExtentsStale());
+
+        ASSERT_EQ(c.set(*imp), Zkad::eOk);
+        EXPECT_TRUE(imp->isExtentsStale());
+        for (int k : {Cell::kSolidBodyCell, Cell::kFacetBodyCell, Cell::kUnitedSolidCell,
+                      Cell::kUnitedFacetCell})
+            EXPECT_NE(imp->cell(k).getState(), TevCacheCell::kCurrent) << k;
+        EXPECT_EQ(imp->cell(Cell::kSolidInsulationCell).getState(), TevCacheCell::kCurrent);
+    }
+
+    // The member's own edge case: moved to z 7, its solid is built there, not where it was.
+    Chain chain(straightCurves());
+    ZkDbObjectPointer<TevbDbMultiSegment> m(chain.id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    TevbAcisBody before;
+    ASSERT_EQ(imp->getSolid(before), Zkad::eOk);
+    ASSERT_EQ(imp->setLocation({0, 0, 7}), Zkad::eOk);
+    TevbAcisBody after;
+    ASSERT_EQ(imp->getSolid(after), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(after.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().z, 6.0, 2e-2);
+    EXPECT_NEAR(box.getMaxPoint().z, 8.0, 2e-2);
+}
+
+// The united body of the chain: separate lumps (no solid union) give the whole chain as a solid,
+// kept in its cell for the next call; kind 0 with an offset is grown and cached apart; another
+// kind and offset is built without a cell.
+TEST(TevbMultiSegmentBodies, TheUnitedBodyIsTheWholeChainCachedPerKindAndOffset) {
+    using Cell = TevbImpMultiSegment;
+    Chain chain(straightCurves());
+    ZkDbObjectPointer<TevbDbMultiSegment> m(chain.id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->setSolidUnion(false), Zkad::eOk);
+    TevbAcisBody solid;
+    Facetmodeler::Body sheets;
+    bool solidMade = false, sheetsMade = false;
+    ASSERT_EQ(imp->buildUnitedBody(solid, solidMade, sheets, sheetsMade, 1, 0.0), Zkad::eOk);
+    ASSERT_TRUE(solidMade);
+    EXPECT_FALSE(sheetsMade);
+    EXPECT_NEAR(solid.getVolume(), M_PI * 20, M_PI * 20 * 3e-3);
+    EXPECT_EQ(imp->cell(Cell::kUnitedSolidCell).getState(), TevCacheCell::kCurrent);
+    TevbAcisBody again;
+    ASSERT_EQ(imp->buildUnitedBody(again, solidMade, sheets, sheetsMade, 1, 0.0), Zkad::eOk);
+    ASSERT_TRUE(solidMade);
+    EXPECT_NEAR(again.getVolume(), solid.getVolume(), 1e-9);
+
+    TevbAcisBody grown;
+    ASSERT_EQ(imp->buildUnitedBody(grown, solidMade, sheets, sheetsMade, 0, 0.5), Zkad::eOk);
+    ASSERT_TRUE(solidMade);
+    EXPECT_NEAR(grown.getVolume(), M_PI * 2.25 * 20, M_PI * 2.25 * 20 * 3e-3);
+    EXPECT_EQ(imp->cell(Cell::kUnitedSolidInsulationCell).getState(), TevCacheCell::kCurrent);
+
+    TevbAcisBody uncached;
+    ASSERT_EQ(imp->buildUnitedBody(uncached, solidMade, sheets, sheetsMade, 0, 0.0), Zkad::eOk);
+    EXPECT_TRUE(solidMade);
+    EXPECT_NE(imp->cell(Cell::kUnitedSolidLiningCell).getState(), TevCacheCell::kCurrent);
 }
 
 TEST(TevbMultiSegmentBodies, AFailingBuildLeavesTheCallersBodyEmptyAndOwned) {

@@ -105,9 +105,11 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"part-catalog double field",
          [] {
+             TevbPartCatalogDataField source;
+             source.setPropertyId(101);
+             source.setDoubleValue(7531.5);
              auto f = std::make_unique<TevbPartCatalogDataField>();
-             f->setPropertyId(101);
-             f->setDoubleValue(kNaN);
+             readWithDoublesSwapped(source, *f, {{7531.5, kNaN}});
              return f;
          },
          1,

@@ -13,6 +13,7 @@
 #include "tessaly45/run/runs.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/disprep.h"
 #include "tevdisplay/dispprops.h"
 #include "zk/gi/recorder.h"
 

@@ -8,10 +8,12 @@
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/referrers.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -237,4 +239,90 @@ TEST(TevbDbEZone, AnErasedZoneIsAMarkedReferrerAndNoLongerHoldsItsSpace) {
     std::vector<ZkDbObjectId> ids;
     std::vector<int> marks;
     EXPECT_EQ(zkdbFindReferringObjects(ZkDbObjectId(), ids, marks), Zkad::eNullObjectId);
+}
+
+// A zone moved, turned, scaled and mirrored: its coordinate system follows the transform; a
+// mirror makes it mirrored (its name is then written to the left of its marker) and a second
+// mirror turns it back. A transform that would stretch it is refused and changes nothing.
+TEST(TevbDbEZone, TransformMovesTurnsAndMirrorsItsCoordinateSystem) {
+    TestDrawing drawing;
+    const ZkDbObjectId id = addZone(drawing, {});
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+        zone->getImpForWrite()->setLocation({10, 2, 0});
+        zone->getImpForWrite()->setRotation(M_PI / 2);
+        ASSERT_EQ(zone->setBoundaryOffset(1.5), Zkad::eOk);
+    }
+    const ZkGePlane acrossX(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
+    struct Case {
+        const char* what;
+        ZkGeMatrix3d xform;
+        Zkad::ErrorStatus status;
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y;
+        double det, offset;
+    } cases[] = {
+        {"moved",
+         ZkGeMatrix3d::translation({1, 1, 0}),
+         Zkad::eOk,
+         {11, 3, 0},
+         {0, 1, 0},
+         {-1, 0, 0},
+         1.0,
+         1.5},
+        {"turned a quarter",
+         ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis),
+         Zkad::eOk,
+         {-3, 11, 0},
+         {-1, 0, 0},
+         {0, -1, 0},
+         1.0,
+         1.5},
+        {"scaled",
+         ZkGeMatrix3d::scaling(2.0),
+         Zkad::eOk,
+         {-6, 22, 0},
+         {-1, 0, 0},
+         {0, -1, 0},
+         1.0,
+         3.0},
+        // x -> -x: the x axis turns over, the y axis keeps its side in plan (the mirrored
+        // system flips z instead).
+        {"mirrored",
+         ZkGeMatrix3d::mirroring(acrossX),
+         Zkad::eOk,
+         {6, 22, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         -1.0,
+         3.0},
+        {"stretched",
+         ZkGeMatrix3d().setCoordSystem(ZkGePoint3d::kOrigin, {2, 0, 0}, {0, 1, 0}, {0, 0, 1}),
+         Zkad::eTransformRefused,
+         {6, 22, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         -1.0,
+         3.0},
+        {"mirrored back",
+         ZkGeMatrix3d::mirroring(acrossX),
+         Zkad::eOk,
+         {-6, 22, 0},
+         {-1, 0, 0},
+         {0, -1, 0},
+         1.0,
+         3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+        EXPECT_EQ(zone->transformBy(c.xform), c.status);
+        const ZkGeMatrix3d frame = tevbZoneTransform(zone.object());
+        EXPECT_TRUE(frame.getCsOrigin().isEqualTo(c.origin))
+            << frame.getCsOrigin().x << "," << frame.getCsOrigin().y;
+        EXPECT_TRUE(frame.getCsXAxis().isEqualTo(c.x));
+        EXPECT_TRUE(frame.getCsYAxis().isEqualTo(c.y));
+        EXPECT_NEAR(frame.det(), c.det, 1e-9);
+        EXPECT_DOUBLE_EQ(zone->getBoundaryOffset(), c.offset);
+    }
 }
