@@ -310,6 +310,7 @@ Zkad::ErrorStatus TevImpDispProps::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevImpDispProps::walkDwg(Self& self, Io& io) {
+    if (!self.listsReadHere_) return io.status();
     Zkad::ErrorStatus es = io.fields(self.components_);
     if (es != Zkad::eOk) return es;
     if (!self.hasHatchList_) return io.status();
@@ -319,11 +320,18 @@ template <class Self, class Io> Zkad::ErrorStatus TevImpDispProps::walkDwg(Self&
 }
 
 Zkad::ErrorStatus TevImpDispProps::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpDictRecord>(this, TevImpDispProps::desc(), filer);
+    return tevDwgInLevel<TevImpDictRecord>(
+        this, TevImpDispProps::desc(), filer, [&](TevDwgReader& io) {
+            ZkDb::DwgItemType next = ZkDb::kDwgInt16;
+            listsReadHere_ =
+                !listsFiledByOwner_ || (filer->peekItemType(&next) && next == ZkDb::kDwgInt32);
+            return walkDwg(*this, io);
+        });
 }
 
 Zkad::ErrorStatus TevImpDispProps::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
+    if (!listsFiledByOwner_) return tevDwgOutLevel<TevImpDictRecord>(this, filer);
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
@@ -344,6 +352,7 @@ Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
 Zkad::ErrorStatus TevImpDispProps::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpDictRecord>(
         this, TevImpDispProps::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            if (listsFiledByOwner_) return filer->filerStatus();
             Zkad::ErrorStatus es = components_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
             if (!hasHatchList_) return filer->filerStatus();

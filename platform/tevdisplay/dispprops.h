@@ -151,6 +151,14 @@ public:
     // set by the database class when it is made, not filed) file no hatch list and read none.
     bool hasHatchList() const { return hasHatchList_; }
     void setHasHatchList(bool has) { hasHatchList_ = has; }
+    // Whether the database class files the two lists at its own level, after its own version
+    // word, instead of this level (a class property, set when the object is made, not filed).
+    // This level then writes no lists; on reading it still takes lists it finds here (what such
+    // a class wrote before it filed them itself: the next item is a list's count) and says so
+    // through listsReadHere(), so that the owner reads them only where they are.
+    void setListsFiledByOwner(bool on) { listsFiledByOwner_ = on; }
+    bool listsFiledByOwner() const { return listsFiledByOwner_; }
+    bool listsReadHere() const { return listsReadHere_; }
     TevNamedCollection& getHatchComponents() { return hatches_; }
     const TevNamedCollection& getHatchComponents() const { return hatches_; }
     // Null outside the list (or for a record of another class).
@@ -171,6 +179,8 @@ private:
     TevNamedCollection components_{"TEV_DISPLAY_COMPONENTS"};
     TevNamedCollection hatches_{"TEV_DISPLAY_COMPONENTS_HATCH"};
     bool hasHatchList_ = true;
+    bool listsFiledByOwner_ = false;
+    bool listsReadHere_ = true;
 };
 
 // Display properties: a dictionary record holding an object's display components. They are

@@ -4,6 +4,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -40,9 +41,8 @@ const TevbLabelCurveAccess* gAccess = nullptr;
 constexpr double kTol = 1e-8;
 
 // The frame a view index lays labels in: an axis view's own axes about the world origin; the
-// drawing's user coordinate system for any other direction. The stand-in host keeps no user
-// coordinate system, so that one is the world's.
-ZkGeMatrix3d viewFrame(int v) {
+// user coordinate system of the drawing (the world's without one) for any other direction.
+ZkGeMatrix3d viewFrame(int v, const ZkDbDatabase* db) {
     struct Axes {
         ZkGeVector3d x, y, z;
     };
@@ -52,7 +52,7 @@ ZkGeMatrix3d viewFrame(int v) {
         {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
     };
     ZkGeMatrix3d frame;
-    if (v < 0 || v > 5) return frame;
+    if (v < 0 || v > 5) return db ? db->ucs() : frame;
     return frame.setCoordSystem(ZkGePoint3d::kOrigin, kAxes[v].x, kAxes[v].y, kAxes[v].z);
 }
 
@@ -202,6 +202,44 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> memberCurves(TevbDbBuildingServiceMemb
     return curves;
 }
 
+// The pieces of a whole path split at points, cut back (or carried on) to the ends of the
+// gapped path: the piece that starts where the whole path starts starts where the gapped one
+// does, the piece that ends where it ends ends there too, and a piece that the gap takes whole
+// is dropped (left null).
+void gapEndPieces(const ZkGeCurve3d& whole, const ZkGeCurve3d& gapped,
+                  std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) {
+    ZkGeInterval wholeRange, gappedRange;
+    whole.getInterval(wholeRange);
+    gapped.getInterval(gappedRange);
+    const ZkGePoint3d ends[2] = {whole.evalPoint(wholeRange.lowerBound()),
+                                 whole.evalPoint(wholeRange.upperBound())};
+    const ZkGePoint3d gappedEnds[2] = {gapped.evalPoint(gappedRange.lowerBound()),
+                                       gapped.evalPoint(gappedRange.upperBound())};
+    for (auto& piece : pieces) {
+        if (!piece) continue;
+        for (int end = 0; end < 2 && piece; ++end) {
+            ZkGeInterval range;
+            piece->getInterval(range);
+            const ZkGePoint3d at = piece->evalPoint(end ? range.upperBound() : range.lowerBound());
+            const ZkGePoint3d other =
+                piece->evalPoint(end ? range.lowerBound() : range.upperBound());
+            if (!at.isEqualTo(ends[end]) || at.isEqualTo(gappedEnds[end])) continue;
+            // A new end on the whole path at or past the piece's other end leaves nothing.
+            double moved = 0.0;
+            if (whole.isOn(gappedEnds[end], moved)) {
+                const double kept = whole.paramOf(other);
+                if (end ? moved <= kept : moved >= kept) {
+                    piece.reset();
+                    break;
+                }
+            }
+            if ((end ? tevbSetCurveEndPoint(piece.get(), gappedEnds[end])
+                     : tevbSetCurveStartPoint(piece.get(), gappedEnds[end])) != Zkad::eOk)
+                piece.reset();
+        }
+    }
+}
+
 // What the work on one member shares: the member, its drawing's gap length, the view.
 struct Setup {
     TevbDbBuildingServiceMember* member = nullptr;
@@ -226,7 +264,9 @@ Zkad::ErrorStatus prepare(TevDrawContext* context, ZkDbObject* object, Setup& s)
     s.d = context ? context->viewDirection() : tevCurrentView().direction;
     if (s.d.isZeroLength()) s.d = ZkGeVector3d::kZAxis;
     s.d = s.d.normal();
-    s.frame = viewFrame(s.v);
+    ZkDbDatabase* frameDb =
+        context && context->database() ? context->database() : zkdbWorkingDatabase();
+    s.frame = viewFrame(s.v, frameDb);
     return Zkad::eOk;
 }
 
@@ -422,6 +462,11 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
             pieces.push_back(std::move(curve));
         }
         return Zkad::eOk;
+    }
+    if (endGap && !fittingSplit && !smooth && curves.size() == 1) {
+        // A run: its pieces come from the split of its whole path; the ends take the gaps.
+        if (std::unique_ptr<ZkGeCurve3d> whole = s.member->getPathCurve())
+            gapEndPieces(*whole, *curves.front(), split);
     }
     const double tol = s.gap / 8;
     for (const auto& piece : split) {

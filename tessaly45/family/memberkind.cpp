@@ -161,6 +161,11 @@ int TevbMemberKind::symbolPlacement(const ZkDbObject&, int&) const {
     return 0;
 }
 
+Zkad::ErrorStatus TevbMemberKind::joinedEndSegment(const ZkDbObject&, const ZkGePoint3d&,
+                                                   TevbJoinedEndSegment&) const {
+    return Zkad::eWrongObjectType;
+}
+
 double TevbMemberKind::circuitRunLength(const ZkDbObject&, ZkDbDatabase*) const {
     return 0.0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zk/errorstatus.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +17,6 @@ class ZkDbDatabase;
 class ZkDbObject;
 class ZkDbObjectId;
 class ZkGeBoundBlock3d;
-class ZkGeCurve3d;
-class ZkGeMatrix3d;
-struct ZkGePoint3d;
-struct ZkGeVector3d;
 class ZkRxClass;
 class ZkRxObject;
 namespace Facetmodeler {
@@ -33,6 +31,23 @@ class Body;
 //
 // This header depends on nothing above the platform, so that the layers below the kit may ask
 // it (scripts/check-layers lets them include this one header of the kit).
+
+// What the member joined at a run's end tells the rise and drop symbol drawn there
+// (run/endgraphics.h): the member's coordinate system (its own coordinates to the drawing's),
+// the run's end point in its coordinates, and the segment of its own that meets the run there:
+// its path in the member's coordinates and whether its start and end are connection ends.
+// A fitting adds its definition's connection nearest to the point and its style's part subtype.
+struct TevbJoinedEndSegment {
+    bool fitting = false;
+    ZkGeMatrix3d coordSystem;
+    ZkGePoint3d point;
+    std::unique_ptr<ZkGeCurve3d> path;
+    bool startConnection = false, endConnection = false;
+    // In: the run's connection index at that end; out: a fitting's nearest connection, or the
+    // index as it came when none is found.
+    int32_t connection = 0;
+    int32_t partSubtype = -1; // -1: none
+};
 
 // The families the body walks know a member by; kNone for an object that is no member with a
 // body.
@@ -139,6 +154,12 @@ public:
     // the one curve that stands for it. Default: false.
     virtual bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
                                  std::vector<ZkGePoint3d>& points) const;
+
+    // --- Rise and drop symbols at a run's end (run/endgraphics.h). The member (open for read)
+    // joined at the run's end point (in the drawing's coordinates) fills out: 0; a status when
+    // it gives no member direction there. Default: 46.
+    virtual Zkad::ErrorStatus joinedEndSegment(const ZkDbObject& member, const ZkGePoint3d& point,
+                                               TevbJoinedEndSegment& out) const;
 
     // --- Rise and drop styles (definitions/systemdef.h). Asked of a system definition's kind:
     // the rise and drop style families its domain lists, by index in the order they are added.

@@ -107,6 +107,7 @@ TevbDbDispPropsRun::TevbDbDispPropsRun(const char* className) : shape_(shapeName
     customBlocks_.setOwner(imp);
     if (!imp || !shape_) return;
     imp->setHasHatchList(shape_->hatchAfter >= 0);
+    imp->setListsFiledByOwner(true);
     for (int nameId : shape_->componentNames)
         imp->getDisplayComponents().append(makeComponent(nameId));
     if (shape_->hatchAfter >= 0) imp->getHatchComponents().append(makeHatch());
@@ -162,12 +163,27 @@ void TevbDbDispPropsRun::listComponents(const ZkRxClass* repClass, std::vector<s
 // ---------------------------------------------------------------------------------------------
 // Filing
 
+// DWG: the base's level (its lists left out), version word 45, the custom segment blocks, the
+// display components and, for the classes with a hatch, the hatch list.
 Zkad::ErrorStatus TevbDbDispPropsRun::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    return tevbDwgOutCustomBlocks(filer, customBlocks_);
+    es = tevbDwgOutCustomBlocks(filer, customBlocks_);
+    if (es != Zkad::eOk) return es;
+    const TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp) return filer->filerStatus();
+    es = imp->getDisplayComponents().dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (shape_->hatchAfter >= 0) {
+        es = imp->getHatchComponents().dwgOutFields(filer);
+        if (es != Zkad::eOk) return es;
+    }
+    return filer->filerStatus();
 }
 
+// Reads what dwgOutFields writes; a hatch list is there only from version 45 on. Objects
+// written before the lists moved to this level carry them in the base's level, where the base
+// has read them (its listsReadHere): this level then holds the custom segment blocks alone.
 Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
     TevFilingScope scope(filer, this, isA());
     Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
@@ -177,17 +193,47 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
     customBlocks_.setOwner(imp());
     es = customBlocks_.dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    if (shape_->hatchAfter >= 0 && objectVersion() < kTevCurrentVersion) giveOldHatchDefaults();
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    const bool hatch = shape_->hatchAfter >= 0;
+    const bool current = objectVersion() >= kTevCurrentVersion;
+    if (imp && !imp->listsReadHere()) {
+        es = imp->getDisplayComponents().dwgInFields(filer);
+        if (es != Zkad::eOk) return es;
+        if (hatch && current) {
+            es = imp->getHatchComponents().dwgInFields(filer);
+            if (es != Zkad::eOk) return es;
+        }
+    }
+    if (hatch && !current) giveOldHatchDefaults();
     addMissingComponents();
     return filer->filerStatus();
 }
 
+// DXF: the base's level (its lists left out), 100 class name, 170 version, the display
+// components, the custom segment blocks and the hatch list.
 Zkad::ErrorStatus TevbDbDispPropsRun::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
-    return tevbDxfOutCustomBlocks(filer, isA(), customBlocks_);
+    es = tevDxfOutBegin(filer, isA());
+    if (es != Zkad::eOk) return es;
+    const TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (imp) {
+        es = imp->getDisplayComponents().dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+    }
+    es = customBlocks_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (imp && shape_->hatchAfter >= 0) {
+        es = imp->getHatchComponents().dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+    }
+    return filer->filerStatus();
 }
 
+// Each group that starts a list hands the list its data (the display components, the custom
+// segment blocks, the hatch list, in that order of asking); the first group none claims ends
+// the level. Lists written in the base's level by older objects were claimed there.
 Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
     Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
@@ -196,8 +242,21 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     setObjectVersion(version);
     customBlocks_.setOwner(imp());
-    es = tevbDxfInCustomBlocks(filer, customBlocks_);
-    if (shape_->hatchAfter >= 0 && version < kTevCurrentVersion) giveOldHatchDefaults();
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    const bool hatch = shape_->hatchAfter >= 0;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+        TevNamedCollection* list = nullptr;
+        if (imp && imp->getDisplayComponents().isStartItem(item))
+            list = &imp->getDisplayComponents();
+        else if (customBlocks_.isStartItem(item))
+            list = &customBlocks_;
+        else if (imp && hatch && imp->getHatchComponents().isStartItem(item))
+            list = &imp->getHatchComponents();
+        if (!list) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return list->dxfInFields(filer);
+    });
+    if (hatch && version < kTevCurrentVersion) giveOldHatchDefaults();
     addMissingComponents();
     return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
 }
@@ -243,10 +302,20 @@ Zkad::ErrorStatus TevbDbDispPropsRun::copyFrom(const ZkRxObject* other) {
     return customBlocks_.copyFrom(src->customBlocks_);
 }
 
+// The base's audit (the display components and the hatch list), the custom segment blocks'
+// (each reports a block that is gone and, fixing, forgets it); when fixing, the entries left
+// naming no block are then taken out of the list.
 Zkad::ErrorStatus TevbDbDispPropsRun::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDbDispProps::audit(info);
     if (es != Zkad::eOk) return es;
-    return customBlocks_.audit(info);
+    es = customBlocks_.audit(info);
+    if (!info || !info->fixErrors() || !isWriteEnabled()) return es;
+    for (int32_t i = customBlocks_.count() - 1; i >= 0; --i) {
+        if (!customBlockId(customBlocks_.at(i)).isNull()) continue;
+        recordModified();
+        customBlocks_.removeAt(i);
+    }
+    return es;
 }
 
 void TevbDbDispPropsRun::collectReferences(TevReferenceCollector& ids) const {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -207,6 +209,38 @@ public:
         gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
               lengthAtNearestConnection(imp->getFittingDefId(), inMain);
         return Zkad::eOk;
+    }
+
+    // The run's end point in the fitting's coordinates, the definition's connection nearest to
+    // it and that connection's segment; the style's part subtype.
+    Zkad::ErrorStatus joinedEndSegment(const ZkDbObject& member, const ZkGePoint3d& point,
+                                       TevbJoinedEndSegment& out) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+        if (!imp) return Zkad::eWrongObjectType;
+        out.fitting = true;
+        out.coordSystem = imp->coordSystem();
+        out.point = out.coordSystem.inverse() * point;
+        TevbDbFittingStyle* style = nullptr;
+        if (TevbDbFittingStyle::openAndCast(style, fitting->getStyleId(), ZkDb::kForRead) ==
+            Zkad::eOk) {
+            out.partSubtype = style->getPartSubtype();
+            style->close();
+        }
+        TevbDbFittingDef* def = nullptr;
+        Zkad::ErrorStatus es =
+            TevbDbFittingDef::openAndCast(def, fitting->getFittingDefId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        int32_t nearest = 0;
+        if (def->findNearestConnection(out.point, nearest) == Zkad::eOk) out.connection = nearest;
+        const TevbGeCurveSweep* segment = def->getConnectionSegment(out.connection);
+        if (segment) {
+            out.path = segment->makeGeCurve();
+            out.startConnection = segment->isStartConnection();
+            out.endConnection = segment->isEndConnection();
+        }
+        def->close();
+        return out.path ? Zkad::eOk : Zkad::eInvalidInput;
     }
 
     Zkad::ErrorStatus

@@ -1040,6 +1040,36 @@ public:
                                     Facetmodeler::Body& body, bool) const override {
         return tevbMemberDependentBody(dependent, object, body);
     }
+    // The chain's connector nearest to the run's end point, and its segment nearest to that
+    // connector (the first on ties), in the chain's own coordinates.
+    Zkad::ErrorStatus joinedEndSegment(const ZkDbObject& member, const ZkGePoint3d& point,
+                                       TevbJoinedEndSegment& out) const override {
+        const TevbImpMultiSegment* imp = chainImp(member);
+        if (!imp) return Zkad::eWrongObjectType;
+        ZkGePoint3d at;
+        int32_t index = 0;
+        ZkDbObjectId systemId, profileId;
+        ZkGeVector3d direction;
+        Zkad::ErrorStatus es =
+            imp->getNearestConnector(point, at, index, systemId, profileId, direction);
+        if (es != Zkad::eOk) return es;
+        out.fitting = false;
+        out.coordSystem = imp->placement();
+        out.point = out.coordSystem.inverse() * at;
+        double best = 0.0;
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            const TevbGeCurveSweep* segment = imp->getSegment(i);
+            std::unique_ptr<ZkGeCurve3d> path = segment ? segment->makeGeCurve() : nullptr;
+            if (!path) continue;
+            const double d = path->closestPointTo(out.point).distanceTo(out.point);
+            if (out.path && d >= best) continue;
+            best = d;
+            out.path = std::move(path);
+            out.startConnection = segment->isStartConnection();
+            out.endConnection = segment->isEndConnection();
+        }
+        return out.path ? Zkad::eOk : Zkad::eInvalidInput;
+    }
     bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
                          std::vector<ZkGePoint3d>& points) const override {
         return chainSmoothSamples(&member, view, points);

@@ -91,6 +91,25 @@ std::unique_ptr<TevProfile> makeSheet(const TevbGeCurveSweep& sweep, const TevPr
     return sheet;
 }
 
+// The centre of a profile's extents, the profile turned by rotation first.
+bool turnedCentre(const TevProfile& profile, double rotation, ZkGePoint2d& centre) {
+    std::unique_ptr<TevProfile> turned = profile.copy();
+    if (!turned || (!nearZero(rotation) && turned->rotate(rotation) != Zkad::eOk)) return false;
+    ZkGePoint2d lo, hi;
+    if (!turned->getExtents(lo, hi)) return false;
+    centre = ZkGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    return true;
+}
+
+// On a part-local path the profile at an end has been moved off the place the sweep gives it
+// (the end by the slope): the sheet standing for it is moved with it, centre onto centre.
+bool followProfile(TevProfile& sheet, const TevProfile& profile, double rotation, bool flat) {
+    ZkGePoint2d want, have;
+    if (!turnedCentre(profile, flat ? rotation : 0.0, want) || !turnedCentre(sheet, 0.0, have))
+        return false;
+    return sheet.move(want - have) == Zkad::eOk;
+}
+
 // Everything one build needs about the sweep's ends.
 struct Ends {
     std::unique_ptr<TevProfile> start, end;
@@ -306,9 +325,8 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     if (kind < 0 || kind >= kTevbBodyKindCount) return Zkad::eInvalidInput;
     if (sweep.isFlagBit6()) return Zkad::eOk;
     // A part-local path (flag bit 9) lays a sloped segment flat and moves its end profile by the
-    // slope instead; for sheets that is not built here.
+    // slope instead; sheets follow their profiles there.
     const bool local = sweep.isFlagBit9();
-    if (local && kind >= 4 && kind != 8 && kind != 9) return Zkad::eNotImplementedYet;
 
     Ends ends;
     Zkad::ErrorStatus es = sweep.buildStartProfile(ends.start);
@@ -400,9 +418,14 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         // or lining shell's sheet is as wide as the shell).
         startSheet = makeSheet(sweep, ends.start.get(), ends.rs, flat, false);
         if (!startSheet) return Zkad::eInvalidInput;
-        if (!ends.alike) {
+        if (local && !followProfile(*startSheet, *ends.start, ends.rs, flat))
+            return Zkad::eInvalidInput;
+        // On a part-local path the ends are never alike: the end sheet carries the slope.
+        if (!ends.alike || local) {
             endSheet = makeSheet(sweep, ends.end.get(), ends.re, flat, true);
             if (!endSheet) return Zkad::eInvalidInput;
+            if (local && !followProfile(*endSheet, *ends.end, ends.re, flat))
+                return Zkad::eInvalidInput;
         }
     }
     const bool sheets = flat || upright;

@@ -37,7 +37,8 @@ constexpr double kTevbCutExtension = 10000.0;
 // offset removes, a sheet that cannot be placed, a kind outside 0-13, a path it cannot sweep
 // along, or a null target; otherwise the failing operation's status. Nothing is delivered
 // unless every step succeeded. A part-local path (flag bit 9) keeps a straight path's run along
-// x (bit 22: along y) and moves the end profile by the rest; sheets on such a path answer 1.
+// x (bit 22: along y) and moves the end profile by the rest; a sheet on such a path follows its
+// profile (centre onto centre), so the end sheet moves with the end profile.
 // Only a cut normal that points out of the path at its end lengthens and cuts that end.
 Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,

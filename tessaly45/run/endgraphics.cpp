@@ -2,22 +2,29 @@
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/family/endgap.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
+#include "zk/db/polyline3d.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
 
 #include <cmath>
 #include <memory>
@@ -126,6 +133,21 @@ double topElevation(const TevbRunDrawData& data) {
 
 namespace {
 
+// The normal (the Z axis of its coordinate system) of the first fitting joined at the run's
+// start, else at its end; a perpendicular of the view when neither end has one.
+ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& view) {
+    for (int32_t connector = 1; connector <= 2; ++connector) {
+        const ZkDbObjectId id = firstJoinedAt(run, connector);
+        if (id.isNull() || !tevbIsFitting(id)) continue;
+        ZkDbObjectPointer<ZkDbObject> fitting(id, ZkDb::kForRead);
+        if (!fitting) continue;
+        const ZkGeVector3d normal =
+            axisOf(tevbMemberKindOf(*fitting.object()).coordSystem(*fitting.object()), 2);
+        if (!normal.isZeroLength()) return normal;
+    }
+    return view.perpVector();
+}
+
 // The half sizes of an end's symbol, false when a query fails.
 bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_t connector,
                   const ZkGePoint3d& point, TevbRunEndKind kind, double& w, double& h,
@@ -198,10 +220,11 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
         double half = w;
         ZkGeVector3d side = c;
         if (kind == TevbRunEndKind::kPlan) {
-            // The side: across the run seen from above, else a perpendicular of the view (no
-            // fitting gives its normal); the run's normal with the half height when the run's
-            // normal lies across the view or the side runs along it.
-            side = data.orientation == 0 ? d.perpVector() : view.perpVector();
+            // The side: across the run seen from above, else the normal of the fitting joined
+            // at the start (or the end), else a perpendicular of the view; the run's normal
+            // with the half height when the run's normal lies across the view or the side runs
+            // along it.
+            side = data.orientation == 0 ? d.perpVector() : joinedFittingNormal(*run, view);
             if (data.orientation == 2 || side.isParallelTo(normal)) {
                 side = normal;
                 half = h;
@@ -270,11 +293,123 @@ void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind k
         drawEndSymbols(data, kind);
 }
 
+namespace {
+
+// The profile a run's end outline is made of: the shape of the profile definition of the run's
+// connector nearest to the end (else a copy of the run's own start profile, else a round one of
+// the drawing's scale), given the rise and drop symbol's size where that scales.
+std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
+                                              const TevbImpSegment& run,
+                                              const ZkGePoint3d& worldEnd) {
+    ZkDbDatabase* db = data.context->database();
+    const double scale = tevDrawingScale(db);
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction, across;
+    if (run.getNearestConnector(worldEnd, at, index, systemId, profileId, direction, across) !=
+        Zkad::eOk)
+        return nullptr;
+    double width = scale, height = scale;
+    int kind = kTevbShapeRound;
+    std::unique_ptr<TevProfile> shape;
+    if (!profileId.isNull()) {
+        ProfileSizes sizes;
+        if (!readProfile(profileId, 0.0, sizes) || !sizes.shape) return nullptr;
+        kind = sizes.kind;
+        width = sizes.shapeWidth;
+        height = sizes.shapeHeight;
+        shape = std::move(sizes.shape);
+    } else if (const TevProfile* own = run.getStartProfile()) {
+        shape = own->copy();
+        width = shape->width();
+        height = shape->height();
+    }
+    const ZkGeScale3d symbol =
+        tevbRiseDropSymbolScale(&scale, data.repName, data.segment, data.systemDef, db);
+    if (std::fabs(symbol.sx - 1.0) > kTol || std::fabs(symbol.sy - 1.0) > kTol) {
+        width = symbol.sx;
+        height = symbol.sy;
+        shape.reset();
+    }
+    if (!shape) shape = tevbMakeProfileShape(width, height, kind);
+    return shape;
+}
+
+// Closed polylines on the view plane around each joined end of the run: the end's profile as
+// the run sweeps it there (placed by the sweep's justification, turned by the end's rotation,
+// in the plane across the path), projected along the view. The run line is cut back to them,
+// so that a run seen aslant stops its line where the joined end's outline begins.
+class RunEndOutlines {
+public:
+    RunEndOutlines() = default;
+    RunEndOutlines(const RunEndOutlines&) = delete;
+    RunEndOutlines& operator=(const RunEndOutlines&) = delete;
+    ~RunEndOutlines() { tevbDeletePolylines(lines_); }
+
+    void build(const TevbRunDrawData& data) {
+        const TevbImpSegment* run = runOf(data);
+        const TevbGeCurveSweep* sweep = run ? run->getCurveSweep() : nullptr;
+        std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+        if (!path) return;
+        const ZkGeVector3d view = data.context->viewDirection();
+        ZkGeInterval range;
+        path->getInterval(range);
+        for (int32_t connector = 1; connector <= 2; ++connector) {
+            if (!joinedAt(*run, connector)) continue;
+            const bool atStart = connector == 1;
+            const double param = atStart ? range.lowerBound() : range.upperBound();
+            const ZkGePoint3d end = path->evalPoint(param);
+            std::unique_ptr<TevProfile> profile =
+                endOutlineProfile(data, *run, data.placement * end);
+            if (!profile) continue;
+            if ((atStart ? sweep->buildStartProfile(profile) : sweep->buildEndProfile(profile)) !=
+                    Zkad::eOk ||
+                !profile)
+                continue;
+            const double angle = atStart ? sweep->getStartRotation() : sweep->getEndRotation();
+            if (std::fabs(angle) > kTol) profile->rotate(angle);
+            std::vector<ZkGePoint3d> points;
+            if (tevbProfileEdgesToPoints(*profile, points) != Zkad::eOk) continue;
+            ZkGeVector3d tangent = path->firstDeriv(param);
+            if (tangent.isZeroLength()) continue;
+            // The frame the sweep lays its profiles in: Z against the path, X its perpendicular.
+            const ZkGeVector3d z = -tangent.normal();
+            const ZkGeVector3d x = z.perpVector().normal();
+            ZkGeMatrix3d across;
+            across.setCoordSystem(end, x, z.crossProduct(x), z);
+            tevbProjectPointsToPlane(points, view, data.placement * across);
+            lines_.push_back(new ZkDb3dPolyline(points, true));
+        }
+    }
+    bool empty() const { return lines_.empty(); }
+    // The curve projected onto the view plane and cut back at the outlines; null when the cut
+    // leaves nothing (both ends inside one outline) or the curve cannot be projected.
+    std::unique_ptr<ZkGeCurve3d> cut(const ZkGeCurve3d& curve, const ZkGeVector3d& view) const {
+        std::unique_ptr<ZkGeCurve3d> projected = tevbProjectCurveToPlane(curve, view);
+        if (!projected || tevbIntersectPolylinesWithCurve(projected.get(), lines_) != Zkad::eOk)
+            return nullptr;
+        return projected;
+    }
+
+private:
+    std::vector<ZkDb3dPolyline*> lines_;
+};
+
+} // namespace
+
 void tevbDrawRunLine(const TevbRunDrawData& data) {
     if (!data.context || !data.segment) return;
+    const bool flat = data.drawMode == 2 && viewAlongZ(data);
+    RunEndOutlines outlines;
+    if (data.showEndGraphics && data.viewIndex != 6) outlines.build(data);
     std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
     if (!path) return;
-    if (data.drawMode == 2 && viewAlongZ(data))
+    if (data.viewIndex != 6 && !outlines.empty()) {
+        path = outlines.cut(*path, data.context->viewDirection());
+        if (!path) return;
+    }
+    if (flat)
         tevbDrawCurveAtElevation(*path, data.context);
     else
         data.context->drawCurve(*path);
@@ -289,6 +424,104 @@ namespace {
 int32_t flowAt(const TevbImpSegment& run, int32_t connector) {
     const TevbConnectionComponentMember* component = run.findConnectionComponent(connector);
     return component ? component->getFlowDirection() : -1;
+}
+
+// The direction of the member joined at a run's end, in the member's coordinates.
+struct MemberDirection {
+    bool fitting = false;
+    ZkGeMatrix3d coordSystem; // the member's coordinates to the drawing's
+    ZkGePoint3d origin;       // the run's end point, in the member's coordinates
+    ZkGeVector3d direction;   // along the member's segment there, unit
+    int32_t connection = 1;   // a fitting's connection nearest to the end
+    int32_t partSubtype = -1;
+};
+
+// The member joined first at connection k of the run asked through its kind (a fitting or a
+// flexible run), with
+// the direction of its segment at the end point (world): on an arc, the direction of travel at
+// the connection end (the start when it is one, unless the end is one too and lies nearer);
+// on a line, from its start to its end, reversed for a fitting whose start is a connection end
+// (a one-symbol end counts as one), for a flexible run whose start is not. False when no
+// member answers, or it answers no direction.
+bool memberDirection(const TevbImpSegment& run, int32_t k, const ZkGePoint3d& point, bool oneSymbol,
+                     MemberDirection& out) {
+    const ZkDbObjectId id = firstJoinedAt(run, k);
+    if (id.isNull()) return false;
+    ZkDbObjectPointer<ZkDbObject> member(id, ZkDb::kForRead);
+    if (!member) return false;
+    TevbJoinedEndSegment segment;
+    segment.connection = k;
+    if (tevbMemberKindOf(*member.object()).joinedEndSegment(*member.object(), point, segment) !=
+            Zkad::eOk ||
+        !segment.path)
+        return false;
+    const ZkGeCurve3d& path = *segment.path;
+    ZkGeInterval range;
+    path.getInterval(range);
+    const ZkGePoint3d first = path.evalPoint(range.lowerBound());
+    const ZkGePoint3d last = path.evalPoint(range.upperBound());
+    ZkGeVector3d d;
+    if (path.type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
+        const bool s = segment.startConnection, e = segment.endConnection;
+        ZkGePoint3d q = s ? first : last;
+        if (s && e && last.distanceTo(segment.point) < first.distanceTo(segment.point)) q = last;
+        d = arc.normal().crossProduct(q - arc.center());
+    } else if (path.type() == ZkGe::kLineSeg3d) {
+        const bool s = segment.startConnection || oneSymbol;
+        d = last - first;
+        if (segment.fitting ? s : !s) d = -d;
+    } else {
+        return false;
+    }
+    if (d.isZeroLength()) return false;
+    out.fitting = segment.fitting;
+    out.coordSystem = segment.coordSystem;
+    out.origin = segment.point;
+    out.direction = d.normal();
+    out.connection = segment.connection;
+    out.partSubtype = segment.partSubtype;
+    return true;
+}
+
+// The symbol frame of a two-symbol end in the member's coordinates: the frame whose axes are
+// U (a perpendicular of +Z), Z x U and Z, carried onto the frame at the end point with Z along
+// the member's direction and X as near the world's down direction as that allows.
+ZkGeMatrix3d alongMember(const MemberDirection& member) {
+    const ZkGeVector3d& d = member.direction;
+    const ZkGeVector3d down = member.coordSystem.inverse() * (-ZkGeVector3d::kZAxis);
+    const ZkGeVector3d x = d.crossProduct(down).crossProduct(d);
+    ZkGeVector3d y = d.crossProduct(x);
+    if (x.isZeroLength() || y.isZeroLength()) return tevMatrixFromNormal(d, member.origin);
+    y = y.normal();
+    ZkGeMatrix3d target;
+    target.setCoordSystem(member.origin, x, y, d);
+    const ZkGeVector3d uAxis = ZkGeVector3d::kZAxis.perpVector().normal();
+    ZkGeMatrix3d source;
+    source.setCoordSystem(ZkGePoint3d::kOrigin, uAxis,
+                          ZkGeVector3d::kZAxis.crossProduct(uAxis).normal(), ZkGeVector3d::kZAxis);
+    return target * source.inverse();
+}
+
+// For an unconnected run of unequal sides: whether the symbol's sizes are exchanged. A
+// rectangle height wide and width high, laid by the run's sweep as its start profile and turned
+// by its start rotation, is outlined on the view plane by the symbol frame; the sizes are
+// exchanged when its edge from the second to the third point measures the height there.
+bool sidesExchanged(const TevbImpSegment& run, const ZkGeMatrix3d& frame, const ZkGeVector3d& view,
+                    double width, double height) {
+    const TevbGeCurveSweep* sweep = run.getCurveSweep();
+    if (!sweep) return false;
+    std::unique_ptr<TevProfile> rectangle =
+        tevbMakeProfileShape(height, width, kTevbShapeRectangular);
+    if (!rectangle || sweep->buildStartProfile(rectangle) != Zkad::eOk || !rectangle) return false;
+    const double turn = sweep->getStartRotation();
+    if (std::fabs(turn) > kTol) rectangle->rotate(turn);
+    std::vector<ZkGePoint3d> points;
+    if (tevbProfileEdgesToPoints(*rectangle, points) != Zkad::eOk || points.size() < 3)
+        return false;
+    tevbProjectPointsToPlane(points, view, frame);
+    return tevbToleranceEqual(points[1].distanceTo(points[2]), height,
+                              ZkGeContext::gTol.equalPoint());
 }
 
 void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
@@ -329,22 +562,39 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     }
     const ZkGeVector3d runNormal = run->normal().normal();
 
+    const bool oneSymbol = t.isParallelTo(view) || u.isParallelTo(view);
     for (int32_t k : ends) {
         const bool atStart = k == 1;
         const ZkGePoint3d p = atStart ? start : end;
         const ZkGePoint3d local = data.secondFrame * p;
-        // No member direction: the frame across the run, its Z along the run.
-        ZkGeMatrix3d across;
-        across.setCoordSystem(local, -ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis,
-                              ZkGeVector3d::kXAxis);
-        ZkGeMatrix3d frame = data.placement * across;
-        const ZkGeVector3d r = atStart ? t : u;
+        // The member joined here gives the symbol its direction; without one the frame lies
+        // across the run, its Z along the run.
+        MemberDirection member;
+        const bool directed = memberDirection(*run, k, p, oneSymbol, member);
+        ZkGeMatrix3d frame;
+        if (!directed) {
+            ZkGeMatrix3d across;
+            across.setCoordSystem(local, -ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis,
+                                  ZkGeVector3d::kXAxis);
+            frame = data.placement * across;
+        } else if (oneSymbol) {
+            frame = member.coordSystem * tevMatrixFromNormal(member.direction, member.origin);
+        } else {
+            frame = member.coordSystem * alongMember(member);
+        }
+        const ZkGeVector3d r = (directed && !oneSymbol && !atStart) ? -u : (atStart ? t : u);
         const double vr = view.dotProduct(r);
-        // Without a fitting the drop is the plain drop (no tee); no connector counts as a drop.
-        const int32_t drop = 1;
+        // A drop at connection 3 or above of a tee (subtype 301 or 303) is the drop tee while
+        // the symbol frame lies across the view.
+        const bool tee = directed && member.fitting && member.connection > 2 &&
+                         (member.partSubtype == 301 || member.partSubtype == 303) &&
+                         std::fabs(view.dotProduct(axisOf(frame, 0))) <= kTol;
+        const int32_t drop = tee ? 5 : 1;
         int32_t viewIndex = 0;
         switch (flowAt(*run, k)) {
         case -1:
+            viewIndex = 1;
+            break;
         case 0:
             viewIndex = drop;
             break;
@@ -364,9 +614,13 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
             const ZkGeVector3d yf = axisOf(frame, 1);
             if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {
                 const bool vertical = yf.isParallelTo(ZkGeVector3d::kZAxis);
-                const bool parallel = runNormal.isParallelTo(ZkGeVector3d::kZAxis);
+                const ZkGeVector3d memberZ =
+                    directed ? axisOf(member.coordSystem, 2) : ZkGeVector3d::kZAxis;
+                const bool parallel = runNormal.isParallelTo(memberZ);
                 if (vertical != parallel) std::swap(s1, s2);
             }
+        } else if (sidesExchanged(*run, frame, view, sizes.width, sizes.height)) {
+            std::swap(s1, s2);
         }
 
         TevbRiseDropSymbol symbol;

@@ -12,12 +12,9 @@ struct TevbRunDrawData;
 // What the single-line views of a run mark at its ends: one-line end symbols, schematic end
 // ticks, the one-line run line, and the rise and drop symbols where the run turns towards or
 // away from the viewer. Each works on the per-draw data of one draw of one run and draws through
-// its context; nothing is reported: what cannot be read is left out.
-//
-// Until fittings answer them, a fitting joined at an end gives no member direction (the symbol
-// frame follows the run), no drop tee and no fitting normal; until profiles give their edges as
-// points, the one-line run line has no end outlines and an unconnected run of unequal sides
-// keeps its symbol sizes.
+// its context; nothing is reported: what cannot be read is left out. A fitting or flexible run
+// joined at an end gives its rise and drop symbol the direction of its segment there (through
+// its member kind, TevbMemberKind::joinedEndSegment) and, at a tee's branch, the drop tee.
 
 // The kinds of single-line representation whose end graphics differ.
 enum class TevbRunEndKind { kOneLine, kPlan, kSchematic };
@@ -27,7 +24,10 @@ enum class TevbRunEndKind { kOneLine, kPlan, kSchematic };
 void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind kind);
 
 // The 1-line kind's run line: the run's world path with its takeoff end gaps, flattened to the
-// drawing's elevation in draw mode 2 seen along +Z.
+// drawing's elevation in draw mode 2 seen along +Z. With end graphics shown in a view along an
+// axis, each joined end gets an outline (the end's profile as the run sweeps it, sized by the
+// rise and drop symbol's scale, projected along the view) and the line, projected onto the
+// view plane, stops where it enters one; a line with both ends inside one outline is not drawn.
 void tevbDrawRunLine(const TevbRunDrawData& data);
 
 // One rise and drop symbol at a run end: the style's view block drawn by

@@ -420,14 +420,16 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
     if (es == Zkad::eOk) {
         // With an alternative definition at either end the whole path is kept.
-        std::unique_ptr<ZkGeCurve3d> path =
-            usesStartAlt_ || usesEndAlt_ ? sweep->makeGeCurve() : getTrimmedCurve(false);
+        const bool whole = usesStartAlt_ || usesEndAlt_;
+        std::unique_ptr<ZkGeCurve3d> path = whole ? sweep->makeGeCurve() : getTrimmedCurve(false);
         // Ends joined to a fitting that uses its takeoff definition keep their gap; an end the
-        // gap cannot be worked out for keeps its path.
+        // gap cannot be worked out for keeps its path. The trimmed path is already shorter by
+        // the fitting lengths: only the whole path takes them with the gap, so that a takeoff
+        // end is not shortened by its fitting length twice.
         auto* member = TevbDbBuildingServiceMember::cast(ownerObject());
         if (path && member) {
-            tevbApplyEndGap(member, path.get(), 0, getStartFittingLength(true));
-            tevbApplyEndGap(member, path.get(), 1, getEndFittingLength(true));
+            tevbApplyEndGap(member, path.get(), 0, whole ? getStartFittingLength(true) : 0.0);
+            tevbApplyEndGap(member, path.get(), 1, whole ? getEndFittingLength(true) : 0.0);
         }
         if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
     }

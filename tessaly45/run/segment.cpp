@@ -1267,6 +1267,13 @@ Zkad::ErrorStatus TevbDbSegment::getClosestPointTo(const ZkGePoint3d& givenPoint
     return askPathCurve(
         *this, [&](const ZkDbCurve& c) { return c.getClosestPointTo(givenPoint, pointOnCurve); });
 }
+Zkad::ErrorStatus TevbDbSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                   const ZkGeVector3d& direction,
+                                                   ZkGePoint3d& pointOnCurve, bool extend) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) {
+        return c.getClosestPointTo(givenPoint, direction, pointOnCurve, extend);
+    });
+}
 Zkad::ErrorStatus TevbDbSegment::intersectWith(const ZkDbCurve* other,
                                                std::vector<ZkGePoint3d>& points) const {
     std::unique_ptr<ZkDbCurve> curve = getLayoutToolGeometry();

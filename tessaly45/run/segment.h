@@ -456,6 +456,11 @@ public:
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // Seen along a direction: the path's host curve answers (its line, or its whole circle, with
+    // extend).
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
+                                        bool extend = false) const override;
     // No path: no points and 0.
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;

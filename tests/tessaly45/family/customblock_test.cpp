@@ -158,9 +158,12 @@ TEST(PipeDisplayProps, Version30GainsADefaultSixthComponent) {
             ASSERT_EQ(old->dwgOutFields(&out), Zkad::eOk);
             const std::vector<size_t> words = int16ItemsHolding(out.bytes(), 45);
             ASSERT_FALSE(words.empty());
-            // The pipe properties' own version word comes just before their block list, whose
-            // one record files three version words (component, entity component, record).
-            const size_t word = words[words.size() - 4];
+            // The pipe properties' own version word is the first after the base's level.
+            ZkDbDwgFiler base(ZkDb::kFileFiler, d.get());
+            ASSERT_EQ(old->TevDbDispProps::dwgOutFields(&base), Zkad::eOk);
+            const size_t before = int16ItemsHolding(base.bytes(), 45).size();
+            ASSERT_LT(before, words.size());
+            const size_t word = words[before];
             ASSERT_EQ(readDwgBytes(*back, withInt16Item(out.bytes(), word, 30), ZkDb::kFileFiler,
                                    d.get()),
                       Zkad::eOk);

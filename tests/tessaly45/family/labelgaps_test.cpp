@@ -3,6 +3,7 @@
 #include "tessaly45/family/labelgaps.h"
 
 #include "support/drawing.h"
+#include "tessaly45/family/fakelabels.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
@@ -35,64 +36,6 @@
 #include <vector>
 
 namespace {
-
-// A label curve as the fake answers it: its style (the label curve is its own style), one label
-// box and its nodes.
-struct FakeLabel {
-    TevbLabelStyleData style;
-    bool bit5 = false;
-    ZkGeBoundBlock3d box;
-    std::vector<ZkGeMatrix3d> nodes;
-    ZkGeVector3d offset;
-    double rotation = 0.0;
-};
-
-class FakeLabelCurves : public TevbLabelCurveAccess {
-public:
-    std::map<ZkDbObjectId, FakeLabel> labels;
-
-    const FakeLabel* find(const ZkDbObjectId& id) const {
-        auto it = labels.find(id);
-        return it == labels.end() ? nullptr : &it->second;
-    }
-    Zkad::ErrorStatus getStyleId(const ZkDbObjectId& id, ZkDbObjectId& styleId) const override {
-        if (!find(id)) return Zkad::eWrongObjectType;
-        styleId = id;
-        return Zkad::eOk;
-    }
-    Zkad::ErrorStatus isOutlineKept(const ZkDbObjectId& id, bool& set) const override {
-        set = find(id)->bit5;
-        return Zkad::eOk;
-    }
-    int32_t getNodeCount(const ZkDbObjectId& id) const override {
-        return static_cast<int32_t>(find(id)->nodes.size());
-    }
-    Zkad::ErrorStatus getLabelExtents(const ZkDbObjectId& id,
-                                      ZkGeBoundBlock3d& box) const override {
-        box = find(id)->box;
-        return Zkad::eOk;
-    }
-    Zkad::ErrorStatus getNodeCoordSystem(const ZkDbObjectId& id, int32_t node,
-                                         ZkGeMatrix3d& placement) const override {
-        placement = find(id)->nodes.at(static_cast<size_t>(node));
-        return Zkad::eOk;
-    }
-    ZkGeVector3d getNodeDirection(const ZkDbObjectId& id, int32_t, int) const override {
-        return find(id)->offset;
-    }
-    double getNodeRotation(const ZkDbObjectId& id, int32_t, int) const override {
-        return find(id)->rotation;
-    }
-    Zkad::ErrorStatus getStyleData(const ZkDbObjectId& id,
-                                   TevbLabelStyleData& data) const override {
-        data = find(id)->style;
-        return Zkad::eOk;
-    }
-    Zkad::ErrorStatus getFlowDirection(const ZkDbObjectId&, const ZkDbObjectId&,
-                                       int&) const override {
-        return Zkad::eInvalidInput;
-    }
-};
 
 // A run whose own split always fails.
 class UnsplittableRun : public TevbDbSegment {
@@ -479,4 +422,20 @@ TEST(TevbProfileSizeAcrossView, WidthFromAboveHeightFromTheSideDiameterAlways) {
         ASSERT_EQ(tevbProfileSizeAcrossView(run.object(), c.view, size), Zkad::eOk);
         EXPECT_NEAR(size, c.size, 1e-9) << c.shapeType << " " << c.view.y;
     }
+}
+
+// Seen along no axis a label is laid in the drawing's user coordinate system: with the UCS's
+// origin 0.75 below the world's, the text label's cube (its base 0.75 below its node) is lifted
+// onto the run and cuts it; in world coordinates it lies below the run and cuts nothing.
+TEST_F(LabelGapsTest, SeenAlongNoAxisALabelIsLaidInTheDrawingsUcs) {
+    addLabel(run, ZkGePoint3d(5, 0, 0));
+    ZkGiRecorder recorder;
+    TevDrawContext oblique(&recorder, drawing.get(), ZkGeVector3d(1, 1, 1).normal());
+    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 10}});
+    ASSERT_EQ(drawing.get()->setUcs(ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -0.75))),
+              Zkad::eOk);
+    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 4}, {6, 10}});
+    // A view along an axis keeps the axis frame whatever the UCS.
+    TevDrawContext plan(&recorder, drawing.get(), ZkGeVector3d::kZAxis);
+    expectPieces(cut(run, Zkad::eOk, &plan), {{0, 4}, {6, 10}});
 }

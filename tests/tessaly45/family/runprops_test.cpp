@@ -3,6 +3,8 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/customblock.h"
+#include "tevbase/impobj.h"
 #include "tevdisplay/disprep.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -158,9 +160,24 @@ TEST(RunDisplayProps, RoundTripThroughDwgAndDxfKeepsListsAndChanges) {
 
 namespace {
 
+// The DWG form of run properties written item by item in the stored layout: the base's level
+// (no lists in it), the version word, the custom segment blocks, the display components and,
+// when asked, the hatch list.
+template <class Props>
+std::vector<uint8_t> storedLayout(TestDrawing& d, Props& props, int16_t version, bool hatch) {
+    ZkDbDwgFiler out(ZkDb::kFileFiler, d.get());
+    EXPECT_EQ(props.TevDbDispProps::dwgOutFields(&out), Zkad::eOk);
+    out.writeInt16(version);
+    EXPECT_EQ(props.customSegmentBlocks().dwgOutFields(&out), Zkad::eOk);
+    const TevImpDispProps* imp = props.propsForRead();
+    EXPECT_EQ(imp->getDisplayComponents().dwgOutFields(&out), Zkad::eOk);
+    if (hatch) EXPECT_EQ(imp->getHatchComponents().dwgOutFields(&out), Zkad::eOk);
+    return out.bytes();
+}
+
 // Duct properties as an older drawing would hold them: a hatch of its own (which an older
-// object never filed) and a coloured body component, with the run properties' version word
-// (the last one of the stream) set to 44.
+// object never filed: the stream holds no hatch list) and a coloured body component, with the
+// run properties' version word 44.
 template <class Props> std::unique_ptr<Props> oldDuctProps(TestDrawing& d, bool dxf) {
     auto props = fresh<Props>();
     props->propsForWrite()->hatchComponent(0)->setPatternName("ANSI31");
@@ -168,13 +185,9 @@ template <class Props> std::unique_ptr<Props> oldDuctProps(TestDrawing& d, bool 
     props->propsForWrite()->component(0)->setColor(5);
     auto back = fresh<Props>();
     if (!dxf) {
-        ZkDbDwgFiler out(ZkDb::kFileFiler, d.get());
-        EXPECT_EQ(props->dwgOutFields(&out), Zkad::eOk);
-        const std::vector<size_t> words = int16ItemsHolding(out.bytes(), 45);
-        EXPECT_FALSE(words.empty());
-        EXPECT_EQ(readDwgBytes(*back, withInt16Item(out.bytes(), words.back(), 44),
-                               ZkDb::kFileFiler, d.get()),
-                  Zkad::eOk);
+        EXPECT_EQ(
+            readDwgBytes(*back, storedLayout(d, *props, 44, false), ZkDb::kFileFiler, d.get()),
+            Zkad::eOk);
         return back;
     }
     ZkDbDxfFiler out(ZkDb::kCopyFiler, d.get());
@@ -268,4 +281,138 @@ TEST(RunDisplayProps, ACutStreamIsRefused) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         EXPECT_NE(readDwgBytes(*back, cut, ZkDb::kFileFiler, d.get()), Zkad::eOk) << n;
     }
+}
+
+// What the run properties store, item by item: the base's level, version word 45, the custom
+// segment blocks, the display components, the hatch list (duct classes only). A stream written
+// so by hand reads and gives back the same bytes.
+TEST(RunDisplayProps, TheStoredLayoutPutsTheListsAfterTheVersionWord) {
+    TestDrawing d;
+    auto duct = fresh<TevbDbDispPropsDuct>();
+    duct->propsForWrite()->component(2)->setColor(3);
+    duct->propsForWrite()->hatchComponent(0)->setPatternName("ANSI31");
+    ASSERT_EQ(duct->appendCustomSegmentBlock(new TevDispCompEnt), Zkad::eOk);
+    const std::vector<uint8_t> stored = storedLayout(d, *duct, 45, true);
+    ZkDbDwgFiler out(ZkDb::kFileFiler, d.get());
+    ASSERT_EQ(duct->dwgOutFields(&out), Zkad::eOk);
+    EXPECT_EQ(out.bytes(), stored) << ::testing::PrintToString(dwgItemTexts(out.bytes()));
+    auto back = fresh<TevbDbDispPropsDuct>();
+    ASSERT_EQ(readDwgBytes(*back, stored, ZkDb::kFileFiler, d.get()), Zkad::eOk);
+    EXPECT_EQ(back->component(2)->color(), 3);
+    EXPECT_EQ(back->getHatchComponent()->patternName(), "ANSI31");
+    EXPECT_EQ(back->customSegmentBlockCount(), 1);
+
+    // A class without a hatch stores none, and reads its own layout.
+    auto tray = fresh<TevbDbDispPropsCableTray>();
+    tray->propsForWrite()->component(4)->setVisible(false);
+    const std::vector<uint8_t> trayStored = storedLayout(d, *tray, 45, false);
+    ZkDbDwgFiler trayOut(ZkDb::kFileFiler, d.get());
+    ASSERT_EQ(tray->dwgOutFields(&trayOut), Zkad::eOk);
+    EXPECT_EQ(trayOut.bytes(), trayStored);
+    auto trayBack = fresh<TevbDbDispPropsCableTray>();
+    ASSERT_EQ(readDwgBytes(*trayBack, trayStored, ZkDb::kFileFiler, d.get()), Zkad::eOk);
+    EXPECT_FALSE(trayBack->component(4)->isVisible());
+
+    // DXF: the display components, the custom segment blocks, the hatch list after the
+    // properties' own subclass marker and version.
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, d.get());
+    ASSERT_EQ(duct->dxfOutFields(&dxf), Zkad::eOk);
+    std::vector<std::string> lists;
+    bool mine = false;
+    for (const ZkDbDxfItem& item : dxf.items()) {
+        if (item.groupCode == 100) mine = mine || item.text == "TevbDbDispPropsDuct";
+        if (!item.text.empty() && item.text[0] == '{') {
+            EXPECT_TRUE(mine) << item.text << " before the properties' subclass marker";
+            lists.push_back(item.text);
+        }
+    }
+    const std::vector<std::string> expected{
+        "{TEV_DISPLAY_COMPONENTS", "{TEVB_CUSTOM_SEGMENT_BLOCKS", "{TEV_DISPLAY_COMPONENTS_HATCH"};
+    EXPECT_EQ(lists, expected);
+}
+
+// What run properties stored before their lists moved (the display components and the hatch
+// list in the base's level, the custom segment blocks alone after the version word) still
+// reads, in DWG and in DXF, into the same object.
+TEST(RunDisplayProps, TheEarlierLayoutStillReads) {
+    TestDrawing d;
+    auto duct = fresh<TevbDbDispPropsDuctHaloedLine>();
+    duct->propsForWrite()->component(12)->setColor(6);
+    duct->propsForWrite()->hatchComponent(0)->setPatternName("ANSI37");
+    ASSERT_EQ(duct->appendCustomSegmentBlock(new TevDispCompEnt), Zkad::eOk);
+    ZkDbDwgFiler current(ZkDb::kCopyFiler, d.get());
+    ASSERT_EQ(duct->dwgOutFields(&current), Zkad::eOk);
+
+    duct->propsForWrite()->setListsFiledByOwner(false);
+    ZkDbDwgFiler earlier(ZkDb::kFileFiler, d.get());
+    ASSERT_EQ(duct->TevDbDispProps::dwgOutFields(&earlier), Zkad::eOk);
+    ASSERT_EQ(tevbDwgOutCustomBlocks(&earlier, duct->customSegmentBlocks()), Zkad::eOk);
+    ZkDbDxfFiler earlierDxf(ZkDb::kCopyFiler, d.get());
+    ASSERT_EQ(duct->TevDbDispProps::dxfOutFields(&earlierDxf), Zkad::eOk);
+    ASSERT_EQ(tevbDxfOutCustomBlocks(&earlierDxf, duct->isA(), duct->customSegmentBlocks()),
+              Zkad::eOk);
+    duct->propsForWrite()->setListsFiledByOwner(true);
+
+    for (bool dxf : {false, true}) {
+        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+        auto back = fresh<TevbDbDispPropsDuctHaloedLine>();
+        if (dxf) {
+            earlierDxf.rewind();
+            ASSERT_EQ(back->dxfInFields(&earlierDxf), Zkad::eOk);
+        } else {
+            ASSERT_EQ(readDwgBytes(*back, earlier.bytes(), ZkDb::kFileFiler, d.get()), Zkad::eOk);
+        }
+        EXPECT_EQ(back->component(12)->color(), 6);
+        EXPECT_EQ(back->getHatchComponent()->patternName(), "ANSI37");
+        EXPECT_EQ(back->customSegmentBlockCount(), 1);
+        EXPECT_EQ(back->propsForRead()->getDisplayComponents().count(), 13);
+        // Written again, it takes the stored layout.
+        ZkDbDwgFiler again(ZkDb::kCopyFiler, d.get());
+        ASSERT_EQ(back->dwgOutFields(&again), Zkad::eOk);
+        EXPECT_EQ(again.bytes(), current.bytes());
+    }
+}
+
+// A drawing holding run properties in the stored layout is saved and opened again.
+TEST(RunDisplayProps, ADrawingOfStoredPropertiesOpens) {
+    TestDrawing d;
+    auto* duct = new TevbDbDispPropsDuct;
+    duct->propsForWrite()->component(6)->setVisible(false);
+    duct->propsForWrite()->hatchComponent(0)->setPatternName("ANSI31");
+    ASSERT_EQ(duct->appendCustomSegmentBlock(new TevDispCompEnt), Zkad::eOk);
+    const ZkDbObjectId id = d.addToNamedObjects("DUCT PROPS", duct);
+    auto* conduit = new TevbDbDispPropsConduit;
+    conduit->propsForWrite()->component(3)->setColor(2);
+    const ZkDbObjectId conduitId = d.addToNamedObjects("CONDUIT PROPS", conduit);
+    EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), dwgBytesOf(id)));
+    EXPECT_TRUE(givesBack(drawingFileRoundTrip(conduitId), dwgBytesOf(conduitId)));
+}
+
+// A custom segment block whose block is gone is reported; fixing, the audit forgets the block
+// and takes the entry, left empty, out of the list. One that names a block stays.
+TEST(RunDisplayProps, AuditTakesOutEmptyCustomSegmentBlocks) {
+    TestDrawing d;
+    const ZkDbObjectId hanger = d.addBlock("HANGER");
+    auto* duct = new TevbDbDispPropsDuct;
+    ASSERT_EQ(duct->appendCustomSegmentBlock(new TevbCustomSegmentBlock), Zkad::eOk);
+    auto* named = new TevbCustomSegmentBlock;
+    ASSERT_EQ(named->setBlockId(hanger), Zkad::eOk);
+    ASSERT_EQ(duct->appendCustomSegmentBlock(named), Zkad::eOk);
+    const ZkDbObjectId id = d.addToNamedObjects("DUCT PROPS", duct);
+    ZkDbObjectPointer<TevbDbDispPropsDuct> open(id, ZkDb::kForWrite);
+    ASSERT_TRUE(open);
+    TevAuditInfo check(false);
+    EXPECT_EQ(open->audit(&check), Zkad::eReferenceInvalid);
+    EXPECT_EQ(check.numErrors(), 1);
+    EXPECT_EQ(open->customSegmentBlockCount(), 2);
+    TevAuditInfo fix(true);
+    EXPECT_EQ(open->audit(&fix), Zkad::eReferenceInvalid);
+    EXPECT_EQ(fix.numFixes(), 1);
+    ASSERT_EQ(open->customSegmentBlockCount(), 1);
+    const auto* left = TevbCustomSegmentBlock::cast(open->customSegmentBlocks().at(0));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getBlockId(), hanger);
+    TevAuditInfo again(true);
+    EXPECT_EQ(open->audit(&again), Zkad::eOk);
+    EXPECT_EQ(again.numErrors(), 0);
 }

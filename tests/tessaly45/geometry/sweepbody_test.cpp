@@ -480,9 +480,42 @@ TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
     EXPECT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, upright, ZkGeMatrix3d(), 0),
               Zkad::eInvalidInput);
     EXPECT_TRUE(solid.isNull());
-    Facetmodeler::Body sheet;
-    EXPECT_EQ(tevbBuildSweepBody(&sheet, 4, nullptr, s, ZkGeMatrix3d(), 0),
-              Zkad::eNotImplementedYet);
+}
+
+// Sheets on a part-local path follow their profiles: the end sheet moves by the slope with the
+// end profile, so a flat sheet (2 wide, 0.001 high) spans the 8 of the rise plus its own
+// thickness, an upright one (0.001 wide, 2 high) the 8 plus its height; both run 6 along x.
+TEST(TevbBuildSweepBody, SheetsOnAPartLocalPathFollowTheirProfiles) {
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {6, 0, 8});
+    s.setStartProfile(rectangle(2, 2));
+    s.setFlagBit9(true);
+    struct Case {
+        int kind;
+        double across, thin;
+    };
+    const double t = kTevbSheetThickness;
+    for (const Case& c : {Case{4, 8 + t, 2}, Case{6, 10, t}, Case{10, 8 + t, 2}}) {
+        SCOPED_TRACE(c.kind);
+        TevbAcisBody solid;
+        Facetmodeler::Body facets;
+        const bool isSolid = c.kind >= 8;
+        void* target = isSolid ? static_cast<void*>(&solid) : static_cast<void*>(&facets);
+        ASSERT_EQ(tevbBuildSweepBody(target, c.kind, nullptr, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        ZkGePoint3d lo, hi;
+        if (isSolid) {
+            ZkGeBoundBlock3d b;
+            ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+            lo = b.getMinPoint();
+            hi = b.getMaxPoint();
+        } else {
+            ASSERT_TRUE(facets.extents(lo, hi));
+        }
+        EXPECT_NEAR(hi.x - lo.x, 6, 1e-6);
+        const double dy = hi.y - lo.y, dz = hi.z - lo.z;
+        EXPECT_NEAR(std::max(dy, dz), c.across, 1e-6);
+        EXPECT_NEAR(std::min(dy, dz), c.thin, 1e-6);
+    }
 }
 
 } // namespace

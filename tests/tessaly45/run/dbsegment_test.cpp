@@ -135,6 +135,15 @@ TEST(TevbDbSegment, AnswersTheCurveProtocolThroughItsPath) {
     expectNear(p, ZkGePoint3d(10, 0, 0));
     ASSERT_EQ(curve.getClosestPointTo(ZkGePoint3d(4, 5, 0), p), Zkad::eOk);
     expectNear(p, ZkGePoint3d(4, 0, 0));
+    // Seen along a direction: straight down, the point above the path; along the run, the path
+    // is one spot and its point nearest in space; beyond its end only with extend.
+    ASSERT_EQ(curve.getClosestPointTo(ZkGePoint3d(4, 5, 7), ZkGeVector3d(0, 1, 1), p), Zkad::eOk);
+    expectNear(p, ZkGePoint3d(4, 0, 0));
+    ASSERT_EQ(curve.getClosestPointTo(ZkGePoint3d(13, 0, 2), ZkGeVector3d::kXAxis, p), Zkad::eOk);
+    expectNear(p, ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(curve.getClosestPointTo(ZkGePoint3d(13, 2, 0), ZkGeVector3d::kZAxis, p, true),
+              Zkad::eOk);
+    expectNear(p, ZkGePoint3d(13, 0, 0));
     ZkDbLine crossing(ZkGePoint3d(3, -1, 0), ZkGePoint3d(3, 1, 0));
     std::vector<ZkGePoint3d> points;
     ASSERT_EQ(curve.intersectWith(&crossing, points), Zkad::eOk);

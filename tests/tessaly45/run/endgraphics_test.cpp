@@ -14,6 +14,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
 
@@ -413,4 +414,162 @@ TEST_F(RunEndGraphicsTest, PlanEndSymbolsLieAcrossTheRun) {
         EXPECT_NEAR(points[1].x, ends[i], 1e-9);
         EXPECT_NEAR(std::fabs(points[0].y - points[1].y), 20.0, 1e-9);
     }
+}
+
+// The 1-line run line stops at the outline of a joined end: a duct rising 6 over 8 seen from
+// above, joined at its end, has its end profile (10 high across the run's normal) laid flat
+// into a band 6 long; its line ends where it enters that band. An unjoined end, an oblique view
+// and end graphics turned off leave the line whole.
+TEST_F(RunEndGraphicsTest, OneLineRunLineStopsAtTheOutlineOfAJoinedEnd) {
+    const double s = 0.6, c = 0.8;
+    const ZkDbObjectId sloped = addDuct({0, 0, 0}, 0, {-s, 0, c}, M_PI / 2);
+    struct Case {
+        const char* what;
+        bool joined;
+        bool endGraphics;
+        int viewIndex;
+        double endX;
+    };
+    const Case cases[] = {
+        {"not joined: whole", false, true, 0, 8.0},
+        {"joined: cut at the outline", true, true, 0, 8.0 - 5.0 * s},
+        {"end graphics off: whole", true, false, 0, 8.0},
+        {"a view along no axis: whole", true, true, 6, 8.0},
+    };
+    ZkDbObjectId joined;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.joined && joined.isNull())
+            joined = addMember({ZkGePoint3d(10 * c, 0, 10 * s), ZkGePoint3d(20, 0, 10 * s)});
+        auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, k.viewIndex);
+        draw->data.showEndGraphics = k.endGraphics;
+        recorder.clear();
+        tevbDrawRunLine(draw->data);
+        ASSERT_EQ(recorder.primitives().size(), 1u);
+        const std::vector<ZkGePoint3d> line = recorder.primitives()[0].worldPoints();
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_NEAR(line[0].x, 0.0, 1e-9);
+        EXPECT_NEAR(line[1].x, k.endX, 1e-9);
+        EXPECT_NEAR(line[1].y, 0.0, 1e-9);
+    }
+    // Both ends inside the one outline of a short run: nothing is drawn.
+    const ZkDbObjectId shortRun = addDuct({0, 40, 0}, 0, {-s, 0, c}, M_PI / 2);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(shortRun, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setLineLength(1.0), Zkad::eOk);
+    }
+    addMember({ZkGePoint3d(c, 40, s), ZkGePoint3d(20, 40, s)});
+    auto draw = drawOf(shortRun, ZkGeVector3d::kZAxis, 0);
+    recorder.clear();
+    tevbDrawRunLine(draw->data);
+    EXPECT_TRUE(recorder.primitives().empty());
+}
+
+namespace {
+
+// A stand-in for a fitting joined at a run's end: its segment there is a line along dir in its
+// own coordinates (the identity), and it answers connection and part subtype as set.
+struct JoinedTee {
+    ZkGeVector3d dir = ZkGeVector3d::kXAxis;
+    int32_t connection = 3;
+    int32_t subtype = 301;
+};
+JoinedTee& joinedTee() {
+    static JoinedTee tee;
+    return tee;
+}
+class StandInFittingKind : public TevbMemberKind {
+public:
+    bool isFitting(const ZkDbObject&) const override { return true; }
+    // Stood up: its normal runs along world Y.
+    ZkGeMatrix3d coordSystem(const ZkDbObject&) const override {
+        ZkGeMatrix3d m;
+        return m.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, -ZkGeVector3d::kZAxis,
+                                ZkGeVector3d::kYAxis);
+    }
+    Zkad::ErrorStatus joinedEndSegment(const ZkDbObject&, const ZkGePoint3d& point,
+                                       TevbJoinedEndSegment& out) const override {
+        out.fitting = true;
+        out.point = point;
+        out.path = std::make_unique<ZkGeLineSeg3d>(point - joinedTee().dir * 4.0, point);
+        out.startConnection = false;
+        out.endConnection = true;
+        out.connection = joinedTee().connection;
+        out.partSubtype = joinedTee().subtype;
+        return Zkad::eOk;
+    }
+};
+const StandInFittingKind kStandInFittingKind;
+
+} // namespace
+
+// A fitting joined at a run's end gives the symbol frame its segment's direction, and a drop at
+// the branch (connection 3) of a tee (subtype 301 or 303) is the drop tee while the frame's X
+// axis lies across the view.
+TEST_F(RunEndGraphicsTest, AJoinedTeesBranchMakesTheDropTee) {
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), &kStandInFittingKind);
+    struct Case {
+        const char* what;
+        ZkGeVector3d dir;
+        int32_t connection, subtype;
+        int32_t symbolView;
+    };
+    const Case cases[] = {
+        {"a tee's branch, frame across the view: drop tee", ZkGeVector3d::kXAxis, 3, 301, 5},
+        {"subtype 303 too", ZkGeVector3d::kXAxis, 3, 303, 5},
+        {"the tee's run connection: drop", ZkGeVector3d::kXAxis, 2, 301, 1},
+        {"another subtype: drop", ZkGeVector3d::kXAxis, 3, 300, 1},
+        {"the frame's X along the view: drop", ZkGeVector3d::kYAxis, 3, 301, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        joinedTee() = {k.dir, k.connection, k.subtype};
+        const ZkDbObjectId id = addDuct({5, 5, 0}, 0);
+        const ZkDbObjectId tee = addMember({ZkGePoint3d(5, 5, 0), ZkGePoint3d(5, 0, 0)});
+        {
+            auto draw = drawOf(id, ZkGeVector3d::kXAxis, 5);
+            std::vector<TevbRiseDropSymbol> symbols;
+            tevbRunRiseDropSymbols(draw->data, false, symbols);
+            ASSERT_EQ(symbols.size(), 1u);
+            EXPECT_EQ(symbols[0].connector, 1);
+            EXPECT_EQ(symbols[0].viewIndex, k.symbolView);
+            // One symbol: the frame's Z runs along the member's segment (reversed, the start
+            // counting as a connection end), at the run's start.
+            EXPECT_TRUE(axisOf(symbols[0].frame, 2).isParallelTo(k.dir));
+            ZkGePoint3d o;
+            ZkGeVector3d x, y, z;
+            symbols[0].frame.getCoordSystem(o, x, y, z);
+            EXPECT_TRUE(o.isEqualTo({5, 5, 0}));
+        }
+        erase(id);
+        erase(tee);
+    }
+    tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
+}
+
+// Plan end symbols of a run not seen along its normal lie along the normal of a fitting joined
+// at its start; without one, along a perpendicular of the view.
+TEST_F(RunEndGraphicsTest, PlanEndSymbolsTakeTheJoinedFittingsNormal) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    auto across = [&](const char* what) {
+        SCOPED_TRACE(what);
+        auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+        recorder.clear();
+        tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kPlan);
+        EXPECT_FALSE(recorder.primitives().empty());
+        const auto points = recorder.primitives().front().worldPoints();
+        return points.size() == 2 ? (points[1] - points[0]).normal() : ZkGeVector3d();
+    };
+    EXPECT_TRUE(across("no fitting").isParallelTo(ZkGeVector3d::kZAxis.perpVector()));
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), &kStandInFittingKind);
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(-5, 0, 0)});
+    EXPECT_TRUE(across("a fitting at the start").isParallelTo(ZkGeVector3d::kYAxis));
+    tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
 }

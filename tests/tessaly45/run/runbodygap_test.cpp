@@ -7,12 +7,15 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/family/endgap.h"
+#include "tessaly45/family/fakelabels.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/dependents.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 
@@ -88,6 +91,78 @@ TEST_F(RunBodyGapTest, TheSolidKeepsTheGapAtATakeoffFitting) {
     EXPECT_NEAR(hi.x, 10.0, 1e-6);
 }
 
+namespace {
+
+// Stand-in fitting definitions: dictionaries with the X extent given here.
+std::map<ZkDbObjectId, double>& definitionExtents() {
+    static std::map<ZkDbObjectId, double> extents;
+    return extents;
+}
+class StandInDefinitionKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionExtent(const ZkDbObject& object, double& extentX) const override {
+        auto it = definitionExtents().find(object.objectId());
+        if (it == definitionExtents().end()) return Zkad::eWrongObjectType;
+        extentX = it->second;
+        return Zkad::eOk;
+    }
+};
+const StandInDefinitionKind kStandInDefinitionKind;
+
+} // namespace
+
+// A run with a fitting definition 2 long at its end, joined there to a takeoff fitting with a
+// gap of 2: its own solid ends 2 + 2 before its path's end, not 2 + 2 + 2 (the fitting length
+// is in the trimmed path once).
+TEST_F(RunBodyGapTest, ATakeoffEndIsShortenedByItsFittingLengthOnce) {
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(ZkDbDictionary::desc(), &kStandInDefinitionKind);
+    const ZkDbObjectId definition = db->namedObjectsDictionaryId();
+    definitionExtents()[definition] = 2.0;
+    auto* duct = new TevbDbDuct;
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(2, 2), Zkad::eOk);
+    ASSERT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
+    duct->syncConnectionComponents(styleId, 0);
+    duct->getImpForWrite()->findConnectionComponent(2)->setConnectionType(2);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    {
+        // The run keeps a definition id only when it opens as a fitting definition; the
+        // stand-in is given through the run's DXF form.
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ZkDbDxfFiler out(ZkDb::kCopyFiler, db.get());
+        ASSERT_EQ(imp->dxfOutFields(&out), Zkad::eOk);
+        ZkDbDxfFiler in(ZkDb::kCopyFiler, db.get());
+        for (ZkDbDxfItem item : out.items()) {
+            if (item.groupCode == 345) item.id = definition;
+            in.writeItem(item);
+        }
+        in.rewind();
+        ASSERT_EQ(imp->dxfInFields(&in), Zkad::eOk);
+        ASSERT_EQ(imp->getEndFittingDefId(), definition);
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_NEAR(run->getImpForRead()->getEndFittingLength(true), 2.0, 1e-12);
+        auto solid = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(solid->getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().x, 6.0, 1e-6);
+    }
+    definitionExtents().clear();
+    tevbRegisterMemberKind(ZkDbDictionary::desc(), previous);
+}
+
 // In the label gaps' end-gap variant a run stands for its path with the takeoff gap applied;
 // otherwise for its whole path. No label touches it here, so the curve comes back whole.
 TEST_F(RunBodyGapTest, LabelGapsTakeTheGappedPathInTheEndGapVariant) {
@@ -114,6 +189,46 @@ TEST_F(RunBodyGapTest, LabelGapsTakeTheGappedPathInTheEndGapVariant) {
         ZkGePoint3d end;
         ASSERT_TRUE(pieces[0]->hasEndPoint(end));
         EXPECT_NEAR(end.x, endGap ? 8.0 : 10.0, 1e-9) << endGap;
+    }
+    tevbSetLabelCurveAccess(previous);
+}
+
+// In the end-gap variant a run cut by a label keeps its takeoff gap on its last piece: a label
+// at 4 cuts the run into 0..3 and 5..8 (not 5..10).
+TEST_F(RunBodyGapTest, TheLastPieceOfACutRunKeepsItsTakeoffGap) {
+    auto* duct = new TevbDbDuct;
+    duct->syncConnectionComponents(styleId, 0);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    FakeLabelCurves fake;
+    const ZkDbObjectId label = addMember({ZkGePoint3d(4, 5, 0)});
+    fake.labels[label] = fakeTextLabelAt(ZkGePoint3d(4, 0, 0));
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(id, label), Zkad::eOk);
+    const TevbLabelCurveAccess* previous = tevbLabelCurveAccess();
+    tevbSetLabelCurveAccess(&fake);
+    struct Case {
+        bool endGap;
+        double lastEnd;
+    };
+    for (const Case& c : {Case{true, 8.0}, Case{false, 10.0}}) {
+        SCOPED_TRACE(c.endGap ? "end-gap variant" : "plain");
+        ZkDbObjectPointer<ZkDbObject> run(id, ZkDb::kForRead);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, run.object(), pieces, false, c.endGap, false),
+                  Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 2u);
+        ZkGePoint3d start, end;
+        ASSERT_TRUE(pieces[0]->hasStartPoint(start) && pieces[0]->hasEndPoint(end));
+        EXPECT_NEAR(start.x, 0.0, 1e-9);
+        EXPECT_NEAR(end.x, 3.0, 1e-9);
+        ASSERT_TRUE(pieces[1]->hasStartPoint(start) && pieces[1]->hasEndPoint(end));
+        EXPECT_NEAR(start.x, 5.0, 1e-9);
+        EXPECT_NEAR(end.x, c.lastEnd, 1e-9);
     }
     tevbSetLabelCurveAccess(previous);
 }
