@@ -5,6 +5,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -222,6 +223,23 @@ Zkad::ErrorStatus zkdbLinetypeIdByName(ZkDbDatabase* db, const std::string& name
     ZkDbObjectPointer<ZkDbLinetypeTable> table(tableId, ZkDb::kForRead);
     if (!table) return table.openStatus();
     return table->getAt(name, id);
+}
+
+std::map<std::string, std::vector<double>> zkdbLinetypeDashes(ZkDbDatabase* db) {
+    std::map<std::string, std::vector<double>> out;
+    ZkDbObjectId tableId;
+    if (zkdbLinetypeTableId(db, tableId, false) != Zkad::eOk) return out;
+    ZkDbObjectPointer<ZkDbLinetypeTable> table(tableId, ZkDb::kForRead);
+    if (!table) return out;
+    for (const ZkDbObjectId& id : table->recordIds()) {
+        ZkDbObjectPointer<ZkDbLinetypeTableRecord> record(id, ZkDb::kForRead);
+        if (!record) continue;
+        std::string name = record->getName();
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.emplace(std::move(name), record->dashes());
+    }
+    return out;
 }
 
 Zkad::ErrorStatus zkdbLoadLineTypeFile(const std::string& name, const std::string& fileName,
