@@ -49,8 +49,7 @@ struct ZkGiTraits {
         return a.color == b.color && a.layer == b.layer && a.linetype == b.linetype &&
                a.linetypeScale == b.linetypeScale && a.lineWeight == b.lineWeight &&
                a.fillType == b.fillType && a.fillPattern == b.fillPattern &&
-               a.fillPatternScale == b.fillPatternScale &&
-               a.fillPatternAngle == b.fillPatternAngle;
+               a.fillPatternScale == b.fillPatternScale && a.fillPatternAngle == b.fillPatternAngle;
     }
     friend bool operator!=(const ZkGiTraits& a, const ZkGiTraits& b) { return !(a == b); }
 };

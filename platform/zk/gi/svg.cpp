@@ -192,7 +192,8 @@ std::string svgDashArray(const std::vector<double>& dashes, double scale, double
             entries.back().length += length;
             continue;
         }
-        if (!entries.empty() && drawn && entries.back().drawn) entries.push_back({false, 0.0, false});
+        if (!entries.empty() && drawn && entries.back().drawn)
+            entries.push_back({false, 0.0, false});
         entries.push_back({drawn, length, d == 0.0});
     }
     if (!anyGap) return {};
@@ -502,7 +503,8 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
             const double along = a + shear * (c - h / 2), across = c - h / 2;
             const double px = scale * (line.originX + ct * along - st * across);
             const double py = scale * (line.originY + st * along + ct * across);
-            const ZkGePoint3d q = p.transform * ZkGePoint3d(ca * px - sa * py, sa * px + ca * py, 0);
+            const ZkGePoint3d q =
+                p.transform * ZkGePoint3d(ca * px - sa * py, sa * px + ca * py, 0);
             x = q.asVector().dotProduct(xAxis_);
             y = 0.0 - q.asVector().dotProduct(yAxis_);
         };
@@ -513,7 +515,8 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         ax -= ex, ay -= ey, bx -= ex, by -= ey;
         const double det = std::fabs(ax * by - ay * bx);
         // A plane seen edge on shows no pattern.
-        if (!(det > 1e-18) || !std::isfinite(det)) continue;
+        if (!(det > 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by)) || !std::isfinite(det))
+            continue;
         const double tileWidth = widthFactor / std::sqrt(det);
         std::string def = "<pattern id=\"@\" patternUnits=\"userSpaceOnUse\" width=\"";
         appendNumber(def, w);

@@ -99,6 +99,6 @@ private:
     std::string* target_ = &body_;
     std::vector<ZkGePoint3d> outline_;
     std::map<std::string, std::string> patterns_; // each pattern's definition by its id
-    std::string lastLinetype_;                     // the linetype looked up last, and its dashes
+    std::string lastLinetype_;                    // the linetype looked up last, and its dashes
     const std::vector<double>* lastDashes_ = nullptr;
 };

@@ -220,11 +220,8 @@ std::string svgWith(const std::vector<ZkGiPrimitive>& recording, const ZkGiSvgOp
 }
 
 const std::map<std::string, std::vector<double>> kLinetypes = {
-    {"DASHED", {0.5, -0.25}},
-    {"DOT", {0, -0.25}},
-    {"GAPFIRST", {-0.25, 1.0, -0.5}},
-    {"DASHDOT", {1.0, 0, -0.5}},
-    {"ALLDRAWN", {1.0, 2.0}},
+    {"DASHED", {0.5, -0.25}},    {"DOT", {0, -0.25}},      {"GAPFIRST", {-0.25, 1.0, -0.5}},
+    {"DASHDOT", {1.0, 0, -0.5}}, {"ALLDRAWN", {1.0, 2.0}},
 };
 
 } // namespace
@@ -290,11 +287,16 @@ TEST(GiSvg, LineweightsGiveTheStrokeItsWidth) {
         int lineWeight;
         double times;
     };
-    const Case cases[] = {{kZkGiLineWeightByLayer, 1.0}, {kZkGiLineWeightByBlock, 1.0},
-                          {kZkGiLineWeightDefault, 1.0}, {0, 1.0},
-                          {25, 1.0},                     {50, 2.0},
-                          {211, 211.0 / 25.0},           {212, 1.0},
-                          {1000000, 1.0},                {13, 13.0 / 25.0}};
+    const Case cases[] = {{kZkGiLineWeightByLayer, 1.0},
+                          {kZkGiLineWeightByBlock, 1.0},
+                          {kZkGiLineWeightDefault, 1.0},
+                          {0, 1.0},
+                          {25, 1.0},
+                          {50, 2.0},
+                          {211, 211.0 / 25.0},
+                          {212, 1.0},
+                          {1000000, 1.0},
+                          {13, 13.0 / 25.0}};
     std::vector<ZkGiPrimitive> recording = {lineWith(ZkGiTraits())};
     for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         ZkGiTraits t;
@@ -375,9 +377,8 @@ TEST(GiSvg, HatchPatternsFillWithTheirLines) {
     }
     // A plane seen edge on shows no pattern.
     std::vector<Element> side;
-    ASSERT_TRUE(
-        parseXml(svgWith({squareIn("ANSI31", 1.0, 0.0)}, ZkGiSvgOptions(), ZkGeVector3d::kYAxis),
-                 side));
+    ASSERT_TRUE(parseXml(
+        svgWith({squareIn("ANSI31", 1.0, 0.0)}, ZkGiSvgOptions(), ZkGeVector3d::kYAxis), side));
     EXPECT_TRUE(named(side, "pattern").empty());
 }
 
@@ -395,7 +396,8 @@ TEST(GiSvg, MirroredViewLinesUpWithThePlan) {
     EXPECT_EQ(reflected, plan);
     // Unmirrored, the view from below turns y over.
     std::vector<Element> below;
-    ASSERT_TRUE(parseXml(svgWith(rec.primitives(), ZkGiSvgOptions(), -ZkGeVector3d::kZAxis), below));
+    ASSERT_TRUE(
+        parseXml(svgWith(rec.primitives(), ZkGiSvgOptions(), -ZkGeVector3d::kZAxis), below));
     EXPECT_DOUBLE_EQ(numbers(named(below, "path")[0]->attributes.at("d"))[3], 3.0);
 }
 
