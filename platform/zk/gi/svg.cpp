@@ -20,6 +20,8 @@ const char kWidthMarkEnd = '\x02';
 // The widest lineweight, in hundredths of a millimetre, and the one the default width stands for.
 const int kMaxLineWeight = 211;
 const double kDefaultLineWeight = 25.0;
+// The most rows of lines a hatch pattern's tile holds.
+const int kMaxTileRows = 16;
 
 // Numbers as an output stream of precision 12 writes them.
 void appendNumber(std::string& out, double value) {
@@ -483,9 +485,12 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         return ids;
     const char* colour = zkgiSvgColor(p.traits.color);
     for (const ZkGiHatchPatternLine& line : lines) {
-        // A tile of the family in the line's own frame: one line across the middle of a strip a
-        // line spacing high, as long as the dash pattern (a continuous line: as long as the strip
-        // is high); the tile's rows shift by the offset along the line (a shear).
+        // A tile of the family in the line's own frame, as long as the dash pattern (a
+        // continuous line: as long as a line spacing), holding the rows of lines it takes for the
+        // offset along the line to come round to the tile's length again (up to kMaxTileRows),
+        // each across the middle of its strip, each shifted along by the offset from the one
+        // before. An offset that never comes round makes the tile's rows shift by a shear instead
+        // (which slants the dashes' ends).
         const double h = std::fabs(line.offsetAcross);
         if (!(h > 0.0) || !std::isfinite(h)) continue;
         double pattern = 0.0;
@@ -493,8 +498,20 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
             pattern += std::fabs(d);
         const bool dashed = pattern > 0.0;
         const double w = dashed ? pattern : h;
-        const double shear =
-            dashed ? (line.offsetAcross < 0.0 ? -line.offsetAlong : line.offsetAlong) / h : 0.0;
+        const double along = line.offsetAcross < 0.0 ? -line.offsetAlong : line.offsetAlong;
+        int rows = 1;
+        double shear = 0.0;
+        if (dashed && along != 0.0) {
+            rows = 0;
+            for (int m = 1; m <= kMaxTileRows && rows == 0; ++m) {
+                const double turns = m * along / w;
+                if (std::fabs(turns - std::round(turns)) < 1e-9) rows = m;
+            }
+            if (rows == 0) {
+                rows = 1;
+                shear = along / h;
+            }
+        }
         const double ca = std::cos(angle), sa = std::sin(angle);
         const double ct = std::cos(line.angle), st = std::sin(line.angle);
         // Tile point (a, c) to the picture: the line's frame, the pattern's, the scale and turn
@@ -521,7 +538,7 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         std::string def = "<pattern id=\"@\" patternUnits=\"userSpaceOnUse\" width=\"";
         appendNumber(def, w);
         def += "\" height=\"";
-        appendNumber(def, h);
+        appendNumber(def, rows * h);
         def += "\" patternTransform=\"matrix(";
         const double matrix[] = {ax, ay, bx, by, ex, ey};
         for (int k = 0; k < 6; ++k) {
@@ -530,43 +547,51 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         }
         def += "\">\n<path d=\"";
         bool first = true;
-        auto segment = [&](double from, double to) {
+        auto segment = [&](double from, double to, double y) {
+            // Only what reaches into the tile.
+            if (to <= 0.0 || from >= w) return;
             def += first ? "M" : " M";
             first = false;
             appendNumber(def, from);
             def += ' ';
-            appendNumber(def, h / 2);
+            appendNumber(def, y);
             def += " L";
             appendNumber(def, to);
             def += ' ';
-            appendNumber(def, h / 2);
+            appendNumber(def, y);
         };
-        std::vector<double> dots;
-        double at = 0.0;
-        for (double d : line.dashes) {
-            if (d > 0.0) segment(at, at + d);
-            if (d == 0.0) dots.push_back(at);
-            at += std::fabs(d);
+        std::vector<std::pair<double, double>> dots; // along, across
+        for (int r = 0; r < rows; ++r) {
+            const double y = (r + 0.5) * h;
+            const double shift = std::fmod(r * along, w);
+            // A dash or a dot cut by the tile's end goes on at its start: each is drawn a tile's
+            // length before and after as well.
+            for (double copy : {shift - w, shift, shift + w}) {
+                double at = copy;
+                for (double d : line.dashes) {
+                    if (d > 0.0) segment(at, at + d, y);
+                    if (d == 0.0) dots.emplace_back(at, y);
+                    at += std::fabs(d);
+                }
+            }
+            if (!dashed) segment(0, w, y);
         }
-        if (!dashed) segment(0, w);
         def += "\" stroke=\"";
         def += colour;
         def += "\" stroke-width=\"";
         appendWidth(def, tileWidth);
         def += "\" stroke-linecap=\"butt\" fill=\"none\"/>\n";
-        // A dot at the tile's edge is cut there; its copies a tile away draw the rest.
-        for (double dot : dots)
-            for (double x : {dot - w, dot, dot + w}) {
-                def += "<circle cx=\"";
-                appendNumber(def, x);
-                def += "\" cy=\"";
-                appendNumber(def, h / 2);
-                def += "\" r=\"";
-                appendWidth(def, tileWidth / 2);
-                def += "\" fill=\"";
-                def += colour;
-                def += "\"/>\n";
-            }
+        for (const auto& dot : dots) {
+            def += "<circle cx=\"";
+            appendNumber(def, dot.first);
+            def += "\" cy=\"";
+            appendNumber(def, dot.second);
+            def += "\" r=\"";
+            appendWidth(def, tileWidth / 2);
+            def += "\" fill=\"";
+            def += colour;
+            def += "\"/>\n";
+        }
         def += "</pattern>\n";
         char id[24];
         std::snprintf(id, sizeof id, "zkh%016llx", static_cast<unsigned long long>(fnv1a(def)));

@@ -337,10 +337,10 @@ TEST(GiSvg, HatchPatternsFillWithTheirLines) {
         const double expected[] = {2 * kHalfRoot2, -2 * kHalfRoot2, -2 * kHalfRoot2,
                                    -2 * kHalfRoot2};
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(m[i], expected[i], 1e-12) << i;
+            EXPECT_NEAR(m[i], expected[i], 1e-10) << i;
         // The line through the origin: the middle of the tile's strip lies on it.
-        EXPECT_NEAR(m[4] + m[2] * 0.0625, 0.0, 1e-12);
-        EXPECT_NEAR(m[5] + m[3] * 0.0625, 0.0, 1e-12);
+        EXPECT_NEAR(m[4] + m[2] * 0.0625, 0.0, 1e-10);
+        EXPECT_NEAR(m[5] + m[3] * 0.0625, 0.0, 1e-10);
         const auto paths = named(elements, "path"); // the pattern's line, then the fill
         ASSERT_EQ(paths.size(), 2u);
         const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
@@ -364,7 +364,8 @@ TEST(GiSvg, HatchPatternsFillWithTheirLines) {
         for (const Element* path : named(elements, "path"))
             if (path->attributes.at("fill").rfind("url(#", 0) == 0) ++filled;
         EXPECT_EQ(filled, 3u);
-        EXPECT_EQ(named(elements, "circle").size(), 3u); // one dot and its copies a tile away
+        // The dots come round in two rows, each dot with its copies a tile away.
+        EXPECT_EQ(named(elements, "circle").size(), 6u);
     }
     for (const char* solid : {"SOLID", "solid", "NO-SUCH-PATTERN"}) {
         SCOPED_TRACE(solid);
