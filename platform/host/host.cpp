@@ -22,7 +22,6 @@
 #include <strings.h>
 #include <dlfcn.h>
 #include <filesystem>
-#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -393,7 +392,7 @@ vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::
     ZkGiRecorder recording;
     // Lines take the dashes of the drawing's linetypes at its linetype scale; a reflected view
     // is drawn mirrored, to line up with the plan.
-    const std::map<std::string, std::vector<double>> linetypes = zkdbLinetypeDashes(db);
+    const ZkGiLinetypeDashes linetypes = zkdbLinetypeDashes(db);
     ZkGiSvgOptions options;
     options.linetypes = &linetypes;
     options.linetypeScale = db->ltscale();

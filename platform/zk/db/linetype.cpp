@@ -5,7 +5,6 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -225,8 +224,8 @@ Zkad::ErrorStatus zkdbLinetypeIdByName(ZkDbDatabase* db, const std::string& name
     return table->getAt(name, id);
 }
 
-std::map<std::string, std::vector<double>> zkdbLinetypeDashes(ZkDbDatabase* db) {
-    std::map<std::string, std::vector<double>> out;
+ZkGiLinetypeDashes zkdbLinetypeDashes(ZkDbDatabase* db) {
+    ZkGiLinetypeDashes out;
     ZkDbObjectId tableId;
     if (zkdbLinetypeTableId(db, tableId, false) != Zkad::eOk) return out;
     ZkDbObjectPointer<ZkDbLinetypeTable> table(tableId, ZkDb::kForRead);
@@ -234,10 +233,7 @@ std::map<std::string, std::vector<double>> zkdbLinetypeDashes(ZkDbDatabase* db) 
     for (const ZkDbObjectId& id : table->recordIds()) {
         ZkDbObjectPointer<ZkDbLinetypeTableRecord> record(id, ZkDb::kForRead);
         if (!record) continue;
-        std::string name = record->getName();
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out.emplace(std::move(name), record->dashes());
+        out.emplace(record->getName(), record->dashes());
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zk/db/symboltable.h"
+#include "zk/gi/svg.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -48,9 +48,9 @@ Zkad::ErrorStatus zkdbLinetypeTableId(ZkDbDatabase* db, ZkDbObjectId& id, bool c
 // The linetype named name (ignoring case): 0 with its id, 22 when the drawing lacks it.
 Zkad::ErrorStatus zkdbLinetypeIdByName(ZkDbDatabase* db, const std::string& name, ZkDbObjectId& id);
 
-// The dash patterns of db's linetypes by name in upper case (what a picture dashes its lines
-// with); empty for a drawing without a linetype table, or none.
-std::map<std::string, std::vector<double>> zkdbLinetypeDashes(ZkDbDatabase* db);
+// The dash patterns of db's linetypes by name (what a picture dashes its lines with); empty for a
+// drawing without a linetype table, or none.
+ZkGiLinetypeDashes zkdbLinetypeDashes(ZkDbDatabase* db);
 
 // The name of the linetype library that comes with the host. It is built in, so loading from it
 // needs no file on disk.

@@ -3,11 +3,11 @@
 #include "zk/gi/hatchpattern.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <strings.h>
 
 namespace {
 
@@ -213,6 +213,10 @@ std::string svgDashArray(const std::vector<double>& dashes, double scale, double
 }
 
 } // namespace
+
+bool ZkGiNameLess::operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
 
 const char* zkgiSvgColor(int colorIndex) {
     static const char* const kTable[] = {"#000000", "#ff0000", "#ffff00", "#00ff00", "#00ffff",
@@ -463,10 +467,7 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
 std::string ZkGiSvgWriter::dashArray(const ZkGiPrimitive& p, double widthFactor) {
     if (!options_.linetypes) return {};
     if (!lastDashes_ || p.traits.linetype != lastLinetype_) {
-        std::string key = p.traits.linetype;
-        for (char& c : key)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const auto it = options_.linetypes->find(key);
+        const auto it = options_.linetypes->find(p.traits.linetype);
         lastLinetype_ = p.traits.linetype;
         static const std::vector<double> kSolid;
         lastDashes_ = it == options_.linetypes->end() ? &kSolid : &it->second;

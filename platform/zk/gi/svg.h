@@ -23,16 +23,22 @@
 // hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
 // solid hatch and a pattern the host does not know fill solid).
 
+// Names compared ignoring case, as the drawing's tables compare them.
+struct ZkGiNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+// Dash patterns by linetype name (positive drawn, negative a gap, 0 a dot).
+using ZkGiLinetypeDashes = std::map<std::string, std::vector<double>, ZkGiNameLess>;
+
 struct ZkGiSvgOptions {
     double margin = 0.05;     // of the larger extent, on each side
     double strokeWidth = 1.0; // in pixels of a picture 1000 pixels across the larger extent
     int curveSegments = 64;   // segments of a full circle where a curve is written as a path
     const char* background = "white";
-    // The dash patterns of the drawing's linetypes by name in upper case, as its linetype table
-    // holds them (positive drawn, negative a gap, 0 a dot). A linetype not in it (ByLayer,
-    // ByBlock, Continuous, one the drawing lacks) draws solid; null draws every line solid. Not
-    // owned.
-    const std::map<std::string, std::vector<double>>* linetypes = nullptr;
+    // The dash patterns of the drawing's linetypes, as its linetype table holds them. A linetype
+    // not in it (ByLayer, ByBlock, Continuous, one the drawing lacks) draws solid; null draws
+    // every line solid. Not owned.
+    const ZkGiLinetypeDashes* linetypes = nullptr;
     // The drawing's global linetype scale (LTSCALE).
     double linetypeScale = 1.0;
     // Turns the view's y axis round: a reflected view, seen from below, then lines up with the

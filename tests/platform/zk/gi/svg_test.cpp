@@ -219,7 +219,7 @@ std::string svgWith(const std::vector<ZkGiPrimitive>& recording, const ZkGiSvgOp
     return out.str();
 }
 
-const std::map<std::string, std::vector<double>> kLinetypes = {
+const ZkGiLinetypeDashes kLinetypes = {
     {"DASHED", {0.5, -0.25}},    {"DOT", {0, -0.25}},      {"GAPFIRST", {-0.25, 1.0, -0.5}},
     {"DASHDOT", {1.0, 0, -0.5}}, {"ALLDRAWN", {1.0, 2.0}},
 };
