@@ -3,6 +3,7 @@
 #include "tevbase/classrecord.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/linetype.h"
 #include "zk/db/symboltable.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
@@ -389,7 +390,14 @@ vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::
     // entities that read the viewport are drawn again, without one to measure and then with the
     // measured one into the place they keep in the picture.
     ZkGiRecorder recording;
-    ZkGiSvgWriter svg(direction);
+    // Lines take the dashes of the drawing's linetypes at its linetype scale; a reflected view
+    // is drawn mirrored, to line up with the plan.
+    const ZkGiLinetypeDashes linetypes = zkdbLinetypeDashes(db);
+    ZkGiSvgOptions options;
+    options.linetypes = &linetypes;
+    options.linetypeScale = db->ltscale();
+    options.mirrored = kind == kTevViewKindReflected;
+    ZkGiSvgWriter svg(direction, options);
     VhViewportMeasure measure(direction);
     const ZkGiViewport standIn;
     std::size_t count = 0;

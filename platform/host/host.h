@@ -88,7 +88,10 @@ bool vhParseDirection(const std::string& text, ZkGeVector3d& direction);
 // The direction a kind is looked at from when none is given: plan from above (0, 0, 1),
 // reflected from below (0, 0, -1), model and the others from the south-west (-1, -1, 1).
 ZkGeVector3d vhDefaultViewDirection(int kind);
-// Draws the drawing's model space and writes the SVG. The count of primitives drawn goes to
+// Draws the drawing's model space and writes the SVG: lines dashed by the drawing's linetypes at
+// its linetype scale (LTSCALE), as wide as their lineweights, hatches filled with their patterns;
+// the reflected kind drawn mirrored, so that it lines up with the plan (zk/gi/svg.h). The count
+// of primitives drawn goes to
 // primitives when given. With reduced set the draw is a reduced-detail one (a quick redraw).
 // 124 without a drawing, 3 for a zero direction. progress, when given, hears how many of the
 // entity draws are done (each entity is drawn twice: once to measure, once to write).

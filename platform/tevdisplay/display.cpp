@@ -12,6 +12,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/entity.h"
 #include "zk/db/xdictionary.h"
+#include "zk/gi/hatchpattern.h"
 #include "zk/rx/dictionary.h"
 
 #include <memory>
@@ -569,7 +570,18 @@ bool tevBeginDisplayComponent(TevDrawContext* ctx, const ZkDbEntity* /*entity*/,
                               int /*flags*/) {
     if (!ctx) return false;
     bool shown = component && component->isVisible();
-    ctx->beginComponent(shown, shown ? component->traitsOver(ctx->traits()) : ZkGiTraits());
+    ZkGiTraits traits;
+    if (shown) traits = component->traitsOver(ctx->traits());
+    // A hatch component fills with its pattern: the user's lines and a solid fill by their kind,
+    // the others by the pattern's name.
+    if (const TevDispCompHatch* hatch = shown ? TevDispCompHatch::cast(component) : nullptr) {
+        traits.fillPattern = hatch->kind() == kTevHatchSolidFill   ? kZkGiSolidHatch
+                             : hatch->kind() == kTevHatchUserLines ? kZkGiUserLinesHatch
+                                                                   : hatch->patternName();
+        traits.fillPatternScale = hatch->patternScale();
+        traits.fillPatternAngle = hatch->patternAngle();
+    }
+    ctx->beginComponent(shown, traits);
     return shown;
 }
 

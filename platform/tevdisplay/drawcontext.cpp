@@ -8,6 +8,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/gi/hatchpattern.h"
 #include "zk/gi/viewport.h"
 
 #include <cmath>
@@ -182,7 +183,11 @@ bool TevDrawContext::drawEntity(const ZkDbEntity* entity, bool includeInvisible)
     t.layer = entity->layer();
     if (strcasecmp(entity->linetype().c_str(), "ByBlock") != 0) t.linetype = entity->linetype();
     t.linetypeScale = entity->linetypeScale();
+    // Fill and its pattern are a hatch's own: an entity starts without them.
     t.fillType = kZkGiFillNever;
+    t.fillPattern = kZkGiSolidHatch;
+    t.fillPatternScale = 1.0;
+    t.fillPatternAngle = 0.0;
     pushTraits(t);
     bool drew = false;
     if (const auto* ref = ZkDbBlockReference::cast(entity))

@@ -101,7 +101,8 @@ public:
     bool drawHatch(const std::vector<std::vector<ZkGePoint3d>>& loops);
 
     // An entity: nothing for an invisible one; otherwise the entity's colour, layer, linetype
-    // and linetype scale become the traits (by-block colour takes the block reference's), and
+    // and linetype scale become the traits (by-block colour takes the block reference's; the
+    // lineweight stays the one in force, as by block), fill is off with a solid pattern, and
     // the entity draws itself. Base-library objects go through their representation
     // (tevdisplay/display.h). False when nothing drew. With includeInvisible an invisible entity
     // is drawn too (the draws that show hidden entities, e.g. for proxy graphics).

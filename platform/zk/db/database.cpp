@@ -634,6 +634,13 @@ Zkad::ErrorStatus ZkDbDatabase::setTextsize(double size) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDatabase::setLtscale(double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) return Zkad::eInvalidInput;
+    recordSettingsUndo();
+    ltscale_ = scale;
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
     for (double v : {data.dimscale, data.dimtxt, data.dimasz, data.dimexe, data.dimexo, data.dimdli,
                      data.dimlfac})
@@ -693,6 +700,7 @@ ZkDbDrawingSettings ZkDbDatabase::drawingSettings() const {
     s.pdsize = pdsize_;
     s.textsize = textsize_;
     s.dimstyle = dimstyle_;
+    s.ltscale = ltscale_;
     return s;
 }
 
@@ -707,6 +715,7 @@ Zkad::ErrorStatus ZkDbDatabase::setDrawingSettings(const ZkDbDrawingSettings& se
     if (es == Zkad::eOk) es = setPdsize(settings.pdsize);
     if (es == Zkad::eOk) es = setTextsize(settings.textsize);
     if (es == Zkad::eOk) es = setDimstyleData(settings.dimstyle);
+    if (es == Zkad::eOk) es = setLtscale(settings.ltscale);
     if (es != Zkad::eOk) putDrawingSettings(before);
     return es;
 }
@@ -718,6 +727,7 @@ void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
     pdsize_ = s.pdsize;
     textsize_ = s.textsize;
     dimstyle_ = s.dimstyle;
+    ltscale_ = s.ltscale;
 }
 
 void ZkDbDatabase::recordSettingsUndo() {

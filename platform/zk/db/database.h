@@ -181,6 +181,10 @@ public:
     double textsize() const { return textsize_; }
     Zkad::ErrorStatus setTextsize(double size);
     const ZkDbDimStyleData& dimstyleData() const { return dimstyle_; }
+    // The global linetype scale (LTSCALE): every linetype's dashes are drawn this many times
+    // their length, times the entity's own scale; positive and finite (3 otherwise).
+    double ltscale() const { return ltscale_; }
+    Zkad::ErrorStatus setLtscale(double scale);
     Zkad::ErrorStatus setDimstyleData(const ZkDbDimStyleData& data);
     double dimscale() const { return dimstyle_.dimscale; }
     // All of the settings above as one value; setting them checks each as its own setter does
@@ -237,6 +241,7 @@ private:
     double annotationScale_ = 1.0;
     double pdsize_ = 0.0;
     double textsize_ = 0.2;
+    double ltscale_ = 1.0;
     ZkDbDimStyleData dimstyle_;
     std::int16_t saveProxyGraphics_ = 1;
     std::int16_t mirrText_ = 0;

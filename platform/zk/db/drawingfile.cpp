@@ -96,6 +96,8 @@
 //     DIMSCALE, DIMTXT, DIMASZ, DIMEXE, DIMEXO, DIMDLI, DIMLFAC   REAL  the dimension
 //                                                 variables, finite
 //     DIMLUNIT                           INTEGER  the linear unit format, 1 to 6
+//     LTSCALE                            REAL     the global linetype scale, > 0 (a file may
+//                                                 lack it: the drawing keeps 1.0)
 //   A layer's locked, off and frozen states and its colour are filed in its record's data.
 //   A file of an earlier format keeps a new drawing's settings.
 //
@@ -859,9 +861,9 @@ struct Header {
     ZkDbDrawingSettings settings;
 };
 
-// Reads the settings table of a file of format 4 or later: each filed setting exactly once, an
-// integer setting as an integer within 16 bits, a real one as a real; no other name. The
-// values are checked when the database takes them.
+// Reads the settings table of a file of format 4 or later: each filed setting exactly once (a
+// setting that may be absent at most once), an integer setting as an integer within 16 bits, a
+// real one as a real; no other name. The values are checked when the database takes them.
 Zkad::ErrorStatus readSettingsTable(sqlite3* file, Header& header) {
     int rc = SQLITE_OK;
     Statement st = prepare(file, "SELECT name, value FROM settings", &rc);
@@ -892,7 +894,9 @@ Zkad::ErrorStatus readSettingsTable(sqlite3* file, Header& header) {
         }
     }
     if (rc != SQLITE_DONE) return openStatusOf(rc);
-    return rows == count ? Zkad::eOk : Zkad::eCorruptDrawingFile;
+    for (size_t i = 0; i < count; ++i)
+        if (!seen[i] && !fields[i].mayBeAbsent) return Zkad::eCorruptDrawingFile;
+    return Zkad::eOk;
 }
 
 // Reads the settings of a file of format 2 or later from its one header row.

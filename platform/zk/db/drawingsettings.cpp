@@ -44,6 +44,8 @@ const ZkDbSettingField kFields[] = {
     ZK_REAL("DIMDLI", dimstyle.dimdli),
     ZK_REAL("DIMLFAC", dimstyle.dimlfac),
     ZK_INT16("DIMLUNIT", dimstyle.dimlunit),
+    {"LTSCALE", false, [](const S& s) { return s.ltscale; }, [](S& s, double v) { s.ltscale = v; },
+     true},
 };
 
 #undef ZK_REAL

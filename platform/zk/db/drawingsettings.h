@@ -16,15 +16,18 @@ struct ZkDbDrawingSettings {
     double pdsize = 0.0;                             // PDSIZE
     double textsize = 0.2;                           // TEXTSIZE, positive
     ZkDbDimStyleData dimstyle;                       // the dimension variables
+    double ltscale = 1.0;                            // LTSCALE, positive
 };
 
 // One filed setting: the name of its row in a drawing file, whether the row holds an integer
-// (else a real), and how it is taken from and put into the settings.
+// (else a real), how it is taken from and put into the settings, and whether a file may lack
+// its row (a setting added after files were written: such a file keeps a new drawing's value).
 struct ZkDbSettingField {
     const char* name;
     bool integer;
     double (*get)(const ZkDbDrawingSettings&);
     void (*set)(ZkDbDrawingSettings&, double);
+    bool mayBeAbsent = false;
 };
 
 // The filed settings in the order a drawing file writes them; count gets their number.

@@ -124,12 +124,14 @@ std::vector<std::vector<ZkGePoint3d>> ZkDbHatch::loopPoints() const {
 bool ZkDbHatch::worldDraw(ZkGiWorldDraw* wd) const {
     if (!wd) return false;
     ZkGiSubEntityTraits& traits = wd->subEntityTraits();
-    const ZkGiFillType before = traits.traits().fillType;
+    const ZkGiTraits before = traits.traits();
     traits.setFillType(kZkGiFillAlways);
+    // The pattern is laid in the plane of the drawing the hatch is drawn in.
+    traits.setFillPattern(pattern_);
     bool drew = false;
     for (const std::vector<ZkGePoint3d>& pts : loopPoints())
         drew = wd->geometry().polygon(static_cast<std::uint32_t>(pts.size()), pts.data()) || drew;
-    traits.setFillType(before);
+    traits.setTraits(before);
     return drew;
 }
 

@@ -224,6 +224,20 @@ Zkad::ErrorStatus zkdbLinetypeIdByName(ZkDbDatabase* db, const std::string& name
     return table->getAt(name, id);
 }
 
+ZkGiLinetypeDashes zkdbLinetypeDashes(ZkDbDatabase* db) {
+    ZkGiLinetypeDashes out;
+    ZkDbObjectId tableId;
+    if (zkdbLinetypeTableId(db, tableId, false) != Zkad::eOk) return out;
+    ZkDbObjectPointer<ZkDbLinetypeTable> table(tableId, ZkDb::kForRead);
+    if (!table) return out;
+    for (const ZkDbObjectId& id : table->recordIds()) {
+        ZkDbObjectPointer<ZkDbLinetypeTableRecord> record(id, ZkDb::kForRead);
+        if (!record) continue;
+        out.emplace(record->getName(), record->dashes());
+    }
+    return out;
+}
+
 Zkad::ErrorStatus zkdbLoadLineTypeFile(const std::string& name, const std::string& fileName,
                                        ZkDbDatabase* db) {
     if (!db) db = zkdbWorkingDatabase();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/db/symboltable.h"
+#include "zk/gi/svg.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class ZkDbLinetypeTable : public ZkDbSymbolTable {
 Zkad::ErrorStatus zkdbLinetypeTableId(ZkDbDatabase* db, ZkDbObjectId& id, bool create);
 // The linetype named name (ignoring case): 0 with its id, 22 when the drawing lacks it.
 Zkad::ErrorStatus zkdbLinetypeIdByName(ZkDbDatabase* db, const std::string& name, ZkDbObjectId& id);
+
+// The dash patterns of db's linetypes by name (what a picture dashes its lines with); empty for a
+// drawing without a linetype table, or none.
+ZkGiLinetypeDashes zkdbLinetypeDashes(ZkDbDatabase* db);
 
 // The name of the linetype library that comes with the host. It is built in, so loading from it
 // needs no file on disk.

@@ -23,19 +23,33 @@ enum : std::int16_t {
     kZkGiColorByLayer = 256,
 };
 
-// The traits one primitive is drawn with. Layer and linetype are kept by name.
+// Lineweights with a meaning of their own; the others are hundredths of a millimetre.
+enum : int {
+    kZkGiLineWeightByLayer = -1,
+    kZkGiLineWeightByBlock = -2,
+    kZkGiLineWeightDefault = -3,
+};
+
+// The traits one primitive is drawn with. Layer, linetype and fill pattern are kept by name.
+// The fill pattern is the hatch pattern a filled primitive is filled with (zk/gi/hatchpattern.h),
+// laid in the primitive's own plane (the x and y axes of its model transform), turned by its
+// angle (radians) and scaled by its scale.
 struct ZkGiTraits {
     std::int16_t color = 7;
     std::string layer = "0";
     std::string linetype = "ByLayer";
     double linetypeScale = 1.0;
-    int lineWeight = -1; // by layer
+    int lineWeight = kZkGiLineWeightByLayer;
     ZkGiFillType fillType = kZkGiFillNever;
+    std::string fillPattern = "SOLID";
+    double fillPatternScale = 1.0;
+    double fillPatternAngle = 0.0;
 
     friend bool operator==(const ZkGiTraits& a, const ZkGiTraits& b) {
         return a.color == b.color && a.layer == b.layer && a.linetype == b.linetype &&
                a.linetypeScale == b.linetypeScale && a.lineWeight == b.lineWeight &&
-               a.fillType == b.fillType;
+               a.fillType == b.fillType && a.fillPattern == b.fillPattern &&
+               a.fillPatternScale == b.fillPatternScale && a.fillPatternAngle == b.fillPatternAngle;
     }
     friend bool operator!=(const ZkGiTraits& a, const ZkGiTraits& b) { return !(a == b); }
 };
@@ -49,6 +63,14 @@ public:
     virtual void setLineTypeScale(double scale) = 0;
     virtual void setLineWeight(int lineWeight) = 0;
     virtual void setFillType(ZkGiFillType fillType) = 0;
+    // The hatch pattern of filled primitives, with its scale and angle (radians).
+    virtual void setFillPattern(const std::string& name, double scale = 1.0, double angle = 0.0) {
+        ZkGiTraits t = traits();
+        t.fillPattern = name;
+        t.fillPatternScale = scale;
+        t.fillPatternAngle = angle;
+        setTraits(t);
+    }
     // The traits in force now; every setter changes one field of them.
     virtual const ZkGiTraits& traits() const = 0;
     // Replaces all traits at once (the draw context restores a saved set this way).

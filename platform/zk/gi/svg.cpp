@@ -1,16 +1,27 @@
 #include "zk/gi/svg.h"
 
+#include "zk/gi/hatchpattern.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <strings.h>
 
 namespace {
 
 const double kPi = 3.141592653589793;
-// Stands for the stroke width in the kept text until the whole picture's extent is known; the
-// escaping turns control characters of layer names and texts into spaces, so it is never text.
-const char kStrokeWidthMark = '\x01';
+// Stand for the stroke width in the kept text until the whole picture's extent is known: the
+// start mark, a factor of the width (none: 1) and the end mark. The escaping turns control
+// characters of layer names and texts into spaces, so the marks are never text.
+const char kWidthMarkStart = '\x01';
+const char kWidthMarkEnd = '\x02';
+// The widest lineweight, in hundredths of a millimetre, and the one the default width stands for.
+const int kMaxLineWeight = 211;
+const double kDefaultLineWeight = 25.0;
+// The most rows of lines a hatch pattern's tile holds.
+const int kMaxTileRows = 16;
 
 // Numbers as an output stream of precision 12 writes them.
 void appendNumber(std::string& out, double value) {
@@ -77,16 +88,36 @@ std::vector<ZkGePoint3d> outline(const ZkGiPrimitive& p, const ZkGiSvgOptions& o
     return {};
 }
 
+// The stroke width times factor, marked.
+void appendWidth(std::string& out, double factor) {
+    out += kWidthMarkStart;
+    if (factor != 1.0) appendNumber(out, factor);
+    out += kWidthMarkEnd;
+}
+
+// How many times the default width a lineweight draws.
+double lineWeightFactor(int lineWeight) {
+    return lineWeight > 0 && lineWeight <= kMaxLineWeight ? lineWeight / kDefaultLineWeight : 1.0;
+}
+
 // strokeWidth is in the drawing's units: a pixel of a picture 1000 pixels across the drawing's
 // larger extent, so lines look alike whatever renders the file (not every renderer keeps a
-// non-scaling stroke). It is marked here and filled in when the document is written.
-void appendStyle(std::string& out, const ZkGiPrimitive& p) {
+// non-scaling stroke). It is marked here and filled in when the document is written. A dashed
+// line ends its dashes square, so that they keep their lengths.
+void appendStyle(std::string& out, const ZkGiPrimitive& p, double widthFactor,
+                 const std::string& dashes) {
     const char* colour = zkgiSvgColor(p.traits.color);
     out += " stroke=\"";
     out += colour;
     out += "\" stroke-width=\"";
-    out += kStrokeWidthMark;
-    out += "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" fill=\"";
+    appendWidth(out, widthFactor);
+    out += "\" stroke-linejoin=\"round\" stroke-linecap=\"";
+    out += dashes.empty() ? "round" : "butt";
+    if (!dashes.empty()) {
+        out += "\" stroke-dasharray=\"";
+        out += dashes;
+    }
+    out += "\" fill=\"";
     out += p.isFilled() ? colour : "none";
     out += "\" data-layer=\"";
     appendEscaped(out, p.traits.layer);
@@ -95,23 +126,97 @@ void appendStyle(std::string& out, const ZkGiPrimitive& p) {
     out += "\"";
 }
 
-// Copies kept text to the output with the stroke width in place of its marks.
-void writeMarked(std::ostream& out, const char* text, std::size_t size, const std::string& width) {
-    const char* end = text + size;
-    while (text < end) {
-        const char* mark =
-            static_cast<const char*>(std::memchr(text, kStrokeWidthMark, end - text));
-        if (!mark) {
-            out.write(text, end - text);
-            return;
+// Copies kept text to the output with the stroke width in place of its marks. A mark may be cut
+// in two by the pieces the text comes in; the writer keeps the part it has seen.
+class MarkedWriter {
+public:
+    MarkedWriter(std::ostream& out, double width) : out_(out), width_(width) {}
+
+    void write(const char* text, std::size_t size) {
+        const char* end = text + size;
+        while (text < end) {
+            const char wanted = inMark_ ? kWidthMarkEnd : kWidthMarkStart;
+            const char* mark = static_cast<const char*>(std::memchr(text, wanted, end - text));
+            const char* stop = mark ? mark : end;
+            if (inMark_)
+                factor_.append(text, stop - text);
+            else
+                out_.write(text, stop - text);
+            if (!mark) return;
+            if (inMark_) {
+                const double factor = factor_.empty() ? 1.0 : std::strtod(factor_.c_str(), nullptr);
+                std::string number;
+                appendNumber(number, width_ * factor);
+                out_ << number;
+                factor_.clear();
+            }
+            inMark_ = !inMark_;
+            text = mark + 1;
         }
-        out.write(text, mark - text);
-        out << width;
-        text = mark + 1;
     }
+
+private:
+    std::ostream& out_;
+    double width_;
+    bool inMark_ = false;
+    std::string factor_;
+};
+
+// 64-bit FNV-1a: names a pattern by its definition, so that equal patterns share one and the
+// names do not depend on the order primitives arrive in.
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The SVG dash array of a dash pattern scaled by scale: drawn and gap lengths in turn, starting
+// with a drawn one, a dot drawn as long as the line is thick (widthFactor times the width).
+// Empty when the pattern draws solid: no dashes, no gap, or a scale that leaves no finite length.
+std::string svgDashArray(const std::vector<double>& dashes, double scale, double widthFactor) {
+    struct Entry {
+        bool drawn;
+        double length;
+        bool dot;
+    };
+    std::vector<Entry> entries;
+    bool anyGap = false;
+    for (double d : dashes) {
+        const double length = std::fabs(d) * scale;
+        if (!std::isfinite(length)) return {};
+        const bool drawn = d >= 0.0;
+        if (!drawn && length > 0.0) anyGap = true;
+        // Gaps in a row are one gap; a dash next to a dot or a dash keeps a gap of 0 between.
+        if (!entries.empty() && !drawn && !entries.back().drawn) {
+            entries.back().length += length;
+            continue;
+        }
+        if (!entries.empty() && drawn && entries.back().drawn)
+            entries.push_back({false, 0.0, false});
+        entries.push_back({drawn, length, d == 0.0});
+    }
+    if (!anyGap) return {};
+    if (!entries.front().drawn) entries.insert(entries.begin(), {true, 0.0, false});
+    if (entries.size() % 2 != 0) entries.push_back({false, 0.0, false});
+    std::string out;
+    for (const Entry& e : entries) {
+        if (!out.empty()) out += ' ';
+        if (e.dot)
+            appendWidth(out, widthFactor);
+        else
+            appendNumber(out, e.length);
+    }
+    return out;
 }
 
 } // namespace
+
+bool ZkGiNameLess::operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
 
 const char* zkgiSvgColor(int colorIndex) {
     static const char* const kTable[] = {"#000000", "#ff0000", "#ffff00", "#00ff00", "#00ffff",
@@ -133,6 +238,7 @@ ZkGiSvgWriter::ZkGiSvgWriter(const ZkGeVector3d& viewDirection, const ZkGiSvgOpt
         xAxis_ = ZkGeVector3d::kZAxis.crossProduct(zAxis_).normal();
     }
     yAxis_ = zAxis_.crossProduct(xAxis_);
+    if (options_.mirrored) yAxis_ = -yAxis_;
 }
 
 ZkGiSvgWriter::~ZkGiSvgWriter() {
@@ -214,31 +320,52 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         out += ">";
         appendEscaped(out, p.string);
         out += "</text>\n";
-    } else if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
-        const ZkGePoint3d c = p.worldCenter();
-        out += "<circle cx=\"";
-        appendNumber(out, u(c));
-        out += "\" cy=\"";
-        appendNumber(out, 0.0 - v(c));
-        out += "\" r=\"";
-        appendNumber(out, p.radius * p.transform.scale());
-        out += "\"";
-        appendStyle(out, p);
-        out += "/>\n";
-    } else if (!outline_.empty()) {
-        out += "<path d=\"";
-        for (std::size_t k = 0; k < outline_.size(); ++k) {
-            out += k == 0 ? "M" : " L";
-            appendNumber(out, u(outline_[k]));
-            out += ' ';
-            appendNumber(out, 0.0 - v(outline_[k]));
+    } else {
+        // The element's shape, then its style: a patterned fill is the shape once per line
+        // family of its pattern, filled by that family and not stroked (a hatch is its lines).
+        std::string shape;
+        if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
+            const ZkGePoint3d c = p.worldCenter();
+            shape += "<circle cx=\"";
+            appendNumber(shape, u(c));
+            shape += "\" cy=\"";
+            appendNumber(shape, 0.0 - v(c));
+            shape += "\" r=\"";
+            appendNumber(shape, p.radius * p.transform.scale());
+            shape += "\"";
+        } else if (!outline_.empty()) {
+            shape += "<path d=\"";
+            for (std::size_t k = 0; k < outline_.size(); ++k) {
+                shape += k == 0 ? "M" : " L";
+                appendNumber(shape, u(outline_[k]));
+                shape += ' ';
+                appendNumber(shape, 0.0 - v(outline_[k]));
+            }
+            if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
+                shape += " Z";
+            }
+            shape += "\"";
         }
-        if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
-            out += " Z";
+        if (!shape.empty()) {
+            const double widthFactor = lineWeightFactor(p.traits.lineWeight);
+            const std::vector<std::string> fills =
+                p.isFilled() ? fillPatterns(p, widthFactor) : std::vector<std::string>();
+            for (const std::string& id : fills) {
+                out += shape;
+                out += " stroke=\"none\" fill=\"url(#";
+                out += id;
+                out += ")\" data-layer=\"";
+                appendEscaped(out, p.traits.layer);
+                out += "\" data-hatch=\"";
+                appendEscaped(out, p.traits.fillPattern);
+                out += "\"/>\n";
+            }
+            if (fills.empty()) {
+                out += shape;
+                appendStyle(out, p, widthFactor, dashArray(p, widthFactor));
+                out += "/>\n";
+            }
         }
-        out += "\"";
-        appendStyle(out, p);
-        out += "/>\n";
     }
     if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
 }
@@ -280,12 +407,19 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
         height = maxV_ - minV_ + 2 * pad;
     }
     const double strokeWidth = options_.strokeWidth * std::max(width, height) / 1000.0;
-    std::string widthText;
-    appendNumber(widthText, strokeWidth);
+    MarkedWriter marked(out, strokeWidth);
     const auto oldPrecision = out.precision(12);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << minX << ' ' << minY << ' '
         << width << ' ' << height << "\">\n";
+    out.precision(oldPrecision);
+    if (!patterns_.empty()) {
+        out << "<defs>\n";
+        for (const auto& pattern : patterns_)
+            marked.write(pattern.second.data(), pattern.second.size());
+        out << "</defs>\n";
+    }
+    out.precision(12);
     out << "<rect x=\"" << minX << "\" y=\"" << minY << "\" width=\"" << width << "\" height=\""
         << height << "\" fill=\"" << options_.background << "\"/>\n";
     out.precision(oldPrecision);
@@ -295,7 +429,7 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     std::uint64_t at = 0; // offset in the body of what is written next
     auto emitSlotsAt = [&](std::uint64_t offset) {
         while (nextSlot < slotAt_.size() && slotAt_[nextSlot] == offset) {
-            writeMarked(out, slotText_[nextSlot].data(), slotText_[nextSlot].size(), widthText);
+            marked.write(slotText_[nextSlot].data(), slotText_[nextSlot].size());
             ++nextSlot;
         }
     };
@@ -306,7 +440,7 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
             const std::uint64_t stop =
                 nextSlot < slotAt_.size() && slotAt_[nextSlot] < end ? slotAt_[nextSlot] : end;
             const std::size_t n = static_cast<std::size_t>(stop - at);
-            writeMarked(out, text, n, widthText);
+            marked.write(text, n);
             text += n;
             size -= n;
             at = stop;
@@ -328,6 +462,145 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     emitSlotsAt(at);
     out << "</svg>\n";
     return true;
+}
+
+std::string ZkGiSvgWriter::dashArray(const ZkGiPrimitive& p, double widthFactor) {
+    if (!options_.linetypes) return {};
+    if (!lastDashes_ || p.traits.linetype != lastLinetype_) {
+        const auto it = options_.linetypes->find(p.traits.linetype);
+        lastLinetype_ = p.traits.linetype;
+        static const std::vector<double> kSolid;
+        lastDashes_ = it == options_.linetypes->end() ? &kSolid : &it->second;
+    }
+    const double scale = options_.linetypeScale * p.traits.linetypeScale;
+    if (lastDashes_->empty() || !(scale > 0.0) || !std::isfinite(scale)) return {};
+    return svgDashArray(*lastDashes_, scale, widthFactor);
+}
+
+std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, double widthFactor) {
+    std::vector<std::string> ids;
+    std::vector<ZkGiHatchPatternLine> lines;
+    const double scale = p.traits.fillPatternScale, angle = p.traits.fillPatternAngle;
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle) ||
+        !zkgiHatchPatternLines(p.traits.fillPattern, lines))
+        return ids;
+    const char* colour = zkgiSvgColor(p.traits.color);
+    for (const ZkGiHatchPatternLine& line : lines) {
+        // A tile of the family in the line's own frame, as long as the dash pattern (a
+        // continuous line: as long as a line spacing), holding the rows of lines it takes for the
+        // offset along the line to come round to the tile's length again (up to kMaxTileRows),
+        // each across the middle of its strip, each shifted along by the offset from the one
+        // before. An offset that never comes round makes the tile's rows shift by a shear instead
+        // (which slants the dashes' ends).
+        const double h = std::fabs(line.offsetAcross);
+        if (!(h > 0.0) || !std::isfinite(h)) continue;
+        double pattern = 0.0;
+        for (double d : line.dashes)
+            pattern += std::fabs(d);
+        const bool dashed = pattern > 0.0;
+        const double w = dashed ? pattern : h;
+        const double along = line.offsetAcross < 0.0 ? -line.offsetAlong : line.offsetAlong;
+        int rows = 1;
+        double shear = 0.0;
+        if (dashed && along != 0.0) {
+            rows = 0;
+            for (int m = 1; m <= kMaxTileRows && rows == 0; ++m) {
+                const double turns = m * along / w;
+                if (std::fabs(turns - std::round(turns)) < 1e-9) rows = m;
+            }
+            if (rows == 0) {
+                rows = 1;
+                shear = along / h;
+            }
+        }
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        const double ct = std::cos(line.angle), st = std::sin(line.angle);
+        // Tile point (a, c) to the picture: the line's frame, the pattern's, the scale and turn
+        // of the hatch, the primitive's plane, the view.
+        auto image = [&](double a, double c, double& x, double& y) {
+            const double along = a + shear * (c - h / 2), across = c - h / 2;
+            const double px = scale * (line.originX + ct * along - st * across);
+            const double py = scale * (line.originY + st * along + ct * across);
+            const ZkGePoint3d q =
+                p.transform * ZkGePoint3d(ca * px - sa * py, sa * px + ca * py, 0);
+            x = q.asVector().dotProduct(xAxis_);
+            y = 0.0 - q.asVector().dotProduct(yAxis_);
+        };
+        double ex, ey, ax, ay, bx, by;
+        image(0, 0, ex, ey);
+        image(1, 0, ax, ay);
+        image(0, 1, bx, by);
+        ax -= ex, ay -= ey, bx -= ex, by -= ey;
+        const double det = std::fabs(ax * by - ay * bx);
+        // A plane seen edge on shows no pattern.
+        if (!(det > 1e-9 * std::hypot(ax, ay) * std::hypot(bx, by)) || !std::isfinite(det))
+            continue;
+        const double tileWidth = widthFactor / std::sqrt(det);
+        std::string def = "<pattern id=\"@\" patternUnits=\"userSpaceOnUse\" width=\"";
+        appendNumber(def, w);
+        def += "\" height=\"";
+        appendNumber(def, rows * h);
+        def += "\" patternTransform=\"matrix(";
+        const double matrix[] = {ax, ay, bx, by, ex, ey};
+        for (int k = 0; k < 6; ++k) {
+            appendNumber(def, matrix[k]);
+            def += k == 5 ? ")" : " ";
+        }
+        def += "\">\n<path d=\"";
+        bool first = true;
+        auto segment = [&](double from, double to, double y) {
+            // Only what reaches into the tile.
+            if (to <= 0.0 || from >= w) return;
+            def += first ? "M" : " M";
+            first = false;
+            appendNumber(def, from);
+            def += ' ';
+            appendNumber(def, y);
+            def += " L";
+            appendNumber(def, to);
+            def += ' ';
+            appendNumber(def, y);
+        };
+        std::vector<std::pair<double, double>> dots; // along, across
+        for (int r = 0; r < rows; ++r) {
+            const double y = (r + 0.5) * h;
+            const double shift = std::fmod(r * along, w);
+            // A dash or a dot cut by the tile's end goes on at its start: each is drawn a tile's
+            // length before and after as well.
+            for (double copy : {shift - w, shift, shift + w}) {
+                double at = copy;
+                for (double d : line.dashes) {
+                    if (d > 0.0) segment(at, at + d, y);
+                    if (d == 0.0) dots.emplace_back(at, y);
+                    at += std::fabs(d);
+                }
+            }
+            if (!dashed) segment(0, w, y);
+        }
+        def += "\" stroke=\"";
+        def += colour;
+        def += "\" stroke-width=\"";
+        appendWidth(def, tileWidth);
+        def += "\" stroke-linecap=\"butt\" fill=\"none\"/>\n";
+        for (const auto& dot : dots) {
+            def += "<circle cx=\"";
+            appendNumber(def, dot.first);
+            def += "\" cy=\"";
+            appendNumber(def, dot.second);
+            def += "\" r=\"";
+            appendWidth(def, tileWidth / 2);
+            def += "\" fill=\"";
+            def += colour;
+            def += "\"/>\n";
+        }
+        def += "</pattern>\n";
+        char id[24];
+        std::snprintf(id, sizeof id, "zkh%016llx", static_cast<unsigned long long>(fnv1a(def)));
+        def.replace(def.find('@'), 1, id);
+        patterns_.emplace(id, std::move(def));
+        ids.emplace_back(id);
+    }
+    return ids;
 }
 
 bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3d& viewDirection,

@@ -5,20 +5,45 @@
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
 // Writes a recording as an SVG document, projected orthographically along a view direction.
 // The view direction points from the drawing towards the viewer, so (0, 0, 1) is the plan
 // (looking down -Z). The view's x axis is world X for views along Z, else Z x direction; its
-// y axis is direction x (view x). The viewBox fits the projected primitives with a margin; SVG's
-// y runs downwards, so view y is written negated.
+// y axis is direction x (view x), turned round in a mirrored picture. The viewBox fits the
+// projected primitives with a margin; SVG's y runs downwards, so view y is written negated.
+//
+// What the traits say is drawn: a linetype of the drawing's table as a dash array (its dashes
+// times the global linetype scale times the primitive's own, in drawing units; a dot a dash as
+// long as the line is thick), a lineweight as the stroke's width (the default width stands for
+// 0.25 mm, so a lineweight of w hundredths of a millimetre draws w / 25 times as wide; 0, by layer,
+// by block, the default and values past 211 draw at the default width), and a filled primitive's
+// hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
+// solid hatch and a pattern the host does not know fill solid).
+
+// Names compared ignoring case, as the drawing's tables compare them.
+struct ZkGiNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+// Dash patterns by linetype name (positive drawn, negative a gap, 0 a dot).
+using ZkGiLinetypeDashes = std::map<std::string, std::vector<double>, ZkGiNameLess>;
 
 struct ZkGiSvgOptions {
     double margin = 0.05;     // of the larger extent, on each side
     double strokeWidth = 1.0; // in pixels of a picture 1000 pixels across the larger extent
     int curveSegments = 64;   // segments of a full circle where a curve is written as a path
     const char* background = "white";
+    // The dash patterns of the drawing's linetypes, as its linetype table holds them. A linetype
+    // not in it (ByLayer, ByBlock, Continuous, one the drawing lacks) draws solid; null draws
+    // every line solid. Not owned.
+    const ZkGiLinetypeDashes* linetypes = nullptr;
+    // The drawing's global linetype scale (LTSCALE).
+    double linetypeScale = 1.0;
+    // Turns the view's y axis round: a reflected view, seen from below, then lines up with the
+    // plan, as a reflected ceiling plan is drawn.
+    bool mirrored = false;
 };
 
 // The RGB colour ("#rrggbb") of a colour index on a white background: 1 red, 2 yellow,
@@ -60,6 +85,10 @@ public:
 
 private:
     void spill();
+    // The dash array of the primitive's linetype (empty: solid).
+    std::string dashArray(const ZkGiPrimitive& p, double widthFactor);
+    // The ids of the patterns filling the primitive, one per line family (empty: solid fill).
+    std::vector<std::string> fillPatterns(const ZkGiPrimitive& p, double widthFactor);
 
     bool valid_ = false;
     bool failed_ = false;
@@ -75,4 +104,7 @@ private:
     std::vector<std::string> slotText_; // each slot's elements
     std::string* target_ = &body_;
     std::vector<ZkGePoint3d> outline_;
+    std::map<std::string, std::string> patterns_; // each pattern's definition by its id
+    std::string lastLinetype_;                    // the linetype looked up last, and its dashes
+    const std::vector<double>* lastDashes_ = nullptr;
 };

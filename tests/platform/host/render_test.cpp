@@ -10,6 +10,7 @@
 #include "zk/db/entity.h"
 #include "zk/db/hatch.h"
 #include "zk/db/line.h"
+#include "zk/db/linetype.h"
 #include "zk/db/polyline.h"
 #include "zk/db/text.h"
 #include "zk/gi/gi.h"
@@ -37,7 +38,7 @@ class RenderShape : public ZkDbEntity {
     ZK_RX_DECLARE_MEMBERS(RenderShape);
 
 public:
-    enum Kind { kLine, kPolyline, kArc, kCircle, kText, kHatch };
+    enum Kind { kLine, kPolyline, kArc, kCircle, kText, kHatch, kHeavyLine };
     static ZkRxObject* create() { return new RenderShape; }
     RenderShape() = default;
     RenderShape(Kind k, ZkGePoint3d at) : kind(k), at(at) {}
@@ -59,6 +60,11 @@ public:
             return geo.circle(at, 1.5, z);
         case kText:
             return geo.text(at, z, ZkGeVector3d::kXAxis, 1.0, "Valve V-1");
+        case kHeavyLine: {
+            wd->subEntityTraits().setLineWeight(100); // 1 mm, as a display component gives it
+            const ZkGePoint3d pts[] = {at, at + ZkGeVector3d(10, 0, 0)};
+            return geo.polyline(2, pts);
+        }
         case kHatch: {
             wd->subEntityTraits().setFillType(kZkGiFillAlways);
             const ZkGePoint3d pts[] = {at, at + ZkGeVector3d(3, 0, 0), at + ZkGeVector3d(3, 3, 0),
@@ -162,6 +168,80 @@ TEST(HostRender, ModelSpaceDrawsEachPrimitiveInPlace) {
 
     EXPECT_EQ(vhRenderDrawing(nullptr, 1, ZkGeVector3d(0, 0, 1), svg), Zkad::eNoDatabase);
     EXPECT_EQ(vhRenderDrawing(drawing.get(), 1, ZkGeVector3d(0, 0, 0), svg), Zkad::eInvalidInput);
+}
+
+// What the drawing says is drawn: a line of a dashed linetype of the drawing's table dashes at
+// the drawing's linetype scale times its own, at two global scales; a heavy line is drawn wider;
+// a hatch of a pattern fills with the pattern's lines, a solid one solid; the reflected view is
+// mirrored to line up with the plan; and the same drawing renders to the same bytes.
+TEST(HostRender, LinetypesPatternsAndTheReflectedViewAreDrawn) {
+    TestDrawing drawing;
+    ASSERT_EQ(zkdbLoadLineTypeFile("DASHED", kZkDefaultLinetypeFile, drawing.get()), Zkad::eOk);
+    auto* dashed = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(dashed->setLinetype("Dashed"), Zkad::eOk);
+    ASSERT_EQ(dashed->setLinetypeScale(2.0), Zkad::eOk);
+    drawing.appendToModelSpace(dashed);
+    auto* plain = new ZkDbLine(ZkGePoint3d(0, 5, 0), ZkGePoint3d(10, 5, 0));
+    drawing.appendToModelSpace(plain);
+    add(drawing, RenderShape::kHeavyLine, 0, 7, 1);
+    auto* patterned = new ZkDbHatch;
+    patterned->appendLoop(
+        {ZkGePoint2d(10, 10), ZkGePoint2d(13, 10), ZkGePoint2d(13, 13), ZkGePoint2d(10, 13)});
+    ASSERT_EQ(patterned->setPattern("ANSI37"), Zkad::eOk);
+    drawing.appendToModelSpace(patterned);
+    auto* solid = new ZkDbHatch;
+    solid->appendLoop(
+        {ZkGePoint2d(20, 10), ZkGePoint2d(23, 10), ZkGePoint2d(23, 13), ZkGePoint2d(20, 13)});
+    drawing.appendToModelSpace(solid);
+
+    auto render = [&](int kind, std::vector<Element>& elements) {
+        std::ostringstream svg;
+        EXPECT_EQ(vhRenderDrawing(drawing.get(), kind, vhDefaultViewDirection(kind), svg),
+                  Zkad::eOk);
+        EXPECT_TRUE(parseXml(svg.str(), elements)) << svg.str();
+        return svg.str();
+    };
+    for (double ltscale : {1.0, 3.0}) {
+        SCOPED_TRACE(ltscale);
+        ASSERT_EQ(drawing.get()->setLtscale(ltscale), Zkad::eOk);
+        std::vector<Element> elements;
+        const std::string plan = render(1, elements);
+        std::vector<Element> again;
+        EXPECT_EQ(render(1, again), plan);
+        // The line's own scale 2: the library's dash of 0.5 and gap of 0.25, twice the global.
+        const auto paths = named(elements, "path");
+        ASSERT_GE(paths.size(), 2u);
+        const Element* line = nullptr;
+        for (const Element* p : paths)
+            if (p->attributes.count("stroke-dasharray")) line = line ? nullptr : p;
+        ASSERT_NE(line, nullptr);
+        const std::vector<double> dashes = numbers(line->attributes.at("stroke-dasharray"));
+        ASSERT_EQ(dashes.size(), 2u);
+        EXPECT_DOUBLE_EQ(dashes[0], 1.0 * ltscale);
+        EXPECT_DOUBLE_EQ(dashes[1], 0.5 * ltscale);
+        // The plain line at the default width, the heavy one four times as wide (1 mm).
+        std::vector<double> widths;
+        for (const Element* p : paths)
+            if (p->attributes.count("data-linetype") && p->attributes.at("fill") == "none" &&
+                !p->attributes.count("stroke-dasharray"))
+                widths.push_back(std::stod(p->attributes.at("stroke-width")));
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_DOUBLE_EQ(widths[1], 4 * widths[0]);
+        EXPECT_EQ(named(elements, "pattern").size(), 2u); // ANSI37: two families
+        std::size_t patternFills = 0, solidFills = 0;
+        for (const Element* p : paths) {
+            const std::string& fill = p->attributes.at("fill");
+            patternFills += fill.rfind("url(#", 0) == 0;
+            solidFills += fill == "#000000";
+        }
+        EXPECT_EQ(patternFills, 2u);
+        EXPECT_EQ(solidFills, 1u);
+
+        // The reflected view, looking up, lines up with the plan.
+        std::vector<Element> reflected;
+        EXPECT_EQ(render(4, reflected), plan);
+    }
+    ASSERT_EQ(drawing.get()->setLtscale(0.0), Zkad::eInvalidInput);
 }
 
 TEST(HostRender, ViewKindAndDirectionArguments) {

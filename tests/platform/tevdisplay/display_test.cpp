@@ -8,6 +8,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "zk/db/database.h"
+#include "zk/gi/hatchpattern.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,45 @@ TEST(TevDisplay, ComponentBracketsPushTraitsAndHiddenOnesStayEmpty) {
     EXPECT_EQ(rec.primitives().size(), 1u);
     EXPECT_FALSE(tevEndDisplayComponent(&ctx)); // no begin left
     EXPECT_FALSE(tevBeginDisplayComponent(nullptr, nullptr, &shown));
+}
+
+// A hatch component's bracket fills with its pattern (the user's lines and a solid fill by their
+// kind, the others by the pattern's name) at its scale and angle; its end puts the entity's
+// traits back.
+TEST(TevDisplay, AHatchComponentFillsWithItsPattern) {
+    ZkGiRecorder rec;
+    TevDrawContext ctx(&rec, nullptr);
+    const ZkGiTraits entity = ctx.traits();
+    struct Case {
+        std::int16_t kind;
+        const char* name;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {kTevHatchPredefined, "ANSI31", "ANSI31"},
+        {kTevHatchCustom, "INSUL", "INSUL"},
+        {kTevHatchUserLines, "ANSI31", kZkGiUserLinesHatch},
+        {kTevHatchSolidFill, "ANSI31", kZkGiSolidHatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        TevDispCompHatch hatch;
+        ASSERT_EQ(hatch.setKind(c.kind), Zkad::eOk);
+        ASSERT_EQ(hatch.setPatternName(c.name), Zkad::eOk);
+        ASSERT_EQ(hatch.setPatternScale(4.0), Zkad::eOk);
+        ASSERT_EQ(hatch.setPatternAngle(0.5), Zkad::eOk);
+        rec.clear();
+        ASSERT_TRUE(tevBeginDisplayComponent(&ctx, nullptr, &hatch));
+        ASSERT_TRUE(ctx.drawHatch({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+        ASSERT_EQ(rec.primitives().size(), 1u);
+        const ZkGiTraits& t = rec.primitives()[0].traits;
+        EXPECT_TRUE(rec.primitives()[0].isFilled());
+        EXPECT_EQ(t.fillPattern, c.pattern);
+        EXPECT_EQ(t.fillPatternScale, 4.0);
+        EXPECT_EQ(t.fillPatternAngle, 0.5);
+        EXPECT_TRUE(tevEndDisplayComponent(&ctx));
+        EXPECT_EQ(ctx.traits(), entity);
+    }
 }
 
 TEST(TevDisplay, EveryBeginIsEndedARefusedOneToo) {

@@ -55,6 +55,7 @@ ZkDbDrawingSettings changedSettings() {
     s.dimstyle.dimdli = 0.5;
     s.dimstyle.dimlfac = 2.0;
     s.dimstyle.dimlunit = 4;
+    s.ltscale = 2.5;
     return s;
 }
 
@@ -100,6 +101,7 @@ TEST_F(KeptSettings, EverySettingTheModulesReadIsSavedAndOpenedAgain) {
     EXPECT_EQ(read->textsize(), 2.5);
     EXPECT_EQ(read->dimscale(), 48.0);
     EXPECT_EQ(read->dimstyleData().dimlunit, 4);
+    EXPECT_EQ(read->ltscale(), 2.5);
     EXPECT_TRUE(read->ucs().isEqualTo(turnedUcs()));
 }
 
@@ -195,6 +197,8 @@ TEST_F(KeptSettings, SettingThemAllAtOnceChangesNoneWhenOneIsRefused) {
         {"TEXTSIZE 0", [](ZkDbDrawingSettings& s) { s.textsize = 0.0; }},
         {"DIMLFAC infinite", [](ZkDbDrawingSettings& s) { s.dimstyle.dimlfac = INFINITY; }},
         {"DIMLUNIT 7", [](ZkDbDrawingSettings& s) { s.dimstyle.dimlunit = 7; }},
+        {"LTSCALE 0", [](ZkDbDrawingSettings& s) { s.ltscale = 0.0; }},
+        {"LTSCALE not a number", [](ZkDbDrawingSettings& s) { s.ltscale = NAN; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +224,8 @@ TEST_F(KeptSettings, DamagedSettingsAreRefused) {
         {"MIRRTEXT 2", "UPDATE settings SET value = 2 WHERE name = 'MIRRTEXT'"},
         {"TEXTSIZE negative", "UPDATE settings SET value = -1.0 WHERE name = 'TEXTSIZE'"},
         {"DIMLUNIT 0", "UPDATE settings SET value = 0 WHERE name = 'DIMLUNIT'"},
+        {"LTSCALE negative", "UPDATE settings SET value = -1.0 WHERE name = 'LTSCALE'"},
+        {"LTSCALE twice", "INSERT INTO settings VALUES ('LTSCALE', 2.0)"},
         {"a UCS axis stretched", "UPDATE settings SET value = 3.0 WHERE name = 'UCSXDIR_X'"},
         {"a huge user real", "UPDATE settings SET value = 1e999 WHERE name = 'USERR1'"},
         {"no settings table", "DROP TABLE settings"},
@@ -237,6 +243,21 @@ TEST_F(KeptSettings, DamagedSettingsAreRefused) {
         EXPECT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eCorruptDrawingFile);
         fs::remove(path("a.vdwg"));
     }
+}
+
+// The linetype scale came after the first files with settings: a file without its row opens
+// with a new drawing's scale and its other settings as they were.
+TEST_F(KeptSettings, AFileWithoutTheLinetypeScaleKeepsANewDrawingsScale) {
+    ZkDbDatabase db;
+    ASSERT_EQ(db.setDrawingSettings(changedSettings()), Zkad::eOk);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    runSqlOn(path("a.vdwg"), "DELETE FROM settings WHERE name = 'LTSCALE'");
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    EXPECT_EQ(read->ltscale(), 1.0);
+    ZkDbDrawingSettings expected = changedSettings();
+    expected.ltscale = 1.0;
+    expectSameSettings(expected, read->drawingSettings());
 }
 
 TEST_F(KeptSettings, TheSampleDrawingsOfEarlierFormatsOpenWithANewDrawingsSettings) {

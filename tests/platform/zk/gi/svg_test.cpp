@@ -189,3 +189,256 @@ TEST(GiSvg, StreamingWriterKeepsTheDocumentAndItsOrder) {
     std::ostringstream none;
     EXPECT_FALSE(ZkGiSvgWriter(ZkGeVector3d()).finish(none));
 }
+
+namespace {
+
+// A line from (0, 0) to (10, 0) drawn with the given traits.
+ZkGiPrimitive lineWith(const ZkGiTraits& traits, double y = 0.0) {
+    ZkGiRecorder rec;
+    rec.subEntityTraits().setTraits(traits);
+    const ZkGePoint3d pts[] = {{0, y, 0}, {10, y, 0}};
+    rec.geometry().polyline(2, pts);
+    return rec.primitives().front();
+}
+
+// A filled square of side 4 at (x, 0) in the given hatch pattern, scale and angle.
+ZkGiPrimitive squareIn(const std::string& pattern, double scale, double angle, double x = 0.0) {
+    ZkGiRecorder rec;
+    rec.subEntityTraits().setFillType(kZkGiFillAlways);
+    rec.subEntityTraits().setFillPattern(pattern, scale, angle);
+    rec.subEntityTraits().setColor(3);
+    const ZkGePoint3d pts[] = {{x, 0, 0}, {x + 4, 0, 0}, {x + 4, 4, 0}, {x, 4, 0}};
+    rec.geometry().polygon(4, pts);
+    return rec.primitives().front();
+}
+
+std::string svgWith(const std::vector<ZkGiPrimitive>& recording, const ZkGiSvgOptions& options,
+                    const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+    std::ostringstream out;
+    EXPECT_TRUE(zkgiWriteSvg(recording, view, out, options));
+    return out.str();
+}
+
+const ZkGiLinetypeDashes kLinetypes = {
+    {"DASHED", {0.5, -0.25}},    {"DOT", {0, -0.25}},      {"GAPFIRST", {-0.25, 1.0, -0.5}},
+    {"DASHDOT", {1.0, 0, -0.5}}, {"ALLDRAWN", {1.0, 2.0}},
+};
+
+} // namespace
+
+// A linetype of the table draws as a dash array: its dashes times the global scale times the
+// line's own, drawn and gap lengths in turn from a drawn one, a dot as long as the line is
+// thick, dashes ended square; a linetype the table lacks (or one with no gap) draws solid.
+TEST(GiSvg, LinetypesDrawAsDashArraysScaledByBothScales) {
+    struct Case {
+        const char* linetype;
+        double globalScale, ownScale;
+        // The dash array's numbers; a negative one stands for the stroke width (a dot).
+        std::vector<double> dashes;
+    };
+    const Case cases[] = {
+        {"DASHED", 1.0, 1.0, {0.5, 0.25}},
+        {"dashed", 2.0, 1.0, {1.0, 0.5}}, // names ignore case
+        {"DASHED", 2.0, 3.0, {3.0, 1.5}},
+        {"DOT", 4.0, 1.0, {-1, 1.0}},
+        {"GAPFIRST", 1.0, 2.0, {0.0, 0.5, 2.0, 1.0}},
+        {"DASHDOT", 1.0, 1.0, {1.0, 0.0, -1, 0.5}},
+        {"ALLDRAWN", 1.0, 1.0, {}},
+        {"ByLayer", 1.0, 1.0, {}},
+        {"MISSING", 1.0, 1.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.linetype) + " " + std::to_string(c.globalScale) + " " +
+                     std::to_string(c.ownScale));
+        ZkGiTraits traits;
+        traits.linetype = c.linetype;
+        traits.linetypeScale = c.ownScale;
+        ZkGiSvgOptions options;
+        options.linetypes = &kLinetypes;
+        options.linetypeScale = c.globalScale;
+        std::vector<Element> elements;
+        ASSERT_TRUE(parseXml(svgWith({lineWith(traits)}, options), elements));
+        const auto paths = named(elements, "path");
+        ASSERT_EQ(paths.size(), 1u);
+        const auto& a = paths[0]->attributes;
+        if (c.dashes.empty()) {
+            EXPECT_EQ(a.count("stroke-dasharray"), 0u);
+            EXPECT_EQ(a.at("stroke-linecap"), "round");
+            continue;
+        }
+        ASSERT_EQ(a.count("stroke-dasharray"), 1u);
+        EXPECT_EQ(a.at("stroke-linecap"), "butt");
+        const double width = std::stod(a.at("stroke-width"));
+        const std::vector<double> got = numbers(a.at("stroke-dasharray"));
+        ASSERT_EQ(got.size(), c.dashes.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_DOUBLE_EQ(got[i], c.dashes[i] < 0 ? width : c.dashes[i]) << i;
+    }
+    // Without a table every line is solid.
+    ZkGiTraits dashed;
+    dashed.linetype = "DASHED";
+    EXPECT_EQ(svgWith({lineWith(dashed)}, ZkGiSvgOptions()).find("dasharray"), std::string::npos);
+}
+
+// A lineweight draws w / 25 times the default width (0.25 mm is the default); 0, by layer, by
+// block, the default and a weight past the widest draw at the default width.
+TEST(GiSvg, LineweightsGiveTheStrokeItsWidth) {
+    struct Case {
+        int lineWeight;
+        double times;
+    };
+    const Case cases[] = {{kZkGiLineWeightByLayer, 1.0},
+                          {kZkGiLineWeightByBlock, 1.0},
+                          {kZkGiLineWeightDefault, 1.0},
+                          {0, 1.0},
+                          {25, 1.0},
+                          {50, 2.0},
+                          {211, 211.0 / 25.0},
+                          {212, 1.0},
+                          {1000000, 1.0},
+                          {13, 13.0 / 25.0}};
+    std::vector<ZkGiPrimitive> recording = {lineWith(ZkGiTraits())};
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        ZkGiTraits t;
+        t.lineWeight = cases[i].lineWeight;
+        recording.push_back(lineWith(t, 1.0 + i));
+    }
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svgWith(recording, ZkGiSvgOptions()), elements));
+    const auto paths = named(elements, "path");
+    ASSERT_EQ(paths.size(), recording.size());
+    const double base = std::stod(paths[0]->attributes.at("stroke-width"));
+    EXPECT_GT(base, 0.0);
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].lineWeight);
+        EXPECT_NEAR(std::stod(paths[i + 1]->attributes.at("stroke-width")), base * cases[i].times,
+                    1e-12 * base);
+    }
+}
+
+// A patterned fill is one SVG pattern per line family of the pattern, laid in the primitive's
+// plane at the hatch's scale and angle, each holding its line (dashes and dots for a dashed
+// family); the outline is filled once per family and not stroked. A solid hatch and a pattern
+// the host does not know fill solid and write no pattern.
+TEST(GiSvg, HatchPatternsFillWithTheirLines) {
+    const double kHalfRoot2 = std::sqrt(0.5);
+    {
+        std::vector<Element> elements;
+        const std::string doc = svgWith({squareIn("ansi31", 2.0, 0.0)}, ZkGiSvgOptions());
+        ASSERT_TRUE(parseXml(doc, elements)) << doc;
+        const auto patterns = named(elements, "pattern");
+        ASSERT_EQ(patterns.size(), 1u);
+        const auto& p = patterns[0]->attributes;
+        EXPECT_EQ(p.at("patternUnits"), "userSpaceOnUse");
+        EXPECT_DOUBLE_EQ(std::stod(p.at("height")), 0.125); // the line spacing, at scale 1
+        // Lines at 45 degrees, twice the size: the tile's axes in the picture (y down).
+        const std::vector<double> m = numbers(p.at("patternTransform"));
+        ASSERT_EQ(m.size(), 6u);
+        const double expected[] = {2 * kHalfRoot2, -2 * kHalfRoot2, -2 * kHalfRoot2,
+                                   -2 * kHalfRoot2};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(m[i], expected[i], 1e-10) << i;
+        // The line through the origin: the middle of the tile's strip lies on it.
+        EXPECT_NEAR(m[4] + m[2] * 0.0625, 0.0, 1e-10);
+        EXPECT_NEAR(m[5] + m[3] * 0.0625, 0.0, 1e-10);
+        const auto paths = named(elements, "path"); // the pattern's line, then the fill
+        ASSERT_EQ(paths.size(), 2u);
+        const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+        ASSERT_EQ(line.size(), 4u);
+        EXPECT_DOUBLE_EQ(line[1], 0.0625);
+        EXPECT_DOUBLE_EQ(line[3], 0.0625);
+        EXPECT_EQ(paths[0]->attributes.at("stroke"), "#00ff00");
+        EXPECT_EQ(paths[1]->attributes.at("fill"), "url(#" + p.at("id") + ")");
+        EXPECT_EQ(paths[1]->attributes.at("stroke"), "none");
+        EXPECT_EQ(paths[1]->attributes.at("data-hatch"), "ansi31");
+    }
+    {
+        // Two families, two patterns, the outline twice; the dotted pattern's dots are circles.
+        std::vector<Element> elements;
+        ASSERT_TRUE(parseXml(
+            svgWith({squareIn("NET", 1.0, 0.3), squareIn("DOTS", 1.0, 0.0, 10)}, ZkGiSvgOptions()),
+            elements));
+        const auto patterns = named(elements, "pattern");
+        ASSERT_EQ(patterns.size(), 3u);
+        std::size_t filled = 0;
+        for (const Element* path : named(elements, "path"))
+            if (path->attributes.at("fill").rfind("url(#", 0) == 0) ++filled;
+        EXPECT_EQ(filled, 3u);
+        // The dots come round in two rows, each dot with its copies a tile away.
+        EXPECT_EQ(named(elements, "circle").size(), 6u);
+    }
+    for (const char* solid : {"SOLID", "solid", "NO-SUCH-PATTERN"}) {
+        SCOPED_TRACE(solid);
+        std::vector<Element> elements;
+        ASSERT_TRUE(parseXml(svgWith({squareIn(solid, 1.0, 0.0)}, ZkGiSvgOptions()), elements));
+        EXPECT_TRUE(named(elements, "pattern").empty());
+        const auto paths = named(elements, "path");
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0]->attributes.at("fill"), "#00ff00");
+    }
+    // A plane seen edge on shows no pattern.
+    std::vector<Element> side;
+    ASSERT_TRUE(parseXml(
+        svgWith({squareIn("ANSI31", 1.0, 0.0)}, ZkGiSvgOptions(), ZkGeVector3d::kYAxis), side));
+    EXPECT_TRUE(named(side, "pattern").empty());
+}
+
+// A mirrored picture turns the view's y axis round: a reflected view from below lines up with the
+// plan, point for point.
+TEST(GiSvg, MirroredViewLinesUpWithThePlan) {
+    ZkGiRecorder rec;
+    const ZkGePoint3d pts[] = {{0, 0, 3}, {4, 3, 3}};
+    rec.geometry().polyline(2, pts);
+    rec.geometry().text({1, 2, 3}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 0.5, "A");
+    ZkGiSvgOptions mirrored;
+    mirrored.mirrored = true;
+    const std::string plan = svgWith(rec.primitives(), ZkGiSvgOptions());
+    const std::string reflected = svgWith(rec.primitives(), mirrored, -ZkGeVector3d::kZAxis);
+    EXPECT_EQ(reflected, plan);
+    // Unmirrored, the view from below turns y over.
+    std::vector<Element> below;
+    ASSERT_TRUE(
+        parseXml(svgWith(rec.primitives(), ZkGiSvgOptions(), -ZkGeVector3d::kZAxis), below));
+    EXPECT_DOUBLE_EQ(numbers(named(below, "path")[0]->attributes.at("d"))[3], 3.0);
+}
+
+// Dashes, weights and patterns keep the document's bytes: written twice, streamed through a
+// temporary file, or drawn into slots out of order, the document is the same.
+TEST(GiSvg, DashesWeightsAndPatternsKeepTheirBytes) {
+    std::vector<ZkGiPrimitive> recording;
+    for (const char* linetype : {"DASHED", "DOT", "DASHDOT"}) {
+        ZkGiTraits t;
+        t.linetype = linetype;
+        t.lineWeight = 50;
+        recording.push_back(lineWith(t, recording.size()));
+    }
+    recording.push_back(squareIn("INSUL", 2.0, 0.5));
+    recording.push_back(squareIn("DOTS", 1.0, 0.0, 10));
+    recording.push_back(squareIn("INSUL", 2.0, 0.5, 20)); // shares the first square's patterns
+    ZkGiSvgOptions options;
+    options.linetypes = &kLinetypes;
+    const std::string whole = svgWith(recording, options);
+    EXPECT_EQ(svgWith(recording, options), whole);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(whole, elements));
+    EXPECT_EQ(named(elements, "pattern").size(), 4u); // three insulation families and the dots
+
+    ZkGiSvgWriter slotted(ZkGeVector3d::kZAxis, options);
+    slotted.setSpillThreshold(1);
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < recording.size(); ++i) {
+        if (i % 2 == 0) {
+            slots.push_back(slotted.reserveSlot());
+            continue;
+        }
+        slotted.add(recording[i]);
+    }
+    for (std::size_t k = slots.size(); k-- > 0;) {
+        slotted.beginSlot(slots[k]);
+        slotted.add(recording[2 * k]);
+        slotted.endSlot();
+    }
+    std::ostringstream again;
+    ASSERT_TRUE(slotted.finish(again));
+    EXPECT_EQ(again.str(), whole);
+}
