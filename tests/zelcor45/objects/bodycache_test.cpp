@@ -22,12 +22,8 @@ using namespace structure;
 
 namespace {
 
-// A 4 x 2 rectangle extruded by 10 up the z axis, and a second one beside it.
-struct KeptBodies : ::testing::Test, ParametricDrawing {
-    TevbDatabaseDataZelcor* ready = data();
-    ZkDbObjectId plane = addPlane(drawing);
-    ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
-    ZkDbObjectId run = addExtrusion(drawing, profile, 10);
+struct KeptBodies : ::testing::Test, ExtrudedRectangle {
+    const ZkDbObjectId& run = extrusion;
 
     template <class T, class F> void change(const ZkDbObjectId& id, F f) {
         ZkDbObjectPointer<T> open(id, ZkDb::kForWrite);
