@@ -547,6 +547,7 @@ void addEverything(ZkDbDatabase* db) {
     addSpaces(db);
     addLabels(db);
     addSketch(db);
+    addStructure(db);
 }
 
 const Sample kSamples[] = {

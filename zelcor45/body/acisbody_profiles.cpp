@@ -14,6 +14,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/spline3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,28 @@ Zkad::ErrorStatus applyMatrix(BODY*& wire, const ZkGeMatrix3d& m) {
     outcome r = api_apply_transf(wire, t);
     if (r.ok()) r = api_change_body_trans(wire, nullptr, false);
     return ZelcorAcisBody::outcomeToStatus(r, wire);
+}
+
+// A spline through fit points given an end tangent ends along it: the last sample moves back
+// along the tangent by an eighth of the profile's size s, and the end point follows it, so that
+// the swept solid ends square to the tangent. Samples that the moved point passes are dropped,
+// so that the path never turns back on itself; a path too short for the step (its start within
+// that reach of the end, along the tangent) keeps its samples, as do other paths.
+void endAlongFitTangent(const ZkGeCurve3d& path, double s, std::vector<ZkGePoint3d>& samples) {
+    if (!path.isKindOf(ZkGe::kSplineEnt3d) || samples.size() < 2 || !(s > 0.0)) return;
+    ZkGeVector3d startTangent, endTangent;
+    static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
+    if (endTangent.isZeroLength()) return;
+    const ZkGeVector3d t = endTangent.normal();
+    const double reach = s * 0.125;
+    const ZkGePoint3d end = samples.back();
+    if ((end - samples.front()).dotProduct(t) <= reach) return;
+    const ZkGePoint3d moved = end - t * reach;
+    samples.pop_back();
+    while (samples.size() > 1 && (end - samples.back()).dotProduct(t) <= reach)
+        samples.pop_back();
+    samples.push_back(moved);
+    samples.push_back(end);
 }
 
 // Points of the path from its start to its end whose chords stay within the deviation: the
@@ -462,9 +485,8 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
     const double lower = interval.lowerBound(), upper = interval.upperBound();
     const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
     if (startPoint.isEqualTo(endPoint)) return Zkad::eInvalidInput;
-    // The host's curves carry no fit tangents, so the samples end at the path's end as they are.
-    const std::vector<ZkGePoint3d> samples =
-        samplePoints(*path, lower, upper, tevFacetDeviation(db));
+    std::vector<ZkGePoint3d> samples = samplePoints(*path, lower, upper, tevFacetDeviation(db));
+    endAlongFitTangent(*path, std::max(profile->width(), profile->height()), samples);
     BODY* sheet = nullptr;
     if (placeProfileWire(sheet, profile, 0.0, path, startPoint, 0.0) != Zkad::eOk)
         return Zkad::eInvalidInput;

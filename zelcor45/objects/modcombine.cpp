@@ -71,7 +71,13 @@ int gBodyDepth = 0;
 struct BodyDepth {
     BodyDepth() { ++gBodyDepth; }
     ~BodyDepth() { --gBodyDepth; }
-    bool tooDeep() const { return gBodyDepth > kMaxBodyDepth; }
+    bool tooDeep() const {
+        if (gBodyDepth > kMaxBodyDepth) {
+            tevbNoteBodyCutShort();
+            return true;
+        }
+        return false;
+    }
 };
 
 // The body of one operand: null when it does not open as a modifier or gives none.
@@ -201,7 +207,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColModAdd::walkDwg(Self
 }
 TEV_DEFINE_DWG_WALK(TevbImpColModAdd)
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModAdd::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModAdd::buildBody() const {
     return mergedBodies(children_, true);
 }
 
@@ -249,7 +255,7 @@ Zkad::ErrorStatus TevbImpColModSubtract::walkDwg(Self& self, Io& io) {
 }
 TEV_DEFINE_DWG_WALK(TevbImpColModSubtract)
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModSubtract::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModSubtract::buildBody() const {
     BodyDepth depth;
     if (depth.tooDeep()) return nullptr;
     std::unique_ptr<ZelcorAcisBody> result = operandBody(baseModifierId_);
@@ -322,7 +328,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColModGroup::walkDwg(Se
 }
 TEV_DEFINE_DWG_WALK(TevbImpColModGroup)
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModGroup::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModGroup::buildBody() const {
     return mergedBodies(children_, false);
 }
 

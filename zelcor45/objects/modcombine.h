@@ -26,7 +26,7 @@ public:
     // The children in list order, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     // The union of the children's bodies; null when no child gives one.
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
     TEV_DECLARE_DWG_WALK(TevbImpColModAdd);
 
@@ -59,7 +59,7 @@ public:
     // The base modifier, the children, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     // The base modifier's body less each child's; null without a base body.
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
     TEV_DECLARE_DWG_WALK(TevbImpColModSubtract);
 
@@ -94,7 +94,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     // The children's bodies as separate lumps of one body; null when no child gives one.
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     const std::vector<ZkDbObjectId>& children() const { return children_; }
     TEV_DECLARE_DWG_WALK(TevbImpColModGroup);
 

@@ -23,7 +23,13 @@ int gNesting = 0;
 struct Nesting {
     Nesting() { ++gNesting; }
     ~Nesting() { --gNesting; }
-    bool tooDeep() const { return gNesting > kMaxNesting; }
+    bool tooDeep() const {
+        if (gNesting > kMaxNesting) {
+            tevbNoteBodyCutShort();
+            return true;
+        }
+        return false;
+    }
 };
 
 ZkDbObjectId ownIdOf(const TevImpObj* imp) {
@@ -121,7 +127,7 @@ ZkDbObjectId TevbImpColModCutPlane::profileId() const {
     return id;
 }
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModCutPlane::buildBody() const {
     Nesting nesting;
     if (nesting.tooDeep()) return nullptr;
     std::unique_ptr<TevProfile> shape;

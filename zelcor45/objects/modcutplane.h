@@ -19,7 +19,7 @@ public:
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     // The cut modifier's own body when no flagged end needs a cut; else the profile swept along
     // the axis with the flagged oblique ends cut.
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The corners of the body's box along the axis: 15 without body or axis.
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;

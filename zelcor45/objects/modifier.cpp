@@ -8,6 +8,7 @@
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix2d.h"
 #include "zk/ge/matrix3d.h"
@@ -41,9 +42,69 @@ double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
 TevbImpColModifier::TevbImpColModifier() = default;
 TevbImpColModifier::~TevbImpColModifier() = default;
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModifier::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModifier::buildBody() const {
     return nullptr;
 }
+
+namespace {
+// Body builds under way, the outermost first counted, and whether one of them was cut short
+// (a cycle back to a modifier being built, or a nesting bound) since the outermost began.
+int gBuildsUnderway = 0;
+bool gBuildCutShort = false;
+
+std::unique_ptr<ZelcorAcisBody> copyOf(const ZelcorAcisBody& body) {
+    std::unique_ptr<ZkRxObject> copy(body.clone());
+    if (!ZelcorAcisBody::cast(copy.get())) return nullptr;
+    return std::unique_ptr<ZelcorAcisBody>(static_cast<ZelcorAcisBody*>(copy.release()));
+}
+} // namespace
+
+void tevbNoteBodyCutShort() {
+    gBuildCutShort = true;
+}
+
+std::vector<uint8_t> TevbImpColModifier::filedData() const {
+    ZkDbDwgFiler filer(ZkDb::kCopyFiler, database());
+    if (dwgOutFields(&filer) != Zkad::eOk || filer.filerStatus() != Zkad::eOk) return {};
+    return filer.bytes();
+}
+
+std::unique_ptr<ZelcorAcisBody> TevbImpColModifier::body() const {
+    // A modifier outside a drawing has no stamps to compare: it builds every time.
+    const ZkDbObject* owner = tevImpDbObject(this);
+    const bool keepable = owner && !owner->objectId().isNull();
+    if (building_) {
+        // A cycle back to this modifier: its answer depends on the depth it is asked at.
+        gBuildCutShort = true;
+        return buildBody();
+    }
+    std::vector<uint8_t> data = keepable ? filedData() : std::vector<uint8_t>();
+    if (kept_ && !data.empty() && data == keptData_ && ZkDbReadRecorder::unchanged(keptReads_)) {
+        // The builds around this one read what this one's build read.
+        ZkDbReadRecorder::noteReads(keptReads_);
+        if (!keptBody_) return nullptr;
+        if (std::unique_ptr<ZelcorAcisBody> copy = copyOf(*keptBody_)) return copy;
+    }
+    kept_ = false;
+    keptBody_.reset();
+    keptReads_.clear();
+    keptData_.clear();
+
+    building_ = true;
+    if (gBuildsUnderway++ == 0) gBuildCutShort = false;
+    ZkDbReadRecorder recorder;
+    std::unique_ptr<ZelcorAcisBody> built = buildBody();
+    --gBuildsUnderway;
+    building_ = false;
+    if (!keepable || data.empty() || gBuildCutShort) return built;
+    // A body the kernel cannot copy is not kept.
+    if (built && !(keptBody_ = copyOf(*built))) return built;
+    keptReads_ = recorder.reads();
+    keptData_ = std::move(data);
+    kept_ = true;
+    return built;
+}
+
 std::unique_ptr<ZkGeCurve3d> TevbImpColModifier::axisCurve() const {
     return nullptr;
 }
@@ -170,7 +231,7 @@ std::unique_ptr<ZkGeCurve3d> TevbImpColModExtrusion::axisCurve() const {
 
 // The profile's shape, centred, is turned and mirrored so that the swept solid keeps the
 // orientation the profile is drawn in on its work plane, then swept along the axis.
-std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
     ZkDbObjectId planeId;
     {
         TevbDbColProfile* profile = nullptr;

@@ -2,6 +2,7 @@
 
 #include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
+#include "zk/db/readrecorder.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
@@ -15,14 +16,23 @@ class ZkGeMatrix3d;
 class ZkGePlane;
 
 // The base of the solid modifiers: objects that turn profiles, work planes and other modifiers
-// into a solid on request. A modifier stores no body: every request builds a new one through
-// the module's solid-body wrapper and hands it to the caller.
+// into a solid on request. Every request hands the caller a body of its own. The modifier keeps
+// the body of its last build (not filed) with what that build read: each object it opened, at
+// the change stamp it had then (profiles, their geometry and work planes, paths, planes, the
+// modifiers it acts on, parameters, the drawing setup), and the modifier's own filed data. A
+// request gets a copy of the kept body while all of that is unchanged, and builds anew
+// otherwise. A build that met a cycle or the nesting bound is not kept: its answer depends on
+// how deep it was asked.
 class TevbImpColModifier : public TevImpShell<TevbImpColModifier, TevbImpColObject> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColModifier);
 
 public:
     TevbImpColModifier();
     ~TevbImpColModifier() override;
+
+    // Builds the body anew; null when none can be built. Each modifier class builds its own;
+    // callers ask `body`, which keeps what this builds.
+    virtual std::unique_ptr<ZelcorAcisBody> buildBody() const;
 
     // Shows or hides a modifier this one acts on (the host's visibility values), its
     // subentities included: 46 for an object of another class, else the open's failure or the
@@ -31,7 +41,20 @@ public:
 
 #define TEV_OPS_FILE "zelcor45/objects/modifier.ops"
 #include "tevbase/opsimp.inc"
+
+private:
+    // The modifier's own data as filed, for comparing with what a kept body was built from.
+    std::vector<uint8_t> filedData() const;
+
+    mutable std::unique_ptr<ZelcorAcisBody> keptBody_; // null also when the build gave none
+    mutable ZkDbReadRecorder::Reads keptReads_;
+    mutable std::vector<uint8_t> keptData_;
+    mutable bool kept_ = false;
+    mutable bool building_ = false;
 };
+
+// Tells the body build under way that a nesting bound cut it short: what it builds is not kept.
+void tevbNoteBodyCutShort();
 
 class TevbDbColModifier
     : public TevDbShell<TevbDbColModifier, TevbDbColObject, TevbImpColModifier, 33> {
@@ -57,7 +80,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The end plane, the start plane, the profile, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The corners of the body's box taken along the axis (a box aligned with the extrusion, not
     // with the world): 15 when the body or the axis cannot be built.

@@ -181,7 +181,7 @@ Zkad::ErrorStatus TevbImpColModPath::pathSegments(std::vector<ZkGeLineSeg3d*>& s
     return Zkad::eOk;
 }
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
     ProfileTake start, end;
     if (!takeProfile(startProfileId_, start, &ZkGeMatrix2d::kIdentity)) return nullptr;
     const bool twoProfiles = !endProfileId_.isNull() && endProfileId_ != startProfileId_;
@@ -333,7 +333,7 @@ bool TevbImpColModTransition::isOblique() const {
     return !axis->direction().isParallelTo(plane.normal());
 }
 
-std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::body() const {
+std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
     ProfileTake startPlane, endPlane;
     takeProfile(startProfileId_, startPlane, nullptr);
     takeProfile(endProfileId_, endPlane, nullptr);

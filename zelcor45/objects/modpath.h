@@ -17,7 +17,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The path, the start profile, the end profile, then what the object base adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     // The path in world coordinates: a line segment, an arc, or a whole circle.
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     // The body's box along the path's start direction: 15 for every failure.
@@ -56,7 +56,7 @@ public:
     TevbImpColModTransition() = default;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZelcorAcisBody> buildBody() const override;
     std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
     TEV_DECLARE_DWG_WALK(TevbImpColModTransition);

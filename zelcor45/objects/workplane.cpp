@@ -59,7 +59,7 @@ void tevbStandardPlane(ZkGePlane& plane, ZkDbDatabase* db, int kind) {
         return;
     }
     const Standard& st = standards[kind];
-    plane.set(st.origin, st.u.crossProduct(st.v));
+    plane.set(st.origin, st.u, st.v);
 }
 
 DCM_dimension_system* TevbDbColWorkPlane::currentDimensionSystem() {

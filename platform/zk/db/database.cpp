@@ -1,6 +1,7 @@
 #include "zk/db/database.h"
 
 #include "zk/db/dictionary.h"
+#include "zk/db/readrecorder.h"
 #include "zk/db/referenceindex.h"
 #include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
@@ -122,6 +123,7 @@ Zkad::ErrorStatus ZkDbObject::downgradeOpen() {
         index->closing(this, dirty_ || db->isInFirstOpen(this));
         index->closedForWrite(this);
     }
+    if (dirty_) zkdbNoteChanged(this);
     writer_ = false;
     readers_ = 1;
     setLatestOpen(ZkDb::kForWrite, ZkDb::kForRead);
@@ -166,6 +168,7 @@ Zkad::ErrorStatus ZkDbObject::close() {
         writer_ = false;
         if (dirty_) {
             dirty_ = false;
+            zkdbNoteChanged(this);
             database()->notifyModified(this);
         }
         if (readers_ == 0) database()->endFirstOpen(this);
@@ -201,6 +204,8 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
                                  bool openErased) {
     obj = nullptr;
     if (id.isNull()) return Zkad::eNullObjectId;
+    // A computation that keeps its result depends on what it tried to open, found or not.
+    ZkDbReadRecorder::noteOpen(id);
     ZkDbDatabase* db = id.database();
     ZkDbObject* found = db ? db->objectAt(id.handle()) : nullptr;
     if (!found) return Zkad::eUnknownHandle;
@@ -313,6 +318,7 @@ ZkDbDatabase::~ZkDbDatabase() {
     // Objects go in reverse handle order, so owners outlive what they own.
     while (!objects_.empty())
         objects_.erase(std::prev(objects_.end()));
+    zkdbForgetChangeStamps(this);
     referenceIndex_.reset();
 }
 
@@ -389,6 +395,7 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     obj->ownerId_ = old->ownerId_;
     obj->erased_ = old->erased_;
     it->second.reset(obj);
+    zkdbNoteChanged(obj);
     linkExtensionDictionary(obj);
     ZkDbReferenceIndex* index = zkdbReferenceIndex(this);
     index->forget(handle, obj->ownerId_.handle());

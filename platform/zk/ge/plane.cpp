@@ -13,12 +13,29 @@ ZkGePlane& ZkGePlane::set(const ZkGePoint3d& origin, const ZkGeVector3d& normal)
     origin_ = origin;
     double len = normal.length();
     normal_ = len == 0.0 ? ZkGeVector3d::kZAxis : normal / len;
+    keepsAxes_ = false;
+    return *this;
+}
+
+ZkGePlane& ZkGePlane::set(const ZkGePoint3d& origin, const ZkGeVector3d& uAxis,
+                          const ZkGeVector3d& vAxis) {
+    const ZkGeVector3d normal = uAxis.crossProduct(vAxis);
+    set(origin, normal);
+    if (normal.length() == 0.0) return *this;
+    keepsAxes_ = true;
+    uAxis_ = uAxis;
+    vAxis_ = vAxis;
     return *this;
 }
 
 void ZkGePlane::getCoordSystem(ZkGePoint3d& origin, ZkGeVector3d& axis1,
                                ZkGeVector3d& axis2) const {
     origin = origin_;
+    if (keepsAxes_) {
+        axis1 = uAxis_;
+        axis2 = vAxis_;
+        return;
+    }
     axis1 = normal_.perpVector();
     axis2 = normal_.crossProduct(axis1);
 }
@@ -75,5 +92,12 @@ ZkGePlane& ZkGePlane::transformBy(const ZkGeMatrix3d& mat) {
     // it, also under a mirroring matrix (which turns the axis frame over).
     ZkGeVector3d n = t1.crossProduct(t2);
     if (mat.det() < 0.0) n = -n;
-    return set(mat * o, n);
+    const bool keepsAxes = keepsAxes_;
+    set(mat * o, n);
+    if (keepsAxes && n.length() != 0.0) {
+        keepsAxes_ = true;
+        uAxis_ = t1;
+        vAxis_ = t2;
+    }
+    return *this;
 }

@@ -15,6 +15,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -778,6 +779,46 @@ TEST_F(ZelcorAcisBodyTest, SweepsAboutAnAxisAndAlongAPath) {
     ZelcorAcisBody skinned;
     ASSERT_EQ(skinned.createSkinAlongPath(&bend, &round, 0.0, &round, 0.0, nullptr), Zkad::eOk);
     EXPECT_NEAR(skinned.getVolume(), kPi * 0.25 * 5 * kPi / 2, 0.05 * kPi * 0.25 * 5 * kPi / 2);
+}
+
+// A spline through fit points with an end tangent ends on a piece along that tangent, an eighth
+// of the profile's size long: the solid's end face stands square to the tangent. The same
+// spline without end tangents ends along its last sampled chord, a little askew. (The spline
+// starts straight up, so the section leaves square to its first chord.)
+TEST_F(ZelcorAcisBodyTest, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
+    const auto square = rectangle(1, 1);
+    const std::vector<ZkGePoint3d> fit = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {4, 0, 8}};
+    struct Case {
+        const char* what;
+        ZkGeCubicSplineCurve3d path;
+        bool square;
+    };
+    const Case cases[] = {
+        {"end tangent", ZkGeCubicSplineCurve3d(fit, {0, 0, 1}, {1, 0, 0}), true},
+        {"end tangent not of unit length", ZkGeCubicSplineCurve3d(fit, {0, 0, 1}, {6, 0, 0}), true},
+        {"no end tangent", ZkGeCubicSplineCurve3d(fit, {0, 0, 1}), false},
+    };
+    for (const Case& c : cases) {
+        ZelcorAcisBody swept;
+        ASSERT_EQ(swept.sweepCoveredProfile(&c.path, square.get(), nullptr), Zkad::eOk) << c.what;
+        EXPECT_TRUE(swept.isSolid()) << c.what;
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(swept.getBoundingBox(box), Zkad::eOk) << c.what;
+        // The end face about (4, 0, 8): flat at x = 4 when square to the tangent.
+        if (c.square) {
+            EXPECT_NEAR(box.getMaxPoint().x, 4.0, 1e-5) << c.what;
+            EXPECT_NEAR(box.getMaxPoint().z, 8.5, 1e-5) << c.what;
+        } else {
+            EXPECT_GT(std::fabs(box.getMaxPoint().x - 4.0), 1e-4) << c.what;
+        }
+    }
+    // A profile 20 across moves the end 2.5 back along a straight spline 16 long: the samples
+    // it passes are dropped, so the path runs on without turning back on itself.
+    const ZkGeCubicSplineCurve3d straight({{0, 0, 0}, {0, 0, 8}, {0, 0, 16}}, {0, 0, 1}, {0, 0, 1});
+    const auto wide = rectangle(20, 20);
+    ZelcorAcisBody run;
+    ASSERT_EQ(run.sweepCoveredProfile(&straight, wide.get(), nullptr), Zkad::eOk);
+    EXPECT_NEAR(run.getVolume(), 20 * 20 * 16, 1e-3);
 }
 
 TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {

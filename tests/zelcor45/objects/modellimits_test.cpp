@@ -18,12 +18,7 @@ using namespace structure;
 
 namespace {
 
-struct ModelLimits : ::testing::Test, ParametricDrawing {
-    // The drawing's graph exists before the first object, as in a drawing the host opened.
-    TevbDatabaseDataZelcor* ready = data();
-    ZkDbObjectId plane = addPlane(drawing);
-    ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
-    ZkDbObjectId extrusion = addExtrusion(drawing, profile, 10);
+struct ModelLimits : ::testing::Test, ExtrudedRectangle {
 
     ZkDbObjectId addParameter(const std::string& name, int32_t type, const ZkDbObjectId& driven,
                               double value) {

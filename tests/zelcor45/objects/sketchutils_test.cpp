@@ -154,21 +154,34 @@ TEST_F(SketchUtils, TheDefaultPlaneSizeOfNoDrawingIsTheWorkingDrawings) {
 // normals out of it, and the XY plane for any other kind.
 TEST_F(SketchUtils, StandardPlanesAreThePrincipalPlanesAndTheFacesOfTheDefaultCube) {
     const double s = tevbDefaultPlaneSize(drawing.get()), h = s / 2;
+    // Each plane keeps its origin and its two axes (u, v); the XY plane has the host's own.
     struct Case {
         int kind;
-        ZkGePoint3d onPlane;
-        ZkGeVector3d normal;
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v, normal;
     } cases[] = {
-        {0, {-h, -h, 0}, {0, 0, 1}}, {1, {0, -h, -h}, {1, 0, 0}}, {2, {h, 0, -h}, {0, 1, 0}},
-        {3, {0, 0, s}, {0, 0, 1}},   {4, {0, s, 0}, {0, 0, -1}},  {5, {0, 0, 0}, {0, -1, 0}},
-        {6, {s, s, 0}, {0, 1, 0}},   {7, {0, s, 0}, {-1, 0, 0}},  {8, {s, 0, 0}, {1, 0, 0}},
-        {9, {0, 0, 0}, {0, 0, 1}},   {-1, {0, 0, 0}, {0, 0, 1}},
+        {0, {-h, -h, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {1, {0, -h, -h}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {2, {h, 0, -h}, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {3, {0, 0, s}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {4, {0, s, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {5, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {6, {s, s, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {7, {0, s, 0}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
+        {8, {s, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {9, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {-1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         ZkGePlane plane({5, 5, 5}, {1, 1, 1});
         tevbStandardPlane(plane, drawing.get(), c.kind);
         EXPECT_TRUE(plane.normal().isEqualTo(c.normal)) << c.kind;
-        EXPECT_TRUE(plane.isOn(c.onPlane)) << c.kind;
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+        plane.getCoordSystem(origin, u, v);
+        EXPECT_TRUE(origin.isEqualTo(c.origin)) << c.kind;
+        EXPECT_TRUE(u.isEqualTo(c.u)) << c.kind;
+        EXPECT_TRUE(v.isEqualTo(c.v)) << c.kind;
     }
 }
 

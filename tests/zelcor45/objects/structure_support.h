@@ -25,6 +25,15 @@ ZkDbObjectId addArc(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d
                     double radius, double a0, double a1);
 ZkDbObjectId addExtrusion(TestDrawing& d, const ZkDbObjectId& profile, double length);
 
+// A drawing whose graph exists before its first object (as in a drawing the host opened), with
+// a 4 x 2 rectangle about the origin of a work plane extruded by 10 up the z axis.
+struct ExtrudedRectangle : ParametricDrawing {
+    TevbDatabaseDataZelcor* ready = data();
+    ZkDbObjectId plane = addPlane(drawing);
+    ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
+    ZkDbObjectId extrusion = addExtrusion(drawing, profile, 10);
+};
+
 // The plane whose x and y axes are the world's x and z (its normal is -y), through origin.
 ZkGeMatrix3d uprightPlane(const ZkGePoint3d& origin);
 

@@ -27,6 +27,37 @@ TEST(GePlane, AxesFollowThePerpendicularRuleAndFormARightHandedFrame) {
     EXPECT_TRUE(a1.crossProduct(a2).isEqualTo(plane.normal()));
 }
 
+// A plane set from two axes keeps them (not made unit, not turned to the rule's) through a
+// transform; set from a normal again it follows the rule; parallel axes give no plane of theirs.
+TEST(GePlane, APlaneSetFromTwoAxesKeepsThem) {
+    ZkGePlane plane({0, 30, 0}, {2, 0, 0}, {0, -1, 0});
+    EXPECT_TRUE(plane.normal().isEqualTo({0, 0, -1}));
+    ZkGePoint3d o;
+    ZkGeVector3d u, v;
+    plane.getCoordSystem(o, u, v);
+    EXPECT_EQ(o, ZkGePoint3d(0, 30, 0));
+    EXPECT_EQ(u, ZkGeVector3d(2, 0, 0));
+    EXPECT_EQ(v, ZkGeVector3d(0, -1, 0));
+
+    plane.transformBy(ZkGeMatrix3d::rotation(kPi / 2, {0, 0, 1}, {0, 0, 0}));
+    plane.getCoordSystem(o, u, v);
+    EXPECT_TRUE(o.isEqualTo({-30, 0, 0}));
+    EXPECT_TRUE(u.isEqualTo({0, 2, 0}));
+    EXPECT_TRUE(v.isEqualTo({1, 0, 0}));
+    EXPECT_TRUE(plane.normal().isEqualTo({0, 0, -1}));
+
+    plane.set({0, 0, 0}, {0, 0, 1});
+    plane.getCoordSystem(o, u, v);
+    EXPECT_TRUE(u.isEqualTo({1, 0, 0}));
+    EXPECT_TRUE(v.isEqualTo({0, 1, 0}));
+
+    plane.set({1, 1, 1}, {1, 0, 0}, {-3, 0, 0});
+    EXPECT_EQ(plane.normal(), ZkGeVector3d(0, 0, 1));
+    plane.getCoordSystem(o, u, v);
+    EXPECT_TRUE(u.isEqualTo({1, 0, 0}));
+    EXPECT_TRUE(v.isEqualTo({0, 1, 0}));
+}
+
 TEST(GePlane, ClosestPointDistanceAndProjection) {
     ZkGePlane plane({0, 0, 2}, {0, 0, -1});
     ZkGePoint3d p(3, 4, 5);

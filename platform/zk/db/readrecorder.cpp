@@ -1,0 +1,82 @@
+#include "zk/db/readrecorder.h"
+
+#include "zk/db/database.h"
+#include "zk/db/object.h"
+
+#include <unordered_map>
+
+namespace {
+// The recorders in force, the innermost last.
+std::vector<ZkDbReadRecorder*>& recorders() {
+    static std::vector<ZkDbReadRecorder*> all;
+    return all;
+}
+
+uint64_t gLastStamp = 0;
+
+// The stamps of objects changed since they were entered, per drawing and handle. An object
+// that has not changed since it was entered has stamp 0.
+using DrawingStamps = std::unordered_map<uint64_t, uint64_t>;
+std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
+    static std::unordered_map<const ZkDbDatabase*, DrawingStamps> all;
+    return all;
+}
+} // namespace
+
+void zkdbNoteChanged(const ZkDbObject* obj) {
+    ZkDbDatabase* db = obj ? obj->database() : nullptr;
+    if (!db) return;
+    stamps()[db][obj->objectId().handle()] = ++gLastStamp;
+}
+
+void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
+    stamps().erase(db);
+}
+
+uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {
+    ZkDbDatabase* db = id.database();
+    if (id.isNull() || !db || !db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
+    const ZkDbObject* obj = db->objectAt(id.handle());
+    if (obj->isWriteEnabled() && obj->isModifiedInOpen()) return ++gLastStamp;
+    auto drawing = stamps().find(db);
+    if (drawing == stamps().end()) return 0;
+    auto it = drawing->second.find(id.handle());
+    return it == drawing->second.end() ? 0 : it->second;
+}
+
+ZkDbReadRecorder::ZkDbReadRecorder() {
+    recorders().push_back(this);
+}
+
+ZkDbReadRecorder::~ZkDbReadRecorder() {
+    std::vector<ZkDbReadRecorder*>& all = recorders();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (*it == this) {
+            all.erase(std::next(it).base());
+            break;
+        }
+}
+
+void ZkDbReadRecorder::noteOpen(const ZkDbObjectId& id) {
+    std::vector<ZkDbReadRecorder*>& all = recorders();
+    if (all.empty() || id.isNull()) return;
+    const uint64_t stamp = zkdbChangeStamp(id);
+    for (ZkDbReadRecorder* r : all)
+        r->reads_.emplace(id, stamp);
+}
+
+void ZkDbReadRecorder::noteReads(const Reads& reads) {
+    for (ZkDbReadRecorder* r : recorders())
+        for (const auto& read : reads)
+            r->reads_.emplace(read.first, read.second);
+}
+
+ZkDbReadRecorder::Reads ZkDbReadRecorder::reads() const {
+    return Reads(reads_.begin(), reads_.end());
+}
+
+bool ZkDbReadRecorder::unchanged(const Reads& reads) {
+    for (const auto& read : reads)
+        if (zkdbChangeStamp(read.first) != read.second) return false;
+    return true;
+}

@@ -1,0 +1,126 @@
+// What a computation read, and whether it still stands: every open is noted by the recorders in
+// force, and every kind of change to a noted object ends what was read.
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/readrecorder.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct ReadRecorder : ::testing::Test {
+    ZkDbDatabase db;
+    ZkDbObjectId a = add({0, 0, 0});
+    ZkDbObjectId b = add({5, 0, 0});
+
+    ZkDbObjectId add(const ZkGePoint3d& at) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* line = new ZkDbLine(at, at + ZkGeVector3d(1, 0, 0));
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        return id;
+    }
+    // What reading a and trying a null-free id that names nothing notes.
+    ZkDbReadRecorder::Reads readA() {
+        ZkDbReadRecorder recorder;
+        ZkDbObjectPointer<ZkDbLine> line(a, ZkDb::kForRead);
+        return recorder.reads();
+    }
+    void move(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<ZkDbLine> line(id, ZkDb::kForWrite);
+        ASSERT_EQ(line->setStartPoint({9, 9, 9}), Zkad::eOk);
+    }
+};
+
+} // namespace
+
+TEST_F(ReadRecorder, NotesEveryOpenInEveryRecorderInForce) {
+    ZkDbReadRecorder outer;
+    ZkDbReadRecorder::Reads inner;
+    {
+        ZkDbReadRecorder recorder;
+        ZkDbObjectPointer<ZkDbLine> line(a, ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbLine> again(a, ZkDb::kForRead);
+        inner = recorder.reads();
+    }
+    ZkDbObjectPointer<ZkDbLine> other(b, ZkDb::kForRead);
+    // A handle that names nothing is read too: its coming would change the answer.
+    ZkDbObjectPointer<ZkDbLine> missing(ZkDbObjectId(&db, 999999), ZkDb::kForRead);
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(inner[0].first, a);
+    const ZkDbReadRecorder::Reads all = outer.reads();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].second, kZkDbNoObjectStamp);
+    EXPECT_TRUE(ZkDbReadRecorder::unchanged(all));
+    // Reads noted again (a kept result used again) reach the recorders in force.
+    ZkDbReadRecorder later;
+    ZkDbReadRecorder::noteReads(inner);
+    EXPECT_EQ(later.reads(), inner);
+}
+
+TEST_F(ReadRecorder, EveryChangeToWhatWasReadEndsIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"read again", [&] { ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForRead); }, false},
+        {"opened for write, unchanged", [&] { ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForWrite); },
+         false},
+        {"another object changed", [&] { move(b); }, false},
+        {"changed", [&] { move(a); }, true},
+        {"erased",
+         [&] {
+             ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForWrite);
+             l->erase();
+         },
+         true},
+        {"changed and downgraded",
+         [&] {
+             ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForWrite);
+             l->setStartPoint({7, 7, 7});
+             l->downgradeOpen();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForWrite, true);
+            if (l->isErased()) l->erase(false);
+        }
+        const ZkDbReadRecorder::Reads reads = readA();
+        c.change();
+        EXPECT_EQ(ZkDbReadRecorder::unchanged(reads), !c.ends) << c.what;
+    }
+}
+
+// A change is seen while its open for write lasts, and undo and redo count as changes.
+TEST_F(ReadRecorder, ChangesInAnOpenAndUndoEndIt) {
+    ZkDbReadRecorder::Reads reads = readA();
+    {
+        ZkDbObjectPointer<ZkDbLine> l(a, ZkDb::kForWrite);
+        EXPECT_TRUE(ZkDbReadRecorder::unchanged(reads));
+        l->setStartPoint({3, 3, 3});
+        EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+        // What is read meanwhile never stands.
+        const ZkDbReadRecorder::Reads during = {{a, zkdbChangeStamp(a)}};
+        EXPECT_FALSE(ZkDbReadRecorder::unchanged(during));
+    }
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+    db.setUndoRecording(true);
+    move(a);
+    reads = readA();
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+    reads = readA();
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    EXPECT_FALSE(ZkDbReadRecorder::unchanged(reads));
+    db.setUndoRecording(false);
+}
