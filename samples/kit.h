@@ -1,0 +1,22 @@
+#pragma once
+
+// What the sample builders share: reporting a refused step, and adding an entity to model
+// space or an object to the named objects dictionary.
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <string>
+
+class ZkDbDatabase;
+class ZkDbEntity;
+class ZkDbObject;
+
+// Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
+// true when the step went through.
+bool sampleCheck(Zkad::ErrorStatus es, const char* what);
+// Appends the entity to model space and closes it; on failure deletes it and answers a null id.
+ZkDbObjectId sampleAppend(ZkDbDatabase* db, ZkDbEntity* entity);
+// Enters the object in the named objects dictionary under name and closes it; on failure
+// deletes it and answers a null id.
+ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObject* object);
