@@ -15,6 +15,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/objectcheck.h"
 #include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"

@@ -16,6 +16,7 @@
 #include "tessaly45/mvpart/panel.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
 #include "zk/db/database.h"
 #include "zk/ge/line3d.h"
 

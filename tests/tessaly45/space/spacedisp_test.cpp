@@ -27,16 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A w x d space at x0 (surfaces 0 bottom, 1 right, 2 top, 3 left), 3 high.
-ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double w, double d = 4.0) {
-    auto* space = new TevbDbESpace;
-    auto profile = std::make_unique<TevSegmentProfile>();
-    profile->addRing(
-        TevSegmentRing::fromPoints({{x0, 0}, {x0 + w, 0}, {x0 + w, d}, {x0, d}}));
-    space->getImpForWrite()->setProfile(*profile, 3.0);
-    return drawing.appendToModelSpace(space);
-}
-
 ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& members,
                      const ZkGePoint3d& at, const std::string& name, double offset,
                      bool mirrored = false) {
