@@ -93,27 +93,9 @@ ZkDbObjectId addRun(ZkDbDatabase* db, const Styles& s, const ZkDbObjectId& style
 
 // The hanger drawn along the duct: a rod across it with a foot at each end.
 ZkDbObjectId addHangerBlock(ZkDbDatabase* db) {
-    ZkDbObjectId block;
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    if (!table) return block;
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName("HANGER");
-    if (!sampleCheck(table->add(block, record), "hanger block")) {
-        delete record;
-        return block;
-    }
-    for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, -14, 0}, {0, 14, 0}},
-                        {{-2, -14, 0}, {2, -14, 0}},
-                        {{-2, 14, 0}, {2, 14, 0}}}) {
-        ZkDbObjectId id;
-        auto* line = new ZkDbLine(a, b);
-        if (sampleCheck(record->appendZkDbEntity(id, line), "hanger line"))
-            line->close();
-        else
-            delete line;
-    }
-    record->close();
-    return block;
+    return sampleAddBlock(db, "HANGER",
+                          {{{0, -14, 0}, {0, 14, 0}}, {{-2, -14, 0}, {2, -14, 0}},
+                           {{-2, 14, 0}, {2, 14, 0}}});
 }
 
 // A panel feeding circuit 1 (120 V) with a device of 180 VA on it.

@@ -57,26 +57,11 @@ double drainSize(ZkDbDatabase* db, const std::vector<std::string>& fixtures) {
 
 // A block of a small diamond around its insertion point.
 ZkDbObjectId addDiamond(ZkDbDatabase* db, const std::string& name) {
-    ZkDbObjectId block;
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    if (!table) return block;
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName(name);
-    if (!sampleCheck(table->add(block, record), name.c_str())) {
-        delete record;
-        return block;
-    }
     const ZkGePoint3d loop[] = {{-2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {0, -2, 0}};
-    for (size_t i = 0; i < 4; ++i) {
-        ZkDbObjectId id;
-        auto* line = new ZkDbLine(loop[i], loop[(i + 1) % 4]);
-        if (sampleCheck(record->appendZkDbEntity(id, line), "diamond line"))
-            line->close();
-        else
-            delete line;
-    }
-    record->close();
-    return block;
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> lines;
+    for (size_t i = 0; i < 4; ++i)
+        lines.emplace_back(loop[i], loop[(i + 1) % 4]);
+    return sampleAddBlock(db, name, lines);
 }
 
 // A fitting style of the type code drawn as a diamond, with a connector on each side.

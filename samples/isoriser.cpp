@@ -30,30 +30,6 @@
 
 namespace {
 
-// A block of the lines given (pairs of points), under name.
-ZkDbObjectId addBlock(ZkDbDatabase* db, const std::string& name,
-                      const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
-    ZkDbObjectId block;
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    if (!table) return block;
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName(name);
-    if (!sampleCheck(table->add(block, record), name.c_str())) {
-        delete record;
-        return block;
-    }
-    for (const auto& [p, q] : lines) {
-        ZkDbObjectId id;
-        auto* edge = new ZkDbLine(p, q);
-        if (sampleCheck(record->appendZkDbEntity(id, edge), "block line"))
-            edge->close();
-        else
-            delete edge;
-    }
-    record->close();
-    return block;
-}
-
 // A bow tie along `along` whose two bases run along `across`, 1 from its centre.
 ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3d& along,
                     const ZkGeVector3d& across) {
@@ -63,7 +39,7 @@ ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3
         const ZkGePoint3d a = o + along * side + across * 0.6, b = o + along * side - across * 0.6;
         lines.insert(lines.end(), {{o, a}, {a, b}, {b, o}});
     }
-    return addBlock(db, name, lines);
+    return sampleAddBlock(db, name, lines);
 }
 
 // The valve style: a square in plan, and for each isometric plane a bow tie along the axis the
@@ -72,7 +48,7 @@ ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3
 ZkDbObjectId addValveStyle(ZkDbDatabase* db) {
     auto* valve = new TevbDbSchematicSymbolStyle;
     auto* plain = new TevbMvPartViewDef;
-    plain->setBlockId(addBlock(db, "VALVE_PLAN", {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
+    plain->setBlockId(sampleAddBlock(db, "VALVE_PLAN", {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
                                                    {{-0.8, 0.8, 0}, {0.8, 0.8, 0}},
                                                    {{0.8, 0.8, 0}, {0.8, -0.8, 0}},
                                                    {{0.8, -0.8, 0}, {-0.8, -0.8, 0}}}));

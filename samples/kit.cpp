@@ -4,6 +4,7 @@
 
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 
 #include <atomic>
@@ -47,4 +48,27 @@ ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObjec
     else
         delete object;
     return id;
+}
+
+ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
+                            const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
+    ZkDbObjectId block;
+    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+    if (!sampleCheck(table.openStatus(), "block table")) return block;
+    auto* record = new ZkDbBlockTableRecord;
+    record->setName(name);
+    if (!sampleCheck(table->add(block, record), name.c_str())) {
+        delete record;
+        return ZkDbObjectId();
+    }
+    for (const auto& [from, to] : lines) {
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine(from, to);
+        if (sampleCheck(record->appendZkDbEntity(id, line), "block line"))
+            line->close();
+        else
+            delete line;
+    }
+    record->close();
+    return block;
 }

@@ -6,7 +6,11 @@
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
+#include "zk/ge/vector.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 class ZkDbDatabase;
 class ZkDbEntity;
@@ -20,3 +24,6 @@ ZkDbObjectId sampleAppend(ZkDbDatabase* db, ZkDbEntity* entity);
 // Enters the object in the named objects dictionary under name and closes it; on failure
 // deletes it and answers a null id.
 ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObject* object);
+// Adds a block of the lines given (pairs of points) under name; a null id when refused.
+ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
+                            const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
