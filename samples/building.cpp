@@ -93,9 +93,9 @@ ZkDbObjectId addRun(ZkDbDatabase* db, const Styles& s, const ZkDbObjectId& style
 
 // The hanger drawn along the duct: a rod across it with a foot at each end.
 ZkDbObjectId addHangerBlock(ZkDbDatabase* db) {
-    return sampleAddBlock(db, "HANGER",
-                          {{{0, -14, 0}, {0, 14, 0}}, {{-2, -14, 0}, {2, -14, 0}},
-                           {{-2, 14, 0}, {2, 14, 0}}});
+    return sampleAddBlock(
+        db, "HANGER",
+        {{{0, -14, 0}, {0, 14, 0}}, {{-2, -14, 0}, {2, -14, 0}}, {{-2, 14, 0}, {2, 14, 0}}});
 }
 
 // A panel feeding circuit 1 (120 V) with a device of 180 VA on it.
@@ -235,8 +235,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
         }
     }
     out.conduit = addRun<TevbDbConduit>(db, s, s.conduit, {0, 90, 0}, 120);
-    out.pipe =
-        addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, 0}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
+    out.pipe = addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, 0}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
     for (const ZkDbObjectId& small : {out.conduit, out.pipe}) {
         ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
         if (run) run->setProfile(round);
@@ -291,8 +290,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
             }
     }
     {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true),
-                                                     ZkDb::kForWrite);
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
         if (config) {
             TevImpDisplayConfig* imp = config->configForWrite();
             for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {

@@ -88,11 +88,12 @@ ZkDbObjectId addFittingStyle(ZkDbDatabase* db, const std::string& name, uint32_t
 } // namespace
 
 ZkDbObjectId sampleAddDrain(ZkDbDatabase* db, const SampleDrainage& d,
-                            const std::vector<ZkGePoint3d>& points, double slope,
-                            double elevation, const std::vector<std::string>& fixtures) {
+                            const std::vector<ZkGePoint3d>& points, double slope, double elevation,
+                            const std::vector<std::string>& fixtures) {
     auto* pipe = new TevbDbSchematicPipe;
     for (size_t i = 1; i < points.size(); ++i) {
-        std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
+        std::unique_ptr<ZkGeCurve3d> seg =
+            std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
         sampleCheck(pipe->appendSegment(seg, kUp), "drain line");
     }
     pipe->setStyleId(d.pipeStyle);
@@ -174,12 +175,12 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
         delete style;
     d.elbowStyle = addFittingStyle(db, "Elbow", 301);
     d.teeStyle = addFittingStyle(db, "Tee", 303);
-    d.pipes.push_back(sampleAddDrain(db, d, {{0, 0, 0}, {60, 0, 0}, {60, -40, 0}}, 0.02, 0.0,
-                              {"Water closet"}));
+    d.pipes.push_back(
+        sampleAddDrain(db, d, {{0, 0, 0}, {60, 0, 0}, {60, -40, 0}}, 0.02, 0.0, {"Water closet"}));
     d.pipes.push_back(sampleAddDrain(db, d, {{64, -44, 0}, {140, -44, 0}}, 0.02, -1.0,
-                              {"Water closet", "Lavatory", "Shower"}));
+                                     {"Water closet", "Lavatory", "Shower"}));
     d.pipes.push_back(sampleAddDrain(db, d, {{144, -44, 0}, {144, -100, 0}}, -0.01, -2.5,
-                              {"Water closet", "Lavatory", "Shower", "Lavatory", "Shower"}));
+                                     {"Water closet", "Lavatory", "Shower", "Lavatory", "Shower"}));
     d.fittings.push_back(addFitting(db, d, d.elbowStyle, {62, -42, 0}, 1.0));
     d.fittings.push_back(addFitting(db, d, d.teeStyle, {142, -44, 0}, 2.0));
     if (withVent) {

@@ -195,8 +195,8 @@ void addFlexRuns(ZkDbDatabase* db) {
 std::unique_ptr<TevSegmentProfile> rectangle(double x0, double y0, double w, double d) {
     auto p = std::make_unique<TevSegmentProfile>();
     sampleCheck(p->addRing(TevSegmentRing::fromPoints(
-                 {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
-             "space ring");
+                    {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
+                "space ring");
     return p;
 }
 
@@ -572,21 +572,30 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "and a pipe; a panel circuit; two spaces in a zone",
          &buildBuilding,
          {1, 2, 11, 12, 13, 14, 15}},
-        {"drainage", "drains sized from the drawing's tables, joined by fittings, hopping a vent",
-         &buildDrainage, {1, 2}},
-        {"wiring", "a panel circuit: devices wired with ticks, arrows, hops, gaps and a junction",
-         &buildWiring, {1, 2}},
+        {"drainage",
+         "drains sized from the drawing's tables, joined by fittings, hopping a vent",
+         &buildDrainage,
+         {1, 2}},
+        {"wiring",
+         "a panel circuit: devices wired with ticks, arrows, hops, gaps and a junction",
+         &buildWiring,
+         {1, 2}},
         {"isoriser",
          "an isometric riser diagram: lines on the three planes, valve symbols and labels",
-         &buildIsoRiser, {1, 2}},
+         &buildIsoRiser,
+         {1, 2}},
         {"spaces",
          "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
-         &buildSpaces, {1, 2, 4}},
+         &buildSpaces,
+         {1, 2, 4}},
         {"flexruns",
          "a flexible duct joined between two ducts, a flexible pipe and a custom duct fitting",
-         &buildFlexRuns, {1, 2, 11, 12, 13, 15}},
-        {"sketch", "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
-         &addSketch, {1, 2}},
+         &buildFlexRuns,
+         {1, 2, 11, 12, 13, 15}},
+        {"sketch",
+         "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
+         &addSketch,
+         {1, 2}},
         {"runs", "one run of each family", &addRuns, {}},
         {"riser", "a riser with the rise and drop styles of every family", &addRiser, {}},
         {"fittings", "fittings of every family", &addFittings, {}},

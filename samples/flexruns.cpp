@@ -92,10 +92,10 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
             sampleCheck(open->setDoubleLineSpacing(1.0), "flexible duct 2-line spacing");
         }
     }
-    out.pipe = addChain(db, new TevbDbPipeFlex, {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}},
-                        0.5);
-    out.custom = addChain(db, new TevbDbDuctCustomFitting, {{0, -12, 0}, {10, -12, 0}, {18, -6, 0}},
-                          1.5);
+    out.pipe =
+        addChain(db, new TevbDbPipeFlex, {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}}, 0.5);
+    out.custom =
+        addChain(db, new TevbDbDuctCustomFitting, {{0, -12, 0}, {10, -12, 0}, {18, -6, 0}}, 1.5);
     // The duct hatches in light grey (colour 9), so that a picture of the drawing shows the
     // lines and patterns under them.
     for (ZkRxClass* repClass :

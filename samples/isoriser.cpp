@@ -48,17 +48,17 @@ ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3
 ZkDbObjectId addValveStyle(ZkDbDatabase* db) {
     auto* valve = new TevbDbSchematicSymbolStyle;
     auto* plain = new TevbMvPartViewDef;
-    plain->setBlockId(sampleAddBlock(db, "VALVE_PLAN", {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
-                                                   {{-0.8, 0.8, 0}, {0.8, 0.8, 0}},
-                                                   {{0.8, 0.8, 0}, {0.8, -0.8, 0}},
-                                                   {{0.8, -0.8, 0}, {-0.8, -0.8, 0}}}));
+    plain->setBlockId(sampleAddBlock(db, "VALVE_PLAN",
+                                     {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
+                                      {{-0.8, 0.8, 0}, {0.8, 0.8, 0}},
+                                      {{0.8, 0.8, 0}, {0.8, -0.8, 0}},
+                                      {{0.8, -0.8, 0}, {-0.8, -0.8, 0}}}));
     plain->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
     plain->setAppliesToAllReps(1);
     if (!sampleCheck(valve->addViewDef(plain), "valve plan view")) delete plain;
-    const ZkDbObjectId blocks[] = {
-        bowTie(db, "VALVE_LEFT", sampleIsoAxis(90), sampleIsoAxis(150)),
-        bowTie(db, "VALVE_TOP", sampleIsoAxis(30), sampleIsoAxis(150)),
-        bowTie(db, "VALVE_RIGHT", sampleIsoAxis(90), sampleIsoAxis(30))};
+    const ZkDbObjectId blocks[] = {bowTie(db, "VALVE_LEFT", sampleIsoAxis(90), sampleIsoAxis(150)),
+                                   bowTie(db, "VALVE_TOP", sampleIsoAxis(30), sampleIsoAxis(150)),
+                                   bowTie(db, "VALVE_RIGHT", sampleIsoAxis(90), sampleIsoAxis(30))};
     for (int plane = 0; plane < 3; ++plane)
         for (int index : {0, 1, 4, 5}) {
             auto* view = new TevbMvPartViewDef;

@@ -78,8 +78,8 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent);
 // A drain of the drainage sample's style and system through the points, of a slope and an
 // elevation, sized from the tables by the fixtures it carries.
 ZkDbObjectId sampleAddDrain(ZkDbDatabase* db, const SampleDrainage& drainage,
-                            const std::vector<ZkGePoint3d>& points, double slope,
-                            double elevation, const std::vector<std::string>& fixtures);
+                            const std::vector<ZkGePoint3d>& points, double slope, double elevation,
+                            const std::vector<std::string>& fixtures);
 // The sizes the drains of the drainage sample get from the tables: 2, 3 and 3.
 std::vector<double> sampleDrainageSizes();
 

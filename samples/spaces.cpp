@@ -19,9 +19,9 @@ namespace {
 ZkDbObjectId addSpace(ZkDbDatabase* db, double x0, double w, double d) {
     auto* space = new TevbDbESpace;
     TevSegmentProfile profile;
-    sampleCheck(profile.addRing(
-                    TevSegmentRing::fromPoints({{x0, 0}, {x0 + w, 0}, {x0 + w, d}, {x0, d}})),
-                "space outline");
+    sampleCheck(
+        profile.addRing(TevSegmentRing::fromPoints({{x0, 0}, {x0 + w, 0}, {x0 + w, d}, {x0, d}})),
+        "space outline");
     sampleCheck(space->getImpForWrite()->setProfile(profile, 3.0), "space profile");
     return sampleAppend(db, space);
 }
@@ -29,8 +29,7 @@ ZkDbObjectId addSpace(ZkDbDatabase* db, double x0, double w, double d) {
 // A zone at `at` holding the members, its outline `offset` outside theirs; seen from below
 // when mirrored.
 ZkDbObjectId addZone(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& members,
-                     const ZkGePoint3d& at, const std::string& name, double offset,
-                     bool mirrored) {
+                     const ZkGePoint3d& at, const std::string& name, double offset, bool mirrored) {
     auto* zone = new TevbDbEZone;
     TevbImpEZone* imp = zone->getImpForWrite();
     imp->setLocation(at);

@@ -38,7 +38,8 @@ struct Wiring {
         c->setPosition(ZkGePoint3d::kOrigin);
         c->setSystemType(kTevbPowerSystemType);
         if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
-        const ZkDbObjectId styleOfPart = sampleAddNamed(db, "PART" + std::to_string(++parts), style);
+        const ZkDbObjectId styleOfPart =
+            sampleAddNamed(db, "PART" + std::to_string(++parts), style);
         auto* obj = new T;
         obj->setStyleId(styleOfPart);
         obj->getImpForWrite()->setLocation(at);
@@ -129,7 +130,8 @@ SampleWiring sampleBuildWiring(ZkDbDatabase* db) {
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
         if (config)
             for (int kind : {1, 2})
-                config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
+                config->configForWrite()->setRepresentation(kind, "TevbDbWire",
+                                                            "TevbDbDispRepWire");
     }
     ZkDbObjectId tick, arrow, dot;
     sampleCheck(tevbEnsureTickMarkLineBlock(tick, db), "tick block");
@@ -143,7 +145,8 @@ SampleWiring sampleBuildWiring(ZkDbDatabase* db) {
     sampleCheck(tevbCreateCircuitIn(db, "C1", "", out.panel, ZkDbObjectId(), kTevbPowerSystemType,
                                     {}, out.circuit),
                 "circuit");
-    for (const ZkGePoint3d& at : {ZkGePoint3d(20, 0, 0), ZkGePoint3d(40, 0, 0), ZkGePoint3d(60, 20, 0)})
+    for (const ZkGePoint3d& at :
+         {ZkGePoint3d(20, 0, 0), ZkGePoint3d(40, 0, 0), ZkGePoint3d(60, 20, 0)})
         out.devices.push_back(w.device(at, 2.0, out.circuit));
     out.home = w.wire({{20, 0, 0}, {6, 8, 0}}, hops);
     w.ticked(out.home, 0.5, true);

@@ -217,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-// Seeds: a new drawing as the host makes it, the sample drawings (samples/samples.h, named "sample-NAME") and the test
-// data's saved drawings, as files.
+// Seeds: a new drawing as the host makes it, the sample drawings (samples/samples.h, named
+// "sample-NAME") and the test data's saved drawings, as files.
 int fuzzWriteSeeds(const std::string& dir) {
     VhHost& host = fuzzHost();
     int written = 0;

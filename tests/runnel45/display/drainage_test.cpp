@@ -46,7 +46,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);

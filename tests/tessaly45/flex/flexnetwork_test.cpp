@@ -161,8 +161,8 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     const int refused = sampleRefusedSteps();
     const SampleFlexRuns sample = sampleBuildFlexRuns(db.get());
     EXPECT_EQ(sampleRefusedSteps(), refused);
-    const ZkDbObjectId a = sample.first, b = sample.second, flex = sample.flex,
-                       pipe = sample.pipe, custom = sample.custom;
+    const ZkDbObjectId a = sample.first, b = sample.second, flex = sample.flex, pipe = sample.pipe,
+                       custom = sample.custom;
     // The ducts meet the flexible duct's ends, (10,0,0) and (20,0,0), and do not run past them.
     {
         ZkDbObjectPointer<TevbDbDuct> first(a, ZkDb::kForRead), second(b, ZkDb::kForRead);

@@ -553,8 +553,8 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     const SampleBuilding building = sampleBuildBuilding(db.get());
     EXPECT_EQ(sampleRefusedSteps(), refused);
     const ZkDbObjectId duct = building.duct, riser = building.riser, tray = building.tray,
-                       conduit = building.conduit, pipe = building.pipe,
-                       lower = building.lower, upper = building.upper;
+                       conduit = building.conduit, pipe = building.pipe, lower = building.lower,
+                       upper = building.upper;
     services->processMemberUpdates(db.get(), 0);
     // Every kind draws something of every run.
     for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {

@@ -809,7 +809,6 @@ TEST_F(SchematicDisplayTest, AStartJoinedToACircleSymbolIsTrimmedAndMarkedThere)
     EXPECT_NEAR(lineStart, r + 0.25, 1e-6);
 }
 
-
 // An isometric riser for the eye: a vertical riser of the left plane with a valve, a branch
 // along 30 degrees in the top plane with a valve, a rise of the right plane with a valve, each
 // valve a bow tie drawn in its plane (its block for that plane); the lines are broken at the
