@@ -11,6 +11,7 @@
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -37,6 +38,9 @@
 #include <utility>
 
 namespace {
+
+// The runs hang below the ceiling of the rooms (96 high), the upper duct of the crossing above it.
+constexpr double kCeiling = 80.0;
 
 // A style of the class on the profile, entered in its dictionary under name.
 template <class Style, class Dict>
@@ -103,7 +107,7 @@ void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
     TevbDictCircuit(db).dictionaryId(true);
     auto* panel = new TevbDbPanel;
     panel->setPanelName("LP-1");
-    panel->setLocation({200, -60, 0});
+    panel->setLocation({250, -50, 0});
     out.panel = sampleAppend(db, panel);
     sampleCheck(tevbCreateCircuitIn(db, "1", "", out.panel, {}, kTevbPowerSystemType,
                                     {TevbCircuitPropertyValue(kTevbCircuitRealProperty, 120.0)},
@@ -111,7 +115,7 @@ void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
                 "circuit");
     auto* device = new TevbDbDevice;
     device->setStyleId(TevbDictDeviceStyle(db).getDefaultId());
-    device->setLocation({240, -60, 0});
+    device->setLocation({230, 140, 0});
     auto* connector = new TevbConnectionComponentMember;
     connector->setConnectorIndex(1);
     connector->setKey(1);
@@ -128,14 +132,14 @@ void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
     sampleCheck(values.setDoubleValue(kTevbCircuitRealProperty, 1, -2.0), "device voltage");
 }
 
-// Two spaces 120 square and 96 high below the runs, linked through their shared wall, in a zone.
+// Two rooms 140 x 200 and 96 high around the runs, linked through their shared wall, in a zone.
 void addSpaces(ZkDbDatabase* db, SampleBuilding& out) {
-    for (double x0 : {0.0, 120.0}) {
+    for (double x0 : {-20.0, 120.0}) {
         auto* space = new TevbDbESpace;
         sampleCheck(space->getImpForWrite()->setDatabaseDefaults(db), "space defaults");
         TevSegmentProfile profile;
         sampleCheck(profile.addRing(TevSegmentRing::fromPoints(
-                        {{x0, -260}, {x0 + 120, -260}, {x0 + 120, -140}, {x0, -140}})),
+                        {{x0, -60}, {x0 + 140, -60}, {x0 + 140, 150}, {x0, 150}})),
                     "space outline");
         sampleCheck(space->getImpForWrite()->setProfile(profile, 96.0), "space profile");
         space->getImpForWrite()->setChangeRate(4.0);
@@ -146,7 +150,7 @@ void addSpaces(ZkDbDatabase* db, SampleBuilding& out) {
         if (west) sampleCheck(west->linkSurface(1, out.spaces[1], 3, true), "space link");
     }
     auto* zone = new TevbDbEZone;
-    zone->getImpForWrite()->setLocation({120, -300, 0});
+    zone->getImpForWrite()->setLocation({120, -100, 0});
     zone->getImpForWrite()->setName("Zone 1");
     out.zone = sampleAppend(db, zone);
     ZkDbObjectPointer<TevbDbEZone> open(out.zone, ZkDb::kForWrite);
@@ -198,9 +202,10 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     const ZkDbObjectId hanger = addHangerBlock(db);
     const ZkDbObjectId round = profileDef(db, 1, 6, 6);
 
-    out.duct = addRun<TevbDbDuct>(db, s, s.duct, {0, 0, 0}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
+    out.duct =
+        addRun<TevbDbDuct>(db, s, s.duct, {0, 0, kCeiling}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
     // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
-    out.riser = addRun<TevbDbDuct>(db, s, s.duct, {120, 0, 0}, 40, ZkGeVector3d::kXAxis, 1);
+    out.riser = addRun<TevbDbDuct>(db, s, s.duct, {120, 0, kCeiling}, 40, ZkGeVector3d::kXAxis, 1);
     {
         ZkDbObjectPointer<TevbDbSegment> run(out.riser, ZkDb::kForWrite);
         if (run) {
@@ -224,9 +229,9 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     }
     // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
     // short of the upper one's outline.
-    out.lower = addRun<TevbDbDuct>(db, s, s.duct, {200, -20, 0}, 160, ZkGeVector3d::kYAxis);
-    out.upper = addRun<TevbDbDuct>(db, s, s.duct, {160, 60, 30}, 100);
-    out.tray = addRun<TevbDbCableTray>(db, s, s.tray, {0, 50, 0}, 120);
+    out.lower = addRun<TevbDbDuct>(db, s, s.duct, {200, -20, kCeiling}, 160, ZkGeVector3d::kYAxis);
+    out.upper = addRun<TevbDbDuct>(db, s, s.duct, {160, 60, kCeiling + 30}, 100);
+    out.tray = addRun<TevbDbCableTray>(db, s, s.tray, {0, 50, kCeiling}, 120);
     {
         ZkDbObjectPointer<TevbDbCableTray> open(out.tray, ZkDb::kForWrite);
         if (open) {
@@ -234,8 +239,9 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
             open->setPatternSpacing(8.0);
         }
     }
-    out.conduit = addRun<TevbDbConduit>(db, s, s.conduit, {0, 90, 0}, 120);
-    out.pipe = addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, 0}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
+    out.conduit = addRun<TevbDbConduit>(db, s, s.conduit, {0, 90, kCeiling}, 120);
+    out.pipe =
+        addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, kCeiling}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
     for (const ZkDbObjectId& small : {out.conduit, out.pipe}) {
         ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
         if (run) run->setProfile(round);
@@ -250,7 +256,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
         auto* fitting = new TevbDbDuctFitting;
         sampleCheck(fitting->setDatabaseDefaults(db), "tee defaults");
         if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
-        fitting->getImpForWrite()->setLocation({40, -60, 0});
+        fitting->getImpForWrite()->setLocation({40, -30, kCeiling});
         out.tee = sampleAppend(db, fitting);
     }
     addCircuit(db, out);
@@ -273,6 +279,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     // visible lines only, so that the halo gap shows.
     for (auto [repClass, shown] :
          {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
+          {TevbDbDispRepDuctFitting2Line::desc(), true},
           {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
         ZkDbObjectPointer<TevDbDispProps> props(defaultProps(db, repClass), ZkDb::kForWrite);
         if (!props) continue;

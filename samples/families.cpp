@@ -550,6 +550,10 @@ void buildWiring(ZkDbDatabase* db) {
     sampleBuildWiring(db);
 }
 
+void buildSketch(ZkDbDatabase* db) {
+    sampleBuildSketch(db);
+}
+
 void buildFlexRuns(ZkDbDatabase* db) {
     sampleBuildFlexRuns(db);
 }
@@ -594,13 +598,17 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          {1, 2, 11, 12, 13, 15}},
         {"sketch",
          "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
-         &addSketch,
+         &buildSketch,
          {1, 2}},
         {"runs", "one run of each family", &addRuns, {}},
         {"riser", "a riser with the rise and drop styles of every family", &addRiser, {}},
         {"fittings", "fittings of every family", &addFittings, {}},
         {"plumbing", "a plumbing line and a plumbing fitting", &addPlumbing, {}},
         {"labels", "schematic lines, a symbol, a label curve and a part", &addLabels, {}},
+        {"constraints",
+         "a Zelcor45 sketch with every constraint and dimension kind",
+         &addSketch,
+         {}},
         {"structure", "Zelcor45 solids of every modifier kind", &addStructure, {}},
         {"everything", "every family but the Zelcor45 solids", &addEverything, {}},
     };

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::printf("The sample drawings and their renders are in %s:\n", folder.c_str());
     for (const std::string& line : written)
         std::printf("  %s\n", line.c_str());
-    std::printf("Open one with build/bin/vellumhost (list, render, schedule); view an SVG in a "
+    std::printf("Open one with build/bin/vellumhost (info, render, schedule); view an SVG in a "
                 "browser.\n");
     return failures ? 1 : 0;
 }

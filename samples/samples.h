@@ -43,10 +43,11 @@ int sampleRefusedSteps();
 void sampleForEach(VhHost& host,
                    const std::function<void(const std::string& name, ZkDbDatabase* db)>& fn);
 
-// The building: a duct of 120 with insulation, hangers on its 2-line view and a flanged start,
-// ending in a tee joined to a riser; two ducts crossing at different heights; a cable tray, a
-// conduit and an insulated pipe; a duct tee on its own; a panel feeding a circuit with a device
-// on it; two linked spaces in a zone below the runs. In inches; plan graphics kept in the file.
+// The building: two rooms 96 high in a zone, linked through their shared wall; below their
+// ceiling a duct of 120 with insulation, hangers on its 2-line view and a flanged start, ending
+// in a tee joined to a riser; two ducts crossing at different heights; a cable tray, a conduit
+// and an insulated pipe; a duct tee on its own; a panel feeding a circuit with a device on it.
+// In inches; plan graphics kept in the file.
 // The view kinds 1 (plan), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind
 // of the segment) and 15 (schematic) are configured for every run family.
 struct SampleBuilding {
@@ -128,3 +129,16 @@ struct SampleSpaces {
 };
 SampleSpaces sampleBuildSpaces(ZkDbDatabase* db);
 ZkDbObjectId sampleAddMirroredZone(ZkDbDatabase* db);
+
+// The Zelcor45 sketch: on a work plane at the origin, a rectangle of four corner points and four
+// sides drawn roughly, each side's ends coincident with its corners, the sides perpendicular, a
+// width of 40 and a depth of 25, the first corner and side fixed; solved, and its profile
+// extruded 10 into a solid.
+constexpr double kSampleSketchWidth = 40.0;
+constexpr double kSampleSketchDepth = 25.0;
+constexpr double kSampleSketchHeight = 10.0;
+struct SampleSketch {
+    ZkDbObjectId plane, profile, extrusion;
+    std::vector<ZkDbObjectId> corners, sides, dimensions;
+};
+SampleSketch sampleBuildSketch(ZkDbDatabase* db);

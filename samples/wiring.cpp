@@ -4,6 +4,7 @@
 #include "kit.h"
 #include "samples.h"
 
+#include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitvalues.h"
@@ -31,9 +32,20 @@ struct Wiring {
     int parts = 0;
     int styles = 0;
 
-    // A device or panel with one power connector at its location, of a style of its own.
-    template <class T, class Style> ZkDbObjectId part(const ZkGePoint3d& at, double elevation) {
+    // A device or panel with one power connector at its location, of a style of its own drawn
+    // as a rectangle half w by half h about it.
+    template <class T, class Style>
+    ZkDbObjectId part(const ZkGePoint3d& at, double elevation, double w, double h) {
         auto* style = new Style;
+        auto* view = new TevbMvPartViewDef;
+        view->setBlockId(sampleAddBlock(db, "PART" + std::to_string(parts + 1) + "_BLOCK",
+                                        {{{-w, -h, 0}, {w, -h, 0}},
+                                         {{w, -h, 0}, {w, h, 0}},
+                                         {{w, h, 0}, {-w, h, 0}},
+                                         {{-w, h, 0}, {-w, -h, 0}}}));
+        view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+        view->setAppliesToAllReps(1);
+        if (!sampleCheck(style->addViewDef(view), "part view")) delete view;
         auto* c = new TevbMvPartConnector;
         c->setPosition(ZkGePoint3d::kOrigin);
         c->setSystemType(kTevbPowerSystemType);
@@ -49,7 +61,7 @@ struct Wiring {
     }
 
     ZkDbObjectId device(const ZkGePoint3d& at, double elevation, const ZkDbObjectId& circuit) {
-        const ZkDbObjectId id = part<TevbDbDevice, TevbDbDeviceStyle>(at, elevation);
+        const ZkDbObjectId id = part<TevbDbDevice, TevbDbDeviceStyle>(at, elevation, 1.5, 1.5);
         ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite);
         if (open)
             sampleCheck(TevbDynamicProperties(open.object())
@@ -128,10 +140,15 @@ SampleWiring sampleBuildWiring(ZkDbDatabase* db) {
     tevbDefaultElectricConnectorStyle(w.connectorStyle, db);
     {
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
-        if (config)
+        if (config) {
+            TevImpDisplayConfig* imp = config->configForWrite();
             for (int kind : {1, 2})
-                config->configForWrite()->setRepresentation(kind, "TevbDbWire",
-                                                            "TevbDbDispRepWire");
+                imp->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
+            imp->setRepresentation(1, "TevbDbDevice", "TevbDbDispRepDevicePlan");
+            imp->setRepresentation(2, "TevbDbDevice", "TevbDbDispRepDeviceModel");
+            imp->setRepresentation(1, "TevbDbPanel", "TevbDbDispRepPanelPlan");
+            imp->setRepresentation(2, "TevbDbPanel", "TevbDbDispRepPanelModel");
+        }
     }
     ZkDbObjectId tick, arrow, dot;
     sampleCheck(tevbEnsureTickMarkLineBlock(tick, db), "tick block");
@@ -140,7 +157,7 @@ SampleWiring sampleBuildWiring(ZkDbDatabase* db) {
     const ZkDbObjectId hops = w.wireStyle(1, 1, tick, arrow, dot);
     const ZkDbObjectId gaps = w.wireStyle(2, 1, tick, arrow, dot);
     const ZkDbObjectId behind = w.wireStyle(1, 2, tick, arrow, dot);
-    out.panel = w.part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+    out.panel = w.part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0, 1.5, 4.0);
     TevbDictCircuit(db).dictionaryId(true);
     sampleCheck(tevbCreateCircuitIn(db, "C1", "", out.panel, ZkDbObjectId(), kTevbPowerSystemType,
                                     {}, out.circuit),
