@@ -47,12 +47,7 @@ template <class Style, class Dict>
 ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& profile) {
     auto* style = new Style;
     style->getImpForWrite()->setProfileId(profile);
-    ZkDbObjectId id;
-    if (sampleCheck(Dict(db).add(name, style, id), name))
-        style->close();
-    else
-        delete style;
-    return id;
+    return sampleAddTo<Dict>(db, name, style);
 }
 
 // The profile definition of a made shape, the drawing's own when it has one of that size.

@@ -77,12 +77,7 @@ ZkDbObjectId addFittingStyle(ZkDbDatabase* db, const std::string& name, uint32_t
         c->setDirection({x, 0, 0});
         if (!sampleCheck(style->addConnector(c), "fitting connector")) delete c;
     }
-    ZkDbObjectId id;
-    if (sampleCheck(TevbDictSchematicPipeFittingStyle(db).add(name, style, id), name.c_str()))
-        style->close();
-    else
-        delete style;
-    return id;
+    return sampleAddTo<TevbDictSchematicPipeFittingStyle>(db, name, style);
 }
 
 } // namespace
@@ -138,41 +133,26 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
         units->setRecord("Water closet", 1, 4.0, 0.0, 0.0);
         units->setRecord("Lavatory", 1, 1.0, 0.0, 0.0);
         units->setRecord("Shower", 1, 2.0, 0.0, 0.0);
-        ZkDbObjectId id;
-        if (sampleCheck(TevbDictFixtureUnitTableDef(db).add("Residential", units, id),
-                        "fixture unit table"))
-            units->close();
-        else
-            delete units;
+        sampleAddTo<TevbDictFixtureUnitTableDef>(db, "Residential", units);
         auto* sanitary = new TevbDbSanitaryPipeTableDef;
         sanitary->setBranchRecord(1.5, 3.0);
         sanitary->setBranchRecord(2.0, 6.0);
         sanitary->setBranchRecord(3.0, 20.0);
         sanitary->setBranchRecord(4.0, 160.0);
-        if (sampleCheck(TevbDictSanitaryPipeTableDef(db).add("Drainage", sanitary, id),
-                        "sanitary table"))
-            sanitary->close();
-        else
-            delete sanitary;
+        sampleAddTo<TevbDictSanitaryPipeTableDef>(db, "Drainage", sanitary);
     }
     auto* def = new TevbDbPlumbingSystemDef;
     def->setAbbreviation("SAN");
     def->setKindFlag(4);
     def->setSwitch(true);
-    if (sampleCheck(TevbDictPlumbingSystemDef(db).add("Sanitary", def, d.system), "system"))
-        def->close();
-    else
-        delete def;
+    d.system = sampleAddTo<TevbDictPlumbingSystemDef>(db, "Sanitary", def);
     auto* style = new TevbDbSchematicPipeStyle;
     if (withVent) {
         // The drain hops over what it crosses.
         style->setCrossingMode(1);
         style->setCrossingWidth(4.0);
     }
-    if (sampleCheck(TevbDictSchematicPipeStyle(db).add("Drain", style, d.pipeStyle), "drain style"))
-        style->close();
-    else
-        delete style;
+    d.pipeStyle = sampleAddTo<TevbDictSchematicPipeStyle>(db, "Drain", style);
     d.elbowStyle = addFittingStyle(db, "Elbow", 301);
     d.teeStyle = addFittingStyle(db, "Tee", 303);
     d.pipes.push_back(
@@ -185,12 +165,8 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
     d.fittings.push_back(addFitting(db, d, d.teeStyle, {142, -44, 0}, 2.0));
     if (withVent) {
         // A vent of a style that draws no crossings, below the second drain at (100, -44).
-        auto* vent = new TevbDbSchematicPipeStyle;
-        ZkDbObjectId ventStyle;
-        if (sampleCheck(TevbDictSchematicPipeStyle(db).add("Vent", vent, ventStyle), "vent style"))
-            vent->close();
-        else
-            delete vent;
+        const ZkDbObjectId ventStyle =
+            sampleAddTo<TevbDictSchematicPipeStyle>(db, "Vent", new TevbDbSchematicPipeStyle);
         d.vent = sampleAddDrain(db, d, {{100, -20, 0}, {100, -70, 0}}, 0.0, -3.0, {});
         ZkDbObjectPointer<TevbDbSchematicPipe> open(d.vent, ZkDb::kForWrite);
         if (open) open->setStyleId(ventStyle);

@@ -85,12 +85,7 @@ ZkDbObjectId addLineStyle(ZkDbDatabase* db) {
     s->setEndMarkerScale(marker);
     s->setStartMarkerBlockId(dot);
     s->setEndMarkerBlockId(dot);
-    ZkDbObjectId id;
-    if (sampleCheck(TevbDictSchematicStyle(db).add("Hot water", s, id), "line style"))
-        s->close();
-    else
-        delete s;
-    return id;
+    return sampleAddTo<TevbDictSchematicStyle>(db, "Hot water", s);
 }
 
 // A schematic line of one piece on an isometric plane.

@@ -21,6 +21,17 @@ class ZkDbObject;
 bool sampleCheck(Zkad::ErrorStatus es, const char* what);
 // Appends the entity to model space and closes it; on failure deletes it and answers a null id.
 ZkDbObjectId sampleAppend(ZkDbDatabase* db, ZkDbEntity* entity);
+// Enters the object in the drawing's dictionary of the class Dict under name and closes it; on
+// failure deletes it and answers a null id.
+template <class Dict, class T>
+ZkDbObjectId sampleAddTo(ZkDbDatabase* db, const std::string& name, T* object) {
+    ZkDbObjectId id;
+    if (sampleCheck(Dict(db).add(name, object, id), name.c_str()))
+        object->close();
+    else
+        delete object;
+    return id;
+}
 // Enters the object in the named objects dictionary under name and closes it; on failure
 // deletes it and answers a null id.
 ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObject* object);

@@ -95,13 +95,7 @@ struct Wiring {
         sampleCheck(s->setArrowScale(1.5), "arrow scale");
         sampleCheck(s->setJunctionBlockId(dot), "junction block");
         sampleCheck(s->setJunctionScale(0.5), "junction scale");
-        ZkDbObjectId id;
-        if (sampleCheck(TevbDictWireStyle(db).add("Wire " + std::to_string(++styles), s, id),
-                        "wire style"))
-            s->close();
-        else
-            delete s;
-        return id;
+        return sampleAddTo<TevbDictWireStyle>(db, "Wire " + std::to_string(++styles), s);
     }
 
     ZkDbObjectId wire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& style) {
