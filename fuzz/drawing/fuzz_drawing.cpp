@@ -217,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-// Seeds: a new drawing as the host makes it, the sample drawings (fuzz/samples.h) and the test
-// data's saved drawings, as files.
+// Seeds: a new drawing as the host makes it, the sample drawings (samples/samples.h, named
+// "sample-NAME") and the test data's saved drawings, as files.
 int fuzzWriteSeeds(const std::string& dir) {
     VhHost& host = fuzzHost();
     int written = 0;
@@ -235,7 +235,9 @@ int fuzzWriteSeeds(const std::string& dir) {
     std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
     seed("new-drawing", db.get());
     host.closeDrawing(db);
-    fuzzForEachSample(host, seed);
+    sampleForEach(host, [&](const std::string& name, ZkDbDatabase* sample) {
+        seed("sample-" + name, sample);
+    });
     for (const char* file : {"tessaly45-populated", "zelcor45-vars"}) {
         const std::vector<uint8_t> bytes =
             readFile(std::string(VELLUM_TEST_DATA_DIR) + "/" + file + ".vdw");

@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // Seeds: each class's default object as a file-filer DWG stream and as DXF items, and the
-// objects of the sample drawings (fuzz/samples.h: every family with its fields set) and of the
+// objects of the sample drawings (samples/samples.h: every family with its fields set) and of the
 // test data's saved drawings, in both forms, a few of each class; a base class with no object
 // of its own is seeded from an object derived from it.
 namespace {
@@ -382,10 +382,10 @@ int fuzzWriteSeeds(const std::string& dir) {
             }
         });
     };
-    fuzzForEachSample(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
+    sampleForEach(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
         seedDrawing(db);
-        if (name == "sample-structure") seedBases(db);
-        if (name != "sample-everything") return;
+        if (name == "structure") seedBases(db);
+        if (name != "everything") return;
         seedBases(db);
         // A class no sample holds gets an object filled with the defaults of the drawing that
         // holds every family (its styles, systems, definitions and settings).

@@ -10,6 +10,7 @@
 #include "runnel45/tables/sanitarytable.h"
 
 #include "../frame/loaded_module.h"
+#include "samples.h"
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/anchor/anchors.h"
@@ -45,39 +46,9 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
-
-// What an interface module does to size a drain: the fixture units the pipe carries, from the
-// drawing's fixture-unit table, and the smallest branch size of the sanitary table that takes
-// them (0 when none does).
-double drainSize(ZkDbDatabase* db, const std::vector<std::string>& fixtures) {
-    double units = 0.0;
-    {
-        ZkDbObjectId id;
-        TevbDictFixtureUnitTableDef(db).getAt("Residential", id);
-        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> table(id, ZkDb::kForWrite);
-        if (!table) return 0.0;
-        for (const std::string& name : fixtures) {
-            double v1 = 0, v2 = 0, v3 = 0;
-            if (table->lookup(name, 1, v1, v2, v3) == Zkad::eOk) units += v1;
-        }
-    }
-    ZkDbObjectId id;
-    TevbDictSanitaryPipeTableDef(db).getAt("Drainage", id);
-    ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> table(id, ZkDb::kForWrite);
-    if (!table) return 0.0;
-    double best = 0.0;
-    for (int32_t i = 0; i < table->getBranchRecordCount(); ++i) {
-        double size = 0, capacity = 0;
-        if (table->getBranchRecordAt(i, size, capacity) != Zkad::eOk) continue;
-        if (capacity >= units && (best == 0.0 || size < best)) best = size;
-    }
-    return best;
-}
 
 class DrainageTest : public ::testing::Test {
 protected:
@@ -90,72 +61,6 @@ protected:
         tevSetDrawingScale(drawing.get(), 8.0);
     }
 
-    ZkDbObjectId addBlock(const std::string& name) {
-        ZkDbObjectPointer<ZkDbBlockTable> table(drawing.db().blockTableId(), ZkDb::kForWrite);
-        auto* record = new ZkDbBlockTableRecord;
-        record->setName(name);
-        ZkDbObjectId block, id;
-        EXPECT_EQ(table->add(block, record), Zkad::eOk);
-        // A small diamond around the insertion point.
-        const std::vector<ZkGePoint3d> loop{{-2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {0, -2, 0}};
-        for (size_t i = 0; i < loop.size(); ++i) {
-            auto* line = new ZkDbLine(loop[i], loop[(i + 1) % loop.size()]);
-            record->appendZkDbEntity(id, line);
-            line->close();
-        }
-        record->close();
-        return block;
-    }
-
-    ZkDbObjectId addFittingStyle(const std::string& name, uint32_t code) {
-        auto* style = new TevbDbSchematicPipeFittingStyle;
-        style->setTypeCode(code);
-        TevbMvPartViewDef* view = nullptr;
-        tevbCreateBlockViewDefAllReps(view, addBlock(name + "_BLOCK"), 0, drawing.get());
-        if (view) style->addViewDef(view);
-        for (double x : {-2.0, 2.0}) {
-            auto* c = new TevbMvPartConnector;
-            c->setPosition({x, 0, 0});
-            c->setDirection({x, 0, 0});
-            style->addConnector(c);
-        }
-        ZkDbObjectId id;
-        EXPECT_EQ(TevbDictSchematicPipeFittingStyle(drawing.get()).add(name, style, id), Zkad::eOk);
-        style->close();
-        return id;
-    }
-
-    ZkDbObjectId addPipe(const std::vector<ZkGePoint3d>& points, double slope, double elevation,
-                         const std::vector<std::string>& fixtures) {
-        auto* pipe = new TevbDbSchematicPipe;
-        for (size_t i = 1; i < points.size(); ++i) {
-            std::unique_ptr<ZkGeCurve3d> seg =
-                std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
-            EXPECT_EQ(pipe->appendSegment(seg, kUp), Zkad::eOk);
-        }
-        pipe->setStyleId(pipeStyle);
-        pipe->setSlope(slope);
-        pipe->setElevation(elevation);
-        pipe->setAnnotationValue(drainSize(drawing.get(), fixtures));
-        const ZkDbObjectId id = drawing.appendToModelSpace(pipe);
-        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForWrite);
-        open->setSystemId(system);
-        return id;
-    }
-
-    ZkDbObjectId addFitting(const ZkDbObjectId& style, const ZkGePoint3d& at, double text) {
-        auto* fitting = new TevbDbSchematicPipeFitting;
-        TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
-        imp->setLocation(at);
-        imp->setStyleId(style);
-        fitting->setLengthValue(text);
-        const ZkDbObjectId id = drawing.appendToModelSpace(fitting);
-        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(id, ZkDb::kForWrite);
-        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
-        open->setSystemId(system);
-        return id;
-    }
-
     // The drawing's member index hears the pipes, as in a drawing the module opened.
     void trackPipes() {
         ASSERT_NE(tevDbManager()->addRecord(drawing.get()), nullptr);
@@ -165,64 +70,24 @@ protected:
         data->getMessageObject()->setGraphTracking(true);
     }
 
-    // A vent pipe of a style that draws no crossings, passing below the second drain (which
-    // hops over it: the drain style's crossing mode is 1) at (100, -44).
-    void addVent() {
-        {
-            ZkDbObjectPointer<TevbDbSchematicPipeStyle> drain(pipeStyle, ZkDb::kForWrite);
-            drain->setCrossingMode(1);
-            drain->setCrossingWidth(4.0);
-        }
-        auto* style = new TevbDbSchematicPipeStyle;
-        ZkDbObjectId ventStyle;
-        ASSERT_EQ(TevbDictSchematicPipeStyle(drawing.get()).add("Vent", style, ventStyle),
-                  Zkad::eOk);
-        style->close();
-        vent = addPipe({{100, -20, 0}, {100, -70, 0}}, 0.0, -3.0, {});
-        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(vent, ZkDb::kForWrite);
-        pipe->setStyleId(ventStyle);
+    // A drain of the sample's style and system (samples/drainage.cpp).
+    ZkDbObjectId addPipe(const std::vector<ZkGePoint3d>& points, double slope, double elevation,
+                         const std::vector<std::string>& fixtures) {
+        return sampleAddDrain(drawing.get(), sample, points, slope, elevation, fixtures);
     }
 
-    // The drainage system: tables, a sanitary system with chamfered corners and bend marks,
-    // three sloped pipes joined by two fittings.
-    void build() {
-        {
-            auto* units = new TevbDbFixtureUnitTableDef;
-            units->setRecord("Water closet", 1, 4.0, 0.0, 0.0);
-            units->setRecord("Lavatory", 1, 1.0, 0.0, 0.0);
-            units->setRecord("Shower", 1, 2.0, 0.0, 0.0);
-            ZkDbObjectId id;
-            ASSERT_EQ(TevbDictFixtureUnitTableDef(drawing.get()).add("Residential", units, id),
-                      Zkad::eOk);
-            units->close();
-            auto* sanitary = new TevbDbSanitaryPipeTableDef;
-            sanitary->setBranchRecord(1.5, 3.0);
-            sanitary->setBranchRecord(2.0, 6.0);
-            sanitary->setBranchRecord(3.0, 20.0);
-            sanitary->setBranchRecord(4.0, 160.0);
-            ASSERT_EQ(TevbDictSanitaryPipeTableDef(drawing.get()).add("Drainage", sanitary, id),
-                      Zkad::eOk);
-            sanitary->close();
-        }
-        auto* def = new TevbDbPlumbingSystemDef;
-        def->setAbbreviation("SAN");
-        def->setKindFlag(4);
-        def->setSwitch(true);
-        ASSERT_EQ(TevbDictPlumbingSystemDef(drawing.get()).add("Sanitary", def, system), Zkad::eOk);
-        def->close();
-        auto* style = new TevbDbSchematicPipeStyle;
-        ASSERT_EQ(TevbDictSchematicPipeStyle(drawing.get()).add("Drain", style, pipeStyle),
-                  Zkad::eOk);
-        style->close();
-        const ZkDbObjectId elbow = addFittingStyle("Elbow", 301);
-        const ZkDbObjectId tee = addFittingStyle("Tee", 303);
-        pipes.push_back(addPipe({{0, 0, 0}, {60, 0, 0}, {60, -40, 0}}, 0.02, 0.0, {"Water closet"}));
-        pipes.push_back(addPipe({{64, -44, 0}, {140, -44, 0}}, 0.02, -1.0,
-                                {"Water closet", "Lavatory", "Shower"}));
-        pipes.push_back(addPipe({{144, -44, 0}, {144, -100, 0}}, -0.01, -2.5,
-                                {"Water closet", "Lavatory", "Shower", "Lavatory", "Shower"}));
-        fittings.push_back(addFitting(elbow, {62, -42, 0}, 1.0));
-        fittings.push_back(addFitting(tee, {142, -44, 0}, 2.0));
+    // The drainage sample (samples/drainage.cpp): tables, a sanitary system with chamfered
+    // corners and bend marks, three sloped drains joined by two fittings; with the vent, a vent
+    // pipe below the second drain, which hops over it.
+    void build(bool withVent = false) {
+        const int refused = sampleRefusedSteps();
+        sample = sampleBuildDrainage(drawing.get(), withVent);
+        EXPECT_EQ(sampleRefusedSteps(), refused);
+        system = sample.system;
+        pipeStyle = sample.pipeStyle;
+        pipes = sample.pipes;
+        fittings = sample.fittings;
+        vent = sample.vent;
     }
 
     // The world points drawn for one object in plan.
@@ -241,6 +106,7 @@ protected:
     }
 
     TestDrawing drawing;
+    SampleDrainage sample;
     ZkDbObjectId system, pipeStyle;
     std::vector<ZkDbObjectId> pipes, fittings;
     ZkDbObjectId vent;
@@ -288,10 +154,10 @@ TEST(PipeDisplayRules, ChamfersCutEachCornerAndKeepShortLines) {
 
 TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     trackPipes();
-    build();
-    addVent();
+    build(true);
     // Sizes from the tables by the fixture units carried: 4, 7 and 10 units.
-    const double want[] = {2.0, 3.0, 3.0};
+    const std::vector<double> want = sampleDrainageSizes();
+    ASSERT_EQ(want, (std::vector<double>{2.0, 3.0, 3.0}));
     for (size_t i = 0; i < pipes.size(); ++i) {
         ZkDbObjectPointer<TevbDbSchematicPipe> pipe(pipes[i], ZkDb::kForRead);
         EXPECT_DOUBLE_EQ(pipe->annotationValue(), want[i]) << i;
@@ -310,11 +176,6 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     EXPECT_TRUE(hasPoint(second, {102, -44, 0}));
     EXPECT_FALSE(drawn(vent).empty());
 
-    const char* keep = std::getenv("RUNNEL_DRAINAGE_SAMPLE");
-    const fs::path dir = fs::path(::testing::TempDir()) / "runnel_drainage_sample";
-    const std::string file = keep && *keep ? std::string(keep) : (dir / "drainage.vdw").string();
-    if (!(keep && *keep)) fs::create_directories(dir);
-    ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), file), Zkad::eOk);
     ReopenedDrawing reopened = saveAndReopen(drawing.db());
     ASSERT_EQ(reopened.status, Zkad::eOk);
     for (size_t i = 0; i < pipes.size(); ++i) {
@@ -322,7 +183,6 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
         ASSERT_TRUE(pipe);
         EXPECT_DOUBLE_EQ(pipe->annotationValue(), want[i]) << i;
     }
-    if (!(keep && *keep)) fs::remove_all(dir);
 }
 
 

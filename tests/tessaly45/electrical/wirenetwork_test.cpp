@@ -1,5 +1,7 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
 
+#include "samples.h"
+
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/wire.h"
@@ -695,73 +697,18 @@ TEST_F(WireCleanupTest, AClosedWireRefreshesEachTouchedNeighbourOnce) {
     EXPECT_FALSE(manager()->getSuspendFlag());
 }
 
-// The sample circuit: a panel, three devices, a home run with its arrow, a wire with ticks
-// crossed by two wires (a hop over one, a gap cut by the other), a tee of three wires with
-// junction blocks, and the run lines of the circuit added to model space. With
-// TESSALY_WIRE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
+// The sample circuit (samples/wiring.cpp): a panel, three devices, a home run with its arrow, a
+// wire with ticks crossed by two wires (a hop over one, a gap cut by the other), a tee of three
+// wires with junction blocks, and the run lines of the circuit added to model space; the
+// `samples` program writes the same drawing and renders it.
 TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
     services->getDatabaseData(db.get())->openProcessed = true;
-    // Members carry the drawing's electric connector style, so that the drawing, opened again,
-    // joins them as the module does (its wires meet in the clean-up collection).
-    tevbDefaultElectricConnectorStyle(styleId, db.get());
-    ASSERT_FALSE(styleId.isNull());
-    {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        for (int kind : {1, 2})
-            config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
-    }
-    ZkDbObjectId tick, arrow, dot;
-    ASSERT_EQ(tevbEnsureTickMarkLineBlock(tick, db.get()), Zkad::eOk);
-    ASSERT_EQ(tevbEnsureClosedBlankArrowBlock(arrow, db.get()), Zkad::eOk);
-    ASSERT_EQ(tevbEnsureCircDrop1LineBlock(dot, db.get()), Zkad::eOk);
-    auto makeStyle = [&](int32_t mode, uint16_t priority) {
-        const ZkDbObjectId id = wireStyle(mode, false);
-        ZkDbObjectPointer<TevbDbWireStyle> s(id, ZkDb::kForWrite);
-        const uint16_t counts[4] = {3, 1, 1, 0};
-        const double rotations[4] = {kTevTickForwardAngle, kTevQuarterTurn, kTevTickBackAngle, 0};
-        for (int g = 1; g <= 4; ++g) {
-            EXPECT_EQ(s->setTickBlockId(g, tick), Zkad::eOk);
-            EXPECT_EQ(s->setTickScale(g, 1.6), Zkad::eOk);
-            EXPECT_EQ(s->setTickRotation(g, rotations[g - 1]), Zkad::eOk);
-            EXPECT_EQ(s->setGroupTickCount(g, counts[g - 1]), Zkad::eOk);
-        }
-        EXPECT_EQ(s->setTickSpacing(0.6), Zkad::eOk);
-        EXPECT_EQ(s->setGapAfterGroup(1, 1.2), Zkad::eOk);
-        EXPECT_EQ(s->setGapAfterGroup(2, 1.2), Zkad::eOk);
-        EXPECT_EQ(s->setTicksOnWires(true), Zkad::eOk);
-        EXPECT_EQ(s->setTicksOnHomeRuns(true), Zkad::eOk);
-        EXPECT_EQ(s->setCrossingSize(2.0), Zkad::eOk);
-        EXPECT_EQ(s->setCrossingPriority(priority), Zkad::eOk);
-        EXPECT_EQ(s->setArrowBlockId(arrow), Zkad::eOk);
-        EXPECT_EQ(s->setArrowScale(1.5), Zkad::eOk);
-        EXPECT_EQ(s->setJunctionBlockId(dot), Zkad::eOk);
-        EXPECT_EQ(s->setJunctionScale(0.5), Zkad::eOk);
-        return id;
-    };
-    const ZkDbObjectId hops = makeStyle(1, 1), gaps = makeStyle(2, 1), behind = makeStyle(1, 2);
-    const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
-    const ZkDbObjectId c = circuit("C1", panel);
-    const std::vector<ZkDbObjectId> devices{device({20, 0, 0}, 2.0, c), device({40, 0, 0}, 2.0, c),
-                                            device({60, 20, 0}, 2.0, c)};
-    auto ticked = [&](const ZkDbObjectId& id, double position, bool homeRun) {
-        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
-        EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(position)), Zkad::eOk);
-        EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
-        EXPECT_EQ(w->setHomeRun(homeRun), Zkad::eOk);
-    };
-    const ZkDbObjectId home = styledWire({{20, 0, 0}, {6, 8, 0}}, hops);
-    ticked(home, 0.5, true);
-    const ZkDbObjectId between = styledWire({{20, 0, 0}, {40, 0, 0}}, hops);
-    ticked(between, 0.5, false);
-    // Two wires crossing the ticked one: it is in front of the first (priority 1 against 2) and
-    // hops over it; the second, drawn later at the same priority, gaps it.
-    const ZkDbObjectId crossing = styledWire({{27, -10, 0}, {27, 10, 0}}, behind);
-    const ZkDbObjectId gapping = styledWire({{34, -10, 0}, {34, 10, 0}}, gaps);
-    // The tee: three wires meeting at (60, 0), and on to the third device.
-    const ZkDbObjectId feed = styledWire({{40, 0, 0}, {60, 0, 0}}, hops);
-    const ZkDbObjectId up = styledWire({{60, 0, 0}, {60, 20, 0}}, hops);
-    const ZkDbObjectId on = styledWire({{60, 0, 0}, {75, 0, 0}}, hops);
+    const int refused = sampleRefusedSteps();
+    const SampleWiring sample = sampleBuildWiring(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    const ZkDbObjectId c = sample.circuit, home = sample.home, between = sample.between,
+                       crossing = sample.crossing, gapping = sample.gapping, feed = sample.feed,
+                       up = sample.up, on = sample.on;
     const auto count = [&](const ZkDbObjectId& id) {
         ZkGiRecorder recorder;
         {
@@ -781,11 +728,6 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
     EXPECT_EQ(count(crossing).second, 0u);
     TevbCircuitRuns runs(c, nullptr);
     ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
-
-    const char* keep = std::getenv("TESSALY_WIRE_SAMPLE");
-    if (keep && *keep) {
-        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
-    }
 }
 
 namespace {

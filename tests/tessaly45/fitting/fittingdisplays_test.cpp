@@ -1398,9 +1398,9 @@ TEST_F(FittingDisplayTest, CustomSegmentBlocksFollowTheDefinitionInUse) {
 
 // A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
 // tee with three ducts, an elbow turning the run to +Y, a transition to a narrower duct, and a
-// cable tray turning through a tray elbow with rungs. With TESSALY_FITTING_NETWORK=FILE set the
-// drawing is kept; the view kinds are 1 (plan: 2-line ducts and trays), 2 (model), 11 (1-line),
-// 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and 15 (schematic).
+// cable tray turning through a tray elbow with rungs. The view kinds are 1 (plan: 2-line ducts and
+// trays), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and
+// 15 (schematic).
 TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     auto addDuct = [&](const ZkDbObjectId& profile, const ZkGePoint3d& at, double length,
                        const ZkGeVector3d& direction, const ZkDbObjectId& style) {
@@ -1509,9 +1509,5 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             tevDrawObject(&ctx, member.object());
             EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
         }
-    }
-    const char* keep = std::getenv("TESSALY_FITTING_NETWORK");
-    if (keep && *keep) {
-        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
     }
 }

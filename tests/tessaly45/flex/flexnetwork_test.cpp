@@ -1,6 +1,8 @@
 #include "tessaly45/graph/graphfixture.h"
 #include "vellum_test_paths.h"
 
+#include "samples.h"
+
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
@@ -153,25 +155,14 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
 // A sample drawing: a flexible duct between two ducts, a flexible pipe and a duct custom
 // fitting, each with round profiles; it reopens with every member and a fresh host process
 // renders it in the plan, model, 1-line (11), 2-line (12), haloed-line (13) and schematic (15)
-// views. With TESSALY_FLEX_SAMPLE=FILE set the drawing is kept there.
+// views.
 TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     services->getDatabaseData(db.get())->openProcessed = true;
-    // Ducts and the flexible duct with the drawing's default styles.
-    auto duct = [&](double from) {
-        auto* run = new TevbDbDuct;
-        EXPECT_EQ(run->setDatabaseDefaults(db.get()), Zkad::eOk);
-        run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
-        // Ten long, to end where the flexible duct starts (and start where it ends), and round
-        // of its radius.
-        EXPECT_EQ(run->setLineLength(10.0), Zkad::eOk);
-        auto profile = std::make_unique<TevProfile>();
-        EXPECT_EQ(profile->makeCircle(1.0), Zkad::eOk);
-        EXPECT_EQ(run->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
-        run->syncConnectionComponents(run->getStyleId(), 0);
-        return append(run);
-    };
-    const ZkDbObjectId a = duct(0), b = duct(20);
-    const ZkDbObjectId flex = addFlex(a, b);
+    const int refused = sampleRefusedSteps();
+    const SampleFlexRuns sample = sampleBuildFlexRuns(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    const ZkDbObjectId a = sample.first, b = sample.second, flex = sample.flex, pipe = sample.pipe,
+                       custom = sample.custom;
     // The ducts meet the flexible duct's ends, (10,0,0) and (20,0,0), and do not run past them.
     {
         ZkDbObjectPointer<TevbDbDuct> first(a, ZkDb::kForRead), second(b, ZkDb::kForRead);
@@ -182,62 +173,9 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
         EXPECT_NEAR(first->getImpForRead()->getEndPoint().distanceTo(start), 0.0, 1e-9);
         EXPECT_NEAR(second->getImpForRead()->getStartPoint().distanceTo(end), 0.0, 1e-9);
     }
-    {
-        ZkDbObjectPointer<TevbDbDuctFlex> open(flex, ZkDb::kForWrite);
-        open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
-            TevbDictDuctFlexStyle(db.get()).TevDict::getDefaultId());
-    }
-    auto round = [](TevbImpMultiSegment* imp, double radius) {
-        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
-            auto p = std::make_unique<TevProfile>();
-            EXPECT_EQ(p->makeCircle(radius), Zkad::eOk);
-            EXPECT_EQ(imp->setStartProfile(std::move(p), i), Zkad::eOk);
-        }
-    };
-    {
-        ZkDbObjectPointer<TevbDbDuctFlex> open(flex, ZkDb::kForWrite);
-        round(open->getImpForWrite(), 1.0);
-        ASSERT_EQ(open->setSingleLineSpacing(1.0), Zkad::eOk);
-        ASSERT_EQ(open->setDoubleLineSpacing(1.0), Zkad::eOk);
-    }
-    auto chain = [&](TevbDbMultiSegment* member, const std::vector<ZkGePoint3d>& points,
-                     double radius) {
-        member->setDatabaseDefaults(db.get());
-        for (size_t i = 0; i + 1 < points.size(); ++i) {
-            std::unique_ptr<ZkGeCurve3d> c =
-                std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-            EXPECT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
-                      Zkad::eOk);
-        }
-        round(member->getImpForWrite(), radius);
-        EXPECT_EQ(member->updateJointCuts(), Zkad::eOk);
-        return append(member);
-    };
-    const ZkDbObjectId pipe =
-        chain(new TevbDbPipeFlex, {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}}, 0.5);
-    const ZkDbObjectId custom =
-        chain(new TevbDbDuctCustomFitting, {{0, -12, 0}, {10, -12, 0}, {18, -6, 0}}, 1.5);
-
-    // The duct hatches in light grey (color 9), so that a picture of the drawing shows the lines
-    // and patterns under them (a picture fills hatches whole).
-    for (ZkRxClass* repClass :
-         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctHaloedLine::desc(),
-          TevbDbDispRepDuctFlex2Line::desc(), TevbDbDispRepDuctFlexHaloedLine::desc(),
-          TevbDbDispRepDuctCustomFitting2Line::desc(),
-          TevbDbDispRepDuctCustomFittingHaloedLine::desc()}) {
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
-                                            ZkDb::kForRead);
-        ZkDbObjectPointer<TevDbDispProps> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
-        ASSERT_TRUE(props);
-        TevDispComp* hatch = props->propsForWrite()->hatchComponent(0);
-        ASSERT_NE(hatch, nullptr);
-        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
-    }
-    const char* keep = std::getenv("TESSALY_FLEX_SAMPLE");
     const fs::path dir = fs::path(::testing::TempDir()) / "flex_sample_drawing";
     fs::create_directories(dir);
-    const std::string file = keep ? std::string(keep) : (dir / "flex_sample.zdw").string();
+    const std::string file = (dir / "flex_sample.zdw").string();
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     {
         std::unique_ptr<ZkDbDatabase> reopened;
@@ -258,5 +196,5 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(fs::exists(svg) && fs::file_size(svg) > 200);
     }
-    if (!keep) fs::remove_all(dir);
+    fs::remove_all(dir);
 }

@@ -340,12 +340,11 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
         for (const ZkDbObjectId& id : {part, device, panel})
             EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
     }
-    const char* keep = std::getenv("TESSALY_PART_SAMPLE");
     const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_display_sample";
-    const std::string file = keep && *keep ? std::string(keep) : (dir / "parts.vdw").string();
-    if (!(keep && *keep)) fs::create_directories(dir);
+    const std::string file = (dir / "parts.vdw").string();
+    fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-    if (!(keep && *keep)) fs::remove_all(dir);
+    fs::remove_all(dir);
 }
 
 namespace {
@@ -601,11 +600,6 @@ TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
     };
     for (const Expect& e : expects)
         EXPECT_EQ(hasPoint(points, e.point), e.drawn) << e.what;
-    // TESSALY_CONNECTOR_SAMPLE names a file to keep the drawing in (to render it).
-    configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
-    if (const char* keep = std::getenv("TESSALY_CONNECTOR_SAMPLE"); keep && *keep) {
-        EXPECT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
-    }
 }
 
 // Under the connector editing mode the grips and stretch points are the connector polyline's:

@@ -3,6 +3,8 @@
 
 #include "tessaly45/run/familydisplayfixture.h"
 
+#include "samples.h"
+
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -543,221 +545,19 @@ TEST_F(RunDisplayTest, CustomSegmentBlockDrawsInItsOwnBracket) {
     EXPECT_EQ(layers().front(), "C0");
 }
 
-// A small network of every family, drawn through every view kind, saved as a drawing for
-// `vellumhost render`. With TESSALY_RUN_NETWORK set, the drawing is written there and kept
-// (README: "Drawing runs"); the view kinds are 1 (plan: 2-line ducts and trays, 1-line conduits
-// and pipes), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind of the
-// segment) and 15 (schematic).
+// The building sample (samples/building.cpp: a network of every family, with a riser, a
+// crossing, fittings, a circuit and spaces), drawn through every view kind, saved and opened
+// again; the `samples` program writes the same drawing and renders it.
 TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
-    ZkDbObjectId block;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* record = new ZkDbBlockTableRecord;
-        record->setName("HANGER");
-        ASSERT_EQ(table->add(block, record), Zkad::eOk);
-        ZkDbObjectId id;
-        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, -14, 0}, {0, 14, 0}},
-                            {{-2, -14, 0}, {2, -14, 0}},
-                            {{-2, 14, 0}, {2, 14, 0}}}) {
-            auto* line = new ZkDbLine(a, b);
-            ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
-            line->close();
-        }
-        record->close();
-    }
-    ZkDbObjectId round;
-    ASSERT_EQ(tevbAddSizedProfileDef(round, db.get(), 1, 6, 6, 6, 6), Zkad::eOk);
-    const ZkDbObjectId duct =
-        addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
-    // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
-    const ZkDbObjectId riser =
-        addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40, ZkGeVector3d::kXAxis, 1);
-    {
-        ZkDbObjectPointer<TevbDbSegment> run(riser, ZkDb::kForWrite);
-        ASSERT_EQ(run->getImpForWrite()->setNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
-        ASSERT_EQ(run->getImpForWrite()->setRotation(M_PI / 2), Zkad::eOk);
-    }
-    // The duct ends in the drawing's standard fitting definition (a tee) joined to the riser,
-    // and starts with a flanged end: 1-line views mark both ends, schematic views tick the end
-    // with its definition, 2-line views draw the definition's end part.
-    const ZkDbObjectId tee = TevbDictFittingDef(db.get()).getDefaultId();
-    ASSERT_FALSE(tee.isNull());
-    {
-        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
-        ASSERT_EQ(run->setEndFittingDefId(tee), Zkad::eOk);
-        TevbImpSegment* imp = run->getImpForWrite();
-        ASSERT_EQ(imp->findConnectionComponent(1)->setConnectionType(2), Zkad::eOk);
-        ASSERT_EQ(imp->findConnectionComponent(2)->setConnectionType(3), Zkad::eOk);
-    }
-    // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
-    // short of the upper one's outline.
-    const ZkDbObjectId lower =
-        addRun<TevbDbDuct>(ductStyle, {200, -20, 0}, 160, ZkGeVector3d::kYAxis);
-    const ZkDbObjectId upper = addRun<TevbDbDuct>(ductStyle, {160, 60, 30}, 100);
-    const ZkDbObjectId tray = addRun<TevbDbCableTray>(trayStyle, {0, 50, 0}, 120);
-    {
-        ZkDbObjectPointer<TevbDbCableTray> open(tray, ZkDb::kForWrite);
-        open->setPatternKind(0);
-        open->setPatternSpacing(8.0);
-    }
-    const ZkDbObjectId conduit = addRun<TevbDbConduit>(conduitStyle, {0, 90, 0}, 120);
-    const ZkDbObjectId pipe =
-        addRun<TevbDbPipe>(pipeStyle, {0, 120, 0}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
-    for (const ZkDbObjectId& small : {conduit, pipe}) {
-        ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
-        run->setProfile(round);
-    }
-    // For the schedules of the sample: the drawing in inches (areas and volumes listed in
-    // square and cubic feet), a duct tee on its own, a panel feeding a circuit with
-    // a device on it, and two spaces in a zone below the runs.
-    {
-        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db.get(), true),
-                                                    ZkDb::kForWrite);
-        ASSERT_TRUE(setup);
-        ASSERT_EQ(setup->setUnitCode(kTevUnitInches), Zkad::eOk);
-    }
-    {
-        auto* fitting = new TevbDbDuctFitting;
-        ASSERT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
-        ASSERT_EQ(fitting->setFittingDefId(tee), Zkad::eOk);
-        fitting->getImpForWrite()->setLocation({40, -60, 0});
-        ZkDbObjectPointer<ZkDbBlockTableRecord> model(db->modelSpaceId(), ZkDb::kForWrite);
-        ZkDbObjectId id;
-        ASSERT_EQ(model->appendZkDbEntity(id, fitting), Zkad::eOk);
-        fitting->close();
-    }
-    {
-        TevbDictCircuit(db.get()).dictionaryId(true);
-        auto* panel = new TevbDbPanel;
-        panel->setPanelName("LP-1");
-        panel->setLocation({200, -60, 0});
-        const ZkDbObjectId panelId = appendEntity(panel);
-        ZkDbObjectId circuit;
-        ASSERT_EQ(tevbCreateCircuitIn(db.get(), "1", "", panelId, {}, kTevbPowerSystemType,
-                                      {TevbCircuitPropertyValue(kTevbCircuitRealProperty, 120.0)},
-                                      circuit),
-                  Zkad::eOk);
-        auto* device = new TevbDbDevice;
-        const ZkDbObjectId deviceStyle = TevbDictDeviceStyle(db.get()).getDefaultId();
-        ASSERT_FALSE(deviceStyle.isNull());
-        device->setStyleId(deviceStyle);
-        device->setLocation({240, -60, 0});
-        auto* connector = new TevbConnectionComponentMember;
-        connector->setConnectorIndex(1);
-        connector->setKey(1);
-        connector->setSystemType(kTevbPowerSystemType);
-        if (device->addConnectionComponent(connector) != Zkad::eOk) delete connector;
-        const ZkDbObjectId deviceId = appendEntity(device);
-        ZkDbObjectPointer<TevbDbDevice> open(deviceId, ZkDb::kForWrite);
-        ASSERT_TRUE(open);
-        TevbDynamicProperties values(open.object());
-        ASSERT_EQ(values.setObjectIdValue(kTevbCircuitProperty, 1, circuit), Zkad::eOk);
-        ASSERT_EQ(values.setDoubleValue(kTevbLoadProperty, 1, 180.0), Zkad::eOk);
-        // The connector takes its circuit's voltage.
-        ASSERT_EQ(values.setDoubleValue(kTevbCircuitRealProperty, 1, -2.0), Zkad::eOk);
-    }
-    {
-        std::vector<ZkDbObjectId> spaces;
-        for (double x0 : {0.0, 120.0}) {
-            auto* space = new TevbDbESpace;
-            ASSERT_EQ(space->getImpForWrite()->setDatabaseDefaults(db.get()), Zkad::eOk);
-            const auto profile = std::make_unique<TevSegmentProfile>();
-            ASSERT_EQ(profile->addRing(TevSegmentRing::fromPoints(
-                          {{x0, -260}, {x0 + 120, -260}, {x0 + 120, -140}, {x0, -140}})),
-                      Zkad::eOk);
-            ASSERT_EQ(space->getImpForWrite()->setProfile(*profile, 96.0), Zkad::eOk);
-            space->getImpForWrite()->setChangeRate(4.0);
-            spaces.push_back(appendEntity(space));
-        }
-        {
-            ZkDbObjectPointer<TevbDbESpace> west(spaces[0], ZkDb::kForWrite);
-            ASSERT_EQ(west->linkSurface(1, spaces[1], 3, true), Zkad::eOk);
-        }
-        auto* zone = new TevbDbEZone;
-        zone->getImpForWrite()->setLocation({120, -300, 0});
-        zone->getImpForWrite()->setName("Zone 1");
-        const ZkDbObjectId zoneId = appendEntity(zone);
-        ZkDbObjectPointer<TevbDbEZone> open(zoneId, ZkDb::kForWrite);
-        for (const ZkDbObjectId& space : spaces) ASSERT_EQ(open->addMember(space), Zkad::eOk);
-    }
-    // The duct's 2-line view carries a hanger every 30 along it.
-    {
-        ZkDbObjectPointer<TevDbDispRep> rep(
-            tevRepresentationObjectId(db.get(), TevbDbDispRepDuct2Line::desc(), true),
-            ZkDb::kForRead);
-        ZkDbObjectPointer<TevbDbDispPropsDuct> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
-        auto* record = new TevbCustomSegmentBlock;
-        record->setBlockId(block);
-        record->setRepeated(true);
-        record->setStartMargin(15.0);
-        record->setSpacing(30.0);
-        props->appendCustomSegmentBlock(record);
-    }
-    // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
-    // that a picture of the drawing shows the lines under it (a picture fills hatches whole).
-    // The haloed-line view shows the visible lines only, so that the halo gap shows.
-    for (auto [repClass, shown] :
-         {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
-          {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
-                                            ZkDb::kForRead);
-        ZkDbObjectPointer<TevDbDispProps> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
-        ASSERT_TRUE(props);
-        TevImpDispProps* imp = props->propsForWrite();
-        TevDispComp* hatch = imp->hatchComponent(0);
-        ASSERT_NE(hatch, nullptr);
-        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
-        ASSERT_EQ(hatch->setVisible(shown), Zkad::eOk);
-        // The haloed-line view leaves out the lines hidden behind nearer outlines.
-        if (!shown)
-            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
-                TevDispComp* component = imp->component(i);
-                const std::string& name = component->name();
-                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0) {
-                    ASSERT_EQ(component->setVisible(false), Zkad::eOk);
-                }
-            }
-    }
-    // The view kinds of the sample.
-    struct Kind {
-        int kind;
-        const char* duct;
-        const char* tray;
-        const char* conduit;
-        const char* pipe;
-    } kinds[] = {
-        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
-        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel", "TevbDbDispRepConduitModel",
-         "TevbDbDispRepPipeModel"},
-        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
-        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit2Line",
-         "TevbDbDispRepPipe2Line"},
-        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
-         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine"},
-        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan",
-         "TevbDbDispRepSegmentPlan"},
-        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
-         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic"},
-    };
-    {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        ASSERT_TRUE(config);
-        TevImpDisplayConfig* imp = config->configForWrite();
-        for (const Kind& k : kinds) {
-            imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
-            imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
-            imp->setRepresentation(k.kind, "TevbDbConduit", k.conduit);
-            imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
-        }
-    }
+    const int refused = sampleRefusedSteps();
+    const SampleBuilding building = sampleBuildBuilding(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    const ZkDbObjectId duct = building.duct, riser = building.riser, tray = building.tray,
+                       conduit = building.conduit, pipe = building.pipe, lower = building.lower,
+                       upper = building.upper;
     services->processMemberUpdates(db.get(), 0);
     // Every kind draws something of every run.
-    for (const Kind& k : kinds) {
+    for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {
         SCOPED_TRACE(k.kind);
         for (const ZkDbObjectId& id : {duct, riser, tray, conduit, pipe, lower, upper}) {
             recorder.clear();
@@ -773,7 +573,6 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     }
     // The drawing keeps its cached plan graphics: opened again, it draws the same plan from
     // them.
-    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
     const std::vector<ZkDbObjectId> runs{duct, riser, tray, conduit, pipe, lower, upper};
     auto picture = [](ZkDbDatabase* drawing, const std::vector<ZkDbObjectId>& ids) {
         std::vector<std::vector<ZkGePoint3d>> out;
@@ -792,10 +591,9 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         return out;
     };
     const auto before = picture(db.get(), runs);
-    const char* keep = std::getenv("TESSALY_RUN_NETWORK");
     const fs::path dir = fs::path(::testing::TempDir()) / "run_display_sample_network";
-    const std::string file = keep && *keep ? std::string(keep) : (dir / "runs.vdw").string();
-    if (!(keep && *keep)) fs::create_directories(dir);
+    const std::string file = (dir / "runs.vdw").string();
+    fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     {
         zkdbSetWorkingDatabase(nullptr);
@@ -822,5 +620,5 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
                 EXPECT_TRUE(after[i][j].isEqualTo(before[i][j])) << i << " " << j;
         }
     }
-    if (!(keep && *keep)) fs::remove_all(dir);
+    fs::remove_all(dir);
 }

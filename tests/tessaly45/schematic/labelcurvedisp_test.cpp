@@ -471,7 +471,7 @@ TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
 
 // A sample for the eye: size labels spaced beside a duct 30 long, labels along
 // lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
-// schematic line. With TESSALY_LABEL_SAMPLE=FILE set the drawing is kept for `vellumhost render`.
+// schematic line.
 TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
     ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(d.get(), true),
                                                  ZkDb::kForWrite);
@@ -532,10 +532,6 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
         std::vector<ZkGiPrimitive> prims;
         EXPECT_TRUE(draw(id, prims));
         EXPECT_FALSE(prims.empty()) << id.handle();
-    }
-    const char* keep = std::getenv("TESSALY_LABEL_SAMPLE");
-    if (keep && *keep) {
-        ASSERT_EQ(zkdbSaveDrawingFile(d.get(), keep), Zkad::eOk);
     }
 }
 

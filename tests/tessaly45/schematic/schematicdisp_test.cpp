@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/schematicdisp.h"
 
+#include "samples.h"
+
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -31,11 +33,9 @@
 #include "zk/db/drawingfile.h"
 #include "support/filing.h"
 #include "zk/gi/recorder.h"
-#include "zk/gi/svg.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -493,9 +493,7 @@ TEST_F(SchematicDisplayTest, PropertiesListThreeComponents) {
 
 // A small riser diagram: a riser in two lines with end markers, a branch meeting it at a
 // junction, a line hopping over the branch, and a part sitting on the riser's upper line (the
-// line is split there and trimmed at the part's square). With TESSALY_SCHEMATIC_SAMPLE=FILE set
-// the drawing is kept there for `vellumhost render`, and the plan as drawn here (parts anchored
-// in this session) is written to FILE.svg.
+// line is split there and trimmed at the part's square).
 TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts) {
     // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
     // joins them as the module does (they meet in the clean-up collection).
@@ -549,12 +547,6 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
     }
     EXPECT_GT(all.size(), 8u);
     EXPECT_TRUE(records(lower).empty());
-    const char* keep = std::getenv("TESSALY_SCHEMATIC_SAMPLE");
-    if (keep && *keep) {
-        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
-        std::ofstream svg(std::string(keep) + ".svg");
-        ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
-    }
 }
 
 // A close after a change refreshes the clean-up neighbours whose look depends on it: every
@@ -817,125 +809,21 @@ TEST_F(SchematicDisplayTest, AStartJoinedToACircleSymbolIsTrimmedAndMarkedThere)
     EXPECT_NEAR(lineStart, r + 0.25, 1e-6);
 }
 
-namespace {
-
-constexpr double kIsoDegree = 3.14159265358979323846 / 180.0;
-
-ZkGeVector3d isoAxis(double degrees) {
-    return {std::cos(degrees * kIsoDegree), std::sin(degrees * kIsoDegree), 0};
-}
-
-} // namespace
-
 // An isometric riser for the eye: a vertical riser of the left plane with a valve, a branch
 // along 30 degrees in the top plane with a valve, a rise of the right plane with a valve, each
 // valve a bow tie drawn in its plane (its block for that plane); the lines are broken at the
 // valves and trimmed to their outlines, and label curves along the riser and the branch slant to
-// the planes of their pieces. With TESSALY_ISO_RISER_SAMPLE=FILE set the drawing is kept there
-// for `vellumhost render`.
+// the planes of their pieces.
 TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
-    {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        for (int kind : {1, 2}) {
-            config->configForWrite()->setRepresentation(kind, "TevbDbSchematicSymbol",
-                                                        "TevbDbDispRepSchematicSymbol");
-            config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
-                                                        "TevbDbDispRepLabelCurve");
-        }
-    }
-    // A bow tie along `along` whose two bases run along `across`, 1 from its centre.
-    auto bowTie = [&](const ZkGeVector3d& along, const ZkGeVector3d& across) {
-        const std::string name = "TIE" + std::to_string(++styles_);
-        ZkDbObjectId block;
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* record = new ZkDbBlockTableRecord;
-        record->setName(name);
-        EXPECT_EQ(table->add(block, record), Zkad::eOk);
-        const ZkGePoint3d o = ZkGePoint3d::kOrigin;
-        for (double side : {-1.0, 1.0}) {
-            const ZkGePoint3d a = o + along * side + across * 0.6, b = o + along * side - across * 0.6;
-            for (const auto& [p, q] : {std::pair{o, a}, std::pair{a, b}, std::pair{b, o}}) {
-                ZkDbObjectId edgeId;
-                auto* edge = new ZkDbLine(p, q);
-                EXPECT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
-                edge->close();
-            }
-        }
-        record->close();
-        return block;
-    };
-    // The valve style: a plain block, and for each plane a bow tie along the plane's axis the
-    // sample's pieces run on (left: vertical, top: 30 degrees, right: vertical), its bases along
-    // the plane's other axis; one block per plane for every turn.
-    auto* valve = new TevbDbSchematicSymbolStyle;
-    {
-        auto* plain = new TevbMvPartViewDef;
-        plain->setBlockId(squareBlock(0.8));
-        plain->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
-        plain->setAppliesToAllReps(1);
-        EXPECT_EQ(valve->addViewDef(plain), Zkad::eOk);
-        const ZkDbObjectId blocks[] = {bowTie(isoAxis(90), isoAxis(150)),
-                                       bowTie(isoAxis(30), isoAxis(150)),
-                                       bowTie(isoAxis(90), isoAxis(30))};
-        for (int plane = 0; plane < 3; ++plane)
-            for (int index : {0, 1, 4, 5}) {
-                auto* view = new TevbMvPartViewDef;
-                view->setBlockId(blocks[plane]);
-                EXPECT_EQ(view->setViewKind(plane), Zkad::eOk);
-                view->setViewDirection(index, true);
-                view->setUsesAnnotationScale(0);
-                view->setAppliesToAllReps(1);
-                EXPECT_EQ(valve->addViewDef(view), Zkad::eOk);
-            }
-        valve->setPartType(4); // lines trimmed to the bow tie's edges
-    }
-    ZkDbObjectId valveStyle;
-    {
-        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
-        ASSERT_EQ(nod->setAt("VALVE", valve, valveStyle), Zkad::eOk);
-        valve->close();
-    }
-    // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
-    // joins them as the module does.
-    tevbDefaultSchematicConnectorStyle(styleId, db.get());
-    ASSERT_FALSE(styleId.isNull());
-    {
-        std::unique_ptr<TevbConnectorStyleReactor> reactor(tevbCreateSchematicConnectorStyleReactor());
-        ZkDbObjectId made = styleId;
-        reactor->onSchematicStyleCreated(made);
-    }
-    LineStyle pipe;
-    pipe.markers = true;
-    pipe.markerScale = 0.4;
-    pipe.junction = true;
-    pipe.junctionScale = 0.3;
-    const ZkDbObjectId lineStyle = style(pipe);
-    // Each line one piece on its plane.
-    auto isoLine = [&](const ZkGePoint3d& from, const ZkGePoint3d& to, int plane) {
-        const ZkDbObjectId id = polyline({from, to}, lineStyle);
-        ZkDbObjectPointer<TevbDbSchematic> open(id, ZkDb::kForWrite);
-        EXPECT_EQ(open->getImpForWrite()->getPiece(0)->setTypeCode(plane), Zkad::eOk);
-        return id;
-    };
-    const ZkGePoint3d bend = ZkGePoint3d(0, 20, 0) + isoAxis(30) * 16;
-    const ZkDbObjectId riser = isoLine({0, 0, 0}, {0, 30, 0}, 0);
-    const ZkDbObjectId branch = isoLine({0, 20, 0}, bend, 1);
-    const ZkDbObjectId rise = isoLine(bend, bend + ZkGeVector3d(0, 12, 0), 2);
-    const struct Valve {
-        ZkDbObjectId line;
-        ZkGePoint3d at;
-        int plane;
-    } valves[] = {
-        {riser, {0, 9, 0}, 0},
-        {branch, ZkGePoint3d(0, 20, 0) + isoAxis(30) * 8, 1},
-        {rise, bend + ZkGeVector3d(0, 6, 0), 2},
-    };
-    for (const Valve& v : valves) {
+    const int refused = sampleRefusedSteps();
+    const SampleIsoRiser sample = sampleBuildIsoRiser(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    ASSERT_EQ(sample.valves.size(), 3u);
+    EXPECT_EQ(sample.labels.size(), 3u);
+    for (const SampleIsoRiser::Valve& v : sample.valves) {
         SCOPED_TRACE(v.plane);
-        const ZkDbObjectId symbol = symbolOn(v.line, v.at, valveStyle, v.plane);
         {
-            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(v.symbol, ZkDb::kForRead);
             int32_t plane = -1;
             EXPECT_EQ(open->getIsoPlane(plane), Zkad::eOk);
             EXPECT_EQ(plane, v.plane);
@@ -946,39 +834,6 @@ TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
         ASSERT_EQ(pieces.size(), 2u);
         EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).distanceTo(v.at), 1.0, 1e-6);
         EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).distanceTo(v.at), 1.0, 1e-6);
-    }
-    // Labels along the riser and the branch.
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName(kTevStandardTextStyleName);
-    ts->setTextSize(0.8);
-    ZkDbObjectId textStyle;
-    ASSERT_EQ(db->addZkDbObject(textStyle, ts), Zkad::eOk);
-    ts->close();
-    auto* labelStyle = new TevbDbLabelCurveStyle;
-    labelStyle->setDatabaseDefaults(db.get());
-    labelStyle->setFlagBit0(0);
-    labelStyle->setText("HW 2\"");
-    labelStyle->setTextStyleId(textStyle);
-    ZkDbObjectId labelStyleId;
-    {
-        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
-        ASSERT_EQ(nod->setAt("HW_LABELS", labelStyle, labelStyleId), Zkad::eOk);
-        labelStyle->close();
-    }
-    std::vector<ZkDbObjectId> labels;
-    for (const auto& [line, at] : {std::pair{riser, 24.0}, std::pair{riser, 4.0},
-                                    std::pair{branch, 12.5}}) {
-        auto* label = new TevbDbLabelCurve;
-        ZkDbObjectId id;
-        {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-            ASSERT_EQ(space->appendZkDbEntity(id, label), Zkad::eOk);
-        }
-        EXPECT_EQ(label->setStyleId(labelStyleId), Zkad::eOk);
-        EXPECT_EQ(label->setPathCurve(line), Zkad::eOk);
-        EXPECT_EQ(label->addNode(at), Zkad::eOk);
-        label->close();
-        labels.push_back(id);
     }
     std::vector<ZkGiPrimitive> all;
     bool slanted = false;
@@ -993,10 +848,4 @@ TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
     }
     EXPECT_TRUE(slanted);
     EXPECT_GT(all.size(), 20u);
-    const char* keep = std::getenv("TESSALY_ISO_RISER_SAMPLE");
-    if (keep && *keep) {
-        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
-        std::ofstream svg(std::string(keep) + ".svg");
-        ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
-    }
 }

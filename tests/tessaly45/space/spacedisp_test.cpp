@@ -3,6 +3,8 @@
 // draw, a mirrored zone, and a sample drawing of two linked spaces in a zone.
 #include "tessaly45/space/spacedisp.h"
 
+#include "samples.h"
+
 #include "support/drawing.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
@@ -25,16 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A w x d space at x0 (surfaces 0 bottom, 1 right, 2 top, 3 left), 3 high.
-ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double w, double d = 4.0) {
-    auto* space = new TevbDbESpace;
-    auto profile = std::make_unique<TevSegmentProfile>();
-    profile->addRing(
-        TevSegmentRing::fromPoints({{x0, 0}, {x0 + w, 0}, {x0 + w, d}, {x0, d}}));
-    space->getImpForWrite()->setProfile(*profile, 3.0);
-    return drawing.appendToModelSpace(space);
-}
-
 ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& members,
                      const ZkGePoint3d& at, const std::string& name, double offset,
                      bool mirrored = false) {
@@ -54,50 +46,13 @@ ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& memb
 class SpaceDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
-            configure(kind, "TevbDbESpace",
-                      kind == kTevViewKindPlan ? "TevbDbDispRepESpacePlan"
-                                               : "TevbDbDispRepESpaceModel");
-            configure(kind, "TevbDbEZone", "TevbDbDispRepEZone");
-        }
-        // The zone first, so that its hatch lies under the spaces' lines.
-        zone = addZone(drawing, {}, {5, 8, 0}, "Zone A", 0.5);
-        a = addSpace(drawing, 0, 4);
-        b = addSpace(drawing, 4, 6);
-        // A's right wall (1) and B's left wall (3) are one wall; a door in A's front wall (0).
-        {
-            ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
-            EXPECT_EQ(space->linkSurface(1, b, 3, true), Zkad::eOk);
-            int32_t index = -1;
-            EXPECT_EQ(space->getSurface(0)->addOpeningAt(2.0, 1.0, 0.0, 1.5, index), Zkad::eOk);
-        }
-        addMembers(zone, {a, b});
-        // The zone's hatch is off by default: shown here, in grey; a marker and a name of the
-        // spaces' scale.
-        ZkDbObjectPointer<TevbDbDispPropsEZone> props(zoneProps(), ZkDb::kForWrite);
-        props->componentForWrite(1)->setVisible(true);
-        props->componentForWrite(1)->setColor(9);
-        props->markerForWrite()->size = ZkGePoint3d(2, 1, 0);
-        props->textRecordForWrite()->textHeight = 0.5;
-    }
-
-    void addMembers(const ZkDbObjectId& id, const std::vector<ZkDbObjectId>& members) {
-        ZkDbObjectPointer<TevbDbEZone> open(id, ZkDb::kForWrite);
-        for (const ZkDbObjectId& m : members)
-            EXPECT_EQ(open->addMember(m), Zkad::eOk);
-    }
-
-    void configure(int kind, const char* objectClass, const char* repClass) {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(drawing.get(), true),
-                                                     ZkDb::kForWrite);
-        config->configForWrite()->setRepresentation(kind, objectClass, repClass);
-    }
-
-    ZkDbObjectId zoneProps() {
-        ZkDbObjectId repId = tevRepresentationObjectId(
-            drawing.get(), TevbDbDispRepEZone::desc(), true);
-        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-        return tevDefaultDisplayPropsId(drawing.get(), rep.object(), true);
+        // The sample (samples/spaces.cpp): two linked spaces in a zone.
+        const int refused = sampleRefusedSteps();
+        const SampleSpaces sample = sampleBuildSpaces(drawing.get());
+        EXPECT_EQ(sampleRefusedSteps(), refused);
+        zone = sample.zone;
+        a = sample.a;
+        b = sample.b;
     }
 
     std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, int kind, bool reduced = false,
@@ -359,15 +314,12 @@ TEST(SpaceDisplayDefaults, NewPropertiesTakeTheirDrawingsDefaultsOnceAndConvertU
 }
 
 // The sample drawing: two linked spaces in a zone, and a mirrored zone holding a third space.
-// With TESSALY_SPACE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
 TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
-    const ZkDbObjectId mirrored = addZone(drawing, {}, {22.5, -3, 0}, "Mirrored", 0.25, true);
-    addMembers(mirrored, {addSpace(drawing, 20, 5, 5)});
+    sampleAddMirroredZone(drawing.get());
     const auto before = drawn(zone, kTevViewKindPlan);
-    const char* keep = std::getenv("TESSALY_SPACE_SAMPLE");
     const fs::path dir = fs::path(::testing::TempDir()) / "space_display_sample";
-    const std::string file = keep && *keep ? std::string(keep) : (dir / "spaces.vdw").string();
-    if (!(keep && *keep)) fs::create_directories(dir);
+    const std::string file = (dir / "spaces.vdw").string();
+    fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), file), Zkad::eOk);
     std::unique_ptr<ZkDbDatabase> owned;
     ASSERT_EQ(zkdbOpenDrawingFile(file, owned), Zkad::eOk);
@@ -386,5 +338,5 @@ TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(recorder.primitives()[i].worldPoints(), before[i].worldPoints()) << i;
     owned.reset();
-    if (!(keep && *keep)) fs::remove_all(dir);
+    fs::remove_all(dir);
 }

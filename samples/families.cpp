@@ -1,3 +1,4 @@
+#include "kit.h"
 #include "samples.h"
 
 #include "host/host.h"
@@ -54,34 +55,12 @@ namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
 
-// Reports a step the modules refused; the sample goes on without it.
-void expectOk(Zkad::ErrorStatus es, const char* what) {
-    if (es != Zkad::eOk)
-        std::fprintf(stderr, "fuzz samples: %s: %s\n", what, Zkad::errorStatusText(es));
-}
-
-ZkDbObjectId append(ZkDbDatabase* db, ZkDbEntity* entity) {
-    ZkDbObjectId id;
-    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-    if (!space) {
-        delete entity;
-        return id;
-    }
-    const Zkad::ErrorStatus es = space->appendZkDbEntity(id, entity);
-    expectOk(es, entity->isA() ? entity->isA()->name().c_str() : "an entity");
-    if (es == Zkad::eOk)
-        entity->close();
-    else
-        delete entity;
-    return id;
-}
-
 // An object of the class with the drawing's defaults, placed at a point of model space.
 template <class T> ZkDbObjectId addPlaced(ZkDbDatabase* db, const ZkGePoint3d& at) {
     auto* obj = new T;
     obj->setDatabaseDefaults(db);
     obj->setLocation(at);
-    return append(db, obj);
+    return sampleAppend(db, obj);
 }
 
 std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1, double z = 0.0) {
@@ -98,12 +77,12 @@ std::unique_ptr<ZkGeCurve3d> quarter(double x, double y, double radius) {
 template <class Run>
 ZkDbObjectId addRun(ZkDbDatabase* db, const ZkGePoint3d& at, double angle, double length) {
     auto* run = new Run;
-    expectOk(run->setDatabaseDefaults(db), "run defaults");
+    sampleCheck(run->setDatabaseDefaults(db), "run defaults");
     run->getImpForWrite()->setLocation(at);
     run->getImpForWrite()->setRotation(angle);
-    expectOk(run->setLineLength(length), "run length");
-    expectOk(run->setInsulationThickness(0.05), "run insulation");
-    return append(db, run);
+    sampleCheck(run->setLineLength(length), "run length");
+    sampleCheck(run->setInsulationThickness(0.05), "run insulation");
+    return sampleAppend(db, run);
 }
 
 // One run of each family side by side, and a riser: a duct going up, with the rise and drop
@@ -116,17 +95,17 @@ void addRuns(ZkDbDatabase* db) {
 }
 
 void addRiser(ZkDbDatabase* db) {
-    expectOk(tevbCreateDefaultDuctRiseDropStyles(db), "duct rise and drop styles");
-    expectOk(tevbCreateDefaultPipeRiseDropStyle(db), "pipe rise and drop style");
-    expectOk(tevbCreateDefaultCableTrayRiseDropStyle(db), "cable tray rise and drop style");
-    expectOk(tevbCreateDefaultConduitRiseDropStyle(db), "conduit rise and drop style");
+    sampleCheck(tevbCreateDefaultDuctRiseDropStyles(db), "duct rise and drop styles");
+    sampleCheck(tevbCreateDefaultPipeRiseDropStyle(db), "pipe rise and drop style");
+    sampleCheck(tevbCreateDefaultCableTrayRiseDropStyle(db), "cable tray rise and drop style");
+    sampleCheck(tevbCreateDefaultConduitRiseDropStyle(db), "conduit rise and drop style");
     auto* riser = new TevbDbDuct;
-    expectOk(riser->setDatabaseDefaults(db), "riser defaults");
+    sampleCheck(riser->setDatabaseDefaults(db), "riser defaults");
     riser->getImpForWrite()->setLocation(ZkGePoint3d(30, 0, 0));
-    expectOk(riser->setPathDirection(kUp), "riser direction");
-    expectOk(riser->setPathNormal(ZkGeVector3d(1, 0, 0)), "riser normal");
-    expectOk(riser->setLineLength(6.0), "riser length");
-    append(db, riser);
+    sampleCheck(riser->setPathDirection(kUp), "riser direction");
+    sampleCheck(riser->setPathNormal(ZkGeVector3d(1, 0, 0)), "riser normal");
+    sampleCheck(riser->setLineLength(6.0), "riser length");
+    sampleAppend(db, riser);
 }
 
 // A duct tee on the drawing's default fitting definition with a duct leaving each of its
@@ -135,9 +114,9 @@ void addFittings(ZkDbDatabase* db) {
     const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
     auto* fitting = new TevbDbDuctFitting;
     fitting->setDatabaseDefaults(db);
-    if (!tee.isNull()) expectOk(fitting->setFittingDefId(tee), "tee definition");
+    if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
     fitting->setLocation(ZkGePoint3d(50, 0, 0));
-    const ZkDbObjectId teeId = append(db, fitting);
+    const ZkDbObjectId teeId = sampleAppend(db, fitting);
     std::vector<ZkGePoint3d> ends;
     {
         ZkDbObjectPointer<TevbDbDuctFitting> open(teeId, ZkDb::kForRead);
@@ -158,10 +137,10 @@ void addPlumbing(ZkDbDatabase* db) {
     std::unique_ptr<ZkGeCurve3d> first = line(0, 40, 10, 40);
     std::unique_ptr<ZkGeCurve3d> arc = quarter(10, 40, 5);
     std::unique_ptr<ZkGeCurve3d> last = line(15, 45, 15, 60);
-    expectOk(pipe->appendSegment(first, kUp), "plumbing line");
-    expectOk(pipe->appendSegment(arc, kUp), "plumbing arc");
-    expectOk(pipe->appendSegment(last, kUp), "plumbing line");
-    append(db, pipe);
+    sampleCheck(pipe->appendSegment(first, kUp), "plumbing line");
+    sampleCheck(pipe->appendSegment(arc, kUp), "plumbing arc");
+    sampleCheck(pipe->appendSegment(last, kUp), "plumbing line");
+    sampleAppend(db, pipe);
     addPlaced<TevbDbSchematicPipeFitting>(db, ZkGePoint3d(0, 40, 0));
 }
 
@@ -173,22 +152,22 @@ void addWiring(ZkDbDatabase* db) {
     wire->setDatabaseDefaults(db);
     std::unique_ptr<ZkGeCurve3d> first = line(0, 70, 15, 70);
     std::unique_ptr<ZkGeCurve3d> arc = quarter(15, 70, 5);
-    expectOk(wire->setSegmentCurve(first, kUp, 0), "wire line");
-    expectOk(wire->appendCurveSegment(arc, kUp), "wire arc");
-    expectOk(wire->setGroupText(1, "L1"), "wire group text");
-    expectOk(wire->setGroupText(4, "home run"), "wire group text");
-    append(db, wire);
+    sampleCheck(wire->setSegmentCurve(first, kUp, 0), "wire line");
+    sampleCheck(wire->appendCurveSegment(arc, kUp), "wire arc");
+    sampleCheck(wire->setGroupText(1, "L1"), "wire group text");
+    sampleCheck(wire->setGroupText(4, "home run"), "wire group text");
+    sampleAppend(db, wire);
 }
 
 // A custom fitting of the family's default style: a line and a quarter circle at y.
 template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
     auto* fitting = new Fitting;
-    expectOk(fitting->setDatabaseDefaults(db), "custom fitting defaults");
+    sampleCheck(fitting->setDatabaseDefaults(db), "custom fitting defaults");
     std::unique_ptr<ZkGeCurve3d> a = line(0, y, 6, y);
     std::unique_ptr<ZkGeCurve3d> b = quarter(6, y, 3);
-    expectOk(fitting->setSegmentCurve(a, kUp, 0), "custom fitting line");
-    expectOk(fitting->appendCurveSegment(b, kUp), "custom fitting arc");
-    append(db, fitting);
+    sampleCheck(fitting->setSegmentCurve(a, kUp, 0), "custom fitting line");
+    sampleCheck(fitting->appendCurveSegment(b, kUp), "custom fitting arc");
+    sampleAppend(db, fitting);
 }
 
 // Flexible runs (a duct of a line and an arc, a pipe of two lines) and custom fittings.
@@ -197,40 +176,55 @@ void addFlexRuns(ZkDbDatabase* db) {
     duct->setDatabaseDefaults(db);
     std::unique_ptr<ZkGeCurve3d> a = line(0, 90, 10, 90);
     std::unique_ptr<ZkGeCurve3d> b = quarter(10, 90, 4);
-    expectOk(duct->setSegmentCurve(a, kUp, 0), "flexible duct line");
-    expectOk(duct->appendCurveSegment(b, kUp), "flexible duct arc");
-    expectOk(duct->updateJointCuts(), "flexible duct joints");
-    append(db, duct);
+    sampleCheck(duct->setSegmentCurve(a, kUp, 0), "flexible duct line");
+    sampleCheck(duct->appendCurveSegment(b, kUp), "flexible duct arc");
+    sampleCheck(duct->updateJointCuts(), "flexible duct joints");
+    sampleAppend(db, duct);
     auto* pipe = new TevbDbPipeFlex;
     pipe->setDatabaseDefaults(db);
     std::unique_ptr<ZkGeCurve3d> c = line(0, 100, 10, 100);
     std::unique_ptr<ZkGeCurve3d> d = line(10, 100, 10, 110);
-    expectOk(pipe->setSegmentCurve(c, kUp, 0), "flexible pipe line");
-    expectOk(pipe->appendCurveSegment(d, kUp), "flexible pipe line");
-    expectOk(pipe->updateJointCuts(), "flexible pipe joints");
-    append(db, pipe);
+    sampleCheck(pipe->setSegmentCurve(c, kUp, 0), "flexible pipe line");
+    sampleCheck(pipe->appendCurveSegment(d, kUp), "flexible pipe line");
+    sampleCheck(pipe->updateJointCuts(), "flexible pipe joints");
+    sampleAppend(db, pipe);
     addCustomFitting<TevbDbDuctCustomFitting>(db, 120.0);
     addCustomFitting<TevbDbPipeCustomFitting>(db, 130.0);
 }
 
 std::unique_ptr<TevSegmentProfile> rectangle(double x0, double y0, double w, double d) {
     auto p = std::make_unique<TevSegmentProfile>();
-    expectOk(p->addRing(TevSegmentRing::fromPoints(
-                 {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
-             "space ring");
+    sampleCheck(p->addRing(TevSegmentRing::fromPoints(
+                    {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
+                "space ring");
     return p;
 }
 
-// Two spaces side by side and a zone.
+// Three rooms of a floor, two side by side and one across their tops, linked through their
+// shared walls, in a zone.
 void addSpaces(ZkDbDatabase* db) {
-    for (int i = 0; i < 2; ++i) {
+    std::vector<ZkDbObjectId> rooms;
+    const double outline[3][4] = {{60, 60, 5, 4}, {65, 60, 6, 4}, {60, 64, 11, 3}};
+    for (const auto& r : outline) {
         auto* space = new TevbDbESpace;
         space->getImpForWrite()->setDatabaseDefaults(db);
-        expectOk(space->getImpForWrite()->setProfile(*rectangle(60 + 6 * i, 60, 5, 4), 3.0),
-                 "space profile");
-        append(db, space);
+        sampleCheck(space->getImpForWrite()->setProfile(*rectangle(r[0], r[1], r[2], r[3]), 3.0),
+                    "space profile");
+        rooms.push_back(sampleAppend(db, space));
     }
-    addPlaced<TevbDbEZone>(db, ZkGePoint3d(60, 60, 0));
+    {
+        ZkDbObjectPointer<TevbDbESpace> west(rooms[0], ZkDb::kForWrite);
+        if (west) sampleCheck(west->linkSurface(1, rooms[1], 3, true), "space link");
+    }
+    auto* zone = new TevbDbEZone;
+    zone->setDatabaseDefaults(db);
+    zone->getImpForWrite()->setLocation(ZkGePoint3d(65.5, 58, 0));
+    zone->getImpForWrite()->setName("Floor 1");
+    const ZkDbObjectId zoneId = sampleAppend(db, zone);
+    ZkDbObjectPointer<TevbDbEZone> open(zoneId, ZkDb::kForWrite);
+    if (open)
+        for (const ZkDbObjectId& room : rooms)
+            sampleCheck(open->addMember(room), "zone member");
 }
 
 // A schematic line of two pieces with its texts, a schematic symbol, a label curve of a style
@@ -242,15 +236,15 @@ void addLabels(ZkDbDatabase* db) {
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<ZkGeCurve3d> piece =
             std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
-        expectOk(schematic->appendPieceCurve(piece, kUp), "schematic piece");
+        sampleCheck(schematic->appendPieceCurve(piece, kUp), "schematic piece");
     }
-    expectOk(schematic->setSystemName("CW"), "schematic system");
-    append(db, schematic);
+    sampleCheck(schematic->setSystemName("CW"), "schematic system");
+    sampleAppend(db, schematic);
     auto* symbol = new TevbDbSchematicSymbol;
     symbol->setDatabaseDefaults(db);
-    expectOk(symbol->setSystemName("CHW"), "symbol system");
-    expectOk(symbol->setAnnotation("Valve 3"), "symbol annotation");
-    append(db, symbol);
+    sampleCheck(symbol->setSystemName("CHW"), "symbol system");
+    sampleCheck(symbol->setAnnotation("Valve 3"), "symbol annotation");
+    sampleAppend(db, symbol);
 
     auto* style = new TevbDbLabelCurveStyle;
     style->setDatabaseDefaults(db);
@@ -263,14 +257,14 @@ void addLabels(ZkDbDatabase* db) {
             delete style;
     }
     const ZkDbObjectId path =
-        append(db, new ZkDbLine(ZkGePoint3d(0, 130, 0), ZkGePoint3d(20, 130, 0)));
-    const ZkDbObjectId label = append(db, new TevbDbLabelCurve);
+        sampleAppend(db, new ZkDbLine(ZkGePoint3d(0, 130, 0), ZkGePoint3d(20, 130, 0)));
+    const ZkDbObjectId label = sampleAppend(db, new TevbDbLabelCurve);
     ZkDbObjectPointer<TevbDbLabelCurve> open(label, ZkDb::kForWrite);
     if (open) {
-        if (!styleId.isNull()) expectOk(open->setStyleId(styleId), "label style");
-        expectOk(open->setPathCurve(path), "label path");
-        expectOk(open->addNode(5.0), "label node");
-        expectOk(open->addNode(12.5), "label node");
+        if (!styleId.isNull()) sampleCheck(open->setStyleId(styleId), "label style");
+        sampleCheck(open->setPathCurve(path), "label path");
+        sampleCheck(open->addNode(5.0), "label node");
+        sampleCheck(open->addNode(12.5), "label node");
     }
     open.close();
     addPlaced<TevbDbMvPart>(db, ZkGePoint3d(30, 130, 0));
@@ -281,7 +275,7 @@ void addLabels(ZkDbDatabase* db) {
 void addSketch(ZkDbDatabase* db) {
     auto* plane = new TevbDbColWorkPlane;
     plane->setPlane(ZkGePoint3d(0, 150, 0), kUp);
-    const ZkDbObjectId planeId = append(db, plane);
+    const ZkDbObjectId planeId = sampleAppend(db, plane);
     const double width = 40.0, height = 25.0;
     const ZkGePoint2d start[4] = {
         {0, 0}, {width - 2, 0}, {width + 1, height - 2}, {-2, height + 1}};
@@ -289,13 +283,13 @@ void addSketch(ZkDbDatabase* db) {
     for (int i = 0; i < 4; ++i) {
         auto* p = new TevbDbColPoint2d;
         p->setPoint(start[i]);
-        corner[i] = append(db, p);
+        corner[i] = sampleAppend(db, p);
     }
     for (int i = 0; i < 4; ++i) {
         auto* l = new TevbDbColLine2d;
         l->setSegment(ZkGeLineSeg2d(start[i], start[(i + 1) % 4]));
         l->setPointIds(corner[i], corner[(i + 1) % 4]);
-        side[i] = append(db, l);
+        side[i] = sampleAppend(db, l);
     }
     std::vector<ZkDbObjectId> all(corner, corner + 4);
     all.insert(all.end(), side, side + 4);
@@ -307,7 +301,7 @@ void addSketch(ZkDbDatabase* db) {
             pe->setGeometry1(a);
             pe->setGeometry2(b);
         }
-        all.push_back(append(db, c));
+        all.push_back(sampleAppend(db, c));
     };
     for (int i = 0; i < 4; ++i) {
         pair(new TevbDbColConCoincident, corner[i], side[i]);
@@ -320,7 +314,7 @@ void addSketch(ZkDbDatabase* db) {
         dim->setGeometry1(a);
         dim->setGeometry2(b);
         dim->setValue(value);
-        all.push_back(append(db, dim));
+        all.push_back(sampleAppend(db, dim));
     };
     distance(corner[0], corner[1], width);
     distance(corner[1], corner[2], height);
@@ -328,17 +322,17 @@ void addSketch(ZkDbDatabase* db) {
     // top side; the constraint and dimension kinds the rectangle leaves out.
     auto* circleArc = new TevbDbColCircArc2d;
     circleArc->setArc(ZkGeCircArc2d(ZkGePoint2d(20, 12), 6.0, 0.0, 2 * M_PI));
-    const ZkDbObjectId circle = append(db, circleArc);
+    const ZkDbObjectId circle = sampleAppend(db, circleArc);
     auto* ellipseArc = new TevbDbColEllipArc2d;
     ellipseArc->setEllipse(
         ZkGeEllipArc2d(ZkGePoint2d(20, 12), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 9.0, 4.0));
-    const ZkDbObjectId ellipse = append(db, ellipseArc);
+    const ZkDbObjectId ellipse = sampleAppend(db, ellipseArc);
     all.push_back(circle);
     all.push_back(ellipse);
     auto limit = [&](auto* c, const ZkDbObjectId& a, const ZkDbObjectId& b) {
         c->setGeometry1(a);
         c->setGeometry2(b);
-        all.push_back(append(db, c));
+        all.push_back(sampleAppend(db, c));
         return c;
     };
     limit(new TevbDbColConConcentric, circle, ellipse);
@@ -360,11 +354,11 @@ void addSketch(ZkDbDatabase* db) {
     angle->setLine1Id(side[0]);
     angle->setLine2Id(side[1]);
     angle->setValue(M_PI / 2);
-    all.push_back(append(db, angle));
+    all.push_back(sampleAppend(db, angle));
     auto radius = [&](auto* dim, const ZkDbObjectId& of, double value) {
         dim->setGeometryId(of);
         dim->setValue(value);
-        all.push_back(append(db, dim));
+        all.push_back(sampleAppend(db, dim));
     };
     radius(new TevbDbColDimRadius, circle, 6.0);
     radius(new TevbDbColDimDiameter, circle, 12.0);
@@ -374,31 +368,31 @@ void addSketch(ZkDbDatabase* db) {
         ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
         if (g) g->setFixed(true);
     }
-    expectOk(tevbAssignToWorkPlane(all, planeId), "sketch on its plane");
+    sampleCheck(tevbAssignToWorkPlane(all, planeId), "sketch on its plane");
     {
         ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForWrite);
         if (p) p->solve(true);
     }
     auto* profile = new TevbDbColProfile;
     profile->setWorkPlaneId(planeId);
-    const ZkDbObjectId profileId = append(db, profile);
-    expectOk(tevbAddToProfile({side, side + 4}, profileId), "sketch profile");
+    const ZkDbObjectId profileId = sampleAppend(db, profile);
+    sampleCheck(tevbAddToProfile({side, side + 4}, profileId), "sketch profile");
     auto* extrusion = new TevbDbColModExtrusion;
     extrusion->setProfileId(profileId);
     extrusion->setLength(10.0);
-    append(db, extrusion);
+    sampleAppend(db, extrusion);
 }
 
 // Zelcor45 geometry on a plane, gathered as the modifiers use it.
 ZkDbObjectId onPlane(ZkDbDatabase* db, TevbDbColGeometry* g, const ZkDbObjectId& plane) {
     g->setWorkPlaneId(plane);
-    return append(db, g);
+    return sampleAppend(db, g);
 }
 
 ZkDbObjectId addPlane(ZkDbDatabase* db, const ZkGeMatrix3d& placement) {
     auto* plane = new TevbDbColWorkPlane;
     plane->setMatrix(placement);
-    return append(db, plane);
+    return sampleAppend(db, plane);
 }
 
 // The profile of a rectangle of four lines between four corner points.
@@ -422,8 +416,8 @@ ZkDbObjectId addRectangle(ZkDbDatabase* db, const ZkDbObjectId& plane, const ZkG
     }
     auto* profile = new TevbDbColProfile;
     profile->setWorkPlaneId(plane);
-    const ZkDbObjectId id = append(db, profile);
-    expectOk(tevbAddToProfile(sides, id), "rectangle profile");
+    const ZkDbObjectId id = sampleAppend(db, profile);
+    sampleCheck(tevbAddToProfile(sides, id), "rectangle profile");
     return id;
 }
 
@@ -431,7 +425,7 @@ ZkDbObjectId addExtrusion(ZkDbDatabase* db, const ZkDbObjectId& profile, double 
     auto* e = new TevbDbColModExtrusion;
     e->setProfileId(profile);
     e->setLength(length);
-    return append(db, e);
+    return sampleAppend(db, e);
 }
 
 template <class T, class F> void change(const ZkDbObjectId& id, F f) {
@@ -472,70 +466,65 @@ void addStructure(ZkDbDatabase* db) {
     path->setPathId(onPlane(db, arc, plane));
     path->setStartProfileId(small);
     path->setSegmentCount(4);
-    const ZkDbObjectId pathId = append(db, path);
+    const ZkDbObjectId pathId = sampleAppend(db, path);
     auto* transition = new TevbDbColModTransition;
     transition->setStartProfileId(small);
     transition->setEndProfileId(addRectangle(db, top, {1, -1}, 4, 2));
-    const ZkDbObjectId transitionId = append(db, transition);
-    const ZkDbObjectId cut = append(db, new TevbDbColModCutPlane);
+    const ZkDbObjectId transitionId = sampleAppend(db, transition);
+    const ZkDbObjectId cut = sampleAppend(db, new TevbDbColModCutPlane);
     change<TevbDbColModCutPlane>(cut, [&](TevbDbColModCutPlane* c) {
-        expectOk(c->setCutModifierId(other), "cut plane modifier");
+        sampleCheck(c->setCutModifierId(other), "cut plane modifier");
         c->setCutMode(2);
         c->setStartNormal(ZkGeVector3d(1, 0, 1));
         c->setEndNormal(ZkGeVector3d(0, 1, 1));
     });
-    const ZkDbObjectId sum = append(db, new TevbDbColModAdd);
-    change<TevbDbColModAdd>(sum, [&](TevbDbColModAdd* a) { expectOk(a->addChild(cut), "add"); });
-    const ZkDbObjectId group = append(db, new TevbDbColModGroup);
+    const ZkDbObjectId sum = sampleAppend(db, new TevbDbColModAdd);
+    change<TevbDbColModAdd>(sum, [&](TevbDbColModAdd* a) { sampleCheck(a->addChild(cut), "add"); });
+    const ZkDbObjectId group = sampleAppend(db, new TevbDbColModGroup);
     change<TevbDbColModGroup>(group, [&](TevbDbColModGroup* g) {
-        expectOk(g->addChild(pathId), "group");
-        expectOk(g->addChild(transitionId), "group");
+        sampleCheck(g->addChild(pathId), "group");
+        sampleCheck(g->addChild(transitionId), "group");
     });
-    const ZkDbObjectId difference = append(db, new TevbDbColModSubtract);
+    const ZkDbObjectId difference = sampleAppend(db, new TevbDbColModSubtract);
     change<TevbDbColModSubtract>(difference, [&](TevbDbColModSubtract* s) {
-        expectOk(s->setBaseModifierId(group), "subtraction base");
-        expectOk(s->addChild(sum), "subtraction");
+        sampleCheck(s->setBaseModifierId(group), "subtraction base");
+        sampleCheck(s->addChild(sum), "subtraction");
     });
 
     auto* length = new TevbDbColDimLength;
     length->setExtrusionId(run);
-    const ZkDbObjectId lengthId = append(db, length);
+    const ZkDbObjectId lengthId = sampleAppend(db, length);
     change<TevbDbColDimLength>(lengthId, [](TevbDbColDimLength* l) { l->setValue(12.0); });
     auto* ref = new TevbDbColWorkPlaneRef;
     ref->setReferenceWorkPlaneId(plane);
     ref->setModifierId(run);
-    append(db, ref);
-    const ZkDbObjectId block = append(db, new TevbDbColBlock);
+    sampleAppend(db, ref);
+    const ZkDbObjectId block = sampleAppend(db, new TevbDbColBlock);
     change<TevbDbColBlock>(block, [&](TevbDbColBlock* b) {
         auto* square = new ZkDbPolyline;
         square->addVertexAt(0, {0, 0});
         square->addVertexAt(1, {1, 0});
         square->addVertexAt(2, {1, 1});
-        const ZkDbObjectId s1 = append(db, square);
+        const ZkDbObjectId s1 = sampleAppend(db, square);
         auto* lifted = new ZkDbPolyline;
         lifted->addVertexAt(0, {0, 0});
         lifted->addVertexAt(1, {1, 1});
         lifted->setElevation(2.0);
-        const ZkDbObjectId s2 = append(db, lifted);
-        expectOk(b->setBlockEntities({s1, s2}, true), "block entities");
+        const ZkDbObjectId s2 = sampleAppend(db, lifted);
+        sampleCheck(b->setBlockEntities({s1, s2}, true), "block entities");
         b->setFaceIndex(1);
         b->setAlongNormal(true);
         b->setModifierId(run);
         b->setWorkPlaneId(plane);
     });
-    const ZkDbObjectId layout = append(db, new TevbDbColLayoutData);
+    const ZkDbObjectId layout = sampleAppend(db, new TevbDbColLayoutData);
     change<TevbDbColLayoutData>(
-        layout, [](TevbDbColLayoutData* l) { expectOk(l->setSegment1(1, 2), "layout data"); });
+        layout, [](TevbDbColLayoutData* l) { sampleCheck(l->setSegment1(1, 2), "layout data"); });
     auto* connector = new TevbDbColConnector;
     connector->setModifierId(run);
     connector->setConnectionEnd(2);
-    append(db, connector);
+    sampleAppend(db, connector);
 }
-
-struct Sample {
-    const char* name;
-    void (*fill)(ZkDbDatabase*);
-};
 
 void addEverything(ZkDbDatabase* db) {
     addRuns(db);
@@ -550,27 +539,88 @@ void addEverything(ZkDbDatabase* db) {
     addStructure(db);
 }
 
-const Sample kSamples[] = {
-    {"sample-runs", &addRuns},
-    {"sample-riser", &addRiser},
-    {"sample-fittings", &addFittings},
-    {"sample-plumbing", &addPlumbing},
-    {"sample-wiring", &addWiring},
-    {"sample-flexruns", &addFlexRuns},
-    {"sample-spaces", &addSpaces},
-    {"sample-labels", &addLabels},
-    {"sample-sketch", &addSketch},
-    {"sample-structure", &addStructure},
-    {"sample-everything", &addEverything},
-};
+void buildBuilding(ZkDbDatabase* db) {
+    sampleBuildBuilding(db);
+}
+
+void buildDrainage(ZkDbDatabase* db) {
+    sampleBuildDrainage(db, true);
+}
+
+void buildWiring(ZkDbDatabase* db) {
+    sampleBuildWiring(db);
+}
+
+void buildSketch(ZkDbDatabase* db) {
+    sampleBuildSketch(db);
+}
+
+void buildFlexRuns(ZkDbDatabase* db) {
+    sampleBuildFlexRuns(db);
+}
+
+void buildSpaces(ZkDbDatabase* db) {
+    sampleBuildSpaces(db);
+    sampleAddMirroredZone(db);
+}
+
+void buildIsoRiser(ZkDbDatabase* db) {
+    sampleBuildIsoRiser(db);
+}
 
 } // namespace
 
-void fuzzForEachSample(VhHost& host,
-                       const std::function<void(const std::string& name, ZkDbDatabase* db)>& fn) {
-    for (const Sample& sample : kSamples) {
+const std::vector<SampleDrawing>& sampleDrawings() {
+    static const std::vector<SampleDrawing> samples{
+        {"building",
+         "ducts with insulation, hangers, a tee, a riser and a crossing; a cable tray, a conduit "
+         "and a pipe; a panel circuit; two spaces in a zone",
+         &buildBuilding,
+         {1, 2, 11, 12, 13, 14, 15}},
+        {"drainage",
+         "drains sized from the drawing's tables, joined by fittings, hopping a vent",
+         &buildDrainage,
+         {1, 2}},
+        {"wiring",
+         "a panel circuit: devices wired with ticks, arrows, hops, gaps and a junction",
+         &buildWiring,
+         {1, 2}},
+        {"isoriser",
+         "an isometric riser diagram: lines on the three planes, valve symbols and labels",
+         &buildIsoRiser,
+         {1, 2}},
+        {"spaces",
+         "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
+         &buildSpaces,
+         {1, 2, 4}},
+        {"flexruns",
+         "a flexible duct joined between two ducts, a flexible pipe and a custom duct fitting",
+         &buildFlexRuns,
+         {1, 2, 11, 12, 13, 15}},
+        {"sketch",
+         "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
+         &buildSketch,
+         {1, 2}},
+        {"runs", "one run of each family", &addRuns, {}},
+        {"riser", "a riser with the rise and drop styles of every family", &addRiser, {}},
+        {"fittings", "fittings of every family", &addFittings, {}},
+        {"plumbing", "a plumbing line and a plumbing fitting", &addPlumbing, {}},
+        {"labels", "schematic lines, a symbol, a label curve and a part", &addLabels, {}},
+        {"constraints",
+         "a Zelcor45 sketch with every constraint and dimension kind",
+         &addSketch,
+         {}},
+        {"structure", "Zelcor45 solids of every modifier kind", &addStructure, {}},
+        {"everything", "every family but the Zelcor45 solids", &addEverything, {}},
+    };
+    return samples;
+}
+
+void sampleForEach(VhHost& host,
+                   const std::function<void(const std::string& name, ZkDbDatabase* db)>& fn) {
+    for (const SampleDrawing& sample : sampleDrawings()) {
         std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
-        sample.fill(db.get());
+        sample.build(db.get());
         fn(sample.name, db.get());
         host.closeDrawing(db);
     }

@@ -1,0 +1,309 @@
+// The building sample: runs of every family with fittings, insulation, a riser, a crossing, a
+// panel circuit and spaces in a zone, in every view kind of the run families.
+
+#include "kit.h"
+#include "samples.h"
+
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/family/customblock.h"
+#include "tessaly45/family/runprops.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/dynamicproperties.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/ezone.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The runs hang below the ceiling of the rooms (96 high), the upper duct of the crossing above it.
+constexpr double kCeiling = 80.0;
+
+// A style of the class on the profile, entered in its dictionary under name.
+template <class Style, class Dict>
+ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& profile) {
+    auto* style = new Style;
+    style->getImpForWrite()->setProfileId(profile);
+    return sampleAddTo<Dict>(db, name, style);
+}
+
+// The profile definition of a made shape, the drawing's own when it has one of that size.
+ZkDbObjectId profileDef(ZkDbDatabase* db, int kind, double width, double height) {
+    std::string name;
+    ZkDbObjectId id;
+    const Zkad::ErrorStatus es =
+        tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height);
+    if (es == Zkad::eDuplicateKey)
+        TevbDictProfileDef(db).getAt(name, id);
+    else
+        sampleCheck(es, "profile definition");
+    return id;
+}
+
+struct Styles {
+    ZkDbObjectId profile, duct, tray, conduit, pipe, system;
+};
+
+// A run of the class from `at` along direction, length long, on the style's profile; flow >= 0
+// gives it the duct system's connectors with that flow at its start.
+template <class Run>
+ZkDbObjectId addRun(ZkDbDatabase* db, const Styles& s, const ZkDbObjectId& style,
+                    const ZkGePoint3d& at, double length,
+                    const ZkGeVector3d& direction = ZkGeVector3d::kXAxis, int flow = -1,
+                    double insulation = 0.0) {
+    auto* run = new Run;
+    TevbImpSegment* imp = run->getImpForWrite();
+    imp->setLocation(at);
+    imp->setStyleId(style);
+    sampleCheck(imp->setProfile(s.profile), "run profile");
+    sampleCheck(imp->setPathDirection(direction), "run direction");
+    sampleCheck(imp->setLineLength(length), "run length");
+    imp->setInsulationThickness(insulation);
+    if (flow >= 0) {
+        imp->setSystemId(s.system);
+        run->syncConnectionComponents(style, 0);
+        if (auto* c = imp->findConnectionComponent(1)) c->setFlowDirection(flow);
+    }
+    return sampleAppend(db, run);
+}
+
+// The hanger drawn along the duct: a rod across it with a foot at each end.
+ZkDbObjectId addHangerBlock(ZkDbDatabase* db) {
+    return sampleAddBlock(
+        db, "HANGER",
+        {{{0, -14, 0}, {0, 14, 0}}, {{-2, -14, 0}, {2, -14, 0}}, {{-2, 14, 0}, {2, 14, 0}}});
+}
+
+// A panel feeding circuit 1 (120 V) with a device of 180 VA on it.
+void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
+    TevbDictCircuit(db).dictionaryId(true);
+    auto* panel = new TevbDbPanel;
+    panel->setPanelName("LP-1");
+    panel->setLocation({250, -50, 0});
+    out.panel = sampleAppend(db, panel);
+    sampleCheck(tevbCreateCircuitIn(db, "1", "", out.panel, {}, kTevbPowerSystemType,
+                                    {TevbCircuitPropertyValue(kTevbCircuitRealProperty, 120.0)},
+                                    out.circuit),
+                "circuit");
+    auto* device = new TevbDbDevice;
+    device->setStyleId(TevbDictDeviceStyle(db).getDefaultId());
+    device->setLocation({230, 140, 0});
+    auto* connector = new TevbConnectionComponentMember;
+    connector->setConnectorIndex(1);
+    connector->setKey(1);
+    connector->setSystemType(kTevbPowerSystemType);
+    if (!sampleCheck(device->addConnectionComponent(connector), "device connector"))
+        delete connector;
+    out.device = sampleAppend(db, device);
+    ZkDbObjectPointer<TevbDbDevice> open(out.device, ZkDb::kForWrite);
+    if (!open) return;
+    TevbDynamicProperties values(open.object());
+    sampleCheck(values.setObjectIdValue(kTevbCircuitProperty, 1, out.circuit), "device circuit");
+    sampleCheck(values.setDoubleValue(kTevbLoadProperty, 1, 180.0), "device load");
+    // The connector takes its circuit's voltage.
+    sampleCheck(values.setDoubleValue(kTevbCircuitRealProperty, 1, -2.0), "device voltage");
+}
+
+// Two rooms 140 x 200 and 96 high around the runs, linked through their shared wall, in a zone.
+void addSpaces(ZkDbDatabase* db, SampleBuilding& out) {
+    for (double x0 : {-20.0, 120.0}) {
+        auto* space = new TevbDbESpace;
+        sampleCheck(space->getImpForWrite()->setDatabaseDefaults(db), "space defaults");
+        TevSegmentProfile profile;
+        sampleCheck(profile.addRing(TevSegmentRing::fromPoints(
+                        {{x0, -60}, {x0 + 140, -60}, {x0 + 140, 150}, {x0, 150}})),
+                    "space outline");
+        sampleCheck(space->getImpForWrite()->setProfile(profile, 96.0), "space profile");
+        space->getImpForWrite()->setChangeRate(4.0);
+        out.spaces.push_back(sampleAppend(db, space));
+    }
+    {
+        ZkDbObjectPointer<TevbDbESpace> west(out.spaces[0], ZkDb::kForWrite);
+        if (west) sampleCheck(west->linkSurface(1, out.spaces[1], 3, true), "space link");
+    }
+    auto* zone = new TevbDbEZone;
+    zone->getImpForWrite()->setLocation({120, -100, 0});
+    zone->getImpForWrite()->setName("Zone 1");
+    out.zone = sampleAppend(db, zone);
+    ZkDbObjectPointer<TevbDbEZone> open(out.zone, ZkDb::kForWrite);
+    if (open)
+        for (const ZkDbObjectId& space : out.spaces)
+            sampleCheck(open->addMember(space), "zone member");
+}
+
+// The default display properties of a representation class, open for write.
+ZkDbObjectId defaultProps(ZkDbDatabase* db, ZkRxClass* repClass) {
+    ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db, repClass, true),
+                                        ZkDb::kForRead);
+    return rep ? tevDefaultDisplayPropsId(db, rep.object(), true) : ZkDbObjectId();
+}
+
+} // namespace
+
+const std::vector<SampleRunViewKind>& sampleBuildingViewKinds() {
+    static const std::vector<SampleRunViewKind> kinds{
+        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit1Line",
+         "TevbDbDispRepPipe1Line"},
+        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel", "TevbDbDispRepConduitModel",
+         "TevbDbDispRepPipeModel"},
+        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line", "TevbDbDispRepConduit1Line",
+         "TevbDbDispRepPipe1Line"},
+        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit2Line",
+         "TevbDbDispRepPipe2Line"},
+        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
+         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine"},
+        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan",
+         "TevbDbDispRepSegmentPlan"},
+        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic"},
+    };
+    return kinds;
+}
+
+SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
+    SampleBuilding out;
+    Styles s;
+    // Rectangular ducts and trays 20 x 10, round conduits and pipes 6 across.
+    s.profile = profileDef(db, 0, 20, 10);
+    s.duct = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(db, "Supply duct", s.profile);
+    s.tray = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(db, "Cable tray", s.profile);
+    s.conduit = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(db, "Conduit", s.profile);
+    s.pipe = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(db, "Pipe", s.profile);
+    s.system = TevbDictDuctSystemDef(db).getDefaultId();
+    tevDisplayConfigId(db, true);
+    const ZkDbObjectId hanger = addHangerBlock(db);
+    const ZkDbObjectId round = profileDef(db, 1, 6, 6);
+
+    out.duct =
+        addRun<TevbDbDuct>(db, s, s.duct, {0, 0, kCeiling}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
+    // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
+    out.riser = addRun<TevbDbDuct>(db, s, s.duct, {120, 0, kCeiling}, 40, ZkGeVector3d::kXAxis, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(out.riser, ZkDb::kForWrite);
+        if (run) {
+            sampleCheck(run->getImpForWrite()->setNormal(ZkGeVector3d::kXAxis), "riser normal");
+            sampleCheck(run->getImpForWrite()->setRotation(M_PI / 2), "riser rotation");
+        }
+    }
+    // The duct ends in the drawing's standard fitting definition (a tee) joined to the riser,
+    // and starts with a flanged end: 1-line views mark both ends, schematic views tick the end
+    // with its definition, 2-line views draw the definition's end part.
+    const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(out.duct, ZkDb::kForWrite);
+        if (run) {
+            if (!tee.isNull()) sampleCheck(run->setEndFittingDefId(tee), "duct end fitting");
+            TevbImpSegment* imp = run->getImpForWrite();
+            for (auto [key, type] : {std::pair{1, 2}, std::pair{2, 3}})
+                if (auto* c = imp->findConnectionComponent(key))
+                    sampleCheck(c->setConnectionType(type), "duct end connection");
+        }
+    }
+    // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
+    // short of the upper one's outline.
+    out.lower = addRun<TevbDbDuct>(db, s, s.duct, {200, -20, kCeiling}, 160, ZkGeVector3d::kYAxis);
+    out.upper = addRun<TevbDbDuct>(db, s, s.duct, {160, 60, kCeiling + 30}, 100);
+    out.tray = addRun<TevbDbCableTray>(db, s, s.tray, {0, 50, kCeiling}, 120);
+    {
+        ZkDbObjectPointer<TevbDbCableTray> open(out.tray, ZkDb::kForWrite);
+        if (open) {
+            open->setPatternKind(0);
+            open->setPatternSpacing(8.0);
+        }
+    }
+    out.conduit = addRun<TevbDbConduit>(db, s, s.conduit, {0, 90, kCeiling}, 120);
+    out.pipe =
+        addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, kCeiling}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
+    for (const ZkDbObjectId& small : {out.conduit, out.pipe}) {
+        ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
+        if (run) run->setProfile(round);
+    }
+    // For the schedules: the drawing in inches (areas and volumes listed in square and cubic
+    // feet), a duct tee on its own, a panel circuit and two spaces in a zone.
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
+        if (setup) sampleCheck(setup->setUnitCode(kTevUnitInches), "drawing units");
+    }
+    {
+        auto* fitting = new TevbDbDuctFitting;
+        sampleCheck(fitting->setDatabaseDefaults(db), "tee defaults");
+        if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
+        fitting->getImpForWrite()->setLocation({40, -30, kCeiling});
+        out.tee = sampleAppend(db, fitting);
+    }
+    addCircuit(db, out);
+    addSpaces(db, out);
+    // The duct's 2-line view carries a hanger every 30 along it.
+    {
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(
+            defaultProps(db, TevbDbDispRepDuct2Line::desc()), ZkDb::kForWrite);
+        if (props && !hanger.isNull()) {
+            auto* record = new TevbCustomSegmentBlock;
+            record->setBlockId(hanger);
+            record->setRepeated(true);
+            record->setStartMargin(15.0);
+            record->setSpacing(30.0);
+            if (!sampleCheck(props->appendCustomSegmentBlock(record), "hangers")) delete record;
+        }
+    }
+    // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
+    // that a picture of the drawing shows the lines under it. The haloed-line view shows the
+    // visible lines only, so that the halo gap shows.
+    for (auto [repClass, shown] :
+         {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
+          {TevbDbDispRepDuctFitting2Line::desc(), true},
+          {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
+        ZkDbObjectPointer<TevDbDispProps> props(defaultProps(db, repClass), ZkDb::kForWrite);
+        if (!props) continue;
+        TevImpDispProps* imp = props->propsForWrite();
+        if (TevDispComp* hatch = imp->hatchComponent(0)) {
+            sampleCheck(hatch->setColor(9), "hatch colour");
+            sampleCheck(hatch->setVisible(shown), "hatch shown");
+        }
+        if (!shown)
+            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
+                TevDispComp* component = imp->component(i);
+                const std::string& name = component->name();
+                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0)
+                    sampleCheck(component->setVisible(false), "hidden lines");
+            }
+    }
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+        if (config) {
+            TevImpDisplayConfig* imp = config->configForWrite();
+            for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {
+                imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
+                imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
+                imp->setRepresentation(k.kind, "TevbDbConduit", k.conduit);
+                imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
+            }
+        }
+    }
+    // The drawing keeps its cached plan graphics, so that it opens drawn.
+    sampleCheck(tevbSetSaveCachedGraphics(db, true, false), "cached graphics");
+    return out;
+}

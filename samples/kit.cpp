@@ -1,0 +1,74 @@
+#include "kit.h"
+
+#include "samples.h"
+
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+std::atomic<int> refused{0};
+} // namespace
+
+int sampleRefusedSteps() {
+    return refused;
+}
+
+bool sampleCheck(Zkad::ErrorStatus es, const char* what) {
+    if (es == Zkad::eOk) return true;
+    ++refused;
+    std::fprintf(stderr, "samples: %s: %s\n", what, Zkad::errorStatusText(es));
+    return false;
+}
+
+ZkDbObjectId sampleAppend(ZkDbDatabase* db, ZkDbEntity* entity) {
+    ZkDbObjectId id;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    if (!sampleCheck(space.openStatus(), "model space")) {
+        delete entity;
+        return id;
+    }
+    if (sampleCheck(space->appendZkDbEntity(id, entity),
+                    entity->isA() ? entity->isA()->name().c_str() : "an entity"))
+        entity->close();
+    else
+        delete entity;
+    return id;
+}
+
+ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObject* object) {
+    ZkDbObjectId id;
+    ZkDbObjectPointer<ZkDbDictionary> named(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+    if (named && sampleCheck(named->setAt(name, object, id), name.c_str()))
+        object->close();
+    else
+        delete object;
+    return id;
+}
+
+ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
+                            const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
+    ZkDbObjectId block;
+    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+    if (!sampleCheck(table.openStatus(), "block table")) return block;
+    auto* record = new ZkDbBlockTableRecord;
+    record->setName(name);
+    if (!sampleCheck(table->add(block, record), name.c_str())) {
+        delete record;
+        return ZkDbObjectId();
+    }
+    for (const auto& [from, to] : lines) {
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine(from, to);
+        if (sampleCheck(record->appendZkDbEntity(id, line), "block line"))
+            line->close();
+        else
+            delete line;
+    }
+    record->close();
+    return block;
+}

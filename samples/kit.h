@@ -1,0 +1,40 @@
+#pragma once
+
+// What the sample builders share: reporting a refused step, and adding an entity to model
+// space or an object to the named objects dictionary.
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include "zk/ge/vector.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ZkDbDatabase;
+class ZkDbEntity;
+class ZkDbObject;
+
+// Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
+// true when the step went through.
+bool sampleCheck(Zkad::ErrorStatus es, const char* what);
+// Appends the entity to model space and closes it; on failure deletes it and answers a null id.
+ZkDbObjectId sampleAppend(ZkDbDatabase* db, ZkDbEntity* entity);
+// Enters the object in the drawing's dictionary of the class Dict under name and closes it; on
+// failure deletes it and answers a null id.
+template <class Dict, class T>
+ZkDbObjectId sampleAddTo(ZkDbDatabase* db, const std::string& name, T* object) {
+    ZkDbObjectId id;
+    if (sampleCheck(Dict(db).add(name, object, id), name.c_str()))
+        object->close();
+    else
+        delete object;
+    return id;
+}
+// Enters the object in the named objects dictionary under name and closes it; on failure
+// deletes it and answers a null id.
+ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObject* object);
+// Adds a block of the lines given (pairs of points) under name; a null id when refused.
+ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
+                            const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
