@@ -49,7 +49,7 @@ public:
     static Zkad::ErrorStatus openAndCast(TevbDbVarsTessaly*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
     // The same inside the drawing's transaction: 16 for a null id; 3 while the drawing has no
-    // transaction manager (the host has none).
+    // transaction manager (one is made when a transaction is first started).
     static Zkad::ErrorStatus openAndCastInTransaction(TevbDbVarsTessaly*& out,
                                                       const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                                       bool openErased = false);

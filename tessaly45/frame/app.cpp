@@ -94,8 +94,8 @@ TessalyApp::TessalyApp(void* const* instanceHandle, TevExtensionModule* extensio
 
 TessalyApp::~TessalyApp() = default;
 
-// The classes of the lists below are registered only once they exist in the class dictionary:
-// a family that is not built yet keeps its place (and its persistent id) reserved.
+// The classes of the lists below are found by name in the class dictionary; a name found there
+// by no class is passed by, and its place (and its persistent id) stays reserved.
 Zkad::ErrorStatus TessalyApp::onInitialize() {
     zkdbModelerStart();
     // The run display properties are display objects of the base library: its display classes
@@ -109,7 +109,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
             tevRegisterPersistentId(cls, kTessalyFirstPersistentId + static_cast<int>(i));
     // The connector styles answer the members' style calls. The wire and schematic families
-    // register their connector-style reactor factories here, wires first, once they exist.
+    // register their connector-style reactor factories here, wires first.
     tevbInstallConnectorStyleCalls();
     tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbAddConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
