@@ -369,6 +369,7 @@ struct Figures {
     double render = 0, reference = 0; // CPU seconds
     long openKb = 0, peakKb = 0;      // resident: with the drawing opened, at the render's peak
     std::size_t primitives = 0, bytes = 0;
+    std::size_t refPrimitives = 0, refBytes = 0; // what the reference writes
     bool ok = false;
 };
 
@@ -433,6 +434,7 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
         tevSetCurrentView(previous);
         recording = recorder.primitives();
     }
+    f.refPrimitives = recording.size();
     const std::vector<Flat> flat = flatten(recording, view);
     recording.clear();
     recording.shrink_to_fit();
@@ -441,6 +443,7 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
     const double t1 = cpuSeconds();
     writeFlat(flat, refOut);
     f.reference = cpuSeconds() - t1;
+    f.refBytes = refSink.count;
     zkdbSetWorkingDatabase(nullptr);
     services->setCurrentDatabase(nullptr);
     // The process ends here; the drawing is not closed (its close is not what is measured).
@@ -532,8 +535,12 @@ int main(int argc, char** argv) {
         std::printf("%-40s %11.1f MB | %11.1f MB | %6.2fx\n",
                     ("peak memory : opened drawing (process)" + n).c_str(), f.peakKb / 1024.0,
                     f.openKb / 1024.0, f.openKb > 0 ? double(f.peakKb) / f.openKb : 0.0);
-        std::printf("%-40s %14zu | %11.1f MB\n", ("primitives, SVG size" + n).c_str(), f.primitives,
-                    f.bytes / 1048576.0);
+        std::printf("%-40s %14zu | %14zu | %6.2fx\n", ("primitives" + n).c_str(), f.primitives,
+                    f.refPrimitives,
+                    f.refPrimitives ? double(f.primitives) / double(f.refPrimitives) : 0.0);
+        std::printf("%-40s %11.1f MB | %11.1f MB | %6.2fx\n", ("SVG size" + n).c_str(),
+                    f.bytes / 1048576.0, f.refBytes / 1048576.0,
+                    f.refBytes ? double(f.bytes) / double(f.refBytes) : 0.0);
     }
     zkrxEntryPoint(ZkRx::kUnloadAppMsg, nullptr);
     return 0;
