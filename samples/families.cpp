@@ -568,6 +568,18 @@ void buildIsoRiser(ZkDbDatabase* db) {
     sampleBuildIsoRiser(db);
 }
 
+void buildRiserDiagram(ZkDbDatabase* db) {
+    sampleBuildRiserDiagram(db);
+}
+
+void buildLabelling(ZkDbDatabase* db) {
+    sampleBuildLabelling(db);
+}
+
+void buildParts(ZkDbDatabase* db) {
+    sampleBuildParts(db);
+}
+
 } // namespace
 
 const std::vector<SampleDrawing>& sampleDrawings() {
@@ -589,6 +601,20 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "an isometric riser diagram: lines on the three planes, valve symbols and labels",
          &buildIsoRiser,
          {1, 2}},
+        {"riserdiagram",
+         "a riser diagram: end markers, junction dots, a line hopping a branch, a part breaking "
+         "the riser",
+         &buildRiserDiagram,
+         {1, 2}},
+        {"labelling",
+         "label curves: sizes spaced beside a duct, labels along steep lines, off a line and "
+         "slanted on an isometric line",
+         &buildLabelling,
+         {1, 2}},
+        {"parts",
+         "a multi-view part, a device and a panel with view blocks and connectors",
+         &buildParts,
+         {1, 2, 4, 11, 15}},
         {"spaces",
          "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
          &buildSpaces,

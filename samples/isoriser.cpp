@@ -4,7 +4,6 @@
 #include "kit.h"
 #include "samples.h"
 
-#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/geometry/curve.h"
@@ -103,20 +102,6 @@ ZkDbObjectId addIsoLine(ZkDbDatabase* db, const ZkDbObjectId& style,
     return sampleAppend(db, s);
 }
 
-// Anchors the entity to the line at the distance of `at` from the line's start.
-void anchorTo(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
-    ZkGePoint3d start;
-    {
-        ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
-        if (!line || !sampleCheck(line->getStartPoint(start), "line start")) return;
-    }
-    auto* anchor = new TevbDbAnchorEntToCurve;
-    sampleCheck(anchor->setReferenceId(lineId), "anchor line");
-    anchor->getPosition()->setDistance(start.distanceTo(at));
-    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
-    if (!entity || !sampleCheck(entity->setAnchor(anchor), "anchor")) delete anchor;
-}
-
 } // namespace
 
 ZkGeVector3d sampleIsoAxis(double degrees) {
@@ -169,7 +154,7 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db) {
                 sampleCheck(open->setIsoPlane(v.plane), "valve plane");
             }
         }
-        anchorTo(v.line, v.symbol, v.at);
+        sampleAnchorToLine(v.line, v.symbol, v.at);
         out.valves.push_back(v);
     }
     // Labels along the riser and the branch.

@@ -2,6 +2,8 @@
 
 #include "samples.h"
 
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/schematic/schematic.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
@@ -71,4 +73,17 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
     }
     record->close();
     return block;
+}
+
+void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
+    ZkGePoint3d start;
+    {
+        ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
+        if (!line || !sampleCheck(line->getStartPoint(start), "line start")) return;
+    }
+    auto* anchor = new TevbDbAnchorEntToCurve;
+    sampleCheck(anchor->setReferenceId(lineId), "anchor line");
+    anchor->getPosition()->setDistance(start.distanceTo(at));
+    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+    if (!entity || !sampleCheck(entity->setAnchor(anchor), "anchor")) delete anchor;
 }

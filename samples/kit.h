@@ -1,7 +1,7 @@
 #pragma once
 
-// What the sample builders share: reporting a refused step, and adding an entity to model
-// space or an object to the named objects dictionary.
+// What the sample builders share: reporting a refused step, adding an entity to model
+// space or an object to the named objects dictionary, and anchoring to a line.
 
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -38,3 +38,6 @@ ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObjec
 // Adds a block of the lines given (pairs of points) under name; a null id when refused.
 ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
                             const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
+// Anchors the entity to the schematic line (straight where the entity stands) at the distance of
+// `at` from the line's start.
+void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at);
