@@ -580,6 +580,10 @@ void buildParts(ZkDbDatabase* db) {
     sampleBuildParts(db);
 }
 
+void buildNetwork(ZkDbDatabase* db) {
+    sampleBuildNetwork(db);
+}
+
 } // namespace
 
 const std::vector<SampleDrawing>& sampleDrawings() {
@@ -588,6 +592,11 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "ducts with insulation, hangers, a tee, a riser and a crossing; a cable tray, a conduit "
          "and a pipe; a panel circuit; two spaces in a zone",
          &buildBuilding,
+         {1, 2, 11, 12, 13, 14, 15}},
+        {"network",
+         "a duct network: a tee, an elbow and a transition between ducts; a cable tray turning "
+         "through a tray elbow with rungs",
+         &buildNetwork,
          {1, 2, 11, 12, 13, 14, 15}},
         {"drainage",
          "drains sized from the drawing's tables, joined by fittings, hopping a vent",

@@ -3,6 +3,8 @@
 #include "samples.h"
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/frame/profiles.h"
 #include "tessaly45/schematic/schematic.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -86,4 +88,16 @@ void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, cons
     anchor->getPosition()->setDistance(start.distanceTo(at));
     ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
     if (!entity || !sampleCheck(entity->setAnchor(anchor), "anchor")) delete anchor;
+}
+
+ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height) {
+    std::string name;
+    ZkDbObjectId id;
+    const Zkad::ErrorStatus es =
+        tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height);
+    if (es == Zkad::eDuplicateKey)
+        TevbDictProfileDef(db).getAt(name, id);
+    else
+        sampleCheck(es, "profile definition");
+    return id;
 }

@@ -41,3 +41,6 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
 // Anchors the entity to the schematic line (straight where the entity stands) at the distance of
 // `at` from the line's start.
 void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at);
+// The profile definition of a made shape (kind 0: a rectangle) of width x height, the drawing's
+// own when it has one of that size.
+ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height);

@@ -145,8 +145,8 @@ SampleParts sampleBuildParts(ZkDbDatabase* db) {
             }
     }
     const PartBlocks blocks = addPartBlocks(db);
-    out.part = addPart<TevbDbMvPart>(db, addStyle<TevbDbMvPartStyle>(db, "AHU", blocks),
-                                     {0, 0, 0}, 0.0);
+    out.part =
+        addPart<TevbDbMvPart>(db, addStyle<TevbDbMvPartStyle>(db, "AHU", blocks), {0, 0, 0}, 0.0);
     out.device = addPart<TevbDbDevice>(db, addStyle<TevbDbDeviceStyle>(db, "AHU_DEVICE", blocks),
                                        {20, 0, 0}, 2.0);
     out.panel = addPart<TevbDbPanel>(db, addStyle<TevbDbPanelStyle>(db, "AHU_PANEL", blocks),

@@ -177,3 +177,24 @@ struct SampleRiserDiagram {
     ZkDbObjectId connectorStyle, lower, upper, branch, crossing, part;
 };
 SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db);
+
+// The duct network: a duct tee at the origin on the drawing's default definition with a duct
+// out of each connection (60, 60 and 100 long); an elbow (a quarter arc of radius 20) turning
+// the long one to +Y, a duct of 60, a transition from 20 to 12 wide and a 12 wide duct of 50; a
+// cable tray of 80 with rungs 6 apart turning to +Y through a tray elbow with rungs and on for
+// 60; the 2-line hatch of ducts and duct fittings in light grey. The fittings are on definitions
+// of their own swept paths, the runs 20 x 10 (but the narrow duct). members lists the fittings
+// and runs. The view kinds of sampleNetworkViewKinds() are configured for the four families.
+struct SampleNetwork {
+    ZkDbObjectId tee, trayElbow;
+    std::vector<ZkDbObjectId> members;
+};
+SampleNetwork sampleBuildNetwork(ZkDbDatabase* db);
+struct SampleNetworkViewKind {
+    int kind;
+    const char* duct;
+    const char* tray;
+    const char* ductFitting;
+    const char* trayFitting;
+};
+const std::vector<SampleNetworkViewKind>& sampleNetworkViewKinds();
