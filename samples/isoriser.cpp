@@ -47,11 +47,7 @@ ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3
 ZkDbObjectId addValveStyle(ZkDbDatabase* db) {
     auto* valve = new TevbDbSchematicSymbolStyle;
     auto* plain = new TevbMvPartViewDef;
-    plain->setBlockId(sampleAddBlock(db, "VALVE_PLAN",
-                                     {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
-                                      {{-0.8, 0.8, 0}, {0.8, 0.8, 0}},
-                                      {{0.8, 0.8, 0}, {0.8, -0.8, 0}},
-                                      {{0.8, -0.8, 0}, {-0.8, -0.8, 0}}}));
+    plain->setBlockId(sampleAddSquareBlock(db, "VALVE_PLAN", 0.8));
     plain->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
     plain->setAppliesToAllReps(1);
     if (!sampleCheck(valve->addViewDef(plain), "valve plan view")) delete plain;

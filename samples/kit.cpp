@@ -77,6 +77,14 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
     return block;
 }
 
+ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half) {
+    return sampleAddBlock(db, name,
+                          {{{-half, -half, 0}, {-half, half, 0}},
+                           {{-half, half, 0}, {half, half, 0}},
+                           {{half, half, 0}, {half, -half, 0}},
+                           {{half, -half, 0}, {-half, -half, 0}}});
+}
+
 void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
     ZkGePoint3d start;
     {

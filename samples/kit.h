@@ -38,6 +38,8 @@ ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObjec
 // Adds a block of the lines given (pairs of points) under name; a null id when refused.
 ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
                             const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
+// Adds a block of a square of half side `half` about its origin under name.
+ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half);
 // Anchors the entity to the schematic line (straight where the entity stands) at the distance of
 // `at` from the line's start.
 void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at);

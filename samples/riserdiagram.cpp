@@ -94,11 +94,7 @@ SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db) {
     // A part of a 3 x 3 square on the upper riser line, which breaks there (part type 1).
     auto* partStyle = new TevbDbMvPartStyle;
     auto* view = new TevbMvPartViewDef;
-    view->setBlockId(sampleAddBlock(db, "RISER_PART",
-                                    {{{-1.5, -1.5, 0}, {-1.5, 1.5, 0}},
-                                     {{-1.5, 1.5, 0}, {1.5, 1.5, 0}},
-                                     {{1.5, 1.5, 0}, {1.5, -1.5, 0}},
-                                     {{1.5, -1.5, 0}, {-1.5, -1.5, 0}}}));
+    view->setBlockId(sampleAddSquareBlock(db, "RISER_PART", 1.5));
     view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
     view->setUsesAnnotationScale(0);
     if (!sampleCheck(partStyle->addViewDef(view), "part view")) delete view;
