@@ -74,9 +74,12 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
     {
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
         if (sampleCheck(config.openStatus(), "display configuration"))
-            for (int kind : {1, 2})
+            for (int kind : {1, 2}) {
                 config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
                                                             "TevbDbDispRepLabelCurve");
+                config->configForWrite()->setRepresentation(kind, "TevbDbSchematic",
+                                                            "TevbDbDispRepSchematic");
+            }
     }
     // Texts of a readable size beside the duct's 1.2.
     auto* ts = new ZkDbTextStyleTableRecord;

@@ -97,6 +97,7 @@ SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db) {
     view->setBlockId(sampleAddSquareBlock(db, "RISER_PART", 1.5));
     view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
     view->setUsesAnnotationScale(0);
+    view->setAppliesToAllReps(1);
     if (!sampleCheck(partStyle->addViewDef(view), "part view")) delete view;
     partStyle->setPartType(1);
     const ZkDbObjectId partStyleId = sampleAddNamed(db, "RISER_PART", partStyle);
