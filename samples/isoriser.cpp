@@ -83,21 +83,6 @@ ZkDbObjectId addLineStyle(ZkDbDatabase* db) {
     return sampleAddTo<TevbDictSchematicStyle>(db, "Hot water", s);
 }
 
-// A schematic line of one piece on an isometric plane.
-ZkDbObjectId addIsoLine(ZkDbDatabase* db, const ZkDbObjectId& style,
-                        const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
-                        const ZkGePoint3d& to, int plane) {
-    auto* s = new TevbDbSchematic;
-    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, to);
-    sampleCheck(s->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "line piece");
-    s->setStyleId(style);
-    s->updateEndMarks();
-    s->syncConnectionComponents(connectorStyle, 0);
-    if (TevbImpSchematic* imp = s->getImpForWrite(); imp && imp->getPiece(0))
-        sampleCheck(imp->getPiece(0)->setTypeCode(plane), "line plane");
-    return sampleAppend(db, s);
-}
-
 } // namespace
 
 ZkGeVector3d sampleIsoAxis(double degrees) {
@@ -130,9 +115,10 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db) {
     }
     const ZkDbObjectId lineStyle = addLineStyle(db);
     const ZkGePoint3d bend = ZkGePoint3d(0, 20, 0) + sampleIsoAxis(30) * 16;
-    out.riser = addIsoLine(db, lineStyle, connectorStyle, {0, 0, 0}, {0, 30, 0}, 0);
-    out.branch = addIsoLine(db, lineStyle, connectorStyle, {0, 20, 0}, bend, 1);
-    out.rise = addIsoLine(db, lineStyle, connectorStyle, bend, bend + ZkGeVector3d(0, 12, 0), 2);
+    out.riser = sampleAddSchematicLine(db, lineStyle, connectorStyle, {0, 0, 0}, {0, 30, 0}, 0);
+    out.branch = sampleAddSchematicLine(db, lineStyle, connectorStyle, {0, 20, 0}, bend, 1);
+    out.rise = sampleAddSchematicLine(db, lineStyle, connectorStyle, bend,
+                                      bend + ZkGeVector3d(0, 12, 0), 2);
     const SampleIsoRiser::Valve valves[] = {
         {out.riser, {0, 9, 0}, 0, {}},
         {out.branch, ZkGePoint3d(0, 20, 0) + sampleIsoAxis(30) * 8, 1, {}},

@@ -5,14 +5,17 @@
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/schematic/schematic.h"
 #include "zk/db/database.h"
+#include "zk/ge/line3d.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace {
 std::atomic<int> refused{0};
@@ -83,6 +86,20 @@ ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, dou
                            {{-half, half, 0}, {half, half, 0}},
                            {{half, half, 0}, {half, -half, 0}},
                            {{half, -half, 0}, {-half, -half, 0}}});
+}
+
+ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,
+                                    const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
+                                    const ZkGePoint3d& to, int plane) {
+    auto* s = new TevbDbSchematic;
+    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, to);
+    sampleCheck(s->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "line piece");
+    s->setStyleId(style);
+    s->updateEndMarks();
+    s->syncConnectionComponents(connectorStyle, 0);
+    if (TevbImpSchematic* imp = s->getImpForWrite(); plane >= 0 && imp && imp->getPiece(0))
+        sampleCheck(imp->getPiece(0)->setTypeCode(plane), "line plane");
+    return sampleAppend(db, s);
 }
 
 void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {

@@ -40,6 +40,11 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
                             const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
 // Adds a block of a square of half side `half` about its origin under name.
 ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half);
+// A straight schematic line of the style from `from` to `to`, carrying the connector style; its
+// piece on the isometric plane given (0 to 2), or left plain at -1.
+ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,
+                                    const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
+                                    const ZkGePoint3d& to, int plane = -1);
 // Anchors the entity to the schematic line (straight where the entity stands) at the distance of
 // `at` from the line's start.
 void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at);

@@ -46,19 +46,6 @@ ZkDbObjectId addLineStyle(ZkDbDatabase* db, const std::string& name, int32_t mod
     return sampleAddTo<TevbDictSchematicStyle>(db, name, s);
 }
 
-// A straight schematic line of the style from `from` to `to`.
-ZkDbObjectId addLine(ZkDbDatabase* db, const ZkDbObjectId& style,
-                     const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
-                     const ZkGePoint3d& to) {
-    auto* s = new TevbDbSchematic;
-    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, to);
-    sampleCheck(s->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "line piece");
-    s->setStyleId(style);
-    s->updateEndMarks();
-    s->syncConnectionComponents(connectorStyle, 0);
-    return sampleAppend(db, s);
-}
-
 } // namespace
 
 SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db) {
@@ -87,10 +74,12 @@ SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db) {
     // The riser behind the crossing line (priority 2), whatever the draw order.
     const ZkDbObjectId riserStyle = addLineStyle(db, "Riser", 0, 2, 1.0, 0.6, 0.8);
     const ZkDbObjectId hopStyle = addLineStyle(db, "Hop", 1, 1, 1.5, 0.0, 0.0);
-    out.lower = addLine(db, riserStyle, out.connectorStyle, {0, 0, 0}, {0, 10, 0});
-    out.upper = addLine(db, riserStyle, out.connectorStyle, {0, 10, 0}, {0, 30, 0});
-    out.branch = addLine(db, riserStyle, out.connectorStyle, {0, 10, 0}, {20, 10, 0});
-    out.crossing = addLine(db, hopStyle, out.connectorStyle, {10, 2, 0}, {10, 18, 0});
+    out.lower = sampleAddSchematicLine(db, riserStyle, out.connectorStyle, {0, 0, 0}, {0, 10, 0});
+    out.upper = sampleAddSchematicLine(db, riserStyle, out.connectorStyle, {0, 10, 0}, {0, 30, 0});
+    out.branch =
+        sampleAddSchematicLine(db, riserStyle, out.connectorStyle, {0, 10, 0}, {20, 10, 0});
+    out.crossing =
+        sampleAddSchematicLine(db, hopStyle, out.connectorStyle, {10, 2, 0}, {10, 18, 0});
     // A part of a 3 x 3 square on the upper riser line, which breaks there (part type 1).
     auto* partStyle = new TevbDbMvPartStyle;
     auto* view = new TevbMvPartViewDef;
