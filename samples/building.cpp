@@ -50,19 +50,6 @@ ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& pr
     return sampleAddTo<Dict>(db, name, style);
 }
 
-// The profile definition of a made shape, the drawing's own when it has one of that size.
-ZkDbObjectId profileDef(ZkDbDatabase* db, int kind, double width, double height) {
-    std::string name;
-    ZkDbObjectId id;
-    const Zkad::ErrorStatus es =
-        tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height);
-    if (es == Zkad::eDuplicateKey)
-        TevbDictProfileDef(db).getAt(name, id);
-    else
-        sampleCheck(es, "profile definition");
-    return id;
-}
-
 struct Styles {
     ZkDbObjectId profile, duct, tray, conduit, pipe, system;
 };
@@ -187,7 +174,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     SampleBuilding out;
     Styles s;
     // Rectangular ducts and trays 20 x 10, round conduits and pipes 6 across.
-    s.profile = profileDef(db, 0, 20, 10);
+    s.profile = sampleProfileDef(db, 0, 20, 10);
     s.duct = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(db, "Supply duct", s.profile);
     s.tray = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(db, "Cable tray", s.profile);
     s.conduit = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(db, "Conduit", s.profile);
@@ -195,7 +182,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     s.system = TevbDictDuctSystemDef(db).getDefaultId();
     tevDisplayConfigId(db, true);
     const ZkDbObjectId hanger = addHangerBlock(db);
-    const ZkDbObjectId round = profileDef(db, 1, 6, 6);
+    const ZkDbObjectId round = sampleProfileDef(db, 1, 6, 6);
 
     out.duct =
         addRun<TevbDbDuct>(db, s, s.duct, {0, 0, kCeiling}, 120, ZkGeVector3d::kXAxis, 1, 1.0);

@@ -568,6 +568,22 @@ void buildIsoRiser(ZkDbDatabase* db) {
     sampleBuildIsoRiser(db);
 }
 
+void buildRiserDiagram(ZkDbDatabase* db) {
+    sampleBuildRiserDiagram(db);
+}
+
+void buildLabelling(ZkDbDatabase* db) {
+    sampleBuildLabelling(db);
+}
+
+void buildParts(ZkDbDatabase* db) {
+    sampleBuildParts(db);
+}
+
+void buildNetwork(ZkDbDatabase* db) {
+    sampleBuildNetwork(db);
+}
+
 } // namespace
 
 const std::vector<SampleDrawing>& sampleDrawings() {
@@ -576,6 +592,11 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "ducts with insulation, hangers, a tee, a riser and a crossing; a cable tray, a conduit "
          "and a pipe; a panel circuit; two spaces in a zone",
          &buildBuilding,
+         {1, 2, 11, 12, 13, 14, 15}},
+        {"network",
+         "a duct network: a tee, an elbow and a transition between ducts; a cable tray turning "
+         "through a tray elbow with rungs",
+         &buildNetwork,
          {1, 2, 11, 12, 13, 14, 15}},
         {"drainage",
          "drains sized from the drawing's tables, joined by fittings, hopping a vent",
@@ -589,6 +610,20 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "an isometric riser diagram: lines on the three planes, valve symbols and labels",
          &buildIsoRiser,
          {1, 2}},
+        {"riserdiagram",
+         "a riser diagram: end markers, junction dots, a line hopping a branch, a part breaking "
+         "the riser",
+         &buildRiserDiagram,
+         {1, 2}},
+        {"labelling",
+         "label curves: sizes spaced beside a duct, labels along steep lines, off a line and "
+         "slanted on an isometric line",
+         &buildLabelling,
+         {1, 2}},
+        {"parts",
+         "a multi-view part, a device and a panel with view blocks and connectors",
+         &buildParts,
+         {1, 2, 4, 11, 15}},
         {"spaces",
          "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
          &buildSpaces,

@@ -4,7 +4,6 @@
 #include "kit.h"
 #include "samples.h"
 
-#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/geometry/curve.h"
@@ -48,11 +47,7 @@ ZkDbObjectId bowTie(ZkDbDatabase* db, const std::string& name, const ZkGeVector3
 ZkDbObjectId addValveStyle(ZkDbDatabase* db) {
     auto* valve = new TevbDbSchematicSymbolStyle;
     auto* plain = new TevbMvPartViewDef;
-    plain->setBlockId(sampleAddBlock(db, "VALVE_PLAN",
-                                     {{{-0.8, -0.8, 0}, {-0.8, 0.8, 0}},
-                                      {{-0.8, 0.8, 0}, {0.8, 0.8, 0}},
-                                      {{0.8, 0.8, 0}, {0.8, -0.8, 0}},
-                                      {{0.8, -0.8, 0}, {-0.8, -0.8, 0}}}));
+    plain->setBlockId(sampleAddSquareBlock(db, "VALVE_PLAN", 0.8));
     plain->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
     plain->setAppliesToAllReps(1);
     if (!sampleCheck(valve->addViewDef(plain), "valve plan view")) delete plain;
@@ -88,35 +83,6 @@ ZkDbObjectId addLineStyle(ZkDbDatabase* db) {
     return sampleAddTo<TevbDictSchematicStyle>(db, "Hot water", s);
 }
 
-// A schematic line of one piece on an isometric plane.
-ZkDbObjectId addIsoLine(ZkDbDatabase* db, const ZkDbObjectId& style,
-                        const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
-                        const ZkGePoint3d& to, int plane) {
-    auto* s = new TevbDbSchematic;
-    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, to);
-    sampleCheck(s->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "line piece");
-    s->setStyleId(style);
-    s->updateEndMarks();
-    s->syncConnectionComponents(connectorStyle, 0);
-    if (TevbImpSchematic* imp = s->getImpForWrite(); imp && imp->getPiece(0))
-        sampleCheck(imp->getPiece(0)->setTypeCode(plane), "line plane");
-    return sampleAppend(db, s);
-}
-
-// Anchors the entity to the line at the distance of `at` from the line's start.
-void anchorTo(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
-    ZkGePoint3d start;
-    {
-        ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
-        if (!line || !sampleCheck(line->getStartPoint(start), "line start")) return;
-    }
-    auto* anchor = new TevbDbAnchorEntToCurve;
-    sampleCheck(anchor->setReferenceId(lineId), "anchor line");
-    anchor->getPosition()->setDistance(start.distanceTo(at));
-    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
-    if (!entity || !sampleCheck(entity->setAnchor(anchor), "anchor")) delete anchor;
-}
-
 } // namespace
 
 ZkGeVector3d sampleIsoAxis(double degrees) {
@@ -149,9 +115,10 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db) {
     }
     const ZkDbObjectId lineStyle = addLineStyle(db);
     const ZkGePoint3d bend = ZkGePoint3d(0, 20, 0) + sampleIsoAxis(30) * 16;
-    out.riser = addIsoLine(db, lineStyle, connectorStyle, {0, 0, 0}, {0, 30, 0}, 0);
-    out.branch = addIsoLine(db, lineStyle, connectorStyle, {0, 20, 0}, bend, 1);
-    out.rise = addIsoLine(db, lineStyle, connectorStyle, bend, bend + ZkGeVector3d(0, 12, 0), 2);
+    out.riser = sampleAddSchematicLine(db, lineStyle, connectorStyle, {0, 0, 0}, {0, 30, 0}, 0);
+    out.branch = sampleAddSchematicLine(db, lineStyle, connectorStyle, {0, 20, 0}, bend, 1);
+    out.rise = sampleAddSchematicLine(db, lineStyle, connectorStyle, bend,
+                                      bend + ZkGeVector3d(0, 12, 0), 2);
     const SampleIsoRiser::Valve valves[] = {
         {out.riser, {0, 9, 0}, 0, {}},
         {out.branch, ZkGePoint3d(0, 20, 0) + sampleIsoAxis(30) * 8, 1, {}},
@@ -169,7 +136,7 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db) {
                 sampleCheck(open->setIsoPlane(v.plane), "valve plane");
             }
         }
-        anchorTo(v.line, v.symbol, v.at);
+        sampleAnchorToLine(v.line, v.symbol, v.at);
         out.valves.push_back(v);
     }
     // Labels along the riser and the branch.

@@ -2,13 +2,20 @@
 
 #include "samples.h"
 
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/schematic/schematic.h"
 #include "zk/db/database.h"
+#include "zk/ge/line3d.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace {
 std::atomic<int> refused{0};
@@ -71,4 +78,51 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
     }
     record->close();
     return block;
+}
+
+ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half) {
+    return sampleAddBlock(db, name,
+                          {{{-half, -half, 0}, {-half, half, 0}},
+                           {{-half, half, 0}, {half, half, 0}},
+                           {{half, half, 0}, {half, -half, 0}},
+                           {{half, -half, 0}, {-half, -half, 0}}});
+}
+
+ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,
+                                    const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
+                                    const ZkGePoint3d& to, int plane) {
+    auto* s = new TevbDbSchematic;
+    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, to);
+    sampleCheck(s->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "line piece");
+    s->setStyleId(style);
+    s->updateEndMarks();
+    s->syncConnectionComponents(connectorStyle, 0);
+    if (TevbImpSchematic* imp = s->getImpForWrite(); plane >= 0 && imp && imp->getPiece(0))
+        sampleCheck(imp->getPiece(0)->setTypeCode(plane), "line plane");
+    return sampleAppend(db, s);
+}
+
+void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
+    ZkGePoint3d start;
+    {
+        ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
+        if (!line || !sampleCheck(line->getStartPoint(start), "line start")) return;
+    }
+    auto* anchor = new TevbDbAnchorEntToCurve;
+    sampleCheck(anchor->setReferenceId(lineId), "anchor line");
+    anchor->getPosition()->setDistance(start.distanceTo(at));
+    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+    if (!entity || !sampleCheck(entity->setAnchor(anchor), "anchor")) delete anchor;
+}
+
+ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height) {
+    std::string name;
+    ZkDbObjectId id;
+    const Zkad::ErrorStatus es =
+        tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height);
+    if (es == Zkad::eDuplicateKey)
+        TevbDictProfileDef(db).getAt(name, id);
+    else
+        sampleCheck(es, "profile definition");
+    return id;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the sample builders share: reporting a refused step, and adding an entity to model
-// space or an object to the named objects dictionary.
+// What the sample builders share: reporting a refused step, adding an entity to model
+// space or an object to the named objects dictionary, and anchoring to a line.
 
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -38,3 +38,16 @@ ZkDbObjectId sampleAddNamed(ZkDbDatabase* db, const std::string& name, ZkDbObjec
 // Adds a block of the lines given (pairs of points) under name; a null id when refused.
 ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
                             const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
+// Adds a block of a square of half side `half` about its origin under name.
+ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half);
+// A straight schematic line of the style from `from` to `to`, carrying the connector style; its
+// piece on the isometric plane given (0 to 2), or left plain at -1.
+ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,
+                                    const ZkDbObjectId& connectorStyle, const ZkGePoint3d& from,
+                                    const ZkGePoint3d& to, int plane = -1);
+// Anchors the entity to the schematic line (straight where the entity stands) at the distance of
+// `at` from the line's start.
+void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at);
+// The profile definition of a made shape (kind 0: a rectangle) of width x height, the drawing's
+// own when it has one of that size.
+ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height);

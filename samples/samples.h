@@ -142,3 +142,60 @@ struct SampleSketch {
     std::vector<ZkDbObjectId> corners, sides, dimensions;
 };
 SampleSketch sampleBuildSketch(ZkDbDatabase* db);
+
+// The parts: a generic multi-view part, a device 2 up and a panel 1 up, 20 apart along X, each of
+// a style whose view blocks show a 10 x 6 outline labelled "AHU" from above, a 10 x 4 one from
+// the sides and a box in model, with a connector at each end of the long side; the view kinds 1,
+// 2, 4, 11 and 15 configured for the three families.
+struct SampleParts {
+    ZkDbObjectId part, device, panel;
+};
+SampleParts sampleBuildParts(ZkDbDatabase* db);
+// The view kinds the parts sample configures, with the representation of each family.
+struct SamplePartViewKind {
+    int kind;
+    const char* part;
+    const char* device;
+    const char* panel;
+};
+const std::vector<SamplePartViewKind>& samplePartsViewKinds();
+
+// The labelling: size labels spaced 12 apart beside a 1.2 x 0.8 duct; "AB" labels along lines
+// at 120 and 270 degrees; "OFF" labels off a line (bit 11); "AB" labels slanted on an
+// isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view kinds
+// 1 and 2.
+struct SampleLabelling {
+    ZkDbObjectId duct, ductLabels, steep, down, off, iso;
+};
+SampleLabelling sampleBuildLabelling(ZkDbDatabase* db);
+
+// The riser diagram: a riser in two lines, (0,0)-(0,10) and (0,10)-(0,30), with end markers
+// and junction dots, a branch (0,10)-(20,10) meeting it, a line (10,2)-(10,18) of a style that
+// hops (size 1.5) crossing the branch in front of it, and a part of a 3 x 3 square at (0,20)
+// anchored on the upper riser line, which is broken there; the lines carry the drawing's
+// schematic connector style. Schematic lines and parts drawn in view kinds 1 and 2.
+struct SampleRiserDiagram {
+    ZkDbObjectId connectorStyle, lower, upper, branch, crossing, part;
+};
+SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db);
+
+// The duct network: a duct tee at the origin on the drawing's default definition with a duct
+// out of each connection (60, 60 and 100 long); an elbow (a quarter arc of radius 20) turning
+// the long one to +Y, a duct of 60, a transition from 20 to 12 wide and a 12 wide duct of 50; a
+// cable tray of 80 with rungs 6 apart turning to +Y through a tray elbow with rungs and on for
+// 60; the 2-line hatch of ducts and duct fittings in light grey. The fittings are on definitions
+// of their own swept paths, the runs 20 x 10 (but the narrow duct). members lists the fittings
+// and runs. The view kinds of sampleNetworkViewKinds() are configured for the four families.
+struct SampleNetwork {
+    ZkDbObjectId tee, trayElbow;
+    std::vector<ZkDbObjectId> members;
+};
+SampleNetwork sampleBuildNetwork(ZkDbDatabase* db);
+struct SampleNetworkViewKind {
+    int kind;
+    const char* duct;
+    const char* tray;
+    const char* ductFitting;
+    const char* trayFitting;
+};
+const std::vector<SampleNetworkViewKind>& sampleNetworkViewKinds();

@@ -4,6 +4,8 @@
 
 #include "tessaly45/run/familydisplayfixture.h"
 
+#include "samples.h"
+
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -1396,109 +1398,21 @@ TEST_F(FittingDisplayTest, CustomSegmentBlocksFollowTheDefinitionInUse) {
     EXPECT_EQ(inModel, 1u);
 }
 
-// A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
-// tee with three ducts, an elbow turning the run to +Y, a transition to a narrower duct, and a
-// cable tray turning through a tray elbow with rungs. The view kinds are 1 (plan: 2-line ducts and
-// trays), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and
-// 15 (schematic).
+// The duct network sample (samples/network.cpp) drawn through every view kind: a tee with three
+// ducts, an elbow turning the run to +Y, a transition to a narrower duct, and a cable tray
+// turning through a tray elbow with rungs. The view kinds are 1 (plan: 2-line ducts and trays),
+// 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and 15
+// (schematic).
 TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
-    auto addDuct = [&](const ZkDbObjectId& profile, const ZkGePoint3d& at, double length,
-                       const ZkGeVector3d& direction, const ZkDbObjectId& style) {
-        auto* run = new TevbDbDuct;
-        if (style == trayStyle) {
-            delete run;
-            auto* tray = new TevbDbCableTray;
-            tray->setPatternKind(0);
-            tray->setPatternSpacing(6.0);
-            return appendRun(tray, profile, at, length, direction, style);
-        }
-        return appendRun(run, profile, at, length, direction, style);
-    };
-    ZkDbObjectId narrow;
-    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 12, 10, 12, 10), Zkad::eOk);
-    // The tee at the origin, a duct out of each connection.
-    const ZkDbObjectId tee =
-        addFitting<TevbDbDuctFitting>(TevbDictFittingDef(db.get()).getDefaultId(), {0, 0, 0});
-    std::vector<ZkGePoint3d> ends;
-    {
-        ZkDbObjectPointer<TevbDbFitting> fitting(tee, ZkDb::kForRead);
-        ASSERT_EQ(fitting->getImpForRead()->getEndPoints(ends), Zkad::eOk);
-    }
-    ASSERT_EQ(ends.size(), 3u);
-    std::vector<ZkDbObjectId> ids{tee};
-    ids.push_back(addDuct(rectId, ends[0], 60, -ZkGeVector3d::kXAxis, ductStyle));
-    ids.push_back(addDuct(rectId, ends[2], 60, ZkGeVector3d::kYAxis, ductStyle));
-    const ZkGePoint3d elbowAt = ends[1] + ZkGeVector3d(100, 0, 0);
-    ids.push_back(addDuct(rectId, ends[1], 100, ZkGeVector3d::kXAxis, ductStyle));
-    // The elbow turns the run to +Y; a duct up to the transition, the narrow duct after it.
-    ZkGePoint3d bend;
-    ids.push_back(fittingFrom<TevbDbDuctFitting>(elbowDef(), elbowAt, ZkGeVector3d::kXAxis, bend));
-    ids.push_back(addDuct(rectId, bend, 60, ZkGeVector3d::kYAxis, ductStyle));
-    ZkGePoint3d narrowAt;
-    ids.push_back(fittingFrom<TevbDbDuctFitting>(straightDef("TRANSITION", 20.0, 20.0, 12.0),
-                                                 bend + ZkGeVector3d(0, 60, 0),
-                                                 ZkGeVector3d::kYAxis, narrowAt));
-    ids.push_back(addDuct(narrow, narrowAt, 50, ZkGeVector3d::kYAxis, ductStyle));
-    // The cable tray below, turning through a tray elbow with rungs.
-    const ZkGePoint3d trayEnd(80, -120, 0);
-    ids.push_back(
-        addDuct(rectId, trayEnd - ZkGeVector3d(80, 0, 0), 80, ZkGeVector3d::kXAxis, trayStyle));
-    ZkGePoint3d trayBend;
-    const ZkDbObjectId trayElbow = fittingFrom<TevbDbCableTrayFitting>(
-        elbowDef("TRAYELBOW"), trayEnd, ZkGeVector3d::kXAxis, trayBend);
-    {
-        ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(trayElbow, ZkDb::kForWrite);
-        ASSERT_EQ(fitting->setPatternCode(0), Zkad::eOk);
-        ASSERT_EQ(fitting->setPatternSpacing(6.0), Zkad::eOk);
-    }
-    ids.push_back(trayElbow);
-    ids.push_back(addDuct(rectId, trayBend, 60, ZkGeVector3d::kYAxis, trayStyle));
-    // The hatch of the ducts and duct fittings in light grey in their 2-line views.
-    for (ZkRxClass* repClass :
-         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctFitting2Line::desc()}) {
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
-                                            ZkDb::kForRead);
-        ZkDbObjectPointer<TevDbDispProps> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
-        ASSERT_TRUE(props);
-        TevDispComp* hatch = props->propsForWrite()->hatchComponent(0);
-        ASSERT_NE(hatch, nullptr);
-        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
-    }
-    struct Kind {
-        int kind;
-        const char *duct, *tray, *ductFitting, *trayFitting;
-    } kinds[] = {
-        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
-         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
-        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel",
-         "TevbDbDispRepDuctFittingModel", "TevbDbDispRepCableTrayFittingModel"},
-        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line",
-         "TevbDbDispRepDuctFitting1Line", "TevbDbDispRepCableTrayFitting1Line"},
-        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
-         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
-        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
-         "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepCableTrayFittingHaloedLine"},
-        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepFittingPlan",
-         "TevbDbDispRepFittingPlan"},
-        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
-         "TevbDbDispRepFittingSchematic", "TevbDbDispRepFittingSchematic"},
-    };
-    {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        ASSERT_TRUE(config);
-        TevImpDisplayConfig* imp = config->configForWrite();
-        for (const Kind& k : kinds) {
-            imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
-            imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
-            imp->setRepresentation(k.kind, "TevbDbDuctFitting", k.ductFitting);
-            imp->setRepresentation(k.kind, "TevbDbCableTrayFitting", k.trayFitting);
-        }
-    }
+    const int refused = sampleRefusedSteps();
+    const SampleNetwork sample = sampleBuildNetwork(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    const std::vector<ZkDbObjectId>& ids = sample.members;
+    ASSERT_EQ(ids.size(), 11u);
+    ASSERT_EQ(sampleNetworkViewKinds().size(), 7u);
     services->processMemberUpdates(db.get(), 0);
     // Every kind draws something of every member.
-    for (const Kind& k : kinds) {
+    for (const SampleNetworkViewKind& k : sampleNetworkViewKinds()) {
         SCOPED_TRACE(k.kind);
         for (const ZkDbObjectId& id : ids) {
             recorder.clear();

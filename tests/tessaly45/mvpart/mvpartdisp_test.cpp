@@ -4,6 +4,8 @@
 
 #include "tessaly45/mvpart/mvpartdisp.h"
 
+#include "samples.h"
+
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -311,33 +313,16 @@ TEST_F(MvPartDisplayTest, DevicesRiseByTheirElevationInModelOnly) {
     EXPECT_FALSE(hasPoint(model, {10, 6, 0}));
 }
 
+// The parts sample (samples/parts.cpp) draws each of its part, device and panel in every view
+// kind it configures, and saves.
 TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
-    const ZkDbObjectId partStyle = addStyle<TevbDbMvPartStyle>(standardViews());
-    const ZkDbObjectId deviceStyle = addStyle<TevbDbDeviceStyle>(standardViews());
-    const ZkDbObjectId panelStyle = addStyle<TevbDbPanelStyle>(standardViews());
-    const ZkDbObjectId part = addPart<TevbDbMvPart>(partStyle, {0, 0, 0});
-    const ZkDbObjectId device = addPart<TevbDbDevice>(deviceStyle, {20, 0, 0}, 2.0);
-    const ZkDbObjectId panel = addPart<TevbDbPanel>(panelStyle, {40, 0, 0}, 1.0);
-    struct Kind {
-        int kind;
-        const char* part;
-        const char* device;
-        const char* panel;
-    } kinds[] = {
-        {1, "TevbDbDispRepMvPartPlan", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
-        {2, "TevbDbDispRepMvPartModel", "TevbDbDispRepDeviceModel", "TevbDbDispRepPanelModel"},
-        {4, "TevbDbDispRepMvPart2Line", "TevbDbDispRepDeviceRcp", "TevbDbDispRepPanelRcp"},
-        {11, "TevbDbDispRepMvPart1Line", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
-        {15, "TevbDbDispRepMvPartSchematic", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
-    };
-    for (const Kind& k : kinds) {
-        configure(k.kind, "TevbDbMvPart", k.part);
-        configure(k.kind, "TevbDbDevice", k.device);
-        configure(k.kind, "TevbDbPanel", k.panel);
-    }
-    for (const Kind& k : kinds) {
+    const int refused = sampleRefusedSteps();
+    const SampleParts sample = sampleBuildParts(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    ASSERT_EQ(samplePartsViewKinds().size(), 5u);
+    for (const SamplePartViewKind& k : samplePartsViewKinds()) {
         SCOPED_TRACE(k.kind);
-        for (const ZkDbObjectId& id : {part, device, panel})
+        for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel})
             EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
     }
     const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_display_sample";

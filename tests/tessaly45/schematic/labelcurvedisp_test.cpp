@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/labelcurvedisp.h"
 
+#include "samples.h"
+
 #include "support/drawing.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
@@ -469,66 +471,16 @@ TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
     }
 }
 
-// A sample for the eye: size labels spaced beside a duct 30 long, labels along
+// The labelling sample (samples/labelling.cpp): size labels spaced beside a duct, labels along
 // lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
-// schematic line.
+// schematic line; each label curve draws.
 TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
-    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(d.get(), true),
-                                                 ZkDb::kForWrite);
-    for (int kind : {1, 2})
-        config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
-                                                    "TevbDbDispRepLabelCurve");
-    config->close();
-    auto* sizes = new TevbDbLabelCurveStyle;
-    sizes->setDatabaseDefaults(d.get());
-    sizes->setFlagBit10(1); // beside the duct, whose plan hatch would hide them
-    const ZkDbObjectId sizeStyle = d.addToNamedObjects("SIZE_LABELS", sizes);
-    const ZkDbObjectId duct = sizedDuct(d, 0, 1.2, 0.8);
-    const ZkDbObjectId ductLabels = addLabel(duct, {});
-    {
-        ZkDbObjectPointer<TevbDbLabelCurve> label(ductLabels, ZkDb::kForWrite);
-        ASSERT_EQ(label->setStyleId(sizeStyle), Zkad::eOk);
-        ASSERT_EQ(label->setSpacing(12.0), Zkad::eOk);
-        ASSERT_EQ(label->setLayoutMode(TevbImpLabelCurve::kBySpacing), Zkad::eOk);
-    }
-    // Texts of a readable size beside the duct's 1.2.
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName("Labels");
-    ts->setTextSize(0.6);
-    const ZkDbObjectId textStyle = d.add(ts);
-    editStyle([&](TevbDbLabelCurveStyle& s) { s.setTextStyleId(textStyle); });
-    {
-        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(sizeStyle, ZkDb::kForWrite);
-        s->setTextStyleId(textStyle);
-    }
-    auto longLine = [&](double degrees, const ZkGePoint3d& from) {
-        const ZkGeVector3d dir(std::cos(degrees * kDeg), std::sin(degrees * kDeg), 0);
-        return d.appendToModelSpace(new ZkDbLine(from, from + dir * 15));
-    };
-    const ZkDbObjectId steep = addLabel(longLine(120, {5, -6, 0}), {5, 11});
-    const ZkDbObjectId down = addLabel(longLine(270, {-4, 0, 0}), {7});
-    auto* off = new TevbDbLabelCurveStyle;
-    off->setDatabaseDefaults(d.get());
-    off->setFlagBit0(0);
-    off->setFlagBit11(1);
-    off->setText("OFF");
-    off->setTextStyleId(textStyle);
-    const ZkDbObjectId offStyle = d.addToNamedObjects("OFF_LABELS", off);
-    const ZkDbObjectId offLabels = addLabel(longLine(0, {0, -12, 0}), {4, 11});
-    {
-        ZkDbObjectPointer<TevbDbLabelCurve> label(offLabels, ZkDb::kForWrite);
-        ASSERT_EQ(label->setStyleId(offStyle), Zkad::eOk);
-    }
-    auto* iso = new TevbDbSchematic;
-    const ZkGePoint3d corners[] = {{36, -15, 0}, {36, -5, 0}, {44.66, 0, 0}};
-    for (int i = 0; i < 2; ++i) {
-        std::unique_ptr<ZkGeCurve3d> piece =
-            std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
-        ASSERT_EQ(iso->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
-        ASSERT_EQ(iso->getImpForWrite()->getPiece(i)->setTypeCode(0), Zkad::eOk);
-    }
-    const ZkDbObjectId isoLabels = addLabel(d.appendToModelSpace(iso), {5, 15});
-    for (const ZkDbObjectId& id : {ductLabels, steep, down, offLabels, isoLabels}) {
+    const int refused = sampleRefusedSteps();
+    const SampleLabelling sample = sampleBuildLabelling(d.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    for (const ZkDbObjectId& id :
+         {sample.ductLabels, sample.steep, sample.down, sample.off, sample.iso}) {
+        ASSERT_FALSE(id.isNull());
         std::vector<ZkGiPrimitive> prims;
         EXPECT_TRUE(draw(id, prims));
         EXPECT_FALSE(prims.empty()) << id.handle();

@@ -491,40 +491,17 @@ TEST_F(SchematicDisplayTest, PropertiesListThreeComponents) {
     EXPECT_EQ(components[1], props.getComponent1());
 }
 
-// A small riser diagram: a riser in two lines with end markers, a branch meeting it at a
-// junction, a line hopping over the branch, and a part sitting on the riser's upper line (the
-// line is split there and trimmed at the part's square).
+// The riser diagram sample (samples/riserdiagram.cpp): a riser in two lines with end markers, a
+// branch meeting it at a junction, a line hopping over the branch, and a part sitting on the
+// riser's upper line (the line is split there and trimmed at the part's square).
 TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts) {
-    // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
-    // joins them as the module does (they meet in the clean-up collection).
-    tevbDefaultSchematicConnectorStyle(styleId, db.get());
-    ASSERT_FALSE(styleId.isNull());
-    {
-        // The clean-up rules the module's reactor gives a new schematic connector style.
-        std::unique_ptr<TevbConnectorStyleReactor> reactor(tevbCreateSchematicConnectorStyleReactor());
-        ZkDbObjectId made = styleId;
-        reactor->onSchematicStyleCreated(made);
-    }
-    LineStyle riser;
-    riser.junction = true;
-    riser.junctionScale = 0.6;
-    riser.markers = true;
-    riser.markerScale = 0.8;
-    riser.priority = 2; // behind the crossing line, whatever the draw order
-    const ZkDbObjectId riserStyle = style(riser);
-    const ZkDbObjectId hopStyle = style({1, 1, 1.5});
-    const ZkDbObjectId lower = polyline({{0, 0, 0}, {0, 10, 0}}, riserStyle);
-    const ZkDbObjectId upper = polyline({{0, 10, 0}, {0, 30, 0}}, riserStyle);
-    const ZkDbObjectId branch = polyline({{0, 10, 0}, {20, 10, 0}}, riserStyle);
-    const ZkDbObjectId crossing = polyline({{10, 2, 0}, {10, 18, 0}}, hopStyle);
-    partOn(upper, {0, 20, 0}, 1.5, 1);
-    {
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        for (int kind : {1, 2})
-            config->configForWrite()->setRepresentation(kind, "TevbDbMvPart",
-                                                        "TevbDbDispRepMvPartPlan");
-    }
+    const int refused = sampleRefusedSteps();
+    const SampleRiserDiagram sample = sampleBuildRiserDiagram(db.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    ASSERT_FALSE(sample.connectorStyle.isNull());
+    ASSERT_FALSE(sample.part.isNull());
+    const ZkDbObjectId lower = sample.lower, upper = sample.upper, branch = sample.branch,
+                       crossing = sample.crossing;
 
     // The branch meets the riser: junctions at its start, a hop over it on the crossing line.
     const std::vector<TevbCleanupRecord> hop = records(crossing);
