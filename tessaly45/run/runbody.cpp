@@ -448,8 +448,8 @@ void applyCapDepths(TevbHaloedLine& line, const std::vector<RunCap>& caps,
                 if (ab.isZeroLength()) continue;
                 const double t = (p - a).dotProduct(ab) / ab.lengthSqrd();
                 if (t < 0.0 || t > 1.0 || (a + ab * t).distanceTo(p) > tol) continue;
-                line.setParameterAt(i, tevbDepthAtPoint(a, cap.depths[k], b,
-                                                        cap.depths[(k + 1) % n], p, view));
+                line.setParameterAt(
+                    i, tevbDepthAtPoint(a, cap.depths[k], b, cap.depths[(k + 1) % n], p, view));
                 found = true;
             }
             if (found) break;
@@ -469,8 +469,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     const bool own = kind == kTevbRunBodyOwn;
     // With haloed lines the solid holds the caps of the pieces, not the pieces: the cell keeps
     // the plain solid and is neither read nor filled then.
-    TevCacheCell* ownCell =
-        own && isZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
+    TevCacheCell* ownCell = own && isZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
         if (held) {

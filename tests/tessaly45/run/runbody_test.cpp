@@ -758,10 +758,10 @@ TEST(TevbAcisBodyPlanarFace, APolygonBecomesAFaceInTheNormalsPlane) {
     EXPECT_NEAR(box.getMaxPoint().z, 0.0, 1e-6);
     EXPECT_NEAR(box.getMaxPoint().x, 2.0, 1e-6);
     EXPECT_NEAR(box.getMaxPoint().y, 3.0, 1e-6);
-    EXPECT_EQ(face.createPlanarFace({ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0),
-                                     ZkGePoint3d(1, 0, 0)},
-                                    ZkGeVector3d::kZAxis),
-              Zkad::eInvalidInput);
+    EXPECT_EQ(
+        face.createPlanarFace({ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0), ZkGePoint3d(1, 0, 0)},
+                              ZkGeVector3d::kZAxis),
+        Zkad::eInvalidInput);
     EXPECT_EQ(face.createPlanarFace(square, ZkGeVector3d()), Zkad::eInvalidInput);
     // A failed call leaves the face built before.
     EXPECT_FALSE(face.isNull());
