@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/acisbody.h"
 
 #include "solidkernel/api.h"
+#include "tessaly45/geometry/bodymakers.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -407,6 +408,36 @@ Zkad::ErrorStatus TevbAcisBody::subtract(TevbAcisBody* other) {
 Zkad::ErrorStatus TevbAcisBody::combine(TevbAcisBody* other) {
     if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
     return booleanWith(BooleanKind::Combine, body_, this, other, other->body_);
+}
+
+// --- faces -------------------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbAcisBody::createPlanarFace(const std::vector<ZkGePoint3d>& points,
+                                                 const ZkGeVector3d& normal) {
+    if (points.empty() || normal.isZeroLength()) return Zkad::eInvalidInput;
+    const ZkGeVector3d unit = normal.normal();
+    const ZkGePlane onto(points.front(), unit);
+    std::vector<ZkGePoint3d> ring;
+    ring.reserve(points.size());
+    for (const ZkGePoint3d& p : points) {
+        ZkGePoint3d q = p;
+        onto.projectPoint(p, unit, q);
+        if (ring.empty() || !ring.back().isEqualTo(q)) ring.push_back(q);
+    }
+    while (ring.size() > 1 && ring.back().isEqualTo(ring.front()))
+        ring.pop_back();
+    if (ring.size() < 3) return Zkad::eInvalidInput;
+
+    TevbKernelCallGuard guard;
+    BODY* built = nullptr;
+    Zkad::ErrorStatus es = tevbMakeClosedPolylineWire(built, ring);
+    if (es != Zkad::eOk) return es;
+    const plane surface{ring.front(), unit};
+    ENTITY_LIST faces;
+    es = tevbKernelOutcomeToStatus(api_cover_wires(built, &surface, faces), &built);
+    if (es != Zkad::eOk) return es;
+    replaceBody(built);
+    return Zkad::eOk;
 }
 
 // --- transforms --------------------------------------------------------------------------------

@@ -70,6 +70,12 @@ public:
                                              double rotation);
     virtual Zkad::ErrorStatus extrudePlanarProfile(const std::vector<ZkGePoint3d>& points,
                                                    const ZkGeVector3d& vector);
+    // A planar face bounded by the polygon of the points (closed back to the first), lying in
+    // the plane through the first point with the given normal; the points are taken onto that
+    // plane along the normal. Repeated neighbouring points count once. 3 for fewer than three
+    // distinct points or a zero normal; 337 when the polygon cannot be covered.
+    virtual Zkad::ErrorStatus createPlanarFace(const std::vector<ZkGePoint3d>& points,
+                                               const ZkGeVector3d& normal);
     virtual Zkad::ErrorStatus revolveTransition(const ZkGeCurve3d& path, ZkGePoint3d point,
                                                 const ZkGePoint3d& axisRoot,
                                                 const ZkGeVector3d& axis, double sweepAngle,

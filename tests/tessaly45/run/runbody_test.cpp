@@ -663,3 +663,26 @@ TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
 }
 
 } // namespace
+
+// A face from a polygon lies in the plane of the given normal; too few points or no normal
+// give no face.
+TEST(TevbAcisBodyPlanarFace, APolygonBecomesAFaceInTheNormalsPlane) {
+    TevbAcisBody face;
+    const std::vector<ZkGePoint3d> square = {ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0),
+                                             ZkGePoint3d(2, 0, 0), ZkGePoint3d(2, 3, 0.5),
+                                             ZkGePoint3d(0, 3, 0), ZkGePoint3d(0, 0, 0)};
+    ASSERT_EQ(face.createPlanarFace(square, ZkGeVector3d(0, 0, 2)), Zkad::eOk);
+    EXPECT_FALSE(face.isSolid());
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(face.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMaxPoint().z, 0.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 2.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().y, 3.0, 1e-6);
+    EXPECT_EQ(
+        face.createPlanarFace({ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0), ZkGePoint3d(1, 0, 0)},
+                              ZkGeVector3d::kZAxis),
+        Zkad::eInvalidInput);
+    EXPECT_EQ(face.createPlanarFace(square, ZkGeVector3d()), Zkad::eInvalidInput);
+    // A failed call leaves the face built before.
+    EXPECT_FALSE(face.isNull());
+}
