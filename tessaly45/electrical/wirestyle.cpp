@@ -438,17 +438,13 @@ Zkad::ErrorStatus TevbImpWireStyle::audit(TevAuditInfo* info) {
         tevAdoptEmbedded(this, partData_.get());
         partData_->audit(info);
     }
-    auto check = [&](const ZkDbObjectId& id, auto clear) {
-        const Zkad::ErrorStatus why =
-            tevCheckObjectReference(owner, id, ZkDbBlockTableRecord::desc(), true);
-        if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, text(225), std::to_string(why));
-        if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
-    };
-    check(arrowBlock_, [&] { return setArrowBlockId(ZkDbObjectId()); });
-    check(junctionBlock_, [&] { return setJunctionBlockId(ZkDbObjectId()); });
+    tevbAuditBlockReference(info, owner, arrowBlock_,
+                            [&] { return setArrowBlockId(ZkDbObjectId()); });
+    tevbAuditBlockReference(info, owner, junctionBlock_,
+                            [&] { return setJunctionBlockId(ZkDbObjectId()); });
     for (int g = 1; g <= 4; ++g)
-        check(tickBlock_[g - 1], [&] { return setTickBlockId(g, ZkDbObjectId()); });
+        tevbAuditBlockReference(info, owner, tickBlock_[g - 1],
+                                [&] { return setTickBlockId(g, ZkDbObjectId()); });
     return Zkad::eOk;
 }
 

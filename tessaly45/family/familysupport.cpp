@@ -38,6 +38,14 @@ bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
     return info->fixErrors();
 }
 
+bool tevbBlockReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id) {
+    const Zkad::ErrorStatus why =
+        tevCheckObjectReference(owner, id, ZkDbBlockTableRecord::desc(), true);
+    if (why == Zkad::eOk) return false;
+    tevAuditReport(info, owner, tevLoadString(tevbResourceModule(), 225), std::to_string(why));
+    return info->fixErrors();
+}
+
 void tevbCountFixed(TevAuditInfo* info) {
     info->errorsFixed(1);
 }

@@ -47,6 +47,16 @@ void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
         tevbCountFixed(info);
 }
 
+// A block reference of owner (null allowed) checked: reported under the block reference label
+// when it names something other than a block; true then when the audit fixes errors.
+bool tevbBlockReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id);
+// The check above; when fixing, clear is called and counted fixed when it answers 0.
+template <class Clear>
+void tevbAuditBlockReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                             Clear clear) {
+    if (tevbBlockReferenceToFix(info, owner, id) && clear() == Zkad::eOk) tevbCountFixed(info);
+}
+
 // A style's answer to another object's notice: a changed profile definition (kind 1) marks
 // the style modified, the open upgraded for it and downgraded again; nothing for an erased
 // style; the status of a failed upgrade other than 83.

@@ -27,6 +27,7 @@
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/family/customblock.h"
+#include "tessaly45/family/endoutlines.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dependents.h"
@@ -43,7 +44,6 @@
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/curve.h"
-#include "zk/db/polyline3d.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/curve2d.h"
@@ -745,42 +745,10 @@ Zkad::ErrorStatus buildEndProfile(const TevbImpFittingDef& def, const ZkGePoint3
     return out ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-// Closed polylines on the view plane around each connection end that faces the viewer: the
-// end's profile as the segment sweeps it, turned by its rotation, in the end's frame. The
-// one-line paths are cut back to these outlines.
-class EndOutlines {
-public:
-    EndOutlines() = default;
-    EndOutlines(const EndOutlines&) = delete;
-    EndOutlines& operator=(const EndOutlines&) = delete;
-    ~EndOutlines() { tevbDeletePolylines(lines_); }
-
-    Zkad::ErrorStatus build(TevbDispRepTDataFitting* data, const DefInUse& use,
-                            const std::string& rep);
-    bool empty() const { return lines_.empty(); }
-    size_t size() const { return lines_.size(); }
-
-    // Draws a placed curve: directly in oblique views or without outlines; else projected onto
-    // the view plane and cut back at the outlines, drawing what is left outside them.
-    void drawTrimmed(TevDrawContext* ctx, const ZkGeCurve3d& curve, int viewIndex,
-                     bool flat) const {
-        if (viewIndex == 6 || lines_.empty()) {
-            drawCurve(ctx, curve, flat);
-            return;
-        }
-        std::unique_ptr<ZkGeCurve3d> projected =
-            tevbProjectCurveToPlane(curve, ctx->viewDirection());
-        if (!projected) return;
-        if (tevbIntersectPolylinesWithCurve(projected.get(), lines_) != Zkad::eOk) return;
-        drawCurve(ctx, *projected, flat);
-    }
-
-private:
-    std::vector<ZkDb3dPolyline*> lines_;
-};
-
-Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInUse& use,
-                                     const std::string& rep) {
+// The outlines around each connection end that faces the viewer: the end's profile as the
+// segment sweeps it, in the end's frame. The one-line paths are cut back to these outlines.
+void buildEndOutlines(TevbDispRepTDataFitting* data, const DefInUse& use, const std::string& rep,
+                      TevbEndOutlines& outlines) {
     TevDrawContext* ctx = data->drawContext;
     ZkDbDatabase* db = ctx->database();
     const ZkGeVector3d view = ctx->viewDirection();
@@ -788,8 +756,7 @@ Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInU
     const ZkGeScale3d symbolScale =
         tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDefinition, db);
     OpenDef def(use.id);
-    if (!def) return Zkad::eInvalidInput;
-    Zkad::ErrorStatus es = Zkad::eOk;
+    if (!def) return;
     for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = def->getSegment(i);
         if (!sweep || !(sweep->isStartConnection() || sweep->isEndConnection())) continue;
@@ -806,20 +773,22 @@ Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInU
                 continue;
             std::unique_ptr<TevProfile> profile;
             const ZkGePoint3d own = atEnd ? sweep->getCurveEndPoint() : sweep->getCurveStartPoint();
-            es = buildEndProfile(*def, own, scale, symbolScale, profile);
-            if (es != Zkad::eOk) continue;
-            es = atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
-            if (es != Zkad::eOk || !profile) continue;
-            const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
-            if (!isZero(angle)) profile->rotate(angle);
-            std::vector<ZkGePoint3d> points;
-            es = tevbProfileEdgesToPoints(*profile, points);
-            if (es != Zkad::eOk) continue;
-            tevbProjectPointsToPlane(points, view, frame);
-            lines_.push_back(new ZkDb3dPolyline(points, true));
+            if (buildEndProfile(*def, own, scale, symbolScale, profile) != Zkad::eOk) continue;
+            outlines.addSweptEnd(*sweep, atEnd, std::move(profile), view, frame);
         }
     }
-    return es;
+}
+
+// Draws a placed curve: directly in oblique views or without outlines; else projected onto the
+// view plane and cut back at the outlines, drawing what is left outside them.
+void drawTrimmed(TevDrawContext* ctx, const TevbEndOutlines& outlines, const ZkGeCurve3d& curve,
+                 int viewIndex, bool flat) {
+    if (viewIndex == 6 || outlines.empty()) {
+        drawCurve(ctx, curve, flat);
+        return;
+    }
+    if (std::unique_ptr<ZkGeCurve3d> cut = outlines.cut(curve, ctx->viewDirection()))
+        drawCurve(ctx, *cut, flat);
 }
 
 } // namespace
@@ -835,8 +804,9 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
     int32_t type = 0;
     imp->getConnectionTypeAt(1, type);
     const bool wantEndLines = type >= 2 && type <= 6;
-    EndOutlines outlines;
-    if (data->showEndGraphics && data->viewIndex != 6) outlines.build(data, use, getDisplayName());
+    TevbEndOutlines outlines;
+    if (data->showEndGraphics && data->viewIndex != 6)
+        buildEndOutlines(data, use, getDisplayName(), outlines);
     const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
     const ZkGeVector3d view = ctx->viewDirection();
     int endsMet = 0, endLinesDrawn = 0;
@@ -876,7 +846,7 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
                 }
             }
             segmentPath->transformBy(data->placement);
-            outlines.drawTrimmed(ctx, *segmentPath, data->viewIndex, flat);
+            drawTrimmed(ctx, outlines, *segmentPath, data->viewIndex, flat);
         }
     }
     if (endLinesDrawn == 0 || endLinesDrawn < endsMet) drawEndSymbols(data, use, getDisplayName());
@@ -1186,22 +1156,22 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
     const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
     {
         // The outline curves (else the segments' paths), cut back at the end outlines.
-        EndOutlines outlines;
+        TevbEndOutlines outlines;
         if (data->showEndGraphics && data->viewIndex != 6)
-            outlines.build(data, use, getDisplayName());
+            buildEndOutlines(data, use, getDisplayName(), outlines);
         if (!special) {
             const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
             std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
             if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff,
                                       false) == Zkad::eOk) {
                 for (const auto& piece : pieces)
-                    if (piece) outlines.drawTrimmed(ctx, *piece, data->viewIndex, flat);
+                    if (piece) drawTrimmed(ctx, outlines, *piece, data->viewIndex, flat);
             } else if (!(data->orientation == 0 && (subtype == 306 || subtype == 308))) {
                 OpenDef def(use.id);
                 if (def) {
                     for (int32_t i = 0; i < def->getSegmentCount(); ++i)
                         if (auto path = placedSegmentPath(def, use, i, data->placement))
-                            outlines.drawTrimmed(ctx, *path, data->viewIndex, flat);
+                            drawTrimmed(ctx, outlines, *path, data->viewIndex, flat);
                 }
             }
         }

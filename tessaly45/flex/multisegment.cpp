@@ -45,10 +45,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
 namespace {
 
 constexpr double kZeroTol = 1e-8;
-bool openingDrawing() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->openingDrawing;
-}
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -88,7 +84,7 @@ void TevbImpMultiSegment::invalidateCache() {
     resetCells(0, kFirstHaloedCell - 1);
     extentsStale_ = true;
     // Haloed lines read from the drawing file stay while it is being opened.
-    if (openingDrawing()) return;
+    if (tevbOpeningDrawing()) return;
     graphicsChanged_ = true;
     // A plan cache that was switched on must be worked out again for the changed chain.
     if (planCacheState_ != 0) planCacheState_ = -1;
@@ -97,8 +93,7 @@ void TevbImpMultiSegment::invalidateCache() {
 }
 
 void TevbImpMultiSegment::resetPlanCacheCells() {
-    for (int index : kPlanCacheCells)
-        cells_[static_cast<size_t>(index)].invalidate();
+    tevbDropCells(cells_, kPlanCacheCells);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
@@ -588,16 +583,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
-        type != ZkDb::kPurgeFiler && !openingDrawing())
+    if (tevbDwgWriterDropsPlanCaches(filer))
         const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (filer->filerType() != ZkDb::kPurgeFiler)
+    if (tevbDxfWriterDropsPlanCaches(filer))
         const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {

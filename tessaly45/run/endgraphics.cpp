@@ -10,6 +10,7 @@
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/family/endgap.h"
+#include "tessaly45/family/endoutlines.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
@@ -20,7 +21,6 @@
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
-#include "zk/db/polyline3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -336,73 +336,42 @@ std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
     return shape;
 }
 
-// Closed polylines on the view plane around each joined end of the run: the end's profile as
-// the run sweeps it there (placed by the sweep's justification, turned by the end's rotation,
-// in the plane across the path), projected along the view. The run line is cut back to them,
-// so that a run seen aslant stops its line where the joined end's outline begins.
-class RunEndOutlines {
-public:
-    RunEndOutlines() = default;
-    RunEndOutlines(const RunEndOutlines&) = delete;
-    RunEndOutlines& operator=(const RunEndOutlines&) = delete;
-    ~RunEndOutlines() { tevbDeletePolylines(lines_); }
-
-    void build(const TevbRunDrawData& data) {
-        const TevbImpSegment* run = runOf(data);
-        const TevbGeCurveSweep* sweep = run ? run->getCurveSweep() : nullptr;
-        std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
-        if (!path) return;
-        const ZkGeVector3d view = data.context->viewDirection();
-        ZkGeInterval range;
-        path->getInterval(range);
-        for (int32_t connector = 1; connector <= 2; ++connector) {
-            if (!joinedAt(*run, connector)) continue;
-            const bool atStart = connector == 1;
-            const double param = atStart ? range.lowerBound() : range.upperBound();
-            const ZkGePoint3d end = path->evalPoint(param);
-            std::unique_ptr<TevProfile> profile =
-                endOutlineProfile(data, *run, data.placement * end);
-            if (!profile) continue;
-            if ((atStart ? sweep->buildStartProfile(profile) : sweep->buildEndProfile(profile)) !=
-                    Zkad::eOk ||
-                !profile)
-                continue;
-            const double angle = atStart ? sweep->getStartRotation() : sweep->getEndRotation();
-            if (std::fabs(angle) > kTol) profile->rotate(angle);
-            std::vector<ZkGePoint3d> points;
-            if (tevbProfileEdgesToPoints(*profile, points) != Zkad::eOk) continue;
-            ZkGeVector3d tangent = path->firstDeriv(param);
-            if (tangent.isZeroLength()) continue;
-            // The frame the sweep lays its profiles in: Z against the path, X its perpendicular.
-            const ZkGeVector3d z = -tangent.normal();
-            const ZkGeVector3d x = z.perpVector().normal();
-            ZkGeMatrix3d across;
-            across.setCoordSystem(end, x, z.crossProduct(x), z);
-            tevbProjectPointsToPlane(points, view, data.placement * across);
-            lines_.push_back(new ZkDb3dPolyline(points, true));
-        }
+// The outlines around each joined end of the run: the end's profile as the run sweeps it there
+// (placed by the sweep's justification), in the plane across the path, projected along the
+// view. The run line is cut back to them.
+void buildRunEndOutlines(const TevbRunDrawData& data, TevbEndOutlines& outlines) {
+    const TevbImpSegment* run = runOf(data);
+    const TevbGeCurveSweep* sweep = run ? run->getCurveSweep() : nullptr;
+    std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+    if (!path) return;
+    const ZkGeVector3d view = data.context->viewDirection();
+    ZkGeInterval range;
+    path->getInterval(range);
+    for (int32_t connector = 1; connector <= 2; ++connector) {
+        if (!joinedAt(*run, connector)) continue;
+        const bool atStart = connector == 1;
+        const double param = atStart ? range.lowerBound() : range.upperBound();
+        const ZkGePoint3d end = path->evalPoint(param);
+        std::unique_ptr<TevProfile> profile = endOutlineProfile(data, *run, data.placement * end);
+        if (!profile) continue;
+        ZkGeVector3d tangent = path->firstDeriv(param);
+        if (tangent.isZeroLength()) continue;
+        // The frame the sweep lays its profiles in: Z against the path, X its perpendicular.
+        const ZkGeVector3d z = -tangent.normal();
+        const ZkGeVector3d x = z.perpVector().normal();
+        ZkGeMatrix3d across;
+        across.setCoordSystem(end, x, z.crossProduct(x), z);
+        outlines.addSweptEnd(*sweep, !atStart, std::move(profile), view, data.placement * across);
     }
-    bool empty() const { return lines_.empty(); }
-    // The curve projected onto the view plane and cut back at the outlines; null when the cut
-    // leaves nothing (both ends inside one outline) or the curve cannot be projected.
-    std::unique_ptr<ZkGeCurve3d> cut(const ZkGeCurve3d& curve, const ZkGeVector3d& view) const {
-        std::unique_ptr<ZkGeCurve3d> projected = tevbProjectCurveToPlane(curve, view);
-        if (!projected || tevbIntersectPolylinesWithCurve(projected.get(), lines_) != Zkad::eOk)
-            return nullptr;
-        return projected;
-    }
-
-private:
-    std::vector<ZkDb3dPolyline*> lines_;
-};
+}
 
 } // namespace
 
 void tevbDrawRunLine(const TevbRunDrawData& data) {
     if (!data.context || !data.segment) return;
     const bool flat = data.drawMode == 2 && viewAlongZ(data);
-    RunEndOutlines outlines;
-    if (data.showEndGraphics && data.viewIndex != 6) outlines.build(data);
+    TevbEndOutlines outlines;
+    if (data.showEndGraphics && data.viewIndex != 6) buildRunEndOutlines(data, outlines);
     std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
     if (!path) return;
     if (data.viewIndex != 6 && !outlines.empty()) {

@@ -481,7 +481,7 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
     TevbGeCurve* p = getPiece(i);
     if (!p || !isPieceSet(i)) return false;
     ZkGePoint3d f = p->getCurveStartPoint(), g = p->getCurveEndPoint();
-    const ZkGePoint3d h = f + (g - f) / 2.0;
+    const ZkGePoint3d oldStart = f, oldEnd = g;
     const bool movesEnd = own.distanceTo(g) <= own.distanceTo(f);
     ZkGePoint3d& w = movesEnd ? g : f;
     if (samePoint(w, target)) return false;
@@ -498,22 +498,10 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
     }
     const ZkGePoint3d m = p->getCurveMidPoint();
     if (samePoint(f, g)) (keepEndOnCollapse ? g : f) = old;
-    const double s = h.distanceTo(m);
-    const ZkGeVector3d v = (g - f) / 2.0;
-    if (v.isZeroLength()) return false;
-    ZkGeVector3d u = p->getNormal().crossProduct(v);
-    if (u.isZeroLength()) u = v.perpVector();
-    u.normalize();
-    const ZkGeVector3d bulge = m - h;
-    if (!bulge.isZeroLength() && bulge.dotProduct(u) < 0.0) u = -u;
-    const ZkGePoint3d mid = f + v + u * s;
-    if (samePoint(mid, f) || samePoint(mid, g) || samePoint(f, g)) return false;
-    auto arc = std::make_unique<ZkGeCircArc3d>();
-    ZkGe::ErrorCondition error = ZkGe::kOk;
-    arc->set(f, mid, g, error);
-    if (error != ZkGe::kOk) return false;
-    const ZkGeVector3d arcNormal = arc->normal();
-    std::unique_ptr<ZkGeCurve3d> curve = std::move(arc);
+    std::unique_ptr<ZkGeCurve3d> curve =
+        tevbArcKeepingSagitta(oldStart, oldEnd, m, p->getNormal(), f, g);
+    if (!curve) return false;
+    const ZkGeVector3d arcNormal = static_cast<const ZkGeCircArc3d&>(*curve).normal();
     if (p->setPathFromCurve(curve, arcNormal) != Zkad::eOk) return false;
     blockDirty_ = true;
     return true;

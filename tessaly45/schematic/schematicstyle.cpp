@@ -244,16 +244,12 @@ Zkad::ErrorStatus TevbImpSchematicStyle::audit(TevAuditInfo* info) {
     TevbImpDictRecord::audit(info);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner || !owner->database()) return Zkad::eOk;
-    auto check = [&](const ZkDbObjectId& id, auto clear) {
-        const Zkad::ErrorStatus why =
-            tevCheckObjectReference(owner, id, ZkDbBlockTableRecord::desc(), true);
-        if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, text(225), std::to_string(why));
-        if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
-    };
-    check(startBlock_, [&] { return setStartMarkerBlockId(ZkDbObjectId()); });
-    check(endBlock_, [&] { return setEndMarkerBlockId(ZkDbObjectId()); });
-    check(junctionBlock_, [&] { return setJunctionBlockId(ZkDbObjectId()); });
+    tevbAuditBlockReference(info, owner, startBlock_,
+                            [&] { return setStartMarkerBlockId(ZkDbObjectId()); });
+    tevbAuditBlockReference(info, owner, endBlock_,
+                            [&] { return setEndMarkerBlockId(ZkDbObjectId()); });
+    tevbAuditBlockReference(info, owner, junctionBlock_,
+                            [&] { return setJunctionBlockId(ZkDbObjectId()); });
     return Zkad::eOk;
 }
 
