@@ -355,17 +355,10 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
     // Under the draw-mode override the lines, built on the view plane, are lifted back to the
     // fitting's own depth along the view; the hidden ones a unit tolerance further.
-    double depth = 0.0, nudge = 0.0;
-    if (lifted) {
-        const ZkGePoint3d at = placed ? blockXform * location() : location();
-        const ZkGePoint3d flat = onViewPlane(at, view);
-        depth = at.distanceTo(flat);
-        nudge = tevbUnitToleranceFactor(context->database());
-        if (!(at - flat).isCodirectionalTo(view)) {
-            depth = -depth;
-            nudge = -nudge;
-        }
-    }
+    TevbViewPlaneLift lift;
+    if (lifted)
+        lift = tevbViewPlaneLift(placed ? blockXform * location() : location(), view,
+                                 context->database());
     bool cached = false;
     TevbHaloedLines* lines = buildHaloedLineGraphics(context, view, mode, blockXform, cached, t);
     if (!lines) {
@@ -387,7 +380,7 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     }
     if (placed) context->pushModelTransform(blockXform.inverse());
     const ZkGeVector3d unit = view.normal();
-    const double shift = solidLines ? depth + nudge : depth;
+    const double shift = solidLines ? lift.depth + lift.nudge : lift.depth;
     // Lines with flag bit 0 (hidden behind a nearer outline) are drawn when the flag is set,
     // the others when it is clear.
     for (int i = 0; i < lines->lineCount(); ++i) {
