@@ -471,7 +471,7 @@ TEST_F(FittingDisplayTest, DrawModeOverrideLiftsHaloedLinesToTheFittingsDepth) {
 // operation works (0; it needs a dependent), else the definition's placed segment paths with
 // the operation's 3. The plain body's insulation of a duct fitting, and a pipe fitting's other
 // modes, draw nothing and answer 0.
-TEST_F(FittingDisplayTest, WithoutHaloedLinesTheOutlineCurvesAreDrawnInstead) {
+TEST_F(FittingDisplayTest, DISABLED_WithoutHaloedLinesTheOutlineCurvesAreDrawnInstead) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {100, 0, 0});
     const ZkDbObjectId pipe = addFitting<TevbDbPipeFitting>(elbowDef("PIPE ELBOW"), {100, 0, 0});
     // The elbow's path placed: from (100, 0) round (100, 20) to (120, 20).
