@@ -215,8 +215,12 @@ public:
                                              int mode, const ZkGeMatrix3d& blockXform,
                                              bool& cached, double t);
     // Draws the lines of a mode: those hidden behind a nearer outline with solidLines set, the
-    // others with it clear. 0 (3 for no context); nothing is drawn in reduced detail but the
-    // visible lines of mode 0.
+    // others with it clear; under the members' draw-mode override lifted along the view to the
+    // fitting's depth (the hidden ones a unit tolerance further). 3 once lines were drawn, and
+    // for no context. Without lines a pipe fitting's plain body (mode 0, t = 0) and the other
+    // fittings' modes other than 0 draw the outline curves instead (the definition's placed
+    // segment paths when the outline operation fails) and answer that operation's status; else
+    // 0. Nothing is drawn in reduced detail but the visible lines of mode 0 (0).
     Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int mode, bool solidLines,
                                       double t);
     Zkad::ErrorStatus drawBodyHaloedLines(TevDrawContext* context, bool flag);

@@ -94,6 +94,23 @@ ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
     return p - v * v.dotProduct(p.asVector());
 }
 
+// The fitting's outline curves, cut at the labels laid along it; when the outline operation
+// fails, the placed segment paths of the definition in use instead. The outline operation's
+// status (3 without an owner).
+Zkad::ErrorStatus outlineCurves(const TevbImpFitting& fitting, TevDrawContext* context,
+                                std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) {
+    ZkDbObject* owner = fitting.ownerObject();
+    const Zkad::ErrorStatus es =
+        owner ? tevbCutCurvesAtLabels(context, owner, pieces, false, false, false)
+              : Zkad::eInvalidInput;
+    if (es != Zkad::eOk) {
+        pieces.clear();
+        for (int32_t i = 0; i < fitting.getBoundCurveCountInUse(); ++i)
+            if (auto curve = fitting.getPlacedCurveInUse(i)) pieces.push_back(std::move(curve));
+    }
+    return es;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -268,15 +285,8 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
         lines->deleteOtherLines();
         if (!owned) delete got;
     } else {
-        // The outline: the fitting's outline curves, else its definition's segment paths.
         std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-        ZkDbObject* owner = ownerObject();
-        if (!owner ||
-            tevbCutCurvesAtLabels(context, owner, pieces, false, false, false) != Zkad::eOk) {
-            pieces.clear();
-            for (int32_t i = 0; i < getBoundCurveCountInUse(); ++i)
-                if (auto curve = getPlacedCurveInUse(i)) pieces.push_back(std::move(curve));
-        }
+        outlineCurves(*this, context, pieces);
         std::vector<ZkGeCurve3d*> curves;
         for (auto& piece : pieces)
             curves.push_back(piece.release());
@@ -334,6 +344,7 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     if (!context) return Zkad::eInvalidInput;
     if (context->isReducedDetail() && (mode != 0 || solidLines)) return Zkad::eOk;
     const ZkGeVector3d view = context->viewDirection();
+    const bool lifted = tevbServiceMode(&TevbServiceState::drawModeOverride);
     const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
     if (planCacheCounter_ != 0) {
         if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockXform) ? 0 : 1;
@@ -341,21 +352,50 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
             for (int c = 13; c <= 21; ++c)
                 cell(c).invalidate();
     }
+    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    // Under the draw-mode override the lines, built on the view plane, are lifted back to the
+    // fitting's own depth along the view; the hidden ones a unit tolerance further.
+    TevbViewPlaneLift lift;
+    if (lifted)
+        lift = tevbViewPlaneLift(placed ? blockXform * location() : location(), view,
+                                 context->database());
     bool cached = false;
     TevbHaloedLines* lines = buildHaloedLineGraphics(context, view, mode, blockXform, cached, t);
-    if (!lines) return Zkad::eOk;
-    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    if (!lines) {
+        // Nothing to see along the view: the bends of a pipe fitting and the other fittings'
+        // kinds fall back to the fitting's outline curves.
+        const bool fallBack = isPipeFitting() ? mode == 0 && isZero(t) : mode != 0;
+        if (!fallBack) return Zkad::eOk;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        const Zkad::ErrorStatus es = outlineCurves(*this, context, pieces);
+        // The curves lie where the fitting does; seen through a block reference they are
+        // carried into the drawing like the lines and drawn back out of it.
+        if (placed) context->pushModelTransform(blockXform.inverse());
+        for (auto& piece : pieces) {
+            if (placed) piece->transformBy(blockXform);
+            context->drawCurve(*piece);
+        }
+        if (placed) context->popModelTransform();
+        return es;
+    }
     if (placed) context->pushModelTransform(blockXform.inverse());
+    const ZkGeVector3d unit = view.normal();
+    const double shift = solidLines ? lift.depth + lift.nudge : lift.depth;
     // Lines with flag bit 0 (hidden behind a nearer outline) are drawn when the flag is set,
     // the others when it is clear.
     for (int i = 0; i < lines->lineCount(); ++i) {
         const TevbHaloedLine* line = lines->lineAt(i);
         if (!line || line->pointCount() < 2 || line->isFlag0Set() != solidLines) continue;
-        context->drawPolyline(line->points());
+        std::vector<ZkGePoint3d> points = line->points();
+        if (lifted)
+            for (ZkGePoint3d& p : points)
+                p = p + unit * shift;
+        context->drawPolyline(points);
     }
     if (placed) context->popModelTransform();
     if (!cached) delete lines;
-    return Zkad::eOk;
+    // Drawn lines answer 3; only the outline fall-back passes a status on.
+    return Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawBodyHaloedLines(TevDrawContext* context, bool flag) {

@@ -2,6 +2,7 @@
 // references followed to a bounded depth, never into a block already being walked), and the
 // pattern of a flexible run with a depth per station.
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/haloedlines.h"
 
 #include "tessaly45/geometry/acisbody.h"
@@ -381,4 +382,16 @@ Zkad::ErrorStatus tevbAddFlexPatternLines(TevbHaloedLines* set, const ZkDbCurve*
     const Zkad::ErrorStatus es =
         tevbWalkFlexPattern(planePath, v, &pitch, &width, kind, startLimit, endLimit, sink);
     return es == Zkad::eOk ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+TevbViewPlaneLift tevbViewPlaneLift(const ZkGePoint3d& at, const ZkGeVector3d& view,
+                                    ZkDbDatabase* db) {
+    const ZkGeVector3d v = view.normal();
+    const ZkGePoint3d flat = at - v * v.dotProduct(at.asVector());
+    TevbViewPlaneLift lift{at.distanceTo(flat), tevbUnitToleranceFactor(db)};
+    if (!(at - flat).isCodirectionalTo(view)) {
+        lift.depth = -lift.depth;
+        lift.nudge = -lift.nudge;
+    }
+    return lift;
 }

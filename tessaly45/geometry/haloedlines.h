@@ -327,3 +327,14 @@ void tevbAddSampledCurveLine(TevbHaloedLines& set, const ZkGeCurve3d& curve, dou
 // The line from B to A at the given depth.
 void tevbAddTwoPointLine(TevbHaloedLines& set, const ZkGePoint3d& a, const ZkGePoint3d& b,
                          double& depth);
+
+// How far lines built on the view plane (through the origin, normal to view) move along the
+// view's unit vector to lie at `at`'s depth again (depth), and the unit tolerance factor of db
+// that sets hidden lines a little further (nudge); both negative when `at` lies behind the
+// plane. What a member draws under the members' draw-mode override.
+struct TevbViewPlaneLift {
+    double depth = 0.0;
+    double nudge = 0.0;
+};
+TevbViewPlaneLift tevbViewPlaneLift(const ZkGePoint3d& at, const ZkGeVector3d& view,
+                                    ZkDbDatabase* db);

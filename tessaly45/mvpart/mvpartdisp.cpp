@@ -266,13 +266,25 @@ bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkG
 // ---------------------------------------------------------------------------------------------
 // MIRRTEXT for a draw
 
+namespace {
+
+// A draw's change of MIRRTEXT is no edit of the drawing: it is made with undo recording off.
+Zkad::ErrorStatus setMirrTextUnrecorded(ZkDbDatabase* db, std::int16_t value) {
+    const bool wasDisabled = db->disableUndoRecording(true);
+    const Zkad::ErrorStatus es = db->setMirrText(value);
+    db->disableUndoRecording(wasDisabled);
+    return es;
+}
+
+} // namespace
+
 TevbMirrTextScope::TevbMirrTextScope(ZkDbDatabase* db) : db_(db) {
     if (!db_ || db_->mirrText() != 0) return;
-    changed_ = db_->setMirrText(1) == Zkad::eOk;
+    changed_ = setMirrTextUnrecorded(db_, 1) == Zkad::eOk;
 }
 
 TevbMirrTextScope::~TevbMirrTextScope() {
-    if (changed_) db_->setMirrText(0);
+    if (changed_) setMirrTextUnrecorded(db_, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -412,17 +412,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
         if (pathCount_ > 0 && context->isReducedDetail()) resetCells();
     }
     // Under the draw-mode override the lines are lifted back to the part's own depth.
-    double d1 = 0.0, d2 = 0.0;
-    if (lifted) {
-        const ZkGePoint3d at = q * location();
-        const ZkGePoint3d flat = onViewPlane(at, v);
-        d1 = at.distanceTo(flat);
-        d2 = tevbUnitToleranceFactor(context->database());
-        if (!(at - flat).isCodirectionalTo(v)) {
-            d1 = -d1;
-            d2 = -d2;
-        }
-    }
+    TevbViewPlaneLift lift;
+    if (lifted) lift = tevbViewPlaneLift(q * location(), v, context->database());
     bool owned = false;
     TevbHaloedLines* lines = buildHaloedLineGraphics(context, v, q, owned);
     if (!lines) return Zkad::eInvalidInput;
@@ -433,7 +424,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
         if (!line || line->pointCount() < 2 || line->isFlag0Set() != hidden) continue;
         std::vector<ZkGePoint3d> points = line->points();
         if (lifted) {
-            const double shift = hidden ? d1 + d2 : d1;
+            const double shift = hidden ? lift.depth + lift.nudge : lift.depth;
             for (ZkGePoint3d& p : points)
                 p = p + unit * shift;
         }

@@ -341,7 +341,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     index->appended(obj);
     index->openedForWrite(obj);
     linkExtensionDictionary(obj);
-    if (undoRecording_ && !restoring_) {
+    if (undoRecording_ && !undoDisabled_ && !restoring_) {
         // Undo takes an object appended while recording away again.
         redoStates_.clear();
         undoStates_[handle] = UndoState{{}, true, true};
@@ -443,8 +443,14 @@ bool ZkDbDatabase::fileUndoState(const ZkDbObject* obj, UndoStates& states) cons
     return true;
 }
 
+bool ZkDbDatabase::disableUndoRecording(bool disable) {
+    const bool was = undoDisabled_;
+    undoDisabled_ = disable;
+    return was;
+}
+
 void ZkDbDatabase::recordUndoState(const ZkDbObject* obj) {
-    if (!undoRecording_ || restoring_ || !obj) return;
+    if (!undoRecording_ || undoDisabled_ || restoring_ || !obj) return;
     // A new change: what the last undo replaced can no longer be put back.
     redoStates_.clear();
     settingsRedo_.reset();
@@ -738,7 +744,7 @@ void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
 }
 
 void ZkDbDatabase::recordSettingsUndo() {
-    if (!undoRecording_ || restoring_) return;
+    if (!undoRecording_ || undoDisabled_ || restoring_) return;
     redoStates_.clear();
     settingsRedo_.reset();
     if (!settingsUndo_) settingsUndo_ = drawingSettings();

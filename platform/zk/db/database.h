@@ -102,6 +102,10 @@ public:
     // kept states.
     void setUndoRecording(bool on);
     bool undoRecordingOn() const { return undoRecording_; }
+    // Suspends recording (disable set) or resumes it, keeping what was recorded: a change made
+    // meanwhile leaves no undo state and does not forget what redo would put back. Answers
+    // whether recording was suspended before, so that a caller can restore it.
+    bool disableUndoRecording(bool disable);
     size_t numUndoStates() const { return undoStates_.size(); }
     // Restores every kept state; the first failure is returned (the other objects are still
     // restored). The states undo replaces are kept for `redo`.
@@ -249,6 +253,7 @@ private:
     ZkGeMatrix3d ucs_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
     bool undoRecording_ = false;
+    bool undoDisabled_ = false;
     bool restoring_ = false;
     ZkDbObject* undoObject_ = nullptr;
     std::set<uint64_t> firstOpen_; // handles of appended objects still in their first open

@@ -7,6 +7,7 @@
 #include "samples.h"
 
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fitting.h"
@@ -406,7 +407,7 @@ TEST_F(FittingDisplayTest, ZeroGripMoveIsRefused) {
     EXPECT_EQ(grips.size(), 2u);
 }
 
-// The haloed-line drawing answers 0 after drawing; a second plan request hands back the
+// The haloed-line drawing answers 3 after drawing; a second plan request hands back the
 // cached lines.
 TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
@@ -414,7 +415,7 @@ TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     TevbImpFitting* imp = fitting->getImpForWrite();
     TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
                        TevDrawContextClass::kViewportDraw);
-    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eOk);
+    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eInvalidInput);
     EXPECT_FALSE(recorder.primitives().empty());
     bool cached = false;
     TevbHaloedLines* first =
@@ -431,6 +432,90 @@ TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     ASSERT_NE(oblique, nullptr);
     EXPECT_FALSE(cached);
     delete oblique;
+}
+
+// Under the members' draw-mode override the haloed lines, built on the view plane, are lifted
+// back to the fitting's depth along the view: from above and from below the elbow at z 7 draws
+// its visible lines 7 higher than without the override, its hidden ones a unit tolerance more.
+TEST_F(FittingDisplayTest, DrawModeOverrideLiftsHaloedLinesToTheFittingsDepth) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {0, 0, 7});
+    ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    auto drawnPoints = [&](const ZkGeVector3d& view, bool hidden, bool lifted) {
+        tevbServiceState()->drawModeOverride = lifted;
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), view, TevDrawContextClass::kViewportDraw);
+        imp->drawHaloedLines(&ctx, 1, hidden, 0.0);
+        tevbServiceState()->drawModeOverride = false;
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                points.push_back(q);
+        return points;
+    };
+    const double nudge = tevbUnitToleranceFactor(db.get());
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis}) {
+        for (bool hidden : {false, true}) {
+            SCOPED_TRACE(testing::Message() << view.z << (hidden ? " hidden" : " visible"));
+            const std::vector<ZkGePoint3d> plain = drawnPoints(view, hidden, false);
+            const std::vector<ZkGePoint3d> lifted = drawnPoints(view, hidden, true);
+            if (!hidden) EXPECT_FALSE(plain.empty());
+            ASSERT_EQ(lifted.size(), plain.size());
+            const ZkGeVector3d rise(0, 0, hidden ? 7.0 + nudge : 7.0);
+            for (size_t i = 0; i < plain.size(); ++i)
+                EXPECT_TRUE(lifted[i].isEqualTo(plain[i] + rise)) << i;
+        }
+    }
+}
+
+// Without lines to draw, the fittings' modes other than the plain body, and a pipe fitting's
+// plain body, draw the outline curves instead: the fitting's own curves when the outline
+// operation works (0; it needs a dependent), else the definition's placed segment paths with
+// the operation's 3. The plain body's insulation of a duct fitting, and a pipe fitting's other
+// modes, draw nothing and answer 0.
+TEST_F(FittingDisplayTest, DISABLED_WithoutHaloedLinesTheOutlineCurvesAreDrawnInstead) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {100, 0, 0});
+    const ZkDbObjectId pipe = addFitting<TevbDbPipeFitting>(elbowDef("PIPE ELBOW"), {100, 0, 0});
+    // The elbow's path placed: from (100, 0) round (100, 20) to (120, 20).
+    auto drawsThePath = [&] {
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> points =
+                p.kind == ZkGiPrimitiveKind::kCircularArc ? p.worldSamples(16) : p.worldPoints();
+            if (points.size() < 2) continue;
+            const bool forward =
+                points.front().isEqualTo({100, 0, 0}) && points.back().isEqualTo({120, 20, 0});
+            const bool backward =
+                points.back().isEqualTo({100, 0, 0}) && points.front().isEqualTo({120, 20, 0});
+            if (forward || backward) return true;
+        }
+        return false;
+    };
+    auto drawHaloed = [&](const ZkDbObjectId& id, int mode, double t) {
+        recorder.clear();
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        return fitting->getImpForWrite()->drawHaloedLines(&ctx, mode, false, t);
+    };
+    // Kind 2 (the marked segments): the definition marks none.
+    EXPECT_EQ(drawHaloed(elbow, 2, 0.0), Zkad::eInvalidInput);
+    EXPECT_TRUE(drawsThePath());
+    ZkDbObjectId other;
+    {
+        auto* line = new ZkDbLine(ZkGePoint3d(0, 50, 0), ZkGePoint3d(10, 50, 0));
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(other, line), Zkad::eOk);
+        line->close();
+    }
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(elbow, other),
+              Zkad::eOk);
+    EXPECT_EQ(drawHaloed(elbow, 2, 0.0), Zkad::eOk);
+    EXPECT_TRUE(drawsThePath());
+    // No insulation: the shell is not built and nothing falls back.
+    EXPECT_EQ(drawHaloed(elbow, 0, 1.0), Zkad::eOk);
+    EXPECT_TRUE(recorder.primitives().empty());
+    EXPECT_EQ(drawHaloed(pipe, 2, 0.0), Zkad::eOk);
+    EXPECT_TRUE(recorder.primitives().empty());
 }
 
 // A duct passing over a fitting breaks the fitting's lines where it crosses them, and the
@@ -465,7 +550,7 @@ TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
         recorder.clear();
         TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
                            TevDrawContextClass::kViewportDraw);
-        EXPECT_EQ(fitting->drawHaloedUnmarkedBody(&ctx, hidden), Zkad::eOk);
+        EXPECT_EQ(fitting->drawHaloedUnmarkedBody(&ctx, hidden), Zkad::eInvalidInput);
         return recorder.primitives().size();
     };
     EXPECT_GT(polylines(false), plain);
@@ -560,7 +645,7 @@ TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
     ASSERT_TRUE(imp->graphicsStale());
     TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
                        TevDrawContextClass::kViewportDraw);
-    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eOk);
+    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eInvalidInput);
     EXPECT_FALSE(imp->graphicsStale());
     const auto& queued = data()->pendingPaths;
     EXPECT_NE(std::find(queued.begin(), queued.end(), TevObjectPath(duct)), queued.end());

@@ -302,6 +302,27 @@ TEST_F(MvPartDisplayTest, AMirroredDrawLeavesMirrtextAndUndoAsTheyWere) {
     db->setUndoRecording(false);
 }
 
+// Drawing a mirrored part between an undo and its redo leaves the redo in place: the draw's
+// MIRRTEXT change is made with recording suspended, not by ending it.
+TEST_F(MvPartDisplayTest, AMirroredDrawBetweenUndoAndRedoKeepsTheRedo) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0}, 0.0, ZkGeScale3d(-1, 1, 1));
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    drawn(part, kTevViewKindPlan);
+    const double before = db->textsize();
+    db->setUndoRecording(true);
+    ASSERT_EQ(db->setTextsize(before + 4.0), Zkad::eOk);
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    ASSERT_EQ(db->textsize(), before);
+    EXPECT_TRUE(hasPoint(drawn(part, kTevViewKindPlan), {-10, 6, 0}));
+    EXPECT_EQ(db->mirrText(), 0);
+    EXPECT_FALSE(db->disableUndoRecording(false)); // recording is no longer suspended
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    EXPECT_EQ(db->textsize(), before + 4.0);
+    EXPECT_EQ(db->mirrText(), 0);
+    db->setUndoRecording(false);
+}
+
 TEST_F(MvPartDisplayTest, DevicesRiseByTheirElevationInModelOnly) {
     const ZkDbObjectId style = addStyle<TevbDbDeviceStyle>(standardViews());
     const ZkDbObjectId device = addPart<TevbDbDevice>(style, {0, 0, 0}, 2.0);

@@ -183,6 +183,50 @@ TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsAndTheLayerStates) {
     EXPECT_EQ(db.textsize(), 9.0);
 }
 
+// Suspended recording keeps what was recorded: a change made meanwhile, to the settings or to
+// an object, leaves no undo state and does not forget the redo; resumed, changes record again.
+TEST_F(KeptSettings, SuspendedRecordingKeepsUndoAndRedo) {
+    ZkDbDatabase db;
+    const ZkDbObjectId walls = addLayer(db, "Walls");
+    db.setUndoRecording(true);
+    ASSERT_EQ(db.setTextsize(2.0), Zkad::eOk);
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    const double before = db.textsize();
+    const size_t states = db.numUndoStates();
+
+    EXPECT_FALSE(db.disableUndoRecording(true));
+    EXPECT_TRUE(db.undoRecordingOn());
+    ASSERT_EQ(db.setMirrText(1), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForWrite);
+        ASSERT_EQ(layer->setColorIndex(3), Zkad::eOk);
+    }
+    ASSERT_EQ(db.setMirrText(0), Zkad::eOk);
+    EXPECT_EQ(db.numUndoStates(), states);
+    EXPECT_TRUE(db.disableUndoRecording(false));
+
+    // The redo still puts the undone change back; the suspended layer change stays.
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    EXPECT_EQ(db.textsize(), 2.0);
+    EXPECT_NE(before, 2.0);
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForRead);
+        EXPECT_EQ(layer->colorIndex(), 3);
+    }
+    // Resumed: a change records and undo takes it back.
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForWrite);
+        ASSERT_EQ(layer->setColorIndex(4), Zkad::eOk);
+    }
+    EXPECT_GT(db.numUndoStates(), states);
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForRead);
+        EXPECT_EQ(layer->colorIndex(), 3);
+    }
+    db.setUndoRecording(false);
+}
+
 TEST_F(KeptSettings, SettingThemAllAtOnceChangesNoneWhenOneIsRefused) {
     ZkDbDatabase db;
     const ZkDbDrawingSettings before = db.drawingSettings();
