@@ -234,6 +234,18 @@ void appendField(std::string& line, const std::string& field, char separator) {
     line += '"';
 }
 
+// A cell's text for a spreadsheet. A text a drawing holds (a description, a name) that begins
+// like a formula ("=", "+", "-", "@", a tab or a carriage return) is read by a spreadsheet as
+// one and run; a leading apostrophe keeps it text. Numbers are left as they are, so a negative
+// length stays a number.
+std::string spreadsheetText(const TevScheduleValue& value) {
+    std::string text = value.display();
+    if (value.kind() == TevScheduleValue::kText && !text.empty() &&
+        std::string("=+-@\t\r").find(text.front()) != std::string::npos)
+        text.insert(text.begin(), '\'');
+    return text;
+}
+
 char separatorOf(TevScheduleFormat format) {
     return format == TevScheduleFormat::kTsv ? '\t' : ',';
 }
@@ -249,7 +261,7 @@ void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const TevScheduleCell* cell = i < row.cells.size() ? &row.cells[i] : nullptr;
         if (cell && cell->status == Zkad::eOk) {
-            appendField(out, cell->value.display(), separator);
+            appendField(out, spreadsheetText(cell->value), separator);
         } else if (cell) {
             if (!statuses.empty()) statuses += "; ";
             statuses += table.columns[i].name + ": status " +

@@ -130,7 +130,9 @@ enum class TevScheduleFormat {
     // the object's Status cell ("Length: status 22", several joined by "; "), so that every line
     // has as many cells as the header and a failure stays on the line of its object. A field
     // holding the separator, a double quote, a carriage return or a line feed is quoted, its
-    // double quotes doubled (RFC 4180). kCsv separates by commas and ends lines with CR LF;
+    // double quotes doubled (RFC 4180). A text value that begins like a spreadsheet formula
+    // ("=", "+", "-", "@", a tab, a carriage return) is written after an apostrophe, so that
+    // a spreadsheet shows it and runs nothing. kCsv separates by commas and ends lines with CR LF;
     // kTsv separates by tabs and ends lines with LF. An empty line follows each table.
     kCsv,
     kTsv,

@@ -222,6 +222,33 @@ TEST(ScheduleQuery, OneWalkAnswersEveryQueryAsItAnswersAlone) {
 // names, a failed property's cell empty and its status named in the row's last cell, fields
 // quoted where they hold the separator, a quote or a line break (quotes doubled), CR LF line
 // ends for CSV and LF for TSV, an empty line after the table.
+// A text that a spreadsheet would run as a formula is kept text by an apostrophe; numbers,
+// negative ones too, and texts that begin otherwise are written as they are.
+TEST(ScheduleTableForms, TextsThatBeginLikeFormulasStayText) {
+    TevScheduleTable table;
+    table.queryName = "Q";
+    table.columns = {{1, "Value"}};
+    struct Case {
+        TevScheduleValue value;
+        std::string cell;
+    } cases[6];
+    cases[0].value.setText("=HYPERLINK(\"http://x\")"),
+        cases[0].cell = "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    cases[1].value.setText("+1"), cases[1].cell = "'+1";
+    cases[2].value.setText("-2 x 3"), cases[2].cell = "'-2 x 3";
+    cases[3].value.setText("@SUM(A1)"), cases[3].cell = "'@SUM(A1)";
+    cases[4].value.setReal(-2.5), cases[4].cell = "-2.5";
+    cases[5].value.setText("a=b"), cases[5].cell = "a=b";
+    for (const Case& c : cases) {
+        TevScheduleCell cell;
+        cell.value = c.value;
+        table.rows = {{ZkDbObjectId(), {cell}}};
+        std::ostringstream out;
+        tevWriteScheduleTable(table, TevScheduleFormat::kCsv, out);
+        EXPECT_EQ(out.str(), "Q\r\nValue,Status\r\n" + c.cell + ",\r\n\r\n") << c.cell;
+    }
+}
+
 TEST(ScheduleTableForms, SeparatedFormsQuoteFieldsAndNoteFailuresInTheStatusColumn) {
     TevScheduleTable table;
     table.queryName = "Ducts";

@@ -1,5 +1,6 @@
 #include "tessaly45/base/settings.h"
 #include "vellum_test_paths.h"
+#include "samples.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schedule/schematicqueries.h"
@@ -270,5 +271,37 @@ TEST(ScheduleHost, SeparatedTablesReadBackWithACsvReader) {
         EXPECT_NE(cellOf(labels, labels["rows"][0], "Status").find("Handle: status 22"),
                   std::string::npos);
     }
+    fs::remove_all(dir);
+}
+
+// The building sample's schedule as CSV opens as tables in a spreadsheet's reader: the ducts'
+// table holds the sample's duct with its length, and every duct row has a length.
+TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
+    TestDrawing d;
+    const int refused = sampleRefusedSteps();
+    const SampleBuilding building = sampleBuildBuilding(d.get());
+    ASSERT_EQ(sampleRefusedSteps(), refused);
+    const fs::path dir = fs::path(::testing::TempDir()) / "schedule_host_building";
+    fs::create_directories(dir);
+    const std::string file = (dir / "building.vdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(d.get(), file), Zkad::eOk);
+    const std::string table = (dir / "building.csv").string();
+    const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost schedule " + file +
+                                " --format csv --output " + table;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const nlohmann::json tables = readTables(table, "excel");
+    ASSERT_TRUE(tables.is_object()) << tables.dump();
+    const nlohmann::json& ducts = tables["TevbQueryTevbDbDuct"];
+    ASSERT_GE(ducts["rows"].size(), 3u) << ducts.dump();
+    bool found = false;
+    for (const nlohmann::json& row : ducts["rows"]) {
+        EXPECT_FALSE(cellOf(ducts, row, "Length").empty());
+        if (cellOf(ducts, row, "Handle") == hexHandle(building.duct)) {
+            found = true;
+            EXPECT_EQ(cellOf(ducts, row, "Length"), "120");
+        }
+    }
+    EXPECT_TRUE(found);
     fs::remove_all(dir);
 }
