@@ -532,7 +532,7 @@ class VariableProblem final : public NewtonProblem {
 public:
     VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
                     const std::vector<DCM_v_node*>& vs)
-        : cb_(cb), vs_(vs) {
+        : ds_(ds), cb_(cb), vs_(vs) {
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
         eqs_.reserve(ds->e.size());
@@ -581,7 +581,11 @@ public:
         count = eqs_[equation].count;
         return unknowns_.data() + eqs_[equation].first;
     }
-    bool readsOnlyItsUnknowns(size_t equation) const override { return eqs_[equation].linear; }
+    // A linear equation reads its terms; a residual callback reads what it asks DCM_value for,
+    // which the kit watches: one that never asked for an unnamed variable reads only its own.
+    bool readsOnlyItsUnknowns(size_t equation) const override {
+        return eqs_[equation].linear || (eqs_[equation].evaluated && !eqs_[equation].readOther);
+    }
 
     double value(int unknown) const override { return vs_[static_cast<size_t>(unknown)]->value; }
     void setValue(int unknown, double value) override {
@@ -599,7 +603,16 @@ public:
         }
         r = 0.0;
         if (!cb_.DCM_equation_residual) return true;
-        return cb_.DCM_equation_residual(&r, q.ae) == 0 && std::isfinite(r);
+        Equation& w = eqs_[equation];
+        ds_->named = unknowns_.data() + q.first;
+        ds_->namedCount = q.count;
+        ds_->readOther = false;
+        ds_->tracking = true;
+        const bool ok = cb_.DCM_equation_residual(&r, q.ae) == 0;
+        ds_->tracking = false;
+        w.evaluated = true;
+        w.readOther = w.readOther || ds_->readOther;
+        return ok && std::isfinite(r);
     }
 
     bool derivative(size_t equation, int unknown, double& d) override {
@@ -622,7 +635,10 @@ private:
         bool linear = true;
         double constant = 0.0;
         size_t first = 0, count = 0; // its terms in terms_ and unknowns_
+        bool evaluated = false;      // its residual callback ran
+        bool readOther = false;      // ... and read a variable the equation does not name
     };
+    DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
     const std::vector<DCM_v_node*>& vs_;
     std::vector<Equation> eqs_;

@@ -310,8 +310,9 @@ void seedTurns(Problem& pb) {
 }
 
 bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
-    // Project the unit gradient onto the basis: all of it lies there when it is determined.
-    std::vector<std::pair<size_t, double>> g;
+    // Project the unit gradient onto the basis: all of it lies there when it is determined. The
+    // blocks' bases are orthogonal, so the projection adds up block by block.
+    std::vector<std::pair<size_t, double>> g; // (column, derivative)
     double n = 0.0;
     for (const auto& [param, d] : gradient) {
         if (param < 0 || static_cast<size_t>(param) >= column.size() ||
@@ -322,17 +323,23 @@ bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) c
     }
     if (n <= 0.0) return true;
     n = std::sqrt(n);
+    std::vector<int> touched;
+    for (const auto& [col, d] : g)
+        if (blockOf[col] >= 0) touched.push_back(blockOf[col]);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     double inside = 0.0;
-    for (const std::vector<double>& q : basis) {
-        double dot = 0.0;
-        for (const auto& [col, d] : g)
-            dot += q[col] * d / n;
-        inside += dot * dot;
-    }
+    for (int b : touched)
+        for (const std::vector<double>& q : blocks[static_cast<size_t>(b)].basis) {
+            double dot = 0.0;
+            for (const auto& [col, d] : g)
+                if (blockOf[col] == b) dot += q[static_cast<size_t>(local[col])] * d / n;
+            inside += dot * dot;
+        }
     return inside > 1.0 - 1e-6;
 }
 
-RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped, bool oneBlock) {
     RowSpace space;
     // Columns: the free parameters.
     std::vector<int>& column = space.column;
@@ -345,23 +352,74 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
     for (const auto& p : pb.params)
         x.push_back(p.value);
 
-    // An orthonormal basis of the rows accepted so far, each row kept sparse as its nonzero
-    // columns are few until projection fills them; the basis is dense.
-    std::vector<std::vector<double>>& basis = space.basis;
-    std::vector<double> r0, rp, rm, row;
+    // Each relation's free columns, and the blocks of columns the relations link.
+    const size_t ncols = static_cast<size_t>(columns);
+    std::vector<std::vector<int>> params(pb.relations.size()); // free parameters, ascending
+    std::vector<size_t> parent(ncols);
+    for (size_t i = 0; i < ncols; ++i)
+        parent[i] = i;
+    const auto find = [&](size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    std::vector<char> read(ncols, 0);
+    for (size_t k = 0; k < pb.relations.size(); ++k) {
+        if (dropped[k]) continue;
+        std::vector<int>& ps = params[k];
+        relationParams(pb, pb.relations[k], ps);
+        std::sort(ps.begin(), ps.end());
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        ps.erase(std::remove_if(ps.begin(), ps.end(),
+                                [&](int p) { return column[static_cast<size_t>(p)] < 0; }),
+                 ps.end());
+        for (size_t i = 0; i < ps.size(); ++i) {
+            const size_t c = static_cast<size_t>(column[static_cast<size_t>(ps[i])]);
+            read[c] = 1;
+            if (i > 0) {
+                const size_t r0 = find(static_cast<size_t>(column[static_cast<size_t>(ps[0])]));
+                const size_t r1 = find(c);
+                if (r0 != r1) parent[std::max(r0, r1)] = std::min(r0, r1);
+            }
+        }
+    }
+    space.blockOf.assign(ncols, -1);
+    space.local.assign(ncols, -1);
+    std::vector<int> blockOfRoot(ncols, -1);
+    for (size_t c = 0; c < ncols; ++c) {
+        if (!read[c]) continue;
+        const size_t root = oneBlock ? 0 : find(c);
+        if (blockOfRoot[root] < 0) {
+            blockOfRoot[root] = static_cast<int>(space.blocks.size());
+            space.blocks.emplace_back();
+        }
+        RowSpace::Block& block = space.blocks[static_cast<size_t>(blockOfRoot[root])];
+        space.blockOf[c] = blockOfRoot[root];
+        space.local[c] = static_cast<int>(block.columns.size());
+        block.columns.push_back(static_cast<int>(c));
+    }
+
+    // Within a block, an orthonormal basis of the rows accepted so far, in the relations' order.
+    std::vector<double> r0, rp, rm;
     std::vector<std::vector<double>> rows;
     for (size_t k = 0; k < pb.relations.size(); ++k) {
         if (dropped[k]) continue;
+        const std::vector<int>& ps = params[k];
+        if (ps.empty()) { // nothing free: no row of it adds a direction
+            dropped[k] = 1;
+            continue;
+        }
         const Problem::Relation& r = pb.relations[k];
-        std::vector<int> ps;
-        relationParams(pb, r, ps);
-        std::sort(ps.begin(), ps.end());
-        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        const int b = space.blockOf[static_cast<size_t>(column[static_cast<size_t>(ps[0])])];
+        std::vector<std::vector<double>>& basis = space.blocks[static_cast<size_t>(b)].basis;
+        const size_t width = space.blocks[static_cast<size_t>(b)].columns.size();
         relationResiduals(pb, r, x, r0);
-        rows.assign(r0.size(), std::vector<double>(static_cast<size_t>(columns), 0.0));
+        rows.assign(r0.size(), std::vector<double>(width, 0.0));
         for (int p : ps) {
-            const int col = column[static_cast<size_t>(p)];
-            if (col < 0) continue;
+            const size_t col = static_cast<size_t>(
+                space.local[static_cast<size_t>(column[static_cast<size_t>(p)])]);
             const double v = x[static_cast<size_t>(p)];
             const double h = 1e-6 * std::max(1.0, std::fabs(v));
             x[static_cast<size_t>(p)] = v + h;
@@ -370,7 +428,7 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
             relationResiduals(pb, r, x, rm);
             x[static_cast<size_t>(p)] = v;
             for (size_t e = 0; e < r0.size(); ++e)
-                rows[e][static_cast<size_t>(col)] = (rp[e] - rm[e]) / (2.0 * h);
+                rows[e][col] = (rp[e] - rm[e]) / (2.0 * h);
         }
         // Dependent when no row of it adds a new direction.
         std::vector<std::vector<double>> added;

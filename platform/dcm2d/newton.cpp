@@ -294,6 +294,7 @@ private:
     // exact where the problem knows it, else a forward difference of the one equation.
     bool jacobian(const std::vector<double>& r) {
         entries_.clear();
+        differenced_ = false;
         for (size_t i = 0; i < m_; ++i) {
             const size_t e = static_cast<size_t>(rows_[i]);
             for (int k = g_.rowBegin(rows_[i]); k < g_.rowEnd(rows_[i]); ++k) {
@@ -310,6 +311,7 @@ private:
                     p_.setValue(u, x);
                     if (!ok || !std::isfinite(moved)) return false;
                     d = (moved - r[i]) / h;
+                    differenced_ = true;
                 }
                 if (!std::isfinite(d)) d = 0.0;
                 entries_.emplace_back(static_cast<int>(i), j, d);
@@ -374,9 +376,23 @@ private:
         setValues(x_);
         return false;
     }
+    // One unknown: the same on numbers (a chain is thousands of such blocks).
     bool tryStep(double step) {
-        step_.assign(1, step);
-        return tryStep();
+        if (m_ != 1) {
+            step_.assign(1, step);
+            return tryStep();
+        }
+        const double x = x_[0] + step;
+        p_.setValue(cols_[0], x);
+        double r = 0.0;
+        if (p_.residual(static_cast<size_t>(rows_[0]), r) && std::isfinite(r) &&
+            r * r < r_[0] * r_[0]) {
+            x_[0] = x;
+            r_[0] = r;
+            return true;
+        }
+        p_.setValue(cols_[0], x_[0]);
+        return false;
     }
 
     NewtonResult iterate() {
@@ -398,34 +414,50 @@ private:
             x_[j] = p_.value(cols_[j]);
         start_ = x_;
         double lambda = 1e-9;
+        // One unknown whose derivative was taken by difference: once a step has cut the
+        // residual a thousandfold the equation is as good as linear there, and the next step
+        // reuses the derivative (a chord step) instead of evaluating the equation again for it.
+        // A chord step that does not lower the residual takes the derivative afresh.
+        bool chord = false;
         for (int it = 0; it < maxIterations_; ++it) {
             out.iterations = it + 1;
-            if (!jacobian(r_)) {
-                out.failed = true;
-                setValues(start_);
-                return out;
-            }
-            // One unknown: the normal equation is a number.
+            const double before = out.residual;
             double jtj1 = 0.0, jtr1 = 0.0;
-            if (n_ == 1)
+            const auto scalarNormal = [&] {
+                jtj1 = jtr1 = 0.0;
                 for (const auto& t : entries_) {
                     jtj1 += t.value() * t.value();
                     jtr1 -= t.value() * r_[static_cast<size_t>(t.row())];
                 }
-            else
-                normal_.form(entries_, r_, m_, n_);
-            // One unknown: the undamped step first, which lands a linear equation exactly.
-            bool improved = n_ == 1 && jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            };
+            bool improved = false;
+            if (chord) {
+                scalarNormal();
+                improved = jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            }
+            if (!improved) {
+                if (!jacobian(r_)) {
+                    out.failed = true;
+                    setValues(start_);
+                    return out;
+                }
+                // One unknown: the normal equation is a number.
+                if (n_ == 1)
+                    scalarNormal();
+                else
+                    normal_.form(entries_, r_, m_, n_);
+                // One unknown: the undamped step first, which lands a linear equation exactly.
+                improved = n_ == 1 && jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            }
             for (int tries = 0; tries < 20 && !improved; ++tries) {
-                bool solved;
+                bool moved;
                 if (n_ == 1) {
                     const double a = jtj1 + lambda * (1.0 + jtj1);
-                    solved = std::fabs(a) >= 1e-300;
-                    step_.assign(1, solved ? jtr1 / a : 0.0);
+                    moved = std::fabs(a) >= 1e-300 && tryStep(jtr1 / a);
                 } else {
-                    solved = normal_.step(lambda, step_);
+                    moved = normal_.step(lambda, step_) && tryStep();
                 }
-                if (solved && tryStep()) {
+                if (moved) {
                     improved = true;
                     lambda = std::max(lambda * 0.1, 1e-12);
                     break;
@@ -434,6 +466,7 @@ private:
             }
             out.residual = largest(r_);
             if (out.residual <= polish || !improved) break;
+            chord = n_ == 1 && differenced_ && out.residual <= 1e-3 * before;
         }
         out.converged = out.residual <= tolerance_;
         if (!out.converged && !keep_) setValues(start_);
@@ -451,6 +484,7 @@ private:
     size_t m_ = 0, n_ = 0;
     std::vector<double> x_, start_, r_, rTrial_, trial_, step_;
     std::vector<Eigen::Triplet<double>> entries_;
+    bool differenced_ = false; // some derivative of the last Jacobian taken by difference
     Normal normal_;
 };
 

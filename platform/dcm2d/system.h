@@ -130,6 +130,17 @@ struct DCM_dimension_system {
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
 
+    // While an equation's residual callback runs: the variables (evaluation slots) the
+    // equation names, and whether the callback read another one through DCM_value.
+    const int* named = nullptr;
+    size_t namedCount = 0;
+    bool tracking = false, readOther = false;
+    void noteRead(int slot) {
+        for (size_t i = 0; i < namedCount; ++i)
+            if (named[i] == slot) return;
+        readOther = true;
+    }
+
     bool owns(const void* node) const { return node && live.count(node) != 0; }
     bool ownsVariable(const DCM_v_node* v) const { return liveV.contains(v); }
     // Takes the node out of the live sets.
