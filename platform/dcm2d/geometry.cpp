@@ -74,6 +74,17 @@ struct Eval {
         const double g = 2.0 * std::hypot(q.x / (a * a), q.y / (b * b));
         return g > 0.0 ? f / g : -std::min(std::fabs(a), std::fabs(b));
     }
+    // The unit normal of the ellipse at the point (its implicit function's gradient), outwards.
+    Vec normalAt(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor), t = param(el.angle);
+        const Vec q = local(e, p);
+        const Vec g{q.x / (a * a), q.y / (b * b)};
+        const Vec u{std::cos(t), std::sin(t)}, v{-std::sin(t), std::cos(t)};
+        const Vec n = u * g.x + v * g.y;
+        const double len = norm(n);
+        return len > 0.0 ? n / len : u;
+    }
     // How far the line's distance from the ellipse's centre is from the ellipse's reach across
     // the line (zero when it touches).
     double offTangent(int l, int e) const {
@@ -129,6 +140,7 @@ void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<i
     circleParams(pb, r.c, ps);
     circleParams(pb, r.d, ps);
     ellipseParams(pb, r.e, ps);
+    ellipseParams(pb, r.f, ps);
 }
 
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
@@ -194,11 +206,26 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     case K::PointOnEllipse:
         return std::fabs(ev.offEllipse(r.e, ev.point(r.a))) <= lin;
     case K::TangentEllipse:
-        return std::fabs(ev.offTangent(r.l, r.e)) <= lin;
+        return std::fabs(ev.offTangent(r.l, r.e) - r.value) <= lin;
     case K::MajorRadius:
         return std::fabs(ev.param(ev.ellipse(r.e).major) - r.value) <= lin;
     case K::MinorRadius:
         return std::fabs(ev.param(ev.ellipse(r.e).minor) - r.value) <= lin;
+    case K::EllipseNormalThrough:
+        return std::fabs(cross(ev.normalAt(r.e, ev.point(r.a)), ev.point(r.b) - ev.point(r.a))) <=
+               lin;
+    case K::EllipsesTouch:
+        return std::fabs(cross(ev.normalAt(r.e, ev.point(r.a)), ev.normalAt(r.f, ev.point(r.a)))) <=
+               ang;
+    case K::PointOffCircle:
+        return std::fabs(norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c) - r.value) <= lin;
+    case K::EqualEllipseRadii:
+        return std::fabs(ev.param(ev.ellipse(r.e).major) - ev.param(ev.ellipse(r.f).major)) <=
+                   lin &&
+               std::fabs(ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)) <= lin;
+    case K::ParallelAxes:
+        return std::fabs(std::sin(ev.param(ev.ellipse(r.e).angle) -
+                                  ev.param(ev.ellipse(r.f).angle))) <= ang;
     }
     return false;
 }
@@ -267,7 +294,7 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
         out = {ev.offEllipse(r.e, ev.point(r.a))};
         break;
     case K::TangentEllipse:
-        out = {ev.offTangent(r.l, r.e)};
+        out = {ev.offTangent(r.l, r.e) - r.value};
         break;
     case K::MajorRadius:
         out = {ev.param(ev.ellipse(r.e).major) - r.value};
@@ -275,7 +302,52 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
     case K::MinorRadius:
         out = {ev.param(ev.ellipse(r.e).minor) - r.value};
         break;
+    case K::EllipseNormalThrough:
+        out = {cross(ev.normalAt(r.e, ev.point(r.a)), ev.point(r.b) - ev.point(r.a))};
+        break;
+    case K::EllipsesTouch:
+        out = {cross(ev.normalAt(r.e, ev.point(r.a)), ev.normalAt(r.f, ev.point(r.a)))};
+        break;
+    case K::PointOffCircle:
+        out = {norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c) - r.value};
+        break;
+    case K::EqualEllipseRadii:
+        out = {ev.param(ev.ellipse(r.e).major) - ev.param(ev.ellipse(r.f).major),
+               ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)};
+        break;
+    case K::ParallelAxes:
+        out = {std::sin(ev.param(ev.ellipse(r.e).angle) - ev.param(ev.ellipse(r.f).angle))};
+        break;
     }
+}
+
+Vec closestOnEllipse(Vec centre, double turn, double major, double minor, Vec p) {
+    const Vec u{std::cos(turn), std::sin(turn)}, v{-std::sin(turn), std::cos(turn)};
+    const double a = std::fabs(major), b = std::fabs(minor);
+    const Vec q{dot(p - centre, u), dot(p - centre, v)};
+    const auto at = [&](double t) { return Vec{a * std::cos(t), b * std::sin(t)}; };
+    // The nearest of a ring of samples, then Newton's iteration on the distance's derivative
+    // in the angle parameter (bounded, kept only while it comes nearer).
+    double best = 0.0, bestDist = HUGE_VAL;
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2.0 * kPi * i / 64.0;
+        const double d = norm(at(t) - q);
+        if (d < bestDist) best = t, bestDist = d;
+    }
+    for (int it = 0; it < 30; ++it) {
+        const double s = std::sin(best), c = std::cos(best);
+        const double f = (b * b - a * a) * s * c + a * q.x * s - b * q.y * c;
+        const double df = (b * b - a * a) * (c * c - s * s) + a * q.x * c + b * q.y * s;
+        if (!(std::fabs(df) > 0.0)) break;
+        const double t = best - f / df;
+        const double d = norm(at(t) - q);
+        if (!(d <= bestDist)) break;
+        const bool settled = std::fabs(t - best) <= 1e-15 * std::max(1.0, std::fabs(t));
+        best = t, bestDist = d;
+        if (settled) break;
+    }
+    const Vec e = at(best);
+    return centre + u * e.x + v * e.y;
 }
 
 void seedTurns(Problem& pb) {

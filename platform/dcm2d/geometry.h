@@ -81,6 +81,9 @@ struct Transform {
     double angle() const { return std::atan2(c, a); }
 };
 
+// The point of the ellipse (centre, turn of its major axis, radii) nearest to p.
+Vec closestOnEllipse(Vec centre, double turn, double major, double minor, Vec p);
+
 // The parameters the relation reads (possibly repeated).
 void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& out);
 
