@@ -638,6 +638,9 @@ public:
     VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
                     const std::vector<DCM_v_node*>& vs)
         : ds_(ds), cb_(cb), vs_(vs) {
+        x_.reserve(vs.size());
+        for (const DCM_v_node* v : vs)
+            x_.push_back(v->value);
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
         eqs_.reserve(ds->e.size());
@@ -692,8 +695,9 @@ public:
         return eqs_[equation].linear || (eqs_[equation].evaluated && !eqs_[equation].readOther);
     }
 
-    double value(int unknown) const override { return vs_[static_cast<size_t>(unknown)]->value; }
+    double value(int unknown) const override { return x_[static_cast<size_t>(unknown)]; }
     void setValue(int unknown, double value) override {
+        x_[static_cast<size_t>(unknown)] = value;
         vs_[static_cast<size_t>(unknown)]->value = value;
     }
 
@@ -702,7 +706,7 @@ public:
         if (q.linear) {
             double s = q.constant;
             for (size_t k = q.first; k < q.first + q.count; ++k)
-                s += terms_[k] * vs_[static_cast<size_t>(unknowns_[k])]->value;
+                s += terms_[k] * x_[static_cast<size_t>(unknowns_[k])];
             r = s;
             return true;
         }
@@ -749,6 +753,8 @@ private:
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
+    // The variables' values side by side, as the nodes carry them (which DCM_value reads).
+    std::vector<double> x_;
     bool numbers_ = true;
 };
 
