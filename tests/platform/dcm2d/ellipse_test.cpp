@@ -71,6 +71,14 @@ struct Ground {
         f.fix(e);
         f.fix(up);
     }
+    // A circle of radius 1 (by its dimension), its centre held on the vertical line.
+    Geo* circleOnUp(double x, double y, double r) {
+        Geo* c = f.circle(x, y, r);
+        Dim* radius = nullptr;
+        f.radius(radius, DCM_RADIUS, c, 1.0);
+        f.dim(DCM_NORMAL, c, up);
+        return c;
+    }
 };
 
 TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
@@ -81,10 +89,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
     const std::vector<Case> cases = {
         {"a circle touching an ellipse",
          [](Fake& f, Ground& g) {
-             Geo* c = f.circle(0.3, 3.4, 1.3);
-             Dim* r = nullptr;
-             f.radius(r, DCM_RADIUS, c, 1.0);
-             f.dim(DCM_NORMAL, c, g.up);
+             Geo* c = g.circleOnUp(0.3, 3.4, 1.3);
              f.dim(DCM_TANGENT, c, g.e);
              ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
              EXPECT_NEAR(c->p.x, 0.0, kTol);
@@ -126,10 +131,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
          }},
         {"a circle at a distance from an ellipse",
          [](Fake& f, Ground& g) {
-             Geo* c = f.circle(0.2, 3.8, 1.0);
-             Dim* r = nullptr;
-             f.radius(r, DCM_RADIUS, c, 1.0);
-             f.dim(DCM_NORMAL, g.up, c);
+             Geo* c = g.circleOnUp(0.2, 3.8, 1.0);
              f.dim(DCM_DISTANCE, c, g.e, 0.5);
              ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
              EXPECT_NEAR(c->p.x, 0.0, kTol);
