@@ -35,8 +35,8 @@ struct Geo {
 struct Dim {
     int type = DCM_DISTANCE;
     double value = 0;
-    int a = -1, b = -1;       // the geometries, indices into the sketch's
-    bool follows = false;     // follows from the others (a closed polygon's last ones)
+    int a = -1, b = -1;   // the geometries, indices into the sketch's
+    bool follows = false; // follows from the others (a closed polygon's last ones)
 };
 
 Geo* G(void* ag) {
@@ -317,8 +317,8 @@ template <class Solve> double medianSolve(int corners, bool closed, bool rightAn
 void run(const char* label, int corners, bool closed, bool rightAngles) {
     int direct = -1;
     std::vector<double> want, scratch;
-    const double tDirect = medianSolve(corners, closed, rightAngles,
-                                       [&](const Sketch& s) { direct = solveDirectly(s, scratch); });
+    const double tDirect = medianSolve(
+        corners, closed, rightAngles, [&](const Sketch& s) { direct = solveDirectly(s, scratch); });
     want = scratch; // the median's answers are the same as every other run's (one start)
     for (bool plain : {true, false}) {
         dcm2d::setPlainTranslation(plain);

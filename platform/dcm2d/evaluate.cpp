@@ -22,7 +22,8 @@ bool gPlain = false;
 // below the turn that counts as a move.
 constexpr double kFarLineStep = 1e-3;
 // No point (a help point not given).
-const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::quiet_NaN()};
 bool gWholeEquations = false;
 
 struct Pulled {

@@ -295,7 +295,8 @@ void relationsBetween(const Geo& a, const Geo& b, size_t i, size_t j, double tol
                 // The touching spot: the ellipse's farthest point towards the line.
                 const Vec v{-el.dir.y, el.dir.x};
                 addTouching(DCM_TANGENT,
-                            el.p + (el.dir * (el.r * el.r * mu) + v * (el.r2 * el.r2 * mv)) / reach);
+                            el.p +
+                                (el.dir * (el.r * el.r * mu) + v * (el.r2 * el.r2 * mv)) / reach);
             } else if (std::fabs(off) <= tol) {
                 add(DCM_NORMAL);
             }

@@ -244,14 +244,14 @@ TEST(Dcm2dEllipse, AutoconstrainFindsTheRelationsOfEllipses) {
     Fake f;
     Geo* e = f.ellipse(0, 0, 4.0, 2.0);
     e->dir = {1, 0};
-    Geo* on = f.point(4, 0);                                 // on e
-    Geo* top = f.line(-1, 2, 1, 0);                          // touches e at (0, 2)
-    Geo* through = f.line(0, 0, 1, 1);                       // through e's centre
-    Geo* ring = f.circle(0, 0, 1.0);                         // about e's centre
-    Geo* twin = f.ellipse(0, 0, 4.0, 2.0);                   // e itself
-    Geo* touching = f.circle(7, 0, 3.0);                     // touches e at (4, 0)
-    Geo* far = f.ellipse(20, 0, 4.0, 2.0);                   // e's radii, elsewhere
-    Geo* leaning = f.ellipse(0, -3.0, 1.5, 1.0);  // touches e at (0, -2)
+    Geo* on = f.point(4, 0);                     // on e
+    Geo* top = f.line(-1, 2, 1, 0);              // touches e at (0, 2)
+    Geo* through = f.line(0, 0, 1, 1);           // through e's centre
+    Geo* ring = f.circle(0, 0, 1.0);             // about e's centre
+    Geo* twin = f.ellipse(0, 0, 4.0, 2.0);       // e itself
+    Geo* touching = f.circle(7, 0, 3.0);         // touches e at (4, 0)
+    Geo* far = f.ellipse(20, 0, 4.0, 2.0);       // e's radii, elsewhere
+    Geo* leaning = f.ellipse(0, -3.0, 1.5, 1.0); // touches e at (0, -2)
     twin->dir = {-1, 0};
     far->dir = {0, 1};
     DCM_autoconstrain(f.ds, 1e-8, 1e-11, 511, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr);
