@@ -79,7 +79,24 @@ struct Ground {
         f.dim(DCM_NORMAL, c, up);
         return c;
     }
+    // An ellipse with its radii dimensioned, its centre held on the vertical line.
+    Geo* ellipseOnUp(double x, double y, double major, double minor) {
+        Geo* e2 = f.ellipse(x, y, major + 0.2, minor + 0.1);
+        e2->dir = {std::cos(0.2), std::sin(0.2)};
+        Dim *r1 = nullptr, *r2 = nullptr;
+        f.radius(r1, DCM_MAJOR_RADIUS, e2, major);
+        f.radius(r2, DCM_MINOR_RADIUS, e2, minor);
+        f.dim(DCM_NORMAL, e2, up);
+        return e2;
+    }
 };
+
+// Solves, and expects the sketch solved with the geometry's point or centre at (x, y).
+void expectSolvedAt(Fake& f, const P& p, double x, double y) {
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(p.x, x, kTol);
+    EXPECT_NEAR(p.y, y, kTol);
+}
 
 TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
     struct Case {
@@ -91,9 +108,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
          [](Fake& f, Ground& g) {
              Geo* c = g.circleOnUp(0.3, 3.4, 1.3);
              f.dim(DCM_TANGENT, c, g.e);
-             ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-             EXPECT_NEAR(c->p.x, 0.0, kTol);
-             EXPECT_NEAR(c->p.y, 3.0, kTol); // on top of the minor vertex (0, 2)
+             expectSolvedAt(f, c->p, 0.0, 3.0); // on top of the minor vertex (0, 2)
              EXPECT_NEAR(c->r, 1.0, kTol);
          }},
         {"a point at a distance from an ellipse",
@@ -101,10 +116,8 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
              Geo* p = f.point(0.2, 3.0);
              f.dim(DCM_COINCIDENT, p, g.up);
              Dim* d = f.dim(DCM_DISTANCE, p, g.e, 1.5);
-             ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+             expectSolvedAt(f, p->p, 0.0, 3.5);
              EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
-             EXPECT_NEAR(p->p.x, 0.0, kTol);
-             EXPECT_NEAR(p->p.y, 3.5, kTol);
              EXPECT_NEAR(distanceTo(*g.e, p->p), 1.5, kTol);
          }},
         {"a point off the axes at a distance from an ellipse",
@@ -133,18 +146,11 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
          [](Fake& f, Ground& g) {
              Geo* c = g.circleOnUp(0.2, 3.8, 1.0);
              f.dim(DCM_DISTANCE, c, g.e, 0.5);
-             ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-             EXPECT_NEAR(c->p.x, 0.0, kTol);
-             EXPECT_NEAR(c->p.y, 3.5, kTol);
+             expectSolvedAt(f, c->p, 0.0, 3.5);
          }},
         {"two ellipses touching",
          [](Fake& f, Ground& g) {
-             Geo* e2 = f.ellipse(0.3, 4.4, 3.2, 1.1);
-             e2->dir = {std::cos(0.2), std::sin(0.2)};
-             Dim *major = nullptr, *minor = nullptr;
-             f.radius(major, DCM_MAJOR_RADIUS, e2, 3.0);
-             f.radius(minor, DCM_MINOR_RADIUS, e2, 1.0);
-             f.dim(DCM_NORMAL, e2, g.up);
+             Geo* e2 = g.ellipseOnUp(0.3, 4.4, 3.0, 1.0);
              Dim* t = f.dim(DCM_TANGENT, g.e, e2);
              ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
              EXPECT_EQ(DCM_status_d(f.ds, t->node), D_SOLVED);
@@ -157,11 +163,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
          }},
         {"two ellipses at a distance",
          [](Fake& f, Ground& g) {
-             Geo* e2 = f.ellipse(0.2, 4.6, 2.0, 1.0);
-             Dim *major = nullptr, *minor = nullptr;
-             f.radius(major, DCM_MAJOR_RADIUS, e2, 2.0);
-             f.radius(minor, DCM_MINOR_RADIUS, e2, 1.0);
-             f.dim(DCM_NORMAL, e2, g.up);
+             Geo* e2 = g.ellipseOnUp(0.2, 4.6, 2.0, 1.0);
              f.dim(DCM_DISTANCE, g.e, e2, 0.75);
              ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
              EXPECT_NEAR(gapBetween(*g.e, *e2), 0.75, 1e-5);
@@ -171,8 +173,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
              Geo* e2 = f.ellipse(1.0, -0.5, 3.0, 2.5);
              e2->dir = {std::cos(0.3), std::sin(0.3)};
              f.dim(DCM_IDENTICAL, e2, g.e);
-             ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-             EXPECT_NEAR(dist(e2->p, {0, 0}), 0.0, kTol);
+             expectSolvedAt(f, e2->p, 0.0, 0.0);
              EXPECT_NEAR(e2->r, 4.0, kTol);
              EXPECT_NEAR(e2->r2, 2.0, kTol);
              EXPECT_NEAR(e2->dir.y, 0.0, kTol);
@@ -190,8 +191,7 @@ TEST(Dcm2dEllipse, RelationsWithCirclesEllipsesAndDistancesSolve) {
          [](Fake& f, Ground& g) {
              Geo* c = f.circle(0.5, 0.7, 1.0);
              f.dim(DCM_CONCENTRIC, c, g.e);
-             ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-             EXPECT_NEAR(dist(c->p, {0, 0}), 0.0, kTol);
+             expectSolvedAt(f, c->p, 0.0, 0.0);
          }},
     };
     for (const Case& c : cases) {
