@@ -793,12 +793,19 @@ bool solveVariables(DCM_dimension_system* ds) {
     // solve as a constant or a coefficient of that kind does: the variables keep their values
     // and the evaluation is not reported solved. (The kit keeps 0.0 in its place meanwhile, so
     // that DCM_value answers a number.)
-    std::vector<char> inEquation(vs.size(), 0);
-    for (const auto& e : ds->e)
-        for (const auto& p : e->vars)
-            if (p.first->slot >= 0 && static_cast<size_t>(p.first->slot) < vs.size() &&
-                vs[static_cast<size_t>(p.first->slot)] == p.first)
-                inEquation[static_cast<size_t>(p.first->slot)] = 1;
+    // Which variables are in an equation is asked only once a start value is no number.
+    std::vector<char> inEquation;
+    const auto isInEquation = [&](size_t slot) {
+        if (inEquation.empty()) {
+            inEquation.assign(vs.size(), 0);
+            for (const auto& e : ds->e)
+                for (const auto& p : e->vars)
+                    if (p.first->slot >= 0 && static_cast<size_t>(p.first->slot) < vs.size() &&
+                        vs[static_cast<size_t>(p.first->slot)] == p.first)
+                        inEquation[static_cast<size_t>(p.first->slot)] = 1;
+        }
+        return inEquation[slot] != 0;
+    };
     std::vector<double> start;
     start.reserve(vs.size());
     bool numbers = true;
@@ -808,7 +815,7 @@ bool solveVariables(DCM_dimension_system* ds) {
                            : v->value;
         if (!std::isfinite(value)) {
             value = 0.0;
-            if (inEquation[start.size()]) numbers = false;
+            if (isInEquation(start.size())) numbers = false;
         }
         v->value = value;
         v->started = true;
