@@ -205,7 +205,13 @@ TEST_F(FamilyQueryTest, TheDuctFittingRegistersItsSymbolFlagAfterTheThicknesses)
 TEST_F(FamilyQueryTest, AWalkAnswersEveryCellAsTheGetterAnswersAlone) {
     ASSERT_EQ(tevbSetElevations(db.get(), {"L1|0.0|Floor", "L2|10.0|Ceiling", "L3|10.0"}, false),
               Zkad::eOk);
-    const ZkDbObjectId secondStyle = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(rectId);
+    ZkDbObjectId secondStyle;
+    {
+        auto* style = new TevbDbDuctStyle;
+        style->getImpForWrite()->setProfileId(rectId);
+        ASSERT_EQ(TevbDictDuctStyle(db.get()).add("Second", style, secondStyle), Zkad::eOk);
+        style->close();
+    }
     ZkDbObjectId secondSystem;
     {
         auto* system = new TevbDbDuctSystemDef;
