@@ -6,8 +6,10 @@
 
 namespace {
 
+// Room for any finite double in fixed notation with up to 60 decimals (309 digits, a sign, a
+// point and the decimals); only an absurd precision is cut.
 std::string printf1(const char* format, int precision, double value) {
-    char buf[64];
+    char buf[400];
     std::snprintf(buf, sizeof buf, format, precision, value);
     return buf;
 }
@@ -50,8 +52,7 @@ std::string tevFormatFixed(double value, int precision) {
     if (std::isfinite(value) && precision >= 0 && precision <= 60) {
         const auto r =
             std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-        // Texts longer than printf1's buffer go through it, which cuts them as it always has.
-        if (r.ec == std::errc() && r.ptr - buf < 64) return std::string(buf, r.ptr);
+        if (r.ec == std::errc()) return std::string(buf, r.ptr);
     }
     return printf1("%.*f", precision, value);
 }

@@ -32,8 +32,8 @@ TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
             << c.value << " mode " << c.mode;
 }
 
-// Fixed decimals are what "%.*f" writes into 64 bytes: halves, negative zero, values too long
-// for the buffer (cut as before), infinities and NaN.
+// Fixed decimals are what "%.*f" writes, whole: halves, negative zero, huge values (once cut
+// at 63 characters, so that 1e58 showed as a number 1e55 times smaller), infinities and NaN.
 TEST(LengthFormat, FixedDecimalsAreWhatPrintfWrites) {
     std::vector<double> values = {0.0,
                                   -0.0,
@@ -62,12 +62,14 @@ TEST(LengthFormat, FixedDecimalsAreWhatPrintfWrites) {
         values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
     for (double v : values) {
         for (int precision : {0, 2, 4, 8}) {
-            char expected[64];
+            char expected[400];
             std::snprintf(expected, sizeof expected, "%.*f", precision, v);
             EXPECT_EQ(tevFormatFixed(v, precision), expected) << v << " " << precision;
             EXPECT_EQ(tevFormatLength(v, 2, precision), expected) << v << " " << precision;
         }
     }
+    EXPECT_GT(tevFormatFixed(1e58, 8).size(), 63u);
+    EXPECT_EQ(tevFormatFixed(-1e300, 0).size(), 302u);
 }
 
 TEST(DrawingSetup, FilesItsFieldsAndRefusesBadModes) {
