@@ -5,6 +5,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/dwgwalk.h"
@@ -242,15 +243,8 @@ Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-        if (es != Zkad::eOk) return es;
-    } else {
-        es = tevDwgOutEmbedded(io.filer(), *self.data());
-        if (es != Zkad::eOk) return es;
-    }
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    if (es != Zkad::eOk) return es;
     es = io.fields(self.records_);
     if (es != Zkad::eOk) return es;
     for (auto& d : self.dimensions_)

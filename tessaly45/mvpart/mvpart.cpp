@@ -3,6 +3,7 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/member/layerkey.h"
 #include "tevbase/classification.h"
@@ -131,15 +132,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::convertUnits(const TevScaleData& data) {
 // One walk for both directions of the pattern's level.
 struct TevbPartStyleWalk {
     template <class Io> static Zkad::ErrorStatus walk(TevbImpPartStyleBase& self, Io& io) {
-        Zkad::ErrorStatus es;
-        if constexpr (Io::isReading()) {
-            // The record read replaces the one held only when it read whole.
-            es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-            if (es != Zkad::eOk) return es;
-        } else {
-            es = tevDwgOutEmbedded(io.filer(), *self.partData_);
-            if (es != Zkad::eOk) return es;
-        }
+        const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+        if (es != Zkad::eOk) return es;
         io.uint16(self.kind_);
         if constexpr (Io::isReading()) {
             if (io.ok()) self.dwgInExtra(io.filer(), io.version());

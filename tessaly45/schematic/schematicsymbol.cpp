@@ -4,6 +4,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -546,15 +547,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbolStyle::copyFrom(const ZkRxObject* other)
 
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpSchematicSymbolStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-    } else {
-        // A style without catalog data files an empty record.
-        const TevbPartCatalogData empty;
-        es = tevDwgOutEmbedded(io.filer(), self.partData_ ? *self.partData_ : empty);
-    }
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
     if (es != Zkad::eOk) return es;
     io.uint16(self.code_);
     return io.status();
