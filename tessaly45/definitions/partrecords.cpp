@@ -115,10 +115,6 @@ ZkGePoint3d scaledBy(const ZkGePoint3d& p, const ZkGeScale3d& s) {
     return {p.x * s.sx, p.y * s.sy, p.z * s.sz};
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= kTevbTolerance;
-}
-
 // Reports a block reference that is not a block of the record's drawing and, when fixing,
 // nulls it; a record outside a drawing is not checked.
 void auditBlock(TevImpObj& record, ZkDbObjectId& blockId, TevAuditInfo* info) {
@@ -686,8 +682,8 @@ ZkGePoint3d TevbMvPartAnnotationBlock::getPosition() const {
     if (!followsAnnotationScale()) return position_;
     const double current = tevbAnnotationScaleOf(tevbCurrentDrawing());
     double factor = 1.0;
-    if (!isZero(current) && !isZero(annotationScale_)) factor = current / annotationScale_;
-    if (isZero(factor)) return position_;
+    if (!tevbIsZero(current) && !tevbIsZero(annotationScale_)) factor = current / annotationScale_;
+    if (tevbIsZero(factor)) return position_;
     return scaledAboutOrigin(position_, factor);
 }
 
@@ -697,7 +693,7 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::setPosition(const ZkGePoint3d& poin
     ZkGePoint3d stored = point;
     if (followsAnnotationScale()) {
         const double scale = ownAnnotationScale(*this);
-        if (!isZero(scale) && !isZero(annotationScale_))
+        if (!tevbIsZero(scale) && !tevbIsZero(annotationScale_))
             stored = scaledAboutOrigin(point, annotationScale_ / scale);
     }
     position_ = stored;

@@ -2,6 +2,7 @@
 #include "tevbase/samevalue.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -55,10 +56,6 @@ constexpr int kLabelLining = 534;
 constexpr int kLabelConnectionPoint = 587;
 // The string the generic fitting's automation identifier is parsed from.
 constexpr int kFittingClassIdString = 32;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -769,8 +766,8 @@ void TevbImpFitting::list(TevListWriter& out) const {
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
         out.item(text(kLabelConnectionPoint), pointText(p));
-    if (!isZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
-    if (!isZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
+    if (!tevbIsZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
+    if (!tevbIsZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
     if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());
 }
 

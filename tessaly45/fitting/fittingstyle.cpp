@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kRecordsName = "TEVB_FITTING_STYLE";
 
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
-
 } // namespace
 
 ZkRxObject* TevbImpFittingStyle::create() {
@@ -70,19 +66,19 @@ Zkad::ErrorStatus TevbImpFittingStyle::setFittingType(uint16_t type) {
 }
 
 double TevbImpFittingStyle::getDimension1() const {
-    return isZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
+    return tevbIsZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
 }
 
 double TevbImpFittingStyle::getDimension2() const {
-    return isZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
+    return tevbIsZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
 }
 
 double TevbImpFittingStyle::getDimension3() const {
-    return isZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
+    return tevbIsZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
 }
 
 double TevbImpFittingStyle::getDimension4() const {
-    return isZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
+    return tevbIsZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setDimension1(double value) {

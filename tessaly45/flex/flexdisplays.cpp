@@ -1,5 +1,6 @@
 #include "tessaly45/flex/flexdisplays.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/customfittings.h"
@@ -52,10 +53,6 @@ ZkDbObjectId flexStyleId(const ZkDbObject* obj) {
     return imp ? imp->getStyleId() : ZkDbObjectId();
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
                                   const TevbDispRepTDataMultiSegment* data) {
@@ -95,12 +92,12 @@ bool plain(const TevbDispRepTDataMultiSegment* data) {
 
 bool insulated(const TevbDispRepTDataMultiSegment* data) {
     const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !isZero(imp->getInsulationThickness());
+    return imp && !tevbIsZero(imp->getInsulationThickness());
 }
 
 bool lined(const TevbDispRepTDataMultiSegment* data) {
     const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !isZero(imp->getLiningThickness());
+    return imp && !tevbIsZero(imp->getLiningThickness());
 }
 
 // A pair of haloed-line components: the visible lines of the kind in the first, the hidden
@@ -134,10 +131,10 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const TevProfile* profile = run->getStartProfile(0);
     if (!profile || profile->isEmpty()) return;
     double spacing = doubleLine ? run->getDoubleLineSpacing() : run->getSingleLineSpacing();
-    if (isZero(spacing)) spacing = tevDrawingScale(ctx->database());
+    if (tevbIsZero(spacing)) spacing = tevDrawingScale(ctx->database());
     const double width = profile->width();
     const double height = profile->height();
-    if (isZero(width)) return;
+    if (tevbIsZero(width)) return;
     const bool alongZ = ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
     const bool flat = data->drawMode == 2 && alongZ;
     const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;

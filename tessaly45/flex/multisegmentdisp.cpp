@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/flex/multisegment.h"
@@ -65,10 +66,6 @@ namespace {
 TevbImpMultiSegment* drawingMember(const TevbDispRepTDataMultiSegment* data) {
     const TevbDbMultiSegment* member = data ? data->member : nullptr;
     return member ? const_cast<TevbImpMultiSegment*>(member->getImpForRead()) : nullptr;
-}
-
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
 }
 
 bool viewAlongZ(const TevDrawContext& ctx) {
@@ -409,7 +406,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
                                                    : sweep->buildStartProfile(profile);
                 if (es != Zkad::eOk || !profile) continue;
                 const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
-                if (!isZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
+                if (!tevbIsZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
                 std::vector<ZkGePoint3d> points;
                 if (tevbProfileEdgesToPoints(*profile, points) != Zkad::eOk || points.size() < 3)
                     continue;
@@ -546,7 +543,7 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwo
 
 void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
     if (data->useCachedGraphics) {
         if (imp->drawInsulationBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
@@ -561,7 +558,7 @@ void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment
 
 void TevbDbDispRepMultiSegment2Line::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
     if (data->useCachedGraphics) {
         if (imp->drawLiningBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
@@ -581,7 +578,7 @@ void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegm
     if (kind == 2 && !imp->hasFlaggedSegments()) return;
     // The member's united body of the kind, seen in the view (cached along +Z).
     if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
-        isZero(offset))
+        tevbIsZero(offset))
         drawOutline(data);
 }
 
@@ -601,12 +598,12 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind:
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !isZero(imp->getInsulationThickness()))
+    if (imp && !tevbIsZero(imp->getInsulationThickness()))
         imp->drawInsulationHaloedLines(data->drawContext, false);
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !isZero(imp->getLiningThickness()))
+    if (imp && !tevbIsZero(imp->getLiningThickness()))
         imp->drawLiningHaloedLines(data->drawContext, false);
 }
 
@@ -631,7 +628,7 @@ void drawFacetShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment
                     bool insulation) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
-    if (isZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness())) return;
+    if (tevbIsZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness())) return;
     Facetmodeler::Body body;
     const Zkad::ErrorStatus es =
         insulation ? imp->getFacetInsulationBody(body) : imp->getFacetLiningBody(body);

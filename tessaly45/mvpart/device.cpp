@@ -1,6 +1,7 @@
 #include "tessaly45/mvpart/device.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/voltagedef.h"
@@ -72,10 +73,6 @@ constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
 TevClassId gDeviceStyleClassId{};
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -175,14 +172,14 @@ Zkad::ErrorStatus TevbImpElecPartBase::getElevatedExtents(ZkGeBoundBlock3d& bloc
     if (!ownerObject()) return Zkad::eInvalidInput;
     const Zkad::ErrorStatus es = getWorldExtents(block);
     if (es != Zkad::eOk) return es;
-    if (!isZero(elevation_))
+    if (!tevbIsZero(elevation_))
         block.transformBy(ZkGeMatrix3d::translation(normal().normal() * elevation_));
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::buildViewBlockBody(Facetmodeler::Body& body) const {
     const Zkad::ErrorStatus es = TevbImpMvPartBase::buildViewBlockBody(body);
-    if (es != Zkad::eOk || isZero(elevation_)) return es;
+    if (es != Zkad::eOk || tevbIsZero(elevation_)) return es;
     if (!ownerObject()) return Zkad::eInvalidInput;
     body.transform(
         Facetmodeler::Transf3d(ZkGeMatrix3d::translation(normal().normal() * elevation_)));
@@ -473,9 +470,9 @@ void TevbImpDevice::list(TevListWriter& out) const {
                      number == kFromCircuit ? fromCircuit : std::to_string(number));
         double voltage = -1.0;
         if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
-            !isZero(voltage + 1.0))
+            !tevbIsZero(voltage + 1.0))
             out.item(text(kLabelVoltage),
-                     isZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
+                     tevbIsZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
         double load = 0.0;
         if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
             out.item(text(kLabelLoad), fixed2(load));
@@ -537,7 +534,7 @@ void ensureVoltageDefinition(double voltage) {
     for (const ZkDbObjectId& id : dict.entryIds()) {
         TevbDbVoltageDefinition* def = nullptr;
         if (TevbDbVoltageDefinition::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        const bool match = def->getPhaseCount() == 1 && isZero(def->getVoltage() - voltage);
+        const bool match = def->getPhaseCount() == 1 && tevbIsZero(def->getVoltage() - voltage);
         def->close();
         if (match) return;
     }

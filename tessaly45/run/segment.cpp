@@ -1,6 +1,7 @@
 #include "tessaly45/run/segment.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
@@ -47,14 +48,9 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegm
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
 // 18, 16, 17 and 19: the nested plan lines).
 constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string pointText(const ZkGePoint3d& p) {
     std::ostringstream s;
@@ -531,7 +527,7 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     direction.normalize();
     ZkGeVector3d r = index == 1 ? -ZkGeVector3d::kXAxis : ZkGeVector3d::kXAxis;
     const double rotation = sweep_->getStartRotation();
-    if (!isZero(rotation)) r.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    if (!tevbIsZero(rotation)) r.rotateBy(rotation, ZkGeVector3d::kZAxis);
     r.transformBy(tevMatrixFromNormal(ZkGeVector3d::kXAxis));
     r.transformBy(placement());
     xDirection = r;
@@ -682,7 +678,7 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     if (es != Zkad::eOk) return es;
     const ZkGePoint3d lo = swept.getMinPoint();
     const ZkGePoint3d hi = swept.getMaxPoint();
-    auto size = [](double d) { return isZero(d) ? 1.0 : d; };
+    auto size = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
               ZkGeVector3d(0, 0, size(hi.z - lo.z)));
     return Zkad::eOk;
@@ -697,21 +693,21 @@ Zkad::ErrorStatus TevbImpSegment::getTransformedExtents(ZkGeBoundBlock3d& block)
 
 Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
     Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk || isZero(insulation_)) return es;
+    if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
     const double t = insulation_;
     const ZkGeVector3d e1 = block.getDirection1();
     ZkGeVector3d e2 = block.getDirection2();
     ZkGeVector3d e3 = block.getDirection3();
     auto grow = [t](ZkGeVector3d& e, ZkGePoint3d& base) {
         const double len = e.length();
-        if (isZero(len)) {
+        if (tevbIsZero(len)) {
             // A side without a direction has nothing to grow along.
             return;
         }
         const ZkGeVector3d unit = e / len;
         base -= unit * t;
         const double grown = len + 2.0 * t;
-        e = unit * (isZero(grown) ? 1.0 : grown);
+        e = unit * (tevbIsZero(grown) ? 1.0 : grown);
     };
     ZkGePoint3d base = block.getBasePoint();
     grow(e2, base);
@@ -1075,9 +1071,9 @@ void TevbImpSegment::list(TevListWriter& out) const {
         out.item(tevbRunText(kTevbRunLabelStartPoint), pointText(getStartPoint()));
         out.item(tevbRunText(kTevbRunLabelEndPoint), pointText(getEndPoint()));
     }
-    if (!isZero(insulation_))
+    if (!tevbIsZero(insulation_))
         out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
-    if (!isZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
+    if (!tevbIsZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
     // The end definitions with what they take up (a definition that does not open takes up
     // nothing and is not listed).
     const struct {
@@ -1091,7 +1087,7 @@ void TevbImpSegment::list(TevListWriter& out) const {
         {endAltDef_, kTevbRunLabelEndAltFitting, getEndFittingLength(false)},
     };
     for (const auto& e : ends) {
-        if (e.id.isNull() || isZero(e.length)) continue;
+        if (e.id.isNull() || tevbIsZero(e.length)) continue;
         out.item(tevbRunText(e.label), e.id.asString());
         out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
     }
