@@ -46,13 +46,6 @@ const TevbFlexRepShape* shapeNamed(const std::string& name) {
     return nullptr;
 }
 
-// The style of a flexible run or custom fitting.
-ZkDbObjectId flexStyleId(const ZkDbObject* obj) {
-    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
-    return imp ? imp->getStyleId() : ZkDbObjectId();
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
                                   const TevbDispRepTDataMultiSegment* data) {
@@ -172,6 +165,12 @@ const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
     return kShapes;
 }
 
+ZkDbObjectId TevbFlexRepRows::styleIdOf(const ZkDbObject* obj) {
+    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
+    return imp ? imp->getStyleId() : ZkDbObjectId();
+}
+
 const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
     static const std::vector<TevbFlexRepresentationList> kLists{
         {"TevbDbDuctFlex",
@@ -209,7 +208,7 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const TevbFlexRepShape* row = nullptr;
     for (const TevbFlexRepShape& s : kShapes) {
         ZkRxClass* repClass = tevbRepClassNamed(s.className);
-        ZkRxClass* memberClass = tevbRepClassNamed(s.flexClass);
+        ZkRxClass* memberClass = tevbRepClassNamed(s.memberClass);
         if (repClass && memberClass && owner->isA() == memberClass &&
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
@@ -221,7 +220,7 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const TevbServiceState* state = tevbServiceState();
     if (state && !state->drawModeOverride && state->planCacheInUse) {
         std::vector<ZkRxClass*> used;
-        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->flexClass), used) &&
+        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->memberClass), used) &&
             std::find(used.begin(), used.end(), repClass) == used.end())
             return nullptr;
     }
@@ -280,31 +279,6 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
 
 // ---------------------------------------------------------------------------------------------
 // The template
-
-template <class Kind> const TevbFlexRepShape& TevbFlexRepOf<Kind>::shape() const {
-    static const TevbFlexRepShape kNone{};
-    const TevbFlexRepShape* s = shapeNamed(this->isA()->name());
-    return s ? *s : kNone;
-}
-
-template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getObjectClass() const {
-    const char* name = shape().flexClass;
-    return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
-}
-
-template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getDisplayPropsClass() const {
-    const char* name = shape().propsClass;
-    return name ? tevbRepClassNamed(name) : nullptr;
-}
-
-template <class Kind>
-void TevbFlexRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                    std::vector<ZkDbObjectId>& ids,
-                                                    std::vector<std::string>& names) const {
-    const TevbFlexRepShape& s = shape();
-    tevbCollectFamilyPropsOwners(obj, s.flexClass, s.styleClass, s.systemClass, &flexStyleId, ids,
-                                 names);
-}
 
 template <class Kind>
 void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
