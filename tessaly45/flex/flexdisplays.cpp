@@ -128,7 +128,7 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const double width = profile->width();
     const double height = profile->height();
     if (tevbIsZero(width)) return;
-    const bool alongZ = ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    const bool alongZ = tevbViewAlongZ(*ctx);
     const bool flat = data->drawMode == 2 && alongZ;
     const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;
     const ZkGeVector3d up = ctx->modelTransform() * ctx->viewDirection();

@@ -68,10 +68,6 @@ TevbImpMultiSegment* drawingMember(const TevbDispRepTDataMultiSegment* data) {
     return member ? const_cast<TevbImpMultiSegment*>(member->getImpForRead()) : nullptr;
 }
 
-bool viewAlongZ(const TevDrawContext& ctx) {
-    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
-}
-
 TevbDispRepTDataMultiSegment* memberData(TevDispRepTData* data) {
     return TevbDispRepTDataMultiSegment::cast(data);
 }
@@ -306,7 +302,7 @@ void TevbDbDispRepMultiSegment::outlineCurves(TevbDispRepTDataMultiSegment* data
 void TevbDbDispRepMultiSegment::drawOutline(TevbDispRepTDataMultiSegment* data) {
     TevDrawContext* ctx = data->drawContext;
     if (!ctx) return;
-    const bool flat = (data->drawMode == 1 || data->drawMode == 2) && viewAlongZ(*ctx);
+    const bool flat = (data->drawMode == 1 || data->drawMode == 2) && tevbViewAlongZ(*ctx);
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     for (const auto& curve : curves)
@@ -360,7 +356,7 @@ int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
         }
         ZkGeMatrix3d frame = data->localToWorld;
         const int mode = data->drawMode;
-        if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+        if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
             ZkGePoint3d origin;
             ZkGeVector3d x, y, z;
             frame.getCoordSystem(origin, x, y, z);
@@ -379,7 +375,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return;
     const ZkGeVector3d view = ctx->viewDirection();
-    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     // The outlines of the end symbols, in the view plane.
     std::vector<ZkDb3dPolyline*> outlines;
     if (data->endSymbolsOn && data->viewIndex != 6) {
@@ -448,7 +444,7 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
         if (data->orientation == 3 || silhouetteOnly)
             solid->getSilhouetteCurves(ctx, true);
         else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
         return;
     }
 }
