@@ -4,6 +4,8 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecord.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -388,31 +390,28 @@ Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
     });
 }
 
-Zkad::ErrorStatus TevbImpDevice::audit(TevAuditInfo* info) {
+Zkad::ErrorStatus
+TevbImpElecPartBase::auditStyleAndSystem(TevAuditInfo* info, const ZkRxClass* styleClass,
+                                         ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
+                                         bool systemNeedsConnectors) {
     TevbImpMvPartBase::audit(info);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
-    const Zkad::ErrorStatus styleWhy =
-        tevCheckObjectReference(owner, getStyleId(), TevbDbDeviceStyle::desc(), false);
-    if (styleWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbDeviceStyle::desc()->name(), std::to_string(styleWhy));
-        if (info->fixErrors()) {
-            TevbDictDeviceStyle dict(owner->database());
-            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-            if (!id.isNull() && setStyleId(id) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
-    const Zkad::ErrorStatus systemWhy =
-        tevCheckObjectReference(owner, getSystemId(), TevbDbElecSystemDef::desc(), false);
-    if (systemWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbElecSystemDef::desc()->name(), std::to_string(systemWhy));
-        if (info->fixErrors()) {
-            TevbDictElecSystemDef dict(owner->database());
-            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-            if (!id.isNull() && setSystemId(id) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(
+        info, owner, getStyleId(), styleClass, [&] { return defaultStyle(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+    if (systemNeedsConnectors && getConnectionComponentCount() == 0) return Zkad::eOk;
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbElecSystemDef::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictElecSystemDef>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::audit(TevAuditInfo* info) {
+    return auditStyleAndSystem(info, TevbDbDeviceStyle::desc(),
+                               &tevbDictionaryDefault<TevbDictDeviceStyle>, false);
 }
 
 void TevbImpDevice::collectReferences(TevReferenceCollector& ids) const {

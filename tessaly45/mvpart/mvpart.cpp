@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -231,16 +232,11 @@ Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
     TevbImpMvPartBase::audit(info);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
-    const Zkad::ErrorStatus why =
-        tevCheckObjectReference(owner, getStyleId(), TevbDbMvPartStyle::desc(), false);
-    if (why == Zkad::eOk) return Zkad::eOk;
-    tevAuditReport(info, owner, TevbDbMvPartStyle::desc()->name(), std::to_string(why));
-    if (info->fixErrors()) {
-        TevbDictMvPartStyle dict(owner->database());
-        const ZkDbObjectId fallback =
-            dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-        if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
-    }
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbMvPartStyle::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictMvPartStyle>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
     return Zkad::eOk;
 }
 

@@ -242,11 +242,15 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     ZkDbDatabase* db = owner->database();
-    tevbAuditReference(info, owner, getStyleId(), TevbDbSchematicSymbolStyle::desc(),
-                       defaultStyleOf(db), [&](const ZkDbObjectId& id) { return setStyleId(id); });
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbSchematicSymbolStyle::desc(),
+        [db] { return defaultStyleOf(db); },
+        [&](const ZkDbObjectId& id) { return setStyleId(id); });
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
-    tevbAuditReference(info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
-                       defaultSystemOf(db), [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
+        [db] { return defaultSystemOf(db); },
+        [&](const ZkDbObjectId& id) { return setSystemId(id); });
     return Zkad::eOk;
 }
 
