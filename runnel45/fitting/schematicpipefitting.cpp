@@ -134,18 +134,17 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfInFields(ZkDbDxfFiler* filer) 
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-            switch (item.groupCode) {
-            case 40:
-                return setLengthValue(item.real);
-            case 9:
-                return setTextValue(item.text);
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
+                                             [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                                                 switch (item.groupCode) {
+                                                 case 40:
+                                                     return setLengthValue(item.real);
+                                                 case 9:
+                                                     return setTextValue(item.text);
+                                                 default:
+                                                     return Zkad::eEndOfObject;
+                                                 }
+                                             });
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfOutFields(ZkDbDxfFiler* filer) const {

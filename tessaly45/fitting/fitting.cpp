@@ -659,51 +659,49 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     takeoffs_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (takeoffs_.isStartItem(g)) {
-                    filer->pushBackItem();
-                    return takeoffs_.dxfInFields(filer);
-                }
-                if (joints_.dxfIn(g)) return Zkad::eOk;
-                switch (g.groupCode) {
-                case 10:
-                    frameOrigin_ = g.point;
-                    break;
-                case 11:
-                    frameX_ = g.point.asVector();
-                    break;
-                case 12:
-                    frameY_ = g.point.asVector();
-                    break;
-                case 13:
-                    frameZ_ = g.point.asVector();
-                    break;
-                case 43:
-                    setInsulationThickness(g.real);
-                    break;
-                case 44:
-                    setLiningThickness(g.real);
-                    break;
-                case 64:
-                    setCurveAligned(g.integer == 1);
-                    break;
-                case 65:
-                    // Unchanged is refused by the setter and keeps what was read.
-                    setUsesTakeoffDefinition(g.integer == 1);
-                    break;
-                case 345:
-                    defId_ = g.id;
-                    break;
-                case 346:
-                    takeoffDefId_ = g.id;
-                    break;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-                return Zkad::eOk;
-            });
+    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (takeoffs_.isStartItem(g)) {
+                filer->pushBackItem();
+                return takeoffs_.dxfInFields(filer);
+            }
+            if (joints_.dxfIn(g)) return Zkad::eOk;
+            switch (g.groupCode) {
+            case 10:
+                frameOrigin_ = g.point;
+                break;
+            case 11:
+                frameX_ = g.point.asVector();
+                break;
+            case 12:
+                frameY_ = g.point.asVector();
+                break;
+            case 13:
+                frameZ_ = g.point.asVector();
+                break;
+            case 43:
+                setInsulationThickness(g.real);
+                break;
+            case 44:
+                setLiningThickness(g.real);
+                break;
+            case 64:
+                setCurveAligned(g.integer == 1);
+                break;
+            case 65:
+                // Unchanged is refused by the setter and keeps what was read.
+                setUsesTakeoffDefinition(g.integer == 1);
+                break;
+            case 345:
+                defId_ = g.id;
+                break;
+            case 346:
+                takeoffDefId_ = g.id;
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
         });
     if (es != Zkad::eOk) return es;
     return filer->filerStatus();

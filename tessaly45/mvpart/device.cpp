@@ -370,24 +370,20 @@ Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     localStale_ = true;
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 40:
-                    return setElevation(g.real);
-                case 9:
-                    return setDeviceText(g.text);
-                case 341:
-                    systemId_ = g.id;
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
+                                             [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                                                 switch (g.groupCode) {
+                                                 case 40:
+                                                     return setElevation(g.real);
+                                                 case 9:
+                                                     return setDeviceText(g.text);
+                                                 case 341:
+                                                     systemId_ = g.id;
+                                                     return Zkad::eOk;
+                                                 default:
+                                                     return Zkad::eEndOfObject;
+                                                 }
+                                             });
 }
 
 Zkad::ErrorStatus

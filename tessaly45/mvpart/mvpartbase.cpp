@@ -919,42 +919,40 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     annotationBlocks_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (annotationBlocks_.isStartItem(g)) {
-                    filer->pushBackItem();
-                    return annotationBlocks_.dxfInFields(filer);
-                }
-                if (joints_.dxfIn(g)) return Zkad::eOk;
-                switch (g.groupCode) {
-                case 11:
-                    box1Min_ = g.point;
-                    break;
-                case 12:
-                    box1Max_ = g.point;
-                    break;
-                case 13:
-                    box2Min_ = g.point;
-                    break;
-                case 14:
-                    box2Max_ = g.point;
-                    break;
-                case 15:
-                    setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
-                    break;
-                case 64:
-                    setExtentsMode(static_cast<uint16_t>(g.integer));
-                    break;
-                case 92:
-                    // Kept as read; the getter answers 6 for anything outside 0 to 5.
-                    defaultView_ = static_cast<uint32_t>(g.integer);
-                    break;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-                return Zkad::eOk;
-            });
+    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (annotationBlocks_.isStartItem(g)) {
+                filer->pushBackItem();
+                return annotationBlocks_.dxfInFields(filer);
+            }
+            if (joints_.dxfIn(g)) return Zkad::eOk;
+            switch (g.groupCode) {
+            case 11:
+                box1Min_ = g.point;
+                break;
+            case 12:
+                box1Max_ = g.point;
+                break;
+            case 13:
+                box2Min_ = g.point;
+                break;
+            case 14:
+                box2Max_ = g.point;
+                break;
+            case 15:
+                setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
+                break;
+            case 64:
+                setExtentsMode(static_cast<uint16_t>(g.integer));
+                break;
+            case 92:
+                // Kept as read; the getter answers 6 for anything outside 0 to 5.
+                defaultView_ = static_cast<uint32_t>(g.integer);
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
         });
     if (es != Zkad::eOk) return es;
     int fixes = 0;

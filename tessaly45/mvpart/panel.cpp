@@ -143,29 +143,25 @@ Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     localStale_ = true;
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 7:
-                    return setSecondaryName(g.text);
-                case 9:
-                    return setPanelName(g.text);
-                case 43:
-                    return setElevation(g.real);
-                case 44:
-                    return setSecondaryValue(g.real);
-                case 63:
-                    return setPanelCode(static_cast<uint16_t>(g.integer));
-                case 64:
-                    return setThreePhase(static_cast<int32_t>(g.integer));
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            switch (g.groupCode) {
+            case 7:
+                return setSecondaryName(g.text);
+            case 9:
+                return setPanelName(g.text);
+            case 43:
+                return setElevation(g.real);
+            case 44:
+                return setSecondaryValue(g.real);
+            case 63:
+                return setPanelCode(static_cast<uint16_t>(g.integer));
+            case 64:
+                return setThreePhase(static_cast<int32_t>(g.integer));
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
 }
 
 Zkad::ErrorStatus TevbImpPanel::audit(TevAuditInfo* info) {

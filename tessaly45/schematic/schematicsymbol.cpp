@@ -211,8 +211,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevDxfInGroups<TevbImpMvPartBase>(
+        this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 7:
                 return setSystemName(item.text);
@@ -224,7 +224,6 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
                 return Zkad::eEndOfObject;
             }
         });
-    });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
