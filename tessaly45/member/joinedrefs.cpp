@@ -1,6 +1,7 @@
 #include "tessaly45/member/joinedrefs.h"
 
 #include "tevbase/impobj.h"
+#include "zk/db/entity.h"
 #include "tevbase/objectcheck.h"
 #include "zk/db/objectid.h"
 
@@ -21,4 +22,16 @@ Zkad::ErrorStatus tevbClearBadJoinedIds(TevImpObj& imp, const ZkDbObject* owner,
         ++fixes;
     }
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbValidateJoinedIds(const ZkDbObject* owner,
+                                        std::initializer_list<ZkDbObjectId> ids) {
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    return tevbJoinedIdsValid(owner, ids) ? Zkad::eOk : Zkad::eReferenceInvalid;
+}
+
+Zkad::ErrorStatus tevbRepairJoinedIds(TevImpObj& imp, const ZkDbObject* owner,
+                                      std::initializer_list<ZkDbObjectId*> ids, int& fixes) {
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    return tevbClearBadJoinedIds(imp, owner, ids, fixes);
 }

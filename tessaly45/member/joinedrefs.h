@@ -18,3 +18,11 @@ bool tevbJoinedIdsValid(const ZkDbObject* owner, std::initializer_list<ZkDbObjec
 // (ids after it left as they are) when a bad id is found while imp is not open for write.
 Zkad::ErrorStatus tevbClearBadJoinedIds(TevImpObj& imp, const ZkDbObject* owner,
                                         std::initializer_list<ZkDbObjectId*> ids, int& fixes);
+
+// The deep checks of a member that keeps the ids itself (runs, multi-segment chains): the owner
+// must be an entity (eReferenceInvalid otherwise), then the ids are checked as above
+// (eReferenceInvalid for a bad one) or cleared as above.
+Zkad::ErrorStatus tevbValidateJoinedIds(const ZkDbObject* owner,
+                                        std::initializer_list<ZkDbObjectId> ids);
+Zkad::ErrorStatus tevbRepairJoinedIds(TevImpObj& imp, const ZkDbObject* owner,
+                                      std::initializer_list<ZkDbObjectId*> ids, int& fixes);

@@ -1043,18 +1043,13 @@ void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbJoinedIdsValid(owner, {startConnected_, endConnected_}) ? Zkad::eOk
-                                                                       : Zkad::eReferenceInvalid;
+    return tevbValidateJoinedIds(ownerObject(), {startConnected_, endConnected_});
 }
 
 Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbClearBadJoinedIds(*this, owner, {&startConnected_, &endConnected_}, fixes);
+    return tevbRepairJoinedIds(*this, ownerObject(), {&startConnected_, &endConnected_}, fixes);
 }
 
 void TevbImpSegment::list(TevListWriter& out) const {
