@@ -58,18 +58,6 @@ std::string pointText(const ZkGePoint3d& p) {
     return s.str();
 }
 
-// Trims a line segment or circular arc to [from, to] of its parameter.
-void trimCurve(ZkGeCurve3d& curve, double from, double to) {
-    if (curve.type() == ZkGe::kLineSeg3d) {
-        auto& line = static_cast<ZkGeLineSeg3d&>(curve);
-        const ZkGePoint3d a = line.evalPoint(from);
-        const ZkGePoint3d b = line.evalPoint(to);
-        line.set(a, b);
-    } else if (curve.type() == ZkGe::kCircArc3d) {
-        static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
-    }
-}
-
 } // namespace
 
 ZkRxObject* TevbImpSegment::create() {
@@ -493,7 +481,7 @@ std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getTrimmedCurve(bool useAlternative
     const double b = getEndFittingLength(useAlternative);
     const double p1 = curve->paramAtLength(lo, a, true);
     const double p2 = curve->paramAtLength(hi, b, false);
-    if (p2 > p1) trimCurve(*curve, p1, p2);
+    if (p2 > p1) tevbTrimPathCurve(*curve, p1, p2);
     return curve;
 }
 
