@@ -944,12 +944,8 @@ Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirect
     imp->resetPlanCache(viewDirection);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {

@@ -1090,12 +1090,8 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
     imp->resetPlanCache(ZkGeVector3d::kZAxis);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 namespace {

@@ -1189,12 +1189,8 @@ Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
     resetPlanCache(viewDirection);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
