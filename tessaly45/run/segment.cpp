@@ -554,25 +554,8 @@ Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, Z
 
 int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
                              ZkGePoint3d& point) const {
-    constexpr int kPoint = 0, kRefused = 1, kNone = 2;
-    if (id.isNull()) return kNone;
-    const auto connector = static_cast<int32_t>(index);
-    TevDbLayoutTool* tool = nullptr;
-    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) {
-        const Zkad::ErrorStatus asked = tevGetLayoutPoint(tool, connector, point);
-        tool->close();
-        return asked == Zkad::eOk ? kPoint : kRefused;
-    }
-    if (es != Zkad::eWasOpenedForUndo) return kNone;
-    // The object is in the hands of the drawing's object manager.
-    ZkDbEntity* held = tevObjectManagerEntity(id.database());
-    if (!held) return kNone;
-    if (held->objectId() != id)
-        return getConnectorPoint(ownConnector, point) == Zkad::eOk ? kPoint : kNone;
-    const auto* heldTool = TevDbLayoutTool::cast(held);
-    if (!heldTool || !held->assertReadEnabled()) return kNone;
-    return tevGetLayoutPoint(heldTool, connector, point) == Zkad::eOk ? kPoint : kNone;
+    return tevbJoinedConnectorPoint(
+        id, index, [&](ZkGePoint3d& p) { return getConnectorPoint(ownConnector, p); }, point);
 }
 
 Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
