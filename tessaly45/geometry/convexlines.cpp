@@ -22,10 +22,10 @@ struct SeenEdge {
     bool front1 = false, front2 = false;
 };
 
-// The point on the view plane and the signed distance to it, positive towards the viewer (as the
-// hidden-line walk projects).
-void projectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view, const ZkGePoint3d& p,
-                      ZkGePoint3d& q, double& depth) {
+} // namespace
+
+void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
+                          const ZkGePoint3d& p, ZkGePoint3d& q, double& depth) {
     q = p;
     viewPlane.projectPoint(p, view, q);
     const ZkGeVector3d offset = p - q;
@@ -34,8 +34,6 @@ void projectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view, cons
     depth = offset.length();
     if (!offset.normal().isCodirectionalTo(view)) depth = -depth;
 }
-
-} // namespace
 
 bool tevbConvexBodyHaloedLines(const TevbAcisBody& solid, const ZkGeVector3d& view,
                                TevbHaloedLines& lines) {
@@ -96,8 +94,8 @@ bool tevbConvexBodyHaloedLines(const TevbAcisBody& solid, const ZkGeVector3d& vi
         if (!seen.front1 && !seen.front2) continue;
         std::vector<ZkGePoint3d> points(2);
         std::vector<double> depths(2);
-        projectWithDepth(viewPlane, view, seen.start, points[0], depths[0]);
-        projectWithDepth(viewPlane, view, seen.end, points[1], depths[1]);
+        tevbProjectWithDepth(viewPlane, view, seen.start, points[0], depths[0]);
+        tevbProjectWithDepth(viewPlane, view, seen.end, points[1], depths[1]);
         auto makeLine = [&](bool edgeMark) {
             auto line = std::make_unique<TevbHaloedLine>();
             line->setPoints(points);

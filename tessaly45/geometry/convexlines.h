@@ -8,7 +8,14 @@
 
 class TevbAcisBody;
 class TevbHaloedLines;
+class ZkGePlane;
+struct ZkGePoint3d;
 struct ZkGeVector3d;
+
+// p projected along view onto the view plane (q) and its signed distance from that plane,
+// positive towards the viewer: the haloed lines' points and depths.
+void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
+                          const ZkGePoint3d& p, ZkGePoint3d& q, double& depth);
 
 // The lines of body seen along view as TevbAcisBody::getHaloedLines makes them with the first
 // list chained and the outline option set (the second list not chained): each visible edge

@@ -1457,7 +1457,7 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
     // The definition changes: the lines kept for it go, and both fittings draw the new ones.
     {
         ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-        ASSERT_EQ(open->getImpForWrite()->trimSegmentByLength(false, 10.0, 0), Zkad::eOk);
+        ASSERT_EQ(open->trimSegmentByLength(false, 10.0, 0), Zkad::eOk);
     }
     EXPECT_EQ(tevbKeptOutlineLinesCount(), 0u);
     const Lines trimmed = own(second);
