@@ -1404,6 +1404,8 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
     const ZkDbObjectId def = elbowDef("LINES");
     const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
     const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 5}, 1.0);
+    // Lines other drawings keep are not this test's.
+    const std::size_t others = tevbKeptOutlineLinesCount();
     using Lines = std::vector<std::vector<ZkGePoint3d>>;
     auto planLines = [&](const ZkDbObjectId& id) {
         EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
@@ -1426,7 +1428,7 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
             ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
             open->recordModified();
         }
-        EXPECT_EQ(tevbKeptOutlineLinesCount(), 0u);
+        EXPECT_EQ(tevbKeptOutlineLinesCount(), others);
         move(id, {1, 0, 0});
         move(id, {-1, 0, 0});
         return planLines(id);
@@ -1441,14 +1443,14 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
     };
     const Lines alone = own(second);
     ASSERT_FALSE(alone.empty());
-    EXPECT_EQ(tevbKeptOutlineLinesCount(), 1u);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
     own(first);
-    EXPECT_EQ(tevbKeptOutlineLinesCount(), 1u);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
     move(second, {1, 0, 0});
     move(second, {-1, 0, 0});
     // Found, not built again.
     const Lines shared = planLines(second);
-    EXPECT_EQ(tevbKeptOutlineLinesCount(), 1u);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
     expectSame(shared, alone, ZkGeVector3d());
     move(second, {10, 0, 0});
     expectSame(planLines(second), alone, ZkGeVector3d(10, 0, 0));
@@ -1459,7 +1461,7 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
         ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
         ASSERT_EQ(open->trimSegmentByLength(false, 10.0, 0), Zkad::eOk);
     }
-    EXPECT_EQ(tevbKeptOutlineLinesCount(), 0u);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others);
     const Lines trimmed = own(second);
     ASSERT_FALSE(trimmed.empty());
     bool changed = trimmed.size() != alone.size();
@@ -1472,7 +1474,7 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
     move(second, {1, 0, 0});
     move(second, {-1, 0, 0});
     expectSame(planLines(second), trimmed, ZkGeVector3d());
-    EXPECT_EQ(tevbKeptOutlineLinesCount(), 1u);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
 }
 
 TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
