@@ -208,6 +208,10 @@ public:
     // fitting is seen through a block reference); with halo, split at their halos.
     TevbHaloedLines* buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached, int mode,
                                           const ZkGeMatrix3d& blockXform, bool halo, double t);
+    // The lines of one mode from the fitting's own solid, before any halo; equal fittings
+    // share them instead (buildTwoLineGraphics).
+    bool buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d& view, int mode, double t,
+                           const ZkGeMatrix3d* blockXform);
     // The lines the haloed-line view draws: the visible edges (or, mode 5, the outline curves)
     // with the halos of the nearer neighbours; a fitting whose graphics changed queues its
     // neighbours for redrawing.

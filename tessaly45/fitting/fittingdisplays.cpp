@@ -131,23 +131,6 @@ bool symbolShown(const TevbDispRepTDataFitting* data) {
     return !duct || duct->isSymbolShown();
 }
 
-// The key under which a fitting's hatch outline is shared with the equal fittings: those whose
-// body is their definition's unmarked solid placed rigidly, with no takeoff and nothing cut out
-// of it. False for any other fitting, which builds its own.
-bool sharedOutlineKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
-                      const ZkGeVector3d& view, TevbOutlineKey& key) {
-    if (imp.usesTakeoffDefinition() || imp.getTakeoffSegmentCount() > 0) return false;
-    if (!fitting.database() || tevbHasDependents(fitting)) return false;
-    ZkDbObjectPointer<TevbDbFittingDef> def(imp.getFittingDefId(), ZkDb::kForRead);
-    const TevbImpFittingDef* defImp = def ? def->getImpForRead() : nullptr;
-    if (!defImp) return false;
-    key.db = fitting.database();
-    key.definition = imp.getFittingDefId().handle();
-    key.style = defImp->getFittingStyleId().handle();
-    key.bodyKind = 1;
-    return tevbOutlineKeyFor(key, imp.coordSystem(), view);
-}
-
 // The duct hatch of the fitting's body section seen along the view, in the hatch component's
 // bracket; the outline is shared between equal fittings.
 void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
@@ -157,7 +140,8 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     const ZkGeVector3d view = ctx->viewDirection();
     TevbOutlineKey key;
-    const bool shared = sharedOutlineKey(*imp, *data->fitting, view, key);
+    key.bodyKind = 1;
+    const bool shared = tevbFittingSharedKey(*imp, *data->fitting, view, key);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
     if (!shared || !tevbFindOutline(key, imp->coordSystem(), view, curves)) {
         auto body = std::make_unique<TevbAcisBody>();
@@ -174,6 +158,19 @@ double widthOf(const TevProfile* profile) {
 }
 
 } // namespace
+
+bool tevbFittingSharedKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
+                          const ZkGeVector3d& view, TevbOutlineKey& key) {
+    if (imp.usesTakeoffDefinition() || imp.getTakeoffSegmentCount() > 0) return false;
+    if (!fitting.database() || tevbHasDependents(fitting)) return false;
+    ZkDbObjectPointer<TevbDbFittingDef> def(imp.getFittingDefId(), ZkDb::kForRead);
+    const TevbImpFittingDef* defImp = def ? def->getImpForRead() : nullptr;
+    if (!defImp) return false;
+    key.db = fitting.database();
+    key.definition = imp.getFittingDefId().handle();
+    key.style = defImp->getFittingStyleId().handle();
+    return tevbOutlineKeyFor(key, imp.coordSystem(), view);
+}
 
 const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
     return kShapes;

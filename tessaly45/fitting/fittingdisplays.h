@@ -8,6 +8,9 @@
 #include <vector>
 
 class TevbImpFitting;
+class ZkDbObject;
+struct ZkGeVector3d;
+struct TevbOutlineKey;
 
 // The display representations of duct, pipe, cable tray and conduit fittings: one per view kind
 // (1-line, 2-line, haloed line, model), each derived from the generic kind (fittingdisp.h).
@@ -74,6 +77,13 @@ struct TevbFittingHaloedLineChoice {
     double thickness = 0.0;
 };
 TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting);
+
+// The key under which a fitting's view graphics are shared with the equal fittings: those whose
+// body is their definition's solid placed rigidly, with no takeoff and nothing cut out of it
+// (drawing, definition and its style, the view in the fitting's frame and in the world; the
+// caller adds what else its graphics depend on). False for any other fitting.
+bool tevbFittingSharedKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
+                          const ZkGeVector3d& view, TevbOutlineKey& key);
 
 // The most strokes a tray pattern draws along one curve: a spacing so small against the curve
 // that it would take more draws none (stored spacings are only floored at 1e-8).

@@ -16,6 +16,7 @@
 #include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runcaches.h"
@@ -111,6 +112,24 @@ Zkad::ErrorStatus outlineCurves(const TevbImpFitting& fitting, TevDrawContext* c
     return es;
 }
 
+// The key under which equal fittings share their two-line graphics of a mode: those of the whole
+// and unmarked solids and the shells (the marked end pieces follow the members joined at the
+// ends), built by the fitting itself and not seen through a block reference. False for any other
+// fitting, which builds its own.
+bool sharedLinesKey(const TevbImpFitting& fitting, const ZkGeVector3d& view, int mode, double t,
+                    bool placed, TevbOutlineKey& key) {
+    if (placed || (mode != 0 && mode != 1)) return false;
+    // The bodies built while dependents are visited take no cuts: they are not the fitting's.
+    if (tevbServiceMode(&TevbServiceState::visitingDependents)) return false;
+    const ZkDbObject* owner = fitting.ownerObject();
+    if (!owner || !tevbFittingSharedKey(fitting, *owner, view, key)) return false;
+    key.memberStyle = fitting.getStyleId().handle();
+    key.memberClass = owner->isA();
+    key.offset = t;
+    key.bodyKind = 10 + mode;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -131,32 +150,10 @@ bool TevbImpFitting::refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform) {
 // ---------------------------------------------------------------------------------------------
 // Building
 
-TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached,
-                                                      int mode, const ZkGeMatrix3d& blockXform,
-                                                      bool halo, double t) {
-    cached = false;
-    if (view.isZeroLength()) return nullptr;
-    refreshPlanCacheCounter(blockXform);
-    bool caching = isPlanView(view);
-    if (planCacheCounter_ >= 2) {
-        for (int c : {14, 18, 20, 16})
-            cell(c).invalidate();
-        caching = false;
-    }
-    const CellCode at = caching ? viewCell(mode, t) : CellCode{};
-    TevCacheKey key;
-    if (at.cell >= 0) {
-        key = linesKey(*this, t, at.code);
-        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
-            if (halo && held->otherLineCount() <= 1) {
-                if (isPipeFitting()) addPipeBendDepths(*held, view);
-                held->splitAtHalos();
-            }
-            cached = true;
-            return held;
-        }
-    }
-
+// The lines of one mode built from the fitting's own solid (placed by the block reference when
+// one is given); false when the solid cannot be had or shows nothing.
+bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d& view, int mode,
+                                       double t, const ZkGeMatrix3d* blockXform) {
     // The solid of the mode; the caller's rule: a failing builder leaves it empty, and it is
     // ours to delete on every path. A fitting lying flat and seen straight down is built piece
     // by piece first (curved graphics), which may give the lines of the whole fitting.
@@ -196,40 +193,74 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
             break;
         }
     }
-    if (es != Zkad::eOk) {
-        if (at.cell >= 0) cell(at.cell).invalidate();
-        return nullptr;
-    }
+    if (es != Zkad::eOk) return false;
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    auto lines = std::make_unique<TevbHaloedLines>();
-    lines->setDatabase(db);
-    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
-    if (placed) solid->transformBy(blockXform);
-    const bool pipe = isPipeFitting();
-    solid->getHaloedLines(lines.get(), view, db, curvedUsed || !pipe, true, false);
+    if (blockXform) solid->transformBy(*blockXform);
+    solid->getHaloedLines(&out, view, db, curvedUsed || !isPipeFitting(), true, false);
     solid.reset();
-    if (lines->lineCount() == 0) {
-        if (at.cell >= 0) cell(at.cell).invalidate();
-        return nullptr;
-    }
+    if (out.lineCount() == 0) return false;
     // The connection marker point: the fitting's origin on the view plane.
     ZkGePoint3d origin = coordSystem() * ZkGePoint3d::kOrigin;
-    if (placed) origin = blockXform * origin;
-    lines->addPoint(onViewPlane(origin, view));
+    if (blockXform) origin = *blockXform * origin;
+    out.addPoint(onViewPlane(origin, view));
     // The transition lines of the curved graphics, with their depths along the view.
     if (curvedPoints.size() > 1) {
         auto transition = new TevbHaloedLine;
         const ZkGeVector3d v = view.normal();
         for (ZkGePoint3d p : curvedPoints) {
-            if (placed) p.transformBy(blockXform);
+            if (blockXform) p.transformBy(*blockXform);
             const ZkGePoint3d q = onViewPlane(p, view);
             transition->appendPoint(q);
             transition->appendDepth(v.dotProduct(p - q));
         }
-        lines->appendLine(transition);
+        out.appendLine(transition);
     }
-    lines->setViewDirection(view);
-    lines->setComputed(curvedUsed);
+    out.setViewDirection(view);
+    out.setComputed(curvedUsed);
+    return true;
+}
+
+TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached,
+                                                      int mode, const ZkGeMatrix3d& blockXform,
+                                                      bool halo, double t) {
+    cached = false;
+    if (view.isZeroLength()) return nullptr;
+    refreshPlanCacheCounter(blockXform);
+    bool caching = isPlanView(view);
+    if (planCacheCounter_ >= 2) {
+        for (int c : {14, 18, 20, 16})
+            cell(c).invalidate();
+        caching = false;
+    }
+    const CellCode at = caching ? viewCell(mode, t) : CellCode{};
+    TevCacheKey key;
+    if (at.cell >= 0) {
+        key = linesKey(*this, t, at.code);
+        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
+            if (halo && held->otherLineCount() <= 1) {
+                if (isPipeFitting()) addPipeBendDepths(*held, view);
+                held->splitAtHalos();
+            }
+            cached = true;
+            return held;
+        }
+    }
+
+    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    const bool pipe = isPipeFitting();
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setDatabase(db);
+    // An equal fitting seen the same way has shown these lines already: they are moved here.
+    TevbOutlineKey shared;
+    const bool sharing = sharedLinesKey(*this, view, mode, t, placed, shared);
+    if (!sharing || !tevbFindOutlineLines(shared, coordSystem(), *lines)) {
+        if (!buildTwoLineLines(*lines, view, mode, t, placed ? &blockXform : nullptr)) {
+            if (at.cell >= 0) cell(at.cell).invalidate();
+            return nullptr;
+        }
+        if (sharing) tevbKeepOutlineLines(shared, coordSystem(), *lines);
+    }
     if (halo && lines->otherLineCount() <= 1) {
         if (!pipe || addPipeBendDepths(*lines, view) == Zkad::eOk) lines->splitAtHalos();
     }

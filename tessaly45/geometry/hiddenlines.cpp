@@ -6,6 +6,7 @@
 #include "solidkernel/ahl.h"
 #include "solidkernel/api.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/ge/matrix3d.h"
@@ -180,16 +181,7 @@ void TevbAcisBody::getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>
 namespace {
 
 // The point on the view plane and the signed distance to it, positive towards the viewer.
-void projectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view, const ZkGePoint3d& p,
-                      ZkGePoint3d& q, double& depth) {
-    q = p;
-    viewPlane.projectPoint(p, view, q);
-    const ZkGeVector3d offset = p - q;
-    depth = 0.0;
-    if (offset.isZeroLength()) return;
-    depth = offset.length();
-    if (!offset.normal().isCodirectionalTo(view)) depth = -depth;
-}
+constexpr auto projectWithDepth = tevbProjectWithDepth;
 
 // True when l lies on the ray from g through o.
 bool onRay(const ZkGePoint3d& g, const ZkGePoint3d& o, const ZkGePoint3d& l) {

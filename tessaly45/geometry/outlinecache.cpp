@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/outlinecache.h"
 
+#include "tessaly45/geometry/haloedlines.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/ge/matrix2d.h"
@@ -66,6 +67,12 @@ std::int64_t step(double v) {
 
 using Curves = std::vector<std::unique_ptr<ZkGeCurve2d>>;
 
+// Haloed lines as one member showed them, with that member's placement.
+struct KeptLines {
+    std::unique_ptr<TevbHaloedLines> lines;
+    ZkGeMatrix3d placement;
+};
+
 class OutlineCache;
 
 // Drops the outlines of a definition or style that changes, and a drawing's when it goes.
@@ -94,21 +101,17 @@ public:
         auto it = outlines_.find(key);
         return it == outlines_.end() ? nullptr : &it->second;
     }
+    const KeptLines* findLines(const TevbOutlineKey& key) const {
+        auto it = lines_.find(key);
+        return it == lines_.end() ? nullptr : &it->second;
+    }
     void keep(const TevbOutlineKey& key, Curves curves) {
-        retired_.clear(); // reactors of drawings gone before this call
-        if (outlines_.size() >= kMaxOutlines) {
-            outlines_.clear();
-            handles_.clear();
-        }
-        if (key.db && !watching_.count(key.db)) {
-            auto reactor = std::make_unique<DrawingGoes>(this);
-            const_cast<ZkDbDatabase*>(key.db)->addReactor(reactor.get());
-            watching_[key.db] = std::move(reactor);
-        }
+        watch(key);
         outlines_[key] = std::move(curves);
-        std::set<std::uint64_t>& handles = handles_[key.db];
-        handles.insert(key.definition);
-        handles.insert(key.style);
+    }
+    void keepLines(const TevbOutlineKey& key, KeptLines lines) {
+        watch(key);
+        lines_[key] = std::move(lines);
     }
     // The outlines a changed object was part of.
     void changed(const ZkDbDatabase* db, const ZkDbObject* object) {
@@ -117,14 +120,17 @@ public:
         auto watched = handles_.find(db);
         if (watched == handles_.end() || !watched->second.count(handle)) return;
         watched->second.erase(handle);
-        for (auto it = outlines_.begin(); it != outlines_.end();)
-            it = it->first.db == db && (it->first.definition == handle || it->first.style == handle)
-                     ? outlines_.erase(it)
-                     : std::next(it);
+        auto uses = [&](const TevbOutlineKey& key) {
+            return key.db == db &&
+                   (key.definition == handle || key.style == handle || key.memberStyle == handle);
+        };
+        eraseWhere(outlines_, uses);
+        eraseWhere(lines_, uses);
     }
     void forget(const ZkDbDatabase* db) {
-        for (auto it = outlines_.begin(); it != outlines_.end();)
-            it = it->first.db == db ? outlines_.erase(it) : std::next(it);
+        auto inDrawing = [&](const TevbOutlineKey& key) { return key.db == db; };
+        eraseWhere(outlines_, inDrawing);
+        eraseWhere(lines_, inDrawing);
         handles_.erase(db);
         auto watched = watching_.find(db);
         if (watched == watching_.end()) return;
@@ -133,9 +139,34 @@ public:
         watching_.erase(watched);
     }
     std::size_t size() const { return outlines_.size(); }
+    std::size_t linesSize() const { return lines_.size(); }
 
 private:
+    template <class Map, class Pred> static void eraseWhere(Map& map, Pred&& pred) {
+        for (auto it = map.begin(); it != map.end();)
+            it = pred(it->first) ? map.erase(it) : std::next(it);
+    }
+    // Watches the key's drawing and notes the handles whose change drops the key's entries;
+    // past the bound, the cache starts over.
+    void watch(const TevbOutlineKey& key) {
+        retired_.clear(); // reactors of drawings gone before this call
+        if (outlines_.size() + lines_.size() >= kMaxOutlines) {
+            outlines_.clear();
+            lines_.clear();
+            handles_.clear();
+        }
+        if (key.db && !watching_.count(key.db)) {
+            auto reactor = std::make_unique<DrawingGoes>(this);
+            const_cast<ZkDbDatabase*>(key.db)->addReactor(reactor.get());
+            watching_[key.db] = std::move(reactor);
+        }
+        std::set<std::uint64_t>& handles = handles_[key.db];
+        for (std::uint64_t handle : {key.definition, key.style, key.memberStyle})
+            if (handle) handles.insert(handle);
+    }
+
     std::map<TevbOutlineKey, Curves> outlines_;
+    std::map<TevbOutlineKey, KeptLines> lines_;
     std::map<const ZkDbDatabase*, std::set<std::uint64_t>> handles_; // of kept keys
     std::map<const ZkDbDatabase*, std::unique_ptr<DrawingGoes>> watching_;
     std::vector<std::unique_ptr<DrawingGoes>> retired_;
@@ -162,8 +193,9 @@ OutlineCache& cache() {
 
 bool operator<(const TevbOutlineKey& a, const TevbOutlineKey& b) {
     auto tie = [](const TevbOutlineKey& k) {
-        return std::tie(k.db, k.definition, k.style, k.bodyKind, k.view[0], k.view[1], k.view[2], k.worldView[0],
-                        k.worldView[1], k.worldView[2]);
+        return std::tie(k.db, k.definition, k.style, k.memberStyle, k.memberClass, k.offset,
+                        k.bodyKind, k.view[0], k.view[1], k.view[2], k.worldView[0], k.worldView[1],
+                        k.worldView[2]);
     };
     return tie(a) < tie(b);
 }
@@ -213,4 +245,73 @@ void tevbKeepOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
 
 std::size_t tevbKeptOutlineCount() {
     return cache().size();
+}
+
+namespace {
+
+// The line moved by m (a rigid motion keeping the unit view v): each point put back at its
+// depth, moved, and projected again onto the view plane through the origin.
+void moveLine(TevbHaloedLine& line, const ZkGeMatrix3d& m, const ZkGeVector3d& v) {
+    std::vector<ZkGePoint3d> points = line.points();
+    std::vector<double> depths = line.depths();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double depth = i < depths.size() ? depths[i] : 0.0;
+        const ZkGePoint3d moved = m * (points[i] + v * depth);
+        const double along = v.dotProduct(moved.asVector());
+        points[i] = moved - v * along;
+        if (i < depths.size()) depths[i] = along;
+    }
+    line.setPoints(points);
+    line.setDepths(depths);
+    line.setDirection1(m * line.getDirection1());
+    line.setDirection2(m * line.getDirection2());
+    if (!line.hasCentre()) return;
+    const ZkGePoint3d centre = m * line.getReferencePoint();
+    line.setReferencePoint(centre - v * v.dotProduct(centre.asVector()));
+}
+
+} // namespace
+
+bool tevbFindOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
+                          TevbHaloedLines& out) {
+    const KeptLines* kept = cache().findLines(key);
+    if (!kept || !kept->lines) return false;
+    const TevbHaloedLines& from = *kept->lines;
+    const ZkGeMatrix3d m = placement * kept->placement.inverse();
+    const ZkGeVector3d v = from.viewDirection().normal();
+    out.setViewDirection(from.viewDirection());
+    out.setHalfWidth(from.halfWidth());
+    out.setFlags(from.flags());
+    for (int list = 0; list < 2; ++list) {
+        const int count = list == 0 ? from.lineCount() : from.otherLineCount();
+        for (int i = 0; i < count; ++i) {
+            const TevbHaloedLine* line = list == 0 ? from.lineAt(i) : from.otherLineAt(i);
+            if (!line) continue;
+            auto moved = std::make_unique<TevbHaloedLine>();
+            moved->copyFrom(*line);
+            moveLine(*moved, m, v);
+            if (list == 0)
+                out.appendLine(moved.release());
+            else
+                out.appendOtherLine(moved.release());
+        }
+    }
+    for (const ZkGePoint3d& p : from.points()) {
+        const ZkGePoint3d q = m * p;
+        out.addPoint(q - v * v.dotProduct(q.asVector()));
+    }
+    return true;
+}
+
+void tevbKeepOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
+                          const TevbHaloedLines& lines) {
+    KeptLines kept;
+    kept.lines = std::make_unique<TevbHaloedLines>();
+    kept.lines->copyFrom(lines);
+    kept.placement = placement;
+    cache().keepLines(key, std::move(kept));
+}
+
+std::size_t tevbKeptOutlineLinesCount() {
+    return cache().linesSize();
 }

@@ -12,6 +12,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodyprojection.h"
+#include "tessaly45/geometry/convexlines.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
@@ -467,7 +468,12 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     lines->setDatabase(db);
     if (planCacheCount_ != 0 && placed) solid->transformBy(blockRef);
     const bool wholeOutlineLater = !fromViewBodies && kind == kTevbRunBodyWhole && endParts;
-    solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
+    // The flat view body of a straight run is convex with plane faces: its lines are had in
+    // closed form, the hidden-line run only for any other body (or when the outline of the whole
+    // solid is taken later).
+    const bool closedForm =
+        fromViewBodies && !wholeOutlineLater && tevbConvexBodyHaloedLines(*solid, view, *lines);
+    if (!closedForm) solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
     solid.reset();
 
     if (lines->lineCount() == 0) {
@@ -491,6 +497,13 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         planViewDirection_ = view;
         planGraphicsStored_ = true;
         if (planAt.cell >= 0 && tevbStoreHaloedLines(cell(planAt.cell), key, lines.get())) {
+            // With the lines kept, the flat body they came from in closed form is cheaper to
+            // build again than to keep beside them for every run.
+            CellCode facetCell, solidCell;
+            if (closedForm && viewBodyCells(kind, offset, facetCell, solidCell)) {
+                cell(facetCell.cell).invalidate();
+                cell(solidCell.cell).invalidate();
+            }
             fromCache = true;
             return lines.release();
         }

@@ -1395,6 +1395,88 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     }
 }
 
+// Equal fittings share their 2-line plan lines: the second of two elbows of one definition,
+// turned about Z and moved, draws from the first one's lines what it draws from its own solid;
+// moved, it draws them moved; a change of the definition drops the kept lines, and the fittings
+// then draw the changed definition's lines, shared as before.
+TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef("LINES");
+    const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
+    const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 5}, 1.0);
+    // Lines other drawings keep are not this test's.
+    const std::size_t others = tevbKeptOutlineLinesCount();
+    using Lines = std::vector<std::vector<ZkGePoint3d>>;
+    auto planLines = [&](const ZkDbObjectId& id) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        Lines lines;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer != "HATCH" && p.kind == ZkGiPrimitiveKind::kPolyline)
+                lines.push_back(p.worldPoints());
+        return lines;
+    };
+    // The fitting moved by `by`; its graphics cells go with the move.
+    auto move = [&](const ZkDbObjectId& id, const ZkGeVector3d& by) {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        EXPECT_EQ(imp->setLocation(imp->location() + by), Zkad::eOk);
+    };
+    // Drawn again from its own solid: the kept lines dropped, and its cells with a move there
+    // and back.
+    auto own = [&](const ZkDbObjectId& id) {
+        {
+            ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+            open->recordModified();
+        }
+        EXPECT_EQ(tevbKeptOutlineLinesCount(), others);
+        move(id, {1, 0, 0});
+        move(id, {-1, 0, 0});
+        return planLines(id);
+    };
+    auto expectSame = [](const Lines& got, const Lines& want, const ZkGeVector3d& shift) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i].size(), want[i].size()) << i;
+            for (std::size_t k = 0; k < got[i].size(); ++k)
+                EXPECT_LT(got[i][k].distanceTo(want[i][k] + shift), 1e-9) << i << " " << k;
+        }
+    };
+    const Lines alone = own(second);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
+    own(first);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
+    move(second, {1, 0, 0});
+    move(second, {-1, 0, 0});
+    // Found, not built again.
+    const Lines shared = planLines(second);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
+    expectSame(shared, alone, ZkGeVector3d());
+    move(second, {10, 0, 0});
+    expectSame(planLines(second), alone, ZkGeVector3d(10, 0, 0));
+    move(second, {-10, 0, 0});
+
+    // The definition changes: the lines kept for it go, and both fittings draw the new ones.
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        ASSERT_EQ(open->trimSegmentByLength(false, 10.0, 0), Zkad::eOk);
+    }
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others);
+    const Lines trimmed = own(second);
+    ASSERT_FALSE(trimmed.empty());
+    bool changed = trimmed.size() != alone.size();
+    for (std::size_t i = 0; !changed && i < trimmed.size(); ++i)
+        changed = trimmed[i].size() != alone[i].size() ||
+                  trimmed[i].front().distanceTo(alone[i].front()) > 1e-6 ||
+                  trimmed[i].back().distanceTo(alone[i].back()) > 1e-6;
+    EXPECT_TRUE(changed);
+    own(first);
+    move(second, {1, 0, 0});
+    move(second, {-1, 0, 0});
+    expectSame(planLines(second), trimmed, ZkGeVector3d());
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
+}
+
 TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
     layeredProps(TevbDbDispRepDuctFitting2Line::desc());
     for (const bool over : {false, true}) {

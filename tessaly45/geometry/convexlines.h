@@ -1,0 +1,27 @@
+#pragma once
+
+// The visible edges of a convex body with plane faces, had without the hidden-line run. Seen
+// along any view, such a body hides exactly the edges whose faces both turn away from the viewer
+// (or are seen edge-on) behind the faces that turn to it, and shows every other edge whole, so
+// its hidden lines are known in closed form. A straight run's flat view body is such a body,
+// and so is any box, wedge or prism.
+
+class TevbAcisBody;
+class TevbHaloedLines;
+class ZkGePlane;
+struct ZkGePoint3d;
+struct ZkGeVector3d;
+
+// p projected along view onto the view plane (q) and its signed distance from that plane,
+// positive towards the viewer: the haloed lines' points and depths.
+void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
+                          const ZkGePoint3d& p, ZkGePoint3d& q, double& depth);
+
+// The lines of body seen along view as TevbAcisBody::getHaloedLines makes them with the first
+// list chained and the outline option set (the second list not chained): each visible edge
+// projected onto the view plane through the origin with its depths, in the body's edge order;
+// an edge whose two faces turn the same way to the viewer also as a line of the second list.
+// False, adding nothing, for a body with a curved face or edge, an edge of fewer or more than two
+// faces, or a corner outside a face's plane (not convex).
+bool tevbConvexBodyHaloedLines(const TevbAcisBody& body, const ZkGeVector3d& view,
+                               TevbHaloedLines& lines);

@@ -1,0 +1,104 @@
+#include "tessaly45/geometry/convexlines.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The two sets hold the same lines in the same order: points, depths and flags.
+void expectSameLines(const TevbHaloedLines& got, const TevbHaloedLines& want) {
+    ASSERT_EQ(got.lineCount(), want.lineCount());
+    ASSERT_EQ(got.otherLineCount(), want.otherLineCount());
+    for (int list = 0; list < 2; ++list) {
+        const int count = list == 0 ? want.lineCount() : want.otherLineCount();
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::to_string(list) + " " + std::to_string(i));
+            const TevbHaloedLine* a = list == 0 ? got.lineAt(i) : got.otherLineAt(i);
+            const TevbHaloedLine* b = list == 0 ? want.lineAt(i) : want.otherLineAt(i);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->flags(), b->flags());
+            ASSERT_EQ(a->pointCount(), b->pointCount());
+            ASSERT_EQ(a->depthCount(), b->depthCount());
+            for (int k = 0; k < a->pointCount(); ++k) {
+                EXPECT_LT(a->getPointAt(k).distanceTo(b->getPointAt(k)), 1e-9) << k;
+                EXPECT_NEAR(a->getDepthAt(k), b->getDepthAt(k), 1e-9) << k;
+            }
+        }
+    }
+}
+
+ZkGeMatrix3d placed(double angle, const ZkGeVector3d& axis, const ZkGeVector3d& shift) {
+    return ZkGeMatrix3d::translation(shift) * ZkGeMatrix3d::rotation(angle, axis);
+}
+
+} // namespace
+
+// Boxes (a straight run's flat view body among them), turned and moved, seen along the axes,
+// against them and slanted: the closed form gives the hidden-line run's lines, edge for edge.
+TEST(ConvexBodyLines, BoxesShowTheLinesOfTheHiddenLineRun) {
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevbAcisBody&)> make;
+    };
+    const Case bodies[] = {
+        {"box",
+         [](TevbAcisBody& b) {
+             return b.createBlock({0, 0, 0}, {2, 1, 1});
+         }},
+        {"flat sheet",
+         [](TevbAcisBody& b) {
+             const Zkad::ErrorStatus es =
+                 b.createBlockAlongSegment(ZkGeLineSeg3d({5, 3, 1}, {65, 3, 1}), 20.0, 0.01);
+             if (es != Zkad::eOk) return es;
+             return b.transformBy(placed(0.7, ZkGeVector3d::kZAxis, {130, -45, 2}));
+         }},
+        {"tilted box",
+         [](TevbAcisBody& b) {
+             const Zkad::ErrorStatus es = b.createBlock({-1, -2, 0}, {3, 4, 5});
+             if (es != Zkad::eOk) return es;
+             return b.transformBy(placed(0.3, ZkGeVector3d(1, 2, 0).normal(), {7, 0, -3}));
+         }},
+    };
+    const ZkGeVector3d views[] = {ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis,
+                                  ZkGeVector3d(1, 1, 1).normal(),
+                                  ZkGeVector3d(1, -2, 0.5).normal()};
+    for (const Case& c : bodies) {
+        TevbAcisBody body;
+        ASSERT_EQ(c.make(body), Zkad::eOk) << c.name;
+        for (const ZkGeVector3d& view : views) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(view.x) + " " +
+                         std::to_string(view.y) + " " + std::to_string(view.z));
+            TevbHaloedLines want;
+            body.getHaloedLines(&want, view, nullptr, true, true, false);
+            TevbHaloedLines got;
+            ASSERT_TRUE(tevbConvexBodyHaloedLines(body, view, got));
+            expectSameLines(got, want);
+        }
+    }
+}
+
+// A curved face, or a body that is not convex, is left to the hidden-line run: nothing added.
+TEST(ConvexBodyLines, CurvedOrHollowBodiesAreRefused) {
+    TevbAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {10, 0, 0}), 2.0), Zkad::eOk);
+    TevbAcisBody notch;
+    ASSERT_EQ(notch.createBlock({0, 0, 0}, {4, 4, 4}), Zkad::eOk);
+    TevbAcisBody cut;
+    ASSERT_EQ(cut.createBlock({2, 2, 2}, {4, 4, 4}), Zkad::eOk);
+    ASSERT_EQ(notch.subtract(&cut), Zkad::eOk);
+    TevbAcisBody empty;
+    for (const TevbAcisBody* body : {&cylinder, &notch, &empty}) {
+        TevbHaloedLines lines;
+        EXPECT_FALSE(tevbConvexBodyHaloedLines(*body, ZkGeVector3d::kZAxis, lines));
+        EXPECT_EQ(lines.lineCount(), 0);
+        EXPECT_EQ(lines.otherLineCount(), 0);
+    }
+}
