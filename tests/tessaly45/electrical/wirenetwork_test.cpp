@@ -885,3 +885,93 @@ TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
         EXPECT_NEAR(starts[0], c.startY, 1e-9);
     }
 }
+
+// One circuit drawn in two orders, the second 100 above the first: its graph's edges come in
+// the other order, and it traces to the same runs, lines and length. The circuit has a tee at a
+// device (D2, where one wire ends and two start) and a tee at a wire end with no device (25, 0).
+TEST_F(WireNetworkTest, ACircuitTracesTheSameWhateverOrderItWasDrawnIn) {
+    using Line = std::pair<ZkGePoint3d, ZkGePoint3d>;
+    struct Traced {
+        int runs = 0;
+        double length = 0.0;
+        std::vector<Line> lines;
+    };
+    auto traced = [&](double dy, bool reversed) {
+        const ZkGeVector3d off(0, dy, 0);
+        const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>(ZkGePoint3d(0, dy, 0), 1.0);
+        const ZkDbObjectId c = circuit("C" + std::to_string(static_cast<int>(dy)), panel);
+        std::vector<ZkGePoint3d> at{{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {25, -5, 0}, {20, -10, 0}};
+        std::vector<std::vector<ZkGePoint3d>> paths{
+            {{10, 0, 0}, {20, 0, 0}}, {{20, 0, 0}, {25, 0, 0}}, {{25, 0, 0}, {30, 0, 0}},
+            {{25, 0, 0}, {25, -5, 0}}, {{20, 0, 0}, {20, -10, 0}}};
+        if (reversed) {
+            std::reverse(at.begin(), at.end());
+            std::reverse(paths.begin(), paths.end());
+        }
+        for (const ZkGePoint3d& p : at)
+            device(p + off, 2.0, c);
+        wire({ZkGePoint3d(0, dy, 0), ZkGePoint3d(10, dy, 0)}, 3.0, true);
+        for (std::vector<ZkGePoint3d>& path : paths) {
+            for (ZkGePoint3d& p : path)
+                p = p + off;
+            wire(path, 3.0, false);
+        }
+        Traced out;
+        TevbCircuitRuns runs(c, nullptr);
+        out.runs = runs.getRunCount();
+        out.length = runs.getTotalLength();
+        const std::vector<ZkDbObjectId> before = modelSpaceIds();
+        EXPECT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+        const std::vector<ZkDbObjectId> after = modelSpaceIds();
+        for (size_t i = before.size(); i < after.size(); ++i) {
+            ZkDbObjectPointer<ZkDbLine> line(after[i], ZkDb::kForRead);
+            if (line) out.lines.emplace_back(line->startPoint() - off, line->endPoint() - off);
+        }
+        return out;
+    };
+    const Traced first = traced(0.0, false);
+    const Traced second = traced(100.0, true);
+    EXPECT_EQ(first.runs, 1);
+    EXPECT_EQ(second.runs, first.runs);
+    EXPECT_NEAR(second.length, first.length, 1e-9);
+    // Panel to D1, D1 to D2, D2 to (25, 0) and on to D3 and D4, D2 to D5: six lines.
+    EXPECT_EQ(first.lines.size(), 6u);
+    ASSERT_EQ(second.lines.size(), first.lines.size());
+    for (const Line& l : first.lines)
+        EXPECT_TRUE(std::any_of(second.lines.begin(), second.lines.end(), [&](const Line& m) {
+            return m.first.isEqualTo(l.first) && m.second.isEqualTo(l.second);
+        })) << "(" << l.first.x << "," << l.first.y << ") -> (" << l.second.x << ","
+            << l.second.y << ")";
+}
+
+// With the drawing's electric connector style (rules: domain, system type, standard geometry)
+// a wire's component bound to its whole path joins the devices whose connectors lie on the path
+// and none off it, even inside the wire's box.
+TEST_F(WireNetworkTest, AWiresWholePathJoinsOnlyTheDevicesOnIt) {
+    tevbGraphSetStyleCalls(previousStyles); // the connector styles' own rules
+    ASSERT_NE(previousStyles, nullptr);
+    TevbDictConnectorStyle(db.get()).dictionaryId(true);
+    tevbDefaultElectricConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    const ZkDbObjectId onFirst = part<TevbDbDevice, TevbDbDeviceStyle>({5, 0, 0}, 2.0);
+    const ZkDbObjectId onSecond = part<TevbDbDevice, TevbDbDeviceStyle>({10, 5, 0}, 2.0);
+    const ZkDbObjectId inside = part<TevbDbDevice, TevbDbDeviceStyle>({3, 7, 0}, 2.0);
+    const ZkDbObjectId outside = part<TevbDbDevice, TevbDbDeviceStyle>({30, 30, 0}, 2.0);
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 3.0, false);
+    TevbRgNodeGroup* g = group(w);
+    ASSERT_NE(g, nullptr);
+    std::set<ZkDbObjectId> joined;
+    bool bound = false;
+    for (int32_t i = 0; i < g->getSubNodeCount(); ++i) {
+        TevbRgNode* n = g->getSubNode(i);
+        if (!n->getComponent() || !n->getComponent()->isBoundToGeometry()) continue;
+        bound = true;
+        for (const TevbRgNode* s : n->successors())
+            joined.insert(s->getObjectId());
+    }
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(joined.count(onFirst));
+    EXPECT_TRUE(joined.count(onSecond));
+    EXPECT_FALSE(joined.count(inside));
+    EXPECT_FALSE(joined.count(outside));
+}
