@@ -193,6 +193,7 @@ TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
             hatch->setPatternScale(kWideHatchScale);
         }
     }
+    keepTagsUpright();
 }
 
 Zkad::ErrorStatus TevbDbDispPropsESpacePlan::openAndCast(TevbDbDispPropsESpacePlan*& out,
