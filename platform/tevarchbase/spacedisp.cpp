@@ -97,42 +97,24 @@ const TevDispCompHatch* hatchOf(const TevDbDispProps* props, int index) {
     return imp ? imp->hatchComponent(index) : nullptr;
 }
 
-// The middle of a ring of points: the centroid of its area, or the mean of its points when it
-// encloses none.
-ZkGePoint3d ringMiddle(const std::vector<ZkGePoint3d>& ring) {
-    double twiceArea = 0.0, cx = 0.0, cy = 0.0, mx = 0.0, my = 0.0;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const ZkGePoint3d& p = ring[i];
-        const ZkGePoint3d& q = ring[(i + 1) % ring.size()];
-        const double cross = p.x * q.y - q.x * p.y;
-        twiceArea += cross;
-        cx += (p.x + q.x) * cross;
-        cy += (p.y + q.y) * cross;
-        mx += p.x;
-        my += p.y;
-    }
-    if (std::fabs(twiceArea) > 1e-12) return {cx / (3.0 * twiceArea), cy / (3.0 * twiceArea), 0.0};
-    const double n = ring.empty() ? 1.0 : static_cast<double>(ring.size());
-    return {mx / n, my / n, 0.0};
-}
-
 std::string areaText(double area) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", area);
     return buffer;
 }
 
-// The tag of a space whose loops are given in its own plane: its area centred on the middle of
-// the outer ring, turned with the space or read along the world x axis (the context's
-// transform is the world's then).
+// The tag of a space: its area centred on the centre of that area, turned with the space or
+// read along the world x axis (the context's transform is the world's then).
 void drawTag(TevDrawContext* ctx, const TevDispRepTDataSpace& data,
              const TevDispCompSpaceTag* tag) {
     const TevImpSpace* imp = data.space ? TevImpSpace::cast(data.space->imp()) : nullptr;
-    if (!tag || !imp || data.loops.empty()) return;
+    const TevSegmentProfile* profile = imp ? imp->getProfile() : nullptr;
+    if (!tag || !profile || data.loops.empty()) return;
     const ZkDbDatabase* db = data.space->database();
     const double h = db && db->textsize() > 0 ? db->textsize() : 0.2;
     const std::string text = areaText(imp->getArea(1));
-    ZkGePoint3d middle = ringMiddle(data.loops.front());
+    const ZkGePoint2d centre = profile->centroid();
+    ZkGePoint3d middle(centre.x, centre.y, 0.0);
     const bool turns = tag->turnsWithSpace();
     if (!turns) middle.transformBy(data.spaceTransform);
     const double halfWidth = static_cast<double>(text.size()) * kZkDbCharWidthFactor * h / 2.0;

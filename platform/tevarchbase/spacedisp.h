@@ -19,8 +19,8 @@ class TevSegmentProfile;
 //   model: entity 0 floor outline, entity 1 ceiling outline; hatch 0 the floor's hatch.
 // A derived class appends its own entity components after these.
 
-// The tag of a space in plan: the space's net area, two decimals, centred on the middle of its
-// outer ring at the drawing's text size. Its third setting turns the tag with the space: set
+// The tag of a space in plan: the space's net area, two decimals, centred on the centre of that
+// area at the drawing's text size. Its third setting turns the tag with the space: set
 // (the default) the text runs along the space's own x axis; clear, it reads along the world x
 // axis whatever the space's rotation.
 class TevDispCompSpaceTag : public TevDispCompEnt {

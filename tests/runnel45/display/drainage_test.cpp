@@ -90,6 +90,14 @@ protected:
         vent = sample.vent;
     }
 
+    // Gives the pipe a riser at one end only, at the elevation given.
+    void setOnlyRiser(const ZkDbObjectId& id, bool atStart, double elevation) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+        pipe->setRise(false, true, true);
+        pipe->setRise(true, atStart, !atStart);
+        pipe->setRiseElevation(elevation, atStart);
+    }
+
     // The world points drawn for one object in plan.
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id,
                                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
@@ -561,12 +569,7 @@ TEST_F(DrainageTest, ARiserAtASlopedPipesOwnEndLevelDrawsAsNoRiser) {
         {"a riser at 8 at the start", true, 8.0, false},
     };
     for (const Case& c : cases) {
-        {
-            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
-            pipe->setRise(false, true, true);
-            pipe->setRise(true, c.atStart, !c.atStart);
-            pipe->setRiseElevation(c.riseElevation, c.atStart);
-        }
+        setOnlyRiser(id, c.atStart, c.riseElevation);
         const std::vector<ZkGePoint3d> points = drawn(id);
         if (c.drawsAsPlain) {
             EXPECT_EQ(points.size(), plain.size()) << c.name;
@@ -600,12 +603,7 @@ TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop)
         {"a riser at 6 at the end, below 8: drop", false, 6.0, false},
     };
     for (const Case& c : cases) {
-        {
-            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
-            pipe->setRise(false, true, true);
-            pipe->setRise(true, c.atStart, !c.atStart);
-            pipe->setRiseElevation(c.riseElevation, c.atStart);
-        }
+        setOnlyRiser(id, c.atStart, c.riseElevation);
         ZkGiRecorder recorder;
         {
             TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
