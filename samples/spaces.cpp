@@ -95,5 +95,10 @@ SampleSpaces sampleBuildSpaces(ZkDbDatabase* db) {
 }
 
 ZkDbObjectId sampleAddMirroredZone(ZkDbDatabase* db) {
-    return addZone(db, {addSpace(db, 20, 5, 5)}, {22.5, -3, 0}, "Mirrored", 0.25, true);
+    // The zone first, so that its hatch lies under the space's lines and tag.
+    const ZkDbObjectId zone = addZone(db, {}, {22.5, -3, 0}, "Mirrored", 0.25, true);
+    const ZkDbObjectId space = addSpace(db, 20, 5, 5);
+    ZkDbObjectPointer<TevbDbEZone> open(zone, ZkDb::kForWrite);
+    if (open) sampleCheck(open->addMember(space), "zone member");
+    return zone;
 }

@@ -1,10 +1,19 @@
 #include "tevarchbase/spacedisp.h"
 
 #include "tevarchbase/space.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/segment2d.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/text.h"
+#include "zk/filer/dxffiler.h"
 
+#include <cmath>
+#include <cstdio>
+
+ZK_RX_DEFINE_MEMBERS(TevDispCompSpaceTag, TevDispCompEnt, &TevDispCompSpaceTag::create)
 ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpacePlan, TevDbDispProps, &TevDbDispPropsSpacePlan::create,
                      129, "TEV_DISP_PROPS_SPACE_PLAN")
 ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpaceModel, TevDbDispProps, &TevDbDispPropsSpaceModel::create,
@@ -88,10 +97,42 @@ const TevDispCompHatch* hatchOf(const TevDbDispProps* props, int index) {
     return imp ? imp->hatchComponent(index) : nullptr;
 }
 
+std::string areaText(double area) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", area);
+    return buffer;
+}
+
+// The tag of a space: its area centred on the centre of that area, turned with the space or
+// read along the world x axis (the context's transform is the world's then).
+void drawTag(TevDrawContext* ctx, const TevDispRepTDataSpace& data,
+             const TevDispCompSpaceTag* tag) {
+    const TevImpSpace* imp = data.space ? TevImpSpace::cast(data.space->imp()) : nullptr;
+    const TevSegmentProfile* profile = imp ? imp->getProfile() : nullptr;
+    if (!tag || !profile || data.loops.empty()) return;
+    const ZkDbDatabase* db = data.space->database();
+    const double h = db && db->textsize() > 0 ? db->textsize() : 0.2;
+    const std::string text = areaText(imp->getArea(1));
+    const ZkGePoint2d centre = profile->centroid();
+    ZkGePoint3d middle(centre.x, centre.y, 0.0);
+    const bool turns = tag->turnsWithSpace();
+    if (!turns) middle.transformBy(data.spaceTransform);
+    const double halfWidth = static_cast<double>(text.size()) * kZkDbCharWidthFactor * h / 2.0;
+    const ZkGePoint3d start =
+        middle - ZkGeVector3d::kXAxis * halfWidth - ZkGeVector3d::kYAxis * (h / 2.0);
+    if (tevBeginDisplayComponent(ctx, data.entity, tag)) {
+        if (turns) ctx->pushModelTransform(data.spaceTransform);
+        ctx->drawText(start, ZkGeVector3d::kXAxis, h, text);
+        if (turns) ctx->popModelTransform();
+    }
+    tevEndDisplayComponent(ctx, data.entity, tag);
+}
+
 } // namespace
 
 void tevInitArchDisplayClasses() {
     tevInitDisplayClasses();
+    TevDispCompSpaceTag::desc();
     TevDbDispPropsSpacePlan::desc();
     TevDbDispPropsSpaceModel::desc();
     TevDispRepTDataSpace::desc();
@@ -110,6 +151,51 @@ std::vector<std::pair<ZkGePoint2d, ZkGePoint2d>> tevSegmentEnds(const TevSegment
 }
 
 // ---------------------------------------------------------------------------------------------
+// The tag component
+
+ZkRxObject* TevDispCompSpaceTag::create() {
+    return new TevDispCompSpaceTag;
+}
+
+Zkad::ErrorStatus TevDispCompSpaceTag::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevDispCompSpaceTag::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevDispCompEnt::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return setTurnsWithSpace(src->turnsWithSpace_);
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevDispCompSpaceTag::walkDwg(Self& self, Io& io) {
+    io.flag(self.turnsWithSpace_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevDispCompSpaceTag::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDispCompEnt>(this, TevDispCompSpaceTag::desc(), filer);
+}
+
+Zkad::ErrorStatus TevDispCompSpaceTag::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDispCompEnt>(this, filer);
+}
+
+Zkad::ErrorStatus TevDispCompSpaceTag::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDispCompEnt>(
+        this, TevDispCompSpaceTag::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                if (item.groupCode != 290) return Zkad::eEndOfObject;
+                return setTurnsWithSpace(item.integer != 0);
+            });
+        });
+}
+
+Zkad::ErrorStatus TevDispCompSpaceTag::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDispCompEnt>(this, TevDispCompSpaceTag::desc(), filer, [&]() {
+        filer->writeBool(290, turnsWithSpace_);
+        return filer->filerStatus();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Properties
 
 ZkRxObject* TevDbDispPropsSpacePlan::create() {
@@ -119,8 +205,42 @@ ZkRxObject* TevDbDispPropsSpacePlan::create() {
 TevDbDispPropsSpacePlan::TevDbDispPropsSpacePlan() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
         imp->getDisplayComponents().append(entityComponent("Boundary", true));
+        auto* tag = new TevDispCompSpaceTag;
+        tag->setName("Tag");
+        imp->getDisplayComponents().append(tag);
         imp->getHatchComponents().append(hatchComponent("Hatch", true));
     }
+}
+
+const TevDispCompSpaceTag* TevDbDispPropsSpacePlan::getTagComponent() const {
+    return TevDispCompSpaceTag::cast(component(1));
+}
+
+TevDispCompSpaceTag* TevDbDispPropsSpacePlan::tagComponentForWrite() {
+    TevImpDispProps* imp = propsForWrite();
+    return imp ? TevDispCompSpaceTag::cast(imp->component(1)) : nullptr;
+}
+
+void TevDbDispPropsSpacePlan::ensureTagComponent() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp || imp->getDisplayComponents().count() < 1) return;
+    if (TevDispCompSpaceTag::cast(imp->component(1))) return;
+    auto* tag = new TevDispCompSpaceTag;
+    tag->setName("Tag");
+    if (ZkDbDatabase* db = database()) tag->setDatabaseDefaults(db);
+    if (imp->getDisplayComponents().insertAt(1, tag) != Zkad::eOk) delete tag;
+}
+
+Zkad::ErrorStatus TevDbDispPropsSpacePlan::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
+    if (es == Zkad::eOk) ensureTagComponent();
+    return es;
+}
+
+Zkad::ErrorStatus TevDbDispPropsSpacePlan::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
+    if (es == Zkad::eOk) ensureTagComponent();
+    return es;
 }
 
 const TevDispCompHatch* TevDbDispPropsSpacePlan::getHatchComponent() const {
@@ -139,8 +259,9 @@ TevDispCompHatch* TevDbDispPropsSpacePlan::hatchComponentForWrite() {
 
 void TevDbDispPropsSpacePlan::getComponentNames(std::vector<std::string>& names,
                                                 std::vector<const TevDispComp*>& components) const {
-    for (const TevDispComp* c : {getBoundaryComponent(),
-                                 static_cast<const TevDispComp*>(getHatchComponent())}) {
+    for (const TevDispComp* c :
+         {getBoundaryComponent(), static_cast<const TevDispComp*>(getTagComponent()),
+          static_cast<const TevDispComp*>(getHatchComponent())}) {
         if (!c) continue;
         names.push_back(c->name());
         components.push_back(c);
@@ -223,6 +344,7 @@ bool TevDbDispRepSpacePlan::draw(TevDispRepTData* base) {
         drawLoops(ctx, data->loops, 0.0);
     }
     ctx->popModelTransform();
+    if (props) drawTag(ctx, *data, props->getTagComponent());
     return true;
 }
 

@@ -10,14 +10,35 @@
 class TevDbSpace;
 class TevSegmentProfile;
 
-// The space displays of the architectural base library: the plan draws the space's boundary
-// and a hatch of its area, the model its floor outline, hatch and its outline raised by the
-// height. Modules derive their own space displays from these.
+// The space displays of the architectural base library: the plan draws the space's boundary,
+// a hatch of its area and its tag, the model its floor outline, hatch and its outline raised by
+// the height. Modules derive their own space displays from these.
 //
 // Components (entity list / hatch list):
-//   plan:  entity 0 boundary; hatch 0 the area's hatch.
+//   plan:  entity 0 boundary, entity 1 tag; hatch 0 the area's hatch.
 //   model: entity 0 floor outline, entity 1 ceiling outline; hatch 0 the floor's hatch.
 // A derived class appends its own entity components after these.
+
+// The tag of a space in plan: the space's net area, two decimals, centred on the centre of that
+// area at the drawing's text size. Its third setting turns the tag with the space: set
+// (the default) the text runs along the space's own x axis; clear, it reads along the world x
+// axis whatever the space's rotation.
+class TevDispCompSpaceTag : public TevDispCompEnt {
+    ZK_RX_DECLARE_MEMBERS(TevDispCompSpaceTag);
+
+public:
+    static ZkRxObject* create();
+    bool turnsWithSpace() const { return turnsWithSpace_; }
+    Zkad::ErrorStatus setTurnsWithSpace(bool on) { return setField(turnsWithSpace_, on); }
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: the entity component; version word; Bool the third setting. DXF: the entity
+    // component; 100 "TevDispCompSpaceTag", 170; 290 the third setting (absent: set).
+    TEV_DECLARE_FILING();
+
+private:
+    bool turnsWithSpace_ = true;
+};
 
 class TevDbDispPropsSpacePlan : public TevDbDispProps {
     ZK_RX_DECLARE_MEMBERS(TevDbDispPropsSpacePlan);
@@ -25,16 +46,27 @@ class TevDbDispPropsSpacePlan : public TevDbDispProps {
 public:
     static ZkRxObject* create();
     TevDbDispPropsSpacePlan();
-    static constexpr int kBaseComponentCount = 1;
+    static constexpr int kBaseComponentCount = 2;
 
     const TevDispComp* getBoundaryComponent() const { return component(0); }
+    // Null when entry 1 is no tag.
+    const TevDispCompSpaceTag* getTagComponent() const;
     const TevDispCompHatch* getHatchComponent() const;
     // The same, writable (null unless open for write).
     TevDispComp* boundaryComponentForWrite();
+    TevDispCompSpaceTag* tagComponentForWrite();
     TevDispCompHatch* hatchComponentForWrite();
     // The base's names and components for the display editor.
     virtual void getComponentNames(std::vector<std::string>& names,
                                    std::vector<const TevDispComp*>& components) const;
+    // Lists written before the tag existed hold the boundary and then a derived class's own
+    // components: reading one puts a tag (with the drawing's defaults) at entry 1, so that
+    // every later entry keeps its index.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+
+private:
+    void ensureTagComponent();
 };
 
 class TevDbDispPropsSpaceModel : public TevDbDispProps {
@@ -79,7 +111,7 @@ public:
     ZkRxClass* getDrawDataClass() const override;
     // 3 for an object that is no space.
     Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
-    // The hatch, then the boundary, each in its component's bracket.
+    // The hatch, the boundary, then the tag, each in its component's bracket.
     bool draw(TevDispRepTData* data) override;
     Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
 };

@@ -56,11 +56,11 @@ ZkRxClass* classNamed(const std::string& name) {
     return name.empty() ? nullptr : static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
 }
 
-// The display name of a representation class, asked of a free-standing instance.
-std::string displayNameOf(ZkRxClass* repClass) {
+// The view category of a representation class, asked of a free-standing instance.
+int viewCategoryOf(ZkRxClass* repClass) {
     std::unique_ptr<ZkRxObject> made(repClass->create());
     const TevDbDispRep* rep = TevDbDispRep::cast(made.get());
-    return rep ? rep->getDisplayName() : std::string();
+    return rep ? rep->getViewCategory() : 0;
 }
 
 bool isDrawableRep(ZkRxClass* cls) {
@@ -70,16 +70,16 @@ bool isDrawableRep(ZkRxClass* cls) {
     return rep && rep->isDrawable();
 }
 
-// The representation a registered list offers for a kind.
+// The representation a registered list offers for a kind: the first of the kind's view
+// category, else the first drawable one.
 ZkRxClass* seededRepresentation(const std::vector<std::string>& names, int kind) {
-    std::string standard = tevStandardDisplayName(kind);
+    const int category = tevViewCategoryOfKind(kind);
     ZkRxClass* first = nullptr;
     for (const std::string& name : names) {
         ZkRxClass* cls = classNamed(name);
         if (!isDrawableRep(cls)) continue;
         if (!first) first = cls;
-        if (!standard.empty() && strcasecmp(displayNameOf(cls).c_str(), standard.c_str()) == 0)
-            return cls;
+        if (category != 0 && viewCategoryOf(cls) == category) return cls;
     }
     return first;
 }

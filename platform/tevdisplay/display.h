@@ -56,9 +56,9 @@ ZkDbObjectId tevDisplayConfigId(ZkDbDatabase* db, bool create);
 // The representation class an object class is drawn with in a view kind: the configuration's
 // entry for the class or, failing that, for its nearest parent class that has one; without an
 // entry, the registered representation list of the class (or its nearest parent with a list)
-// seeds the answer: the first representation whose display name is the kind's standard name,
-// else the first drawable one. Null when none applies, or when the configuration's display
-// state is off.
+// seeds the answer: the first representation of the kind's view category
+// (TevDbDispRep::getViewCategory), else the first drawable one. Null when none applies, or when the
+// configuration's display state is off.
 ZkRxClass* tevRepresentationClassFor(ZkDbDatabase* db, const ZkRxClass* objectClass, int kind);
 // The representation classes the drawing's configuration draws an object class with, one per
 // view kind it lists (as tevRepresentationClassFor answers each; nulls left out). False, with

@@ -9,6 +9,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <strings.h>
+
 ZK_RX_DEFINE_MEMBERS(TevDispRepTData, ZkRxObject, &TevDispRepTData::create)
 ZK_RX_DEFINE_MEMBERS(TevImpDispRep, TevImpDictRecord, &TevImpDispRep::create)
 ZK_RX_DEFINE_MEMBERS(TevDbDispRep, TevDbDictRecord, &TevDbDispRep::create, 129, "TEV_DISP_REP")
@@ -97,6 +99,25 @@ Zkad::ErrorStatus TevImpDispRep::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 std::string TevDbDispRep::getDisplayName() const {
     return isA()->name();
+}
+
+int tevViewCategoryOfKind(int kind) {
+    switch (kind) {
+    case kTevViewKindPlan:
+    case kTevViewKindModel:
+    case kTevViewKindReflected:
+        return kind;
+    default:
+        return 0;
+    }
+}
+
+int TevDbDispRep::getViewCategory() const {
+    const std::string name = getDisplayName();
+    for (int kind : {kTevViewKindPlan, kTevViewKindModel, kTevViewKindReflected})
+        if (strcasecmp(name.c_str(), tevStandardDisplayName(kind).c_str()) == 0)
+            return tevViewCategoryOfKind(kind);
+    return 0;
 }
 
 std::vector<std::string> TevDbDispRep::compatibleReps() const {

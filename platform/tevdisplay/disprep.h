@@ -53,6 +53,9 @@ private:
     std::vector<std::string> compatible_;
 };
 
+// The view category of a standard view kind: 1 plan, 2 model, 4 reflected; 0 for any other kind.
+int tevViewCategoryOfKind(int kind);
+
 // A display representation: how the objects of one class are drawn in one kind of view. The
 // display system asks the configuration for the representation of an object's class and the
 // view kind, makes the per-draw data from `getDrawDataClass`, and calls `beginDraw`, then
@@ -66,6 +69,11 @@ public:
 
     // The name shown for the representation; the base answers its class name.
     virtual std::string getDisplayName() const;
+    // The view category: the kind of view the representation is made for (the category of a
+    // standard view kind, tevViewCategoryOfKind; 0 for none). The display system seeds a view
+    // kind with the representation of its category. The base answers the category of the kind
+    // whose standard name the display name is (ignoring case), else 0.
+    virtual int getViewCategory() const;
     // The class of the display properties it draws with; null: none.
     virtual ZkRxClass* getDisplayPropsClass() const { return nullptr; }
     // The class of the objects it draws; null: any entity.

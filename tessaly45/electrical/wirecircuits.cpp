@@ -318,21 +318,26 @@ void TevbBranchRun::attachAt(std::unique_ptr<TevbBranchRun>& run, TevbRgNode* no
 
 Zkad::ErrorStatus TevbBranchRun::drawLines(int color, TevbRgNode* start,
                                            TevbRunLineSink* sink) const {
-    TevbRgNode* lastDevice = nullptr;
-    bool suppress = true, wireSeen = false;
-    // Where the run passed the previous node (a wire is passed where the run met it).
-    bool havePrevious = false;
-    bool previousIsPanel = false;
-    ZkGePoint3d from;
     if (start) {
         TevbDbBuildingServiceMember* first = nullptr;
         if (readOf(start->getObjectId(), first)) {
-            previousIsPanel = TevbDbPanel::cast(first) != nullptr;
-            from = runPointOf(start, first, nullptr);
-            havePrevious = true;
+            const bool isPanel = TevbDbPanel::cast(first) != nullptr;
+            const ZkGePoint3d from = runPointOf(start, first, nullptr);
             first->close();
+            return drawLinesFrom(color, &from, isPanel, sink);
         }
     }
+    return drawLinesFrom(color, nullptr, false, sink);
+}
+
+Zkad::ErrorStatus TevbBranchRun::drawLinesFrom(int color, const ZkGePoint3d* start,
+                                               bool startIsPanel, TevbRunLineSink* sink) const {
+    TevbRgNode* lastDevice = nullptr;
+    bool suppress = true, wireSeen = false;
+    // Where the run passed the previous node (a wire is passed where the run met it).
+    bool havePrevious = start != nullptr;
+    bool previousIsPanel = start && startIsPanel;
+    ZkGePoint3d from = start ? *start : ZkGePoint3d();
     for (TevbRgNode* n : nodes_) {
         TevbDbBuildingServiceMember* member = nullptr;
         if (!readOf(n->getObjectId(), member)) {
@@ -372,8 +377,14 @@ Zkad::ErrorStatus TevbBranchRun::drawLines(int color, TevbRgNode* start,
         havePrevious = true;
         previousIsPanel = isPanel;
     }
+    // The children hang from the last device; a run that passed none (wires meeting at a
+    // junction) hands its children the point where it ended, so that a wire met through its
+    // whole path is passed where the run came to it, not at a point of its own.
     for (const auto& child : children_) {
-        Zkad::ErrorStatus es = child->drawLines(color, lastDevice, sink);
+        Zkad::ErrorStatus es = lastDevice
+                                   ? child->drawLines(color, lastDevice, sink)
+                                   : child->drawLinesFrom(color, havePrevious ? &from : nullptr,
+                                                          previousIsPanel, sink);
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;

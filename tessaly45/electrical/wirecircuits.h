@@ -71,6 +71,9 @@ public:
 
 private:
     bool carriesCircuit(const TevbRgNode* node) const;
+    // drawLines from a point already reached (none: the first node starts the lines).
+    Zkad::ErrorStatus drawLinesFrom(int color, const ZkGePoint3d* start, bool startIsPanel,
+                                    TevbRunLineSink* sink) const;
 
     ZkDbObjectId circuitId_;
     std::vector<TevbRgNode*> nodes_;

@@ -193,6 +193,7 @@ TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
             hatch->setPatternScale(kWideHatchScale);
         }
     }
+    keepTagsUpright();
 }
 
 Zkad::ErrorStatus TevbDbDispPropsESpacePlan::openAndCast(TevbDbDispPropsESpacePlan*& out,
@@ -221,6 +222,13 @@ void TevbDbDispPropsESpacePlan::setDefaults() {
     }
     ensureLinkLineComponent();
     if (TevDispComp* c = imp->component(kBaseComponentCount)) c->setVisible(true);
+    keepTagsUpright();
+}
+
+void TevbDbDispPropsESpacePlan::keepTagsUpright() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (auto* tag = imp ? TevDispCompSpaceTag::cast(imp->component(1)) : nullptr)
+        tag->setTurnsWithSpace(false);
 }
 
 void TevbDbDispPropsESpacePlan::setDefaultsIfWritable() {
@@ -252,7 +260,7 @@ void TevbDbDispPropsESpacePlan::ensureLinkLineComponent() {
 
 TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel, (void)0)
 TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
-                        ensureLinkLineComponent())
+                        (ensureLinkLineComponent(), keepTagsUpright()))
 TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel, (void)0)
 TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan, (void)0)
 TEVB_SPACE_LEVEL_FILING(TevbDbDispRepEZone, TevDbDispRep, (void)0)
@@ -585,6 +593,10 @@ ZkRxObject* TevbDbDispRepEZone::create() {
 Zkad::ErrorStatus TevbDbDispRepEZone::openAndCast(TevbDbDispRepEZone*& out, const ZkDbObjectId& id,
                                                   ZkDb::OpenMode mode, bool openErased) {
     return tevOpenAndCast(out, id, mode, openErased);
+}
+
+int TevbDbDispRepEZone::getViewCategory() const {
+    return tevViewCategoryOfKind(kTevViewKindPlan);
 }
 
 ZkRxClass* TevbDbDispRepEZone::getObjectClass() const {

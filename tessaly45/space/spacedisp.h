@@ -63,8 +63,8 @@ public:
     // The base's names (the boundary under its own name), then the link lines.
     void getComponentNames(std::vector<std::string>& names,
                            std::vector<const TevDispComp*>& components) const override;
-    // The base's hatch off at 1.4 times the standard pattern scale; the link lines on. Open for
-    // write.
+    // The base's hatch off at 1.4 times the standard pattern scale; the link lines on; the
+    // base's tag reads along the world x axis. Open for write.
     void setDefaults();
     // When open for write: the defaults above, then the components' drawing defaults.
     void setDefaultsIfWritable() override;
@@ -72,11 +72,14 @@ public:
     // pattern scale follows the length factor).
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // Reading a list written without the link-line component adds it (switched on, with the
-    // drawing's defaults).
+    // drawing's defaults); every read puts the base's tag upright again.
     TEV_DECLARE_FILING();
 
 private:
     void ensureLinkLineComponent();
+    // An engineering space's tag always reads along the world x axis: the tag's turning
+    // setting is cleared.
+    void keepTagsUpright();
 };
 
 // One draw of one engineering space in plan: the link lines (pairs of world points).
@@ -220,6 +223,8 @@ public:
                                          ZkDb::OpenMode mode, bool openErased = false);
     std::string getDisplayName() const override { return "Plan"; }
     bool isDrawable() const override { return true; }
+    // A zone is drawn as it is in plan in every view: it reports the plan category.
+    int getViewCategory() const override;
     ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
     ZkRxClass* getDrawDataClass() const override;

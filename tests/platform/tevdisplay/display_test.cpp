@@ -1,5 +1,6 @@
 #include "platform/tevdisplay/support.h"
 
+#include "tevbase/registries.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -82,6 +83,42 @@ TEST(TevDisplay, OverridesResolveAlongTheOwnerListElseTheDefault) {
     ZkDbObjectPointer<DispTestModelRep> model(
         tevRepresentationObjectId(drawing.get(), DispTestModelRep::desc(), true), ZkDb::kForRead);
     EXPECT_EQ(tevResolveDisplayProps(model.object(), {object}), nullptr);
+}
+
+// The view category a representation reports: the base's follows a standard display name
+// (any case); the display system seeds a kind with the first representation of its category.
+TEST(TevDisplay, ViewKindsAreSeededByTheRepresentationsCategory) {
+    DispTestClasses classes;
+    TestDrawing drawing;
+    struct Case {
+        int kind, category;
+    } kinds[] = {{kTevViewKindPlan, 1},
+                 {kTevViewKindModel, 2},
+                 {kTevViewKindReflected, 4},
+                 {0, 0},
+                 {3, 0},
+                 {7, 0}};
+    for (const Case& c : kinds)
+        EXPECT_EQ(tevViewCategoryOfKind(c.kind), c.category) << c.kind;
+    EXPECT_EQ(DispTestPlanRep().getViewCategory(), 1);
+    EXPECT_EQ(DispTestModelRep().getViewCategory(), 2);
+    EXPECT_EQ(DispTestHiddenRep().getViewCategory(), 0);
+    EXPECT_EQ(DispTestReflectedRep().getViewCategory(), 4);
+
+    // Named "DispTestReflectedRep", last in the list: the reflected view takes it all the same;
+    // the plan and the model keep theirs, and a kind of no category the first drawable one.
+    std::vector<std::string> names = DispTestClasses::memberReps();
+    names.push_back("DispTestReflectedRep");
+    ASSERT_EQ(tevRegisterDisplayRepresentations(DispTestSquare::desc(), &names), Zkad::eOk);
+    const ZkRxClass* square = DispTestSquare::desc();
+    EXPECT_EQ(tevRepresentationClassFor(drawing.get(), square, kTevViewKindReflected),
+              DispTestReflectedRep::desc());
+    EXPECT_EQ(tevRepresentationClassFor(drawing.get(), square, kTevViewKindPlan),
+              DispTestPlanRep::desc());
+    EXPECT_EQ(tevRepresentationClassFor(drawing.get(), square, kTevViewKindModel),
+              DispTestModelRep::desc());
+    EXPECT_EQ(tevRepresentationClassFor(drawing.get(), square, 7), DispTestModelRep::desc());
+    tevUnregisterDisplayRepresentations(DispTestSquare::desc());
 }
 
 TEST(TevDisplay, RepresentationLookupPerClassAndViewKind) {

@@ -14,6 +14,7 @@ ZK_RX_DEFINE_MEMBERS(DispTestPlanRep, TevDbDispRep, &DispTestPlanRep::create)
 ZK_RX_DEFINE_MEMBERS(DispTestModelRep, TevDbDispRep, &DispTestModelRep::create)
 ZK_RX_DEFINE_MEMBERS(DispTestRefusingRep, TevDbDispRep, &DispTestRefusingRep::create)
 ZK_RX_DEFINE_MEMBERS(DispTestHiddenRep, TevDbDispRep, &DispTestHiddenRep::create)
+ZK_RX_DEFINE_MEMBERS(DispTestReflectedRep, TevDbDispRep, &DispTestReflectedRep::create)
 
 bool DispTestSquare::worldDraw(ZkGiWorldDraw* wd) const {
     ZkGePoint3d p = position;
@@ -97,12 +98,16 @@ const std::vector<std::string>& DispTestClasses::memberReps() {
     return names;
 }
 
+int DispTestReflectedRep::getViewCategory() const {
+    return tevViewCategoryOfKind(kTevViewKindReflected);
+}
+
 DispTestClasses::DispTestClasses() {
     tevInitDisplayClasses();
     for (ZkRxClass* cls :
          {DispTestSquare::desc(), DispTestMember::desc(), DispTestMemberChild::desc(),
           DispTestPlanRep::desc(), DispTestModelRep::desc(), DispTestRefusingRep::desc(),
-          DispTestHiddenRep::desc()})
+          DispTestHiddenRep::desc(), DispTestReflectedRep::desc()})
         (void)cls;
     tevRegisterDisplayRepresentations(DispTestMember::desc(), &memberReps());
     tevResetCurrentView();

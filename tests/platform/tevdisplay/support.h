@@ -81,6 +81,15 @@ public:
     bool isDrawable() const override { return false; }
 };
 
+// Drawable, with no standard name, made for the reflected view: its view category says so.
+class DispTestReflectedRep : public TevDbDispRep {
+    ZK_RX_DECLARE_MEMBERS(DispTestReflectedRep);
+
+public:
+    static ZkRxObject* create() { return new DispTestReflectedRep; }
+    int getViewCategory() const override;
+};
+
 // Makes the classes known; registers the member's representation list [names] (the hidden,
 // the model, the plan and the refusing one, in that order) until the guard goes.
 class DispTestClasses {

@@ -90,6 +90,14 @@ protected:
         vent = sample.vent;
     }
 
+    // Gives the pipe a riser at one end only, at the elevation given.
+    void setOnlyRiser(const ZkDbObjectId& id, bool atStart, double elevation) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+        pipe->setRise(false, true, true);
+        pipe->setRise(true, atStart, !atStart);
+        pipe->setRiseElevation(elevation, atStart);
+    }
+
     // The world points drawn for one object in plan.
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id,
                                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
@@ -561,12 +569,7 @@ TEST_F(DrainageTest, ARiserAtASlopedPipesOwnEndLevelDrawsAsNoRiser) {
         {"a riser at 8 at the start", true, 8.0, false},
     };
     for (const Case& c : cases) {
-        {
-            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
-            pipe->setRise(false, true, true);
-            pipe->setRise(true, c.atStart, !c.atStart);
-            pipe->setRiseElevation(c.riseElevation, c.atStart);
-        }
+        setOnlyRiser(id, c.atStart, c.riseElevation);
         const std::vector<ZkGePoint3d> points = drawn(id);
         if (c.drawsAsPlain) {
             EXPECT_EQ(points.size(), plain.size()) << c.name;
@@ -578,5 +581,49 @@ TEST_F(DrainageTest, ARiserAtASlopedPipesOwnEndLevelDrawsAsNoRiser) {
         EXPECT_TRUE(hasPoint(points, {end + 2 * inward, 700, 0})) << c.name;
         EXPECT_TRUE(hasPoint(points, {end + 6 * inward, 702, 0})) << c.name;
         EXPECT_FALSE(hasPoint(points, {end, 702, 0})) << c.name;
+    }
+}
+
+// The symbol at an end whose riser leaves the pipe's elevation there: the rise view (a circle
+// about the end, s / 4 = 2 in radius) for a riser above the pipe's end, the drop view (a line
+// and an arc, no circle) for one below. The pipe falls from 10 at x = 0 to 8 at x = 40.
+TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop) {
+    build();
+    const ZkDbObjectId id = addPipe({{0, 800, 0}, {40, 800, 0}}, -0.05, 10.0, {});
+    struct Case {
+        const char* name;
+        bool atStart;
+        double riseElevation;
+        bool rise;
+    };
+    const Case cases[] = {
+        {"a riser at 10 at the end, above 8: rise", false, 10.0, true},
+        {"a riser at 12 at the start, above 10: rise", true, 12.0, true},
+        {"a riser at 8 at the start, below 10: drop", true, 8.0, false},
+        {"a riser at 6 at the end, below 8: drop", false, 6.0, false},
+    };
+    for (const Case& c : cases) {
+        setOnlyRiser(id, c.atStart, c.riseElevation);
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(kTevViewKindPlan);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, entity.object());
+        }
+        const ZkGePoint3d end(c.atStart ? 0.0 : 40.0, 800, 0);
+        size_t circles = 0, arcs = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.worldCenter().distanceTo(end) > 1e-6) continue;
+            if (p.kind == ZkGiPrimitiveKind::kCircle) {
+                ++circles;
+                EXPECT_NEAR(p.radius * (p.transform * ZkGeVector3d::kXAxis).length(), 2.0, 1e-9)
+                    << c.name;
+            }
+            if (p.kind == ZkGiPrimitiveKind::kCircularArc) ++arcs;
+        }
+        EXPECT_EQ(circles, c.rise ? 1u : 0u) << c.name;
+        EXPECT_EQ(arcs, c.rise ? 0u : 1u) << c.name;
     }
 }

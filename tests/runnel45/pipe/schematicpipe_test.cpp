@@ -444,6 +444,76 @@ TEST_F(SchematicPipeTest, AJoinedPipeFollowsItsMembersChangeNotice) {
     EXPECT_TRUE(start().isEqualTo(ZkGePoint3d(1, 0, 0), ZkGeTol(1e-9, 1e-9)));
 }
 
+// While the host's undo restores a pipe's joined member, opening the member answers 84: the
+// pipe then takes the joint's position from the member in the undo's hands, as it is being put
+// back. A reactor that hears the member come back from erasure (inside its restore) asks the
+// pipe to follow its joints there.
+// Disabled: the pipe does take (0, 0) from the member the undo holds, but at that moment its
+// own connector list is stale and turned round (connector 1 at (10, 10), none at its start at
+// (3, 0)), so it moves the wrong end of its first segment and its start stays at (3, 0).
+TEST_F(SchematicPipeTest, DISABLED_APipeFollowsAMemberTheUndoIsPuttingBack) {
+    ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
+    const ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
+    const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    ASSERT_LT(member.handle(), id.handle()); // the undo puts the member back first
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->setStartJoint(member, 2), Zkad::eOk);
+        ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+    }
+    auto startOf = [](const TevbDbSchematicPipe& p) {
+        ZkGePoint3d s;
+        EXPECT_EQ(p.getStartPoint(s), Zkad::eOk);
+        return s;
+    };
+    ZkDbDatabase* db = drawing.get();
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> moved = line(-10, 0, 3, 0);
+        ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+        ASSERT_TRUE(startOf(*p.object()).isEqualTo(ZkGePoint3d(3, 0, 0), ZkGeTol(1e-9, 1e-9)));
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+        ASSERT_EQ(m->erase(), Zkad::eOk);
+    }
+
+    struct Follower : ZkDbDatabaseReactor {
+        ZkDbObjectId member, pipe;
+        Zkad::ErrorStatus memberOpen = Zkad::eOk;
+        bool heard = false;
+        ZkGePoint3d start;
+        void objectErased(const ZkDbDatabase*, const ZkDbObject* obj, bool erased) override {
+            if (erased || obj->objectId() != member) return;
+            heard = true;
+            ZkDbObject* opened = nullptr;
+            memberOpen = zkdbOpenObject(opened, member, ZkDb::kForRead);
+            if (opened) opened->close();
+            {
+                ZkDbObjectPointer<TevbDbSchematicPipe> p(pipe, ZkDb::kForWrite);
+                if (p) p->updateFromJoints();
+            }
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(pipe, ZkDb::kForRead);
+            if (p) p->getStartPoint(start);
+        }
+    } follower;
+    follower.member = member;
+    follower.pipe = id;
+    db->addReactor(&follower);
+    const Zkad::ErrorStatus undone = db->undo();
+    db->removeReactor(&follower);
+    ASSERT_EQ(undone, Zkad::eOk);
+    ASSERT_TRUE(follower.heard);
+    EXPECT_EQ(follower.memberOpen, Zkad::eWasOpenedForUndo);
+    // The member's end is back at (0, 0), and so is the pipe's start that followed it.
+    EXPECT_TRUE(follower.start.isEqualTo(ZkGePoint3d(0, 0, 0), ZkGeTol(1e-9, 1e-9)))
+        << follower.start.x << "," << follower.start.y;
+}
+
 // The box in the pipe's own coordinates is kept from close to close and follows every change:
 // the elevation, the slope, the rises and the segments.
 TEST_F(SchematicPipeTest, TheKeptBoxFollowsTheChanges) {

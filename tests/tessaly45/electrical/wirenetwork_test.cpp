@@ -46,11 +46,13 @@ protected:
         return id;
     }
     // A device or panel with one connector at its location, of a style of its own.
-    template <class T, class Style> ZkDbObjectId part(const ZkGePoint3d& at, double elevation) {
+    template <class T, class Style>
+    ZkDbObjectId part(const ZkGePoint3d& at, double elevation, uint16_t domain = 0) {
         auto* style = new Style;
         auto* c = new TevbMvPartConnector;
         c->setPosition(ZkGePoint3d::kOrigin);
         c->setSystemType(kTevbPowerSystemType);
+        if (domain != 0) c->setDomain(domain);
         EXPECT_EQ(style->addConnector(c), Zkad::eOk);
         ZkDbObjectId styleOfPart;
         {
@@ -884,4 +886,118 @@ TEST_F(WireNetworkTest, AWireJoinedToAPartIsTrimmedByThePartType) {
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_NEAR(starts[0], c.startY, 1e-9);
     }
+}
+
+// One circuit drawn in two orders, the second 100 above the first: its graph's edges come in
+// the other order, and it traces to the same runs, lines and length. The circuit has a tee at a
+// device (D2, where one wire ends and two start) and a tee at a wire end with no device (25, 0).
+TEST_F(WireNetworkTest, ACircuitTracesTheSameWhateverOrderItWasDrawnIn) {
+    using Line = std::pair<ZkGePoint3d, ZkGePoint3d>;
+    struct Traced {
+        int runs = 0;
+        double length = 0.0;
+        std::vector<Line> lines;
+    };
+    auto traced = [&](double dy, bool reversed) {
+        const ZkGeVector3d off(0, dy, 0);
+        const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>(ZkGePoint3d(0, dy, 0), 1.0);
+        const ZkDbObjectId c = circuit("C" + std::to_string(static_cast<int>(dy)), panel);
+        std::vector<ZkGePoint3d> at{{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {25, -5, 0}, {20, -10, 0}};
+        std::vector<std::vector<ZkGePoint3d>> paths{{{10, 0, 0}, {20, 0, 0}},
+                                                    {{20, 0, 0}, {25, 0, 0}},
+                                                    {{25, 0, 0}, {30, 0, 0}},
+                                                    {{25, 0, 0}, {25, -5, 0}},
+                                                    {{20, 0, 0}, {20, -10, 0}}};
+        if (reversed) {
+            std::reverse(at.begin(), at.end());
+            std::reverse(paths.begin(), paths.end());
+        }
+        for (const ZkGePoint3d& p : at)
+            device(p + off, 2.0, c);
+        wire({ZkGePoint3d(0, dy, 0), ZkGePoint3d(10, dy, 0)}, 3.0, true);
+        for (std::vector<ZkGePoint3d>& path : paths) {
+            for (ZkGePoint3d& p : path)
+                p = p + off;
+            wire(path, 3.0, false);
+        }
+        Traced out;
+        TevbCircuitRuns runs(c, nullptr);
+        out.runs = runs.getRunCount();
+        out.length = runs.getTotalLength();
+        const std::vector<ZkDbObjectId> before = modelSpaceIds();
+        EXPECT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+        const std::vector<ZkDbObjectId> after = modelSpaceIds();
+        for (size_t i = before.size(); i < after.size(); ++i) {
+            ZkDbObjectPointer<ZkDbLine> line(after[i], ZkDb::kForRead);
+            if (line) out.lines.emplace_back(line->startPoint() - off, line->endPoint() - off);
+        }
+        return out;
+    };
+    const Traced first = traced(0.0, false);
+    const Traced second = traced(100.0, true);
+    EXPECT_EQ(first.runs, 1);
+    EXPECT_EQ(second.runs, first.runs);
+    EXPECT_NEAR(second.length, first.length, 1e-9);
+    // Panel to D1, D1 to D2, D2 to D5; D2 to the junction at (25, 0) and on to D3, and again
+    // to the junction and on to D4 (one line set per branch beyond it). None from the origin,
+    // where a wire's whole-path component has no point of its own.
+    const std::vector<Line> expected{{{0, 0, 0}, {10, 0, 0}},    {{10, 0, 0}, {20, 0, 0}},
+                                     {{20, 0, 0}, {20, -10, 0}}, {{20, 0, 0}, {25, 0, 0}},
+                                     {{25, 0, 0}, {30, 0, 0}},   {{20, 0, 0}, {25, 0, 0}},
+                                     {{25, 0, 0}, {25, -5, 0}}};
+    ASSERT_EQ(first.lines.size(), expected.size());
+    for (const Line& l : expected)
+        EXPECT_TRUE(std::any_of(first.lines.begin(), first.lines.end(),
+                                [&](const Line& m) {
+                                    return m.first.isEqualTo(l.first) &&
+                                           m.second.isEqualTo(l.second);
+                                }))
+            << "(" << l.first.x << "," << l.first.y << ") -> (" << l.second.x << "," << l.second.y
+            << ")";
+    ASSERT_EQ(second.lines.size(), first.lines.size());
+    for (const Line& l : first.lines)
+        EXPECT_TRUE(std::any_of(second.lines.begin(), second.lines.end(),
+                                [&](const Line& m) {
+                                    return m.first.isEqualTo(l.first) &&
+                                           m.second.isEqualTo(l.second);
+                                }))
+            << "(" << l.first.x << "," << l.first.y << ") -> (" << l.second.x << "," << l.second.y
+            << ")";
+}
+
+// With the drawing's electric connector style (rules: domain, system type, standard geometry)
+// a wire's component bound to its whole path joins the devices whose connectors lie on the path
+// and none off it, even inside the wire's box. (The graph tests' own styles let any two
+// connectors connect: there the overlap of the boxes alone decides.)
+TEST_F(WireNetworkTest, AWiresWholePathJoinsOnlyTheDevicesOnIt) {
+    tevbGraphSetStyleCalls(previousStyles); // the connector styles' own rules
+    ASSERT_NE(previousStyles, nullptr);
+    TevbDictConnectorStyle(db.get()).dictionaryId(true);
+    tevbDefaultElectricConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    // Devices of the electric domain (3), as a wire's connectors are.
+    auto device = [&](const ZkGePoint3d& at) {
+        return part<TevbDbDevice, TevbDbDeviceStyle>(at, 2.0, 3);
+    };
+    const ZkDbObjectId onFirst = device({5, 0, 0});
+    const ZkDbObjectId onSecond = device({10, 5, 0});
+    const ZkDbObjectId inside = device({3, 7, 0});
+    const ZkDbObjectId outside = device({30, 30, 0});
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 3.0, false);
+    TevbRgNodeGroup* g = group(w);
+    ASSERT_NE(g, nullptr);
+    std::set<ZkDbObjectId> joined;
+    bool bound = false;
+    for (int32_t i = 0; i < g->getSubNodeCount(); ++i) {
+        TevbRgNode* n = g->getSubNode(i);
+        if (!n->getComponent() || !n->getComponent()->isBoundToGeometry()) continue;
+        bound = true;
+        for (const TevbRgNode* s : n->successors())
+            joined.insert(s->getObjectId());
+    }
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(joined.count(onFirst));
+    EXPECT_TRUE(joined.count(onSecond));
+    EXPECT_FALSE(joined.count(inside));
+    EXPECT_FALSE(joined.count(outside));
 }

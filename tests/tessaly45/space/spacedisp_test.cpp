@@ -6,6 +6,7 @@
 #include "samples.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/spacesurface.h"
@@ -16,6 +17,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/text.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,105 @@ TEST_F(SpaceDisplayTest, ALinkThatCannotBeFollowedLeavesTheSpaceDrawn) {
     EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 2), 0u);
 }
 
+// The tags of the base's plan display: each space's area, two decimals, centred on the middle
+// of its outline at the drawing's text size; an engineering space's tag reads along the world x
+// axis however the space is turned, the base's turns with the space.
+TEST_F(SpaceDisplayTest, PlanTagsEachSpaceWithItsAreaAtItsMiddle) {
+    const double h = drawing.get()->textsize();
+    auto tagOf = [&](const ZkDbObjectId& id) {
+        const auto prims = drawn(id, kTevViewKindPlan);
+        EXPECT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
+        for (const ZkGiPrimitive& p : prims)
+            if (p.kind == ZkGiPrimitiveKind::kText) return p;
+        return ZkGiPrimitive();
+    };
+    // The middle of the text: its start, half its estimated width along it, half its height up.
+    auto middleOf = [](const ZkGiPrimitive& p) {
+        const ZkGeVector3d along = (p.transform * p.startVector).normal();
+        const ZkGeVector3d up = (p.transform * p.normal).crossProduct(along).normal();
+        const double width = static_cast<double>(p.string.size()) * kZkDbCharWidthFactor * p.radius;
+        return p.worldCenter() + along * (width / 2) + up * (p.radius / 2);
+    };
+    struct Case {
+        const char* name;
+        ZkDbObjectId* space;
+        const char* text;
+        ZkGePoint3d middle;
+    } cases[] = {{"A, 4 x 4", &a, "16.00", {2, 2, 0}}, {"B, 6 x 4", &b, "24.00", {7, 2, 0}}};
+    for (const Case& c : cases) {
+        const ZkGiPrimitive tag = tagOf(*c.space);
+        EXPECT_EQ(tag.string, c.text) << c.name;
+        EXPECT_DOUBLE_EQ(tag.radius, h) << c.name;
+        EXPECT_LT(middleOf(tag).distanceTo(c.middle), 1e-9) << c.name;
+    }
+    // Turned a quarter round about the origin: the tag moves with the space's middle and still
+    // reads along x; with the base's setting back on it turns with the space.
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_EQ(space->transformBy(ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis)),
+                  Zkad::eOk);
+    }
+    ZkGiPrimitive tag = tagOf(a);
+    EXPECT_LT(middleOf(tag).distanceTo({-2, 2, 0}), 1e-9);
+    EXPECT_TRUE((tag.transform * tag.startVector).isParallelTo(ZkGeVector3d::kXAxis));
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(drawing.get(), TevbDbDispRepESpacePlan::desc(), true),
+            ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbDispPropsESpacePlan> props(
+            tevDefaultDisplayPropsId(drawing.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        ASSERT_NE(props->tagComponentForWrite(), nullptr);
+        EXPECT_FALSE(props->getTagComponent()->turnsWithSpace());
+        ASSERT_EQ(props->tagComponentForWrite()->setTurnsWithSpace(true), Zkad::eOk);
+    }
+    tag = tagOf(a);
+    EXPECT_LT(middleOf(tag).distanceTo({-2, 2, 0}), 1e-9);
+    EXPECT_TRUE((tag.transform * tag.startVector).isParallelTo(ZkGeVector3d::kYAxis));
+}
+
+// The tag is the base's component 1 with its own filed setting. An engineering space's plan
+// properties clear the setting in their defaults and on every read; a list written before the
+// tag existed (the boundary, then the link lines) gets a tag at entry 1 and keeps its link lines
+// at entry 2.
+TEST_F(SpaceDisplayTest, PlanPropertiesKeepTheirTagUprightAndTakeOldListsIn) {
+    TevDbDispPropsSpacePlan base;
+    ASSERT_NE(base.getTagComponent(), nullptr);
+    EXPECT_TRUE(base.getTagComponent()->turnsWithSpace());
+    EXPECT_TRUE(base.getTagComponent()->isVisible());
+
+    TevbDbDispPropsESpacePlan plan;
+    plan.setDefaults();
+    ASSERT_NE(plan.getTagComponent(), nullptr);
+    EXPECT_FALSE(plan.getTagComponent()->turnsWithSpace());
+
+    // Written with the setting on, read back with it off; the base keeps it.
+    ASSERT_EQ(plan.tagComponentForWrite()->setTurnsWithSpace(true), Zkad::eOk);
+    for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler}) {
+        TevbDbDispPropsESpacePlan read;
+        ASSERT_EQ(readDwgBytes(read, dwgBytes(plan, type), type), Zkad::eOk);
+        ASSERT_NE(read.getTagComponent(), nullptr);
+        EXPECT_FALSE(read.getTagComponent()->turnsWithSpace()) << type;
+    }
+    ASSERT_EQ(base.tagComponentForWrite()->setTurnsWithSpace(false), Zkad::eOk);
+    ASSERT_EQ(base.tagComponentForWrite()->setTurnsWithSpace(true), Zkad::eOk);
+    {
+        TevDbDispPropsSpacePlan read;
+        ASSERT_EQ(readDwgBytes(read, dwgBytes(base), ZkDb::kCopyFiler), Zkad::eOk);
+        EXPECT_TRUE(read.getTagComponent()->turnsWithSpace());
+    }
+
+    TevbDbDispPropsESpacePlan old;
+    ASSERT_EQ(old.propsForWrite()->getDisplayComponents().removeAt(1), Zkad::eOk);
+    ASSERT_EQ(old.propsForWrite()->component(1)->setColor(3), Zkad::eOk); // the link lines
+    TevbDbDispPropsESpacePlan read;
+    ASSERT_EQ(readDwgBytes(read, dwgBytes(old), ZkDb::kCopyFiler), Zkad::eOk);
+    ASSERT_EQ(read.numComponents(), 3);
+    ASSERT_NE(read.getTagComponent(), nullptr);
+    EXPECT_FALSE(read.getTagComponent()->turnsWithSpace());
+    EXPECT_EQ(read.getLinkLineComponent()->color(), 3);
+}
+
 TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
     const auto prims = drawn(zone, kTevViewKindPlan);
     // The united outline of the two spaces (0..10 x 0..4) grown by 0.5.
@@ -233,8 +334,9 @@ TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
     names.clear();
     components.clear();
     plan.getComponentNames(names, components);
-    EXPECT_EQ(names, (std::vector<std::string>{"Space Boundary", "Hatch", "Link Lines"}));
-    EXPECT_FALSE(components[1]->isVisible());
+    EXPECT_EQ(names, (std::vector<std::string>{"Space Boundary", "Tag", "Hatch", "Link Lines"}));
+    EXPECT_TRUE(TevDispCompSpaceTag::cast(components[1]));
+    EXPECT_FALSE(components[2]->isVisible());
 
     TevbDbDispPropsESpaceModel model;
     names.clear();
@@ -242,6 +344,11 @@ TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
     model.getComponentNames(names, components);
     EXPECT_EQ(names.back(), "Openings");
     EXPECT_FALSE(model.getFloorComponent()->isVisible());
+
+    // The representations' view categories: the zone is a plan drawing in every view.
+    EXPECT_EQ(TevbDbDispRepEZone().getViewCategory(), 1);
+    EXPECT_EQ(TevbDbDispRepESpacePlan().getViewCategory(), 1);
+    EXPECT_EQ(TevbDbDispRepESpaceModel().getViewCategory(), 2);
 }
 
 TEST(SpaceDisplayDefaults, NewPropertiesTakeTheirDrawingsDefaultsOnceAndConvertUnits) {
