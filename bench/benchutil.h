@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace bench {
 
 // Runs fn until at least minSeconds have passed (and at least minRuns times) and answers the
@@ -58,6 +60,30 @@ inline void printRatio(const std::string& label, double ours, double reference) 
 
 inline void printFigure(const std::string& label, double seconds) {
     std::printf("%-40s %14s\n", label.c_str(), formatSeconds(seconds).c_str());
+}
+
+// The CPU time the whole process has used, in seconds. On a machine shared with other work
+// it varies far less than wall time, which counts the waits for a free core.
+inline double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall and process CPU time of a single run, in seconds.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+template <class Fn> Times onceTimes(Fn&& fn) {
+    using Clock = std::chrono::steady_clock;
+    const double cpu0 = processCpuSeconds();
+    const auto t0 = Clock::now();
+    fn();
+    Times t;
+    t.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    t.cpu = processCpuSeconds() - cpu0;
+    return t;
 }
 
 } // namespace bench

@@ -11,6 +11,9 @@
 // per member as for a real one. Real members would add the connectivity graph's rebuild to the
 // open, which has its own benchmark.
 //
+// Each figure is printed twice: in wall time, and in the CPU time of the process ("(CPU)"), the
+// steadier of the two on a machine shared with other work.
+//
 // Run by hand from a Release build: build-rel/bench/drawingfile_bench [folder [members ...]]
 // (the files go to /tmp by default; the sizes are 1000, 10000 and 100000 by default).
 
@@ -280,47 +283,59 @@ int main(int argc, char** argv) {
             bytes += r.data.size();
 
         // The four are timed in turn, round after round, so that a machine whose load drifts
-        // weighs on both sides alike; each figure is the median of its rounds.
-        std::vector<double> saves, opens, afterOpens, writes, reads;
+        // weighs on both sides alike; each figure is the median of its rounds. Each is taken
+        // twice: wall time, and the CPU time of the process (which leaves out the waits for a
+        // free core on a loaded machine, and the waits for the disk on both sides).
+        std::vector<bench::Times> saves, opens, afterOpens, writes, reads;
         size_t sink = 0;
         const double budget = members >= 100000 ? 20.0 : 4.0;
         double spent = 0;
         while (saves.size() < 5 || spent < budget) {
-            saves.push_back(bench::onceSeconds([&] {
+            saves.push_back(bench::onceTimes([&] {
                 if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
             }));
-            writes.push_back(bench::onceSeconds([&] { referenceWrite(reference, rows); }));
+            writes.push_back(bench::onceTimes([&] { referenceWrite(reference, rows); }));
             // Closing the drawing is not part of the open: the drawing read is closed untimed.
             std::unique_ptr<ZkDbDatabase> read;
-            opens.push_back(bench::onceSeconds([&] {
+            opens.push_back(bench::onceTimes([&] {
                 if (zkdbOpenDrawingFile(ours, read) != Zkad::eOk) std::abort();
             }));
-            afterOpens.push_back(opens.back() +
-                                 bench::onceSeconds([&] { zkdbBuildReferenceIndex(read.get()); }));
+            const bench::Times index =
+                bench::onceTimes([&] { zkdbBuildReferenceIndex(read.get()); });
+            afterOpens.push_back({opens.back().wall + index.wall, opens.back().cpu + index.cpu});
             read.reset();
-            reads.push_back(bench::onceSeconds([&] { sink += referenceRead(reference); }));
-            spent += saves.back() + writes.back() + opens.back() + reads.back();
+            reads.push_back(bench::onceTimes([&] { sink += referenceRead(reference); }));
+            spent += saves.back().wall + writes.back().wall + opens.back().wall + reads.back().wall;
             if (saves.size() >= 200) break;
         }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
+        auto median = [](const std::vector<bench::Times>& v, bool cpu) {
+            std::vector<double> x;
+            for (const bench::Times& t : v)
+                x.push_back(cpu ? t.cpu : t.wall);
+            std::sort(x.begin(), x.end());
+            return x[x.size() / 2];
         };
-        const double save = median(saves), open = median(opens), afterOpen = median(afterOpens);
-        const double write = median(writes), read = median(reads);
-        std::vector<double> ratios;
-        for (size_t i = 0; i < saves.size(); ++i)
-            ratios.push_back((saves[i] + opens[i]) / (writes[i] + reads[i]));
-
         const std::string n = std::to_string(members / 1000) + "k";
         std::printf("-- %s members, %zu rows, %.1f MB of object data, %zu rounds%s\n", n.c_str(),
                     rows.size(), bytes / 1e6, saves.size(), sink == 42 ? " " : "");
-        bench::printRatio("save " + n, save, write);
-        bench::printRatio("open " + n, open, read);
-        bench::printRatio("open + after-open " + n, afterOpen, read);
-        bench::printRatio("save + open " + n, save + open, write + read);
-        std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n).c_str(),
-                    median(ratios));
+        for (bool cpu : {false, true}) {
+            const std::string clock = cpu ? " (CPU)" : "";
+            const double save = median(saves, cpu), open = median(opens, cpu);
+            const double afterOpen = median(afterOpens, cpu);
+            const double write = median(writes, cpu), read = median(reads, cpu);
+            std::vector<double> ratios;
+            for (size_t i = 0; i < saves.size(); ++i)
+                ratios.push_back(
+                    cpu ? (saves[i].cpu + opens[i].cpu) / (writes[i].cpu + reads[i].cpu)
+                        : (saves[i].wall + opens[i].wall) / (writes[i].wall + reads[i].wall));
+            std::sort(ratios.begin(), ratios.end());
+            bench::printRatio("save " + n + clock, save, write);
+            bench::printRatio("open " + n + clock, open, read);
+            bench::printRatio("open + after-open " + n + clock, afterOpen, read);
+            bench::printRatio("save + open " + n + clock, save + open, write + read);
+            std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n + clock).c_str(),
+                        ratios[ratios.size() / 2]);
+        }
     }
     std::remove(ours.c_str());
     std::remove(reference.c_str());

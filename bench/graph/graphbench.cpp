@@ -263,7 +263,10 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
         services->getDatabaseData(reopened.get())
             ->graphManager()
             ->findCollection(TevbRgGraphManager::defaultCollectionName());
-    const TevbRgNodeGroup* g2 = again->findGroup(ids[static_cast<size_t>(n / 2)]);
+    // The middle member by its handle in the drawing read back: an id of the closed drawing
+    // names nothing there (it would match only where the new drawing reuses the old address).
+    const TevbRgNodeGroup* g2 =
+        again->findGroup(reopened->getObjectId(ids[static_cast<size_t>(n / 2)].handle()));
     f.connected = f.connected && again->getMemberGraph()->getNodeCount() >= n && g2 &&
                   g2->getSuccessorCount() == 2;
     zkdbSetWorkingDatabase(nullptr);

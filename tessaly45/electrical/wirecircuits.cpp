@@ -468,6 +468,42 @@ void TevbCircuitRuns::removeCoveredDevices(
                   records.end());
 }
 
+// The home-run wires in model space, not erased, whose member shares a graph with one of the
+// devices, in handle order: found among the members of the devices' graphs, not the drawing.
+namespace {
+std::vector<ZkDbObjectId> homeRunsSharingAGraph(const std::vector<ZkDbObjectId>& devices,
+                                                ZkDbDatabase* db) {
+    std::vector<const TevbRgNodeMap*> graphs;
+    for (const ZkDbObjectId& device : devices) {
+        const TevbRgNodeGroup* group = nodeGroupOf(device, db);
+        const TevbRgNodeMap* graph = group ? group->getGraph() : nullptr;
+        if (graph && std::find(graphs.begin(), graphs.end(), graph) == graphs.end())
+            graphs.push_back(graph);
+    }
+    std::vector<ZkDbObjectId> wires;
+    const ZkDbObjectId modelSpace = db->modelSpaceId();
+    for (const TevbRgNodeMap* graph : graphs) {
+        for (int32_t i = 0; i < graph->getNodeCount(); ++i) {
+            const TevbRgNode* node = graph->getNode(i);
+            const ZkDbObjectId id = node ? node->getObjectId() : ZkDbObjectId();
+            if (id.isNull() || id.database() != db || id.isErased()) continue;
+            // The member's own group must be the one in this graph (as tevbInSameGraph asks).
+            const TevbRgNodeGroup* group = nodeGroupOf(id, db);
+            if (!group || group->getGraph() != graph) continue;
+            TevbDbWire* wire = nullptr;
+            if (!readOf(id, wire)) continue;
+            const bool homeRun = wire->ownerId() == modelSpace && wire->isHomeRun();
+            wire->close();
+            if (homeRun) wires.push_back(id);
+        }
+    }
+    std::sort(wires.begin(), wires.end(),
+              [](const ZkDbObjectId& a, const ZkDbObjectId& b) { return a.handle() < b.handle(); });
+    wires.erase(std::unique(wires.begin(), wires.end()), wires.end());
+    return wires;
+}
+} // namespace
+
 void TevbCircuitRuns::build() {
     if (devices_.empty()) return;
     ZkDbDatabase* db = workingDb();
@@ -504,16 +540,7 @@ void TevbCircuitRuns::build() {
 
     // Runs from home-run wires in model space that share a graph with a device left.
     if (db && !remaining.empty()) {
-        for (const ZkDbObjectId& id : db->objectIds()) {
-            if (id.isErased()) continue;
-            TevbDbWire* wire = nullptr;
-            if (!readOf(id, wire)) continue;
-            const bool homeRun = wire->ownerId() == db->modelSpaceId() && wire->isHomeRun();
-            wire->close();
-            if (!homeRun) continue;
-            if (std::none_of(remaining.begin(), remaining.end(),
-                             [&](const ZkDbObjectId& d) { return tevbInSameGraph(id, d); }))
-                continue;
+        for (const ZkDbObjectId& id : homeRunsSharingAGraph(remaining, db)) {
             TevbRgNode* start = getSubNode(id, 2);
             if (!start || !start->getGraph()) continue;
             // A home run that an earlier run went through is in that run already: traced again

@@ -131,12 +131,7 @@ Zkad::ErrorStatus ZkDbObject::downgradeOpen() {
 }
 
 void ZkDbObject::setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to) {
-    for (auto it = opens_.rbegin(); it != opens_.rend(); ++it) {
-        if (*it == from) {
-            *it = to;
-            return;
-        }
-    }
+    opens_.replaceLatest(from, to);
 }
 
 Zkad::ErrorStatus ZkDbObject::close() {

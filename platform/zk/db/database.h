@@ -4,6 +4,7 @@
 #include "zk/db/drawingsettings.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/object.h"
+#include "zk/db/objectpool.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
@@ -232,7 +233,10 @@ private:
     friend ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db);
     // Who refers to whom in this drawing; made with the drawing, dropped after its objects.
     std::unique_ptr<ZkDbReferenceIndex> referenceIndex_;
-    std::map<uint64_t, std::unique_ptr<ZkDbObject>> objects_;
+    using ObjectTable =
+        std::map<uint64_t, std::unique_ptr<ZkDbObject>, std::less<uint64_t>,
+                 ZkDbPoolAllocator<std::pair<const uint64_t, std::unique_ptr<ZkDbObject>>>>;
+    ObjectTable objects_;
     std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
     uint64_t nextHandle_ = 1;
     ZkDbObjectId namedObjectsDictionaryId_;

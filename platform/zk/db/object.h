@@ -4,6 +4,8 @@
 #include "zk/errorstatus.h"
 #include "zk/rx/object.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class ZkDbDwgFiler;
@@ -13,6 +15,44 @@ namespace ZkDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 }
 
+// The modes of the opens in force on an object, the latest last. Opens seldom nest deeper
+// than a few levels: those are kept in the object itself, so that opening an object allocates
+// nothing; deeper ones go to the heap.
+class ZkDbOpenModes {
+public:
+    bool empty() const { return size_ == 0; }
+    ZkDb::OpenMode back() const { return at(size_ - 1); }
+    void push_back(ZkDb::OpenMode mode) {
+        if (size_ < kInline)
+            inline_[size_] = static_cast<uint8_t>(mode);
+        else
+            more_.push_back(static_cast<uint8_t>(mode));
+        ++size_;
+    }
+    void pop_back() {
+        --size_;
+        if (size_ >= kInline) more_.pop_back();
+    }
+    // Turns the latest open of mode from into mode to; false when there is none.
+    bool replaceLatest(ZkDb::OpenMode from, ZkDb::OpenMode to) {
+        for (size_t i = size_; i-- > 0;) {
+            if (at(i) != from) continue;
+            (i < kInline ? inline_[i] : more_[i - kInline]) = static_cast<uint8_t>(to);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t kInline = 7;
+    ZkDb::OpenMode at(size_t i) const {
+        return static_cast<ZkDb::OpenMode>(i < kInline ? inline_[i] : more_[i - kInline]);
+    }
+    uint8_t inline_[kInline] = {};
+    size_t size_ = 0;
+    std::vector<uint8_t> more_;
+};
+
 // A database-resident object. The database owns it once it is added; callers reach it by
 // opening its id and must close it again.
 class ZkDbObject : public ZkRxObject {
@@ -21,6 +61,11 @@ class ZkDbObject : public ZkRxObject {
 public:
     ZkDbObject();
     ~ZkDbObject() override;
+
+    // Database objects are made and freed by the hundred thousand as drawings open and close:
+    // their memory comes from the runtime's object pool (zk/db/objectpool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     ZkDbObjectId objectId() const { return id_; }
     ZkDbObjectId ownerId() const { return ownerId_; }
@@ -94,7 +139,7 @@ private:
     int notifiers_ = 0;
     // The modes of the opens in force, the latest last: a close ends the latest open, so a
     // notify open taken inside a caller's read or write open closes as a notify open.
-    std::vector<ZkDb::OpenMode> opens_;
+    ZkDbOpenModes opens_;
     bool erased_ = false;
     bool modified_ = false;
     bool dirty_ = false; // modified during the current write open

@@ -47,6 +47,11 @@ void ZkDbReferenceIndex::build() {
     targets_.reserve(objects.size());
     referrers_.reserve(objects.size());
     owned_.reserve(objects.size() / 8 + 16);
+    OwnerTable owners;
+    owners.reserve(objects.size());
+    for (const ZkDbObject* obj : objects)
+        owners.emplace_back(obj->objectId().handle(), obj->ownerId());
+    owners_ = &owners;
     Handles targets;
     for (ZkDbObject* obj : objects) {
         const uint64_t h = obj->objectId().handle();
@@ -58,6 +63,18 @@ void ZkDbReferenceIndex::build() {
         const ZkDbObjectId owner = obj->ownerId();
         if (!owner.isNull()) owned_[owner.handle()].push_back(h);
     }
+    owners_ = nullptr;
+}
+
+ZkDbObjectId ZkDbReferenceIndex::ownerOf(uint64_t h) const {
+    if (owners_) {
+        auto it = std::lower_bound(
+            owners_->begin(), owners_->end(), h,
+            [](const std::pair<uint64_t, ZkDbObjectId>& e, uint64_t x) { return e.first < x; });
+        if (it != owners_->end() && it->first == h) return it->second;
+    }
+    const ZkDbObject* target = db_->objectAt(h);
+    return target ? target->ownerId() : ZkDbObjectId();
 }
 
 void ZkDbReferenceIndex::ensureBuilt() {
@@ -84,11 +101,7 @@ void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& o
     out.erase(std::unique(out.begin(), out.end()), out.end());
     const ZkDbObjectId self = obj->objectId();
     out.erase(std::remove_if(out.begin(), out.end(),
-                             [&](uint64_t h) {
-                                 if (h == self.handle()) return true;
-                                 const ZkDbObject* target = db_->objectAt(h);
-                                 return target && target->ownerId() == self;
-                             }),
+                             [&](uint64_t h) { return h == self.handle() || ownerOf(h) == self; }),
               out.end());
 }
 

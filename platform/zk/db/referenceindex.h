@@ -1,9 +1,12 @@
 #pragma once
 
+#include "zk/db/objectid.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ZkDbDatabase;
@@ -71,6 +74,12 @@ public:
 
 private:
     using Handles = std::vector<uint64_t>;
+    // Each object's handle and owner, in handle order: while the index is built, a collect
+    // finds the owners of the ids it meets here, not in the drawing's table of objects (a
+    // search of which costs a cache miss per level on a large drawing).
+    using OwnerTable = std::vector<std::pair<uint64_t, ZkDbObjectId>>;
+    // The owner of the object under handle h, or null when the drawing has none.
+    ZkDbObjectId ownerOf(uint64_t h) const;
     void store(uint64_t handle, const Handles& targets);
     void ensureBuilt();
 
@@ -86,6 +95,7 @@ private:
     std::unique_ptr<ZkDbDwgFiler> filer_;
     bool filerBusy_ = false;
     Handles scratch_;
+    const OwnerTable* owners_ = nullptr; // while building
 };
 
 // The reference index of db, made with it and gone with it; null for a null db.

@@ -7,6 +7,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -355,6 +356,8 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
     es = filer->readUInt32(&count);
     if (es != Zkad::eOk) return es;
     std::vector<ZkDbObjectId> entities;
+    // Each id takes more than a byte of the stream.
+    entities.reserve(std::min<size_t>(count, filer->unreadBytes()));
     for (uint32_t i = 0; i < count; ++i) {
         ZkDbObjectId id;
         es = filer->readHardOwnershipId(&id);

@@ -121,6 +121,9 @@ public:
     // The kind of the next item, when there is a whole one; false at the end or on a bad tag.
     bool peekItemType(ZkDb::DwgItemType* type) const;
     bool atEnd() const { return pos_ >= streamSize(); }
+    // The bytes of the stream not read yet: a count read from the stream sizes nothing beyond
+    // what they could hold.
+    size_t unreadBytes() const { return pos_ < streamSize() ? streamSize() - pos_ : 0; }
     // Starts reading from the first item again; the status is left as it is.
     void rewind() { pos_ = 0; }
 

@@ -1,5 +1,6 @@
 #include "zk/rx/dictionary.h"
 
+#include "zk/rx/generation.h"
 #include "zk/rx/service.h"
 
 ZK_RX_DEFINE_MEMBERS(ZkRxDictionary, ZkRxObject)
@@ -17,6 +18,7 @@ ZkRxObject* ZkRxDictionary::at(const std::string& key) const {
 }
 
 ZkRxObject* ZkRxDictionary::atPut(const std::string& key, ZkRxObject* obj) {
+    zkrxDictionaryChanged();
     ZkRxObject*& slot = entries_[key];
     ZkRxObject* previous = slot;
     slot = obj;
@@ -26,6 +28,7 @@ ZkRxObject* ZkRxDictionary::atPut(const std::string& key, ZkRxObject* obj) {
 ZkRxObject* ZkRxDictionary::remove(const std::string& key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return nullptr;
+    zkrxDictionaryChanged();
     ZkRxObject* obj = it->second;
     entries_.erase(it);
     return obj;

@@ -1,11 +1,60 @@
 #include "zk/rx/object.h"
 
 #include "zk/rx/dictionary.h"
+#include "zk/rx/generation.h"
+
+#include <atomic>
+#include <cstdint>
+#include <unordered_map>
+
+namespace {
+std::atomic<uint64_t> gDictionaryGeneration{0};
+} // namespace
+
+uint64_t zkrxDictionaryGeneration() {
+    return gDictionaryGeneration.load(std::memory_order_acquire);
+}
+
+void zkrxDictionaryChanged() {
+    gDictionaryGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+namespace {
+
+// Every desc() of a platform class comes here, its parents' too, so isKindOf and cast on a
+// database object would look names up in the class dictionary each time. Each thread keeps
+// what it found by the address of the name its class passes, for as long as no dictionary has
+// changed since; lookUp answers the class when it is not known yet.
+template <class LookUp> ZkRxClass* knownClass(const char* name, LookUp lookUp) {
+    struct Found {
+        uint64_t generation = UINT64_MAX;
+        std::unordered_map<const char*, ZkRxClass*> classes;
+    };
+    thread_local Found found;
+    if (found.generation != zkrxDictionaryGeneration()) {
+        found.classes.clear();
+        found.generation = zkrxDictionaryGeneration();
+    }
+    auto hit = found.classes.find(name);
+    if (hit != found.classes.end()) return hit->second;
+    ZkRxClass* cls = lookUp();
+    // A class entered by the look-up changed the dictionary.
+    if (found.generation != zkrxDictionaryGeneration()) {
+        found.classes.clear();
+        found.generation = zkrxDictionaryGeneration();
+    }
+    if (cls) found.classes.emplace(name, cls);
+    return cls;
+}
+
+} // namespace
 
 ZkRxObject::~ZkRxObject() = default;
 
 ZkRxClass* ZkRxObject::desc() {
-    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxObject"));
+    return knownClass("ZkRxObject", [] {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxObject"));
+    });
 }
 
 ZkRxClass* ZkRxObject::isA() const {
@@ -69,9 +118,12 @@ void deleteZkRxClass(ZkRxClass* cls) {
 
 ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create,
                              int proxyFlags, const char* dxfName) {
-    ZkRxDictionary* classes = zkrxClassDictionary();
-    if (ZkRxObject* found = classes->at(name)) return static_cast<ZkRxClass*>(found);
-    auto* cls = new ZkRxClass(name, parent, 0, 0, proxyFlags, create, dxfName ? dxfName : "", "");
-    classes->atPut(name, cls);
-    return cls;
+    return knownClass(name, [&] {
+        ZkRxDictionary* classes = zkrxClassDictionary();
+        if (ZkRxObject* found = classes->at(name)) return static_cast<ZkRxClass*>(found);
+        auto* cls =
+            new ZkRxClass(name, parent, 0, 0, proxyFlags, create, dxfName ? dxfName : "", "");
+        classes->atPut(name, cls);
+        return cls;
+    });
 }

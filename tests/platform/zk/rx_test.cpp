@@ -21,6 +21,27 @@ TEST(ClassRuntime, ClassesHangBelowTheirParentsAndCastChecksTheClass) {
     EXPECT_EQ(zkrxClassDictionary()->at("TestRxBase"), nullptr);
 }
 
+TEST(ClassRuntime, APlatformClassIsFoundAnewOnceTheDictionaryChanged) {
+    static const char* const kName = "TestRxPlatformClass";
+    ZkRxClass* first = zkrxPlatformClass(kName, ZkRxObject::desc());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(zkrxPlatformClass(kName, ZkRxObject::desc()), first);
+    // Taken out and entered again under its name by someone else: the name finds the new one.
+    deleteZkRxClass(first);
+    ZkRxClass* second = newZkRxClass(kName, "ZkRxClass", 27);
+    ASSERT_NE(second, nullptr);
+    ZkRxClass* again = zkrxPlatformClass(kName, ZkRxObject::desc());
+    EXPECT_EQ(again, second);
+    EXPECT_EQ(again->dwgVersion(), 27);
+    EXPECT_TRUE(again->isDerivedFrom(ZkRxClass::desc()));
+    deleteZkRxClass(second);
+    // Gone: the name makes a class of its own again.
+    ZkRxClass* third = zkrxPlatformClass(kName, ZkRxObject::desc());
+    EXPECT_EQ(zkrxClassDictionary()->at(kName), third);
+    EXPECT_FALSE(third->isDerivedFrom(ZkRxClass::desc()));
+    deleteZkRxClass(third);
+}
+
 TEST(ClassRuntime, SystemRegistryHoldsItsThreeEntries) {
     EXPECT_NE(zkrxSysRegistry()->at("ClassDictionary"), nullptr);
     EXPECT_NE(zkrxSysRegistry()->at("ServiceDictionary"), nullptr);

@@ -1,0 +1,150 @@
+#include "zk/db/objectpool.h"
+
+#include "zk/db/object.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) ||                         \
+    __has_feature(thread_sanitizer)
+#define ZK_POOL_SANITIZED 1
+#endif
+#endif
+#ifndef ZK_POOL_SANITIZED
+#define ZK_POOL_SANITIZED 0
+#endif
+
+namespace {
+
+constexpr size_t kStep = 16;
+constexpr size_t kClasses = kZkDbPooledObjectLimit / kStep;
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kFirstRegion = kHugePage;
+constexpr size_t kLargestRegion = size_t(64) << 20;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+class ObjectPool {
+public:
+    void* allocate(size_t size) {
+        const size_t cls = classOf(size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++inUse_;
+        if (FreeBlock* block = free_[cls]) {
+            free_[cls] = block->next;
+            return block;
+        }
+        const size_t bytes = (cls + 1) * kStep;
+        if (static_cast<size_t>(end_ - next_) < bytes) newRegion(bytes);
+        void* p = next_;
+        next_ += bytes;
+        return p;
+    }
+
+    void free(void* p, size_t size) {
+        const size_t cls = classOf(size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        --inUse_;
+        auto* block = static_cast<FreeBlock*>(p);
+        block->next = free_[cls];
+        free_[cls] = block;
+    }
+
+    ZkDbPoolStatistics statistics() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return {regionBytes_, inUse_};
+    }
+
+private:
+    static size_t classOf(size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+
+    // A region twice the last one's size (from 2 MiB up to 64 MiB), aligned to a huge page and
+    // marked for huge pages; what was left of the last region is given to the free lists.
+    void newRegion(size_t atLeast) {
+        while (static_cast<size_t>(end_ - next_) >= kStep) {
+            const size_t left = static_cast<size_t>(end_ - next_);
+            const size_t cls = std::min(left, kZkDbPooledObjectLimit) / kStep - 1;
+            auto* block = reinterpret_cast<FreeBlock*>(next_);
+            block->next = free_[cls];
+            free_[cls] = block;
+            next_ += (cls + 1) * kStep;
+        }
+        const size_t size = std::max(regionSize_, atLeast);
+        regionSize_ = std::min(regionSize_ * 2, kLargestRegion);
+        void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        // Only the aligned part is kept: the kernel backs it with huge pages where it can.
+        auto* start = static_cast<char*>(raw);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+        char* aligned = start + ((kHugePage - at % kHugePage) % kHugePage);
+        if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+        char* tail = aligned + size;
+        if (start + size + kHugePage > tail)
+            ::munmap(tail, static_cast<size_t>(start + size + kHugePage - tail));
+#ifdef MADV_HUGEPAGE
+        ::madvise(aligned, size, MADV_HUGEPAGE);
+#endif
+        next_ = aligned;
+        end_ = tail;
+        regionBytes_ += size;
+    }
+
+    std::mutex mutex_;
+    FreeBlock* free_[kClasses] = {};
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    size_t regionSize_ = kFirstRegion;
+    size_t regionBytes_ = 0;
+    size_t inUse_ = 0;
+};
+
+// Made on first use and never destroyed: objects may be freed after static destruction began.
+ObjectPool& pool() {
+    static ObjectPool* instance = new ObjectPool;
+    return *instance;
+}
+
+} // namespace
+
+void* zkdbPoolAllocate(size_t size) {
+    if (size > kZkDbPooledObjectLimit) return ::operator new(size);
+    return pool().allocate(size);
+}
+
+void zkdbPoolFree(void* p, size_t size) {
+    if (!p) return;
+    if (size > kZkDbPooledObjectLimit) {
+        ::operator delete(p);
+        return;
+    }
+    pool().free(p, size);
+}
+
+bool zkdbPooledObjects() {
+    return !ZK_POOL_SANITIZED;
+}
+
+ZkDbPoolStatistics zkdbPoolStatistics() {
+    return pool().statistics();
+}
+
+void* ZkDbObject::operator new(size_t size) {
+    return ZK_POOL_SANITIZED ? ::operator new(size) : zkdbPoolAllocate(size);
+}
+
+void ZkDbObject::operator delete(void* p, size_t size) {
+    if (ZK_POOL_SANITIZED)
+        ::operator delete(p);
+    else
+        zkdbPoolFree(p, size);
+}
