@@ -425,35 +425,41 @@ Zkad::ErrorStatus addRunCap(TevbAcisBody& piece, TevbAcisBody& solid, const ZkGe
     return es;
 }
 
-// The depths of the caps on the lines seen on them: a point on a cap's outline takes the
-// cap's depth there (a cap point's own, or the one between its neighbours along the outline).
+// The depths of the caps on the lines seen on them: a point of a cap's outline takes the depth
+// kept with it; another point on an outline takes the depth between its neighbours there.
+// Where two caps meet, a point of either outline goes before a point along the other's edge.
 void applyCapDepths(TevbHaloedLine& line, const std::vector<RunCap>& caps,
                     const ZkGeVector3d& view) {
     const double tol = ZkGeContext::gTol.equalPoint();
-    for (int i = 0; i < line.pointCount(); ++i) {
-        const ZkGePoint3d p = line.getPointAt(i);
-        bool found = false;
+    auto capPoint = [&](const ZkGePoint3d& p, double& depth) {
+        for (const RunCap& cap : caps)
+            for (size_t k = 0; k < cap.points.size(); ++k)
+                if (cap.points[k].isEqualTo(p)) {
+                    depth = cap.depths[k];
+                    return true;
+                }
+        return false;
+    };
+    auto capEdge = [&](const ZkGePoint3d& p, double& depth) {
         for (const RunCap& cap : caps) {
             const size_t n = cap.points.size();
-            for (size_t k = 0; k < n && !found; ++k) {
-                if (cap.points[k].isEqualTo(p)) {
-                    line.setParameterAt(i, cap.depths[k]);
-                    found = true;
-                }
-            }
-            for (size_t k = 0; k < n && !found; ++k) {
+            for (size_t k = 0; k < n; ++k) {
                 const ZkGePoint3d& a = cap.points[k];
                 const ZkGePoint3d& b = cap.points[(k + 1) % n];
                 const ZkGeVector3d ab = b - a;
                 if (ab.isZeroLength()) continue;
                 const double t = (p - a).dotProduct(ab) / ab.lengthSqrd();
                 if (t < 0.0 || t > 1.0 || (a + ab * t).distanceTo(p) > tol) continue;
-                line.setParameterAt(i, tevbDepthAtPoint(a, cap.depths[k], b,
-                                                        cap.depths[(k + 1) % n], p, view));
-                found = true;
+                depth = tevbDepthAtPoint(a, cap.depths[k], b, cap.depths[(k + 1) % n], p, view);
+                return true;
             }
-            if (found) break;
         }
+        return false;
+    };
+    for (int i = 0; i < line.pointCount(); ++i) {
+        const ZkGePoint3d p = line.getPointAt(i);
+        double depth = 0.0;
+        if (capPoint(p, depth) || capEdge(p, depth)) line.setParameterAt(i, depth);
     }
 }
 
@@ -469,8 +475,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     const bool own = kind == kTevbRunBodyOwn;
     // With haloed lines the solid holds the caps of the pieces, not the pieces: the cell keeps
     // the plain solid and is neither read nor filled then.
-    TevCacheCell* ownCell =
-        own && isZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
+    TevCacheCell* ownCell = own && isZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
         if (held) {
