@@ -417,7 +417,19 @@ Zkad::ErrorStatus addRunCap(TevbAcisBody& piece, TevbAcisBody& solid, const ZkGe
     piece.deleteBody();
     if (lines.lineCount() == 0 && lines.otherLineCount() == 0) return Zkad::eOk;
     RunCap cap;
-    if (!lines.joinOtherLines(cap.points, cap.depths)) return Zkad::eOk;
+    if (lines.otherLineCount() == 0) {
+        // No edge was marked as outline: the visible lines, chained, bound the piece.
+        TevbHaloedLines chained;
+        for (int i = 0; i < lines.lineCount(); ++i) {
+            auto* copy = new TevbHaloedLine;
+            copy->copyFrom(*lines.lineAt(i));
+            chained.insertOtherLineChained(copy);
+        }
+        chained.joinOtherLines(cap.points, cap.depths);
+    } else {
+        lines.joinOtherLines(cap.points, cap.depths);
+    }
+    if (cap.points.empty()) return Zkad::eOk;
     TevbAcisBody face;
     Zkad::ErrorStatus es = face.createPlanarFace(cap.points, view);
     if (es == Zkad::eOk) es = solid.unite(&face);
