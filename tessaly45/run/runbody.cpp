@@ -406,30 +406,17 @@ struct RunCap {
     std::vector<double> depths;
 };
 
-// Puts the cap of the piece into the solid: the piece's outline for the view becomes a planar
-// face, united into the solid, and is kept with its depths. A piece that shows no line adds
-// nothing. The piece is used up.
+// Puts the cap of the piece into the solid: the piece's outline for the view (the second list
+// of its haloed lines, chained into one ring) becomes a planar face, united into the solid, and
+// is kept with its depths. A piece that shows no outline adds nothing. The piece is used up.
 Zkad::ErrorStatus addRunCap(TevbAcisBody& piece, TevbAcisBody& solid, const ZkGeVector3d& view,
                             ZkDbDatabase* db, std::vector<RunCap>& caps) {
     TevbHaloedLines lines;
     lines.setDatabase(db);
     piece.getHaloedLines(&lines, view, db, true, true, true);
     piece.deleteBody();
-    if (lines.lineCount() == 0 && lines.otherLineCount() == 0) return Zkad::eOk;
     RunCap cap;
-    if (lines.otherLineCount() == 0) {
-        // No edge was marked as outline: the visible lines, chained, bound the piece.
-        TevbHaloedLines chained;
-        for (int i = 0; i < lines.lineCount(); ++i) {
-            auto* copy = new TevbHaloedLine;
-            copy->copyFrom(*lines.lineAt(i));
-            chained.insertOtherLineChained(copy);
-        }
-        chained.joinOtherLines(cap.points, cap.depths);
-    } else {
-        lines.joinOtherLines(cap.points, cap.depths);
-    }
-    if (cap.points.empty()) return Zkad::eOk;
+    if (!lines.joinOtherLines(cap.points, cap.depths)) return Zkad::eOk;
     TevbAcisBody face;
     Zkad::ErrorStatus es = face.createPlanarFace(cap.points, view);
     if (es == Zkad::eOk) es = solid.unite(&face);

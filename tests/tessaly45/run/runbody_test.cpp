@@ -1,6 +1,7 @@
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/member/connectioncomponent.h"
 
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
@@ -698,6 +699,11 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     TevbImpSegment* imp = run->getImpForWrite();
     ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
     ASSERT_EQ(imp->getEndFittingDefId(), definition);
+    // The end's connector takes the whole fitting length (type 2).
+    auto* end = new TevbConnectionComponentMember;
+    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+    end->setConnectionType(2);
+    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
 
     TevbHaloedLines lines;
     auto solid = std::make_unique<TevbAcisBody>();
