@@ -1,3 +1,4 @@
+#include "colbuild.h"
 #include "kit.h"
 #include "samples.h"
 
@@ -383,49 +384,9 @@ void addSketch(ZkDbDatabase* db) {
     sampleAppend(db, extrusion);
 }
 
-// Zelcor45 geometry on a plane, gathered as the modifiers use it.
-ZkDbObjectId onPlane(ZkDbDatabase* db, TevbDbColGeometry* g, const ZkDbObjectId& plane) {
-    g->setWorkPlaneId(plane);
-    return sampleAppend(db, g);
-}
-
-ZkDbObjectId addPlane(ZkDbDatabase* db, const ZkGeMatrix3d& placement) {
-    auto* plane = new TevbDbColWorkPlane;
-    plane->setMatrix(placement);
-    return sampleAppend(db, plane);
-}
-
-// The profile of a rectangle of four lines between four corner points.
-ZkDbObjectId addRectangle(ZkDbDatabase* db, const ZkDbObjectId& plane, const ZkGePoint2d& corner,
-                          double width, double height) {
-    const ZkGePoint2d p[4] = {corner, corner + ZkGeVector2d(width, 0),
-                              corner + ZkGeVector2d(width, height),
-                              corner + ZkGeVector2d(0, height)};
-    ZkDbObjectId corners[4];
-    for (int i = 0; i < 4; ++i) {
-        auto* point = new TevbDbColPoint2d;
-        point->setPoint(p[i]);
-        corners[i] = onPlane(db, point, plane);
-    }
-    std::vector<ZkDbObjectId> sides;
-    for (int i = 0; i < 4; ++i) {
-        auto* side = new TevbDbColLine2d;
-        side->setSegment(ZkGeLineSeg2d(p[i], p[(i + 1) % 4]));
-        side->setPointIds(corners[i], corners[(i + 1) % 4]);
-        sides.push_back(onPlane(db, side, plane));
-    }
-    auto* profile = new TevbDbColProfile;
-    profile->setWorkPlaneId(plane);
-    const ZkDbObjectId id = sampleAppend(db, profile);
-    sampleCheck(tevbAddToProfile(sides, id), "rectangle profile");
-    return id;
-}
-
-ZkDbObjectId addExtrusion(ZkDbDatabase* db, const ZkDbObjectId& profile, double length) {
-    auto* e = new TevbDbColModExtrusion;
-    e->setProfileId(profile);
-    e->setLength(length);
-    return sampleAppend(db, e);
+// Zelcor45 parametric content of the drawing.
+SampleColBuilder colBuilder(ZkDbDatabase* db) {
+    return {[db](ZkDbEntity* e) { return sampleAppend(db, e); }, &sampleCheck};
 }
 
 template <class T, class F> void change(const ZkDbObjectId& id, F f) {
@@ -439,37 +400,26 @@ template <class T, class F> void change(const ZkDbObjectId& id, F f) {
 // dimension on an extrusion, a reference plane, a block of polylines, layout data and a
 // connector.
 void addStructure(ZkDbDatabase* db) {
+    const SampleColBuilder col = colBuilder(db);
     ZkGeMatrix3d base;
     base.setToTranslation(ZkGeVector3d(100, 150, 0));
-    const ZkDbObjectId plane = addPlane(db, base);
+    const ZkDbObjectId plane = col.plane(base);
     ZkGeMatrix3d up;
     up.setToTranslation(ZkGeVector3d(100, 150, 10));
-    const ZkDbObjectId top = addPlane(db, up);
-    const ZkDbObjectId small = addRectangle(db, plane, {-2, -1}, 4, 2);
-    const ZkDbObjectId run = addExtrusion(db, small, 10);
-    const ZkDbObjectId other = addExtrusion(db, addRectangle(db, plane, {0, -1}, 4, 2), 10);
+    const ZkDbObjectId top = col.plane(up);
+    const ZkDbObjectId small = col.rectangle(plane, {-2, -1}, 4, 2);
+    const ZkDbObjectId run = col.extrusion(small, 10);
+    const ZkDbObjectId other = col.extrusion(col.rectangle(plane, {0, -1}, 4, 2), 10);
 
     // The sweep's path: a quarter arc between two points.
-    const ZkGeCircArc2d shape(ZkGePoint2d(0, 0), 20.0, 0.0, M_PI / 2);
-    ZkDbObjectId ends[2];
-    const ZkGePoint2d at[2] = {shape.startPoint(), shape.endPoint()};
-    for (int i = 0; i < 2; ++i) {
-        auto* point = new TevbDbColPoint2d;
-        point->setPoint(at[i]);
-        ends[i] = onPlane(db, point, plane);
-    }
-    auto* arc = new TevbDbColCircArc2d;
-    arc->setArc(shape);
-    arc->setStartPointId(ends[0]);
-    arc->setEndPointId(ends[1]);
     auto* path = new TevbDbColModPath;
-    path->setPathId(onPlane(db, arc, plane));
+    path->setPathId(col.arc(plane, {0, 0}, 20.0, 0.0, M_PI / 2));
     path->setStartProfileId(small);
     path->setSegmentCount(4);
     const ZkDbObjectId pathId = sampleAppend(db, path);
     auto* transition = new TevbDbColModTransition;
     transition->setStartProfileId(small);
-    transition->setEndProfileId(addRectangle(db, top, {1, -1}, 4, 2));
+    transition->setEndProfileId(col.rectangle(top, {1, -1}, 4, 2));
     const ZkDbObjectId transitionId = sampleAppend(db, transition);
     const ZkDbObjectId cut = sampleAppend(db, new TevbDbColModCutPlane);
     change<TevbDbColModCutPlane>(cut, [&](TevbDbColModCutPlane* c) {

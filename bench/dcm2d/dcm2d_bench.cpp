@@ -35,7 +35,8 @@ struct Geo {
 struct Dim {
     int type = DCM_DISTANCE;
     double value = 0;
-    int a = -1, b = -1; // the geometries, indices into the sketch's
+    int a = -1, b = -1;   // the geometries, indices into the sketch's
+    bool follows = false; // follows from the others (a closed polygon's last ones)
 };
 
 Geo* G(void* ag) {
@@ -88,18 +89,31 @@ struct Sketch {
             if (geos[i].get() == g) return static_cast<int>(i);
         return -1;
     }
-    void dim(int type, Geo* a, Geo* b, double value = 0) {
+    void dim(int type, Geo* a, Geo* b, double value = 0, bool follows = false) {
         dims.push_back(std::make_unique<Dim>());
         dims.back()->type = type;
         dims.back()->value = value;
         dims.back()->a = indexOf(a);
         dims.back()->b = indexOf(b);
+        dims.back()->follows = follows;
         DCM_add_d(ds, dims.back().get(), node(a), node(b));
         ++constraints;
     }
+    // The corners where they are now, x and y after each other.
+    std::vector<double> corners() const {
+        std::vector<double> out;
+        for (const auto& g : geos)
+            if (g->type == DCM_POINT) {
+                out.push_back(g->p[0]);
+                out.push_back(g->p[1]);
+            }
+        return out;
+    }
     std::vector<DCM_g_node*> nodes;
 
-    // closed: a polygon (the last side back to the first corner), else a polyline.
+    // closed: a polygon (the last side back to the first corner), else a polyline. A polygon's
+    // shape has two freedoms per corner less three, so of its lengths and angles three follow
+    // from the others: the closing side's length and the last two angles.
     Sketch(int corners, bool closed, bool rightAngles, unsigned seed) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> jitter(-0.05, 0.05);
@@ -130,12 +144,13 @@ struct Sketch {
             const int j = (i + 1) % corners;
             dim(DCM_COINCIDENT, pts[i], lines[i]);
             dim(DCM_COINCIDENT, pts[j], lines[i]);
-            dim(DCM_DISTANCE, pts[i], pts[j], 10.0);
+            dim(DCM_DISTANCE, pts[i], pts[j], 10.0, closed && i == sides - 1);
         }
         for (int i = 0; i + 1 < sides || (closed && i < sides); ++i) {
             const int j = (i + 1) % sides;
             double a = heading[j] - heading[i];
-            dim(DCM_ANGLE, lines[i], lines[j], std::remainder(a, 2 * kPi));
+            dim(DCM_ANGLE, lines[i], lines[j], std::remainder(a, 2 * kPi),
+                closed && i >= sides - 2);
         }
         DCM_fix(ds, node(pts[0]));
         DCM_fix(ds, node(lines[0]));
@@ -149,10 +164,12 @@ struct Sketch {
 // a line of its size), a point on a line, a distance of two points, an angle of two lines in the
 // plane (built as the kit builds a turn: a helper point at the turn from the first line's start,
 // along and across that line, and the second line parallel to the line to it); the fixed
-// geometry's parameters held. Answers libslvs's result. (The kit when "plain"
+// geometry's parameters held. A relation that follows from the others is left out, as a caller
+// of libslvs leaves it out (libslvs calls a system with one inconsistent). Answers libslvs's
+// result, and the solved corners in `corners` (x and y after each other). (The kit when "plain"
 // hands it the relation between the fixed corner and side too, is refused, and solves again
 // without it.)
-int solveDirectly(const Sketch& s) {
+int solveDirectly(const Sketch& s, std::vector<double>& corners) {
     const double lineLength = 10.0; // the kit's: 1% of the system's size, at least 1
     std::vector<Slvs_Param> params;
     std::vector<Slvs_Entity> entities;
@@ -184,10 +201,12 @@ int solveDirectly(const Sketch& s) {
         return std::find(s.fixed.begin(), s.fixed.end(), g) != s.fixed.end();
     };
     std::vector<Slvs_hEntity> handle(s.geos.size()), start(s.geos.size());
+    std::vector<Slvs_hParam> cornerParams; // each corner's x (its y follows)
     for (size_t i = 0; i < s.geos.size(); ++i) {
         const Geo& g = *s.geos[i];
         const bool fixed = held(static_cast<int>(i));
         if (g.type == DCM_POINT) {
+            cornerParams.push_back(nextParam);
             handle[i] = point(g.p[0], g.p[1], fixed);
             continue;
         }
@@ -203,6 +222,7 @@ int solveDirectly(const Sketch& s) {
         // A relation between held geometries has no unknown: libslvs calls it inconsistent, and
         // a caller of its own leaves it out.
         if (held(d->a) && held(d->b)) continue;
+        if (d->follows) continue;
         const Slvs_hEntity a = handle[static_cast<size_t>(d->a)],
                            b = handle[static_cast<size_t>(d->b)];
         switch (d->type) {
@@ -248,6 +268,11 @@ int solveDirectly(const Sketch& s) {
     sys.failed = failed.data();
     sys.faileds = static_cast<int>(failed.size());
     Slvs_Solve(&sys, solveGroup);
+    corners.clear();
+    for (Slvs_hParam h : cornerParams)
+        for (Slvs_hParam k : {h, h + 1})
+            for (const Slvs_Param& p : params)
+                if (p.h == k) corners.push_back(p.val);
     return sys.result;
 }
 
@@ -291,22 +316,30 @@ template <class Solve> double medianSolve(int corners, bool closed, bool rightAn
 
 void run(const char* label, int corners, bool closed, bool rightAngles) {
     int direct = -1;
-    const double tDirect = medianSolve(corners, closed, rightAngles,
-                                       [&](const Sketch& s) { direct = solveDirectly(s); });
+    std::vector<double> want, scratch;
+    const double tDirect = medianSolve(
+        corners, closed, rightAngles, [&](const Sketch& s) { direct = solveDirectly(s, scratch); });
+    want = scratch; // the median's answers are the same as every other run's (one start)
     for (bool plain : {true, false}) {
         dcm2d::setPlainTranslation(plain);
         int status = -1, constraints = 0;
+        std::vector<double> got;
         const double t = medianSolve(corners, closed, rightAngles, [&](Sketch& s) {
             status = DCM_evaluate(s.ds, 0, nullptr, 1);
             constraints = s.constraints;
+            got = s.corners();
         });
+        // The same answers: the largest difference of a corner's coordinate.
+        double differs = got.size() == want.size() ? 0.0 : HUGE_VAL;
+        for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+            differs = std::max(differs, std::fabs(got[i] - want[i]));
         char name[96];
         std::snprintf(name, sizeof name, "%s %3d constraints %s", label, constraints,
                       plain ? "plain  " : "handled");
-        std::printf("%-52s %12s  %-14s | libslvs %12s  %-12s %6.2fx\n", name,
-                    bench::formatSeconds(t).c_str(), statusName(status),
+        std::printf("%-52s %12s  %-14s | libslvs %12s  %-12s %6.2fx | corners differ by %.1e\n",
+                    name, bench::formatSeconds(t).c_str(), statusName(status),
                     bench::formatSeconds(tDirect).c_str(), slvsResultName(direct),
-                    tDirect > 0 ? t / tDirect : 0.0);
+                    tDirect > 0 ? t / tDirect : 0.0, differs);
     }
     dcm2d::setPlainTranslation(false);
 }
@@ -567,9 +600,10 @@ int main(int argc, char** argv) {
             "the solve, a line through two of its points is built on them. Angles go as turns\n"
             "either way (a helper point at the turn, the second line parallel to the line to "
             "it). Each is the\n"
-            "median of 5 solves beside libslvs solving the \"plain\" system called directly, with "
+            "median of 5 solves beside libslvs solving the \"plain\" system called directly (a\n"
+            "polygon's three relations that follow from the others left out), with the ratio of "
             "the\n"
-            "ratio of the kit's time to it.\n\n");
+            "kit's time to it and the largest difference of a solved corner's coordinate.\n\n");
         for (int n : {3, 6, 12, 25, 50})
             run("polyline, turning angles", n + 1, false, false);
         for (int n : {3, 6, 12, 25, 50})

@@ -3,12 +3,14 @@
 //
 // Ours: the drawing file opened through the host with the modules loaded as `vellumhost` loads
 // them, the text of every registered query from one walk (vhWriteSchedule, as `vellumhost
-// schedule` calls it) written to a file. The drawing is closed untimed.
+// schedule` calls it) written to a file. The drawing is closed untimed. The figures are split
+// into the open (the drawing file and the modules' work after it) and the schedule itself.
 //
-// Reference: SQLite opening the same file with the drawing file's own settings (its 16 KiB
-// pages, no journal, no syncs), reading every object row in handle order in one read
-// transaction as the open does (handle, class, owner, erased mark, data, checksum, the CRC-32 of
-// the data checked), and writing the same text to a file: per table its heading and, for each
+// Reference: SQLite opening the same file as the open does (read-only, without mutexes) with the
+// drawing file's own settings (its 16 KiB pages, no journal, no syncs), reading every object row
+// in handle order in one read transaction as the open does (handle, class, owner, erased mark,
+// data, checksum, data format; the CRC-32 of the data checked), and writing the same text to a
+// file: per table its heading and, for each
 // row read whose object the table lists, the handle formatted from the row and the object's
 // property lines. The property lines are taken from our own output beforehand (SQLite cannot
 // compute them), and the reference's text is checked to be the same bytes as ours.
@@ -136,7 +138,8 @@ struct StatementFinalizer {
 // checksum did not match (none).
 size_t reference(const std::string& path, const ScheduleText& text, const std::string& out) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         std::abort();
     sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr,
                  nullptr);
@@ -144,8 +147,8 @@ size_t reference(const std::string& path, const ScheduleText& text, const std::s
     {
         sqlite3_stmt* raw = nullptr;
         sqlite3_prepare_v2(db,
-                           "SELECT handle, class, owner, erased, data, checksum FROM objects"
-                           " ORDER BY handle",
+                           "SELECT handle, class, owner, erased, data, checksum, format"
+                           " FROM objects ORDER BY handle",
                            -1, &raw, nullptr);
         st.reset(raw);
     }
@@ -161,7 +164,8 @@ size_t reference(const std::string& path, const ScheduleText& text, const std::s
         const auto* data = static_cast<const Bytef*>(sqlite3_column_blob(st.get(), 4));
         const int size = sqlite3_column_bytes(st.get(), 4);
         const auto checksum = static_cast<uLong>(sqlite3_column_int64(st.get(), 5));
-        if (!className || owner < 0 || erased < 0 ||
+        const int64_t format = sqlite3_column_int64(st.get(), 6);
+        if (!className || owner < 0 || erased < 0 || format < 0 ||
             crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)) != checksum)
             ++bad;
         auto found = text.lines.find(id);
@@ -231,7 +235,7 @@ int main(int argc, char** argv) {
         }
 
         // Timed in turn, round after round, so that a drifting load weighs on both alike.
-        std::vector<double> schedules, opens, references, ratios;
+        std::vector<double> schedules, opens, walks, references, ratios, walkRatios;
         const double budget = members >= 100000 ? 30.0 : 5.0;
         double spent = 0;
         while (schedules.size() < 3 || spent < budget) {
@@ -239,7 +243,9 @@ int main(int argc, char** argv) {
             opens.push_back(open);
             references.push_back(
                 bench::onceSeconds([&] { reference(drawing, text, referenceOut); }));
+            walks.push_back(schedules.back() - open);
             ratios.push_back(schedules.back() / references.back());
+            walkRatios.push_back(walks.back() / references.back());
             spent += schedules.back() + references.back();
             if (schedules.size() >= 100) break;
         }
@@ -247,10 +253,15 @@ int main(int argc, char** argv) {
         std::printf("-- %s members, %zu tables, %.1f MB of text, %zu rounds\n", n.c_str(),
                     text.tables.size(), ours.size() / 1e6, schedules.size());
         bench::printRatio("schedule " + n, median(schedules), median(references));
-        bench::printFigure("  of which the open " + n, median(opens));
+        bench::printRatio("  of which the open " + n, median(opens), median(references));
+        bench::printRatio("  of which the schedule (walk, text) " + n, median(walks),
+                          median(references));
         bench::printFigure("  per member " + n, median(schedules) / members);
+        bench::printFigure("  per member, the schedule alone " + n, median(walks) / members);
         std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n).c_str(),
                     median(ratios));
+        std::printf("%-40s %40.2fx\n", ("  the same, the schedule alone " + n).c_str(),
+                    median(walkRatios));
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dir);

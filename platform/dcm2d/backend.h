@@ -50,9 +50,14 @@ struct Problem {
         Symmetric,         // points a, b about line l
         Midpoint,          // point a at the middle of line l
         PointOnEllipse,    // point a, ellipse e
-        TangentEllipse,    // line l touching ellipse e
+        TangentEllipse,    // line l touching ellipse e, or at the distance value from it
         MajorRadius,       // ellipse e; value
         MinorRadius,       // ellipse e; value
+        EllipseNormalThrough, // the normal of ellipse e at point a (on it) passes point b
+        EllipsesTouch,        // ellipses e and f have one normal at point a (on both)
+        PointOffCircle,       // point a at the distance value outside circle c
+        EqualEllipseRadii,    // ellipses e and f: major radius to major, minor to minor
+        ParallelAxes,         // the major axes of ellipses e and f, either way round
     };
     struct Relation {
         Kind kind = Kind::Coincident;
@@ -60,6 +65,7 @@ struct Problem {
         double value = 0.0;
         int owner = -1; // the kit's index of the dimension it comes from
         int e = -1;     // ellipse index
+        int f = -1;     // a second ellipse
     };
 
     std::vector<Param> params;

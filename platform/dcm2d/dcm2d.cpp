@@ -239,6 +239,7 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r) {
 
 double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
     if (!ds || !ds->ownsVariable(v)) return 0.0;
+    if (ds->tracking) ds->noteRead(v->slot);
     if (!v->started) {
         const DCM_callbacks* cb = dcm2d::callbacks();
         if (cb && cb->DCM_variable_start_value) {

@@ -21,6 +21,9 @@ bool gPlain = false;
 // origin along it: the direction read back then carries a rounding error of about 2e-13, well
 // below the turn that counts as a move.
 constexpr double kFarLineStep = 1e-3;
+// No point (a help point not given).
+const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::quiet_NaN()};
 bool gWholeEquations = false;
 
 struct Pulled {
@@ -347,6 +350,8 @@ private:
                 addRelation(info, k, r);
                 return true;
             }
+            if (type(a) == DCM_ELLIPSE || type(b) == DCM_ELLIPSE)
+                return ellipseDistance(k, info, geo(a), geo(b), info.value);
             if (type(a) == DCM_LINE && type(b) == DCM_LINE) {
                 // Parallel lines at a distance: the second's point at that distance from the first.
                 addRelation(info, k, {K::Parallel, -1, -1, geo(a).line, geo(b).line});
@@ -395,6 +400,11 @@ private:
                 addRelation(info, k, {K::Coincident, geo(a).point, geo(b).point});
                 addRelation(info, k,
                             {K::EqualRadius, -1, -1, -1, -1, geo(a).circle, geo(b).circle});
+            } else if (type(a) == DCM_ELLIPSE && type(b) == DCM_ELLIPSE) {
+                // One ellipse: one centre, one pair of radii, one axis.
+                addRelation(info, k, {K::Coincident, geo(a).point, geo(b).point});
+                addRelation(info, k, ellipsePair(K::EqualEllipseRadii, geo(a), geo(b)));
+                addRelation(info, k, ellipsePair(K::ParallelAxes, geo(a), geo(b)));
             } else
                 return false;
             return true;
@@ -406,6 +416,28 @@ private:
             if (type(a) == DCM_LINE && type(b) == DCM_ELLIPSE) {
                 Problem::Relation t = ellipseRelation(K::TangentEllipse, geo(b), -1);
                 t.l = geo(a).line;
+                addRelation(info, k, t);
+                return true;
+            }
+            if (type(a) == DCM_ELLIPSE && type(b) == DCM_CIRCLE) std::swap(a, b);
+            if (type(a) == DCM_CIRCLE && type(b) == DCM_ELLIPSE) {
+                // A helper point on both, where the ellipse's normal passes the circle's centre.
+                const Pulled& ci = geo(a);
+                const int hp = ellipsePoint(geo(b), info.help[b], ci.p);
+                addRelation(info, k, ellipseRelation(K::PointOnEllipse, geo(b), hp));
+                Problem::Relation n = ellipseRelation(K::EllipseNormalThrough, geo(b), hp);
+                n.b = ci.point;
+                addRelation(info, k, n);
+                addRelation(info, k, {K::PointOnCircle, hp, -1, -1, -1, ci.circle});
+                return true;
+            }
+            if (type(a) == DCM_ELLIPSE && type(b) == DCM_ELLIPSE) {
+                // A helper point on both, where they have one normal.
+                const int hp = ellipsePoint(geo(a), info.help[a], geo(b).p);
+                addRelation(info, k, ellipseRelation(K::PointOnEllipse, geo(a), hp));
+                addRelation(info, k, ellipseRelation(K::PointOnEllipse, geo(b), hp));
+                Problem::Relation t = ellipsePair(K::EllipsesTouch, geo(a), geo(b));
+                t.a = hp;
                 addRelation(info, k, t);
                 return true;
             }
@@ -470,6 +502,10 @@ private:
             addRelation(info, k, r);
             return true;
         case DCM_EQUAL_RADIUS:
+            if (gi.size() == 2 && type(0) == DCM_ELLIPSE && type(1) == DCM_ELLIPSE) {
+                addRelation(info, k, ellipsePair(K::EqualEllipseRadii, geo(0), geo(1)));
+                return true;
+            }
             if (gi.size() != 2 || type(0) != DCM_CIRCLE || type(1) != DCM_CIRCLE) return false;
             addRelation(info, k, {K::EqualRadius, -1, -1, -1, -1, geo(0).circle, geo(1).circle});
             return true;
@@ -510,6 +546,76 @@ private:
         r.e = ellipse.ellipse;
         return r;
     }
+    static Problem::Relation ellipsePair(Problem::Kind kind, const Pulled& e, const Pulled& f) {
+        Problem::Relation r = ellipseRelation(kind, e, -1);
+        r.f = f.ellipse;
+        return r;
+    }
+
+    // A free helper point started on the ellipse: nearest to its help point when the dimension
+    // gives one, else nearest to `towards`.
+    int ellipsePoint(const Pulled& el, Vec help, Vec towards) {
+        const Vec h = closestOnEllipse(el.p, std::atan2(el.dir.y, el.dir.x), el.r, el.r2,
+                                       finite(help) ? help : towards);
+        return pb.point(h.x, h.y, false);
+    }
+
+    // A distance between an ellipse and a point, a line, a circle or another ellipse, measured
+    // where they are nearest, outside the circle and the ellipses: along the ellipse's normal
+    // at a helper point on it (a line: the ellipse's reach across the line).
+    bool ellipseDistance(int k, DimInfo& info, const Pulled& g1, const Pulled& g2, double value) {
+        using K = Problem::Kind;
+        const Pulled& el = g1.type == DCM_ELLIPSE ? g1 : g2;
+        const Pulled& other = g1.type == DCM_ELLIPSE ? g2 : g1;
+        const size_t elIndex = g1.type == DCM_ELLIPSE ? 0 : 1;
+        const Vec help = info.help.size() > elIndex ? info.help[elIndex] : kNoPoint;
+        if (other.type == DCM_LINE) {
+            Problem::Relation t = ellipseRelation(K::TangentEllipse, el, -1);
+            t.l = other.line;
+            t.value = value;
+            addRelation(info, k, t);
+            return true;
+        }
+        // The helper point on the ellipse, its normal passing the nearest spot of the other.
+        const int h = ellipsePoint(el, help, other.p);
+        addRelation(info, k, ellipseRelation(K::PointOnEllipse, el, h));
+        Problem::Relation n = ellipseRelation(K::EllipseNormalThrough, el, h);
+        switch (other.type) {
+        case DCM_POINT: {
+            n.b = other.point;
+            addRelation(info, k, n);
+            Problem::Relation d{K::PointDistance, h, other.point};
+            d.value = value;
+            addRelation(info, k, d);
+            return true;
+        }
+        case DCM_CIRCLE: {
+            n.b = other.point;
+            addRelation(info, k, n);
+            Problem::Relation d{K::PointOffCircle, h, -1, -1, -1, other.circle};
+            d.value = value;
+            addRelation(info, k, d);
+            return true;
+        }
+        case DCM_ELLIPSE: {
+            const Vec at{pb.params[static_cast<size_t>(pb.points[static_cast<size_t>(h)].x)].value,
+                         pb.params[static_cast<size_t>(pb.points[static_cast<size_t>(h)].y)].value};
+            const int h2 = ellipsePoint(other, kNoPoint, at);
+            addRelation(info, k, ellipseRelation(K::PointOnEllipse, other, h2));
+            n.b = h2;
+            addRelation(info, k, n);
+            Problem::Relation n2 = ellipseRelation(K::EllipseNormalThrough, other, h2);
+            n2.b = h;
+            addRelation(info, k, n2);
+            Problem::Relation d{K::PointDistance, h, h2};
+            d.value = value;
+            addRelation(info, k, d);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
 
     // The angle from the first line's direction to the second's, counter-clockwise: the turn
     // itself, so a right or flat angle is no plain perpendicular or parallel (those hold either
@@ -532,7 +638,10 @@ class VariableProblem final : public NewtonProblem {
 public:
     VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
                     const std::vector<DCM_v_node*>& vs)
-        : cb_(cb), vs_(vs) {
+        : ds_(ds), cb_(cb), vs_(vs) {
+        x_.reserve(vs.size());
+        for (const DCM_v_node* v : vs)
+            x_.push_back(v->value);
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
         eqs_.reserve(ds->e.size());
@@ -581,10 +690,15 @@ public:
         count = eqs_[equation].count;
         return unknowns_.data() + eqs_[equation].first;
     }
-    bool readsOnlyItsUnknowns(size_t equation) const override { return eqs_[equation].linear; }
+    // A linear equation reads its terms; a residual callback reads what it asks DCM_value for,
+    // which the kit watches: one that never asked for an unnamed variable reads only its own.
+    bool readsOnlyItsUnknowns(size_t equation) const override {
+        return eqs_[equation].linear || (eqs_[equation].evaluated && !eqs_[equation].readOther);
+    }
 
-    double value(int unknown) const override { return vs_[static_cast<size_t>(unknown)]->value; }
+    double value(int unknown) const override { return x_[static_cast<size_t>(unknown)]; }
     void setValue(int unknown, double value) override {
+        x_[static_cast<size_t>(unknown)] = value;
         vs_[static_cast<size_t>(unknown)]->value = value;
     }
 
@@ -593,13 +707,22 @@ public:
         if (q.linear) {
             double s = q.constant;
             for (size_t k = q.first; k < q.first + q.count; ++k)
-                s += terms_[k] * vs_[static_cast<size_t>(unknowns_[k])]->value;
+                s += terms_[k] * x_[static_cast<size_t>(unknowns_[k])];
             r = s;
             return true;
         }
         r = 0.0;
         if (!cb_.DCM_equation_residual) return true;
-        return cb_.DCM_equation_residual(&r, q.ae) == 0 && std::isfinite(r);
+        Equation& w = eqs_[equation];
+        ds_->named = unknowns_.data() + q.first;
+        ds_->namedCount = q.count;
+        ds_->readOther = false;
+        ds_->tracking = true;
+        const bool ok = cb_.DCM_equation_residual(&r, q.ae) == 0;
+        ds_->tracking = false;
+        w.evaluated = true;
+        w.readOther = w.readOther || ds_->readOther;
+        return ok && std::isfinite(r);
     }
 
     bool derivative(size_t equation, int unknown, double& d) override {
@@ -622,12 +745,17 @@ private:
         bool linear = true;
         double constant = 0.0;
         size_t first = 0, count = 0; // its terms in terms_ and unknowns_
+        bool evaluated = false;      // its residual callback ran
+        bool readOther = false;      // ... and read a variable the equation does not name
     };
+    DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
     const std::vector<DCM_v_node*>& vs_;
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
+    // The variables' values side by side, as the nodes carry them (which DCM_value reads).
+    std::vector<double> x_;
     bool numbers_ = true;
 };
 
@@ -665,12 +793,19 @@ bool solveVariables(DCM_dimension_system* ds) {
     // solve as a constant or a coefficient of that kind does: the variables keep their values
     // and the evaluation is not reported solved. (The kit keeps 0.0 in its place meanwhile, so
     // that DCM_value answers a number.)
-    std::vector<char> inEquation(vs.size(), 0);
-    for (const auto& e : ds->e)
-        for (const auto& p : e->vars)
-            if (p.first->slot >= 0 && static_cast<size_t>(p.first->slot) < vs.size() &&
-                vs[static_cast<size_t>(p.first->slot)] == p.first)
-                inEquation[static_cast<size_t>(p.first->slot)] = 1;
+    // Which variables are in an equation is asked only once a start value is no number.
+    std::vector<char> inEquation;
+    const auto isInEquation = [&](size_t slot) {
+        if (inEquation.empty()) {
+            inEquation.assign(vs.size(), 0);
+            for (const auto& e : ds->e)
+                for (const auto& p : e->vars)
+                    if (p.first->slot >= 0 && static_cast<size_t>(p.first->slot) < vs.size() &&
+                        vs[static_cast<size_t>(p.first->slot)] == p.first)
+                        inEquation[static_cast<size_t>(p.first->slot)] = 1;
+        }
+        return inEquation[slot] != 0;
+    };
     std::vector<double> start;
     start.reserve(vs.size());
     bool numbers = true;
@@ -680,7 +815,7 @@ bool solveVariables(DCM_dimension_system* ds) {
                            : v->value;
         if (!std::isfinite(value)) {
             value = 0.0;
-            if (inEquation[start.size()]) numbers = false;
+            if (isInEquation(start.size())) numbers = false;
         }
         v->value = value;
         v->started = true;

@@ -74,6 +74,17 @@ struct Eval {
         const double g = 2.0 * std::hypot(q.x / (a * a), q.y / (b * b));
         return g > 0.0 ? f / g : -std::min(std::fabs(a), std::fabs(b));
     }
+    // The unit normal of the ellipse at the point (its implicit function's gradient), outwards.
+    Vec normalAt(int e, Vec p) const {
+        const Problem::Ellipse& el = ellipse(e);
+        const double a = param(el.major), b = param(el.minor), t = param(el.angle);
+        const Vec q = local(e, p);
+        const Vec g{q.x / (a * a), q.y / (b * b)};
+        const Vec u{std::cos(t), std::sin(t)}, v{-std::sin(t), std::cos(t)};
+        const Vec n = u * g.x + v * g.y;
+        const double len = norm(n);
+        return len > 0.0 ? n / len : u;
+    }
     // How far the line's distance from the ellipse's centre is from the ellipse's reach across
     // the line (zero when it touches).
     double offTangent(int l, int e) const {
@@ -129,6 +140,7 @@ void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<i
     circleParams(pb, r.c, ps);
     circleParams(pb, r.d, ps);
     ellipseParams(pb, r.e, ps);
+    ellipseParams(pb, r.f, ps);
 }
 
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
@@ -194,11 +206,26 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
     case K::PointOnEllipse:
         return std::fabs(ev.offEllipse(r.e, ev.point(r.a))) <= lin;
     case K::TangentEllipse:
-        return std::fabs(ev.offTangent(r.l, r.e)) <= lin;
+        return std::fabs(ev.offTangent(r.l, r.e) - r.value) <= lin;
     case K::MajorRadius:
         return std::fabs(ev.param(ev.ellipse(r.e).major) - r.value) <= lin;
     case K::MinorRadius:
         return std::fabs(ev.param(ev.ellipse(r.e).minor) - r.value) <= lin;
+    case K::EllipseNormalThrough:
+        return std::fabs(cross(ev.normalAt(r.e, ev.point(r.a)), ev.point(r.b) - ev.point(r.a))) <=
+               lin;
+    case K::EllipsesTouch:
+        return std::fabs(cross(ev.normalAt(r.e, ev.point(r.a)), ev.normalAt(r.f, ev.point(r.a)))) <=
+               ang;
+    case K::PointOffCircle:
+        return std::fabs(norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c) - r.value) <= lin;
+    case K::EqualEllipseRadii:
+        return std::fabs(ev.param(ev.ellipse(r.e).major) - ev.param(ev.ellipse(r.f).major)) <=
+                   lin &&
+               std::fabs(ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)) <= lin;
+    case K::ParallelAxes:
+        return std::fabs(std::sin(ev.param(ev.ellipse(r.e).angle) -
+                                  ev.param(ev.ellipse(r.f).angle))) <= ang;
     }
     return false;
 }
@@ -267,7 +294,7 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
         out = {ev.offEllipse(r.e, ev.point(r.a))};
         break;
     case K::TangentEllipse:
-        out = {ev.offTangent(r.l, r.e)};
+        out = {ev.offTangent(r.l, r.e) - r.value};
         break;
     case K::MajorRadius:
         out = {ev.param(ev.ellipse(r.e).major) - r.value};
@@ -275,7 +302,52 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
     case K::MinorRadius:
         out = {ev.param(ev.ellipse(r.e).minor) - r.value};
         break;
+    case K::EllipseNormalThrough:
+        out = {cross(ev.normalAt(r.e, ev.point(r.a)), ev.point(r.b) - ev.point(r.a))};
+        break;
+    case K::EllipsesTouch:
+        out = {cross(ev.normalAt(r.e, ev.point(r.a)), ev.normalAt(r.f, ev.point(r.a)))};
+        break;
+    case K::PointOffCircle:
+        out = {norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c) - r.value};
+        break;
+    case K::EqualEllipseRadii:
+        out = {ev.param(ev.ellipse(r.e).major) - ev.param(ev.ellipse(r.f).major),
+               ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)};
+        break;
+    case K::ParallelAxes:
+        out = {std::sin(ev.param(ev.ellipse(r.e).angle) - ev.param(ev.ellipse(r.f).angle))};
+        break;
     }
+}
+
+Vec closestOnEllipse(Vec centre, double turn, double major, double minor, Vec p) {
+    const Vec u{std::cos(turn), std::sin(turn)}, v{-std::sin(turn), std::cos(turn)};
+    const double a = std::fabs(major), b = std::fabs(minor);
+    const Vec q{dot(p - centre, u), dot(p - centre, v)};
+    const auto at = [&](double t) { return Vec{a * std::cos(t), b * std::sin(t)}; };
+    // The nearest of a ring of samples, then Newton's iteration on the distance's derivative
+    // in the angle parameter (bounded, kept only while it comes nearer).
+    double best = 0.0, bestDist = HUGE_VAL;
+    for (int i = 0; i < 64; ++i) {
+        const double t = 2.0 * kPi * i / 64.0;
+        const double d = norm(at(t) - q);
+        if (d < bestDist) best = t, bestDist = d;
+    }
+    for (int it = 0; it < 30; ++it) {
+        const double s = std::sin(best), c = std::cos(best);
+        const double f = (b * b - a * a) * s * c + a * q.x * s - b * q.y * c;
+        const double df = (b * b - a * a) * (c * c - s * s) + a * q.x * c + b * q.y * s;
+        if (!(std::fabs(df) > 0.0)) break;
+        const double t = best - f / df;
+        const double d = norm(at(t) - q);
+        if (!(d <= bestDist)) break;
+        const bool settled = std::fabs(t - best) <= 1e-15 * std::max(1.0, std::fabs(t));
+        best = t, bestDist = d;
+        if (settled) break;
+    }
+    const Vec e = at(best);
+    return centre + u * e.x + v * e.y;
 }
 
 void seedTurns(Problem& pb) {
@@ -310,8 +382,9 @@ void seedTurns(Problem& pb) {
 }
 
 bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
-    // Project the unit gradient onto the basis: all of it lies there when it is determined.
-    std::vector<std::pair<size_t, double>> g;
+    // Project the unit gradient onto the basis: all of it lies there when it is determined. The
+    // blocks' bases are orthogonal, so the projection adds up block by block.
+    std::vector<std::pair<size_t, double>> g; // (column, derivative)
     double n = 0.0;
     for (const auto& [param, d] : gradient) {
         if (param < 0 || static_cast<size_t>(param) >= column.size() ||
@@ -322,17 +395,23 @@ bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) c
     }
     if (n <= 0.0) return true;
     n = std::sqrt(n);
+    std::vector<int> touched;
+    for (const auto& [col, d] : g)
+        if (blockOf[col] >= 0) touched.push_back(blockOf[col]);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     double inside = 0.0;
-    for (const std::vector<double>& q : basis) {
-        double dot = 0.0;
-        for (const auto& [col, d] : g)
-            dot += q[col] * d / n;
-        inside += dot * dot;
-    }
+    for (int b : touched)
+        for (const std::vector<double>& q : blocks[static_cast<size_t>(b)].basis) {
+            double dot = 0.0;
+            for (const auto& [col, d] : g)
+                if (blockOf[col] == b) dot += q[static_cast<size_t>(local[col])] * d / n;
+            inside += dot * dot;
+        }
     return inside > 1.0 - 1e-6;
 }
 
-RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped, bool oneBlock) {
     RowSpace space;
     // Columns: the free parameters.
     std::vector<int>& column = space.column;
@@ -345,23 +424,74 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
     for (const auto& p : pb.params)
         x.push_back(p.value);
 
-    // An orthonormal basis of the rows accepted so far, each row kept sparse as its nonzero
-    // columns are few until projection fills them; the basis is dense.
-    std::vector<std::vector<double>>& basis = space.basis;
-    std::vector<double> r0, rp, rm, row;
+    // Each relation's free columns, and the blocks of columns the relations link.
+    const size_t ncols = static_cast<size_t>(columns);
+    std::vector<std::vector<int>> params(pb.relations.size()); // free parameters, ascending
+    std::vector<size_t> parent(ncols);
+    for (size_t i = 0; i < ncols; ++i)
+        parent[i] = i;
+    const auto find = [&](size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    std::vector<char> read(ncols, 0);
+    for (size_t k = 0; k < pb.relations.size(); ++k) {
+        if (dropped[k]) continue;
+        std::vector<int>& ps = params[k];
+        relationParams(pb, pb.relations[k], ps);
+        std::sort(ps.begin(), ps.end());
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        ps.erase(std::remove_if(ps.begin(), ps.end(),
+                                [&](int p) { return column[static_cast<size_t>(p)] < 0; }),
+                 ps.end());
+        for (size_t i = 0; i < ps.size(); ++i) {
+            const size_t c = static_cast<size_t>(column[static_cast<size_t>(ps[i])]);
+            read[c] = 1;
+            if (i > 0) {
+                const size_t r0 = find(static_cast<size_t>(column[static_cast<size_t>(ps[0])]));
+                const size_t r1 = find(c);
+                if (r0 != r1) parent[std::max(r0, r1)] = std::min(r0, r1);
+            }
+        }
+    }
+    space.blockOf.assign(ncols, -1);
+    space.local.assign(ncols, -1);
+    std::vector<int> blockOfRoot(ncols, -1);
+    for (size_t c = 0; c < ncols; ++c) {
+        if (!read[c]) continue;
+        const size_t root = oneBlock ? 0 : find(c);
+        if (blockOfRoot[root] < 0) {
+            blockOfRoot[root] = static_cast<int>(space.blocks.size());
+            space.blocks.emplace_back();
+        }
+        RowSpace::Block& block = space.blocks[static_cast<size_t>(blockOfRoot[root])];
+        space.blockOf[c] = blockOfRoot[root];
+        space.local[c] = static_cast<int>(block.columns.size());
+        block.columns.push_back(static_cast<int>(c));
+    }
+
+    // Within a block, an orthonormal basis of the rows accepted so far, in the relations' order.
+    std::vector<double> r0, rp, rm;
     std::vector<std::vector<double>> rows;
     for (size_t k = 0; k < pb.relations.size(); ++k) {
         if (dropped[k]) continue;
+        const std::vector<int>& ps = params[k];
+        if (ps.empty()) { // nothing free: no row of it adds a direction
+            dropped[k] = 1;
+            continue;
+        }
         const Problem::Relation& r = pb.relations[k];
-        std::vector<int> ps;
-        relationParams(pb, r, ps);
-        std::sort(ps.begin(), ps.end());
-        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        const int b = space.blockOf[static_cast<size_t>(column[static_cast<size_t>(ps[0])])];
+        std::vector<std::vector<double>>& basis = space.blocks[static_cast<size_t>(b)].basis;
+        const size_t width = space.blocks[static_cast<size_t>(b)].columns.size();
         relationResiduals(pb, r, x, r0);
-        rows.assign(r0.size(), std::vector<double>(static_cast<size_t>(columns), 0.0));
+        rows.assign(r0.size(), std::vector<double>(width, 0.0));
         for (int p : ps) {
-            const int col = column[static_cast<size_t>(p)];
-            if (col < 0) continue;
+            const size_t col = static_cast<size_t>(
+                space.local[static_cast<size_t>(column[static_cast<size_t>(p)])]);
             const double v = x[static_cast<size_t>(p)];
             const double h = 1e-6 * std::max(1.0, std::fabs(v));
             x[static_cast<size_t>(p)] = v + h;
@@ -370,7 +500,7 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped)
             relationResiduals(pb, r, x, rm);
             x[static_cast<size_t>(p)] = v;
             for (size_t e = 0; e < r0.size(); ++e)
-                rows[e][static_cast<size_t>(col)] = (rp[e] - rm[e]) / (2.0 * h);
+                rows[e][col] = (rp[e] - rm[e]) / (2.0 * h);
         }
         // Dependent when no row of it adds a new direction.
         std::vector<std::vector<double>> added;

@@ -81,6 +81,9 @@ struct Transform {
     double angle() const { return std::atan2(c, a); }
 };
 
+// The point of the ellipse (centre, turn of its major axis, radii) nearest to p.
+Vec closestOnEllipse(Vec centre, double turn, double major, double minor, Vec p);
+
 // The parameters the relation reads (possibly repeated).
 void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& out);
 
@@ -110,10 +113,17 @@ void seedTurns(Problem& pb);
 
 // The space spanned by the relations' equations' gradients over the free parameters, at the
 // parameters' current values: a quantity of the sketch is determined when its own gradient lies
-// in it.
+// in it. The free parameters fall into blocks (parameters linked through relations); each block
+// keeps its own basis over its own columns, the blocks' bases being orthogonal to one another.
 struct RowSpace {
-    std::vector<int> column;                // parameter -> column, -1 for a fixed parameter
-    std::vector<std::vector<double>> basis; // orthonormal rows
+    std::vector<int> column; // parameter -> column, -1 for a fixed parameter
+    struct Block {
+        std::vector<int> columns;               // its columns, ascending
+        std::vector<std::vector<double>> basis; // orthonormal rows over those columns
+    };
+    std::vector<Block> blocks;
+    std::vector<int> blockOf; // column -> block, -1 for a column no relation reads
+    std::vector<int> local;   // column -> its place among its block's columns
     // True when the quantity with this gradient (parameter, derivative) is held by the
     // relations; a gradient over fixed parameters only is held.
     bool determines(const std::vector<std::pair<int, double>>& gradient) const;
@@ -123,6 +133,10 @@ struct RowSpace {
 // those of the relations before it (and every relation of fixed parameters only): libslvs
 // rejects a system with dependent equations as inconsistent even when they agree. The caller
 // checks the marked relations after the solve. Answers the space the kept relations span.
-RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped);
+// Relations of unlinked parameters cannot depend on one another, so each block of linked
+// parameters is checked on its own: the cost follows the blocks' sizes, not the sketch's. With
+// `oneBlock` every parameter is checked in one block, as the test compares.
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped,
+                                  bool oneBlock = false);
 
 } // namespace dcm2d

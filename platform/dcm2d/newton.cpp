@@ -21,6 +21,13 @@ struct Graph {
           unknowns(static_cast<int>(problem.unknowns())) {
         std::vector<int> seen(static_cast<size_t>(unknowns), -1);
         eqStart.reserve(static_cast<size_t>(equations) + 1);
+        size_t terms = 0;
+        for (int e = 0; e < equations; ++e) {
+            size_t count = 0;
+            problem.unknownsOf(static_cast<size_t>(e), count);
+            terms += count;
+        }
+        eqUnknown.reserve(terms);
         eqStart.push_back(0);
         for (int e = 0; e < equations; ++e) {
             size_t count = 0;
@@ -125,7 +132,12 @@ Blocks splitIntoBlocks(const Graph& g) {
     const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
     std::vector<char> overE(ne, 0), overU(nu, 0), underE(ne, 0), underU(nu, 0);
     std::vector<int> queue;
+    queue.reserve(std::max(ne, nu));
     Blocks out;
+    out.rows.reserve(ne);
+    out.cols.reserve(nu);
+    out.rowStart.reserve(ne + 1);
+    out.colStart.reserve(ne + 1);
 
     for (int e = 0; e < g.equations; ++e)
         if (matchE[static_cast<size_t>(e)] < 0) {
@@ -184,6 +196,8 @@ Blocks splitIntoBlocks(const Graph& g) {
         int e, next;
     };
     std::vector<Frame> calls;
+    stack.reserve(ne);
+    calls.reserve(ne);
     int counter = 0;
     const auto square = [&](int e) {
         return !overE[static_cast<size_t>(e)] && !underE[static_cast<size_t>(e)];
@@ -268,6 +282,7 @@ public:
         m_ = m;
         cols_ = cols;
         n_ = n;
+        if (m == 1 && n == 1) return iterateScalar();
         for (size_t j = 0; j < n; ++j)
             local_[static_cast<size_t>(cols[j])] = static_cast<int>(j);
         NewtonResult out = iterate();
@@ -294,6 +309,7 @@ private:
     // exact where the problem knows it, else a forward difference of the one equation.
     bool jacobian(const std::vector<double>& r) {
         entries_.clear();
+        differenced_ = false;
         for (size_t i = 0; i < m_; ++i) {
             const size_t e = static_cast<size_t>(rows_[i]);
             for (int k = g_.rowBegin(rows_[i]); k < g_.rowEnd(rows_[i]); ++k) {
@@ -310,6 +326,7 @@ private:
                     p_.setValue(u, x);
                     if (!ok || !std::isfinite(moved)) return false;
                     d = (moved - r[i]) / h;
+                    differenced_ = true;
                 }
                 if (!std::isfinite(d)) d = 0.0;
                 entries_.emplace_back(static_cast<int>(i), j, d);
@@ -374,9 +391,23 @@ private:
         setValues(x_);
         return false;
     }
+    // One unknown: the same on numbers (a chain is thousands of such blocks).
     bool tryStep(double step) {
-        step_.assign(1, step);
-        return tryStep();
+        if (m_ != 1) {
+            step_.assign(1, step);
+            return tryStep();
+        }
+        const double x = x_[0] + step;
+        p_.setValue(cols_[0], x);
+        double r = 0.0;
+        if (p_.residual(static_cast<size_t>(rows_[0]), r) && std::isfinite(r) &&
+            r * r < r_[0] * r_[0]) {
+            x_[0] = x;
+            r_[0] = r;
+            return true;
+        }
+        p_.setValue(cols_[0], x_[0]);
+        return false;
     }
 
     NewtonResult iterate() {
@@ -398,34 +429,50 @@ private:
             x_[j] = p_.value(cols_[j]);
         start_ = x_;
         double lambda = 1e-9;
+        // One unknown whose derivative was taken by difference: once a step has cut the
+        // residual a thousandfold the equation is as good as linear there, and the next step
+        // reuses the derivative (a chord step) instead of evaluating the equation again for it.
+        // A chord step that does not lower the residual takes the derivative afresh.
+        bool chord = false;
         for (int it = 0; it < maxIterations_; ++it) {
             out.iterations = it + 1;
-            if (!jacobian(r_)) {
-                out.failed = true;
-                setValues(start_);
-                return out;
-            }
-            // One unknown: the normal equation is a number.
+            const double before = out.residual;
             double jtj1 = 0.0, jtr1 = 0.0;
-            if (n_ == 1)
+            const auto scalarNormal = [&] {
+                jtj1 = jtr1 = 0.0;
                 for (const auto& t : entries_) {
                     jtj1 += t.value() * t.value();
                     jtr1 -= t.value() * r_[static_cast<size_t>(t.row())];
                 }
-            else
-                normal_.form(entries_, r_, m_, n_);
-            // One unknown: the undamped step first, which lands a linear equation exactly.
-            bool improved = n_ == 1 && jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            };
+            bool improved = false;
+            if (chord) {
+                scalarNormal();
+                improved = jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            }
+            if (!improved) {
+                if (!jacobian(r_)) {
+                    out.failed = true;
+                    setValues(start_);
+                    return out;
+                }
+                // One unknown: the normal equation is a number.
+                if (n_ == 1)
+                    scalarNormal();
+                else
+                    normal_.form(entries_, r_, m_, n_);
+                // One unknown: the undamped step first, which lands a linear equation exactly.
+                improved = n_ == 1 && jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            }
             for (int tries = 0; tries < 20 && !improved; ++tries) {
-                bool solved;
+                bool moved;
                 if (n_ == 1) {
                     const double a = jtj1 + lambda * (1.0 + jtj1);
-                    solved = std::fabs(a) >= 1e-300;
-                    step_.assign(1, solved ? jtr1 / a : 0.0);
+                    moved = std::fabs(a) >= 1e-300 && tryStep(jtr1 / a);
                 } else {
-                    solved = normal_.step(lambda, step_);
+                    moved = normal_.step(lambda, step_) && tryStep();
                 }
-                if (solved && tryStep()) {
+                if (moved) {
                     improved = true;
                     lambda = std::max(lambda * 0.1, 1e-12);
                     break;
@@ -434,9 +481,85 @@ private:
             }
             out.residual = largest(r_);
             if (out.residual <= polish || !improved) break;
+            chord = n_ == 1 && differenced_ && out.residual <= 1e-3 * before;
         }
         out.converged = out.residual <= tolerance_;
         if (!out.converged && !keep_) setValues(start_);
+        return out;
+    }
+
+    // One equation in one unknown (a chain is thousands of such blocks): the iteration of
+    // iterate() on numbers, step for step the same.
+    NewtonResult iterateScalar() {
+        NewtonResult out;
+        out.blocks = 1;
+        const size_t e = static_cast<size_t>(rows_[0]);
+        const int u = cols_[0];
+        double r = 0.0;
+        if (!p_.residual(e, r) || !std::isfinite(r)) {
+            out.failed = true;
+            return out;
+        }
+        out.residual = std::fabs(r);
+        const double polish = tolerance_ * 1e-4;
+        if (out.residual <= polish) {
+            out.converged = out.residual <= tolerance_;
+            return out;
+        }
+        const double start = p_.value(u);
+        double x = start, d = 0.0, lambda = 1e-9;
+        const auto tryStep = [&](double step) {
+            const double trial = x + step;
+            p_.setValue(u, trial);
+            double rt = 0.0;
+            if (p_.residual(e, rt) && std::isfinite(rt) && rt * rt < r * r) {
+                x = trial;
+                r = rt;
+                return true;
+            }
+            p_.setValue(u, x);
+            return false;
+        };
+        bool chord = false, differenced = false;
+        for (int it = 0; it < maxIterations_; ++it) {
+            out.iterations = it + 1;
+            const double before = out.residual;
+            double jtj = d * d, jtr = 0.0 - d * r;
+            bool improved = chord && jtj > 0.0 && tryStep(jtr / jtj);
+            if (!improved) {
+                differenced = !p_.derivative(e, u, d);
+                if (differenced) {
+                    const double h = 1e-7 * std::max(1.0, std::fabs(x));
+                    double moved = 0.0;
+                    p_.setValue(u, x + h);
+                    const bool ok = p_.residual(e, moved);
+                    p_.setValue(u, x);
+                    if (!ok || !std::isfinite(moved)) {
+                        out.failed = true;
+                        p_.setValue(u, start);
+                        return out;
+                    }
+                    d = (moved - r) / h;
+                }
+                if (!std::isfinite(d)) d = 0.0;
+                jtj = d * d, jtr = 0.0 - d * r;
+                improved = jtj > 0.0 && tryStep(jtr / jtj);
+            }
+            for (int tries = 0; tries < 20 && !improved; ++tries) {
+                const double a = jtj + lambda * (1.0 + jtj);
+                if (std::fabs(a) >= 1e-300 && tryStep(jtr / a)) {
+                    improved = true;
+                    lambda = std::max(lambda * 0.1, 1e-12);
+                    break;
+                }
+                lambda *= 10.0;
+            }
+            out.residual = std::fabs(r);
+            if (out.residual <= polish || !improved) break;
+            chord = differenced && out.residual <= 1e-3 * before;
+        }
+        out.converged = out.residual <= tolerance_;
+        if (!out.converged && !keep_) p_.setValue(u, start);
         return out;
     }
 
@@ -451,6 +574,7 @@ private:
     size_t m_ = 0, n_ = 0;
     std::vector<double> x_, start_, r_, rTrial_, trial_, step_;
     std::vector<Eigen::Triplet<double>> entries_;
+    bool differenced_ = false; // some derivative of the last Jacobian taken by difference
     Normal normal_;
 };
 

@@ -223,6 +223,11 @@ public:
             case K::TangentEllipse:
             case K::MajorRadius:
             case K::MinorRadius:
+            case K::EllipseNormalThrough:
+            case K::EllipsesTouch:
+            case K::PointOffCircle:
+            case K::EqualEllipseRadii:
+            case K::ParallelAxes:
                 // libslvs has no ellipse; the kit hands such sketches to its own iteration.
                 continue;
             }

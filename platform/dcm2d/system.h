@@ -130,13 +130,35 @@ struct DCM_dimension_system {
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
 
+    // While an equation's residual callback runs: the variables (evaluation slots) the
+    // equation names, and whether the callback read another one through DCM_value.
+    const int* named = nullptr;
+    size_t namedCount = 0;
+    bool tracking = false, readOther = false;
+    void noteRead(int slot) {
+        for (size_t i = 0; i < namedCount; ++i)
+            if (named[i] == slot) return;
+        readOther = true;
+    }
+
     bool owns(const void* node) const { return node && live.count(node) != 0; }
-    bool ownsVariable(const DCM_v_node* v) const { return liveV.contains(v); }
+    // A residual callback reads the same few variables over and over: the last two found live
+    // are answered without a probe of the table (forgetting any node clears them).
+    bool ownsVariable(const DCM_v_node* v) const {
+        if (v && (v == recentV[0] || v == recentV[1])) return true;
+        if (!liveV.contains(v)) return false;
+        recentV[nextRecent] = v;
+        nextRecent ^= 1;
+        return true;
+    }
     // Takes the node out of the live sets.
     void forget(const void* node) {
         live.erase(node);
         liveV.erase(node);
+        recentV[0] = recentV[1] = nullptr;
     }
+    mutable const DCM_v_node* recentV[2] = {nullptr, nullptr};
+    mutable int nextRecent = 0;
 };
 
 namespace dcm2d {

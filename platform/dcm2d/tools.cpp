@@ -78,10 +78,11 @@ int equationsOf(int type, const std::vector<int>& g) {
     case DCM_RADIUS:
     case DCM_MAJOR_RADIUS:
     case DCM_MINOR_RADIUS:
-    case DCM_EQUAL_RADIUS:
     case DCM_EQUAL_DISTANCE:
     case DCM_NORMAL:
         return 1;
+    case DCM_EQUAL_RADIUS: // two ellipses: both radii
+        return g.size() == 2 && g[0] == DCM_ELLIPSE && g[1] == DCM_ELLIPSE ? 2 : 1;
     case DCM_CONCENTRIC:
     case DCM_SYMMETRIC:
     case DCM_MIDPOINT:
@@ -231,10 +232,19 @@ bool classKind(int type, int geometryType) {
         return geometryType == DCM_LINE;
     case DCM_CONCENTRIC:
     case DCM_EQUAL_RADIUS:
-        return geometryType == DCM_CIRCLE;
+        return geometryType == DCM_CIRCLE || geometryType == DCM_ELLIPSE;
     default:
         return false;
     }
+}
+
+double turnOf(const Geo& e) {
+    return std::atan2(e.dir.y, e.dir.x);
+}
+
+// Whether two ellipses have one axis, either way round, within the angular tolerance.
+bool sameAxis(const Geo& a, const Geo& b, double angTol) {
+    return std::fabs(cross(a.dir, b.dir)) <= angTol;
 }
 
 // The relations that hold between two geometries within the tolerances (linear, angular).
@@ -265,6 +275,77 @@ void relationsBetween(const Geo& a, const Geo& b, size_t i, size_t j, double tol
             addTouching(DCM_TANGENT, foot);
         else if (off <= tol)
             add(DCM_NORMAL);
+    } else if (a.type == DCM_ELLIPSE || b.type == DCM_ELLIPSE) {
+        // An ellipse: a point on it; a line touching it, or through its centre; a circle or
+        // another ellipse about one centre, or touching it where the nearest spots meet.
+        const Geo& el = a.type == DCM_ELLIPSE ? a : b;
+        const Geo& other = a.type == DCM_ELLIPSE ? b : a;
+        const Vec near = closestOnEllipse(el.p, turnOf(el), el.r, el.r2, other.p);
+        switch (other.type) {
+        case DCM_POINT:
+            if (norm(near - other.p) <= tol) add(DCM_COINCIDENT);
+            break;
+        case DCM_LINE: {
+            Vec n{-other.dir.y, other.dir.x};
+            const double off = dot(n, other.p - el.p);
+            if (off < 0.0) n = n * -1.0; // from the centre towards the line
+            const double mu = dot(n, el.dir), mv = cross(el.dir, n);
+            const double reach = std::hypot(el.r * mu, el.r2 * mv);
+            if (std::fabs(std::fabs(off) - reach) <= tol && reach > tol) {
+                // The touching spot: the ellipse's farthest point towards the line.
+                const Vec v{-el.dir.y, el.dir.x};
+                addTouching(DCM_TANGENT,
+                            el.p +
+                                (el.dir * (el.r * el.r * mu) + v * (el.r2 * el.r2 * mv)) / reach);
+            } else if (std::fabs(off) <= tol) {
+                add(DCM_NORMAL);
+            }
+            break;
+        }
+        case DCM_CIRCLE:
+            if (norm(el.p - other.p) <= tol) {
+                add(DCM_CONCENTRIC);
+            } else {
+                // Touching: the circle's centre as far from the ellipse as its radius (outside)
+                // or the circle round the nearest spot from inside; the spot is on both.
+                const double d = norm(near - other.p);
+                if (std::fabs(d - other.r) <= tol) addTouching(DCM_TANGENT, near);
+            }
+            break;
+        case DCM_ELLIPSE: {
+            const bool sameRadii =
+                std::fabs(el.r - other.r) <= tol && std::fabs(el.r2 - other.r2) <= tol;
+            if (norm(el.p - other.p) <= tol) {
+                add(sameRadii && sameAxis(el, other, angTol) ? DCM_COINCIDENT : DCM_CONCENTRIC);
+                return;
+            }
+            if (sameRadii) add(DCM_EQUAL_RADIUS);
+            // Touching: their nearest spots (projected from one onto the other in turn) meet,
+            // with one normal there.
+            Vec p = near, q = other.p;
+            for (int it = 0; it < 50; ++it) {
+                const Vec q2 = closestOnEllipse(other.p, turnOf(other), other.r, other.r2, p);
+                const Vec p2 = closestOnEllipse(el.p, turnOf(el), el.r, el.r2, q2);
+                const bool settled = norm(p2 - p) + norm(q2 - q) <= 1e-3 * tol;
+                p = p2, q = q2;
+                if (settled) break;
+            }
+            const auto normal = [](const Geo& e, Vec at) {
+                const Vec v{-e.dir.y, e.dir.x};
+                const Vec g = e.dir * (dot(at - e.p, e.dir) / (e.r * e.r)) +
+                              v * (dot(at - e.p, v) / (e.r2 * e.r2));
+                const double len = norm(g);
+                return len > 0.0 ? g / len : e.dir;
+            };
+            const double bend = std::sqrt(tol / std::max({el.r, other.r, tol}));
+            if (norm(p - q) <= tol &&
+                std::fabs(cross(normal(el, p), normal(other, q))) <= std::max(angTol, bend))
+                addTouching(DCM_TANGENT, (p + q) * 0.5);
+            break;
+        }
+        default:
+            break;
+        }
     } else if (a.type == DCM_CIRCLE && b.type == DCM_CIRCLE) {
         const double d = norm(a.p - b.p);
         if (d <= tol) {

@@ -44,14 +44,23 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
         return 2;
     }
     // Each table's rows are written into its text as the walk finds them: the text of a large
-    // schedule is far smaller than its rows held as values.
+    // schedule is far smaller than its rows held as values. The text is kept in blocks, so that
+    // it grows without being copied.
+    constexpr size_t kBlock = 1u << 20;
     std::vector<TevScheduleResult> results;
-    std::vector<std::string> bodies(queries.size());
+    std::vector<std::vector<std::string>> bodies(queries.size());
     std::vector<size_t> counts(queries.size());
     tevWalkScheduleQueries(
         queries, db, results, &tevScheduleClassificationOf,
         [&](size_t query, const TevScheduleRow& row) {
-            tevAppendScheduleRow(results[query].table, row, format, bodies[query]);
+            std::vector<std::string>& blocks = bodies[query];
+            if (blocks.empty() || blocks.back().size() >= kBlock) {
+                // A table past its first block is a large one: its next blocks are made whole.
+                const bool large = !blocks.empty();
+                blocks.emplace_back();
+                if (large) blocks.back().reserve(kBlock + kBlock / 4);
+            }
+            tevAppendScheduleRow(results[query].table, row, format, blocks.back());
             ++counts[query];
         },
         progress);
@@ -67,8 +76,9 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
         std::string text;
         tevAppendScheduleHeading(result.table, counts[i], format, text);
         out << text;
-        out.write(bodies[i].data(), static_cast<std::streamsize>(bodies[i].size()));
-        std::string().swap(bodies[i]);
+        for (const std::string& block : bodies[i])
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        std::vector<std::string>().swap(bodies[i]);
         text.clear();
         tevAppendScheduleEnd(format, text);
         out << text;

@@ -348,18 +348,16 @@ Zkad::ErrorStatus TevImpSpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevImpSpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) {
-            if (g.groupCode >= 90 && g.groupCode < 90 + kIntCount) {
-                ints_[g.groupCode - 90] = static_cast<int32_t>(g.integer);
-                return Zkad::eOk;
-            }
-            if (g.groupCode >= 40 && g.groupCode < 40 + kDoubleCount) {
-                doubles_[g.groupCode - 40] = g.real;
-                return Zkad::eOk;
-            }
-            return Zkad::eEndOfObject;
-        });
+    return tevDxfInGroups<TevImpDictRecord>(this, desc(), filer, [&](const ZkDbDxfItem& g) {
+        if (g.groupCode >= 90 && g.groupCode < 90 + kIntCount) {
+            ints_[g.groupCode - 90] = static_cast<int32_t>(g.integer);
+            return Zkad::eOk;
+        }
+        if (g.groupCode >= 40 && g.groupCode < 40 + kDoubleCount) {
+            doubles_[g.groupCode - 40] = g.real;
+            return Zkad::eOk;
+        }
+        return Zkad::eEndOfObject;
     });
 }
 

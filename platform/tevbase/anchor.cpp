@@ -58,24 +58,22 @@ Zkad::ErrorStatus TevAnchorCurvePosition::dwgOutFields(ZkDbDwgFiler* filer) cons
 }
 
 Zkad::ErrorStatus TevAnchorCurvePosition::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevAnchorCurvePosition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 140:
-                    distance_ = item.real;
-                    return Zkad::eOk;
-                case 95:
-                    measureFrom_ = static_cast<int32_t>(item.integer);
-                    return Zkad::eOk;
-                case 96:
-                    referencePoint_ = static_cast<int32_t>(item.integer);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+    return tevDxfInGroups<TevImpObj>(this, TevAnchorCurvePosition::desc(), filer,
+                                     [&](const ZkDbDxfItem& item) {
+                                         switch (item.groupCode) {
+                                         case 140:
+                                             distance_ = item.real;
+                                             return Zkad::eOk;
+                                         case 95:
+                                             measureFrom_ = static_cast<int32_t>(item.integer);
+                                             return Zkad::eOk;
+                                         case 96:
+                                             referencePoint_ = static_cast<int32_t>(item.integer);
+                                             return Zkad::eOk;
+                                         default:
+                                             return Zkad::eEndOfObject;
+                                         }
+                                     });
 }
 
 Zkad::ErrorStatus TevAnchorCurvePosition::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -201,21 +199,19 @@ Zkad::ErrorStatus TevImpAnchorToRef::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevImpAnchorToRef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpAnchor>(
-        this, TevImpAnchorToRef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 330:
-                    refId_ = item.id;
-                    return Zkad::eOk;
-                case 94:
-                    kind_ = static_cast<int32_t>(item.integer);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+    return tevDxfInGroups<TevImpAnchor>(this, TevImpAnchorToRef::desc(), filer,
+                                        [&](const ZkDbDxfItem& item) {
+                                            switch (item.groupCode) {
+                                            case 330:
+                                                refId_ = item.id;
+                                                return Zkad::eOk;
+                                            case 94:
+                                                kind_ = static_cast<int32_t>(item.integer);
+                                                return Zkad::eOk;
+                                            default:
+                                                return Zkad::eEndOfObject;
+                                            }
+                                        });
 }
 
 Zkad::ErrorStatus TevImpAnchorToRef::dxfOutFields(ZkDbDxfFiler* filer) const {

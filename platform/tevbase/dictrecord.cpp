@@ -69,19 +69,17 @@ Zkad::ErrorStatus TevImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevImpDictRecord::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 3:
-                    return setDisplayName(item.text);
-                case 4:
-                    return setDescription(item.text);
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+    return tevDxfInGroups<TevImpObj>(this, TevImpDictRecord::desc(), filer,
+                                     [&](const ZkDbDxfItem& item) {
+                                         switch (item.groupCode) {
+                                         case 3:
+                                             return setDisplayName(item.text);
+                                         case 4:
+                                             return setDescription(item.text);
+                                         default:
+                                             return Zkad::eEndOfObject;
+                                         }
+                                     });
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfOutFields(ZkDbDxfFiler* filer) const {

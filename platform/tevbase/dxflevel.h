@@ -19,6 +19,7 @@
 
 #include "tevbase/filing.h"
 #include "zk/errorstatus.h"
+#include "zk/filer/dxffiler.h"
 
 #include <cstdint>
 
@@ -33,6 +34,17 @@ Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* fi
     if (es != Zkad::eOk) return es;
     obj->setObjectVersion(version);
     return body(version);
+}
+
+// A level whose body reads only its own groups: group(item) takes each following group until one
+// answers other than eOk (eEndOfObject for a group that is not the level's), as
+// zkdbReadDxfGroups reads them.
+template <class Base, class Obj, class Group>
+Zkad::ErrorStatus tevDxfInGroups(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer,
+                                 Group&& group) {
+    return tevDxfInLevel<Base>(obj, cls, filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, group);
+    });
 }
 
 template <class Base, class Obj, class Body>

@@ -18,9 +18,7 @@ std::string tevFormatLengthDefault(double value) {
 
 std::string tevFormatAngleDefault(double radians) {
     double degrees = radians * 180.0 / M_PI;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", degrees);
-    std::string text = buffer;
+    std::string text = tevFormatFixed(degrees, 2);
     // A tiny negative angle would show as "-0.00".
     if (text == "-0.00") text = "0.00";
     return text;

@@ -48,18 +48,16 @@ Zkad::ErrorStatus TevLayoutCurveNode::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevLayoutCurveNode::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode == 90) {
-                id_ = static_cast<int32_t>(item.integer);
-                return Zkad::eOk;
-            }
-            if (item.groupCode == 40) {
-                distance_ = item.real;
-                return Zkad::eOk;
-            }
-            return Zkad::eEndOfObject;
-        });
+    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 90) {
+            id_ = static_cast<int32_t>(item.integer);
+            return Zkad::eOk;
+        }
+        if (item.groupCode == 40) {
+            distance_ = item.real;
+            return Zkad::eOk;
+        }
+        return Zkad::eEndOfObject;
     });
 }
 

@@ -1,12 +1,15 @@
 #include "tevbase/lengthformat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
+// Room for any finite double in fixed notation with up to 60 decimals (309 digits, a sign, a
+// point and the decimals); only an absurd precision is cut.
 std::string printf1(const char* format, int precision, double value) {
-    char buf[64];
+    char buf[400];
     std::snprintf(buf, sizeof buf, format, precision, value);
     return buf;
 }
@@ -44,13 +47,23 @@ template <class InchesFn> std::string feetAndInches(double value, InchesFn inche
 
 } // namespace
 
+std::string tevFormatFixed(double value, int precision) {
+    char buf[400];
+    if (std::isfinite(value) && precision >= 0 && precision <= 60) {
+        const auto r =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+        if (r.ec == std::errc()) return std::string(buf, r.ptr);
+    }
+    return printf1("%.*f", precision, value);
+}
+
 std::string tevFormatLength(double value, int unitMode, int precision) {
     if (precision < 0) precision = 0;
     switch (unitMode) {
     case 1:
         return printf1("%.*E", precision, value);
     case 3:
-        return feetAndInches(value, [&](double in) { return printf1("%.*f", precision, in); });
+        return feetAndInches(value, [&](double in) { return tevFormatFixed(in, precision); });
     case 4:
         // Architectural inches always show their whole number: 2'-0 1/16".
         return feetAndInches(value, [&](double in) {
@@ -62,6 +75,6 @@ std::string tevFormatLength(double value, int unitMode, int precision) {
     case 5:
         return fractional(value, precision);
     default:
-        return printf1("%.*f", precision, value);
+        return tevFormatFixed(value, precision);
     }
 }

@@ -8,3 +8,7 @@
 // or the power of two of the smallest fraction (modes 4 and 5: 4 gives sixteenths). Lengths of
 // modes 3 and 4 are in inches. Any other mode formats as decimal.
 std::string tevFormatLength(double value, int unitMode, int precision);
+
+// The value with precision decimals, as "%.*f" writes it in the C locale into 64 bytes (to_chars
+// for a finite value, which is several times faster: schedules write millions of these).
+std::string tevFormatFixed(double value, int precision);

@@ -267,24 +267,22 @@ Zkad::ErrorStatus TevGeSegment2d::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevGeSegment2d::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevGeSegment2d::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 10:
-                    start_ = ZkGePoint2d(item.point.x, item.point.y);
-                    return Zkad::eOk;
-                case 11:
-                    end_ = ZkGePoint2d(item.point.x, item.point.y);
-                    return Zkad::eOk;
-                case 42:
-                    bulge_ = std::isfinite(item.real) ? item.real : 0.0;
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+    return tevDxfInGroups<TevImpObj>(this, TevGeSegment2d::desc(), filer,
+                                     [&](const ZkDbDxfItem& item) {
+                                         switch (item.groupCode) {
+                                         case 10:
+                                             start_ = ZkGePoint2d(item.point.x, item.point.y);
+                                             return Zkad::eOk;
+                                         case 11:
+                                             end_ = ZkGePoint2d(item.point.x, item.point.y);
+                                             return Zkad::eOk;
+                                         case 42:
+                                             bulge_ = std::isfinite(item.real) ? item.real : 0.0;
+                                             return Zkad::eOk;
+                                         default:
+                                             return Zkad::eEndOfObject;
+                                         }
+                                     });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,28 +84,26 @@ Zkad::ErrorStatus TevDispComp::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevDispComp::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevDispComp::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                switch (item.groupCode) {
-                case 1:
-                    return setName(item.text);
-                case 290:
-                    return setVisible(item.integer != 0);
-                case 62:
-                    return setColor(static_cast<std::int16_t>(item.integer));
-                case 8:
-                    return setLayer(item.text);
-                case 6:
-                    return setLinetype(item.text);
-                case 48:
-                    return setLinetypeScale(item.real);
-                case 370:
-                    return setLineWeight(static_cast<int>(item.integer));
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
+    return tevDxfInGroups<TevImpObj>(
+        this, TevDispComp::desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 1:
+                return setName(item.text);
+            case 290:
+                return setVisible(item.integer != 0);
+            case 62:
+                return setColor(static_cast<std::int16_t>(item.integer));
+            case 8:
+                return setLayer(item.text);
+            case 6:
+                return setLinetype(item.text);
+            case 48:
+                return setLinetypeScale(item.real);
+            case 370:
+                return setLineWeight(static_cast<int>(item.integer));
+            default:
+                return Zkad::eEndOfObject;
+            }
         });
 }
 
@@ -335,17 +333,15 @@ Zkad::ErrorStatus TevImpDispProps::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpDictRecord>(
-        this, TevImpDispProps::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                TevNamedCollection* collection = components_.isStartItem(item) ? &components_
-                                                 : hasHatchList_ && hatches_.isStartItem(item)
-                                                     ? &hatches_
-                                                     : nullptr;
-                if (!collection) return Zkad::eEndOfObject;
-                filer->pushBackItem();
-                return collection->dxfInFields(filer);
-            });
+    return tevDxfInGroups<TevImpDictRecord>(
+        this, TevImpDispProps::desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            TevNamedCollection* collection = components_.isStartItem(item) ? &components_
+                                             : hasHatchList_ && hatches_.isStartItem(item)
+                                                 ? &hatches_
+                                                 : nullptr;
+            if (!collection) return Zkad::eEndOfObject;
+            filer->pushBackItem();
+            return collection->dxfInFields(filer);
         });
 }
 

@@ -1,10 +1,12 @@
 #include "tevscheduledata/query.h"
 #include "tevscheduledata/schedulewalk.h"
+#include "tevscheduledata/walkmemo.h"
 
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <unordered_map>
@@ -13,10 +15,19 @@ ZK_RX_DEFINE_MEMBERS(TevQuery, ZkRxObject)
 
 namespace {
 
-std::string hexHandle(const ZkDbObjectId& id) {
+// Appends a handle as upper-case hexadecimal ("%llX").
+void appendHexHandle(const ZkDbObjectId& id, std::string& out) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(id.handle()));
-    return buffer;
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, id.handle(), 16);
+    for (char* c = buffer; c != r.ptr; ++c)
+        if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+    out.append(buffer, r.ptr);
+}
+
+std::string hexHandle(const ZkDbObjectId& id) {
+    std::string text;
+    appendHexHandle(id, text);
+    return text;
 }
 
 } // namespace
@@ -142,6 +153,8 @@ Zkad::ErrorStatus tevWalkScheduleQueries(const std::vector<TevQuery*>& queries, 
     }
     if (!db) return Zkad::eNullObjectPointer;
 
+    // What the getters read beside the walked objects is read once for the whole walk.
+    TevScheduleWalkScope scope;
     QueriesByClass queriesOf(walking);
     TevScheduleRow row;
     const std::vector<ZkDbObjectId> ids =
@@ -199,21 +212,25 @@ namespace {
 
 void appendTextRow(const TevScheduleTable& table, const TevScheduleRow& row, std::string& out) {
     out += "  ";
-    out += hexHandle(row.id);
+    appendHexHandle(row.id, out);
     out += '\n';
-    // Appended piece by piece: a large schedule writes millions of these lines.
+    // Appended piece by piece, numbers through to_chars: a large schedule writes millions of
+    // these lines.
+    char number[16];
     for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
         const TevScheduleCell& cell = row.cells[i];
         out += "    ";
-        out += std::to_string(table.columns[i].id);
+        out.append(number, std::to_chars(number, number + sizeof number, table.columns[i].id).ptr);
         out += ' ';
         out += table.columns[i].name;
         out += ": ";
         if (cell.status == Zkad::eOk) {
-            out += cell.value.display();
+            cell.value.appendDisplay(out);
         } else {
             out += "<status ";
-            out += std::to_string(static_cast<int>(cell.status));
+            out.append(
+                number,
+                std::to_chars(number, number + sizeof number, static_cast<int>(cell.status)).ptr);
             out += '>';
         }
         out += '\n';

@@ -11,7 +11,8 @@
 // a table written a piece at a time.
 
 // Told of each row as a walk finds it: the index of its query in the order given and the row,
-// which lives only during the call.
+// which lives only during the call. It changes nothing in the drawing: what the queries read
+// beside the walked objects is kept for the whole walk (TevScheduleWalkMemo).
 using TevScheduleRowFn = std::function<void(size_t query, const TevScheduleRow& row)>;
 
 // As tevEvaluateScheduleQueries, but each row goes to onRow instead of its table: the tables of

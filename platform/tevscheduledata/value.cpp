@@ -1,5 +1,7 @@
 #include "tevscheduledata/value.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 double TevScheduleValue::real() const {
@@ -23,20 +25,40 @@ std::string TevScheduleValue::text() const {
 }
 
 std::string TevScheduleValue::display() const {
+    std::string out;
+    appendDisplay(out);
+    return out;
+}
+
+void TevScheduleValue::appendDisplay(std::string& out) const {
+    char buffer[64];
     switch (kind()) {
     case kReal: {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.6g", real());
-        return buffer;
+        // A finite real through to_chars, which writes what "%.6g" writes in the C locale
+        // without the cost of printf; infinities and NaNs as printf spells them.
+        const double v = real();
+        if (std::isfinite(v)) {
+            const auto r =
+                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+            out.append(buffer, r.ptr);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%.6g", v);
+            out += buffer;
+        }
+        return;
     }
-    case kInteger:
-        return std::to_string(integer());
+    case kInteger: {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, integer());
+        out.append(buffer, r.ptr);
+        return;
+    }
     case kBoolean:
-        return boolean() ? "Yes" : "No";
+        out += boolean() ? "Yes" : "No";
+        return;
     case kText:
-        return text();
+        out += std::get<std::string>(value_);
+        return;
     case kEmpty:
-        break;
+        return;
     }
-    return std::string();
 }

@@ -25,6 +25,8 @@ public:
     // The value as a schedule cell shows it: reals with up to six significant decimals, Booleans
     // as "Yes" and "No", nothing for an empty value.
     std::string display() const;
+    // The same text appended to out.
+    void appendDisplay(std::string& out) const;
 
     bool operator==(const TevScheduleValue& other) const { return value_ == other.value_; }
 

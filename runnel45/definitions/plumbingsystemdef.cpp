@@ -161,24 +161,24 @@ Zkad::ErrorStatus TevbImpPlumbingSystemDef::dwgOutFields(ZkDbDwgFiler* filer) co
 }
 
 Zkad::ErrorStatus TevbImpPlumbingSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSystemDef>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-            switch (item.groupCode) {
-            case 90:
-                // Stored as read: a file may carry several kind bits.
-                flags_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 340:
-                setPrimaryFittingStyleId(item.id);
-                return Zkad::eOk;
-            case 341:
-                setSecondaryFittingStyleId(item.id);
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-    });
+    return tevDxfInGroups<TevbImpSystemDef>(this, desc(), filer,
+                                            [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                                                switch (item.groupCode) {
+                                                case 90:
+                                                    // Stored as read: a file may carry several kind
+                                                    // bits.
+                                                    flags_ = static_cast<uint32_t>(item.integer);
+                                                    return Zkad::eOk;
+                                                case 340:
+                                                    setPrimaryFittingStyleId(item.id);
+                                                    return Zkad::eOk;
+                                                case 341:
+                                                    setSecondaryFittingStyleId(item.id);
+                                                    return Zkad::eOk;
+                                                default:
+                                                    return Zkad::eEndOfObject;
+                                                }
+                                            });
 }
 
 Zkad::ErrorStatus TevbImpPlumbingSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -4,6 +4,7 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
@@ -34,15 +35,10 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFitting, TevbDbMvPartBase,
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The connection kind of pipes.
 constexpr int32_t kPipeKind = 2;
 // The annotation scale when the drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string text(int id) {
     return tevLoadString(runnelResourceTable(), id);
@@ -138,18 +134,17 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfInFields(ZkDbDxfFiler* filer) 
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-            switch (item.groupCode) {
-            case 40:
-                return setLengthValue(item.real);
-            case 9:
-                return setTextValue(item.text);
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
+                                             [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                                                 switch (item.groupCode) {
+                                                 case 40:
+                                                     return setLengthValue(item.real);
+                                                 case 9:
+                                                     return setTextValue(item.text);
+                                                 default:
+                                                     return Zkad::eEndOfObject;
+                                                 }
+                                             });
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -256,7 +251,7 @@ TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& po
     if (const TevbMvPartViewDef* view = cdef.getViewDefCount() > 0 ? cdef.getViewDef(0) : nullptr) {
         if (view->usesAnnotationScale()) {
             const double r = view->getReferenceScale();
-            const double c = isZero(r) ? a : a / r;
+            const double c = tevbIsZero(r) ? a : a / r;
             s = ZkGeScale3d(s.sx * c, s.sy * c, s.sz * c);
         }
         if (view->usesOwnScale()) {
@@ -265,9 +260,9 @@ TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& po
         }
     }
     const ZkGeScale3d& part = getScale();
-    if (!isZero(part.sx - 1.0)) s = ZkGeScale3d(s.sx * part.sx, s.sy * part.sy, s.sz * part.sz);
-    const ZkGeScale3d used(isZero(s.sx) ? 1.0 : s.sx, isZero(s.sy) ? 1.0 : s.sy,
-                           isZero(s.sz) ? 1.0 : s.sz);
+    if (!tevbIsZero(part.sx - 1.0)) s = ZkGeScale3d(s.sx * part.sx, s.sy * part.sy, s.sz * part.sz);
+    const ZkGeScale3d used(tevbIsZero(s.sx) ? 1.0 : s.sx, tevbIsZero(s.sy) ? 1.0 : s.sy,
+                           tevbIsZero(s.sz) ? 1.0 : s.sz);
     const ZkGeMatrix3d m = placed * scaling(used);
     for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
         if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))

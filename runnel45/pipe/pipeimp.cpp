@@ -807,8 +807,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::dxfOutFields(ZkDbDxfFiler* filer) const 
 
 Zkad::ErrorStatus TevbImpSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
     extentsDirty_ = true;
-    return tevDxfInLevel<TevbImpBuildingServiceMember>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (segments_.isStartItem(item)) {
                 filer->pushBackItem();
                 return segments_.dxfInFields(filer);
@@ -859,7 +859,6 @@ Zkad::ErrorStatus TevbImpSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
                 return Zkad::eEndOfObject;
             }
         });
-    });
 }
 
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"

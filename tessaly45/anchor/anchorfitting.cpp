@@ -42,10 +42,6 @@ namespace {
 constexpr double kAngleTol = 1e-8;
 const char* const kFittingAnchorClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E03}";
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, kAngleTol);
-}
-
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
 }
@@ -384,7 +380,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     const bool keep = hasFlag(kTevbAnchorRotationChanged) || hasFlag(kTevbAnchorCurrent);
     const double width = t.turnedHi.x - t.turnedLo.x;
     const double startOffset = t.turnedLo.x - t.p.x;
-    if (!hasTakeoff && isZero(startOffset) &&
+    if (!hasTakeoff && tevbIsZero(startOffset) &&
         position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
         c.x = width * 0.5;
     bool deleteMeasure = false;
@@ -498,13 +494,13 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransfor
             sideZero = side_ == 0;
             bool turn = false;
             if (haveZr && zr.isParallelTo(ez)) {
-                if (isZero(p)) {
+                if (tevbIsZero(p)) {
                     setFlagBit(kTevbAnchorFlipY, !isFlippedY());
                     return Zkad::eOk;
                 }
                 turn = p > 0.0;
             } else {
-                turn = p < 0.0 || isZero(p);
+                turn = p < 0.0 || tevbIsZero(p);
             }
             if (turn) {
                 ZkGeVector3d x0 = ex;

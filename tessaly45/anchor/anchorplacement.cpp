@@ -21,10 +21,6 @@ namespace {
 
 constexpr double kAngleTol = 1e-8;
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, kAngleTol);
-}
-
 ZkGeVector3d unitOr(const ZkGeVector3d& v, const ZkGeVector3d& fallback) {
     return v.isZeroLength() ? fallback : v.normal();
 }
@@ -102,7 +98,7 @@ Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& 
     TevOrientedBox turned = box;
     ZkGeVector3d axis[3] = {ex, ey, ez};
     auto turn = [&](double angle, const ZkGeVector3d& about) {
-        if (isZero(angle)) return;
+        if (tevbIsZero(angle)) return;
         const ZkGeMatrix3d r = ZkGeMatrix3d::rotation(angle, about);
         turned.transformBy(r);
         for (ZkGeVector3d& a : axis)
@@ -149,15 +145,15 @@ ZkGePoint3d tevbReferenceOffset(const TevDbEntity* entity, bool& hasTakeoff) {
 
 void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVector3d& x,
                    ZkGeVector3d& y, ZkGeVector3d& z) {
-    if (!isZero(xRotation)) {
+    if (!tevbIsZero(xRotation)) {
         y.rotateBy(xRotation, x);
         z.rotateBy(xRotation, x);
     }
-    if (!isZero(yRotation)) {
+    if (!tevbIsZero(yRotation)) {
         x.rotateBy(yRotation, y);
         z.rotateBy(yRotation, y);
     }
-    if (!isZero(zRotation)) {
+    if (!tevbIsZero(zRotation)) {
         x.rotateBy(zRotation, z);
         y.rotateBy(zRotation, z);
     }
@@ -249,9 +245,9 @@ void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkG
         d = std::max(d + px, px + w);
     } else {
         d = d - px;
-        if (!hasTakeoff && isZero(px))
+        if (!hasTakeoff && tevbIsZero(px))
             d = std::max(d, n.hi - w);
-        else if (isZero(px))
+        else if (tevbIsZero(px))
             d = std::max(d, px + w);
         else
             d = std::max(d, n.hi - px);
@@ -303,7 +299,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
         width = 0.0;
         startOffset = t.p.x;
     }
-    if (!hasTakeoff && !ignoresExtents() && isZero(startOffset) &&
+    if (!hasTakeoff && !ignoresExtents() && tevbIsZero(startOffset) &&
         position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
         c = ZkGePoint3d(width * 0.5, 0.0, 0.0);
     bool deleteMeasure = false;
@@ -345,7 +341,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
         if ((near - standing).length() < tol) {
             origin = oldOrigin;
             double w = std::fabs(t.turnedLo.x);
-            if (!hasTakeoff && !ignoresExtents() && isZero(t.p.x))
+            if (!hasTakeoff && !ignoresExtents() && tevbIsZero(t.p.x))
                 w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
             TevWriteUpgrade upgrade(owner);
             if (upgrade.ok())
@@ -372,7 +368,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
     double px = t.p.x;
     if (isFlippedX()) px -= std::fabs(2.0 * (t.lo.x - r.localOrigin.x));
     double w = std::fabs(t.turnedLo.x);
-    if (!r.hasTakeoff && !ignoresExtents() && isZero(px)) w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
+    if (!r.hasTakeoff && !ignoresExtents() && tevbIsZero(px))
+        w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
     ZkGePoint3d near = point;
     r.measure->getClosestPointTo(point, near);
     rederiveDistance(r.measure, near, px, w, t.turnedLo.x, t.turnedHi.x, r.hasTakeoff);
@@ -383,7 +380,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
                                                        TevDbEntity* entity, const ZkGeMatrix3d& m) {
-    if (isZero(zRotation_)) {
+    if (tevbIsZero(zRotation_)) {
         if (!referenceTransformed) setFlagBit(kTevbAnchorFlipX, !isFlippedX());
         return Zkad::eOk;
     }
@@ -439,12 +436,12 @@ void TevbImpAnchorEntToBSMember::moveToReference(const ZkDbObjectId& nearest) {
 Zkad::ErrorStatus TevbImpAnchorEntToBSMember::updateFromLocation(const ZkGePoint3d& point,
                                                                  TevGeoPlacement& e) {
     const double z = getZRotation();
-    if (isFlippedX() && (tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) || isZero(z))) {
+    if (isFlippedX() && (tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) || tevbIsZero(z))) {
         TevWriteUpgrade upgrade(ownerObject());
         if (upgrade.ok()) {
             setFlagBit(kTevbAnchorFlipX, false);
             setFlagBit(kTevbAnchorFlipY, !isFlippedY());
-            setZRotation(isZero(z) ? kTevHalfTurn : 0.0);
+            setZRotation(tevbIsZero(z) ? kTevHalfTurn : 0.0);
         }
     }
     const ZkDbObjectId refId = getRefId();
@@ -477,7 +474,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
         if (half) {
             setFlagBit(kTevbAnchorFlipX, false);
             setZRotation(0.0);
-        } else if (isZero(z) && isFlippedX()) {
+        } else if (tevbIsZero(z) && isFlippedX()) {
             setFlagBit(kTevbAnchorFlipX, false);
             setZRotation(kTevHalfTurn);
         } else {

@@ -24,10 +24,6 @@ constexpr double kHalf = kTevHalfTurn;
 constexpr double kFull = kTevFullTurn;
 constexpr double kEighth = kTevHalfTurn / 4.0;
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, 1e-8);
-}
-
 ZkGeVector2d turned(const ZkGeVector2d& v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     return ZkGeVector2d(v.x * c - v.y * s, v.x * s + v.y * c);
@@ -99,7 +95,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(
     const ZkGePoint3d& anchorPoint, double yExt, double zExt, TevDbEntity* fitting) {
     out = anchorPoint;
     const TevProfileLoop* loop = profile_ ? profile_->getLoop(0) : nullptr;
-    if (!loop || isZero(width_)) return Zkad::eOk;
+    if (!loop || tevbIsZero(width_)) return Zkad::eOk;
     const double rx = xRotation_, ry = yRotation_;
     const double W = width_, H = height_;
     double off = offset_;
@@ -192,11 +188,11 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(
     const ZkGeVector2d base = (side_ == 1 || side_ == 2) ? ZkGeVector2d(1, 0) : ZkGeVector2d(0, 1);
     if (kind == kFlat && delta > 1e-6) {
         const double folded = delta > 3.0 * kQuarter ? kFull - delta : delta;
-        if (folded > 1e-6 && folded < kQuarter && !isZero(h / std::cos(folded)))
+        if (folded > 1e-6 && folded < kQuarter && !tevbIsZero(h / std::cos(folded)))
             h = h / std::cos(folded);
     } else if (kind == kRound && delta > 1e-6) {
         o = h / std::cos(delta);
-        if (!isZero(o)) {
+        if (!tevbIsZero(o)) {
             const ZkGePoint2d p0 = ZkGePoint2d::kOrigin + turned(base, t) * (W * 0.5);
             const bool plusTurn = (side_ == 3 && off > 0.0 && rx > 3.0 * kQuarter) || rx <= t;
             const double beta = plusTurn ? rx + kQuarter : rx - kQuarter;
@@ -365,7 +361,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     v = v.normal();
     double o = (a - s).length();
     const ZkGeMatrix3d plane = profilePlane(frame);
-    if (side_ == 0 && (isZero(yRotation_) || tevbToleranceEqual(yRotation_, kHalf, 1e-8))) {
+    if (side_ == 0 && (tevbIsZero(yRotation_) || tevbToleranceEqual(yRotation_, kHalf, 1e-8))) {
         const double sz = std::fabs(std::sin(zRotation_));
         if (sz > 1e-7) o = o / sz;
         c1 = c2 - v * o;
@@ -377,7 +373,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
         if (profile_ && profile_->getLoop(0) &&
             tevIntersectLoop(a, a - g * 1000000.0, *profile_->getLoop(0), points)) {
             for (const ZkGePoint2d& p2 : points) {
-                if (isZero((p2 - a).length())) continue;
+                if (tevbIsZero((p2 - a).length())) continue;
                 const ZkGePoint3d p = plane * ZkGePoint3d(p2.x, p2.y, 0.0);
                 const double x = std::min((p - c2).length() * 0.5, o);
                 c1 = c2 - v * x;

@@ -3,6 +3,8 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+#include <cmath>
+
 class ZkDbDatabase;
 class ZkGeCurve3d;
 
@@ -14,6 +16,10 @@ constexpr double kTevbIntervalTolerance = 1e-12;
 
 // True when |a - b| <= tolerance.
 bool tevbToleranceEqual(double a, double b, double tolerance);
+// True when |v| <= kTevbTolerance.
+inline bool tevbIsZero(double v) {
+    return std::fabs(v) <= kTevbTolerance;
+}
 // True when p is strictly closer to q than r: the squared distance is compared with r * r, so
 // a distance equal to r is not closer.
 bool tevbIsCloserThan(const ZkGePoint3d& p, const ZkGePoint3d& q, double r);

@@ -37,12 +37,10 @@ Zkad::ErrorStatus TevbImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpDictRecord>(
-        this, TevbImpDictRecord::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                if (item.groupCode != 90) return Zkad::eEndOfObject;
-                return setField(flags_, static_cast<uint32_t>(item.integer));
-            });
+    return tevDxfInGroups<TevImpDictRecord>(
+        this, TevbImpDictRecord::desc(), filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 90) return Zkad::eEndOfObject;
+            return setField(flags_, static_cast<uint32_t>(item.integer));
         });
 }
 

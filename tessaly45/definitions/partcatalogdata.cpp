@@ -453,22 +453,20 @@ Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevbPdVariable::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 7:
-                    return setName(item.text);
-                case 40:
-                    return setValue(item.real);
-                case 91:
-                    return setInstance(static_cast<int32_t>(item.integer));
-                case 90:
-                    return setPropertyId(static_cast<int32_t>(item.integer));
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
+    return tevDxfInGroups<TevImpObj>(
+        this, TevbPdVariable::desc(), filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 7:
+                return setName(item.text);
+            case 40:
+                return setValue(item.real);
+            case 91:
+                return setInstance(static_cast<int32_t>(item.integer));
+            case 90:
+                return setPropertyId(static_cast<int32_t>(item.integer));
+            default:
+                return Zkad::eEndOfObject;
+            }
         });
 }
 

@@ -113,8 +113,8 @@ Zkad::ErrorStatus TevbPartCatPref::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevDxfInGroups<TevImpObj>(
+        this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (item.groupCode >= 90 && item.groupCode <= 98)
                 return setCriterion(item.groupCode - 89, static_cast<int32_t>(item.integer));
             switch (item.groupCode) {
@@ -128,7 +128,6 @@ Zkad::ErrorStatus TevbPartCatPref::dxfInFields(ZkDbDxfFiler* filer) {
                 return Zkad::eEndOfObject;
             }
         });
-    });
 }
 
 Zkad::ErrorStatus TevbPartCatPref::audit(TevAuditInfo* info) {

@@ -369,16 +369,14 @@ Zkad::ErrorStatus TevbImpMvPartBaseDef::dxfOutFields(ZkDbDxfFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode == 63) return setPartType(static_cast<uint16_t>(item.integer));
-            for (TevNamedCollection* list : {&viewDefs_, &connectors_}) {
-                if (!list->isStartItem(item)) continue;
-                filer->pushBackItem();
-                return list->dxfInFields(filer);
-            }
-            return Zkad::eEndOfObject;
-        });
+    return tevDxfInGroups<TevbImpDictRecord>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 63) return setPartType(static_cast<uint16_t>(item.integer));
+        for (TevNamedCollection* list : {&viewDefs_, &connectors_}) {
+            if (!list->isStartItem(item)) continue;
+            filer->pushBackItem();
+            return list->dxfInFields(filer);
+        }
+        return Zkad::eEndOfObject;
     });
 }
 

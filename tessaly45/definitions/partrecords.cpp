@@ -115,10 +115,6 @@ ZkGePoint3d scaledBy(const ZkGePoint3d& p, const ZkGeScale3d& s) {
     return {p.x * s.sx, p.y * s.sy, p.z * s.sz};
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= kTevbTolerance;
-}
-
 // Reports a block reference that is not a block of the record's drawing and, when fixing,
 // nulls it; a record outside a drawing is not checked.
 void auditBlock(TevImpObj& record, ZkDbObjectId& blockId, TevAuditInfo* info) {
@@ -371,37 +367,35 @@ Zkad::ErrorStatus TevbMvPartViewDef::dxfOutFields(ZkDbDxfFiler* filer) const {
 // Groups go through the setters, whose refusals are ignored; the mask and the flags are stored
 // as read.
 Zkad::ErrorStatus TevbMvPartViewDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 341:
-                setBlockId(item.id);
-                return Zkad::eOk;
-            case 90:
-                mask_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 2:
-                setName(item.text);
-                return Zkad::eOk;
-            case 3:
-                setDisplayRepName(item.text);
-                return Zkad::eOk;
-            case 91:
-                flags_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 15:
-                setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
-                return Zkad::eOk;
-            case 4:
-                setDescription(item.text);
-                return Zkad::eOk;
-            case 40:
-                setReferenceScale(item.real);
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 341:
+            setBlockId(item.id);
+            return Zkad::eOk;
+        case 90:
+            mask_ = static_cast<uint32_t>(item.integer);
+            return Zkad::eOk;
+        case 2:
+            setName(item.text);
+            return Zkad::eOk;
+        case 3:
+            setDisplayRepName(item.text);
+            return Zkad::eOk;
+        case 91:
+            flags_ = static_cast<uint32_t>(item.integer);
+            return Zkad::eOk;
+        case 15:
+            setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+            return Zkad::eOk;
+        case 4:
+            setDescription(item.text);
+            return Zkad::eOk;
+        case 40:
+            setReferenceScale(item.real);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
 }
 
@@ -557,41 +551,39 @@ Zkad::ErrorStatus TevbMvPartConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            const ZkGeVector3d vector = item.point.asVector();
-            switch (item.groupCode) {
-            case 341:
-                setProfileId(item.id);
-                return Zkad::eOk;
-            case 50:
-                setRotation(item.real);
-                return Zkad::eOk;
-            case 10:
-                setPosition(item.point);
-                return Zkad::eOk;
-            case 11:
-                setDirection(vector);
-                return Zkad::eOk;
-            case 342:
-                setFittingDefId(item.id);
-                return Zkad::eOk;
-            case 3:
-                setName(item.text);
-                return Zkad::eOk;
-            case 63:
-                setDomain(static_cast<uint16_t>(item.integer));
-                return Zkad::eOk;
-            case 12:
-                setUpVector(vector);
-                return Zkad::eOk;
-            case 64:
-                setSystemType(static_cast<uint16_t>(item.integer));
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        const ZkGeVector3d vector = item.point.asVector();
+        switch (item.groupCode) {
+        case 341:
+            setProfileId(item.id);
+            return Zkad::eOk;
+        case 50:
+            setRotation(item.real);
+            return Zkad::eOk;
+        case 10:
+            setPosition(item.point);
+            return Zkad::eOk;
+        case 11:
+            setDirection(vector);
+            return Zkad::eOk;
+        case 342:
+            setFittingDefId(item.id);
+            return Zkad::eOk;
+        case 3:
+            setName(item.text);
+            return Zkad::eOk;
+        case 63:
+            setDomain(static_cast<uint16_t>(item.integer));
+            return Zkad::eOk;
+        case 12:
+            setUpVector(vector);
+            return Zkad::eOk;
+        case 64:
+            setSystemType(static_cast<uint16_t>(item.integer));
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
 }
 
@@ -686,8 +678,8 @@ ZkGePoint3d TevbMvPartAnnotationBlock::getPosition() const {
     if (!followsAnnotationScale()) return position_;
     const double current = tevbAnnotationScaleOf(tevbCurrentDrawing());
     double factor = 1.0;
-    if (!isZero(current) && !isZero(annotationScale_)) factor = current / annotationScale_;
-    if (isZero(factor)) return position_;
+    if (!tevbIsZero(current) && !tevbIsZero(annotationScale_)) factor = current / annotationScale_;
+    if (tevbIsZero(factor)) return position_;
     return scaledAboutOrigin(position_, factor);
 }
 
@@ -697,7 +689,7 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::setPosition(const ZkGePoint3d& poin
     ZkGePoint3d stored = point;
     if (followsAnnotationScale()) {
         const double scale = ownAnnotationScale(*this);
-        if (!isZero(scale) && !isZero(annotationScale_))
+        if (!tevbIsZero(scale) && !tevbIsZero(annotationScale_))
             stored = scaledAboutOrigin(point, annotationScale_ / scale);
     }
     position_ = stored;
@@ -808,34 +800,32 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutFields(ZkDbDxfFiler* filer) c
 // through setPosition) is scaled by whatever of them came before it; the groups are written in
 // an order that puts the position before both.
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 341:
-                setBlockId(item.id);
-                return Zkad::eOk;
-            case 10:
-                setPosition(item.point);
-                return Zkad::eOk;
-            case 11:
-                setNormal(item.point.asVector());
-                return Zkad::eOk;
-            case 50:
-                setRotation(item.real);
-                return Zkad::eOk;
-            case 90:
-                flags_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 40:
-                setReferenceScale(item.real);
-                return Zkad::eOk;
-            case 41:
-                annotationScale_ = item.real;
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 341:
+            setBlockId(item.id);
+            return Zkad::eOk;
+        case 10:
+            setPosition(item.point);
+            return Zkad::eOk;
+        case 11:
+            setNormal(item.point.asVector());
+            return Zkad::eOk;
+        case 50:
+            setRotation(item.real);
+            return Zkad::eOk;
+        case 90:
+            flags_ = static_cast<uint32_t>(item.integer);
+            return Zkad::eOk;
+        case 40:
+            setReferenceScale(item.real);
+            return Zkad::eOk;
+        case 41:
+            annotationScale_ = item.real;
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
 }
 

@@ -155,31 +155,29 @@ Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 40:
-                return setDimension(item.real);
-            case 43:
-                return setStartRotation(item.real);
-            case 44:
-                return setEndRotation(item.real);
-            case 45:
-                return setConnectorDimension(item.real);
-            case 63:
-                return setCode(static_cast<uint16_t>(item.integer));
-            case 64:
-                return setFlagA(item.integer == 1);
-            case 65:
-                return setFlagB(item.integer == 1);
-            case 341:
-                return setStartProfileId(item.id);
-            case 342:
-                return setEndProfileId(item.id);
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 40:
+            return setDimension(item.real);
+        case 43:
+            return setStartRotation(item.real);
+        case 44:
+            return setEndRotation(item.real);
+        case 45:
+            return setConnectorDimension(item.real);
+        case 63:
+            return setCode(static_cast<uint16_t>(item.integer));
+        case 64:
+            return setFlagA(item.integer == 1);
+        case 65:
+            return setFlagB(item.integer == 1);
+        case 341:
+            return setStartProfileId(item.id);
+        case 342:
+            return setEndProfileId(item.id);
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
 }
 

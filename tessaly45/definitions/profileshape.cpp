@@ -11,12 +11,8 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 // The corner radius of the second rectangular form as the module makes it.
 constexpr double kRectangular2CornerRadius = 0.001;
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, kTevbTolerance);
-}
-
 double shapeSizeOrDefault(double v) {
-    return isZero(v) || v < 0.0 ? kTevbDefaultShapeSize : v;
+    return tevbIsZero(v) || v < 0.0 ? kTevbDefaultShapeSize : v;
 }
 
 } // namespace
@@ -46,7 +42,7 @@ Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle,
                                    double& height) {
     if (!shape) return Zkad::eInvalidInput;
     std::unique_ptr<TevProfile> turned = shape->copy();
-    if (angle && !isZero(*angle)) turned->rotate(*angle);
+    if (angle && !tevbIsZero(*angle)) turned->rotate(*angle);
     width = turned->width();
     height = turned->height();
     return Zkad::eOk;

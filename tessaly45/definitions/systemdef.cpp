@@ -143,21 +143,19 @@ Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevbLayerKeyOverride::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 1:
-                    key_ = item.text;
-                    return Zkad::eOk;
-                case 2:
-                    override_ = item.text;
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+    return tevDxfInGroups<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
+                                     [&](const ZkDbDxfItem& item) {
+                                         switch (item.groupCode) {
+                                         case 1:
+                                             key_ = item.text;
+                                             return Zkad::eOk;
+                                         case 2:
+                                             override_ = item.text;
+                                             return Zkad::eOk;
+                                         default:
+                                             return Zkad::eEndOfObject;
+                                         }
+                                     });
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -264,28 +262,26 @@ Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpCollectionDef>(
-        this, TevbImpSystemDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 300:
-                    return setLayerKey(item.text);
-                case 301:
-                    return setSystemGroup(item.text);
-                case 302:
-                    return setAbbreviation(item.text);
-                case 61:
-                    return setSystemType(static_cast<int32_t>(item.integer));
-                default:
-                    break;
-                }
-                TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
-                                                 : overrides_.isStartItem(item) ? &overrides_
-                                                                                : nullptr;
-                if (!collection) return Zkad::eEndOfObject;
-                filer->pushBackItem();
-                return collection->dxfInFields(filer);
-            });
+    return tevDxfInGroups<TevbImpCollectionDef>(
+        this, TevbImpSystemDef::desc(), filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 300:
+                return setLayerKey(item.text);
+            case 301:
+                return setSystemGroup(item.text);
+            case 302:
+                return setAbbreviation(item.text);
+            case 61:
+                return setSystemType(static_cast<int32_t>(item.integer));
+            default:
+                break;
+            }
+            TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
+                                             : overrides_.isStartItem(item) ? &overrides_
+                                                                            : nullptr;
+            if (!collection) return Zkad::eEndOfObject;
+            filer->pushBackItem();
+            return collection->dxfInFields(filer);
         });
 }
 
@@ -706,12 +702,11 @@ Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+    return tevDxfInGroups<TevbImpSystemDef>(
+        this, TevbImpElecSystemDef::desc(), filer, [&](const ZkDbDxfItem& item) {
             if (item.groupCode != 63) return Zkad::eEndOfObject;
             return setElectricalKind(static_cast<int32_t>(item.integer));
         });
-    });
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {

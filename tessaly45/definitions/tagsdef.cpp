@@ -137,14 +137,13 @@ Zkad::ErrorStatus TevbImpTagsDef::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpDictRecord>(
-        this, TevbImpTagsDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                if (!references_.isStartItem(item)) return Zkad::eEndOfObject;
-                filer->pushBackItem();
-                return references_.dxfInFields(filer);
-            });
-        });
+    return tevDxfInGroups<TevImpDictRecord>(this, TevbImpTagsDef::desc(), filer,
+                                            [&](const ZkDbDxfItem& item) {
+                                                if (!references_.isStartItem(item))
+                                                    return Zkad::eEndOfObject;
+                                                filer->pushBackItem();
+                                                return references_.dxfInFields(filer);
+                                            });
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfOutFields(ZkDbDxfFiler* filer) const {

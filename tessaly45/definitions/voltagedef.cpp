@@ -81,22 +81,20 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) co
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpCollectionDef>(
-        this, TevbImpVoltageDefinition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 61:
-                    return setPhaseCount(static_cast<uint16_t>(item.integer));
-                case 140:
-                    return setVoltage(item.real);
-                case 141:
-                    return setSecondVoltage(item.real);
-                case 142:
-                    return setThirdVoltage(item.real);
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
+    return tevDxfInGroups<TevbImpCollectionDef>(
+        this, TevbImpVoltageDefinition::desc(), filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 61:
+                return setPhaseCount(static_cast<uint16_t>(item.integer));
+            case 140:
+                return setVoltage(item.real);
+            case 141:
+                return setSecondVoltage(item.real);
+            case 142:
+                return setThirdVoltage(item.real);
+            default:
+                return Zkad::eEndOfObject;
+            }
         });
 }
 

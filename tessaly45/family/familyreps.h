@@ -2,6 +2,7 @@
 
 #include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
+#include "zk/db/objectid.h"
 
 #include <memory>
 #include <string>
@@ -88,6 +89,55 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
 // The rotation that turns the world Z axis onto v: the frame of the view plane that body
 // outlines are given in.
 ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
+
+// The part of a family's representation class that its table row decides. Rows names the
+// family's table: Rows::Row has className, propsClass, memberClass, styleClass and systemClass
+// (class names; null for none), Rows::rows() lists the rows and Rows::styleIdOf(member) answers
+// the style of a member of the family.
+template <class Kind, class Rows> class TevbFamilyRepOf : public Kind {
+public:
+    using Row = typename Rows::Row;
+
+    // The row of the concrete class (an empty row for a class the table does not list).
+    const Row& shape() const {
+        static const Row kNone{};
+        const std::string name = this->isA()->name();
+        for (const Row& row : Rows::rows())
+            if (name == row.className) return row;
+        return kNone;
+    }
+    ZkRxClass* getObjectClass() const override {
+        const char* name = shape().memberClass;
+        return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
+    }
+    ZkRxClass* getDisplayPropsClass() const override {
+        const char* name = shape().propsClass;
+        return name ? tevbRepClassNamed(name) : nullptr;
+    }
+    // A member of the family: its id and its style's; a style of the family; a system
+    // definition of the family's class; nothing for anything else.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override {
+        const Row& s = shape();
+        tevbCollectFamilyPropsOwners(obj, s.memberClass, s.styleClass, s.systemClass,
+                                     &Rows::styleIdOf, ids, names);
+    }
+
+protected:
+    TevbFamilyRepOf() = default;
+};
+
+// The declaration of a table row's class: BASE is the family's representation template over the
+// row's generic kind.
+#define TEVB_FAMILY_REP_DECLARE(CLASS, BASE)                                                       \
+    class CLASS : public BASE {                                                                    \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        CLASS();                                                                                   \
+        TEV_DECLARE_FILING();                                                                      \
+    };
 
 // The definition of a table row's class: creation, the compatible representations of its row
 // (shapeNamed(name)->compatible) set on construction, and filing of the version word only.

@@ -39,12 +39,19 @@ bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
                         const ZkRxClass* cls);
 // Counts one error fixed.
 void tevbCountFixed(TevAuditInfo* info);
-// The check above; when fixing, fallback is handed to set and counted fixed when set answers 0.
-template <class Setter>
+// The check above; when fixing, the id fallback() answers is handed to set and counted fixed
+// when set answers 0. fallback is asked only when fixing: finding a dictionary's default can add
+// the default entry to the drawing, which an audit that only reports must not do.
+template <class Fallback, class Setter>
 void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
-                        const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
-    if (tevbReferenceToFix(info, owner, id, cls) && set(fallback) == Zkad::eOk)
+                        const ZkRxClass* cls, Fallback fallback, Setter set) {
+    if (tevbReferenceToFix(info, owner, id, cls) && set(fallback()) == Zkad::eOk)
         tevbCountFixed(info);
+}
+// A setter that takes no null id: a drawing without a default replaces nothing (and counts no
+// fix).
+template <class Setter> auto tevbUnlessNull(Setter set) {
+    return [set](const ZkDbObjectId& id) { return id.isNull() ? Zkad::eNullObjectId : set(id); };
 }
 
 // A block reference of owner (null allowed) checked: reported under the block reference label

@@ -36,6 +36,10 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
     return view;
 }
 
+bool tevbViewAlongZ(const TevDrawContext& ctx) {
+    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
 std::string tevbViewKindDisplayName(TevbViewKind kind) {
     switch (kind) {
     case TevbViewKind::kOneLine:

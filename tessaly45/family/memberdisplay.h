@@ -87,6 +87,9 @@ struct TevbBodyDrawView {
     bool usePlanGraphics = false;
 };
 TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, int orientation);
+// True when the context's view direction is +Z (within the host's tolerance): where a member's
+// flat draw modes draw its curves flat.
+bool tevbViewAlongZ(const TevDrawContext& ctx);
 
 // The representation of one member class (Member) drawn with per-draw data of class Data (a
 // TevbMemberDrawData). The family derives from it, names TevDbDispRep as its runtime parent,

@@ -29,10 +29,6 @@ struct DrawRules {
 // A view definition that names no shape serves every shape.
 constexpr int32_t kAnyShape = -3;
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, kTevbTolerance);
-}
-
 // The size of a block for scaling: the extents of every entity in it, invisible ones included
 // (a symbol's invisible outline sets its size), each axis 1 when empty or flat.
 ZkGeVector3d blockSize(const std::vector<ZkDbObjectId>& ids) {
@@ -45,14 +41,14 @@ ZkGeVector3d blockSize(const std::vector<ZkDbObjectId>& ids) {
     ZkGeVector3d size(1.0, 1.0, 1.0);
     if (all.isEmpty()) return size;
     const ZkGeVector3d d = all.maxPoint - all.minPoint;
-    if (!isZero(d.x)) size.x = d.x;
-    if (!isZero(d.y)) size.y = d.y;
-    if (!isZero(d.z)) size.z = d.z;
+    if (!tevbIsZero(d.x)) size.x = d.x;
+    if (!tevbIsZero(d.y)) size.y = d.y;
+    if (!tevbIsZero(d.z)) size.z = d.z;
     return size;
 }
 
 double orOne(double factor) {
-    return isZero(factor) ? 1.0 : factor;
+    return tevbIsZero(factor) ? 1.0 : factor;
 }
 
 // An entity's own linetype, if it names one rather than following its layer or block.
@@ -72,7 +68,7 @@ void drawBlock(TevDrawContext* ctx, const ZkDbObjectId& blockId, const TevbMvPar
     block.close();
 
     ZkGeMatrix3d m = placement;
-    if (!isZero(rotation)) m = m * ZkGeMatrix3d::rotation(rotation, ZkGeVector3d::kZAxis);
+    if (!tevbIsZero(rotation)) m = m * ZkGeMatrix3d::rotation(rotation, ZkGeVector3d::kZAxis);
 
     const ZkGeVector3d size = blockSize(ids);
     ZkGeScale3d scale;

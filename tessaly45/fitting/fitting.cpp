@@ -2,6 +2,7 @@
 #include "tevbase/samevalue.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -55,10 +56,6 @@ constexpr int kLabelLining = 534;
 constexpr int kLabelConnectionPoint = 587;
 // The string the generic fitting's automation identifier is parsed from.
 constexpr int kFittingClassIdString = 32;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -662,51 +659,49 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     takeoffs_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (takeoffs_.isStartItem(g)) {
-                    filer->pushBackItem();
-                    return takeoffs_.dxfInFields(filer);
-                }
-                if (joints_.dxfIn(g)) return Zkad::eOk;
-                switch (g.groupCode) {
-                case 10:
-                    frameOrigin_ = g.point;
-                    break;
-                case 11:
-                    frameX_ = g.point.asVector();
-                    break;
-                case 12:
-                    frameY_ = g.point.asVector();
-                    break;
-                case 13:
-                    frameZ_ = g.point.asVector();
-                    break;
-                case 43:
-                    setInsulationThickness(g.real);
-                    break;
-                case 44:
-                    setLiningThickness(g.real);
-                    break;
-                case 64:
-                    setCurveAligned(g.integer == 1);
-                    break;
-                case 65:
-                    // Unchanged is refused by the setter and keeps what was read.
-                    setUsesTakeoffDefinition(g.integer == 1);
-                    break;
-                case 345:
-                    defId_ = g.id;
-                    break;
-                case 346:
-                    takeoffDefId_ = g.id;
-                    break;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-                return Zkad::eOk;
-            });
+    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (takeoffs_.isStartItem(g)) {
+                filer->pushBackItem();
+                return takeoffs_.dxfInFields(filer);
+            }
+            if (joints_.dxfIn(g)) return Zkad::eOk;
+            switch (g.groupCode) {
+            case 10:
+                frameOrigin_ = g.point;
+                break;
+            case 11:
+                frameX_ = g.point.asVector();
+                break;
+            case 12:
+                frameY_ = g.point.asVector();
+                break;
+            case 13:
+                frameZ_ = g.point.asVector();
+                break;
+            case 43:
+                setInsulationThickness(g.real);
+                break;
+            case 44:
+                setLiningThickness(g.real);
+                break;
+            case 64:
+                setCurveAligned(g.integer == 1);
+                break;
+            case 65:
+                // Unchanged is refused by the setter and keeps what was read.
+                setUsesTakeoffDefinition(g.integer == 1);
+                break;
+            case 345:
+                defId_ = g.id;
+                break;
+            case 346:
+                takeoffDefId_ = g.id;
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
         });
     if (es != Zkad::eOk) return es;
     return filer->filerStatus();
@@ -769,8 +764,8 @@ void TevbImpFitting::list(TevListWriter& out) const {
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
         out.item(text(kLabelConnectionPoint), pointText(p));
-    if (!isZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
-    if (!isZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
+    if (!tevbIsZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
+    if (!tevbIsZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
     if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());
 }
 
@@ -949,12 +944,8 @@ Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirect
     imp->resetPlanCache(viewDirection);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {

@@ -99,18 +99,6 @@ ZkGeVector3d connectionXDirection(double rotation, const ZkGeVector3d& direction
     return x;
 }
 
-// Trims a line segment or circular arc to [from, to] of its parameter.
-void trimCurve(ZkGeCurve3d& curve, double from, double to) {
-    if (curve.type() == ZkGe::kLineSeg3d) {
-        auto& line = static_cast<ZkGeLineSeg3d&>(curve);
-        const ZkGePoint3d a = line.evalPoint(from);
-        const ZkGePoint3d b = line.evalPoint(to);
-        line.set(a, b);
-    } else if (curve.type() == ZkGe::kCircArc3d) {
-        static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
-    }
-}
-
 bool hasNumber(const TevbDbFittingDef* def, int32_t n) {
     std::vector<int32_t> numbers;
     if (def->getConnectionNumbers(numbers) != Zkad::eOk) return false;
@@ -502,17 +490,17 @@ void cutSegmentCurves(const TevbDbFittingDef& def, const ZkGeMatrix3d& m,
             if (c->isOn(points[k], t) && t >= lo - kSmall && t <= hi + kSmall) {
                 found = true;
                 t = std::min(std::max(t, lo), hi);
-                trimCurve(*c, lo, t);
+                tevbTrimPathCurve(*c, lo, t);
                 curves.push_back(std::move(c));
                 if (k + 1 == n) {
                     std::unique_ptr<ZkGeCurve3d> rest = placed(j);
-                    trimCurve(*rest, t, hi);
+                    tevbTrimPathCurve(*rest, t, hi);
                     curves.push_back(std::move(rest));
                 }
                 lo = t;
             } else if (k + 1 == n) {
                 found = true;
-                trimCurve(*c, lo, hi);
+                tevbTrimPathCurve(*c, lo, hi);
                 curves.push_back(std::move(c));
             }
         }

@@ -37,10 +37,6 @@ constexpr double kDefaultLegFactor = 1.5;
 // What a nearest-connection search starts from.
 constexpr double kFarAway = 1e9;
 
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
-
 std::string moduleText(int id) {
     return tevLoadString(tevbResourceModule(), id);
 }
@@ -336,7 +332,7 @@ Zkad::ErrorStatus TevbImpFittingDef::computeBoundBlock(ZkGeBoundBlock3d& block) 
         high = ZkGePoint3d(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
     }
     // A flat extent becomes 1, so that the block always has a volume.
-    auto extent = [](double d) { return isZero(d) ? 1.0 : d; };
+    auto extent = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(low, ZkGeVector3d(extent(high.x - low.x), 0, 0),
               ZkGeVector3d(0, extent(high.y - low.y), 0),
               ZkGeVector3d(0, 0, extent(high.z - low.z)));
@@ -476,7 +472,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getConnectionFrame(int32_t number, ZkDbObje
     direction = frame_ * local;
     const double rotation = atEnd ? s->getEndRotation() : s->getStartRotation();
     ZkGeVector3d x = ZkGeVector3d::kXAxis;
-    if (!isZero(rotation)) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    if (!tevbIsZero(rotation)) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
     xDirection = frame_ * (tevMatrixFromNormal(local) * x);
 
     TevbDbDictRecord* style = nullptr;

@@ -50,10 +50,6 @@ double pieceKeyCode(int cell) {
 // Where a nearest-neighbour search starts from.
 constexpr double kFarAway = 1e10;
 
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
-
 bool validKind(int kind) {
     return kind >= 0 && kind <= 2;
 }
@@ -318,7 +314,7 @@ bool hasIntersectionCut(const TevbGeCurveSweep& s) {
 } // namespace
 
 Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thickness, bool lining) {
-    if (isZero(thickness) || !body) return Zkad::eInvalidInput;
+    if (tevbIsZero(thickness) || !body) return Zkad::eInvalidInput;
     const ZkGeMatrix3d identity;
     for (int32_t i = 0; i < segments_.count(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
@@ -326,7 +322,7 @@ Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thick
         const double t = segmentThickness(*this, *s, i, thickness);
         if (!lining && !(t > 0.0)) continue;
         std::unique_ptr<TevbGeCurveSweep> cut;
-        if (hasIntersectionCut(*s) && !(lining && isZero(t))) copySegmentWithEndCuts(cut, i, t);
+        if (hasIntersectionCut(*s) && !(lining && tevbIsZero(t))) copySegmentWithEndCuts(cut, i, t);
         const TevbGeCurveSweep& used = cut ? *cut : *s;
         Zkad::ErrorStatus es =
             tevbAddSweepBody(body, kSweepSolid, bodyDatabase(), used, identity, t);
@@ -337,7 +333,7 @@ Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thick
 
 Zkad::ErrorStatus TevbImpFittingDef::shellBody(Facetmodeler::Body& body, double thickness,
                                                bool lining) {
-    if (isZero(thickness)) return Zkad::eInvalidInput;
+    if (tevbIsZero(thickness)) return Zkad::eInvalidInput;
     const ZkGeMatrix3d identity;
     for (int32_t i = 0; i < segments_.count(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
@@ -345,7 +341,7 @@ Zkad::ErrorStatus TevbImpFittingDef::shellBody(Facetmodeler::Body& body, double 
         const double t = segmentThickness(*this, *s, i, thickness);
         if (!lining && !(t > 0.0)) continue;
         std::unique_ptr<TevbGeCurveSweep> cut;
-        if (hasIntersectionCut(*s) && !(lining && isZero(t))) copySegmentWithEndCuts(cut, i, t);
+        if (hasIntersectionCut(*s) && !(lining && tevbIsZero(t))) copySegmentWithEndCuts(cut, i, t);
         const TevbGeCurveSweep& used = cut ? *cut : *s;
         try {
             Facetmodeler::Body piece;
@@ -402,7 +398,7 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
     kernelCount = 0;
     facetCount = 0;
     if (!kernelBody) return Zkad::eInvalidInput;
-    const bool cacheable = kind == 1 || (kind == 0 && isZero(thickness));
+    const bool cacheable = kind == 1 || (kind == 0 && tevbIsZero(thickness));
     const int facetCell = kind == 1 ? kPieceFacetKind1 : kPieceFacetKind0;
     const int kernelCell = kind == 1 ? kPieceKernelKind1 : kPieceKernelKind0;
     auto pieceKey = [&](int cell) {
@@ -450,7 +446,7 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
         if (thickness > 0.0 && s->isFlagBit3())
             t = std::max(0.0, getNeighbourWidthOffset(i, thickness));
         std::unique_ptr<TevbGeCurveSweep> cut;
-        if (!isZero(t) && hasIntersectionCut(*s)) copySegmentWithEndCuts(cut, i, t);
+        if (!tevbIsZero(t) && hasIntersectionCut(*s)) copySegmentWithEndCuts(cut, i, t);
         const TevbGeCurveSweep& used = cut ? *cut : *s;
         try {
             if (used.isExplicitPlacement() && kind != 2) {

@@ -27,10 +27,6 @@ namespace {
 // Parameter intervals are taken with this tolerance.
 constexpr double kIntervalTolerance = 1e-12;
 
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
-
 bool isLine(const ZkGeCurve3d* c) {
     return c && c->isKindOf(ZkGe::kLineSeg3d);
 }
@@ -122,7 +118,7 @@ Zkad::ErrorStatus TevbDbFittingDef::setSegmentOnImp(TevbImpFittingDef* imp,
         if (placesFrame) {
             ZkGeVector3d y = up.crossProduct(d);
             ZkGeVector3d x = d, z = up;
-            if (y.isZeroLength() || !isZero(d.dotProduct(up))) {
+            if (y.isZeroLength() || !tevbIsZero(d.dotProduct(up))) {
                 y = d.perpVector();
                 z = x.crossProduct(y);
             }

@@ -179,6 +179,11 @@ const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
     return kShapes;
 }
 
+ZkDbObjectId TevbFittingRepRows::styleIdOf(const ZkDbObject* fitting) {
+    const TevbImpFitting* imp = TevbDbFitting::cast(fitting)->getImpForRead();
+    return imp ? imp->getStyleId() : ZkDbObjectId();
+}
+
 const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists() {
     static const std::vector<TevbFittingRepresentationList> kLists{
         {"TevbDbDuctFitting",
@@ -400,36 +405,6 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
 
 // ---------------------------------------------------------------------------------------------
 // The template
-
-template <class Kind> const TevbFittingRepShape& TevbFittingRepOf<Kind>::shape() const {
-    static const TevbFittingRepShape kNone{};
-    const TevbFittingRepShape* s = shapeNamed(this->isA()->name());
-    return s ? *s : kNone;
-}
-
-template <class Kind> ZkRxClass* TevbFittingRepOf<Kind>::getObjectClass() const {
-    const char* name = shape().fittingClass;
-    return name ? classNamed(name) : Kind::getObjectClass();
-}
-
-template <class Kind> ZkRxClass* TevbFittingRepOf<Kind>::getDisplayPropsClass() const {
-    const char* name = shape().propsClass;
-    return name ? classNamed(name) : nullptr;
-}
-
-template <class Kind>
-void TevbFittingRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                       std::vector<ZkDbObjectId>& ids,
-                                                       std::vector<std::string>& names) const {
-    const TevbFittingRepShape& s = shape();
-    tevbCollectFamilyPropsOwners(
-        obj, s.fittingClass, s.styleClass, s.systemClass,
-        [](const ZkDbObject* fitting) {
-            const TevbImpFitting* imp = TevbDbFitting::cast(fitting)->getImpForRead();
-            return imp ? imp->getStyleId() : ZkDbObjectId();
-        },
-        ids, names);
-}
 
 template <class Kind>
 void TevbFittingRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataFitting* data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/familyrecord.h"
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/fitting/fittingdisp.h"
 
 #include <string>
@@ -30,7 +31,7 @@ class TevbImpFitting;
 struct TevbFittingRepShape {
     const char* className;
     const char* propsClass;   // the display properties it draws with
-    const char* fittingClass; // the fittings it draws
+    const char* memberClass;  // the fittings it draws
     const char* styleClass;   // their style class
     const char* systemClass;  // their system definition class
     TevbDomain family;
@@ -40,6 +41,12 @@ struct TevbFittingRepShape {
     bool hatch;
 };
 const std::vector<TevbFittingRepShape>& tevbFittingRepShapes();
+// The table, for the representation template.
+struct TevbFittingRepRows {
+    using Row = TevbFittingRepShape;
+    static const std::vector<Row>& rows() { return tevbFittingRepShapes(); }
+    static ZkDbObjectId styleIdOf(const ZkDbObject* fitting);
+};
 
 // The representations each fitting class is drawn with, by class name, in the order the
 // display configuration takes them from (as the runs' lists, rundisplays.h): duct and cable tray
@@ -86,31 +93,14 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
                                                 int32_t code, double spacing);
 
 // The classes of the table, each declared the same way.
-template <class Kind> class TevbFittingRepOf;
-
-#define TEVB_FITTING_REP(CLASS, KIND)                                                              \
-    class CLASS : public TevbFittingRepOf<KIND> {                                                  \
-        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        CLASS();                                                                                   \
-        TEV_DECLARE_FILING();                                                                      \
-    };
+#define TEVB_FITTING_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFittingRepOf<KIND>)
 
 // The representation that adds the component brackets to a generic kind.
-template <class Kind> class TevbFittingRepOf : public Kind {
+template <class Kind> class TevbFittingRepOf : public TevbFamilyRepOf<Kind, TevbFittingRepRows> {
 public:
-    // The row of the concrete class.
-    const TevbFittingRepShape& shape() const;
+    using TevbFamilyRepOf<Kind, TevbFittingRepRows>::shape;
 
     int getMinimumVersion() const override { return shape().firstVersion; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    // A fitting of the family: its id and its style's; a style of the family; a system
-    // definition of the family's class; nothing for anything else.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
 
     void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
     void drawFittingGraphics(TevbDispRepTDataFitting* data) override;

@@ -5,6 +5,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/dwgwalk.h"
@@ -23,10 +24,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbFittingStyle, TevbDbDictRecord, &TevbDbFittingSty
 namespace {
 
 constexpr const char* kRecordsName = "TEVB_FITTING_STYLE";
-
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
 
 } // namespace
 
@@ -69,19 +66,19 @@ Zkad::ErrorStatus TevbImpFittingStyle::setFittingType(uint16_t type) {
 }
 
 double TevbImpFittingStyle::getDimension1() const {
-    return isZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
+    return tevbIsZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
 }
 
 double TevbImpFittingStyle::getDimension2() const {
-    return isZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
+    return tevbIsZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
 }
 
 double TevbImpFittingStyle::getDimension3() const {
-    return isZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
+    return tevbIsZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
 }
 
 double TevbImpFittingStyle::getDimension4() const {
-    return isZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
+    return tevbIsZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setDimension1(double value) {
@@ -242,15 +239,8 @@ Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-        if (es != Zkad::eOk) return es;
-    } else {
-        es = tevDwgOutEmbedded(io.filer(), *self.data());
-        if (es != Zkad::eOk) return es;
-    }
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    if (es != Zkad::eOk) return es;
     es = io.fields(self.records_);
     if (es != Zkad::eOk) return es;
     for (auto& d : self.dimensions_)

@@ -20,3 +20,13 @@ public:
         return Zkad::eOk;
     }
 };
+
+// The runtime classes of a multi-segment family F (the member and its style with their
+// implementations, on the multi-segment classes) and its style dictionary
+// "TEVB_<TYPE_WORD>_STYLES", matching their rows in the module's class list.
+#define TEVB_DEFINE_CHAIN_FAMILY_CLASSES(F, TYPE_WORD)                                             \
+    TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
+    TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create) \
+    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)

@@ -25,11 +25,7 @@
 
 // The runtime classes of the families, matching their rows in the module's class list.
 #define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ...)                                      \
-    TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
-    TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create) \
-    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)
+    TEVB_DEFINE_CHAIN_FAMILY_CLASSES(F, TYPE_WORD)
 #include "tessaly45/flex/customfittingfamilies.def"
 
 namespace {

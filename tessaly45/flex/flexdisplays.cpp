@@ -1,5 +1,6 @@
 #include "tessaly45/flex/flexdisplays.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/customfittings.h"
@@ -45,17 +46,6 @@ const TevbFlexRepShape* shapeNamed(const std::string& name) {
     return nullptr;
 }
 
-// The style of a flexible run or custom fitting.
-ZkDbObjectId flexStyleId(const ZkDbObject* obj) {
-    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
-    return imp ? imp->getStyleId() : ZkDbObjectId();
-}
-
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
                                   const TevbDispRepTDataMultiSegment* data) {
@@ -95,12 +85,12 @@ bool plain(const TevbDispRepTDataMultiSegment* data) {
 
 bool insulated(const TevbDispRepTDataMultiSegment* data) {
     const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !isZero(imp->getInsulationThickness());
+    return imp && !tevbIsZero(imp->getInsulationThickness());
 }
 
 bool lined(const TevbDispRepTDataMultiSegment* data) {
     const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !isZero(imp->getLiningThickness());
+    return imp && !tevbIsZero(imp->getLiningThickness());
 }
 
 // A pair of haloed-line components: the visible lines of the kind in the first, the hidden
@@ -134,11 +124,11 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const TevProfile* profile = run->getStartProfile(0);
     if (!profile || profile->isEmpty()) return;
     double spacing = doubleLine ? run->getDoubleLineSpacing() : run->getSingleLineSpacing();
-    if (isZero(spacing)) spacing = tevDrawingScale(ctx->database());
+    if (tevbIsZero(spacing)) spacing = tevDrawingScale(ctx->database());
     const double width = profile->width();
     const double height = profile->height();
-    if (isZero(width)) return;
-    const bool alongZ = ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    if (tevbIsZero(width)) return;
+    const bool alongZ = tevbViewAlongZ(*ctx);
     const bool flat = data->drawMode == 2 && alongZ;
     const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;
     const ZkGeVector3d up = ctx->modelTransform() * ctx->viewDirection();
@@ -173,6 +163,12 @@ template <class Kind> constexpr bool kModel = std::is_same_v<Kind, TevbDbDispRep
 
 const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
     return kShapes;
+}
+
+ZkDbObjectId TevbFlexRepRows::styleIdOf(const ZkDbObject* obj) {
+    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
+    return imp ? imp->getStyleId() : ZkDbObjectId();
 }
 
 const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
@@ -212,7 +208,7 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const TevbFlexRepShape* row = nullptr;
     for (const TevbFlexRepShape& s : kShapes) {
         ZkRxClass* repClass = tevbRepClassNamed(s.className);
-        ZkRxClass* memberClass = tevbRepClassNamed(s.flexClass);
+        ZkRxClass* memberClass = tevbRepClassNamed(s.memberClass);
         if (repClass && memberClass && owner->isA() == memberClass &&
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
@@ -224,7 +220,7 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const TevbServiceState* state = tevbServiceState();
     if (state && !state->drawModeOverride && state->planCacheInUse) {
         std::vector<ZkRxClass*> used;
-        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->flexClass), used) &&
+        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->memberClass), used) &&
             std::find(used.begin(), used.end(), repClass) == used.end())
             return nullptr;
     }
@@ -283,31 +279,6 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
 
 // ---------------------------------------------------------------------------------------------
 // The template
-
-template <class Kind> const TevbFlexRepShape& TevbFlexRepOf<Kind>::shape() const {
-    static const TevbFlexRepShape kNone{};
-    const TevbFlexRepShape* s = shapeNamed(this->isA()->name());
-    return s ? *s : kNone;
-}
-
-template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getObjectClass() const {
-    const char* name = shape().flexClass;
-    return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
-}
-
-template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getDisplayPropsClass() const {
-    const char* name = shape().propsClass;
-    return name ? tevbRepClassNamed(name) : nullptr;
-}
-
-template <class Kind>
-void TevbFlexRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                    std::vector<ZkDbObjectId>& ids,
-                                                    std::vector<std::string>& names) const {
-    const TevbFlexRepShape& s = shape();
-    tevbCollectFamilyPropsOwners(obj, s.flexClass, s.styleClass, s.systemClass, &flexStyleId, ids,
-                                 names);
-}
 
 template <class Kind>
 void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {

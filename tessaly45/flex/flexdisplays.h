@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/flex/multisegmentdisp.h"
 
 // The display representations of flexible ducts and pipes and of duct and pipe custom fittings:
@@ -20,7 +21,7 @@
 struct TevbFlexRepShape {
     const char* className;
     const char* propsClass;  // the display properties it draws with
-    const char* flexClass;   // the runs it draws
+    const char* memberClass; // the runs it draws
     const char* styleClass;  // their style class
     const char* systemClass; // their system definition class
     const char* compatible;  // the representations it is compatible with (';'-separated), or null
@@ -28,6 +29,13 @@ struct TevbFlexRepShape {
     bool custom;             // custom fittings
 };
 const std::vector<TevbFlexRepShape>& tevbFlexRepShapes();
+// The table, for the representation template.
+struct TevbFlexRepRows {
+    using Row = TevbFlexRepShape;
+    static const std::vector<Row>& rows() { return tevbFlexRepShapes(); }
+    // The style of a flexible run or custom fitting (also a null style).
+    static ZkDbObjectId styleIdOf(const ZkDbObject* member);
+};
 
 // The representations each multi-segment class is drawn with, by class name, in the order the
 // display configuration takes them from (a view kind takes the first whose display name is the
@@ -41,30 +49,12 @@ struct TevbFlexRepresentationList {
 };
 const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists();
 
-template <class Kind> class TevbFlexRepOf;
-
-#define TEVB_FLEX_REP(CLASS, KIND)                                                                 \
-    class CLASS : public TevbFlexRepOf<KIND> {                                                     \
-        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        CLASS();                                                                                   \
-        TEV_DECLARE_FILING();                                                                      \
-    };
+#define TEVB_FLEX_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFlexRepOf<KIND>)
 
 // The representation that adds the component brackets to a generic multi-segment kind.
-template <class Kind> class TevbFlexRepOf : public Kind {
+template <class Kind> class TevbFlexRepOf : public TevbFamilyRepOf<Kind, TevbFlexRepRows> {
 public:
-    // The row of the concrete class.
-    const TevbFlexRepShape& shape() const;
-
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    // A run of the family: its id and its style's (also a null style); a style of the family; a
-    // system definition of the family's class; nothing for anything else.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
+    using TevbFamilyRepOf<Kind, TevbFlexRepRows>::shape;
 
     void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
     void drawSegments(TevbDispRepTDataMultiSegment* data) override;

@@ -10,6 +10,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -35,12 +36,7 @@
 #include "tessaly45/family/familyshell.inc"
 
 // The runtime classes of the families, matching their rows in the module's class list.
-#define TEVB_FLEX_FAMILY(F, DOMAIN, TYPE_WORD, ...)                                                \
-    TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
-    TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create) \
-    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)
+#define TEVB_FLEX_FAMILY(F, DOMAIN, TYPE_WORD, ...) TEVB_DEFINE_CHAIN_FAMILY_CLASSES(F, TYPE_WORD)
 #include "tessaly45/flex/flexfamilies.def"
 
 namespace {
@@ -236,12 +232,10 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::copyOwn(const TevbImpFlexRunStyle& other)
 }
 
 template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRunStyle::walkOwn(S& self, Io& io) {
-    Zkad::ErrorStatus es;
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    if (es != Zkad::eOk) return es;
+    // Version-30 styles carried the flex pattern values that now belong to each run.
     if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-        if (es != Zkad::eOk) return es;
-        // Version-30 styles carried the flex pattern values that now belong to each run.
         if (io.version() == 30) {
             uint16_t pattern = 0;
             double spacing = 0.0;
@@ -250,9 +244,6 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRunStyle::walkOwn(S& s
             io.uint16(pattern);
             io.real(spacing);
         }
-    } else {
-        es = tevDwgOutEmbedded(io.filer(), *self.partData_);
-        if (es != Zkad::eOk) return es;
     }
     return io.status();
 }

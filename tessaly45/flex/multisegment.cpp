@@ -616,45 +616,43 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 43:
-                    return setInsulationThickness(g.real);
-                case 44:
-                    return setLiningThickness(g.real);
-                case 63:
-                    connected_ = g.integer == 1;
-                    return Zkad::eOk;
-                case 64:
-                    return setCoordinateSystemSet(g.integer == 1);
-                case 65:
-                    return setSolidUnion(g.integer == 1);
-                case 90:
-                    flags_ = static_cast<uint32_t>(g.integer);
-                    return Zkad::eOk;
-                case 91:
-                    startIndex_ = static_cast<uint32_t>(g.integer);
-                    return Zkad::eOk;
-                case 92:
-                    endIndex_ = static_cast<uint32_t>(g.integer);
-                    return Zkad::eOk;
-                case 343:
-                    startConnected_ = g.id;
-                    return Zkad::eOk;
-                case 344:
-                    endConnected_ = g.id;
-                    return Zkad::eOk;
-                default:
-                    break;
-                }
-                if (segments_.isStartItem(g)) {
-                    filer->pushBackItem();
-                    return segments_.dxfInFields(filer);
-                }
-                return Zkad::eEndOfObject;
-            });
+    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            switch (g.groupCode) {
+            case 43:
+                return setInsulationThickness(g.real);
+            case 44:
+                return setLiningThickness(g.real);
+            case 63:
+                connected_ = g.integer == 1;
+                return Zkad::eOk;
+            case 64:
+                return setCoordinateSystemSet(g.integer == 1);
+            case 65:
+                return setSolidUnion(g.integer == 1);
+            case 90:
+                flags_ = static_cast<uint32_t>(g.integer);
+                return Zkad::eOk;
+            case 91:
+                startIndex_ = static_cast<uint32_t>(g.integer);
+                return Zkad::eOk;
+            case 92:
+                endIndex_ = static_cast<uint32_t>(g.integer);
+                return Zkad::eOk;
+            case 343:
+                startConnected_ = g.id;
+                return Zkad::eOk;
+            case 344:
+                endConnected_ = g.id;
+                return Zkad::eOk;
+            default:
+                break;
+            }
+            if (segments_.isStartItem(g)) {
+                filer->pushBackItem();
+                return segments_.dxfInFields(filer);
+            }
+            return Zkad::eEndOfObject;
         });
     if (es != Zkad::eOk) return es;
     validate(false);
@@ -698,18 +696,13 @@ void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbImpMultiSegment::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbJoinedIdsValid(owner, {startConnected_, endConnected_}) ? Zkad::eOk
-                                                                       : Zkad::eReferenceInvalid;
+    return tevbValidateJoinedIds(ownerObject(), {startConnected_, endConnected_});
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbClearBadJoinedIds(*this, owner, {&startConnected_, &endConnected_}, fixes);
+    return tevbRepairJoinedIds(*this, ownerObject(), {&startConnected_, &endConnected_}, fixes);
 }
 
 void TevbImpMultiSegment::list(TevListWriter& out) const {

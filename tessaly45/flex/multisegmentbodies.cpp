@@ -6,6 +6,7 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -39,10 +40,6 @@
 namespace {
 
 constexpr double kSmall = 1e-8;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 bool visitingDependents() {
     const TevbServiceState* state = tevbServiceState();
@@ -125,7 +122,7 @@ Zkad::ErrorStatus reportFailure(const std::exception* e) {
 std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offset) {
     std::unique_ptr<TevProfile> profile;
     if (s.buildStartProfile(profile) != Zkad::eOk || !profile) return nullptr;
-    if (!isZero(offset)) {
+    if (!tevbIsZero(offset)) {
         std::unique_ptr<TevProfile> widened = tevbOffsetCircularProfile(*profile, offset);
         if (widened) profile = std::move(widened);
     }
@@ -521,13 +518,13 @@ static Zkad::ErrorStatus offsetSolid(TevbImpMultiSegment& chain, TevbAcisBody& b
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBody(TevbAcisBody& body) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return offsetSolid(*this, body, insulation_, kSolidInsulationCell, 2.0, 2u,
                        smoothBuildFailures_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBody(TevbAcisBody& body) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return offsetSolid(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_);
 }
 
@@ -584,7 +581,7 @@ bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body
 
 Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int32_t kind) {
     if (kind == 3) {
-        if (isZero(insulation_)) return Zkad::eInvalidInput;
+        if (tevbIsZero(insulation_)) return Zkad::eInvalidInput;
         return getFacetInsulationBody(body);
     }
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
@@ -695,13 +692,13 @@ static Zkad::ErrorStatus offsetFacet(TevbImpMultiSegment& chain, Facetmodeler::B
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getFacetInsulationBody(Facetmodeler::Body& body) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return offsetFacet(*this, body, insulation_, kFacetInsulationCell, 5.0, 16u,
                        smoothBuildFailures_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getFacetLiningBody(Facetmodeler::Body& body) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return offsetFacet(*this, body, -lining_, kFacetLiningCell, 6.0, 32u, smoothBuildFailures_);
 }
 
@@ -723,7 +720,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
     facetMade = false;
     int facetIndex = -1, solidIndex = -1;
     double facetCode = 0.0, solidCode = 0.0;
-    if (kind == 1 && isZero(offset)) {
+    if (kind == 1 && tevbIsZero(offset)) {
         facetIndex = kUnitedFacetCell, solidIndex = kUnitedSolidCell;
         facetCode = 8.0, solidCode = 11.0;
     } else if (kind == 0 && offset > kSmall) {

@@ -31,10 +31,6 @@ namespace {
 
 constexpr double kSmall = 1e-8;
 
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
-
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -51,7 +47,7 @@ int ownCode(int kind, double offset) {
     case 1:
         return 21;
     case 0:
-        return isZero(offset) ? 22 : (offset < 0.0 ? 23 : -1);
+        return tevbIsZero(offset) ? 22 : (offset < 0.0 ? 23 : -1);
     case 2:
         return 24;
     case TevbImpMultiSegment::kPatternKind:
@@ -189,7 +185,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         double spacing = 0.0;
         const int32_t pattern = haloedPattern(spacing);
         // A zero spacing is the drawing's annotation scale.
-        if (isZero(spacing)) spacing = db ? db->annotationScale() : 1.0;
+        if (tevbIsZero(spacing)) spacing = db ? db->annotationScale() : 1.0;
         const TevProfile* profile = getStartProfile(0);
         double width = 0.0;
         if (profile) {
@@ -234,12 +230,12 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
             es = getSolidUnflagged(solid);
         else if (kind == 2)
             es = getSolidFlagged(solid);
-        else if (kind == 0 && isZero(offset))
+        else if (kind == 0 && tevbIsZero(offset))
             es = getSolid(solid);
         else if (kind == 0 && offset > 0.0)
-            es = isZero(insulation_) ? Zkad::eInvalidInput : getSolidInsulationBody(solid);
+            es = tevbIsZero(insulation_) ? Zkad::eInvalidInput : getSolidInsulationBody(solid);
         else if (kind == 0)
-            es = isZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBody(solid);
+            es = tevbIsZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBody(solid);
         else
             es = Zkad::eInvalidInput;
         if (es == Zkad::eOk && solid.isNull()) es = Zkad::eInvalidInput;
@@ -453,13 +449,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawOwnHaloedLines(TevDrawContext* contex
 
 Zkad::ErrorStatus TevbImpMultiSegment::drawInsulationHaloedLines(TevDrawContext* context,
                                                                  bool visible) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawHaloedLines(context, 0, visible, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::drawLiningHaloedLines(TevDrawContext* context,
                                                              bool visible) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawHaloedLines(context, 0, visible, -lining_);
 }
 
@@ -513,11 +509,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawOwnBody(TevDrawContext* context) {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::drawInsulationBody(TevDrawContext* context) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawBody(context, 0, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::drawLiningBody(TevDrawContext* context) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawBody(context, 0, -lining_);
 }

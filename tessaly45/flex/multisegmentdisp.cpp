@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/flex/multisegment.h"
@@ -65,14 +66,6 @@ namespace {
 TevbImpMultiSegment* drawingMember(const TevbDispRepTDataMultiSegment* data) {
     const TevbDbMultiSegment* member = data ? data->member : nullptr;
     return member ? const_cast<TevbImpMultiSegment*>(member->getImpForRead()) : nullptr;
-}
-
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
-bool viewAlongZ(const TevDrawContext& ctx) {
-    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
 }
 
 TevbDispRepTDataMultiSegment* memberData(TevDispRepTData* data) {
@@ -309,7 +302,7 @@ void TevbDbDispRepMultiSegment::outlineCurves(TevbDispRepTDataMultiSegment* data
 void TevbDbDispRepMultiSegment::drawOutline(TevbDispRepTDataMultiSegment* data) {
     TevDrawContext* ctx = data->drawContext;
     if (!ctx) return;
-    const bool flat = (data->drawMode == 1 || data->drawMode == 2) && viewAlongZ(*ctx);
+    const bool flat = (data->drawMode == 1 || data->drawMode == 2) && tevbViewAlongZ(*ctx);
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     for (const auto& curve : curves)
@@ -363,7 +356,7 @@ int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
         }
         ZkGeMatrix3d frame = data->localToWorld;
         const int mode = data->drawMode;
-        if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+        if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
             ZkGePoint3d origin;
             ZkGeVector3d x, y, z;
             frame.getCoordSystem(origin, x, y, z);
@@ -382,7 +375,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return;
     const ZkGeVector3d view = ctx->viewDirection();
-    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     // The outlines of the end symbols, in the view plane.
     std::vector<ZkDb3dPolyline*> outlines;
     if (data->endSymbolsOn && data->viewIndex != 6) {
@@ -409,7 +402,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
                                                    : sweep->buildStartProfile(profile);
                 if (es != Zkad::eOk || !profile) continue;
                 const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
-                if (!isZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
+                if (!tevbIsZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
                 std::vector<ZkGePoint3d> points;
                 if (tevbProfileEdgesToPoints(*profile, points) != Zkad::eOk || points.size() < 3)
                     continue;
@@ -451,7 +444,7 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
         if (data->orientation == 3 || silhouetteOnly)
             solid->getSilhouetteCurves(ctx, true);
         else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
         return;
     }
 }
@@ -546,7 +539,7 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwo
 
 void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
     if (data->useCachedGraphics) {
         if (imp->drawInsulationBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
@@ -561,7 +554,7 @@ void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment
 
 void TevbDbDispRepMultiSegment2Line::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
     if (data->useCachedGraphics) {
         if (imp->drawLiningBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
@@ -581,7 +574,7 @@ void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegm
     if (kind == 2 && !imp->hasFlaggedSegments()) return;
     // The member's united body of the kind, seen in the view (cached along +Z).
     if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
-        isZero(offset))
+        tevbIsZero(offset))
         drawOutline(data);
 }
 
@@ -601,12 +594,12 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind:
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !isZero(imp->getInsulationThickness()))
+    if (imp && !tevbIsZero(imp->getInsulationThickness()))
         imp->drawInsulationHaloedLines(data->drawContext, false);
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !isZero(imp->getLiningThickness()))
+    if (imp && !tevbIsZero(imp->getLiningThickness()))
         imp->drawLiningHaloedLines(data->drawContext, false);
 }
 
@@ -631,7 +624,7 @@ void drawFacetShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment
                     bool insulation) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
-    if (isZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness())) return;
+    if (tevbIsZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness())) return;
     Facetmodeler::Body body;
     const Zkad::ErrorStatus es =
         insulation ? imp->getFacetInsulationBody(body) : imp->getFacetLiningBody(body);

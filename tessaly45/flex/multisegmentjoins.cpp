@@ -3,6 +3,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/multisegmentstyle.h"
@@ -24,22 +25,9 @@ namespace {
 // connector answers.
 bool joinedPoint(const TevbImpMultiSegment& chain, const ZkDbObjectId& id, uint32_t index,
                  int32_t ownConnector, ZkGePoint3d& point) {
-    if (id.isNull()) return false;
-    const auto connector = static_cast<int32_t>(index);
-    TevDbLayoutTool* tool = nullptr;
-    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) {
-        const Zkad::ErrorStatus asked = tevGetLayoutPoint(tool, connector, point);
-        tool->close();
-        return asked == Zkad::eOk;
-    }
-    if (es != Zkad::eWasOpenedForUndo) return false;
-    ZkDbEntity* held = tevObjectManagerEntity(id.database());
-    if (!held) return false;
-    if (held->objectId() != id) return chain.getConnectorPoint(ownConnector, point) == Zkad::eOk;
-    const auto* heldTool = TevDbLayoutTool::cast(held);
-    if (!heldTool || !held->assertReadEnabled()) return false;
-    return tevGetLayoutPoint(heldTool, connector, point) == Zkad::eOk;
+    return tevbJoinedConnectorPoint(
+               id, index, [&](ZkGePoint3d& p) { return chain.getConnectorPoint(ownConnector, p); },
+               point) == kTevbJoinedPoint;
 }
 
 } // namespace

@@ -26,10 +26,6 @@ constexpr int kNameTextRectangular2 = 235;
 constexpr int kMessageOpenPolyline = 220;
 constexpr int kMessagePlanArcPath = 221;
 
-bool isZero(double v) {
-    return tevbToleranceEqual(v, 0.0, kTevbTolerance);
-}
-
 ZkDbDatabase* drawingOrWorking(ZkDbDatabase* db) {
     return db ? db : zkdbWorkingDatabase();
 }
@@ -106,8 +102,8 @@ Zkad::ErrorStatus tevbProfileDefNameOfSize(std::string& name, double width, doub
 Zkad::ErrorStatus tevbAddNamedProfileDef(std::string& name, ZkDbObjectId& id, ZkDbDatabase* db,
                                          int kind, double width, double height, double nominalWidth,
                                          double nominalHeight) {
-    if (isZero(nominalWidth)) nominalWidth = width;
-    if (isZero(nominalHeight)) nominalHeight = height;
+    if (tevbIsZero(nominalWidth)) nominalWidth = width;
+    if (tevbIsZero(nominalHeight)) nominalHeight = height;
     tevbProfileDefNameOfSize(name, width, height, kind);
     std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(width, height, kind);
     return tevbAddProfileDef(id, name, shape.get(), db, kind, nominalWidth, nominalHeight);

@@ -11,12 +11,11 @@
 #include "zk/ge/matrix3d.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
-namespace {
-
-// The block's entities as the block holds them, each opened for read and closed again.
-template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visit visit) {
+bool tevbVisitBlockEntities(const ZkDbObjectId& blockId,
+                            const std::function<void(const ZkDbEntity&)>& visit) {
     ZkDbBlockTableRecord* block = nullptr;
     if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return false;
     const std::vector<ZkDbObjectId> ids = block->entityIds();
@@ -29,6 +28,8 @@ template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visi
     }
     return true;
 }
+
+namespace {
 
 // The blocks an id stands for: a part's or part definition's view blocks for the view, as its
 // kind answers them; a plain block (or an id that does not open) itself.
@@ -81,7 +82,7 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     ZkDbExtents box;
     bool opened = false;
     for (const ZkDbObjectId& block : blocks)
-        opened |= visitBlockEntities(block, [&](const ZkDbEntity& entity) {
+        opened |= tevbVisitBlockEntities(block, [&](const ZkDbEntity& entity) {
             ZkDbExtents extents;
             if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
             const ZkDbCurve* other = ZkDbCurve::cast(&entity);

@@ -3,10 +3,12 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+#include <functional>
 #include <vector>
 
 class TevDrawContext;
 class ZkDbCurve;
+class ZkDbEntity;
 class ZkDbObjectId;
 class ZkGeMatrix3d;
 
@@ -37,3 +39,9 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
                                               const ZkGeMatrix3d& placement,
                                               const TevDrawContext* context,
                                               const ZkGeScale3d& scale);
+
+// Hands each entity of the block to visit, as the block holds them, each opened for read and
+// closed again (an entity that does not open is passed over); false when the block does not
+// open.
+bool tevbVisitBlockEntities(const ZkDbObjectId& blockId,
+                            const std::function<void(const ZkDbEntity&)>& visit);

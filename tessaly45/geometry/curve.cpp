@@ -106,6 +106,17 @@ bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromC
     return true;
 }
 
+void tevbTrimPathCurve(ZkGeCurve3d& curve, double from, double to) {
+    if (curve.type() == ZkGe::kLineSeg3d) {
+        auto& line = static_cast<ZkGeLineSeg3d&>(curve);
+        const ZkGePoint3d a = line.evalPoint(from);
+        const ZkGePoint3d b = line.evalPoint(to);
+        line.set(a, b);
+    } else if (curve.type() == ZkGe::kCircArc3d) {
+        static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
+    }
+}
+
 ZkGePoint3d tevbCurveStartPoint(const ZkGeCurve3d& curve) {
     return curve.evalPoint(intervalOf(curve).lowerBound());
 }

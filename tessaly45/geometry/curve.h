@@ -74,6 +74,9 @@ ZkGePoint3d tevbCurveEndPoint(const ZkGeCurve3d& curve);
 ZkGePoint3d tevbCurveMidPoint(const ZkGeCurve3d& curve);
 // The length over the whole parameter interval.
 double tevbCurveLength(const ZkGeCurve3d& curve);
+// Trims a line segment or circular arc to [from, to] of its parameter; any other curve is left
+// as it is.
+void tevbTrimPathCurve(ZkGeCurve3d& curve, double from, double to);
 // The arc an arc becomes when its ends move (an end that follows a joined member): through the
 // new ends start and end and a middle point at the old sagitta (the distance from the old
 // chord's middle to the old middle point) from the new chord's middle, on the side the old arc

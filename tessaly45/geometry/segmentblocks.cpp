@@ -18,9 +18,6 @@ namespace {
 
 using Data = TevbCustomSegmentBlockData;
 
-bool isZero(double v) {
-    return std::fabs(v) <= kTevbTolerance;
-}
 double orOne(double factor) {
     return factor == 0.0 ? 1.0 : factor;
 }
@@ -119,9 +116,9 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
     if (mirrored) {
         // A mirrored axis of some size is flipped within the block's box: x -> min + max - x,
         // which keeps the block where it was (for a box from 0 this is size - x).
-        const bool mx = (f & Data::kMirrorX) && !isZero(size.x);
-        const bool my = (f & Data::kMirrorY) && !isZero(size.y);
-        const bool mz = (f & Data::kMirrorZ) && !isZero(size.z);
+        const bool mx = (f & Data::kMirrorX) && !tevbIsZero(size.x);
+        const bool my = (f & Data::kMirrorY) && !tevbIsZero(size.y);
+        const bool mz = (f & Data::kMirrorZ) && !tevbIsZero(size.z);
         const ZkGeVector3d span =
             box.isEmpty() ? ZkGeVector3d() : box.minPoint.asVector() + box.maxPoint.asVector();
         mirror.setToScaling(ZkGeScale3d(mx ? -1 : 1, my ? -1 : 1, mz ? -1 : 1));
@@ -135,7 +132,7 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
     const bool fitted = (f & (kFits | Data::kRepeat)) != 0;
     if (fitted) {
         double sx = 1, sy = 1, sz = 1;
-        if ((f & Data::kFitToLength) && !isZero(size.x)) {
+        if ((f & Data::kFitToLength) && !tevbIsZero(size.x)) {
             const double free = length - data.startInset - data.endInset;
             if (!repeat) {
                 sx = free / size.x;
@@ -149,8 +146,8 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
                 }
             }
         }
-        if ((f & Data::kFitToWidth) && !isZero(size.y)) sy = width / size.y;
-        if ((f & Data::kFitToHeight) && !isZero(size.z)) sz = height / size.z;
+        if ((f & Data::kFitToWidth) && !tevbIsZero(size.y)) sy = width / size.y;
+        if ((f & Data::kFitToHeight) && !tevbIsZero(size.z)) sz = height / size.z;
         if (f & Data::kProportional) {
             if (f & Data::kFitToLength)
                 sy = sx;

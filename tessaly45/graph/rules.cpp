@@ -128,13 +128,10 @@ Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevbRlRule::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                if (item.groupCode != 90) return Zkad::eEndOfObject;
-                return setMode(static_cast<int32_t>(item.integer));
-            });
-        });
+    return tevDxfInGroups<TevImpObj>(this, TevbRlRule::desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 90) return Zkad::eEndOfObject;
+        return setMode(static_cast<int32_t>(item.integer));
+    });
 }
 
 // A rule class's level files its version word and nothing else.

@@ -1,8 +1,11 @@
 #include "tessaly45/mvpart/device.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecord.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -72,10 +75,6 @@ constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
 TevClassId gDeviceStyleClassId{};
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -175,14 +174,14 @@ Zkad::ErrorStatus TevbImpElecPartBase::getElevatedExtents(ZkGeBoundBlock3d& bloc
     if (!ownerObject()) return Zkad::eInvalidInput;
     const Zkad::ErrorStatus es = getWorldExtents(block);
     if (es != Zkad::eOk) return es;
-    if (!isZero(elevation_))
+    if (!tevbIsZero(elevation_))
         block.transformBy(ZkGeMatrix3d::translation(normal().normal() * elevation_));
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::buildViewBlockBody(Facetmodeler::Body& body) const {
     const Zkad::ErrorStatus es = TevbImpMvPartBase::buildViewBlockBody(body);
-    if (es != Zkad::eOk || isZero(elevation_)) return es;
+    if (es != Zkad::eOk || tevbIsZero(elevation_)) return es;
     if (!ownerObject()) return Zkad::eInvalidInput;
     body.transform(
         Facetmodeler::Transf3d(ZkGeMatrix3d::translation(normal().normal() * elevation_)));
@@ -371,51 +370,44 @@ Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     localStale_ = true;
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 40:
-                    return setElevation(g.real);
-                case 9:
-                    return setDeviceText(g.text);
-                case 341:
-                    systemId_ = g.id;
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
+                                             [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                                                 switch (g.groupCode) {
+                                                 case 40:
+                                                     return setElevation(g.real);
+                                                 case 9:
+                                                     return setDeviceText(g.text);
+                                                 case 341:
+                                                     systemId_ = g.id;
+                                                     return Zkad::eOk;
+                                                 default:
+                                                     return Zkad::eEndOfObject;
+                                                 }
+                                             });
 }
 
-Zkad::ErrorStatus TevbImpDevice::audit(TevAuditInfo* info) {
+Zkad::ErrorStatus
+TevbImpElecPartBase::auditStyleAndSystem(TevAuditInfo* info, const ZkRxClass* styleClass,
+                                         ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
+                                         bool systemNeedsConnectors) {
     TevbImpMvPartBase::audit(info);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
-    const Zkad::ErrorStatus styleWhy =
-        tevCheckObjectReference(owner, getStyleId(), TevbDbDeviceStyle::desc(), false);
-    if (styleWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbDeviceStyle::desc()->name(), std::to_string(styleWhy));
-        if (info->fixErrors()) {
-            TevbDictDeviceStyle dict(owner->database());
-            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-            if (!id.isNull() && setStyleId(id) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
-    const Zkad::ErrorStatus systemWhy =
-        tevCheckObjectReference(owner, getSystemId(), TevbDbElecSystemDef::desc(), false);
-    if (systemWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbElecSystemDef::desc()->name(), std::to_string(systemWhy));
-        if (info->fixErrors()) {
-            TevbDictElecSystemDef dict(owner->database());
-            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-            if (!id.isNull() && setSystemId(id) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(
+        info, owner, getStyleId(), styleClass, [&] { return defaultStyle(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+    if (systemNeedsConnectors && getConnectionComponentCount() == 0) return Zkad::eOk;
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbElecSystemDef::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictElecSystemDef>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::audit(TevAuditInfo* info) {
+    return auditStyleAndSystem(info, TevbDbDeviceStyle::desc(),
+                               &tevbDictionaryDefault<TevbDictDeviceStyle>, false);
 }
 
 void TevbImpDevice::collectReferences(TevReferenceCollector& ids) const {
@@ -473,9 +465,9 @@ void TevbImpDevice::list(TevListWriter& out) const {
                      number == kFromCircuit ? fromCircuit : std::to_string(number));
         double voltage = -1.0;
         if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
-            !isZero(voltage + 1.0))
+            !tevbIsZero(voltage + 1.0))
             out.item(text(kLabelVoltage),
-                     isZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
+                     tevbIsZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
         double load = 0.0;
         if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
             out.item(text(kLabelLoad), fixed2(load));
@@ -537,7 +529,7 @@ void ensureVoltageDefinition(double voltage) {
     for (const ZkDbObjectId& id : dict.entryIds()) {
         TevbDbVoltageDefinition* def = nullptr;
         if (TevbDbVoltageDefinition::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        const bool match = def->getPhaseCount() == 1 && isZero(def->getVoltage() - voltage);
+        const bool match = def->getPhaseCount() == 1 && tevbIsZero(def->getVoltage() - voltage);
         def->close();
         if (match) return;
     }

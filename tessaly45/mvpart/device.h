@@ -40,6 +40,15 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
 
 protected:
+    // The part base's audit, then the style (of styleClass; when fixing, replaced by
+    // defaultStyle's answer) and the electrical system definition (the same with its
+    // dictionary's default), the latter only for a part with connectors when
+    // systemNeedsConnectors. A default is looked up only when fixing: an audit that only reports
+    // adds no default entry to the drawing.
+    Zkad::ErrorStatus auditStyleAndSystem(TevAuditInfo* info, const ZkRxClass* styleClass,
+                                          ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
+                                          bool systemNeedsConnectors);
+
     double elevation_ = 0.0;
     ZkGeBoundBlock3d localExtents_;
     bool localStale_ = true;

@@ -1,8 +1,10 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/member/layerkey.h"
 #include "tevbase/classification.h"
@@ -131,15 +133,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::convertUnits(const TevScaleData& data) {
 // One walk for both directions of the pattern's level.
 struct TevbPartStyleWalk {
     template <class Io> static Zkad::ErrorStatus walk(TevbImpPartStyleBase& self, Io& io) {
-        Zkad::ErrorStatus es;
-        if constexpr (Io::isReading()) {
-            // The record read replaces the one held only when it read whole.
-            es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-            if (es != Zkad::eOk) return es;
-        } else {
-            es = tevDwgOutEmbedded(io.filer(), *self.partData_);
-            if (es != Zkad::eOk) return es;
-        }
+        const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+        if (es != Zkad::eOk) return es;
         io.uint16(self.kind_);
         if constexpr (Io::isReading()) {
             if (io.ok()) self.dwgInExtra(io.filer(), io.version());
@@ -237,16 +232,11 @@ Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
     TevbImpMvPartBase::audit(info);
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
-    const Zkad::ErrorStatus why =
-        tevCheckObjectReference(owner, getStyleId(), TevbDbMvPartStyle::desc(), false);
-    if (why == Zkad::eOk) return Zkad::eOk;
-    tevAuditReport(info, owner, TevbDbMvPartStyle::desc()->name(), std::to_string(why));
-    if (info->fixErrors()) {
-        TevbDictMvPartStyle dict(owner->database());
-        const ZkDbObjectId fallback =
-            dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-        if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
-    }
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbMvPartStyle::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictMvPartStyle>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
     return Zkad::eOk;
 }
 

@@ -59,10 +59,6 @@ constexpr int32_t kAnyView = 6;
 
 TevClassId gPartClassId{};
 
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
-
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
 }
@@ -82,9 +78,9 @@ double annotationScale(const ZkDbDatabase* db) {
 
 // A block from a corner with edges along the axes; an edge of no length becomes 1.
 ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, ZkGeVector3d edges) {
-    if (isZero(edges.x)) edges.x = 1.0;
-    if (isZero(edges.y)) edges.y = 1.0;
-    if (isZero(edges.z)) edges.z = 1.0;
+    if (tevbIsZero(edges.x)) edges.x = 1.0;
+    if (tevbIsZero(edges.y)) edges.y = 1.0;
+    if (tevbIsZero(edges.z)) edges.z = 1.0;
     return ZkGeBoundBlock3d(min, ZkGeVector3d(edges.x, 0, 0), ZkGeVector3d(0, edges.y, 0),
                             ZkGeVector3d(0, 0, edges.z));
 }
@@ -94,7 +90,7 @@ ZkGeMatrix3d viewDefTransform(const TevbMvPartViewDef& view, double s) {
     ZkGeMatrix3d t;
     if (view.usesAnnotationScale()) {
         const double r = view.getReferenceScale();
-        t = ZkGeMatrix3d::scaling(isZero(r) ? s : s / r);
+        t = ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
         if (view.usesOwnScale()) t = t * scaling(view.getScale());
     } else if (view.usesOwnScale()) {
         t = scaling(view.getScale());
@@ -546,7 +542,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
             if (view->usesAnnotationScale() && !annotated) {
                 // The annotation factor counts once however many blocks follow it.
                 const double r = view->getReferenceScale();
-                const double c = isZero(r) ? s : s / r;
+                const double c = tevbIsZero(r) ? s : s / r;
                 total = ZkGeScale3d(total.sx * c, total.sy * c, total.sz * c);
                 annotated = true;
             }
@@ -556,11 +552,11 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
             }
         }
         const ZkGeScale3d& part = partScale_;
-        if (withPartScale && !isZero(part.sx - 1.0))
+        if (withPartScale && !tevbIsZero(part.sx - 1.0))
             total = ZkGeScale3d(total.sx * part.sx, total.sy * part.sy, total.sz * part.sz);
-        if (isZero(total.sx)) total.sx = 1.0;
-        if (isZero(total.sy)) total.sy = 1.0;
-        if (isZero(total.sz)) total.sz = 1.0;
+        if (tevbIsZero(total.sx)) total.sx = 1.0;
+        if (tevbIsZero(total.sy)) total.sy = 1.0;
+        if (tevbIsZero(total.sz)) total.sz = 1.0;
         const ZkGeMatrix3d t = m * scaling(total);
         for (int32_t i = 0; i < def.getConnectorCount(); ++i)
             if (const TevbMvPartConnector* c = def.getConnectorAt(i))
@@ -624,10 +620,10 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     }
     def->close();
     ZkGeVector3d edges = max - min;
-    if (isZero(edges.x)) edges.x = 1.0;
-    if (isZero(edges.y)) edges.y = 1.0;
-    if (isZero(edges.z)) edges.z = 1.0;
-    if (!isZero(partScale_.sx - 1.0)) {
+    if (tevbIsZero(edges.x)) edges.x = 1.0;
+    if (tevbIsZero(edges.y)) edges.y = 1.0;
+    if (tevbIsZero(edges.z)) edges.z = 1.0;
+    if (!tevbIsZero(partScale_.sx - 1.0)) {
         min = scaling(partScale_) * min;
         edges =
             ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy, edges.z * partScale_.sz);
@@ -923,42 +919,40 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     annotationBlocks_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (annotationBlocks_.isStartItem(g)) {
-                    filer->pushBackItem();
-                    return annotationBlocks_.dxfInFields(filer);
-                }
-                if (joints_.dxfIn(g)) return Zkad::eOk;
-                switch (g.groupCode) {
-                case 11:
-                    box1Min_ = g.point;
-                    break;
-                case 12:
-                    box1Max_ = g.point;
-                    break;
-                case 13:
-                    box2Min_ = g.point;
-                    break;
-                case 14:
-                    box2Max_ = g.point;
-                    break;
-                case 15:
-                    setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
-                    break;
-                case 64:
-                    setExtentsMode(static_cast<uint16_t>(g.integer));
-                    break;
-                case 92:
-                    // Kept as read; the getter answers 6 for anything outside 0 to 5.
-                    defaultView_ = static_cast<uint32_t>(g.integer);
-                    break;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-                return Zkad::eOk;
-            });
+    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (annotationBlocks_.isStartItem(g)) {
+                filer->pushBackItem();
+                return annotationBlocks_.dxfInFields(filer);
+            }
+            if (joints_.dxfIn(g)) return Zkad::eOk;
+            switch (g.groupCode) {
+            case 11:
+                box1Min_ = g.point;
+                break;
+            case 12:
+                box1Max_ = g.point;
+                break;
+            case 13:
+                box2Min_ = g.point;
+                break;
+            case 14:
+                box2Max_ = g.point;
+                break;
+            case 15:
+                setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
+                break;
+            case 64:
+                setExtentsMode(static_cast<uint16_t>(g.integer));
+                break;
+            case 92:
+                // Kept as read; the getter answers 6 for anything outside 0 to 5.
+                defaultView_ = static_cast<uint32_t>(g.integer);
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
         });
     if (es != Zkad::eOk) return es;
     int fixes = 0;
@@ -1096,12 +1090,8 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
     imp->resetPlanCache(ZkGeVector3d::kZAxis);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
@@ -60,13 +61,8 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep, &TevbDbDispRepMv
 
 namespace {
 
-constexpr double kTol = 1e-8;
 constexpr int kTwoLineName = 621;
 constexpr double kPi = 3.14159265358979323846;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kTol;
-}
 
 TevDispComp* makeComponent(int nameId, bool visible) {
     auto* c = new TevDispCompEnt;
@@ -104,7 +100,7 @@ ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
 
 // The uniform annotation scaling of a record with a reference scale r: s / r (s when r is 0).
 ZkGeMatrix3d annotationScaling(double s, double r) {
-    return ZkGeMatrix3d::scaling(isZero(r) ? s : s / r);
+    return ZkGeMatrix3d::scaling(tevbIsZero(r) ? s : s / r);
 }
 
 ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int column) {
@@ -204,7 +200,7 @@ std::vector<ZkGePoint3d> connectorProfileOutline(const TevbMvPartConnector& c,
     ZkGeMatrix2d centre;
     centre.setToTranslation(ZkGeVector2d(-(lo.x + hi.x) / 2.0, -(lo.y + hi.y) / 2.0));
     profile->transformBy(centre);
-    if (!isZero(c.getRotation())) profile->rotate(c.getRotation());
+    if (!tevbIsZero(c.getRotation())) profile->rotate(c.getRotation());
     tevbProfileEdgesToPoints(*profile, points);
     if (points.size() < 2) return {};
     for (ZkGePoint3d& p : points)
@@ -564,7 +560,7 @@ void TevbDbDispRepMvPartBase::liftByElevation(TevbDispRepTDataMvPartBase* data) 
     else if (const TevbDbPanel* panel = TevbDbPanel::cast(data->part))
         elevation = panel->getWiringElevation();
     const TevbImpMvPartBase* imp = partImp(data->part);
-    if (!imp || isZero(elevation)) return;
+    if (!imp || tevbIsZero(elevation)) return;
     data->placement =
         ZkGeMatrix3d::translation(imp->normal().normal() * elevation) * data->placement;
 }
@@ -753,7 +749,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
             block.close();
             ZkGeMatrix3d w = data->placement *
                              ZkGeMatrix3d::translation(a->getPosition() - ZkGePoint3d::kOrigin);
-            if (!isZero(a->getRotation()))
+            if (!tevbIsZero(a->getRotation()))
                 w = w * ZkGeMatrix3d::rotation(a->getRotation(), ZkGeVector3d::kZAxis);
             w = w * getAnnotationBlockTransform(data, i);
             if (data->drawKind == 2 && planView) {

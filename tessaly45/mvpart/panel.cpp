@@ -3,6 +3,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/member/layerkey.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -142,54 +143,31 @@ Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     localStale_ = true;
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 7:
-                    return setSecondaryName(g.text);
-                case 9:
-                    return setPanelName(g.text);
-                case 43:
-                    return setElevation(g.real);
-                case 44:
-                    return setSecondaryValue(g.real);
-                case 63:
-                    return setPanelCode(static_cast<uint16_t>(g.integer));
-                case 64:
-                    return setThreePhase(static_cast<int32_t>(g.integer));
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+    return tevDxfInGroups<TevbImpMvPartBase>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            switch (g.groupCode) {
+            case 7:
+                return setSecondaryName(g.text);
+            case 9:
+                return setPanelName(g.text);
+            case 43:
+                return setElevation(g.real);
+            case 44:
+                return setSecondaryValue(g.real);
+            case 63:
+                return setPanelCode(static_cast<uint16_t>(g.integer));
+            case 64:
+                return setThreePhase(static_cast<int32_t>(g.integer));
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
 }
 
 Zkad::ErrorStatus TevbImpPanel::audit(TevAuditInfo* info) {
-    TevbImpMvPartBase::audit(info);
-    ZkDbObject* owner = ownerObject();
-    if (!info || !owner) return Zkad::eOk;
-    const Zkad::ErrorStatus styleWhy =
-        tevCheckObjectReference(owner, getStyleId(), TevbDbPanelStyle::desc(), false);
-    if (styleWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbPanelStyle::desc()->name(), std::to_string(styleWhy));
-        TevbDictPanelStyle dict(owner->database());
-        const ZkDbObjectId id = defaultOf(dict);
-        if (info->fixErrors() && !id.isNull() && setStyleId(id) == Zkad::eOk) info->errorsFixed(1);
-    }
     // A panel without connectors has no system to check.
-    if (getConnectionComponentCount() == 0) return Zkad::eOk;
-    const Zkad::ErrorStatus systemWhy =
-        tevCheckObjectReference(owner, getSystemId(), TevbDbElecSystemDef::desc(), false);
-    if (systemWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, TevbDbElecSystemDef::desc()->name(), std::to_string(systemWhy));
-        TevbDictElecSystemDef dict(owner->database());
-        const ZkDbObjectId id = defaultOf(dict);
-        if (info->fixErrors() && !id.isNull() && setSystemId(id) == Zkad::eOk) info->errorsFixed(1);
-    }
-    return Zkad::eOk;
+    return auditStyleAndSystem(info, TevbDbPanelStyle::desc(),
+                               &tevbDictionaryDefault<TevbDictPanelStyle>, true);
 }
 
 void TevbImpPanel::list(TevListWriter& out) const {

@@ -6,6 +6,7 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/geometry/blockcrossings.h"
 #include "tevbase/layoutaccess.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
@@ -37,22 +38,6 @@ ZkGeMatrix3d scalingBy(const ZkGeScale3d& s) {
     return m;
 }
 
-// The block's entities, each opened for read and closed again; false when the block does not
-// open.
-template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visit visit) {
-    ZkDbBlockTableRecord* block = nullptr;
-    if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return false;
-    const std::vector<ZkDbObjectId> ids = block->entityIds();
-    block->close();
-    for (const ZkDbObjectId& id : ids) {
-        ZkDbEntity* entity = nullptr;
-        if (zkdbOpenObject(entity, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        visit(*entity);
-        entity->close();
-    }
-    return true;
-}
-
 // The block's base point and the box of its entities; false when it does not open or holds
 // nothing measurable.
 bool blockExtents(const ZkDbObjectId& blockId, ZkGePoint3d& base, ZkDbExtents& box) {
@@ -61,7 +46,7 @@ bool blockExtents(const ZkDbObjectId& blockId, ZkGePoint3d& base, ZkDbExtents& b
     base = block->origin();
     block->close();
     ZkDbExtents own;
-    visitBlockEntities(blockId, [&](const ZkDbEntity& entity) {
+    tevbVisitBlockEntities(blockId, [&](const ZkDbEntity& entity) {
         ZkDbExtents e;
         if (entity.getGeomExtents(e) == Zkad::eOk) own.addExt(e);
     });
@@ -294,7 +279,7 @@ Zkad::ErrorStatus trimAtSymbol(Outline mode, ZkGeCurve3d* curve, const double* e
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {
         if (mode == Outline::Geometry) {
-            visitBlockEntities(block, [&](const ZkDbEntity& entity) {
+            tevbVisitBlockEntities(block, [&](const ZkDbEntity& entity) {
                 if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
                     keepFarthest(*frame.local, *other, frame.localEnd, found, best, bestDistance);
             });
@@ -380,7 +365,7 @@ Zkad::ErrorStatus tevbTrimCurveAtBlock(ZkGeCurve3d* curve, const double* endPara
     bool found = false;
     ZkGePoint3d best;
     double bestDistance = 0.0;
-    visitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
+    tevbVisitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
         if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
             keepFarthest(*frame.local, *other, frame.localEnd, found, best, bestDistance);
     });

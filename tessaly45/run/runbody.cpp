@@ -5,6 +5,7 @@
 #include "tessaly45/run/runbody.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -31,12 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kSmall = 1e-8;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
@@ -90,7 +85,7 @@ ZkRxObject* cachedFor(TevCacheCell& cell, const TevCacheKey& key) {
 
 // The index of an end part's cell among its three: plain, insulation, lining.
 int offsetSlot(double offset) {
-    if (isZero(offset)) return 0;
+    if (tevbIsZero(offset)) return 0;
     return offset > 0.0 ? 1 : 2;
 }
 
@@ -195,7 +190,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     if (es != Zkad::eOk) return es;
     es = fittingLengthAt(extent, connector, length);
     if (es != Zkad::eOk) return es;
-    if (isZero(length)) return Zkad::eInvalidInput;
+    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     ZkGePoint3d o;
     ZkGeVector3d x, y, z;
@@ -229,7 +224,7 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
     // of the body kept in cell 18).
     body.init();
     const bool own = kind == kTevbRunBodyOwn;
-    TevCacheCell* ownCell = own && isZero(offset) ? &cell(kTevbRunOwnFacetCell) : nullptr;
+    TevCacheCell* ownCell = own && tevbIsZero(offset) ? &cell(kTevbRunOwnFacetCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnFacetCode));
         if (held) {
@@ -316,12 +311,12 @@ Zkad::ErrorStatus TevbImpSegment::getEndFittingBody(Facetmodeler::Body& body) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getInsulationBody(Facetmodeler::Body& body) {
-    if (isZero(insulation_)) return Zkad::eInvalidInput;
+    if (tevbIsZero(insulation_)) return Zkad::eInvalidInput;
     return buildBody(body, kTevbRunBodyWhole, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpSegment::getLiningBody(Facetmodeler::Body& body) {
-    if (isZero(lining_)) return Zkad::eInvalidInput;
+    if (tevbIsZero(lining_)) return Zkad::eInvalidInput;
     return buildBody(body, kTevbRunBodyWhole, -lining_);
 }
 
@@ -366,7 +361,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
     if (es != Zkad::eOk) return es;
     es = fittingLengthAt(extent, connector, length);
     if (es != Zkad::eOk) return es;
-    if (isZero(length)) return Zkad::eInvalidInput;
+    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     const ZkGePoint3d origin =
         placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
@@ -474,7 +469,8 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     const bool own = kind == kTevbRunBodyOwn;
     // With haloed lines the solid holds the caps of the pieces, not the pieces: the cell keeps
     // the plain solid and is neither read nor filled then.
-    TevCacheCell* ownCell = own && isZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
+    TevCacheCell* ownCell =
+        own && tevbIsZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
         if (held) {
@@ -529,7 +525,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
 
     if (result == Zkad::eOk && kind != kTevbRunBodyEnds) {
         // An offset solid runs the whole path: insulation and lining are never shortened.
-        if (!own && !isZero(offset)) {
+        if (!own && !tevbIsZero(offset)) {
             std::unique_ptr<ZkGeCurve3d> whole = sweep_->makeGeCurve();
             if (whole) result = sweep->setPathFromCurve(whole, sweep_->getNormal());
         }
@@ -588,12 +584,12 @@ Zkad::ErrorStatus TevbImpSegment::getEndFittingSolid(TevbAcisBody* solid) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::getInsulationSolid(TevbAcisBody* solid) {
-    if (isZero(insulation_)) return Zkad::eInvalidInput;
+    if (tevbIsZero(insulation_)) return Zkad::eInvalidInput;
     return buildSolid(solid, kTevbRunBodyWhole, insulation_, ZkGeVector3d(), nullptr);
 }
 
 Zkad::ErrorStatus TevbImpSegment::getLiningSolid(TevbAcisBody* solid) {
-    if (isZero(lining_)) return Zkad::eInvalidInput;
+    if (tevbIsZero(lining_)) return Zkad::eInvalidInput;
     return buildSolid(solid, kTevbRunBodyWhole, -lining_, ZkGeVector3d(), nullptr);
 }
 
@@ -632,12 +628,12 @@ Zkad::ErrorStatus TevbImpSegment::drawRunSolid(TevDrawContext* context) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawInsulationSolid(TevDrawContext* context) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawSolidOfKind(context, kTevbRunBodyWhole, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawLiningSolid(TevDrawContext* context) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawSolidOfKind(context, kTevbRunBodyWhole, -lining_);
 }
 

@@ -137,6 +137,11 @@ const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;
 }
 
+ZkDbObjectId TevbRunRepRows::styleIdOf(const ZkDbObject* run) {
+    const TevbImpSegment* imp = TevbDbSegment::cast(run)->getImpForRead();
+    return imp ? imp->getStyleId() : ZkDbObjectId();
+}
+
 const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists() {
     static const std::vector<TevbRunRepresentationList> kLists{
         {"TevbDbDuct",
@@ -185,36 +190,6 @@ void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
 
 template <class Kind> TevbRunRepOf<Kind>::TevbRunRepOf() {
     // The concrete class is constructed after this part: its row is set there.
-}
-
-template <class Kind> const TevbRunRepShape& TevbRunRepOf<Kind>::shape() const {
-    static const TevbRunRepShape kNone{};
-    const TevbRunRepShape* s = shapeNamed(this->isA()->name());
-    return s ? *s : kNone;
-}
-
-template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getObjectClass() const {
-    const char* name = shape().runClass;
-    return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
-}
-
-template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getDisplayPropsClass() const {
-    const char* name = shape().propsClass;
-    return name ? tevbRepClassNamed(name) : nullptr;
-}
-
-template <class Kind>
-void TevbRunRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                   std::vector<ZkDbObjectId>& ids,
-                                                   std::vector<std::string>& names) const {
-    const TevbRunRepShape& s = shape();
-    tevbCollectFamilyPropsOwners(
-        obj, s.runClass, s.styleClass, s.systemClass,
-        [](const ZkDbObject* run) {
-            const TevbImpSegment* imp = TevbDbSegment::cast(run)->getImpForRead();
-            return imp ? imp->getStyleId() : ZkDbObjectId();
-        },
-        ids, names);
 }
 
 template <class Kind>

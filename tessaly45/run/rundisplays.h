@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/run/segmentdisp.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ class ZkGeCurve2d;
 struct TevbRunRepShape {
     const char* className;
     const char* propsClass;   // the display properties it draws with
-    const char* runClass;     // the runs it draws
+    const char* memberClass;  // the runs it draws
     const char* styleClass;   // their style class
     const char* systemClass;  // their system definition class
     int firstVersion;
@@ -38,6 +39,12 @@ struct TevbRunRepShape {
     bool pipe;                // the pipe's haloed-line rules
 };
 const std::vector<TevbRunRepShape>& tevbRunRepShapes();
+// The table, for the representation template.
+struct TevbRunRepRows {
+    using Row = TevbRunRepShape;
+    static const std::vector<Row>& rows() { return tevbRunRepShapes(); }
+    static ZkDbObjectId styleIdOf(const ZkDbObject* run);
+};
 
 // The representations each run class is drawn with, by class name, in the order the display
 // configuration takes them from: a view kind takes the first whose display name is the kind's
@@ -60,31 +67,14 @@ void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
                         std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ticks);
 
 // The classes of the table, each declared the same way.
-template <class Kind> class TevbRunRepOf;
-
-#define TEVB_RUN_REP(CLASS, KIND)                                                                  \
-    class CLASS : public TevbRunRepOf<KIND> {                                                      \
-        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        CLASS();                                                                                   \
-        TEV_DECLARE_FILING();                                                                      \
-    };
+#define TEVB_RUN_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbRunRepOf<KIND>)
 
 // The representation that adds the component brackets to a generic kind.
-template <class Kind> class TevbRunRepOf : public Kind {
+template <class Kind> class TevbRunRepOf : public TevbFamilyRepOf<Kind, TevbRunRepRows> {
 public:
-    // The row of the concrete class.
-    const TevbRunRepShape& shape() const;
+    using TevbFamilyRepOf<Kind, TevbRunRepRows>::shape;
 
     int getMinimumVersion() const override { return shape().firstVersion; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    // A run of the family: its id and its style's; a style of the family; a system definition
-    // of the family's class; nothing for anything else.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
 
     void drawCustomSegmentBlocks(TevbDispRepTDataSegment* data) override;
     void drawRunGraphics(TevbDispRepTDataSegment* data) override;

@@ -1,6 +1,7 @@
 #include "tessaly45/run/segment.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
@@ -47,31 +48,14 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegm
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
 // 18, 16, 17 and 19: the nested plan lines).
 constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
 
 std::string pointText(const ZkGePoint3d& p) {
     std::ostringstream s;
     s << p.x << ", " << p.y << ", " << p.z;
     return s.str();
-}
-
-// Trims a line segment or circular arc to [from, to] of its parameter.
-void trimCurve(ZkGeCurve3d& curve, double from, double to) {
-    if (curve.type() == ZkGe::kLineSeg3d) {
-        auto& line = static_cast<ZkGeLineSeg3d&>(curve);
-        const ZkGePoint3d a = line.evalPoint(from);
-        const ZkGePoint3d b = line.evalPoint(to);
-        line.set(a, b);
-    } else if (curve.type() == ZkGe::kCircArc3d) {
-        static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
-    }
 }
 
 } // namespace
@@ -497,7 +481,7 @@ std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getTrimmedCurve(bool useAlternative
     const double b = getEndFittingLength(useAlternative);
     const double p1 = curve->paramAtLength(lo, a, true);
     const double p2 = curve->paramAtLength(hi, b, false);
-    if (p2 > p1) trimCurve(*curve, p1, p2);
+    if (p2 > p1) tevbTrimPathCurve(*curve, p1, p2);
     return curve;
 }
 
@@ -531,7 +515,7 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     direction.normalize();
     ZkGeVector3d r = index == 1 ? -ZkGeVector3d::kXAxis : ZkGeVector3d::kXAxis;
     const double rotation = sweep_->getStartRotation();
-    if (!isZero(rotation)) r.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    if (!tevbIsZero(rotation)) r.rotateBy(rotation, ZkGeVector3d::kZAxis);
     r.transformBy(tevMatrixFromNormal(ZkGeVector3d::kXAxis));
     r.transformBy(placement());
     xDirection = r;
@@ -570,25 +554,8 @@ Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, Z
 
 int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
                              ZkGePoint3d& point) const {
-    constexpr int kPoint = 0, kRefused = 1, kNone = 2;
-    if (id.isNull()) return kNone;
-    const auto connector = static_cast<int32_t>(index);
-    TevDbLayoutTool* tool = nullptr;
-    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) {
-        const Zkad::ErrorStatus asked = tevGetLayoutPoint(tool, connector, point);
-        tool->close();
-        return asked == Zkad::eOk ? kPoint : kRefused;
-    }
-    if (es != Zkad::eWasOpenedForUndo) return kNone;
-    // The object is in the hands of the drawing's object manager.
-    ZkDbEntity* held = tevObjectManagerEntity(id.database());
-    if (!held) return kNone;
-    if (held->objectId() != id)
-        return getConnectorPoint(ownConnector, point) == Zkad::eOk ? kPoint : kNone;
-    const auto* heldTool = TevDbLayoutTool::cast(held);
-    if (!heldTool || !held->assertReadEnabled()) return kNone;
-    return tevGetLayoutPoint(heldTool, connector, point) == Zkad::eOk ? kPoint : kNone;
+    return tevbJoinedConnectorPoint(
+        id, index, [&](ZkGePoint3d& p) { return getConnectorPoint(ownConnector, p); }, point);
 }
 
 Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
@@ -682,7 +649,7 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     if (es != Zkad::eOk) return es;
     const ZkGePoint3d lo = swept.getMinPoint();
     const ZkGePoint3d hi = swept.getMaxPoint();
-    auto size = [](double d) { return isZero(d) ? 1.0 : d; };
+    auto size = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
               ZkGeVector3d(0, 0, size(hi.z - lo.z)));
     return Zkad::eOk;
@@ -697,21 +664,21 @@ Zkad::ErrorStatus TevbImpSegment::getTransformedExtents(ZkGeBoundBlock3d& block)
 
 Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
     Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk || isZero(insulation_)) return es;
+    if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
     const double t = insulation_;
     const ZkGeVector3d e1 = block.getDirection1();
     ZkGeVector3d e2 = block.getDirection2();
     ZkGeVector3d e3 = block.getDirection3();
     auto grow = [t](ZkGeVector3d& e, ZkGePoint3d& base) {
         const double len = e.length();
-        if (isZero(len)) {
+        if (tevbIsZero(len)) {
             // A side without a direction has nothing to grow along.
             return;
         }
         const ZkGeVector3d unit = e / len;
         base -= unit * t;
         const double grown = len + 2.0 * t;
-        e = unit * (isZero(grown) ? 1.0 : grown);
+        e = unit * (tevbIsZero(grown) ? 1.0 : grown);
     };
     ZkGePoint3d base = block.getBasePoint();
     grow(e2, base);
@@ -1047,18 +1014,13 @@ void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbJoinedIdsValid(owner, {startConnected_, endConnected_}) ? Zkad::eOk
-                                                                       : Zkad::eReferenceInvalid;
+    return tevbValidateJoinedIds(ownerObject(), {startConnected_, endConnected_});
 }
 
 Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return tevbClearBadJoinedIds(*this, owner, {&startConnected_, &endConnected_}, fixes);
+    return tevbRepairJoinedIds(*this, ownerObject(), {&startConnected_, &endConnected_}, fixes);
 }
 
 void TevbImpSegment::list(TevListWriter& out) const {
@@ -1075,9 +1037,9 @@ void TevbImpSegment::list(TevListWriter& out) const {
         out.item(tevbRunText(kTevbRunLabelStartPoint), pointText(getStartPoint()));
         out.item(tevbRunText(kTevbRunLabelEndPoint), pointText(getEndPoint()));
     }
-    if (!isZero(insulation_))
+    if (!tevbIsZero(insulation_))
         out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
-    if (!isZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
+    if (!tevbIsZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
     // The end definitions with what they take up (a definition that does not open takes up
     // nothing and is not listed).
     const struct {
@@ -1091,7 +1053,7 @@ void TevbImpSegment::list(TevListWriter& out) const {
         {endAltDef_, kTevbRunLabelEndAltFitting, getEndFittingLength(false)},
     };
     for (const auto& e : ends) {
-        if (e.id.isNull() || isZero(e.length)) continue;
+        if (e.id.isNull() || tevbIsZero(e.length)) continue;
         out.item(tevbRunText(e.label), e.id.asString());
         out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
     }
@@ -1210,12 +1172,8 @@ Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
     resetPlanCache(viewDirection);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
-    const bool suspended = graph && graph->getSuspendFlag();
-    if (graph) graph->setSuspendFlag(true);
-    es = downgradeOpen();
-    if (graph) graph->setSuspendFlag(suspended);
-    return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
 }
 
 Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {

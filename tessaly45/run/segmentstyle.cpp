@@ -3,6 +3,7 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/styledxf.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/base/strings.h"
@@ -88,15 +89,8 @@ Zkad::ErrorStatus TevbImpSegmentStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpSegmentStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-        if (es != Zkad::eOk) return es;
-    } else {
-        es = tevDwgOutEmbedded(io.filer(), *self.data());
-        if (es != Zkad::eOk) return es;
-    }
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    if (es != Zkad::eOk) return es;
     io.uint16(self.styleCode_);
     io.hardPointer(self.profileDefId_);
     io.real(self.rotation_);

@@ -14,6 +14,7 @@
 #include "tessaly45/run/segmentstyle.h"
 #include "tevbase/formatters.h"
 #include "tevbenummap/enummap.h"
+#include "tevscheduledata/walkmemo.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct)
@@ -33,28 +34,36 @@ constexpr int32_t kTypeThreshold = 20000;
 
 // The catalog record and profile of a run's style, for the section getters: the run's style
 // opened with the style class S (when that fails: 0 and no value), or a style of class S
-// itself. Any other object: 46.
-template <class Run, class S, class Fn> Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, Fn fn) {
-    auto use = [&fn](S* style) -> Zkad::ErrorStatus {
+// itself. Any other object: 46. A run's answer is worked out once per style in a walk (kind
+// tells the answers apart). fn(record, value, profile id) answers.
+template <class Run, class S, class Fn>
+Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, TevScheduleValue& value, const void* kind, Fn fn) {
+    auto use = [&fn](S* style, TevScheduleValue& v) -> Zkad::ErrorStatus {
         ZkDbObjectId profileId;
         Zkad::ErrorStatus es = style->getProfileId(profileId);
         if (es != Zkad::eOk) return es;
-        return fn(style->getPartCatalogData(), profileId);
+        return fn(style->getPartCatalogData(), v, profileId);
     };
     if (Run* run = Run::cast(obj)) {
-        ZkDbObjectPointer<S> style(run->getStyleId(), ZkDb::kForRead);
-        if (!style) return Zkad::eOk;
-        return use(style.object());
+        const ZkDbObjectId styleId = run->getStyleId();
+        return tevScheduleSharedValue(kind, styleId, 0, value, [&](TevScheduleValue& v) {
+            ZkDbObjectPointer<S> style(styleId, ZkDb::kForRead);
+            if (!style) return Zkad::eOk;
+            return use(style.object(), v);
+        });
     }
-    if (S* style = S::cast(obj)) return use(style);
+    if (S* style = S::cast(obj)) return use(style, value);
     return Zkad::eWrongObjectType;
 }
 
 template <class Run, class S>
 Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
-    return withRunStyle<Run, S>(obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& p) {
-        return TevbQueryTevbDbBldSrvMember::getSizeText(record, value, p);
-    });
+    static char kKind; // its address names the kind of answer (one per instance)
+    return withRunStyle<Run, S>(
+        obj, value, &kKind,
+        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& p) {
+            return TevbQueryTevbDbBldSrvMember::getSizeText(record, v, p);
+        });
 }
 
 } // namespace
@@ -127,14 +136,18 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getSystemAbbreviation(ZkDbObject* obj,
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleText804(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
     if (TevbDbSegment* run = TevbDbSegment::cast(obj)) {
-        ZkDbObjectPointer<TevbDbDictRecord> style(run->getStyleId(), ZkDb::kForRead);
-        if (!style) return Zkad::eInvalidInput;
-        TevbPartCatalogData* record = style->getPartCatalogData();
-        if (!record) return Zkad::eInvalidInput;
-        std::string text;
-        record->getText804(text);
-        value.setText(text);
-        return Zkad::eOk;
+        static char kKind; // its address names the kind of answer
+        const ZkDbObjectId styleId = run->getStyleId();
+        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
+            ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
+            if (!style) return Zkad::eInvalidInput;
+            TevbPartCatalogData* record = style->getPartCatalogData();
+            if (!record) return Zkad::eInvalidInput;
+            std::string text;
+            record->getText804(text);
+            v.setText(text);
+            return Zkad::eOk;
+        });
     }
     if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
         TevbPartCatalogData* record = style->getPartCatalogData();
@@ -149,17 +162,21 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleText804(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionA(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
+    static char kKind; // its address names the kind of answer
     return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
-        obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& profileId) {
-            return getDimensionA(record, value, profileId);
+        obj, value, &kKind,
+        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& profileId) {
+            return getDimensionA(record, v, profileId);
         });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
+    static char kKind; // its address names the kind of answer
     return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
-        obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& profileId) {
-            return getDimensionB(record, value, profileId);
+        obj, value, &kKind,
+        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& profileId) {
+            return getDimensionB(record, v, profileId);
         });
 }
 
@@ -196,10 +213,13 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getShapeName(ZkDbObject* obj, TevSchedule
                                  direction) != Zkad::eOk)
         return Zkad::eWrongObjectType;
     if (profileId.isNull()) return Zkad::eInvalidInput;
-    ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
-    if (!profile) return Zkad::eInvalidInput;
-    value.setText(tevbProfileShapeName(profile->getShapeType()));
-    return Zkad::eOk;
+    static char kKind; // its address names the kind of answer
+    return tevScheduleSharedValue(&kKind, profileId, 0, value, [&profileId](TevScheduleValue& v) {
+        ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
+        if (!profile) return Zkad::eInvalidInput;
+        v.setText(tevbProfileShapeName(profile->getShapeType()));
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevScheduleValue& value) {

@@ -13,6 +13,8 @@
 #include "tevbase/units.h"
 #include "tevbenummap/enummap.h"
 #include "tevscheduledata/stylevalues.h"
+#include "tevscheduledata/walkmemo.h"
+#include "zk/db/database.h"
 #include "zk/ge/tol.h"
 
 #include <cmath>
@@ -39,21 +41,64 @@ constexpr int kSizeMessage = 651;
 using StyleValueById = Zkad::ErrorStatus (*)(const ZkDbObjectId&, TevScheduleValue&);
 using StyleValueByObject = Zkad::ErrorStatus (*)(const ZkDbObject*, TevScheduleValue&);
 
-Zkad::ErrorStatus libraryStyleValue(ZkDbObject* obj, TevScheduleValue& value, StyleValueById byId,
-                                    StyleValueByObject byObject) {
-    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj))
-        return byId(member->getStyleId(), value);
+// A member's answer read from its style: once per style in a walk (kind tells the answers
+// apart).
+Zkad::ErrorStatus libraryStyleValue(ZkDbObject* obj, TevScheduleValue& value, const void* kind,
+                                    StyleValueById byId, StyleValueByObject byObject) {
+    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(kind, styleId, 0, value,
+                                      [&](TevScheduleValue& v) { return byId(styleId, v); });
+    }
     if (TevDbDictRecord::cast(obj)) return byObject(obj, value);
     return Zkad::eWrongObjectType;
 }
 
-// The name of the system definition id when it opens.
+// The name of the system definition id when it opens (once per system in a walk).
 void addSystemName(const ZkDbObjectId& id, TevbDistinctTexts& names) {
     if (id.isNull()) return;
-    ZkDbObjectPointer<TevbDbSystemDef> system(id, ZkDb::kForRead);
-    if (!system) return;
-    std::string name;
-    if (system->getName(name) == Zkad::eOk) names.add(name);
+    static char kKind; // its address names the kind of answer
+    TevScheduleAnswer scratch;
+    const TevScheduleAnswer& answer =
+        tevScheduleShared(&kKind, id, 0, scratch, [&id](TevScheduleAnswer& a) {
+            ZkDbObjectPointer<TevbDbSystemDef> system(id, ZkDb::kForRead);
+            if (!system) return;
+            std::string name;
+            if (system->getName(name) != Zkad::eOk) return;
+            a.set = true;
+            a.value.setText(name);
+        });
+    if (answer.set) names.add(answer.value.text());
+}
+
+// A named elevation of the drawing: its height, name and description.
+struct Elevation {
+    double z = 0.0;
+    std::string name, description;
+};
+// The drawing's named elevations, read once per walk.
+struct Elevations {
+    bool any = false; // the drawing lists any (readable or not)
+    std::vector<Elevation> list;
+};
+
+const Elevations& elevationsOf(ZkDbDatabase* db, Elevations& scratch) {
+    static char kKind; // its address names the kind of answer
+    // Kept under the drawing's named-object dictionary, below which its settings hang.
+    const ZkDbObjectId key = db ? db->namedObjectsDictionaryId() : ZkDbObjectId();
+    return tevScheduleShared(&kKind, key, 0, scratch, [db](Elevations& e) {
+        std::vector<std::string> list;
+        e.any = tevbGetElevations(db, list) != 0;
+        e.list.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Elevation elevation;
+            std::string text;
+            if (!tevbParseElevationEntry(list, i, text, elevation.name, elevation.description))
+                continue;
+            elevation.z = std::strtod(text.c_str(), nullptr);
+            e.list.push_back(std::move(elevation));
+        }
+    });
 }
 
 const TevImpLayoutTool* placementOf(ZkDbObject* obj) {
@@ -178,16 +223,20 @@ void TevbQueryTevbDbBldSrvMember::registerCatalogProperty(int32_t base, int32_t 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getStyleName(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
     if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        std::string name;
-        {
-            ZkDbObjectPointer<TevDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
-            if (style) style->getName(name);
-        }
-        if (!name.empty()) {
-            value.setText(name);
-            return Zkad::eOk;
-        }
-        return tevScheduleStyleName(member->getStyleId(), value);
+        static char kKind; // its address names the kind of answer
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
+            std::string name;
+            {
+                ZkDbObjectPointer<TevDbDictRecord> style(styleId, ZkDb::kForRead);
+                if (style) style->getName(name);
+            }
+            if (!name.empty()) {
+                v.setText(name);
+                return Zkad::eOk;
+            }
+            return tevScheduleStyleName(styleId, v);
+        });
     }
     if (TevDbDictRecord* style = TevDbDictRecord::cast(obj)) {
         std::string name;
@@ -203,26 +252,33 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getStyleName(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty101(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    return libraryStyleValue(obj, value, &tevScheduleStyleValueA, &tevScheduleStyleValueA);
+    static char kKind; // its address names the kind of answer
+    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueA, &tevScheduleStyleValueA);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty102(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    return libraryStyleValue(obj, value, &tevScheduleStyleValueB, &tevScheduleStyleValueB);
+    static char kKind; // its address names the kind of answer
+    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueB, &tevScheduleStyleValueB);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty103(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    return libraryStyleValue(obj, value, &tevScheduleStyleValueC, &tevScheduleStyleValueC);
+    static char kKind; // its address names the kind of answer
+    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueC, &tevScheduleStyleValueC);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty104(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
     if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        ZkDbObjectPointer<TevbDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
-        if (!style) return Zkad::eWrongObjectType;
-        value.setBoolean(style->isFlagSet());
-        return Zkad::eOk;
+        static char kKind; // its address names the kind of answer
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
+            ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
+            if (!style) return Zkad::eWrongObjectType;
+            v.setBoolean(style->isFlagSet());
+            return Zkad::eOk;
+        });
     }
     if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
         value.setBoolean(style->isFlagSet());
@@ -299,16 +355,15 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getElevationText(ZkDbObject* obj,
                                                                 bool descriptions) {
     const TevImpLayoutTool* tool = placementOf(obj);
     if (!tool) return Zkad::eWrongObjectType;
-    std::vector<std::string> list;
-    if (tevbGetElevations(obj->database(), list) == 0) return Zkad::eNotApplicable;
+    Elevations scratch;
+    const Elevations& elevations = elevationsOf(obj->database(), scratch);
+    if (!elevations.any) return Zkad::eNotApplicable;
     const double z = tool->location().z;
     const double tol = ZkGeContext::gTol.equalPoint();
     TevbDistinctTexts texts;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string elevation, name, description;
-        if (!tevbParseElevationEntry(list, i, elevation, name, description)) continue;
-        if (std::fabs(std::strtod(elevation.c_str(), nullptr) - z) > tol) continue;
-        texts.add(descriptions ? description : name);
+    for (const Elevation& elevation : elevations.list) {
+        if (std::fabs(elevation.z - z) > tol) continue;
+        texts.add(descriptions ? elevation.description : elevation.name);
     }
     if (texts.empty()) return Zkad::eNotApplicable;
     value.setText(texts.joined(";"));
@@ -320,9 +375,15 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogProperty(ZkDbObject* ob
                                                                   int32_t code) {
     value.setText(std::string());
     if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        ZkDbObjectPointer<TevbDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
-        if (!style) return Zkad::eOk;
-        return getCatalogValue(style->getPartCatalogData(), value, code);
+        static char kKind; // its address names the kind of answer
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(
+            &kKind, styleId, code, value, [&styleId, code](TevScheduleValue& v) {
+                v.setText(std::string());
+                ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
+                if (!style) return Zkad::eOk;
+                return getCatalogValue(style->getPartCatalogData(), v, code);
+            });
     }
     if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj))
         return getCatalogValue(style->getPartCatalogData(), value, code);
@@ -533,9 +594,14 @@ TevbQueryTevbDbBldSrvMember::getFamilySystemAbbreviation(ZkDbObject* obj, ZkRxCl
     }
     TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
     if (!member || !family || !obj->isKindOf(family)) return Zkad::eWrongObjectType;
-    ZkDbObjectPointer<TevbDbSystemDef> system(member->getSystemId(), ZkDb::kForRead);
-    if (!system) return Zkad::eOk;
-    system->getAbbreviation(abbreviation);
-    value.setText(abbreviation);
-    return Zkad::eOk;
+    static char kKind; // its address names the kind of answer
+    const ZkDbObjectId systemId = member->getSystemId();
+    return tevScheduleSharedValue(&kKind, systemId, 0, value, [&systemId](TevScheduleValue& v) {
+        ZkDbObjectPointer<TevbDbSystemDef> system(systemId, ZkDb::kForRead);
+        if (!system) return Zkad::eOk;
+        std::string text;
+        system->getAbbreviation(text);
+        v.setText(text);
+        return Zkad::eOk;
+    });
 }

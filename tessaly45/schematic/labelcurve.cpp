@@ -231,19 +231,16 @@ Zkad::ErrorStatus TevbLayoutCurveNode::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbLayoutCurveNode::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevLayoutCurveNode>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode >= 10 && item.groupCode <= 16) {
-                offsets_[item.groupCode - 10] =
-                    ZkGeVector3d(item.point.x, item.point.y, item.point.z);
-                return Zkad::eOk;
-            }
-            if (item.groupCode >= 50 && item.groupCode <= 56) {
-                rotations_[item.groupCode - 50] = item.real;
-                return Zkad::eOk;
-            }
-            return Zkad::eEndOfObject;
-        });
+    return tevDxfInGroups<TevLayoutCurveNode>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode >= 10 && item.groupCode <= 16) {
+            offsets_[item.groupCode - 10] = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
+            return Zkad::eOk;
+        }
+        if (item.groupCode >= 50 && item.groupCode <= 56) {
+            rotations_[item.groupCode - 50] = item.real;
+            return Zkad::eOk;
+        }
+        return Zkad::eEndOfObject;
     });
 }
 

@@ -320,40 +320,36 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
-        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 15:
-                return setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
-            case 40:
-                return setMargin(item.real);
-            case 41:
-                return setOffset(item.real);
-            case 90:
-                flags_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 300:
-                return setText(text_, item.text);
-            case 301:
-                return setText(prefix_, item.text);
-            case 302:
-                return setText(separator_, item.text);
-            case 303:
-                return setText(suffix_, item.text);
-            case 304:
-                return setText(diameterMark_, item.text);
-            case 341:
-                blockId_ = item.id;
-                return Zkad::eOk;
-            case 342:
-                textStyleId_ = item.id;
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
+    return tevDxfInGroups<TevbImpDictRecord>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 15:
+            return setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+        case 40:
+            return setMargin(item.real);
+        case 41:
+            return setOffset(item.real);
+        case 90:
+            flags_ = static_cast<uint32_t>(item.integer);
+            return Zkad::eOk;
+        case 300:
+            return setText(text_, item.text);
+        case 301:
+            return setText(prefix_, item.text);
+        case 302:
+            return setText(separator_, item.text);
+        case 303:
+            return setText(suffix_, item.text);
+        case 304:
+            return setText(diameterMark_, item.text);
+        case 341:
+            blockId_ = item.id;
+            return Zkad::eOk;
+        case 342:
+            textStyleId_ = item.id;
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
 }
 

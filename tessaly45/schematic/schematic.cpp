@@ -630,31 +630,45 @@ Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     blockDirty_ = true;
-    return tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            Zkad::ErrorStatus es =
-                zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                    switch (g.groupCode) {
-                    case 7: systemText_ = g.text; return Zkad::eOk;
-                    case 9: annotationText_ = g.text; return Zkad::eOk;
-                    case 63: joined_ = g.integer == 1; return Zkad::eOk;
-                    case 64: coordinateSystemSet_ = g.integer == 1; return Zkad::eOk;
-                    case 65: return setOptionA(g.integer == 1);
-                    case 66: return setOptionB(g.integer == 1);
-                    case 90: startNumber_ = static_cast<uint32_t>(g.integer); return Zkad::eOk;
-                    case 91: endNumber_ = static_cast<uint32_t>(g.integer); return Zkad::eOk;
-                    case 343: startObject_ = g.id; return Zkad::eOk;
-                    case 344: endObject_ = g.id; return Zkad::eOk;
-                    default: break;
-                    }
-                    if (pieces_.isStartItem(g)) {
-                        filer->pushBackItem();
-                        return pieces_.dxfInFields(filer);
-                    }
-                    return Zkad::eEndOfObject;
-                });
-            if (es != Zkad::eOk) return es;
-            return filer->filerStatus();
+    return tevDxfInGroups<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            switch (g.groupCode) {
+            case 7:
+                systemText_ = g.text;
+                return Zkad::eOk;
+            case 9:
+                annotationText_ = g.text;
+                return Zkad::eOk;
+            case 63:
+                joined_ = g.integer == 1;
+                return Zkad::eOk;
+            case 64:
+                coordinateSystemSet_ = g.integer == 1;
+                return Zkad::eOk;
+            case 65:
+                return setOptionA(g.integer == 1);
+            case 66:
+                return setOptionB(g.integer == 1);
+            case 90:
+                startNumber_ = static_cast<uint32_t>(g.integer);
+                return Zkad::eOk;
+            case 91:
+                endNumber_ = static_cast<uint32_t>(g.integer);
+                return Zkad::eOk;
+            case 343:
+                startObject_ = g.id;
+                return Zkad::eOk;
+            case 344:
+                endObject_ = g.id;
+                return Zkad::eOk;
+            default:
+                break;
+            }
+            if (pieces_.isStartItem(g)) {
+                filer->pushBackItem();
+                return pieces_.dxfInFields(filer);
+            }
+            return Zkad::eEndOfObject;
         });
 }
 

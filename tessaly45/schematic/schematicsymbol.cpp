@@ -4,6 +4,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -210,8 +211,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+    return tevDxfInGroups<TevbImpMvPartBase>(
+        this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 7:
                 return setSystemName(item.text);
@@ -223,7 +224,6 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
                 return Zkad::eEndOfObject;
             }
         });
-    });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -241,11 +241,15 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     ZkDbDatabase* db = owner->database();
-    tevbAuditReference(info, owner, getStyleId(), TevbDbSchematicSymbolStyle::desc(),
-                       defaultStyleOf(db), [&](const ZkDbObjectId& id) { return setStyleId(id); });
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbSchematicSymbolStyle::desc(),
+        [db] { return defaultStyleOf(db); },
+        [&](const ZkDbObjectId& id) { return setStyleId(id); });
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
-    tevbAuditReference(info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
-                       defaultSystemOf(db), [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
+        [db] { return defaultSystemOf(db); },
+        [&](const ZkDbObjectId& id) { return setSystemId(id); });
     return Zkad::eOk;
 }
 
@@ -546,15 +550,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbolStyle::copyFrom(const ZkRxObject* other)
 
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpSchematicSymbolStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-    } else {
-        // A style without catalog data files an empty record.
-        const TevbPartCatalogData empty;
-        es = tevDwgOutEmbedded(io.filer(), self.partData_ ? *self.partData_ : empty);
-    }
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
     if (es != Zkad::eOk) return es;
     io.uint16(self.code_);
     return io.status();

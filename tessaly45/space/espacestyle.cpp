@@ -92,12 +92,10 @@ Zkad::ErrorStatus TevbImpESpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevImpSpaceStyle>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode != 1) return Zkad::eEndOfObject;
-            extraText_ = item.text;
-            return Zkad::eOk;
-        });
+    return tevDxfInGroups<TevImpSpaceStyle>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 1) return Zkad::eEndOfObject;
+        extraText_ = item.text;
+        return Zkad::eOk;
     });
 }
 

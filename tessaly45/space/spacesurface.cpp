@@ -4,6 +4,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/dbobject.h"
 #include "zk/ge/matrix3d.h"
@@ -131,13 +132,8 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
     io.uint32(self.type_);
     io.hardPointer(self.styleId_);
     if (!io.ok()) return io.status();
-    if constexpr (Io::isReading()) {
-        Zkad::ErrorStatus es = tevbDwgInPartData(io.filer(), self.partData_, nullptr);
-        if (es != Zkad::eOk) return es;
-    } else {
-        Zkad::ErrorStatus es = tevDwgOutEmbedded(io.filer(), *self.data());
-        if (es != Zkad::eOk) return es;
-    }
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, nullptr);
+    if (es != Zkad::eOk) return es;
     io.boolean(self.extraFlag_);
     io.int8(self.flags_);
     return io.status();
@@ -370,13 +366,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
     if (!io.ok()) return io.status();
     Zkad::ErrorStatus es = io.fields(self.openings_);
     if (es != Zkad::eOk) return es;
-    if constexpr (Io::isReading()) {
-        es = tevbDwgInPartData(io.filer(), self.partData_, nullptr);
-        if (es != Zkad::eOk) return es;
-    } else {
-        es = tevDwgOutEmbedded(io.filer(), *self.data());
-        if (es != Zkad::eOk) return es;
-    }
+    es = tevbWalkPartData(io, self.partData_, nullptr);
+    if (es != Zkad::eOk) return es;
     io.softPointer(self.linkedSpaceId_);
     io.int32(self.linkedSurfaceId_);
     io.text(self.name_);

@@ -318,3 +318,30 @@ TEST(Dcm2dEquations, TheApplicationTellsEachEquationsKind) {
     EXPECT_NEAR(b->value, 9.0, 1e-7);
     EXPECT_NEAR(c->value, 4.0, 1e-9);
 }
+
+// A residual callback may read through DCM_value a variable its equation does not name. The
+// kit watches those reads: such an equation is checked again once every block is solved (here
+// its block comes first, before the variable it reads is solved), and the system is then
+// solved whole.
+TEST(Dcm2dEquations, AnEquationReadingAVariableItDoesNotNameIsCheckedAtTheEnd) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "names what it reads" : "reads a variable it does not name");
+        Fake f;
+        Var* a = f.var(0.0);
+        Var* b = f.var(1.0);
+        // b = a^2, given first; a = 0.3.
+        f.eqs.push_back(std::make_unique<Eq>());
+        Eq* e = f.eqs.back().get();
+        e->linear = false;
+        e->ds = f.ds;
+        e->target = b;
+        e->source = a;
+        e->node = DCM_add_e(f.ds, e);
+        DCM_add_v_to_e(f.ds, e->node, b->node);
+        if (named) DCM_add_v_to_e(f.ds, e->node, a->node);
+        f.linear(-0.3, {{a, 1.0}});
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_NEAR(a->value, 0.3, 1e-9);
+        EXPECT_NEAR(b->value, 0.09, 1e-7);
+    }
+}

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
 
 TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
     struct Case {
@@ -26,6 +30,46 @@ TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
     for (const Case& c : cases)
         EXPECT_EQ(tevFormatLength(c.value, c.mode, c.precision), c.want)
             << c.value << " mode " << c.mode;
+}
+
+// Fixed decimals are what "%.*f" writes, whole: halves, negative zero, huge values (once cut
+// at 63 characters, so that 1e58 showed as a number 1e55 times smaller), infinities and NaN.
+TEST(LengthFormat, FixedDecimalsAreWhatPrintfWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.125,
+                                  0.375,
+                                  2.5,
+                                  -2.5,
+                                  1e-7,
+                                  -1e-7,
+                                  0.00005,
+                                  12.345,
+                                  1e15,
+                                  1e20,
+                                  1e58,
+                                  1e70,
+                                  -1e80,
+                                  1e300,
+                                  5e-324,
+                                  123.456789,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(51);
+    std::uniform_real_distribution<double> exponent(-8, 12), mantissa(-10, 10);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (double v : values) {
+        for (int precision : {0, 2, 4, 8}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", precision, v);
+            EXPECT_EQ(tevFormatFixed(v, precision), expected) << v << " " << precision;
+            EXPECT_EQ(tevFormatLength(v, 2, precision), expected) << v << " " << precision;
+        }
+    }
+    EXPECT_GT(tevFormatFixed(1e58, 8).size(), 63u);
+    EXPECT_EQ(tevFormatFixed(-1e300, 0).size(), 302u);
 }
 
 TEST(DrawingSetup, FilesItsFieldsAndRefusesBadModes) {

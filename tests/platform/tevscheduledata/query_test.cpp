@@ -2,12 +2,17 @@
 #include "tevscheduledata/query.h"
 #include "tevscheduledata/stylevalues.h"
 #include "tevscheduledata/value.h"
+#include "tevscheduledata/walkmemo.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -346,4 +351,121 @@ TEST(ComponentDescription, CollectsTheStyleOnlyOfItsOwnClass) {
     other.collectComponentIds(nod.object(), otherIds, 3);
     EXPECT_EQ(otherIds.objects.size(), 1u);
     EXPECT_TRUE(otherIds.styles.empty());
+}
+
+// Reals show as "%.6g" shows them, whatever their size, sign and rounding.
+TEST(ScheduleValue, RealsShowAsPrintfShowsThem) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.5,
+                                  0.5,
+                                  12.0,
+                                  120.25,
+                                  1e-5,
+                                  1.23456e-5,
+                                  999999.5,
+                                  9999995,
+                                  1234567,
+                                  0.1,
+                                  2.0 / 3,
+                                  123456.5,
+                                  1e300,
+                                  -1e-300,
+                                  5e-324,
+                                  1e100,
+                                  42.5,
+                                  0.00012345,
+                                  100000,
+                                  1e6,
+                                  -0.0000001,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(51);
+    std::uniform_real_distribution<double> exponent(-12, 12), mantissa(-10, 10);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.6g", v);
+        TevScheduleValue value;
+        value.setReal(v);
+        EXPECT_EQ(value.display(), expected) << v;
+        std::string appended = "x";
+        value.appendDisplay(appended);
+        EXPECT_EQ(appended, std::string("x") + expected);
+    }
+    TevScheduleValue integer;
+    integer.setInteger(std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(integer.display(), "-2147483648");
+}
+
+// The handle property is the handle in upper-case hexadecimal.
+TEST(ScheduleQuery, HandlesShowInUpperCaseHexadecimal) {
+    ZkDbDatabase db;
+    DictionaryQuery q;
+    for (const ZkDbObjectId& id : db.objectIds()) {
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        TevScheduleValue v;
+        ASSERT_EQ(q.getPropertyValue(obj.object(), TevQuery::kHandleProperty, v), Zkad::eOk);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%llX",
+                      static_cast<unsigned long long>(id.handle()));
+        EXPECT_EQ(v.text(), expected);
+    }
+}
+
+namespace {
+
+// Counts the answers it works out; answers 5 for an id with an even handle, else 2 and leaves
+// the value as it was.
+int gWorkedOut = 0;
+Zkad::ErrorStatus sharedAnswer(const ZkDbObjectId& id, TevScheduleValue& value) {
+    static char kind;
+    return tevScheduleSharedValue(&kind, id, 0, value, [&id](TevScheduleValue& v) {
+        ++gWorkedOut;
+        if (id.handle() % 2) return Zkad::eNotApplicable;
+        v.setInteger(5);
+        return Zkad::eOk;
+    });
+}
+
+} // namespace
+
+// Inside a walk an answer is worked out once per object and handed out as worked out (a failure
+// leaves the caller's value as it was, as the getter does); outside every asking works it out.
+TEST(ScheduleWalkMemo, KeepsAnswersOnlyWhileAWalkLasts) {
+    ZkDbDatabase db;
+    const ZkDbObjectId even(&db, 2), odd(&db, 3);
+    gWorkedOut = 0;
+    TevScheduleValue v;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sharedAnswer(even, v), Zkad::eOk);
+    EXPECT_EQ(gWorkedOut, 3);
+    EXPECT_EQ(TevScheduleWalkMemo::current(), nullptr);
+    {
+        TevScheduleWalkScope walk;
+        ASSERT_NE(TevScheduleWalkMemo::current(), nullptr);
+        for (int i = 0; i < 3; ++i) {
+            TevScheduleValue a, b;
+            b.setText("kept");
+            EXPECT_EQ(sharedAnswer(even, a), Zkad::eOk);
+            EXPECT_EQ(a.integer(), 5);
+            EXPECT_EQ(sharedAnswer(odd, b), Zkad::eNotApplicable);
+            EXPECT_EQ(b.text(), "kept");
+        }
+        EXPECT_EQ(gWorkedOut, 5);
+        {
+            // A walk inside a walk keeps its own answers; the outer ones come back after it.
+            TevScheduleWalkScope inner;
+            EXPECT_EQ(sharedAnswer(even, v), Zkad::eOk);
+            EXPECT_EQ(gWorkedOut, 6);
+        }
+        EXPECT_EQ(sharedAnswer(even, v), Zkad::eOk);
+        EXPECT_EQ(gWorkedOut, 6);
+    }
+    EXPECT_EQ(TevScheduleWalkMemo::current(), nullptr);
+    EXPECT_EQ(sharedAnswer(even, v), Zkad::eOk);
+    EXPECT_EQ(gWorkedOut, 7);
 }

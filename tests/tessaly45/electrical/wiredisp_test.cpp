@@ -81,29 +81,18 @@ protected:
 // priority the one drawn later) hops over the other when its style hops; a front wire whose
 // style gaps cuts a gap of its own size into the wire behind. A wire of mode 0 is never cut.
 TEST_F(WireDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
-    const struct Case {
-        StyleFields a, b;
-        int32_t aMode, bMode; // the record each gets (0: none)
-        double aSize, bSize;
-    } cases[] = {
-        {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
-        {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
-        {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
-        {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
-        {{2, 1, 0.5}, {0, 2, 0.7}, 0, 0, 0.0, 0.0},
-        {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
-    };
-    double x = 0.0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(x);
-        const ZkDbObjectId a = wire({{x, 0, 0}, {x + 10, 0, 0}}, style(c.a));
-        const ZkDbObjectId b = wire({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
-        for (const auto& [id, mode, size] :
-             {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
-            expectOneRecordAt(id, {x + 5, 0, 0}, mode, size);
-        }
-        x += 100.0;
-    }
+    expectCrossingRecords<StyleFields>(
+        {
+            {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
+            {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+            {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
+            {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+            {{2, 1, 0.5}, {0, 2, 0.7}, 0, 0, 0.0, 0.0},
+            {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
+        },
+        [&](const std::vector<ZkGePoint3d>& points, const StyleFields& fields) {
+            return wire(points, style(fields));
+        });
     // While the drawing's opening is not processed a wire is not drawn (151).
     services->getDatabaseData(db.get())->openProcessed = false;
     const ZkDbObjectId late = wire({{0, 50, 0}, {10, 50, 0}}, style({}));
@@ -390,48 +379,10 @@ TEST_F(WireDisplayTest, DisplayPropertiesListTheirComponents) {
 // A custom segment block of the display properties is drawn along every segment of the wire,
 // in the block's component.
 TEST_F(WireDisplayTest, CustomSegmentBlocksFollowEverySegment) {
-    ZkDbObjectId block;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* record = new ZkDbBlockTableRecord;
-        record->setName("ALONGWIRE");
-        ASSERT_EQ(table->add(block, record), Zkad::eOk);
-        auto* edge = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0));
-        edge->setLayer("ALONG");
-        ZkDbObjectId edgeId;
-        ASSERT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
-        edge->close();
-        record->close();
-    }
-    {
-        ZkDbObjectPointer<TevDbDispProps> props(
-            tevDefaultDisplayPropsId(
-                db.get(),
-                ZkDbObjectPointer<TevDbDispRep>(
-                    tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true),
-                    ZkDb::kForRead)
-                    .object(),
-                true),
-            ZkDb::kForWrite);
-        auto* wireProps = TevbDbDispPropsWire::cast(props.object());
-        ASSERT_NE(wireProps, nullptr);
-        auto* along = new TevbCustomSegmentBlock;
-        ASSERT_EQ(along->setBlockId(block), Zkad::eOk);
-        ASSERT_EQ(along->setPositionAlongRun(TevbCustomSegmentBlock::kAtMiddle), Zkad::eOk);
-        ASSERT_EQ(wireProps->addCustomSegmentBlock(along), Zkad::eOk);
-    }
-    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, style({0, 1, 1.0}));
-    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> copies;
-    for (const ZkGiPrimitive& p : drawn(id)) {
-        const std::vector<ZkGePoint3d> points = p.worldPoints();
-        if (p.traits.layer == "ALONG" && points.size() == 2)
-            copies.emplace_back(points[0], points[1]);
-    }
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_TRUE(copies[0].first.isEqualTo({5, 0, 0}));
-    EXPECT_TRUE(copies[0].second.isEqualTo({7, 0, 0}));
-    EXPECT_TRUE(copies[1].first.isEqualTo({10, 5, 0}));
-    EXPECT_TRUE(copies[1].second.isEqualTo({10, 7, 0}));
+    expectCustomSegmentBlockOnEachPiece<TevbDbDispPropsWire>(
+        "ALONGWIRE", [&](const std::vector<ZkGePoint3d>& points) {
+            return wire(points, style({0, 1, 1.0}));
+        });
 }
 
 // A tick on a segment no longer than the tick groups cannot be dragged: the drag answers 0 and

@@ -1,6 +1,7 @@
 #include "tessaly45/schedule/familyqueries.h"
 
 #include "querytesting.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
@@ -196,4 +197,65 @@ TEST_F(FamilyQueryTest, TheDuctFittingRegistersItsSymbolFlagAfterTheThicknesses)
     EXPECT_EQ(at(4006), at(4004) + 1);
     EXPECT_EQ(at(20502), at(4006) + 1);
     EXPECT_EQ(query.properties()[at(4006)].name, "Fitting Symbol");
+}
+
+// A walk keeps what it reads of styles, systems and the drawing's elevations from row to row:
+// every cell of every family query answers as the getter does alone, for members sharing and
+// not sharing their style and system, at elevations named and not.
+TEST_F(FamilyQueryTest, AWalkAnswersEveryCellAsTheGetterAnswersAlone) {
+    ASSERT_EQ(tevbSetElevations(db.get(), {"L1|0.0|Floor", "L2|10.0|Ceiling", "L3|10.0"}, false),
+              Zkad::eOk);
+    ZkDbObjectId secondStyle;
+    {
+        auto* style = new TevbDbDuctStyle;
+        style->getImpForWrite()->setProfileId(rectId);
+        ASSERT_EQ(TevbDictDuctStyle(db.get()).add("Second", style, secondStyle), Zkad::eOk);
+        style->close();
+    }
+    ZkDbObjectId secondSystem;
+    {
+        auto* system = new TevbDbDuctSystemDef;
+        system->setAbbreviation("RA");
+        ASSERT_EQ(TevbDictDuctSystemDef(db.get()).add("Return", system, secondSystem), Zkad::eOk);
+        system->close();
+    }
+    addRun<TevbDbDuct>(secondStyle, 12);
+    for (double z : {0.0, 10.0, 5.0}) {
+        ZkDbObjectPointer<TevbDbDuct> run(addRun<TevbDbDuct>(ductStyle, 20 + z), ZkDb::kForWrite);
+        run->getImpForWrite()->setSystemId(z == 10.0 ? secondSystem : ductSystem);
+        run->getImpForWrite()->setLocation(ZkGePoint3d(z, 1, z));
+    }
+
+    TevbQueryTevbDbBldSrvMember member;
+    TevbQueryTevbDbSegment segment;
+    TevbQueryTevbDbDuct ductQuery;
+    TevbQueryTevbDbPipe pipeQuery;
+    TevbQueryTevbDbCableTray trayQuery;
+    TevbQueryTevbDbConduit conduitQuery;
+    TevbQueryTevbDbFitting fitting;
+    TevbQueryTevbDbDuctFitting ductFittingQuery;
+    TevbQueryTevbDbPipeFitting pipeFittingQuery;
+    const std::vector<TevQuery*> queries = {&member,    &segment,          &ductQuery,
+                                            &pipeQuery, &trayQuery,        &conduitQuery,
+                                            &fitting,   &ductFittingQuery, &pipeFittingQuery};
+    std::vector<TevScheduleResult> results;
+    ASSERT_EQ(tevEvaluateScheduleQueries(queries, db.get(), results, nullptr), Zkad::eOk);
+    size_t cells = 0;
+    for (size_t q = 0; q < queries.size(); ++q) {
+        const TevScheduleTable& table = results[q].table;
+        EXPECT_EQ(results[q].status, Zkad::eOk) << table.queryName;
+        EXPECT_FALSE(table.rows.empty()) << table.queryName;
+        for (const TevScheduleRow& row : table.rows) {
+            for (size_t c = 0; c < table.columns.size(); ++c) {
+                SCOPED_TRACE(table.queryName + " " + std::to_string(table.columns[c].id));
+                TevScheduleValue alone;
+                EXPECT_EQ(askQuery(*queries[q], row.id, table.columns[c].id, alone),
+                          row.cells[c].status);
+                EXPECT_EQ(alone, row.cells[c].value)
+                    << alone.display() << " / " << row.cells[c].value.display();
+                ++cells;
+            }
+        }
+    }
+    EXPECT_GT(cells, 300u);
 }

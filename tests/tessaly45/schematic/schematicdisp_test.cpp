@@ -252,28 +252,17 @@ protected:
 // priority the one drawn later) hops over the other when its style hops; a front line whose
 // style gaps cuts a gap of its own size into the line behind; a line of mode 0 is never cut.
 TEST_F(SchematicDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
-    const struct Case {
-        LineStyle a, b;
-        int32_t aMode, bMode; // the record each gets (0: none)
-        double aSize, bSize;
-    } cases[] = {
-        {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
-        {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
-        {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
-        {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
-        {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
-    };
-    double x = 0.0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(x);
-        const ZkDbObjectId a = polyline({{x, 0, 0}, {x + 10, 0, 0}}, style(c.a));
-        const ZkDbObjectId b = polyline({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
-        for (const auto& [id, mode, size] :
-             {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
-            expectOneRecordAt(id, {x + 5, 0, 0}, mode, size);
-        }
-        x += 100.0;
-    }
+    expectCrossingRecords<LineStyle>(
+        {
+            {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
+            {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+            {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
+            {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+            {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
+        },
+        [&](const std::vector<ZkGePoint3d>& points, const LineStyle& fields) {
+            return polyline(points, style(fields));
+        });
 }
 
 // A line crossing itself gets a record of its own size and mode there, not at its joints; a
@@ -572,41 +561,9 @@ TEST_F(SchematicDisplayTest, AClosedLineRefreshesItsCleanupNeighboursOnce) {
 
 // A custom segment block of the display properties is drawn along every piece of the line.
 TEST_F(SchematicDisplayTest, CustomSegmentBlocksFollowEveryPiece) {
-    ZkDbObjectId block;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* record = new ZkDbBlockTableRecord;
-        record->setName("ALONGBLOCK");
-        ASSERT_EQ(table->add(block, record), Zkad::eOk);
-        auto* edge = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0));
-        edge->setLayer("ALONG");
-        ZkDbObjectId edgeId;
-        ASSERT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
-        edge->close();
-        record->close();
-    }
-    {
-        ZkDbObjectPointer<TevDbDispProps> props(tevDefaultDisplayPropsId(db.get(), rep(), true),
-                                                ZkDb::kForWrite);
-        auto* schematicProps = TevbDbDispPropsSchematic::cast(props.object());
-        ASSERT_NE(schematicProps, nullptr);
-        auto* along = new TevbCustomSegmentBlock;
-        ASSERT_EQ(along->setBlockId(block), Zkad::eOk);
-        ASSERT_EQ(along->setPositionAlongRun(TevbCustomSegmentBlock::kAtMiddle), Zkad::eOk);
-        ASSERT_EQ(schematicProps->addCustomSegmentBlock(along), Zkad::eOk);
-    }
-    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, style({0}));
-    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> copies;
-    for (const ZkGiPrimitive& p : drawn(id)) {
-        const std::vector<ZkGePoint3d> points = p.worldPoints();
-        if (p.traits.layer == "ALONG" && points.size() == 2) copies.emplace_back(points[0], points[1]);
-    }
-    // Each copy starts at the middle of its piece and runs along it.
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_TRUE(copies[0].first.isEqualTo({5, 0, 0}));
-    EXPECT_TRUE(copies[0].second.isEqualTo({7, 0, 0}));
-    EXPECT_TRUE(copies[1].first.isEqualTo({10, 5, 0}));
-    EXPECT_TRUE(copies[1].second.isEqualTo({10, 7, 0}));
+    expectCustomSegmentBlockOnEachPiece<TevbDbDispPropsSchematic>(
+        "ALONGBLOCK",
+        [&](const std::vector<ZkGePoint3d>& points) { return polyline(points, style({0})); });
 }
 
 // Broken-connection markers stand at the free connection points only, when the drawing shows

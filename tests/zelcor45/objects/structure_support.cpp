@@ -1,88 +1,47 @@
 #include "structure_support.h"
 
+#include "samples/colbuild.h"
 #include "zelcor45/body/acisbody.h"
-#include "zelcor45/objects/arcs.h"
-#include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/modifier.h"
-#include "zelcor45/objects/profile.h"
-#include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/ge/boundblock.h"
-#include "zk/ge/circarc2d.h"
-#include "zk/ge/lineseg2d.h"
 
 #include <gtest/gtest.h>
 
 namespace structure {
 
-ZkDbObjectId addPlane(TestDrawing& d, const ZkGeMatrix3d& placement) {
-    auto* plane = new TevbDbColWorkPlane;
-    plane->setMatrix(placement);
-    return d.appendToModelSpace(plane);
-}
-
 namespace {
-ZkDbObjectId onPlane(TestDrawing& d, TevbDbColGeometry* g, const ZkDbObjectId& plane) {
-    g->setWorkPlaneId(plane);
-    return d.appendToModelSpace(g);
+// The sample builder, appending to the test's drawing; a refused step fails the test.
+SampleColBuilder builder(TestDrawing& d) {
+    return {[&d](ZkDbEntity* e) { return d.appendToModelSpace(e); },
+            [](Zkad::ErrorStatus es, const char* what) {
+                EXPECT_EQ(es, Zkad::eOk) << what;
+                return es == Zkad::eOk;
+            }};
 }
 } // namespace
 
+ZkDbObjectId addPlane(TestDrawing& d, const ZkGeMatrix3d& placement) {
+    return builder(d).plane(placement);
+}
+
 ZkDbObjectId addLine(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d& from,
                      const ZkGePoint2d& to) {
-    auto* line = new TevbDbColLine2d;
-    line->setSegment(ZkGeLineSeg2d(from, to));
-    return onPlane(d, line, plane);
+    return builder(d).line(plane, from, to);
 }
 
 ZkDbObjectId addArc(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d& centre,
                     double radius, double a0, double a1) {
-    const ZkGeCircArc2d shape(centre, radius, a0, a1);
-    // An arc is open once its ends are points.
-    ZkDbObjectId ends[2];
-    const ZkGePoint2d at[2] = {shape.startPoint(), shape.endPoint()};
-    for (int i = 0; i < 2; ++i) {
-        auto* point = new TevbDbColPoint2d;
-        point->setPoint(at[i]);
-        ends[i] = onPlane(d, point, plane);
-    }
-    auto* arc = new TevbDbColCircArc2d;
-    arc->setArc(shape);
-    arc->setStartPointId(ends[0]);
-    arc->setEndPointId(ends[1]);
-    return onPlane(d, arc, plane);
+    return builder(d).arc(plane, centre, radius, a0, a1);
 }
 
 ZkDbObjectId addRectangle(TestDrawing& d, const ZkDbObjectId& plane, const ZkGePoint2d& corner,
                           double width, double height) {
-    const ZkGePoint2d p[4] = {corner, corner + ZkGeVector2d(width, 0),
-                              corner + ZkGeVector2d(width, height),
-                              corner + ZkGeVector2d(0, height)};
-    // A side is part of an outline once its ends are points.
-    ZkDbObjectId corners[4];
-    for (int i = 0; i < 4; ++i) {
-        auto* point = new TevbDbColPoint2d;
-        point->setPoint(p[i]);
-        corners[i] = onPlane(d, point, plane);
-    }
-    std::vector<ZkDbObjectId> sides;
-    for (int i = 0; i < 4; ++i) {
-        sides.push_back(addLine(d, plane, p[i], p[(i + 1) % 4]));
-        ZkDbObjectPointer<TevbDbColLine2d> side(sides.back(), ZkDb::kForWrite);
-        side->setPointIds(corners[i], corners[(i + 1) % 4]);
-    }
-    auto* profile = new TevbDbColProfile;
-    profile->setWorkPlaneId(plane);
-    const ZkDbObjectId id = d.appendToModelSpace(profile);
-    EXPECT_EQ(tevbAddToProfile(sides, id), Zkad::eOk);
-    return id;
+    return builder(d).rectangle(plane, corner, width, height);
 }
 
 ZkDbObjectId addExtrusion(TestDrawing& d, const ZkDbObjectId& profile, double length) {
-    auto* e = new TevbDbColModExtrusion;
-    e->setProfileId(profile);
-    e->setLength(length);
-    return d.appendToModelSpace(e);
+    return builder(d).extrusion(profile, length);
 }
 
 ZkGeMatrix3d uprightPlane(const ZkGePoint3d& origin) {
