@@ -258,7 +258,12 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
     }
     lines->setViewDirection(view);
     lines->setComputed(true);
-    if (split && kind != kPatternKind && !isSmoothPath() && !isSolidUnion()) lines->splitAtHalos();
+    if (split && kind != kPatternKind && !isSmoothPath() && !isSolidUnion()) {
+        // The split's outline replaces the solid's: the neighbours' inside test counts
+        // crossings with one outline, not two.
+        lines->deleteOtherLines();
+        lines->splitAtHalos();
+    }
     if (index >= 0) {
         lastViewDirection_ = view;
         graphicsChanged_ = true;

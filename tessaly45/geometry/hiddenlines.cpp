@@ -278,7 +278,11 @@ void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& vi
                      line->setHasCentre(arc);
                      return line;
                  };
-                 if (outline && seg.outline == 0) {
+                 // With the outline option the second list is the body's outline as seen:
+                 // the segments the kernel marks as outline (a face turned to the viewer
+                 // beside one turned away or seen edge-on, a face's free edge, a curved
+                 // face's silhouette). Neighbours halo against it and caps are cut from it.
+                 if (outline && seg.outline != 0) {
                      TevbHaloedLine* line = makeLine(true);
                      if (chainSecond)
                          lines->insertOtherLineChained(line);

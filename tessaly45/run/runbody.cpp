@@ -29,6 +29,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -391,6 +392,73 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
     return solid.unite(part.get());
 }
 
+namespace {
+
+// The outline of one piece of a run's solid seen along a view, as a cap: a planar face on the
+// view plane bounded by the outline, with the depth each outline point had on the piece.
+struct RunCap {
+    std::vector<ZkGePoint3d> points;
+    std::vector<double> depths;
+};
+
+// Puts the cap of the piece into the solid: the piece's outline for the view (the second list
+// of its haloed lines, chained into one ring) becomes a planar face, united into the solid, and
+// is kept with its depths. A piece that shows no outline adds nothing. The piece is used up.
+Zkad::ErrorStatus addRunCap(TevbAcisBody& piece, TevbAcisBody& solid, const ZkGeVector3d& view,
+                            ZkDbDatabase* db, std::vector<RunCap>& caps) {
+    TevbHaloedLines lines;
+    lines.setDatabase(db);
+    piece.getHaloedLines(&lines, view, db, true, true, true);
+    piece.deleteBody();
+    RunCap cap;
+    if (!lines.joinOtherLines(cap.points, cap.depths)) return Zkad::eOk;
+    TevbAcisBody face;
+    Zkad::ErrorStatus es = face.createPlanarFace(cap.points, view);
+    if (es == Zkad::eOk) es = solid.unite(&face);
+    if (es == Zkad::eOk) caps.push_back(std::move(cap));
+    return es;
+}
+
+// The depths of the caps on the lines seen on them: a point of a cap's outline takes the depth
+// kept with it; another point on an outline takes the depth between its neighbours there.
+// Where two caps meet, a point of either outline goes before a point along the other's edge.
+void applyCapDepths(TevbHaloedLine& line, const std::vector<RunCap>& caps,
+                    const ZkGeVector3d& view) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    auto capPoint = [&](const ZkGePoint3d& p, double& depth) {
+        for (const RunCap& cap : caps)
+            for (size_t k = 0; k < cap.points.size(); ++k)
+                if (cap.points[k].isEqualTo(p)) {
+                    depth = cap.depths[k];
+                    return true;
+                }
+        return false;
+    };
+    auto capEdge = [&](const ZkGePoint3d& p, double& depth) {
+        for (const RunCap& cap : caps) {
+            const size_t n = cap.points.size();
+            for (size_t k = 0; k < n; ++k) {
+                const ZkGePoint3d& a = cap.points[k];
+                const ZkGePoint3d& b = cap.points[(k + 1) % n];
+                const ZkGeVector3d ab = b - a;
+                if (ab.isZeroLength()) continue;
+                const double t = (p - a).dotProduct(ab) / ab.lengthSqrd();
+                if (t < 0.0 || t > 1.0 || (a + ab * t).distanceTo(p) > tol) continue;
+                depth = tevbDepthAtPoint(a, cap.depths[k], b, cap.depths[(k + 1) % n], p, view);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < line.pointCount(); ++i) {
+        const ZkGePoint3d p = line.getPointAt(i);
+        double depth = 0.0;
+        if (capPoint(p, depth) || capEdge(p, depth)) line.setParameterAt(i, depth);
+    }
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
                                              const ZkGeVector3d& viewDirection,
                                              TevbHaloedLines* lines) {
@@ -399,7 +467,10 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     // As for facet bodies, the solid is filled, not added to.
     solid->deleteBody();
     const bool own = kind == kTevbRunBodyOwn;
-    TevCacheCell* ownCell = own && tevbIsZero(offset) ? &cell(kTevbRunOwnSolidCell) : nullptr;
+    // With haloed lines the solid holds the caps of the pieces, not the pieces: the cell keeps
+    // the plain solid and is neither read nor filled then.
+    TevCacheCell* ownCell =
+        own && tevbIsZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
         ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
         if (held) {
@@ -432,6 +503,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         es = sweep->setStartProfile(ownProfile_->copy());
 
     Zkad::ErrorStatus result = es;
+    std::vector<RunCap> caps;
     for (const bool atEnd : {false, true}) {
         if (result != Zkad::eOk && kind != kTevbRunBodyEnds) break;
         const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
@@ -440,8 +512,13 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         OpenFittingDef def(id);
         if (!def || own) continue;
         double length = 0.0;
-        const Zkad::ErrorStatus part =
-            buildEndPartSolid(def.get(), alternative, *solid, frame, atEnd, length, *sweep, offset);
+        // With haloed lines the part goes into a piece of its own, whose outline is the cap.
+        TevbAcisBody piece;
+        TevbAcisBody& into = lines ? piece : *solid;
+        Zkad::ErrorStatus part =
+            buildEndPartSolid(def.get(), alternative, into, frame, atEnd, length, *sweep, offset);
+        if (part == Zkad::eOk && lines && !piece.isNull())
+            part = addRunCap(piece, *solid, viewDirection, db, caps);
         // The ends alone answer for a part that failed; the other end is still built.
         if (kind == kTevbRunBodyEnds && part != Zkad::eOk) result = part;
     }
@@ -452,12 +529,22 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
             std::unique_ptr<ZkGeCurve3d> whole = sweep_->makeGeCurve();
             if (whole) result = sweep->setPathFromCurve(whole, sweep_->getNormal());
         }
+        TevbAcisBody piece;
+        TevbAcisBody* into = lines ? &piece : solid;
         if (result == Zkad::eOk)
-            result = tevbRunKindOf(ownerObject()).addSweepBody(solid, 2, db, *sweep, frame, offset);
+            result = tevbRunKindOf(ownerObject()).addSweepBody(into, 2, db, *sweep, frame, offset);
+        if (result == Zkad::eOk && lines && !piece.isNull())
+            result = addRunCap(piece, *solid, viewDirection, db, caps);
     }
     sweep.reset();
-    if (result == Zkad::eOk && lines)
+    if (result == Zkad::eOk && lines) {
+        // The caps lie on the view plane; their outlines take the depths the pieces had there.
         solid->getHaloedLines(lines, viewDirection, db, true, true, false);
+        for (int i = 0; i < lines->lineCount(); ++i)
+            applyCapDepths(*lines->lineAt(i), caps, viewDirection);
+        for (int i = 0; i < lines->otherLineCount(); ++i)
+            applyCapDepths(*lines->otherLineAt(i), caps, viewDirection);
+    }
     if (result == Zkad::eOk && !lines && kind != kTevbRunBodyEnds && !visitingDependents()) {
         const ZkDbObject* owner = ownerObject();
         if (owner) {

@@ -472,29 +472,31 @@ TEST_F(FittingDisplayTest, DrawModeOverrideLiftsHaloedLinesToTheFittingsDepth) {
 // plain body, draw the outline curves instead: the fitting's own curves when the outline
 // operation works (0; it needs a dependent), else the definition's placed segment paths with
 // the operation's 3. The plain body's insulation of a duct fitting, and a pipe fitting's other
-// modes, draw nothing and answer 0.
-TEST_F(FittingDisplayTest, DISABLED_WithoutHaloedLinesTheOutlineCurvesAreDrawnInstead) {
+// modes, draw nothing and answer 0. (Seen from above a flat elbow is built piece by piece, and
+// its pieces take any thickness asked: the insulation is asked in an oblique view, where the
+// fitting's own insulation, none, is built.)
+TEST_F(FittingDisplayTest, WithoutHaloedLinesTheOutlineCurvesAreDrawnInstead) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {100, 0, 0});
     const ZkDbObjectId pipe = addFitting<TevbDbPipeFitting>(elbowDef("PIPE ELBOW"), {100, 0, 0});
-    // The elbow's path placed: from (100, 0) round (100, 20) to (120, 20).
+    // The elbow's path placed: the quarter arc about (100, 0) from (100, 20) to (80, 0).
     auto drawsThePath = [&] {
         for (const ZkGiPrimitive& p : recorder.primitives()) {
             const std::vector<ZkGePoint3d> points =
                 p.kind == ZkGiPrimitiveKind::kCircularArc ? p.worldSamples(16) : p.worldPoints();
             if (points.size() < 2) continue;
             const bool forward =
-                points.front().isEqualTo({100, 0, 0}) && points.back().isEqualTo({120, 20, 0});
+                points.front().isEqualTo({100, 20, 0}) && points.back().isEqualTo({80, 0, 0});
             const bool backward =
-                points.back().isEqualTo({100, 0, 0}) && points.front().isEqualTo({120, 20, 0});
+                points.back().isEqualTo({100, 20, 0}) && points.front().isEqualTo({80, 0, 0});
             if (forward || backward) return true;
         }
         return false;
     };
-    auto drawHaloed = [&](const ZkDbObjectId& id, int mode, double t) {
+    auto drawHaloed = [&](const ZkDbObjectId& id, int mode, double t,
+                          const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
         recorder.clear();
         ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
+        TevDrawContext ctx(&recorder, db.get(), view, TevDrawContextClass::kViewportDraw);
         return fitting->getImpForWrite()->drawHaloedLines(&ctx, mode, false, t);
     };
     // Kind 2 (the marked segments): the definition marks none.
@@ -512,7 +514,7 @@ TEST_F(FittingDisplayTest, DISABLED_WithoutHaloedLinesTheOutlineCurvesAreDrawnIn
     EXPECT_EQ(drawHaloed(elbow, 2, 0.0), Zkad::eOk);
     EXPECT_TRUE(drawsThePath());
     // No insulation: the shell is not built and nothing falls back.
-    EXPECT_EQ(drawHaloed(elbow, 0, 1.0), Zkad::eOk);
+    EXPECT_EQ(drawHaloed(elbow, 0, 1.0, kOblique), Zkad::eOk);
     EXPECT_TRUE(recorder.primitives().empty());
     EXPECT_EQ(drawHaloed(pipe, 2, 0.0), Zkad::eOk);
     EXPECT_TRUE(recorder.primitives().empty());

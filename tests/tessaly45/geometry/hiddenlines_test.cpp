@@ -67,11 +67,15 @@ TEST(TevbAcisBodyViews, OutlineOptionSplitsTheLinesIntoTwoLists) {
     TevbHaloedLines lines;
     cube.getHaloedLines(&lines, {1, 1, 1}, nullptr, false, true, false);
     ASSERT_EQ(lines.lineCount(), 9);
-    ASSERT_EQ(lines.otherLineCount(), 3) << "the inner edges, not the kernel's outline";
+    ASSERT_EQ(lines.otherLineCount(), 6) << "the hexagon round the cube, not the inner edges";
     for (int i = 0; i < lines.lineCount(); ++i)
         EXPECT_FALSE(lines.lineAt(i)->flags() & TevbHaloedLine::kEdgeLine);
-    for (int i = 0; i < lines.otherLineCount(); ++i)
+    for (int i = 0; i < lines.otherLineCount(); ++i) {
         EXPECT_TRUE(lines.otherLineAt(i)->flags() & TevbHaloedLine::kEdgeLine);
+        // None of them reaches the near corner (depth sqrt 3), where the inner edges meet.
+        for (double d : lines.otherLineAt(i)->depths())
+            EXPECT_LT(d, std::sqrt(3.0) - 1e-6);
+    }
 }
 
 TEST(TevbAcisBodyViews, ChainedLinesMeetEndToEnd) {

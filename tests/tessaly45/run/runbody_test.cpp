@@ -1,5 +1,7 @@
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/member/connectioncomponent.h"
 
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
@@ -428,7 +430,8 @@ TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
 }
 
 // Asked with haloed lines, the solid's lines for the view come with it, and no dependents are
-// cut (the lines are the run's own, worked against its neighbours later).
+// cut (the lines are the run's own, worked against its neighbours later). The solid then holds
+// the run's cap, a face on the view plane, not the run's volume.
 TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
@@ -437,7 +440,8 @@ TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
     auto solid = std::make_unique<TevbAcisBody>();
     ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d::kZAxis, &lines),
               Zkad::eOk);
-    EXPECT_NEAR(solid->getVolume(), 80.0, kVolumeTol);
+    EXPECT_FALSE(solid->isNull());
+    EXPECT_NEAR(solid->getVolume(), 0.0, kVolumeTol);
     // Seen from above, the box shows its four outline edges.
     EXPECT_GE(lines.lineCount() + lines.otherLineCount(), 4);
     EXPECT_EQ(gCalls.cuts, 0);
@@ -663,6 +667,88 @@ TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Stand-in fitting definitions: a definition takes up 2 along the run and gives a 2 x 6 x 3
+// box as its part, a flange wider and taller than the 4 x 2 run.
+class FlangeDefinitionKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionExtent(const ZkDbObject&, double& extentX) const override {
+        extentX = 2.0;
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus endPartSolid(const ZkDbObject&, double, TevbAcisBody& solid) const override {
+        return solid.createBlock(ZkGePoint3d(0, -3, -1.5), ZkGeVector3d(2, 6, 3));
+    }
+};
+const FlangeDefinitionKind kFlangeDefinitionKind;
+
+} // namespace
+
+// Asked with haloed lines, each piece (the run's own solid and the part at its end) gives its
+// outline as a cap on the view plane; the solid holds the caps, and the lines on them carry the
+// depths the pieces had: seen from above, the run's top at 1 and the flange's at 1.5.
+TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
+    const TevbMemberKind* previous =
+        tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFlangeDefinitionKind);
+    const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+    ASSERT_EQ(imp->getEndFittingDefId(), definition);
+    // The end's connector takes the whole fitting length (type 2).
+    auto* end = new TevbConnectionComponentMember;
+    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+    end->setConnectionType(2);
+    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
+
+    TevbHaloedLines lines;
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d::kZAxis, &lines),
+              Zkad::eOk);
+    // The caps are faces on the view plane: no volume, nothing above or below it.
+    EXPECT_NEAR(solid->getVolume(), 0.0, kVolumeTol);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid->getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().z, 0.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().z, 0.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 10.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().y, 3.0, 1e-6);
+
+    // The outline runs round the run (x 0 to 8, y -2 to 2) and the flange (x 8 to 10, y -3 to
+    // 3); every point of it has the depth of the piece it bounds.
+    ASSERT_GT(lines.otherLineCount(), 0);
+    bool flangeCorner = false, runCorner = false;
+    for (int i = 0; i < lines.otherLineCount(); ++i) {
+        const TevbHaloedLine* line = lines.otherLineAt(i);
+        ASSERT_EQ(line->depthCount(), line->pointCount());
+        for (int k = 0; k < line->pointCount(); ++k) {
+            const ZkGePoint3d p = line->getPointAt(k);
+            SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+            EXPECT_NEAR(p.z, 0.0, 1e-6);
+            const bool onFlange = p.x > 8.0 + 1e-6 || std::fabs(p.y) > 2.0 + 1e-6;
+            EXPECT_NEAR(line->getDepthAt(k), onFlange ? 1.5 : 1.0, 1e-6);
+            flangeCorner |= p.isEqualTo(ZkGePoint3d(10, 3, 0));
+            runCorner |= p.isEqualTo(ZkGePoint3d(0, 2, 0));
+        }
+    }
+    EXPECT_TRUE(flangeCorner);
+    EXPECT_TRUE(runCorner);
+    // The first list's lines lie on the caps too, with the same depths.
+    ASSERT_GT(lines.lineCount(), 0);
+    for (int i = 0; i < lines.lineCount(); ++i)
+        for (double depth : lines.lineAt(i)->depths())
+            EXPECT_TRUE(std::fabs(depth - 1.0) < 1e-6 || std::fabs(depth - 1.5) < 1e-6) << depth;
+
+    // The plain solid keeps the pieces themselves.
+    ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr),
+              Zkad::eOk);
+    EXPECT_NEAR(solid->getVolume(), 8.0 * 4.0 * 2.0 + 2.0 * 6.0 * 3.0, kVolumeTol);
+    tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous);
+}
 
 // A face from a polygon lies in the plane of the given normal; too few points or no normal
 // give no face.

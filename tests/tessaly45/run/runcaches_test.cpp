@@ -118,11 +118,12 @@ protected:
         return out;
     }
     // Polylines drawn by a haloed-line draw of the run, visible or hidden ones.
-    size_t haloedPolylines(const ZkDbObjectId& id, bool hidden) {
+    size_t haloedPolylines(const ZkDbObjectId& id, bool hidden,
+                           const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
         ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
         EXPECT_TRUE(run);
         ZkGiRecorder recorder;
-        TevDrawContext context(&recorder, db.get());
+        TevDrawContext context(&recorder, db.get(), view);
         EXPECT_EQ(run->drawHaloedRunBody(&context, hidden), Zkad::eOk);
         return recorder.primitives().size();
     }
@@ -309,6 +310,39 @@ TEST_F(RunCacheTest, CrossingDuctsHaloTheFartherOne) {
     ASSERT_NE(given, nullptr);
     EXPECT_GT(given->otherLineCount(), 0);
     if (!fromCache) delete given;
+}
+
+// Seen obliquely, the outline a duct offers its neighbours is its silhouette, a closed ring of
+// six edges round the box (not the edges inside it), and the duct below is hidden under it.
+TEST_F(RunCacheTest, SeenObliquelyTheNearerDuctOffersItsSilhouette) {
+    showHaloedBodies();
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    const ZkGeVector3d view(1, -1, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(upper, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        bool fromCache = false;
+        TevbHaloedLines* got =
+            imp->getHaloedLines(view, fromCache, 1, ZkGeMatrix3d::kIdentity, true, 0.0);
+        ASSERT_TRUE(got);
+        ASSERT_FALSE(fromCache) << "a view other than the plan is not cached";
+        std::unique_ptr<TevbHaloedLines> lines(got);
+        ASSERT_EQ(lines->otherLineCount(), 6);
+        // Each end of an outline line meets exactly one other line's end: the ring is closed.
+        std::vector<ZkGePoint3d> ends;
+        for (int i = 0; i < lines->otherLineCount(); ++i) {
+            ends.push_back(lines->otherLineAt(i)->points().front());
+            ends.push_back(lines->otherLineAt(i)->points().back());
+        }
+        for (const ZkGePoint3d& p : ends)
+            EXPECT_EQ(std::count_if(ends.begin(), ends.end(),
+                                    [&](const ZkGePoint3d& q) { return q.isEqualTo(p); }),
+                      2);
+    }
+    EXPECT_GT(haloedPolylines(lower, true, view), 0u);
+    EXPECT_EQ(haloedPolylines(upper, true, view), 0u);
 }
 
 // The dependents protocol: a run's plan update records its neighbours and itself and hands them
