@@ -104,9 +104,8 @@ double lineWeightFactor(int lineWeight) {
 // larger extent, so lines look alike whatever renders the file (not every renderer keeps a
 // non-scaling stroke). It is marked here and filled in when the document is written. A dashed
 // line ends its dashes square, so that they keep their lengths.
-void appendStyle(std::string& out, const ZkGiPrimitive& p, double widthFactor,
+void appendStyle(std::string& out, const ZkGiPrimitive& p, const char* colour, double widthFactor,
                  const std::string& dashes) {
-    const char* colour = zkgiSvgColor(p.traits.color);
     out += " stroke=\"";
     out += colour;
     out += "\" stroke-width=\"";
@@ -247,6 +246,9 @@ ZkGiSvgWriter::~ZkGiSvgWriter() {
 
 void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
     if (!valid_) return;
+    const bool joins = p.joinsPrevious && p.kind == ZkGiPrimitiveKind::kPolygon &&
+                       !regionPath_.empty() && p.isFilled();
+    if (!joins) flushRegion();
     auto u = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(xAxis_); };
     auto v = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(yAxis_); };
     auto grow = [&](double pu, double pv) {
@@ -284,7 +286,7 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         out += "\" font-size=\"";
         appendNumber(out, h);
         out += "\" fill=\"";
-        out += zkgiSvgColor(p.traits.color);
+        out += zkgiSvgColor(colorOf(p));
         out += "\" data-layer=\"";
         appendEscaped(out, p.traits.layer);
         out += "\"";
@@ -321,8 +323,22 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         appendEscaped(out, p.string);
         out += "</text>\n";
     } else {
-        // The element's shape, then its style: a patterned fill is the shape once per line
-        // family of its pattern, filled by that family and not stroked (a hatch is its lines).
+        // The element's shape, then its style. A filled polygon waits for the other outlines
+        // of its region: the region is one path of them all.
+        if (p.kind == ZkGiPrimitiveKind::kPolygon && p.isFilled()) {
+            if (outline_.empty()) return;
+            if (!joins) region_ = p;
+            std::string& path = regionPath_;
+            for (std::size_t k = 0; k < outline_.size(); ++k) {
+                path += k == 0 ? (path.empty() ? "M" : " M") : " L";
+                appendNumber(path, u(outline_[k]));
+                path += ' ';
+                appendNumber(path, 0.0 - v(outline_[k]));
+            }
+            path += " Z";
+            ++regionLoops_;
+            return;
+        }
         std::string shape;
         if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
             const ZkGePoint3d c = p.worldCenter();
@@ -346,28 +362,50 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
             }
             shape += "\"";
         }
-        if (!shape.empty()) {
-            const double widthFactor = lineWeightFactor(p.traits.lineWeight);
-            const std::vector<std::string> fills =
-                p.isFilled() ? fillPatterns(p, widthFactor) : std::vector<std::string>();
-            for (const std::string& id : fills) {
-                out += shape;
-                out += " stroke=\"none\" fill=\"url(#";
-                out += id;
-                out += ")\" data-layer=\"";
-                appendEscaped(out, p.traits.layer);
-                out += "\" data-hatch=\"";
-                appendEscaped(out, p.traits.fillPattern);
-                out += "\"/>\n";
-            }
-            if (fills.empty()) {
-                out += shape;
-                appendStyle(out, p, widthFactor, dashArray(p, widthFactor));
-                out += "/>\n";
-            }
-        }
+        if (!shape.empty()) writeShape(out, p, shape);
     }
     if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+}
+
+void ZkGiSvgWriter::writeShape(std::string& out, const ZkGiPrimitive& p, const std::string& shape) {
+    // A patterned fill is the shape once per line family of its pattern, filled by that family
+    // and not stroked (a hatch is its lines).
+    const double widthFactor = lineWeightFactor(p.traits.lineWeight);
+    const std::vector<std::string> fills =
+        p.isFilled() ? fillPatterns(p, widthFactor) : std::vector<std::string>();
+    for (const std::string& id : fills) {
+        out += shape;
+        out += " stroke=\"none\" fill=\"url(#";
+        out += id;
+        out += ")\" data-layer=\"";
+        appendEscaped(out, p.traits.layer);
+        out += "\" data-hatch=\"";
+        appendEscaped(out, p.traits.fillPattern);
+        out += "\"/>\n";
+    }
+    if (fills.empty()) {
+        out += shape;
+        appendStyle(out, p, zkgiSvgColor(colorOf(p)), widthFactor, dashArray(p, widthFactor));
+        out += "/>\n";
+    }
+}
+
+void ZkGiSvgWriter::flushRegion() {
+    if (regionPath_.empty()) return;
+    std::string shape = "<path d=\"";
+    shape += regionPath_;
+    shape += regionLoops_ > 1 ? "\" fill-rule=\"evenodd\"" : "\"";
+    regionPath_.clear();
+    regionLoops_ = 0;
+    writeShape(*target_, region_, shape);
+    if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+}
+
+std::int16_t ZkGiSvgWriter::colorOf(const ZkGiPrimitive& p) const {
+    if (p.traits.color != kZkGiColorByLayer) return p.traits.color;
+    if (!options_.layerColors) return 7;
+    const auto it = options_.layerColors->find(p.traits.layer);
+    return it == options_.layerColors->end() ? 7 : it->second;
 }
 
 void ZkGiSvgWriter::spill() {
@@ -382,20 +420,24 @@ void ZkGiSvgWriter::spill() {
 }
 
 std::size_t ZkGiSvgWriter::reserveSlot() {
+    flushRegion();
     slotAt_.push_back(spilledBytes_ + body_.size());
     slotText_.emplace_back();
     return slotAt_.size() - 1;
 }
 
 void ZkGiSvgWriter::beginSlot(std::size_t slot) {
+    flushRegion();
     target_ = slot < slotText_.size() ? &slotText_[slot] : &body_;
 }
 
 void ZkGiSvgWriter::endSlot() {
+    flushRegion();
     target_ = &body_;
 }
 
 bool ZkGiSvgWriter::finish(std::ostream& out) {
+    if (valid_) flushRegion();
     if (!valid_ || failed_) return false;
     double minX = 0, minY = 0, width = 1, height = 1;
     if (!empty_) {
@@ -484,7 +526,7 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
     if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle) ||
         !zkgiHatchPatternLines(p.traits.fillPattern, lines))
         return ids;
-    const char* colour = zkgiSvgColor(p.traits.color);
+    const char* colour = zkgiSvgColor(colorOf(p));
     for (const ZkGiHatchPatternLine& line : lines) {
         // A tile of the family in the line's own frame, as long as the dash pattern (a
         // continuous line: as long as a line spacing), holding the rows of lines it takes for the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -441,4 +442,89 @@ TEST(GiSvg, DashesWeightsAndPatternsKeepTheirBytes) {
     std::ostringstream again;
     ASSERT_TRUE(slotted.finish(again));
     EXPECT_EQ(again.str(), whole);
+}
+
+// A colour by layer is the layer's colour, for lines, texts and a hatch's pattern lines alike
+// (layer names ignore case); a layer the table lacks, or no table, draws black, and a colour of
+// its own stays.
+TEST(GiSvg, ByLayerTakesTheLayersColour) {
+    const ZkGiLayerColors layers = {{"Walls", 1}, {"Pipes", 5}};
+    ZkGiRecorder rec;
+    ZkGiWorldGeometry& geo = rec.geometry();
+    ZkGiSubEntityTraits& traits = rec.subEntityTraits();
+    traits.setColor(kZkGiColorByLayer);
+    const struct {
+        const char* layer;
+        std::int16_t color;
+    } lines[] = {{"WALLS", kZkGiColorByLayer}, {"Missing", kZkGiColorByLayer}, {"Walls", 3}};
+    for (const auto& line : lines) {
+        traits.setLayer(line.layer);
+        traits.setColor(line.color);
+        const ZkGePoint3d pts[] = {{0, 0, 0}, {10, 0, 0}};
+        geo.polyline(2, pts);
+    }
+    traits.setLayer("Pipes");
+    traits.setColor(kZkGiColorByLayer);
+    geo.text({0, 2, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 1.0, "P-1");
+    traits.setFillType(kZkGiFillAlways);
+    traits.setFillPattern("ANSI31");
+    const ZkGePoint3d square[] = {{0, 4, 0}, {4, 4, 0}, {4, 8, 0}, {0, 8, 0}};
+    geo.polygon(4, square);
+
+    ZkGiSvgOptions options;
+    options.layerColors = &layers;
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svgWith(rec.primitives(), options), elements));
+    const auto paths = named(elements, "path"); // the pattern's line, the three lines, the fill
+    ASSERT_EQ(paths.size(), 5u);
+    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#0000ff");
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[2]->attributes.at("stroke"), "#000000");
+    EXPECT_EQ(paths[3]->attributes.at("stroke"), "#00ff00");
+    EXPECT_EQ(named(elements, "text")[0]->attributes.at("fill"), "#0000ff");
+
+    std::vector<Element> unresolved;
+    ASSERT_TRUE(parseXml(svgWith(rec.primitives(), ZkGiSvgOptions()), unresolved));
+    EXPECT_EQ(named(unresolved, "path")[1]->attributes.at("stroke"), "#000000");
+}
+
+// The outlines of one region are one path filled by the even-odd rule, so that an outline inside
+// another is a hole, solid or patterned; a polygon drawn on its own is not joined to the one
+// before, and a single outline writes the path it always did.
+TEST(GiSvg, RegionOutlinesAreOnePathWithTheirHoles) {
+    const std::vector<std::vector<ZkGePoint3d>> loops = {
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+        {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 6, 0}},
+        {{1, 1, 0}}, // too few points: not drawn
+    };
+    for (const char* pattern : {"SOLID", "ANSI31"}) {
+        SCOPED_TRACE(pattern);
+        ZkGiRecorder rec;
+        rec.subEntityTraits().setFillType(kZkGiFillAlways);
+        rec.subEntityTraits().setFillPattern(pattern);
+        EXPECT_TRUE(rec.geometry().region(loops));
+        const ZkGePoint3d other[] = {{20, 0, 0}, {22, 0, 0}, {22, 2, 0}};
+        rec.geometry().polygon(3, other);
+        ASSERT_EQ(rec.primitives().size(), 3u);
+        EXPECT_FALSE(rec.primitives()[0].joinsPrevious);
+        EXPECT_TRUE(rec.primitives()[1].joinsPrevious);
+        EXPECT_FALSE(rec.primitives()[2].joinsPrevious);
+
+        std::vector<Element> elements;
+        ASSERT_TRUE(parseXml(svgWith(rec.primitives(), ZkGiSvgOptions()), elements));
+        std::vector<const Element*> fills;
+        for (const Element* p : named(elements, "path"))
+            if (p->attributes.count("data-layer")) fills.push_back(p);
+        ASSERT_EQ(fills.size(), 2u);
+        const std::string& d = fills[0]->attributes.at("d");
+        EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 2);
+        EXPECT_EQ(std::count(d.begin(), d.end(), 'Z'), 2);
+        EXPECT_EQ(numbers(d).size(), 16u);
+        EXPECT_EQ(fills[0]->attributes.at("fill-rule"), "evenodd");
+        EXPECT_EQ(fills[1]->attributes.count("fill-rule"), 0u);
+        EXPECT_EQ(numbers(fills[1]->attributes.at("d")).size(), 6u);
+    }
+    ZkGiRecorder none;
+    EXPECT_FALSE(none.geometry().region({{{0, 0, 0}, {1, 0, 0}}}));
+    EXPECT_TRUE(none.primitives().empty());
 }
