@@ -473,7 +473,7 @@ TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
 
 // The labelling sample (samples/labelling.cpp): size labels spaced beside a duct, labels along
 // lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
-// schematic line; each label curve draws.
+// schematic line; each label curve draws, and so does the schematic line under the slanted ones.
 TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
     const int refused = sampleRefusedSteps();
     const SampleLabelling sample = sampleBuildLabelling(d.get());
@@ -485,6 +485,18 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
         EXPECT_TRUE(draw(id, prims));
         EXPECT_FALSE(prims.empty()) << id.handle();
     }
+    // The line in plan, as the drawing's display configuration draws it: its two pieces.
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, d.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(1);
+        EXPECT_TRUE(ctx.drawEntity(sample.isoLine));
+    }
+    std::size_t pieces = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        pieces += p.kind == ZkGiPrimitiveKind::kPolyline;
+    EXPECT_GE(pieces, 2u);
 }
 
 // Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics
