@@ -87,9 +87,10 @@ public:
     virtual bool polyline(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
     // A closed outline; filled when the fill trait says so.
     virtual bool polygon(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
-    // Closed outlines that are one area (a hatch's loops): filled, a point is inside when an odd
-    // number of outlines enclose it, so an outline inside another is a hole. A back end that
-    // knows no such areas draws each outline as a polygon (this default). True when any was drawn.
+    // Closed outlines that are one area (a hatch's loops): filled, an outline inside an odd number
+    // of the others is a hole, and outlines that overlap without one holding the other fill
+    // together. A back end that knows no such areas draws each outline as a polygon (this
+    // default). True when any was drawn.
     virtual bool region(const std::vector<std::vector<ZkGePoint3d>>& loops) {
         bool drew = false;
         for (const std::vector<ZkGePoint3d>& loop : loops)

@@ -24,7 +24,7 @@ struct ZkGiPrimitive {
     double oblique = 0.0;     // text slant from upright (radians)
     std::string string;       // text
     // A polygon that is another outline of the area the polygon before it belongs to (drawn
-    // by one region call): the two are filled as one, by the even-odd rule.
+    // by one region call): they are filled as one area (ZkGiWorldGeometry::region).
     bool joinsPrevious = false;
 
     bool isFilled() const;

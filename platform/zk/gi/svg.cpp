@@ -161,6 +161,29 @@ private:
     std::string factor_;
 };
 
+// Twice the signed area of a closed outline of picture points (the shoelace formula).
+double signedArea(const std::vector<std::pair<double, double>>& loop) {
+    double a = 0.0;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        a += loop[j].first * loop[i].second - loop[i].first * loop[j].second;
+    return a;
+}
+
+// Whether the closed outline holds the point (a ray to +x crosses it an odd number of times).
+bool encloses(const std::vector<std::pair<double, double>>& loop,
+              const std::pair<double, double>& point) {
+    bool inside = false;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const auto& a = loop[i];
+        const auto& b = loop[j];
+        if ((a.second > point.second) != (b.second > point.second) &&
+            point.first <
+                (b.first - a.first) * (point.second - a.second) / (b.second - a.second) + a.first)
+            inside = !inside;
+    }
+    return inside;
+}
+
 // 64-bit FNV-1a: names a pattern by its definition, so that equal patterns share one and the
 // names do not depend on the order primitives arrive in.
 std::uint64_t fnv1a(const std::string& text) {
@@ -247,7 +270,7 @@ ZkGiSvgWriter::~ZkGiSvgWriter() {
 void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
     if (!valid_) return;
     const bool joins = p.joinsPrevious && p.kind == ZkGiPrimitiveKind::kPolygon &&
-                       !regionPath_.empty() && p.isFilled();
+                       !regionLoops_.empty() && p.isFilled();
     if (!joins) flushRegion();
     auto u = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(xAxis_); };
     auto v = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(yAxis_); };
@@ -328,15 +351,9 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         if (p.kind == ZkGiPrimitiveKind::kPolygon && p.isFilled()) {
             if (outline_.empty()) return;
             if (!joins) region_ = p;
-            std::string& path = regionPath_;
-            for (std::size_t k = 0; k < outline_.size(); ++k) {
-                path += k == 0 ? (path.empty() ? "M" : " M") : " L";
-                appendNumber(path, u(outline_[k]));
-                path += ' ';
-                appendNumber(path, 0.0 - v(outline_[k]));
-            }
-            path += " Z";
-            ++regionLoops_;
+            regionLoops_.emplace_back();
+            for (const ZkGePoint3d& q : outline_)
+                regionLoops_.back().emplace_back(u(q), 0.0 - v(q));
             return;
         }
         std::string shape;
@@ -391,12 +408,34 @@ void ZkGiSvgWriter::writeShape(std::string& out, const ZkGiPrimitive& p, const s
 }
 
 void ZkGiSvgWriter::flushRegion() {
-    if (regionPath_.empty()) return;
+    if (regionLoops_.empty()) return;
+    // Several outlines: each one inside an odd number of the others runs against the rest (a
+    // hole under the nonzero rule); one outline is written as it came.
+    const std::size_t n = regionLoops_.size();
+    std::vector<bool> reversed(n, false);
+    if (n > 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& loop = regionLoops_[i];
+            int depth = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && encloses(regionLoops_[j], loop.front())) ++depth;
+            reversed[i] = (signedArea(loop) > 0.0) != (depth % 2 == 0);
+        }
+    }
     std::string shape = "<path d=\"";
-    shape += regionPath_;
-    shape += regionLoops_ > 1 ? "\" fill-rule=\"evenodd\"" : "\"";
-    regionPath_.clear();
-    regionLoops_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& loop = regionLoops_[i];
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            const auto& q = loop[reversed[i] ? loop.size() - 1 - k : k];
+            shape += k == 0 ? (i == 0 ? "M" : " M") : " L";
+            appendNumber(shape, q.first);
+            shape += ' ';
+            appendNumber(shape, q.second);
+        }
+        shape += " Z";
+    }
+    shape += "\"";
+    regionLoops_.clear();
     writeShape(*target_, region_, shape);
     if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
 }

@@ -22,8 +22,9 @@
 // by block, the default and values past 211 draw at the default width), and a filled primitive's
 // hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
 // solid hatch and a pattern the host does not know fill solid). A colour by layer is the layer's
-// colour. The outlines of one region (ZkGiPrimitive::joinsPrevious) are one path filled by the
-// even-odd rule, so that an outline inside another is a hole.
+// colour. The outlines of one region (ZkGiPrimitive::joinsPrevious) are one path: each outline
+// turned so that one inside an odd number of the others is a hole and outlines that overlap
+// without holding each other fill together (SVG's nonzero rule).
 
 // Names compared ignoring case, as the drawing's tables compare them.
 struct ZkGiNameLess {
@@ -118,11 +119,10 @@ private:
     std::vector<std::string> slotText_; // each slot's elements
     std::string* target_ = &body_;
     std::vector<ZkGePoint3d> outline_;
-    // The region being gathered: its first outline's primitive and the path of its outlines so
-    // far (empty: none).
+    // The region being gathered: its first outline's primitive and its outlines so far, in the
+    // picture's coordinates (empty: none).
     ZkGiPrimitive region_;
-    std::string regionPath_;
-    int regionLoops_ = 0;
+    std::vector<std::vector<std::pair<double, double>>> regionLoops_;
     std::map<std::string, std::string> patterns_; // each pattern's definition by its id
     std::string lastLinetype_;                    // the linetype looked up last, and its dashes
     const std::vector<double>* lastDashes_ = nullptr;

@@ -246,7 +246,8 @@ TEST(HostRender, LinetypesPatternsAndTheReflectedViewAreDrawn) {
 }
 
 // A line and a text coloured by layer take their layer's colour from the drawing's layer table;
-// a hatch's inner loop is a hole in it: its loops are one path filled by the even-odd rule.
+// a hatch's inner loop is a hole in it: its loops are one path, the inner one running against the
+// outer one (SVG's nonzero rule leaves it empty).
 TEST(HostRender, ByLayerColoursAndHatchHoles) {
     TestDrawing drawing;
     {
@@ -280,8 +281,19 @@ TEST(HostRender, ByLayerColoursAndHatchHoles) {
     ASSERT_EQ(paths.size(), 2u) << svg.str();
     EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
     EXPECT_EQ(paths[1]->attributes.at("fill"), "#ff0000");
-    EXPECT_EQ(paths[1]->attributes.at("fill-rule"), "evenodd");
-    EXPECT_EQ(numbers(paths[1]->attributes.at("d")).size(), 16u); // both loops, 4 points each
+    const std::string& d = paths[1]->attributes.at("d");
+    const std::size_t inner = d.find('M', 1);
+    ASSERT_NE(inner, std::string::npos);
+    auto area = [](const std::vector<double>& v) {
+        double a = 0.0;
+        for (std::size_t k = 0; k < v.size(); k += 2)
+            a += v[k] * v[(k + 3) % v.size()] - v[(k + 2) % v.size()] * v[k + 1];
+        return a;
+    };
+    const std::vector<double> outer = numbers(d.substr(0, inner)), hole = numbers(d.substr(inner));
+    ASSERT_EQ(outer.size(), 8u);
+    ASSERT_EQ(hole.size(), 8u);
+    EXPECT_LT(area(outer) * area(hole), 0.0);
 }
 
 TEST(HostRender, ViewKindAndDirectionArguments) {
