@@ -169,19 +169,29 @@ double signedArea(const std::vector<std::pair<double, double>>& loop) {
     return a;
 }
 
-// Whether the closed outline holds the point (a ray to +x crosses it an odd number of times).
-bool encloses(const std::vector<std::pair<double, double>>& loop,
-              const std::pair<double, double>& point) {
-    bool inside = false;
-    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-        const auto& a = loop[i];
-        const auto& b = loop[j];
-        if ((a.second > point.second) != (b.second > point.second) &&
-            point.first <
-                (b.first - a.first) * (point.second - a.second) / (b.second - a.second) + a.first)
-            inside = !inside;
+// Whether the closed outline holds every point of the other one (each inside it, a ray to +x
+// crossing it an odd number of times, or on it, within tol): a hole, not an outline that only
+// overlaps it.
+bool holds(const std::vector<std::pair<double, double>>& loop,
+           const std::vector<std::pair<double, double>>& other, double tol) {
+    for (const auto& p : other) {
+        bool inside = false, on = false;
+        for (std::size_t i = 0, j = loop.size() - 1; i < loop.size() && !on; j = i++) {
+            const auto& a = loop[i];
+            const auto& b = loop[j];
+            const double ex = b.first - a.first, ey = b.second - a.second;
+            const double len2 = ex * ex + ey * ey;
+            const double t =
+                len2 > 0.0 ? ((p.first - a.first) * ex + (p.second - a.second) * ey) / len2 : 0.0;
+            const double t1 = std::min(std::max(t, 0.0), 1.0);
+            on = std::hypot(a.first + t1 * ex - p.first, a.second + t1 * ey - p.second) <= tol;
+            if ((a.second > p.second) != (b.second > p.second) &&
+                p.first < ex * (p.second - a.second) / ey + a.first)
+                inside = !inside;
+        }
+        if (!inside && !on) return false;
     }
-    return inside;
+    return true;
 }
 
 // 64-bit FNV-1a: names a pattern by its definition, so that equal patterns share one and the
@@ -414,12 +424,19 @@ void ZkGiSvgWriter::flushRegion() {
     const std::size_t n = regionLoops_.size();
     std::vector<bool> reversed(n, false);
     if (n > 1) {
+        // Points this close to an outline are on it: a millionth of the region's extent.
+        double lo = regionLoops_[0][0].first, hi = lo;
+        for (const auto& loop : regionLoops_)
+            for (const auto& q : loop) {
+                lo = std::min({lo, q.first, q.second});
+                hi = std::max({hi, q.first, q.second});
+            }
+        const double tol = (hi - lo) * 1e-6;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto& loop = regionLoops_[i];
             int depth = 0;
             for (std::size_t j = 0; j < n; ++j)
-                if (j != i && encloses(regionLoops_[j], loop.front())) ++depth;
-            reversed[i] = (signedArea(loop) > 0.0) != (depth % 2 == 0);
+                if (j != i && holds(regionLoops_[j], regionLoops_[i], tol)) ++depth;
+            reversed[i] = (signedArea(regionLoops_[i]) > 0.0) != (depth % 2 == 0);
         }
     }
     std::string shape = "<path d=\"";
