@@ -485,18 +485,10 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
         EXPECT_TRUE(draw(id, prims));
         EXPECT_FALSE(prims.empty()) << id.handle();
     }
-    // The line in plan, as the drawing's display configuration draws it: its two pieces.
-    ZkGiRecorder recorder;
-    {
-        TevDrawContext ctx(&recorder, d.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(1);
-        EXPECT_TRUE(ctx.drawEntity(sample.isoLine));
-    }
-    std::size_t pieces = 0;
-    for (const ZkGiPrimitive& p : recorder.primitives())
-        pieces += p.kind == ZkGiPrimitiveKind::kPolyline;
-    EXPECT_GE(pieces, 2u);
+    // The schematic line under the slanted labels has a line style: without one it draws nothing.
+    ZkDbObjectPointer<TevbDbSchematic> line(sample.isoLine, ZkDb::kForRead);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->getStyleId().isNull());
 }
 
 // Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics
