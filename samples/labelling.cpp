@@ -12,6 +12,7 @@
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "zk/db/database.h"
@@ -125,8 +126,12 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
     out.steep = addLabel(db, plainStyle, lineAt(db, 120, {5, -6, 0}), {5, 11});
     out.down = addLabel(db, plainStyle, lineAt(db, 270, {-4, 0, 0}), {7});
     out.off = addLabel(db, offStyle, lineAt(db, 0, {0, -12, 0}), {4, 11});
-    // An isometric schematic line: a vertical piece and one along 30 degrees.
+    // An isometric schematic line: a vertical piece and one along 30 degrees, of the drawing's
+    // default line style (a line with no style draws nothing).
     auto* iso = new TevbDbSchematic;
+    const ZkDbObjectId lineStyle = TevbDictSchematicStyle(db).getDefaultId();
+    if (lineStyle.isNull()) sampleCheck(Zkad::eNullObjectId, "schematic line style");
+    iso->setStyleId(lineStyle);
     const ZkGePoint3d corners[] = {{36, -15, 0}, {36, -5, 0}, {44.66, 0, 0}};
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<ZkGeCurve3d> piece =
@@ -135,6 +140,7 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
         if (TevbImpSchematic* imp = iso->getImpForWrite(); imp && imp->getPiece(i))
             sampleCheck(imp->getPiece(i)->setTypeCode(0), "schematic piece plane");
     }
-    out.iso = addLabel(db, plainStyle, sampleAppend(db, iso), {5, 15});
+    out.isoLine = sampleAppend(db, iso);
+    out.iso = addLabel(db, plainStyle, out.isoLine, {5, 15});
     return out;
 }

@@ -137,6 +137,10 @@ ZkDbObjectId sampleAddMirroredZone(ZkDbDatabase* db);
 constexpr double kSampleSketchWidth = 40.0;
 constexpr double kSampleSketchDepth = 25.0;
 constexpr double kSampleSketchHeight = 10.0;
+// The sketch's texts (the dimensions', the work plane's name) and the margin of the work plane's
+// outline around the sketch.
+constexpr double kSampleSketchTextHeight = 1.5;
+constexpr double kSampleSketchMargin = 5.0;
 struct SampleSketch {
     ZkDbObjectId plane, profile, extrusion;
     std::vector<ZkDbObjectId> corners, sides, dimensions;
@@ -165,7 +169,7 @@ const std::vector<SamplePartViewKind>& samplePartsViewKinds();
 // isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view kinds
 // 1 and 2.
 struct SampleLabelling {
-    ZkDbObjectId duct, ductLabels, steep, down, off, iso;
+    ZkDbObjectId duct, ductLabels, steep, down, off, iso, isoLine;
 };
 SampleLabelling sampleBuildLabelling(ZkDbDatabase* db);
 

@@ -17,8 +17,21 @@
 
 SampleSketch sampleBuildSketch(ZkDbDatabase* db) {
     SampleSketch out;
+    // Texts sized to the sketch: the dimensions' (their style's sizes times the overall scale)
+    // and the work plane's name about a twentieth of the sketch's depth.
+    ZkDbDimStyleData dims = db->dimstyleData();
+    dims.dimscale = kSampleSketchTextHeight / dims.dimtxt;
+    sampleCheck(db->setDimstyleData(dims), "dimension sizes");
+    sampleCheck(db->setTextsize(kSampleSketchTextHeight), "text size");
     auto* plane = new TevbDbColWorkPlane;
     plane->setPlane(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    // The plane's outline frames the sketch with a margin, rather than the default square.
+    const double m = kSampleSketchMargin;
+    sampleCheck(plane->setCorners({{-m, -m, 0},
+                                   {kSampleSketchWidth + m, -m, 0},
+                                   {kSampleSketchWidth + m, kSampleSketchDepth + m, 0},
+                                   {-m, kSampleSketchDepth + m, 0}}),
+                "work plane outline");
     out.plane = sampleAppend(db, plane);
     // Drawn roughly, as a hand would: the solve squares the corners and sets the sizes.
     const ZkGePoint2d start[4] = {{0, 0}, {36, 0}, {38, 22}, {-1, 27}};
@@ -51,13 +64,18 @@ SampleSketch sampleBuildSketch(ZkDbDatabase* db) {
         c->setGeometry2(side[i + 1]);
         all.push_back(sampleAppend(db, c));
     }
-    // The width and the depth.
-    for (auto [a, b, value] : {std::tuple{corner[0], corner[1], kSampleSketchWidth},
-                               std::tuple{corner[1], corner[2], kSampleSketchDepth}}) {
+    // The width and the depth, their dimension lines in the margin below and to the right.
+    const double half = kSampleSketchMargin / 2;
+    for (auto [a, b, value, at] :
+         {std::tuple{corner[0], corner[1], kSampleSketchWidth,
+                     ZkGePoint2d(kSampleSketchWidth / 2, -half)},
+          std::tuple{corner[1], corner[2], kSampleSketchDepth,
+                     ZkGePoint2d(kSampleSketchWidth + half, kSampleSketchDepth / 2)}}) {
         auto* dim = new TevbDbColDimDistance;
         dim->setGeometry1(a);
         dim->setGeometry2(b);
         dim->setValue(value);
+        sampleCheck(dim->setPlacementPoint(at), "dimension place");
         all.push_back(sampleAppend(db, dim));
     }
     out.dimensions = {all.end()[-2], all.end()[-1]};

@@ -415,8 +415,16 @@ Figures measure(TessalyServices* services, const std::string& file, int64_t n,
         vhRenderDrawing(raw, kTevViewKindPlan, view, keep.empty() ? counted : kept, &f.primitives);
     f.render = cpuSeconds() - t0;
     f.peakKb = statusKb("VmHWM:");
-    f.bytes = sink.count;
     f.ok = es == Zkad::eOk;
+    if (keep.empty()) {
+        f.bytes = sink.count;
+    } else {
+        // The kept file's size is what was written to it (the counter saw none of it).
+        kept.flush();
+        const std::streamoff at = kept.tellp();
+        f.bytes = at > 0 ? static_cast<std::size_t>(at) : 0;
+        f.ok = f.ok && kept.good();
+    }
 
     // The reference's primitives: the same draw into one recording, projected, before its clock.
     std::vector<ZkGiPrimitive> recording;

@@ -28,6 +28,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The colour of each of db's layers, which by-layer graphics on it are drawn in.
+ZkGiLayerColors layerColors(ZkDbDatabase* db) {
+    ZkGiLayerColors out;
+    ZkDbObjectPointer<ZkDbLayerTable> table(db->layerTableId(), ZkDb::kForRead);
+    if (!table) return out;
+    for (const ZkDbObjectId& id : table->recordIds()) {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> record(id, ZkDb::kForRead);
+        if (record) out.emplace(record->getName(), record->colorIndex());
+    }
+    return out;
+}
+
 std::set<std::string> keysOf(ZkRxDictionary* dict) {
     std::set<std::string> out;
     if (!dict) return out;
@@ -390,12 +402,14 @@ vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::
     // entities that read the viewport are drawn again, without one to measure and then with the
     // measured one into the place they keep in the picture.
     ZkGiRecorder recording;
-    // Lines take the dashes of the drawing's linetypes at its linetype scale; a reflected view
-    // is drawn mirrored, to line up with the plan.
+    // Lines take the dashes of the drawing's linetypes at its linetype scale and, by layer, the
+    // colours of its layers; a reflected view is drawn mirrored, to line up with the plan.
     const ZkGiLinetypeDashes linetypes = zkdbLinetypeDashes(db);
+    const ZkGiLayerColors colors = layerColors(db);
     ZkGiSvgOptions options;
     options.linetypes = &linetypes;
     options.linetypeScale = db->ltscale();
+    options.layerColors = &colors;
     options.mirrored = kind == kTevViewKindReflected;
     ZkGiSvgWriter svg(direction, options);
     VhViewportMeasure measure(direction);

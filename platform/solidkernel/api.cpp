@@ -53,9 +53,6 @@
 
 namespace {
 
-const outcome kFailed(SK_KERNEL_FAILURE);
-constexpr double kTwoPi = 6.283185307179586;
-
 TopoDS_Compound makeCompound() {
     TopoDS_Compound compound;
     BRep_Builder().MakeCompound(compound);

@@ -28,8 +28,6 @@
 
 namespace {
 
-const outcome kFailed(SK_KERNEL_FAILURE);
-
 // Where a face's domain covers the curve: the parameter runs of `samples` even steps from t0
 // to t1 whose surface points (uv(t)) lie inside the face, each end found by bisection. The
 // classifier is the face's, built once for all its silhouette curves.

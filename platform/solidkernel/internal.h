@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+// What a call answers when the kernel fails it, and a full turn.
+inline const outcome kFailed(SK_KERNEL_FAILURE);
+constexpr double kTwoPi = 6.283185307179586;
+
 struct SkShape {
     TopoDS_Shape shape;
 };

@@ -25,10 +25,6 @@
 #include <sstream>
 #include <string>
 
-namespace {
-const outcome kFailed(SK_KERNEL_FAILURE);
-} // namespace
-
 outcome api_facet_body(const BODY* body, double tolerance, std::vector<ZkGePoint3d>& vertices,
                        std::vector<int>& triangles) {
     vertices.clear();

@@ -47,9 +47,6 @@
 
 namespace {
 
-const outcome kFailed(SK_KERNEL_FAILURE);
-constexpr double kTwoPi = 6.283185307179586;
-
 // What a sweep moves: a face as it is; a sheet body's faces (one of each double-sided pair);
 // a wire body's wires, closed planar ones as faces when a solid is asked for; a free edge.
 bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {

@@ -158,10 +158,10 @@ bool TevDrawContext::drawCurve(const ZkGeCurve3d& curve) {
 }
 
 bool TevDrawContext::drawHatch(const std::vector<std::vector<ZkGePoint3d>>& loops) {
-    bool drew = false;
+    if (!wd_ || isHidden()) return false;
+    // The loops are one area: a loop inside another is a hole.
     pushFill();
-    for (const auto& loop : loops)
-        drew = drawPolygon(loop) || drew;
+    const bool drew = wd_->geometry().region(loops);
     popFill();
     return drew;
 }

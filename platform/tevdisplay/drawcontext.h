@@ -97,7 +97,8 @@ public:
     // A facet body: its edges as polylines at the body's chord tolerance (flags 0; no other
     // flag is defined). False when nothing was drawn.
     bool drawFacetBody(const Facetmodeler::Body& body, int flags = 0);
-    // A hatch: each closed loop of points drawn as a filled polygon in the current traits.
+    // A hatch: the closed loops of points filled as one area in the current traits (a loop
+    // inside another is a hole).
     bool drawHatch(const std::vector<std::vector<ZkGePoint3d>>& loops);
 
     // An entity: nothing for an invisible one; otherwise the entity's colour, layer, linetype

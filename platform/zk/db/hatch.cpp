@@ -128,9 +128,8 @@ bool ZkDbHatch::worldDraw(ZkGiWorldDraw* wd) const {
     traits.setFillType(kZkGiFillAlways);
     // The pattern is laid in the plane of the drawing the hatch is drawn in.
     traits.setFillPattern(pattern_);
-    bool drew = false;
-    for (const std::vector<ZkGePoint3d>& pts : loopPoints())
-        drew = wd->geometry().polygon(static_cast<std::uint32_t>(pts.size()), pts.data()) || drew;
+    // The loops are one area: a loop inside another is a hole.
+    const bool drew = wd->geometry().region(loopPoints());
     traits.setTraits(before);
     return drew;
 }

@@ -9,8 +9,8 @@
 // A hatch: closed loops in a plane (the plane normal to `normal` at `elevation` along it, with
 // the plane's axes by the perpendicular-vector rule), each a chain of 2d vertices where a
 // vertex's bulge shapes the segment to the next one (0 straight, as a polyline's), and a
-// pattern name ("SOLID" by default). It is drawn filled with its pattern: every loop a polygon,
-// arcs sampled.
+// pattern name ("SOLID" by default). It is drawn filled with its pattern: its loops one area (a
+// loop inside another a hole), arcs sampled.
 //
 // Changes need the hatch open for write (eWasNotOpen); an index past the loops answers
 // eInvalidIndex.
@@ -45,7 +45,7 @@ public:
     // The loops as world points, arcs sampled (what is drawn).
     std::vector<std::vector<ZkGePoint3d>> loopPoints() const;
 
-    // Sets the fill and pattern traits, draws one polygon per loop and puts the traits back.
+    // Sets the fill and pattern traits, draws the loops as one region and puts the traits back.
     bool worldDraw(ZkGiWorldDraw* wd) const override;
     // A hatch with arcs takes only a rigid motion with a uniform scale, mirrored or not (150
     // otherwise); a straight one any matrix that is not singular.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The graphics interface entities draw into. An entity's world draw receives a `ZkGiWorldDraw`
 // and asks it for two parts: the geometry (primitives and the model-transform stack) and the
@@ -86,6 +87,16 @@ public:
     virtual bool polyline(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
     // A closed outline; filled when the fill trait says so.
     virtual bool polygon(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
+    // Closed outlines that are one area (a hatch's loops): filled, an outline inside an odd number
+    // of the others is a hole, and outlines that overlap without one holding the other fill
+    // together. A back end that knows no such areas draws each outline as a polygon (this
+    // default). True when any was drawn.
+    virtual bool region(const std::vector<std::vector<ZkGePoint3d>>& loops) {
+        bool drew = false;
+        for (const std::vector<ZkGePoint3d>& loop : loops)
+            drew = polygon(static_cast<std::uint32_t>(loop.size()), loop.data()) || drew;
+        return drew;
+    }
     virtual bool circle(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal) = 0;
     // The arc from startVector (in the plane normal to `normal`) turning sweepAngle radians
     // counter-clockwise about the normal.

@@ -88,6 +88,16 @@ bool ZkGiRecorder::polygon(std::uint32_t nbPoints, const ZkGePoint3d* points) {
     return true;
 }
 
+bool ZkGiRecorder::region(const std::vector<std::vector<ZkGePoint3d>>& loops) {
+    bool drew = false;
+    for (const std::vector<ZkGePoint3d>& loop : loops) {
+        if (!polygon(static_cast<std::uint32_t>(loop.size()), loop.data())) continue;
+        mPrimitives.back().joinsPrevious = drew;
+        drew = true;
+    }
+    return drew;
+}
+
 bool ZkGiRecorder::circle(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal) {
     if (!(radius > 0.0) || !std::isfinite(radius) || !finite(center) || !finite(normal) ||
         normal.isZeroLength()) {

@@ -23,6 +23,9 @@ struct ZkGiPrimitive {
     double sweepAngle = 0.0;  // arc
     double oblique = 0.0;     // text slant from upright (radians)
     std::string string;       // text
+    // A polygon that is another outline of the area the polygon before it belongs to (drawn
+    // by one region call): they are filled as one area (ZkGiWorldGeometry::region).
+    bool joinsPrevious = false;
 
     bool isFilled() const;
     // The points in world coordinates (polyline, polygon).
@@ -45,6 +48,8 @@ public:
 private:
     bool polyline(std::uint32_t nbPoints, const ZkGePoint3d* points) override;
     bool polygon(std::uint32_t nbPoints, const ZkGePoint3d* points) override;
+    // Each outline is a polygon of its own; the second and later drawn join the first.
+    bool region(const std::vector<std::vector<ZkGePoint3d>>& loops) override;
     bool circle(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal) override;
     bool circularArc(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal,
                      const ZkGeVector3d& startVector, double sweepAngle) override;

@@ -104,9 +104,8 @@ double lineWeightFactor(int lineWeight) {
 // larger extent, so lines look alike whatever renders the file (not every renderer keeps a
 // non-scaling stroke). It is marked here and filled in when the document is written. A dashed
 // line ends its dashes square, so that they keep their lengths.
-void appendStyle(std::string& out, const ZkGiPrimitive& p, double widthFactor,
+void appendStyle(std::string& out, const ZkGiPrimitive& p, const char* colour, double widthFactor,
                  const std::string& dashes) {
-    const char* colour = zkgiSvgColor(p.traits.color);
     out += " stroke=\"";
     out += colour;
     out += "\" stroke-width=\"";
@@ -161,6 +160,39 @@ private:
     bool inMark_ = false;
     std::string factor_;
 };
+
+// Twice the signed area of a closed outline of picture points (the shoelace formula).
+double signedArea(const std::vector<std::pair<double, double>>& loop) {
+    double a = 0.0;
+    for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+        a += loop[j].first * loop[i].second - loop[i].first * loop[j].second;
+    return a;
+}
+
+// Whether the closed outline holds every point of the other one (each inside it, a ray to +x
+// crossing it an odd number of times, or on it, within tol): a hole, not an outline that only
+// overlaps it.
+bool holds(const std::vector<std::pair<double, double>>& loop,
+           const std::vector<std::pair<double, double>>& other, double tol) {
+    for (const auto& p : other) {
+        bool inside = false, on = false;
+        for (std::size_t i = 0, j = loop.size() - 1; i < loop.size() && !on; j = i++) {
+            const auto& a = loop[i];
+            const auto& b = loop[j];
+            const double ex = b.first - a.first, ey = b.second - a.second;
+            const double len2 = ex * ex + ey * ey;
+            const double t =
+                len2 > 0.0 ? ((p.first - a.first) * ex + (p.second - a.second) * ey) / len2 : 0.0;
+            const double t1 = std::min(std::max(t, 0.0), 1.0);
+            on = std::hypot(a.first + t1 * ex - p.first, a.second + t1 * ey - p.second) <= tol;
+            if ((a.second > p.second) != (b.second > p.second) &&
+                p.first < ex * (p.second - a.second) / ey + a.first)
+                inside = !inside;
+        }
+        if (!inside && !on) return false;
+    }
+    return true;
+}
 
 // 64-bit FNV-1a: names a pattern by its definition, so that equal patterns share one and the
 // names do not depend on the order primitives arrive in.
@@ -247,6 +279,9 @@ ZkGiSvgWriter::~ZkGiSvgWriter() {
 
 void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
     if (!valid_) return;
+    const bool joins = p.joinsPrevious && p.kind == ZkGiPrimitiveKind::kPolygon &&
+                       !regionLoops_.empty() && p.isFilled();
+    if (!joins) flushRegion();
     auto u = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(xAxis_); };
     auto v = [&](const ZkGePoint3d& q) { return q.asVector().dotProduct(yAxis_); };
     auto grow = [&](double pu, double pv) {
@@ -284,7 +319,7 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         out += "\" font-size=\"";
         appendNumber(out, h);
         out += "\" fill=\"";
-        out += zkgiSvgColor(p.traits.color);
+        out += zkgiSvgColor(colorOf(p));
         out += "\" data-layer=\"";
         appendEscaped(out, p.traits.layer);
         out += "\"";
@@ -321,8 +356,16 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         appendEscaped(out, p.string);
         out += "</text>\n";
     } else {
-        // The element's shape, then its style: a patterned fill is the shape once per line
-        // family of its pattern, filled by that family and not stroked (a hatch is its lines).
+        // The element's shape, then its style. A filled polygon waits for the other outlines
+        // of its region: the region is one path of them all.
+        if (p.kind == ZkGiPrimitiveKind::kPolygon && p.isFilled()) {
+            if (outline_.empty()) return;
+            if (!joins) region_ = p;
+            regionLoops_.emplace_back();
+            for (const ZkGePoint3d& q : outline_)
+                regionLoops_.back().emplace_back(u(q), 0.0 - v(q));
+            return;
+        }
         std::string shape;
         if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
             const ZkGePoint3d c = p.worldCenter();
@@ -346,28 +389,79 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
             }
             shape += "\"";
         }
-        if (!shape.empty()) {
-            const double widthFactor = lineWeightFactor(p.traits.lineWeight);
-            const std::vector<std::string> fills =
-                p.isFilled() ? fillPatterns(p, widthFactor) : std::vector<std::string>();
-            for (const std::string& id : fills) {
-                out += shape;
-                out += " stroke=\"none\" fill=\"url(#";
-                out += id;
-                out += ")\" data-layer=\"";
-                appendEscaped(out, p.traits.layer);
-                out += "\" data-hatch=\"";
-                appendEscaped(out, p.traits.fillPattern);
-                out += "\"/>\n";
-            }
-            if (fills.empty()) {
-                out += shape;
-                appendStyle(out, p, widthFactor, dashArray(p, widthFactor));
-                out += "/>\n";
-            }
-        }
+        if (!shape.empty()) writeShape(out, p, shape);
     }
     if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+}
+
+void ZkGiSvgWriter::writeShape(std::string& out, const ZkGiPrimitive& p, const std::string& shape) {
+    // A patterned fill is the shape once per line family of its pattern, filled by that family
+    // and not stroked (a hatch is its lines).
+    const double widthFactor = lineWeightFactor(p.traits.lineWeight);
+    const std::vector<std::string> fills =
+        p.isFilled() ? fillPatterns(p, widthFactor) : std::vector<std::string>();
+    for (const std::string& id : fills) {
+        out += shape;
+        out += " stroke=\"none\" fill=\"url(#";
+        out += id;
+        out += ")\" data-layer=\"";
+        appendEscaped(out, p.traits.layer);
+        out += "\" data-hatch=\"";
+        appendEscaped(out, p.traits.fillPattern);
+        out += "\"/>\n";
+    }
+    if (fills.empty()) {
+        out += shape;
+        appendStyle(out, p, zkgiSvgColor(colorOf(p)), widthFactor, dashArray(p, widthFactor));
+        out += "/>\n";
+    }
+}
+
+void ZkGiSvgWriter::flushRegion() {
+    if (regionLoops_.empty()) return;
+    // Several outlines: each one inside an odd number of the others runs against the rest (a
+    // hole under the nonzero rule); one outline is written as it came.
+    const std::size_t n = regionLoops_.size();
+    std::vector<bool> reversed(n, false);
+    if (n > 1) {
+        // Points this close to an outline are on it: a millionth of the region's extent.
+        double lo = regionLoops_[0][0].first, hi = lo;
+        for (const auto& loop : regionLoops_)
+            for (const auto& q : loop) {
+                lo = std::min({lo, q.first, q.second});
+                hi = std::max({hi, q.first, q.second});
+            }
+        const double tol = (hi - lo) * 1e-6;
+        for (std::size_t i = 0; i < n; ++i) {
+            int depth = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && holds(regionLoops_[j], regionLoops_[i], tol)) ++depth;
+            reversed[i] = (signedArea(regionLoops_[i]) > 0.0) != (depth % 2 == 0);
+        }
+    }
+    std::string shape = "<path d=\"";
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& loop = regionLoops_[i];
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            const auto& q = loop[reversed[i] ? loop.size() - 1 - k : k];
+            shape += k == 0 ? (i == 0 ? "M" : " M") : " L";
+            appendNumber(shape, q.first);
+            shape += ' ';
+            appendNumber(shape, q.second);
+        }
+        shape += " Z";
+    }
+    shape += "\"";
+    regionLoops_.clear();
+    writeShape(*target_, region_, shape);
+    if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+}
+
+std::int16_t ZkGiSvgWriter::colorOf(const ZkGiPrimitive& p) const {
+    if (p.traits.color != kZkGiColorByLayer) return p.traits.color;
+    if (!options_.layerColors) return 7;
+    const auto it = options_.layerColors->find(p.traits.layer);
+    return it == options_.layerColors->end() ? 7 : it->second;
 }
 
 void ZkGiSvgWriter::spill() {
@@ -382,20 +476,24 @@ void ZkGiSvgWriter::spill() {
 }
 
 std::size_t ZkGiSvgWriter::reserveSlot() {
+    flushRegion();
     slotAt_.push_back(spilledBytes_ + body_.size());
     slotText_.emplace_back();
     return slotAt_.size() - 1;
 }
 
 void ZkGiSvgWriter::beginSlot(std::size_t slot) {
+    flushRegion();
     target_ = slot < slotText_.size() ? &slotText_[slot] : &body_;
 }
 
 void ZkGiSvgWriter::endSlot() {
+    flushRegion();
     target_ = &body_;
 }
 
 bool ZkGiSvgWriter::finish(std::ostream& out) {
+    if (valid_) flushRegion();
     if (!valid_ || failed_) return false;
     double minX = 0, minY = 0, width = 1, height = 1;
     if (!empty_) {
@@ -484,7 +582,7 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
     if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(angle) ||
         !zkgiHatchPatternLines(p.traits.fillPattern, lines))
         return ids;
-    const char* colour = zkgiSvgColor(p.traits.color);
+    const char* colour = zkgiSvgColor(colorOf(p));
     for (const ZkGiHatchPatternLine& line : lines) {
         // A tile of the family in the line's own frame, as long as the dash pattern (a
         // continuous line: as long as a line spacing), holding the rows of lines it takes for the

@@ -21,7 +21,10 @@
 // 0.25 mm, so a lineweight of w hundredths of a millimetre draws w / 25 times as wide; 0, by layer,
 // by block, the default and values past 211 draw at the default width), and a filled primitive's
 // hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
-// solid hatch and a pattern the host does not know fill solid).
+// solid hatch and a pattern the host does not know fill solid). A colour by layer is the layer's
+// colour. The outlines of one region (ZkGiPrimitive::joinsPrevious) are one path: each outline
+// turned so that one inside an odd number of the others is a hole and outlines that overlap
+// without holding each other fill together (SVG's nonzero rule).
 
 // Names compared ignoring case, as the drawing's tables compare them.
 struct ZkGiNameLess {
@@ -29,6 +32,8 @@ struct ZkGiNameLess {
 };
 // Dash patterns by linetype name (positive drawn, negative a gap, 0 a dot).
 using ZkGiLinetypeDashes = std::map<std::string, std::vector<double>, ZkGiNameLess>;
+// Colour indices by layer name: what by-layer graphics on each layer are drawn in.
+using ZkGiLayerColors = std::map<std::string, std::int16_t, ZkGiNameLess>;
 
 struct ZkGiSvgOptions {
     double margin = 0.05;     // of the larger extent, on each side
@@ -41,6 +46,9 @@ struct ZkGiSvgOptions {
     const ZkGiLinetypeDashes* linetypes = nullptr;
     // The drawing's global linetype scale (LTSCALE).
     double linetypeScale = 1.0;
+    // The colours of the drawing's layers: a primitive coloured by layer takes its layer's
+    // colour; one whose layer is not in it, or with null, draws black (7). Not owned.
+    const ZkGiLayerColors* layerColors = nullptr;
     // Turns the view's y axis round: a reflected view, seen from below, then lines up with the
     // plan, as a reflected ceiling plan is drawn.
     bool mirrored = false;
@@ -48,7 +56,8 @@ struct ZkGiSvgOptions {
 
 // The RGB colour ("#rrggbb") of a colour index on a white background: 1 red, 2 yellow,
 // 3 green, 4 cyan, 5 blue, 6 magenta, 7 black, 8 dark grey, 9 light grey; any other index
-// (by block, by layer, the rest of the palette) is written black.
+// (by block, by layer, the rest of the palette) is written black. The writer takes a by-layer
+// primitive's colour from its layer first (ZkGiSvgOptions::layerColors).
 const char* zkgiSvgColor(int colorIndex);
 
 // False when the view direction has no length (nothing is written).
@@ -85,6 +94,12 @@ public:
 
 private:
     void spill();
+    // Writes the region being gathered, if any.
+    void flushRegion();
+    // Writes a shape element: filled by its patterns, or stroked (and filled solid when filled).
+    void writeShape(std::string& out, const ZkGiPrimitive& p, const std::string& shape);
+    // The colour index p is drawn in: its layer's for by layer.
+    std::int16_t colorOf(const ZkGiPrimitive& p) const;
     // The dash array of the primitive's linetype (empty: solid).
     std::string dashArray(const ZkGiPrimitive& p, double widthFactor);
     // The ids of the patterns filling the primitive, one per line family (empty: solid fill).
@@ -104,6 +119,10 @@ private:
     std::vector<std::string> slotText_; // each slot's elements
     std::string* target_ = &body_;
     std::vector<ZkGePoint3d> outline_;
+    // The region being gathered: its first outline's primitive and its outlines so far, in the
+    // picture's coordinates (empty: none).
+    ZkGiPrimitive region_;
+    std::vector<std::vector<std::pair<double, double>>> regionLoops_;
     std::map<std::string, std::string> patterns_; // each pattern's definition by its id
     std::string lastLinetype_;                    // the linetype looked up last, and its dashes
     const std::vector<double>* lastDashes_ = nullptr;

@@ -12,6 +12,7 @@
 #include "zk/db/line.h"
 #include "zk/db/linetype.h"
 #include "zk/db/polyline.h"
+#include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/gi/gi.h"
 
@@ -242,6 +243,57 @@ TEST(HostRender, LinetypesPatternsAndTheReflectedViewAreDrawn) {
         EXPECT_EQ(render(4, reflected), plan);
     }
     ASSERT_EQ(drawing.get()->setLtscale(0.0), Zkad::eInvalidInput);
+}
+
+// A line and a text coloured by layer take their layer's colour from the drawing's layer table;
+// a hatch's inner loop is a hole in it: its loops are one path, the inner one running against the
+// outer one (SVG's nonzero rule leaves it empty).
+TEST(HostRender, ByLayerColoursAndHatchHoles) {
+    TestDrawing drawing;
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(drawing.get()->layerTableId(), ZkDb::kForWrite);
+        auto* red = new ZkDbLayerTableRecord;
+        ASSERT_EQ(red->setName("Red"), Zkad::eOk);
+        ASSERT_EQ(red->setColorIndex(1), Zkad::eOk);
+        ZkDbObjectId id;
+        ASSERT_EQ(layers->add(id, red), Zkad::eOk);
+        red->close();
+    }
+    auto* line = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(line->colorIndex(), kZkGiColorByLayer);
+    ASSERT_EQ(line->setLayer("Red"), Zkad::eOk);
+    drawing.appendToModelSpace(line);
+    auto* holed = new ZkDbHatch;
+    ASSERT_EQ(holed->appendLoop(
+                  {ZkGePoint2d(0, 5), ZkGePoint2d(10, 5), ZkGePoint2d(10, 15), ZkGePoint2d(0, 15)}),
+              Zkad::eOk);
+    ASSERT_EQ(holed->appendLoop(
+                  {ZkGePoint2d(4, 9), ZkGePoint2d(6, 9), ZkGePoint2d(6, 11), ZkGePoint2d(4, 11)}),
+              Zkad::eOk);
+    ASSERT_EQ(holed->setLayer("Red"), Zkad::eOk);
+    drawing.appendToModelSpace(holed);
+
+    std::ostringstream svg;
+    ASSERT_EQ(vhRenderDrawing(drawing.get(), 1, ZkGeVector3d(0, 0, 1), svg), Zkad::eOk);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svg.str(), elements)) << svg.str();
+    const auto paths = named(elements, "path");
+    ASSERT_EQ(paths.size(), 2u) << svg.str();
+    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[1]->attributes.at("fill"), "#ff0000");
+    const std::string& d = paths[1]->attributes.at("d");
+    const std::size_t inner = d.find('M', 1);
+    ASSERT_NE(inner, std::string::npos);
+    auto area = [](const std::vector<double>& v) {
+        double a = 0.0;
+        for (std::size_t k = 0; k < v.size(); k += 2)
+            a += v[k] * v[(k + 3) % v.size()] - v[(k + 2) % v.size()] * v[k + 1];
+        return a;
+    };
+    const std::vector<double> outer = numbers(d.substr(0, inner)), hole = numbers(d.substr(inner));
+    ASSERT_EQ(outer.size(), 8u);
+    ASSERT_EQ(hole.size(), 8u);
+    EXPECT_LT(area(outer) * area(hole), 0.0);
 }
 
 TEST(HostRender, ViewKindAndDirectionArguments) {

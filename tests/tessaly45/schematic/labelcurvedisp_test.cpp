@@ -473,7 +473,7 @@ TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
 
 // The labelling sample (samples/labelling.cpp): size labels spaced beside a duct, labels along
 // lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
-// schematic line; each label curve draws.
+// schematic line; each label curve draws, and so does the schematic line under the slanted ones.
 TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
     const int refused = sampleRefusedSteps();
     const SampleLabelling sample = sampleBuildLabelling(d.get());
@@ -485,6 +485,10 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
         EXPECT_TRUE(draw(id, prims));
         EXPECT_FALSE(prims.empty()) << id.handle();
     }
+    // The schematic line under the slanted labels has a line style: without one it draws nothing.
+    ZkDbObjectPointer<TevbDbSchematic> line(sample.isoLine, ZkDb::kForRead);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->getStyleId().isNull());
 }
 
 // Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics

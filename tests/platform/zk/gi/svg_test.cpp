@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -441,4 +442,134 @@ TEST(GiSvg, DashesWeightsAndPatternsKeepTheirBytes) {
     std::ostringstream again;
     ASSERT_TRUE(slotted.finish(again));
     EXPECT_EQ(again.str(), whole);
+}
+
+// A colour by layer is the layer's colour, for lines, texts and a hatch's pattern lines alike
+// (layer names ignore case); a layer the table lacks, or no table, draws black, and a colour of
+// its own stays.
+TEST(GiSvg, ByLayerTakesTheLayersColour) {
+    const ZkGiLayerColors layers = {{"Walls", 1}, {"Pipes", 5}};
+    ZkGiRecorder rec;
+    ZkGiWorldGeometry& geo = rec.geometry();
+    ZkGiSubEntityTraits& traits = rec.subEntityTraits();
+    traits.setColor(kZkGiColorByLayer);
+    const struct {
+        const char* layer;
+        std::int16_t color;
+    } lines[] = {{"WALLS", kZkGiColorByLayer}, {"Missing", kZkGiColorByLayer}, {"Walls", 3}};
+    for (const auto& line : lines) {
+        traits.setLayer(line.layer);
+        traits.setColor(line.color);
+        const ZkGePoint3d pts[] = {{0, 0, 0}, {10, 0, 0}};
+        geo.polyline(2, pts);
+    }
+    traits.setLayer("Pipes");
+    traits.setColor(kZkGiColorByLayer);
+    geo.text({0, 2, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 1.0, "P-1");
+    traits.setFillType(kZkGiFillAlways);
+    traits.setFillPattern("ANSI31");
+    const ZkGePoint3d square[] = {{0, 4, 0}, {4, 4, 0}, {4, 8, 0}, {0, 8, 0}};
+    geo.polygon(4, square);
+
+    ZkGiSvgOptions options;
+    options.layerColors = &layers;
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svgWith(rec.primitives(), options), elements));
+    const auto paths = named(elements, "path"); // the pattern's line, the three lines, the fill
+    ASSERT_EQ(paths.size(), 5u);
+    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#0000ff");
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[2]->attributes.at("stroke"), "#000000");
+    EXPECT_EQ(paths[3]->attributes.at("stroke"), "#00ff00");
+    EXPECT_EQ(named(elements, "text")[0]->attributes.at("fill"), "#0000ff");
+
+    std::vector<Element> unresolved;
+    ASSERT_TRUE(parseXml(svgWith(rec.primitives(), ZkGiSvgOptions()), unresolved));
+    EXPECT_EQ(named(unresolved, "path")[1]->attributes.at("stroke"), "#000000");
+}
+
+// The signed area of each outline of a path (its subpaths, by the shoelace formula).
+std::vector<double> outlineAreas(const std::string& d) {
+    std::vector<double> areas;
+    std::size_t at = d.find('M');
+    while (at != std::string::npos) {
+        const std::size_t next = d.find('M', at + 1);
+        const std::vector<double> v =
+            numbers(d.substr(at, next == std::string::npos ? next : next - at));
+        double a = 0.0;
+        for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+            const std::size_t m = (k + 2) % v.size();
+            a += v[k] * v[m + 1] - v[m] * v[k + 1];
+        }
+        areas.push_back(a / 2);
+        at = next;
+    }
+    return areas;
+}
+
+// The outlines of one region are one path, solid or patterned: an outline inside an odd number of
+// the others runs against the outer ones (a hole under SVG's nonzero rule) however it was given,
+// and outlines that overlap without holding each other run alike (filled together, as two parts
+// of a flexible duct meeting at a joint). A polygon drawn on its own is not joined to the one
+// before, and a single outline writes the path it always did.
+TEST(GiSvg, RegionOutlinesAreOnePathWithTheirHoles) {
+    using Loop = std::vector<ZkGePoint3d>;
+    auto square = [](double x, double y, double side, bool turned) {
+        Loop loop = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}};
+        if (turned) std::reverse(loop.begin(), loop.end());
+        return loop;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Loop> loops;
+        std::vector<int> signs; // of each outline's area, against the first's
+    };
+    const Case cases[] = {
+        {"hole given alike", {square(0, 0, 10, false), square(4, 4, 2, false)}, {1, -1}},
+        {"hole given turned", {square(0, 0, 10, false), square(4, 4, 2, true)}, {1, -1}},
+        {"island in a hole",
+         {square(0, 0, 10, true), square(2, 2, 6, true), square(4, 4, 2, true)},
+         {1, -1, 1}},
+        {"overlapping parts", {square(0, 0, 4, false), square(3, 1, 4, true)}, {1, 1}},
+        {"too few points", {square(0, 0, 10, false), {{1, 1, 0}}, square(4, 4, 2, false)}, {1, -1}},
+    };
+    for (const Case& c : cases)
+        for (const char* pattern : {"SOLID", "ANSI31"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + pattern);
+            ZkGiRecorder rec;
+            rec.subEntityTraits().setFillType(kZkGiFillAlways);
+            rec.subEntityTraits().setFillPattern(pattern);
+            EXPECT_TRUE(rec.geometry().region(c.loops));
+            const ZkGePoint3d other[] = {{20, 0, 0}, {22, 0, 0}, {22, 2, 0}};
+            rec.geometry().polygon(3, other);
+            const auto& prims = rec.primitives();
+            ASSERT_EQ(prims.size(), c.signs.size() + 1);
+            for (std::size_t k = 0; k < prims.size(); ++k)
+                EXPECT_EQ(prims[k].joinsPrevious, k > 0 && k < c.signs.size()) << k;
+
+            std::vector<Element> elements;
+            ASSERT_TRUE(parseXml(svgWith(prims, ZkGiSvgOptions()), elements));
+            std::vector<const Element*> fills;
+            for (const Element* p : named(elements, "path"))
+                if (p->attributes.count("data-layer")) fills.push_back(p);
+            ASSERT_EQ(fills.size(), 2u);
+            const std::vector<double> areas = outlineAreas(fills[0]->attributes.at("d"));
+            ASSERT_EQ(areas.size(), c.signs.size());
+            for (std::size_t k = 0; k < areas.size(); ++k)
+                EXPECT_EQ((areas[k] > 0) == (areas[0] > 0), c.signs[k] > 0) << k;
+            EXPECT_EQ(fills[0]->attributes.count("fill-rule"), 0u); // nonzero
+            EXPECT_EQ(outlineAreas(fills[1]->attributes.at("d")).size(), 1u);
+        }
+    // One outline keeps its points' order: the path of a lone polygon.
+    ZkGiRecorder lone, alone;
+    for (ZkGiRecorder* rec : {&lone, &alone})
+        rec->subEntityTraits().setFillType(kZkGiFillAlways);
+    const Loop turned = square(0, 0, 3, true);
+    lone.geometry().region({turned});
+    alone.geometry().polygon(4, turned.data());
+    EXPECT_EQ(svgWith(lone.primitives(), ZkGiSvgOptions()),
+              svgWith(alone.primitives(), ZkGiSvgOptions()));
+    ZkGiRecorder none;
+    EXPECT_FALSE(none.geometry().region({{{0, 0, 0}, {1, 0, 0}}}));
+    EXPECT_TRUE(none.primitives().empty());
 }
