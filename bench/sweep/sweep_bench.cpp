@@ -49,8 +49,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // --- Profiles: each side builds the same closed wire ------------------------------------------
 
 struct Profile {

@@ -104,8 +104,9 @@ bool tevbConvexBodyHaloedLines(const TevbAcisBody& solid, const ZkGeVector3d& vi
             line->setHasCentre(false);
             return line;
         };
-        // Both faces on one side: no edge of the outline.
-        if (seen.front1 == seen.front2) lines.appendOtherLine(makeLine(true).release());
+        // One face turned to the viewer, the other away or edge-on: an edge of the outline,
+        // which goes to the second list as the kernel's outline segments do.
+        if (seen.front1 != seen.front2) lines.appendOtherLine(makeLine(true).release());
         lines.insertLineChained(makeLine(false).release());
     }
     return true;

@@ -20,7 +20,8 @@ void tevbProjectWithDepth(const ZkGePlane& viewPlane, const ZkGeVector3d& view,
 // The lines of body seen along view as TevbAcisBody::getHaloedLines makes them with the first
 // list chained and the outline option set (the second list not chained): each visible edge
 // projected onto the view plane through the origin with its depths, in the body's edge order;
-// an edge whose two faces turn the same way to the viewer also as a line of the second list.
+// an edge of the outline (one face turned to the viewer, the other not) also as a line of the
+// second list.
 // False, adding nothing, for a body with a curved face or edge, an edge of fewer or more than two
 // faces, or a corner outside a face's plane (not convex).
 bool tevbConvexBodyHaloedLines(const TevbAcisBody& body, const ZkGeVector3d& view,
