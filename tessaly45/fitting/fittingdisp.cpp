@@ -1,5 +1,7 @@
 #include "tessaly45/fitting/fittingdisp.h"
 
+#include "tessaly45/family/memberdisplay.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -83,14 +85,6 @@ TevbImpFitting* drawingFitting(const TevbDispRepTDataFitting* data) {
     return fitting ? const_cast<TevbImpFitting*>(fitting->getImpForRead()) : nullptr;
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
-bool viewAlongZ(const TevDrawContext& ctx) {
-    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
-}
-
 // A fitting definition open for read, closed when this goes.
 class OpenDef {
 public:
@@ -133,7 +127,7 @@ void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
 }
 
 bool isFlat(const TevbDispRepTDataFitting* data) {
-    return (data->drawMode == 1 || data->drawMode == 2) && viewAlongZ(*data->drawContext);
+    return (data->drawMode == 1 || data->drawMode == 2) && tevbViewAlongZ(*data->drawContext);
 }
 
 // The placed path of segment i of a definition (its takeoff frame, then the placement).
@@ -330,7 +324,7 @@ void TevbDbDispRepFitting::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
         }
         ZkGeMatrix3d frame = data->placement;
         const int mode = data->drawMode;
-        if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+        if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
             ZkGePoint3d origin;
             ZkGeVector3d x, y, z;
             frame.getCoordSystem(origin, x, y, z);
@@ -356,7 +350,7 @@ void TevbDbDispRepFitting::drawDefinitionSymbol(TevbDispRepTDataFitting* data) {
     ZkGeMatrix3d frame = data->placement;
     const int viewIndex = tevbViewIndexOfObject(ctx, data->placement);
     const int mode = data->drawMode;
-    if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+    if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
         if (data->orientation != 0) return;
         ZkGePoint3d origin;
         ZkGeVector3d x, y, z;
@@ -399,7 +393,7 @@ void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAci
         if (data->orientation == 3)
             solid->getSilhouetteCurves(ctx, true);
         else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
         return;
     }
 }
@@ -455,7 +449,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
     int32_t type = 0;
     fitting->getConnectionTypeAt(k, type);
     const ZkGeVector3d view = ctx->viewDirection();
-    if (data->drawMode == 2 && viewAlongZ(*ctx)) p.z = 0.0;
+    if (data->drawMode == 2 && tevbViewAlongZ(*ctx)) p.z = 0.0;
     ZkGeVector3d side = d.perpVector();
     const double c = view.dotProduct(d);
     constexpr double kTol = 1e-10;
@@ -479,7 +473,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
             style.isNull())
             return;
         bool whole = false;
-        if (viewAlongZ(*ctx)) {
+        if (tevbViewAlongZ(*ctx)) {
             ZkGePoint3d origin;
             frame.getCoordSystem(origin, x, y, z);
             if (data->drawMode == 2) {
@@ -737,7 +731,7 @@ Zkad::ErrorStatus buildEndProfile(const TevbImpFittingDef& def, const ZkGePoint3
         profile->close();
         if (es != Zkad::eOk) return es;
     }
-    if (!isZero(scale.sx - 1.0) || !isZero(scale.sy - 1.0)) {
+    if (!tevbIsZero(scale.sx - 1.0) || !tevbIsZero(scale.sy - 1.0)) {
         width = scale.sx;
         height = scale.sy;
     }
@@ -807,7 +801,7 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
     TevbEndOutlines outlines;
     if (data->showEndGraphics && data->viewIndex != 6)
         buildEndOutlines(data, use, getDisplayName(), outlines);
-    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     const ZkGeVector3d view = ctx->viewDirection();
     int endsMet = 0, endLinesDrawn = 0;
     {
@@ -890,7 +884,7 @@ void drawSubtypeEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef
         const double angle = sweep->getStartRotation();
         if (tevbGetShapeSize(profile, &angle, width, height) != Zkad::eOk) width = scale;
     }
-    if (data->drawMode == 2 && viewAlongZ(*ctx)) point.z = 0.0;
+    if (data->drawMode == 2 && tevbViewAlongZ(*ctx)) point.z = 0.0;
     const int kind = 9;
     tevbDrawOneLineEndSymbol(ctx, &kind, point, side.normal(), width * 0.5, dir.normal(),
                              scale * 0.06, scale * 0.25);
@@ -1130,7 +1124,7 @@ void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const 
     if (count <= 0) return;
     if (takeoffInUse && solid.transformBy(use.frame) != Zkad::eOk) return;
     if (solid.transformBy(data->placement) != Zkad::eOk) return;
-    solid.getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+    solid.getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
 }
 
 } // namespace
@@ -1160,7 +1154,7 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
         if (data->showEndGraphics && data->viewIndex != 6)
             buildEndOutlines(data, use, getDisplayName(), outlines);
         if (!special) {
-            const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+            const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
             std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
             if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff,
                                       false) == Zkad::eOk) {
@@ -1254,7 +1248,7 @@ void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::dra
 
 void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
     if (drawTwoLineSolid(data, &TevbImpFitting::drawShellSolid,
                          &TevbImpFitting::getInsulationSolid))
         drawBodyGraphics(data);
@@ -1262,7 +1256,7 @@ void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data)
 
 void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
     if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid, &TevbImpFitting::getLiningSolid))
         drawBodyGraphics(data);
 }
@@ -1280,12 +1274,12 @@ void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLi
 }
 void TevbDbDispRepFittingHaloedLine::drawShellGraphics(TevbDispRepTDataFitting* data) {
     const TevbImpFitting* imp = drawingFitting(data);
-    if (imp && !isZero(imp->getInsulationThickness()))
+    if (imp && !tevbIsZero(imp->getInsulationThickness()))
         data->fitting->drawHaloedShell(data->drawContext, false);
 }
 void TevbDbDispRepFittingHaloedLine::drawLiningGraphics(TevbDispRepTDataFitting* data) {
     const TevbImpFitting* imp = drawingFitting(data);
-    if (imp && !isZero(imp->getLiningThickness()))
+    if (imp && !tevbIsZero(imp->getLiningThickness()))
         data->fitting->drawHaloedLining(data->drawContext, false);
 }
 
@@ -1313,14 +1307,14 @@ void TevbDbDispRepFittingModel::drawSpecialPartGraphics(TevbDispRepTDataFitting*
 }
 void TevbDbDispRepFittingModel::drawShellGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
     Facetmodeler::Body body;
     if (imp->getInsulationModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
         drawBodyGraphics(data);
 }
 void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
     Facetmodeler::Body body;
     if (imp->getLiningModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
         drawBodyGraphics(data);

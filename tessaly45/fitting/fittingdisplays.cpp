@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fitting.h"
@@ -67,10 +68,6 @@ ZkRxClass* classNamed(const char* name) {
     return tevbRepClassNamed(name);
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
 // The family's properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataFitting* data) {
     return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
@@ -92,12 +89,12 @@ const TevbImpFitting* impOf(const TevbDispRepTDataFitting* data) {
 
 bool insulated(const TevbDispRepTDataFitting* data) {
     const TevbImpFitting* imp = impOf(data);
-    return imp && !isZero(imp->getInsulationThickness());
+    return imp && !tevbIsZero(imp->getInsulationThickness());
 }
 
 bool lined(const TevbDispRepTDataFitting* data) {
     const TevbImpFitting* imp = impOf(data);
-    return imp && !isZero(imp->getLiningThickness());
+    return imp && !tevbIsZero(imp->getLiningThickness());
 }
 
 bool reduced(const TevbDispRepTDataFitting* data) {
@@ -299,7 +296,8 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
 bool tevbTrayPatternSteps(double length, double spacing, long& count, double& step) {
     count = 0;
     step = 0.0;
-    if (!std::isfinite(length) || !std::isfinite(spacing) || isZero(length) || isZero(spacing))
+    if (!std::isfinite(length) || !std::isfinite(spacing) || tevbIsZero(length) ||
+        tevbIsZero(spacing))
         return false;
     const double ratio = length / spacing;
     if (!(ratio >= 1.0) || ratio > static_cast<double>(kTevbMaxFittingTraySteps)) return false;
@@ -327,7 +325,7 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         we = widthOf(imp->getSegmentEndProfile(index).get());
     }
     std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(index);
-    if (!c || isZero(spacing)) return Zkad::eOk;
+    if (!c || tevbIsZero(spacing)) return Zkad::eOk;
     const ZkGeInterval range = c->interval();
     const double t0 = range.lowerBound(), t1 = range.upperBound();
     const ZkGeVector3d n = imp->normal();

@@ -30,10 +30,6 @@
 
 namespace {
 
-bool isZero(double v) {
-    return std::fabs(v) <= 1e-8;
-}
-
 bool isIdentity(const ZkGeMatrix3d& m) {
     return m.isEqualTo(ZkGeMatrix3d::kIdentity);
 }
@@ -56,7 +52,7 @@ CellCode viewCell(int mode, double t) {
     case 2:
         return {16, 23};
     case 0:
-        if (isZero(t)) return {18, 21};
+        if (tevbIsZero(t)) return {18, 21};
         if (t < 0.0) return {20, 22};
         return {}; // the insulation's lines are never cached
     default:
@@ -74,7 +70,7 @@ CellCode planCell(int mode, double t) {
     case 5:
         return {21, 19};
     case 0:
-        if (isZero(t)) return {13, 15};
+        if (tevbIsZero(t)) return {13, 15};
         return t > 0.0 ? CellCode{17, 16} : CellCode{19, 17};
     default:
         return {};
@@ -184,7 +180,7 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
             es = getSolid(solid.get(), 2);
             break;
         case 0:
-            if (isZero(t))
+            if (tevbIsZero(t))
                 es = getSolid(solid.get(), 0);
             else
                 es = t > 0.0 ? getInsulationSolid(solid.get()) : getLiningSolid(solid.get());
@@ -395,7 +391,7 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     if (!lines) {
         // Nothing to see along the view: the bends of a pipe fitting and the other fittings'
         // kinds fall back to the fitting's outline curves.
-        const bool fallBack = isPipeFitting() ? mode == 0 && isZero(t) : mode != 0;
+        const bool fallBack = isPipeFitting() ? mode == 0 && tevbIsZero(t) : mode != 0;
         if (!fallBack) return Zkad::eOk;
         std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
         const Zkad::ErrorStatus es = outlineCurves(*this, context, pieces);
@@ -438,12 +434,12 @@ Zkad::ErrorStatus TevbImpFitting::drawKind1HaloedLines(TevDrawContext* context, 
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawInsulationHaloedLines(TevDrawContext* context, bool flag) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawHaloedLines(context, 0, flag, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawLiningHaloedLines(TevDrawContext* context, bool flag) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawHaloedLines(context, 0, flag, -lining_);
 }
 
@@ -621,11 +617,11 @@ Zkad::ErrorStatus TevbImpFitting::drawUnmarkedSolid(TevDrawContext* context) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawShellSolid(TevDrawContext* context) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawSolidGraphics(context, 0, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawLiningSolid(TevDrawContext* context) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawSolidGraphics(context, 0, -lining_);
 }

@@ -38,12 +38,6 @@
 
 namespace {
 
-constexpr double kSmall = 1e-8;
-
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Cells
 
@@ -61,14 +55,15 @@ struct CellCode {
 CellCode planCell(int kind, double offset) {
     if (kind == kTevbRunBodyOwn) return {29, 20};
     if (kind == kTevbRunBodyEnds) return {31, 23};
-    if (kind == kTevbRunBodyWhole && isZero(offset)) return {33, 21};
+    if (kind == kTevbRunBodyWhole && tevbIsZero(offset)) return {33, 21};
     if (kind == kTevbRunBodyWhole && offset < 0.0) return {35, 22};
     return {};
 }
 
 // The nested plan-lines cell of a request; kind 1 and kind 0 without offset share one.
 CellCode nestedCell(int kind, double offset) {
-    if (kind == kTevbRunBodyOwn || (kind == kTevbRunBodyWhole && isZero(offset))) return {28, 15};
+    if (kind == kTevbRunBodyOwn || (kind == kTevbRunBodyWhole && tevbIsZero(offset)))
+        return {28, 15};
     if (kind == kTevbRunBodyWhole) return offset > 0.0 ? CellCode{32, 16} : CellCode{34, 17};
     if (kind == kTevbRunBodyEnds) return {30, 18};
     if (kind == kTevbRunOutlineKind) return {36, 19};
@@ -83,7 +78,7 @@ bool viewBodyCells(int kind, double offset, CellCode& facet, CellCode& solid) {
         solid = {24, 8};
         return true;
     case kTevbRunBodyWhole:
-        if (offset >= 0.0 || isZero(offset)) {
+        if (offset >= 0.0 || tevbIsZero(offset)) {
             facet = {21, 6};
             solid = {25, 9};
         } else {
@@ -326,7 +321,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         const ZkGePoint3d start = frame * sweep_->getCurveStartPoint();
         for (const bool atEnd : {false, true}) {
             lengths[atEnd] = atEnd ? getEndFittingLength(true) : getStartFittingLength(true);
-            if (kind == kTevbRunBodyOwn || es != Zkad::eOk || isZero(lengths[atEnd])) continue;
+            if (kind == kTevbRunBodyOwn || es != Zkad::eOk || tevbIsZero(lengths[atEnd])) continue;
             const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
             const ZkDbObjectId& id = atEnd ? (alternative ? endAltDef_ : endDef_)
                                            : (alternative ? startAltDef_ : startDef_);
@@ -342,7 +337,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         }
         if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
             const bool shorten =
-                (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0) && isZero(offset);
+                (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0) && tevbIsZero(offset);
             std::unique_ptr<ZkGeCurve3d> path =
                 shorten ? getTrimmedCurve(true) : sweep_->makeGeCurve();
             if (auto* member = TevbDbBuildingServiceMember::cast(ownerObject()); member && path)
@@ -682,12 +677,12 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedRunBody(TevDrawContext* context, boo
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedInsulation(TevDrawContext* context, bool flag) {
-    if (isZero(insulation_)) return Zkad::eOk;
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
     return drawHaloedOfKind(context, kTevbRunBodyWhole, flag, insulation_);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedLining(TevDrawContext* context, bool flag) {
-    if (isZero(lining_)) return Zkad::eOk;
+    if (tevbIsZero(lining_)) return Zkad::eOk;
     return drawHaloedOfKind(context, kTevbRunBodyWhole, flag, -lining_);
 }
 

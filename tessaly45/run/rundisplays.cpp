@@ -1,5 +1,6 @@
 #include "tessaly45/run/rundisplays.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -47,10 +48,6 @@ const TevbRunRepShape* shapeNamed(const std::string& name) {
     return nullptr;
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataSegment* data) {
     return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
@@ -76,12 +73,12 @@ const TevbImpSegment* impOf(const TevbDispRepTDataSegment* data) {
 
 bool insulated(const TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = impOf(data);
-    return run && !isZero(run->getInsulationThickness());
+    return run && !tevbIsZero(run->getInsulationThickness());
 }
 
 bool lined(const TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = impOf(data);
-    return run && !isZero(run->getLiningThickness());
+    return run && !tevbIsZero(run->getLiningThickness());
 }
 
 bool reduced(const TevbDispRepTDataSegment* data) {

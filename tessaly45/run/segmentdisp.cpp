@@ -1,5 +1,7 @@
 #include "tessaly45/run/segmentdisp.h"
 
+#include "tessaly45/family/memberdisplay.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
@@ -63,14 +65,6 @@ TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
     return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
 }
 
-bool isZero(double value) {
-    return std::fabs(value) <= 1e-8;
-}
-
-bool viewAlongZ(const TevDrawContext& ctx) {
-    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
-}
-
 bool hasEndFittingDef(const TevbImpSegment& run) {
     return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
 }
@@ -114,8 +108,8 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
             es = run->drawRunSolid(ctx);
             break;
         case SolidSlot::kEnds:
-            if (isZero(run->getStartFittingLength(false)) &&
-                isZero(run->getEndFittingLength(false)))
+            if (tevbIsZero(run->getStartFittingLength(false)) &&
+                tevbIsZero(run->getEndFittingLength(false)))
                 return false;
             run->drawEndFittingSolid(ctx);
             return false;
@@ -271,7 +265,7 @@ void TevbDbDispRepSegment::drawOutline(TevbDispRepTDataSegment* data) {
     TevDrawContext* ctx = data->run.context;
     if (!ctx || !data->run.segment) return;
     const int mode = data->run.drawMode;
-    const bool flat = (mode == 1 || mode == 2) && viewAlongZ(*ctx);
+    const bool flat = (mode == 1 || mode == 2) && tevbViewAlongZ(*ctx);
     const bool model = isModelRepresentation();
     // The member's curves cut at the labels laid along it, drawn as they are cut; a run without
     // labels (no dependents) is drawn whole here.
@@ -319,7 +313,7 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
     }
     ZkGeMatrix3d frame = data->run.placement;
     const int mode = data->run.drawMode;
-    if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+    if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
         ZkGePoint3d origin;
         ZkGeVector3d x, y, z;
         frame.getCoordSystem(origin, x, y, z);
@@ -359,12 +353,12 @@ void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::dra
 }
 void TevbDbDispRepSegment2Line::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
-    if (!run || isZero(run->getInsulationThickness())) return;
+    if (!run || tevbIsZero(run->getInsulationThickness())) return;
     if (drawTwoLineSlot(data, SolidSlot::kInsulation)) drawOutline(data);
 }
 void TevbDbDispRepSegment2Line::drawLiningGraphics(TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
-    if (!run || isZero(run->getLiningThickness())) return;
+    if (!run || tevbIsZero(run->getLiningThickness())) return;
     if (drawTwoLineSlot(data, SolidSlot::kLining)) drawOutline(data);
 }
 void TevbDbDispRepSegment2Line::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
@@ -387,12 +381,12 @@ void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLi
 }
 void TevbDbDispRepSegmentHaloedLine::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
-    if (run && !isZero(run->getInsulationThickness()))
+    if (run && !tevbIsZero(run->getInsulationThickness()))
         data->run.segment->drawHaloedInsulation(data->run.context, false);
 }
 void TevbDbDispRepSegmentHaloedLine::drawLiningGraphics(TevbDispRepTDataSegment* data) {
     const TevbImpSegment* run = drawingRun(data);
-    if (run && !isZero(run->getLiningThickness()))
+    if (run && !tevbIsZero(run->getLiningThickness()))
         data->run.segment->drawHaloedLining(data->run.context, false);
 }
 void TevbDbDispRepSegmentHaloedLine::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
@@ -415,14 +409,14 @@ void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawE
 }
 void TevbDbDispRepSegmentModel::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
     TevbImpSegment* run = drawingRun(data);
-    if (!run || isZero(run->getInsulationThickness())) return;
+    if (!run || tevbIsZero(run->getInsulationThickness())) return;
     Facetmodeler::Body body;
     if (run->getInsulationBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
         drawOutline(data);
 }
 void TevbDbDispRepSegmentModel::drawLiningGraphics(TevbDispRepTDataSegment* data) {
     TevbImpSegment* run = drawingRun(data);
-    if (!run || isZero(run->getLiningThickness())) return;
+    if (!run || tevbIsZero(run->getLiningThickness())) return;
     Facetmodeler::Body body;
     if (run->getLiningBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
         drawOutline(data);
