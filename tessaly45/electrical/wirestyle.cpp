@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/wirestyle.h"
 
+#include "tessaly45/family/partdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -279,17 +280,8 @@ Zkad::ErrorStatus TevbImpWireStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpWireStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading()) {
-        // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
-        if (es != Zkad::eOk) return es;
-    } else {
-        // A style without part data files the empty record.
-        TevbPartCatalogData empty;
-        es = tevDwgOutEmbedded(io.filer(), self.partData_ ? *self.partData_ : empty);
-        if (es != Zkad::eOk) return es;
-    }
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    if (es != Zkad::eOk) return es;
     io.hardPointer(self.arrowBlock_);
     const int v = io.version();
     if constexpr (Io::isReading()) {
