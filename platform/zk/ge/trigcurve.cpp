@@ -27,10 +27,12 @@ ZkGeBoundBlock3d trigCurveBox(const ZkGePoint3d& center, const ZkGeVector3d& u,
         if (uc[k] == 0.0 && vc[k] == 0.0) continue;
         // d/dt (u cos t + v sin t) = 0 at tan t = v / u, and half a turn further.
         double base = std::atan2(vc[k], uc[k]);
+        // Each extreme comes once per turn: the first one at or after start is on the curve
+        // when it comes before end (a curve of more than a turn, or of a span read from a file
+        // as huge, adds the same point again and again).
         for (double t0 : {base, base + kTwoPi / 2}) {
-            double t = start + std::fmod(std::fmod(t0 - start, kTwoPi) + kTwoPi, kTwoPi);
-            for (; t <= end; t += kTwoPi)
-                box.extend(at(t));
+            const double t = start + std::fmod(std::fmod(t0 - start, kTwoPi) + kTwoPi, kTwoPi);
+            if (t <= end) box.extend(at(t));
         }
     }
     return box;

@@ -310,6 +310,18 @@ TEST(GeCircArc3d, BoundBlockTakesTheQuadrantPointsTheArcCrosses) {
     expectPoint(box.getMaxPoint(), {1, h, h});
 }
 
+// An arc whose span is many turns (a span read from a file can be huge) has the box of its
+// circle, found at once: each extreme is taken once, not once per turn.
+TEST(GeCircArc3d, ABoxOfManyTurnsIsTheCirclesBox) {
+    for (double end : {3 * kPi, 1e6, 1e300}) {
+        SCOPED_TRACE(end);
+        ZkGeCircArc3d arc({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2.0, 0.0, end);
+        ZkGeBoundBlock3d box = arc.orthoBoundBlock();
+        expectPoint(box.getMinPoint(), {-2, -2, 0});
+        expectPoint(box.getMaxPoint(), {2, 2, 0});
+    }
+}
+
 TEST(GeCircArc3d, OffsetChangesTheRadiusAndRefusesToCollapse) {
     struct Case {
         const char* what;
