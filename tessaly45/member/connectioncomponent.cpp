@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 TEV_RX_DEFINE_FILED(TevbConnectionComponentMember, TevConnectionComponent,
                     &TevbConnectionComponentMember::create)
@@ -134,8 +136,12 @@ Zkad::ErrorStatus TevbConnectionComponentMember::setSystemId(const ZkDbObjectId&
     return es;
 }
 
+// A direction is kept of unit length. One that already is (within rounding) is kept as given:
+// normalising it again can move its last digits, so a direction written and read back would
+// drift on every save.
 Zkad::ErrorStatus TevbConnectionComponentMember::setDirection(const ZkGeVector3d& direction) {
-    return setField(direction_, direction.normal());
+    const bool unit = std::fabs(direction.length() - 1.0) <= 4 * std::numeric_limits<double>::epsilon();
+    return setField(direction_, unit ? direction : direction.normal());
 }
 
 // ---------------------------------------------------------------------------------------------

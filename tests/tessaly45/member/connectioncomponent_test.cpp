@@ -137,6 +137,22 @@ TEST(ConnectionComponent, RoundTripsThroughFileCopyAndUndoFilers) {
     }
 }
 
+// A direction is made of unit length once; set again (as a save and an open do), a unit
+// direction keeps its bits: normalising (1, 2, 0) / sqrt(5) again moved its last digits.
+TEST(ConnectionComponent, AUnitDirectionSetAgainKeepsItsBits) {
+    const ZkGeVector3d given[] = {{1, 2, 0}, {0.3, 0.4, 0.5}, {-7, 1e-3, 2}, {0, 3, 0}};
+    for (const ZkGeVector3d& v : given) {
+        TevbConnectionComponentMember c;
+        ASSERT_EQ(c.setDirection(v), Zkad::eOk);
+        const ZkGeVector3d once = c.getDirection();
+        EXPECT_NEAR(once.length(), 1.0, 1e-15);
+        c.setDirection(once);
+        const ZkGeVector3d twice = c.getDirection();
+        EXPECT_TRUE(once.x == twice.x && once.y == twice.y && once.z == twice.z)
+            << v.x << " " << v.y << " " << v.z;
+    }
+}
+
 TEST(ConnectionComponent, DxfWritesTheGroupsInTheirOrderAndReadsThemBack) {
     ZkDbDatabase db;
     const ZkDbObjectId style = addRecord(db), system = addRecord(db);
