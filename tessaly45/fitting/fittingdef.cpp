@@ -674,10 +674,13 @@ Zkad::ErrorStatus TevbImpFittingDef::dxfInFields(ZkDbDxfFiler* filer) {
                 return segments_.dxfInFields(filer);
             });
         if (es != Zkad::eOk) return es;
-        // A zero axis read stays as it was rather than break the frame; a unit one is kept bit
-        // for bit, so that a round trip gives back what was stored.
+        // A zero or non-finite axis read stays as it was rather than break the frame (an
+        // infinite one would normalise to NaN); a unit one is kept bit for bit, so that a round
+        // trip gives back what was stored.
         auto unit = [](const ZkGeVector3d& v, ZkGeVector3d& field) {
-            if (v.isZeroLength()) return;
+            if (v.isZeroLength() || !std::isfinite(v.x) || !std::isfinite(v.y) ||
+                !std::isfinite(v.z))
+                return;
             field = std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
         };
         origin_ = origin;
