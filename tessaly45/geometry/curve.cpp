@@ -192,8 +192,10 @@ Zkad::ErrorStatus TevbGeCurve::setStartPoint(const ZkGePoint3d& point) {
 }
 
 Zkad::ErrorStatus TevbGeCurve::setDirection(const ZkGeVector3d& direction) {
-    if (direction.length() < pointTol()) return Zkad::eInvalidInput;
-    return setField(path_.direction, direction.normal());
+    ZkGeVector3d unit;
+    if (direction.length() < pointTol() || !zkgeUnitDirection(direction, unit))
+        return Zkad::eInvalidInput;
+    return setField(path_.direction, unit);
 }
 
 Zkad::ErrorStatus TevbGeCurve::setLength(double length) {
@@ -202,8 +204,10 @@ Zkad::ErrorStatus TevbGeCurve::setLength(double length) {
 }
 
 Zkad::ErrorStatus TevbGeCurve::setNormal(const ZkGeVector3d& normal) {
-    if (normal.length() < pointTol()) return Zkad::eInvalidInput;
-    return setField(path_.normal, normal.normal());
+    ZkGeVector3d unit;
+    if (normal.length() < pointTol() || !zkgeUnitDirection(normal, unit))
+        return Zkad::eInvalidInput;
+    return setField(path_.normal, unit);
 }
 
 Zkad::ErrorStatus TevbGeCurve::setCenter(const ZkGePoint3d& center) {
