@@ -299,6 +299,31 @@ TEST(Dcm2dEllipse, AxesHeldParallelOrPerpendicularTurnTheEllipse) {
     }
 }
 
+TEST(Dcm2dEllipse, AnAxisHeldAgainstALineDeterminesTheTurn) {
+    // Centre held at the crossing of two fixed lines, radii dimensioned: the turn alone is free
+    // until the axis is held parallel to a third line.
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free to turn");
+        Fake f;
+        Ground g(f);
+        Geo* across = f.line(0, 0, 1, 0);
+        Geo* slanted = f.line(0, -4, std::cos(0.5), std::sin(0.5));
+        f.fix(across);
+        f.fix(slanted);
+        Geo* e = f.ellipse(0.3, 0.2, 3.0, 1.0);
+        e->dir = unitAt(0.2);
+        Dim *major = nullptr, *minor = nullptr;
+        f.radius(major, DCM_MAJOR_RADIUS, e, 3.0);
+        f.radius(minor, DCM_MINOR_RADIUS, e, 1.0);
+        f.dim(DCM_NORMAL, e, across);
+        f.dim(DCM_NORMAL, g.up, e);
+        if (held) f.dim(DCM_PARALLEL, slanted, e);
+        ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_g(f.ds, e->node), held ? G_WELL_DEFINED : G_UNDER_DEFINED);
+        EXPECT_NEAR(offParallel(e->dir, unitAt(held ? 0.5 : 0.2)), 0.0, kTol);
+    }
+}
+
 // The point mirrored in the line through `on` along the unit `u`.
 P mirrored(P p, P on, P u) {
     const P d{p.x - on.x, p.y - on.y};
