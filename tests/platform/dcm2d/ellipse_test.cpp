@@ -373,30 +373,23 @@ TEST(Dcm2dEllipse, SymmetricEllipsesAreMirrorImages) {
 }
 
 TEST(Dcm2dEllipse, ContradictingAxesAreNotReportedSolved) {
-    const auto notBothSolved = [](Fake& f, Dim* a, Dim* b) {
+    // Held parallel to a horizontal line and then against the ground's horizontal ellipse or
+    // its vertical line.
+    for (const bool againstEllipse : {true, false}) {
+        SCOPED_TRACE(againstEllipse ? "parallel to a line, perpendicular to an ellipse along it"
+                                    : "parallel to two lines that cross");
+        Fake f;
+        Ground g(f);
+        Geo* floor = f.line(0, -5, 1, 0);
+        f.fix(floor);
+        Geo* e = f.ellipse(6, 0, 3.0, 1.0);
+        e->dir = unitAt(0.2);
+        Dim* first = f.dim(DCM_PARALLEL, e, floor);
+        Dim* second = againstEllipse ? f.dim(DCM_PERPENDICULAR, g.e, e)
+                                     : f.dim(DCM_PARALLEL, g.up, e);
         EXPECT_NE(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-        EXPECT_FALSE(DCM_status_d(f.ds, a->node) == D_SOLVED &&
-                     DCM_status_d(f.ds, b->node) == D_SOLVED);
-    };
-    {
-        SCOPED_TRACE("parallel to a line and perpendicular to an ellipse along it");
-        Fake f;
-        Ground g(f);
-        Geo* floor = f.line(0, -5, 1, 0);
-        f.fix(floor);
-        Geo* e = f.ellipse(6, 0, 3.0, 1.0);
-        e->dir = unitAt(0.2);
-        notBothSolved(f, f.dim(DCM_PARALLEL, e, floor), f.dim(DCM_PERPENDICULAR, g.e, e));
-    }
-    {
-        SCOPED_TRACE("parallel to two lines that cross");
-        Fake f;
-        Ground g(f);
-        Geo* floor = f.line(0, -5, 1, 0);
-        f.fix(floor);
-        Geo* e = f.ellipse(6, 0, 3.0, 1.0);
-        e->dir = unitAt(0.2);
-        notBothSolved(f, f.dim(DCM_PARALLEL, e, floor), f.dim(DCM_PARALLEL, g.up, e));
+        EXPECT_FALSE(DCM_status_d(f.ds, first->node) == D_SOLVED &&
+                     DCM_status_d(f.ds, second->node) == D_SOLVED);
     }
     {
         SCOPED_TRACE("symmetric fixed ellipses whose axes are not mirror images");
