@@ -369,6 +369,10 @@ TEST(Dcm2dEllipse, SymmetricEllipsesAreMirrorImages) {
                 worst, distanceTo(*m, mirrored(ellipseAt(*e, 2.0 * kPi * i / 16), c.on, c.along)));
         EXPECT_LT(worst, 1e-5);
         EXPECT_EQ(m->transforms, 1) << "one rigid move";
+        EXPECT_EQ(DCM_status_g(f.ds, m->node), G_WELL_DEFINED);
+        int freedoms = 0, dims = 0, fixed = 0;
+        DCM_constraint_balance(f.ds, &freedoms, &dims, &fixed);
+        EXPECT_EQ(freedoms - dims - fixed, 0) << "the mirror image takes all five freedoms";
     }
 }
 
