@@ -93,8 +93,9 @@ struct Eval {
     // The direction a relation turns ellipse e's major axis against: ellipse f's major axis, or
     // without f line l's direction.
     Vec axisPartner(const Problem::Relation& r) const { return r.f >= 0 ? axis(r.f) : unit(r.l); }
-    // The sine of the turn from f's major axis to the mirror image of e's in line l: zero when
-    // one axis is the other's mirror image, either way round (te + tf = 2 tl modulo a half turn).
+    // The sine of the turn from the mirror image of e's major axis in line l to f's major axis:
+    // zero when one axis is the other's mirror image, either way round (te + tf = 2 tl modulo a
+    // half turn).
     double offMirror(int e, int f, int l) const {
         const Vec w = unit(l);
         const double sum = param(ellipse(e).angle) + param(ellipse(f).angle);
