@@ -24,6 +24,7 @@
 #include "zk/rx/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -269,10 +270,18 @@ void checkDxf(const ZkRxClass* cls, const uint8_t* data, size_t size, ZkDbDataba
     fuzzCheck(first.atEndOfObject(), "the DXF an object wrote reads back whole");
     ZkDbDxfFiler second(ZkDb::kCopyFiler, db);
     fuzzCheck(again->dxfOutFields(&second) == Zkad::eOk, "an object read back from DXF writes it");
+    // The anchors take a rotation read from DXF within 1e-8 of the one they hold as no change
+    // (their setters' rule), so a rotation that small read after another may settle to the
+    // default on the next read: for them an angle may differ by that much.
+    const bool anchor = cls->name().find("Anchor") != std::string::npos;
     bool same = first.items().size() == second.items().size();
     size_t i = 0;
-    for (; same && i < first.items().size(); ++i)
-        same = sameItem(first.items()[i], second.items()[i]);
+    for (; same && i < first.items().size(); ++i) {
+        const ZkDbDxfItem& a = first.items()[i];
+        const ZkDbDxfItem& b = second.items()[i];
+        same = sameItem(a, b) || (anchor && a.groupCode >= 50 && a.groupCode <= 58 &&
+                                  b.groupCode == a.groupCode && std::fabs(a.real - b.real) <= 1e-8);
+    }
     if (!same) {
         // Name what differs, so a finding says where to look.
         std::fprintf(stderr, "fuzz: %s: %zu and %zu DXF items", cls->name().c_str(),
