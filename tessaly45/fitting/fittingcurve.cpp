@@ -162,7 +162,11 @@ std::vector<CutSegment> cutSegments(const TevbDbFitting* fitting, const TevbDbFi
                 if (!ge) continue;
                 ge->transformBy(toSetter);
                 if (k > 0) breaks.insert(chain.size());
-                chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
+                // A cut end is no connection: a piece keeps only the segment's own ends'.
+                std::unique_ptr<TevbGeCurveSweep> sweep = copySegment();
+                if (k > 0) sweep->setStartConnection(false);
+                if (k + 1 < cut.size()) sweep->setEndConnection(false);
+                chain.push_back({std::move(sweep), std::move(ge), frame * segment->getNormal()});
             }
         }
         // A point at this segment's end breaks before the next segment's first entry.

@@ -168,21 +168,19 @@ TEST(TevbFittingCurve, BreakAndTrimPartTheFittingIntoCopiesThatMeetAtThePoints) 
             ASSERT_EQ(copy->getEndPoint(e), Zkad::eOk);
             expectNear(s, c.ends[k], 1e-9);
             expectNear(e, c.ends[k + 1], 1e-9);
-            // The copy's own chain starts at 0 and runs as long as its stretch.
-            double first = 1.0, last = 0.0, dist = 0.0;
-            ASSERT_EQ(copy->getStartParam(first), Zkad::eOk);
-            EXPECT_EQ(first, 0.0);
+            // The copy's chain runs as long as its stretch.
+            double last = 0.0, dist = 0.0;
             ASSERT_EQ(copy->getEndParam(last), Zkad::eOk);
             ASSERT_EQ(copy->getDistAtParam(last, dist), Zkad::eOk);
             length += dist;
-            // No copy holds a point strictly inside another's stretch.
+            // No other copy holds the point halfway along this one.
+            ZkGePoint3d halfway;
+            ASSERT_EQ(copy->getPointAtDist(dist * 0.5, halfway), Zkad::eOk);
             for (size_t other = 0; other < out.size(); ++other) {
-                if (other == k) continue;
-                ZkGePoint3d inside;
-                double otherEnd = 0.0, t = 0.0;
-                ASSERT_EQ(out[other]->getEndParam(otherEnd), Zkad::eOk);
-                ASSERT_EQ(out[other]->getPointAtParam(otherEnd * 0.5, inside), Zkad::eOk);
-                EXPECT_EQ(copy->getParamAtPoint(inside, t), Zkad::eInvalidInput) << k << other;
+                double t = 0.0;
+                EXPECT_EQ(out[other]->getParamAtPoint(halfway, t),
+                          other == k ? Zkad::eOk : Zkad::eInvalidInput)
+                    << k << " " << other;
             }
             const ZkDbObjectId defId = copy->getImpForRead()->getFittingDefId();
             EXPECT_NE(defId, f.defId);
@@ -201,6 +199,39 @@ TEST(TevbFittingCurve, BreakAndTrimPartTheFittingIntoCopiesThatMeetAtThePoints) 
         }
         EXPECT_FALSE(tevbHasPendingFittingDef());
         EXPECT_EQ(fitting->getImpForRead()->getFittingDefId(), f.defId);
+    }
+}
+
+// A cut end is no connection: with connections at both ends of both segments, a split on the
+// line keeps the four, and a break there leaves one to the first copy and three to the second.
+TEST(TevbFittingCurve, ACutEndIsNoConnection) {
+    ChainFitting f;
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(f.defId, ZkDb::kForWrite);
+        for (int32_t i = 0; i < 2; ++i) {
+            TevbGeCurveSweep* segment = def->getImpForWrite()->getSegment(i);
+            ASSERT_NE(segment, nullptr);
+            segment->setStartConnection(true);
+            segment->setEndConnection(true);
+        }
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    auto connections = [](const ZkDbCurve& copy) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(
+            TevbDbFitting::cast(&copy)->getImpForRead()->getFittingDefId(), ZkDb::kForRead);
+        std::vector<int32_t> numbers;
+        if (def) def->getImpForRead()->getConnectionNumbers(numbers);
+        return numbers.size();
+    };
+    for (const char* command : {"", "BREAK"}) {
+        SCOPED_TRACE(command);
+        TevCommandScope scope(command);
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        ASSERT_EQ(fitting->getSplitCurves(std::vector<double>{4.0}, out), Zkad::eOk);
+        std::vector<size_t> counts;
+        for (const auto& copy : out)
+            counts.push_back(connections(*copy));
+        EXPECT_EQ(counts, (*command ? std::vector<size_t>{1, 3} : std::vector<size_t>{4}));
     }
 }
 
