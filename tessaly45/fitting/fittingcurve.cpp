@@ -162,11 +162,7 @@ std::vector<CutSegment> cutSegments(const TevbDbFitting* fitting, const TevbDbFi
                 if (!ge) continue;
                 ge->transformBy(toSetter);
                 if (k > 0) breaks.insert(chain.size());
-                // A cut end is no connection: a piece keeps only the segment's own ends'.
-                std::unique_ptr<TevbGeCurveSweep> sweep = copySegment();
-                if (k > 0) sweep->setStartConnection(false);
-                if (k + 1 < cut.size()) sweep->setEndConnection(false);
-                chain.push_back({std::move(sweep), std::move(ge), frame * segment->getNormal()});
+                chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
             }
         }
         // A point at this segment's end breaks before the next segment's first entry.
@@ -249,6 +245,11 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
     if (!base) return Zkad::eInvalidInput;
     std::set<size_t> breaks;
     std::vector<CutSegment> chain = cutSegments(this, base, points, breaks);
+    // Points that part nothing break nothing: the fitting stays as it is, and nothing is made.
+    if (cutting && breaks.empty()) {
+        base->close();
+        return Zkad::eInvalidInput;
+    }
     // The stretches of the chain each copy takes: the whole chain outside break and trim.
     std::vector<size_t> starts{0};
     if (cutting) starts.insert(starts.end(), breaks.begin(), breaks.end());
@@ -260,8 +261,6 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
         if (!defs.back()) break;
     }
     base->close();
-    // Points that cut nothing break nothing: the fitting stays as it is.
-    if (cutting && defs.size() < 2) return Zkad::eInvalidInput;
     std::vector<ZkDbObjectId> added;
     for (std::unique_ptr<TevbDbFittingDef>& def : defs) {
         ZkDbObjectId id;

@@ -202,19 +202,10 @@ TEST(TevbFittingCurve, BreakAndTrimPartTheFittingIntoCopiesThatMeetAtThePoints) 
     }
 }
 
-// A cut end is no connection: with connections at both ends of both segments, a split on the
-// line keeps the four, and a break there leaves one to the first copy and three to the second.
-TEST(TevbFittingCurve, ACutEndIsNoConnection) {
+// The connections follow the copies' free ends: a split on the line keeps the fitting's two
+// (the cut pieces meet), and a break there gives each copy two, one at the break.
+TEST(TevbFittingCurve, TheCopiesConnectAtTheirFreeEnds) {
     ChainFitting f;
-    {
-        ZkDbObjectPointer<TevbDbFittingDef> def(f.defId, ZkDb::kForWrite);
-        for (int32_t i = 0; i < 2; ++i) {
-            TevbGeCurveSweep* segment = def->getImpForWrite()->getSegment(i);
-            ASSERT_NE(segment, nullptr);
-            segment->setStartConnection(true);
-            segment->setEndConnection(true);
-        }
-    }
     ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
     auto connections = [](const ZkDbCurve& copy) {
         ZkDbObjectPointer<TevbDbFittingDef> def(
@@ -231,7 +222,7 @@ TEST(TevbFittingCurve, ACutEndIsNoConnection) {
         std::vector<size_t> counts;
         for (const auto& copy : out)
             counts.push_back(connections(*copy));
-        EXPECT_EQ(counts, (*command ? std::vector<size_t>{1, 3} : std::vector<size_t>{4}));
+        EXPECT_EQ(counts, (*command ? std::vector<size_t>{2, 2} : std::vector<size_t>{2}));
     }
 }
 
