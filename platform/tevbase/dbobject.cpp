@@ -155,6 +155,35 @@ Zkad::ErrorStatus TevDbEntity::intersectWith(const ZkDbCurve*, std::vector<ZkGeP
 Zkad::ErrorStatus TevDbEntity::transformBy(const ZkGeMatrix3d&) {
     return Zkad::eNotApplicable;
 }
+
+namespace {
+
+// The curve pieces handed over as entities once the split has answered 0.
+template <class Cut>
+Zkad::ErrorStatus curvePiecesAsEntities(std::vector<std::unique_ptr<ZkDbEntity>>& pieces, Cut cut) {
+    std::vector<std::unique_ptr<ZkDbCurve>> curves;
+    const Zkad::ErrorStatus es = cut(curves);
+    if (es != Zkad::eOk) return es;
+    for (std::unique_ptr<ZkDbCurve>& curve : curves)
+        pieces.push_back(std::move(curve));
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus
+TevDbEntity::getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const {
+    return curvePiecesAsEntities(pieces,
+                                 [&](auto& curves) { return getSplitCurves(points, curves); });
+}
+
+Zkad::ErrorStatus
+TevDbEntity::getSplitCurvesAtParams(const std::vector<double>& params,
+                                    std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const {
+    return curvePiecesAsEntities(pieces,
+                                 [&](auto& curves) { return getSplitCurves(params, curves); });
+}
 std::unique_ptr<ZkGeCurve3d> TevDbEntity::makeGeCurve() const {
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TevDbAnchor;
 struct TevOrientedBox;
@@ -115,6 +116,17 @@ public:
     using ZkDbCurve::intersectWith;
     // Nothing to move here (eNotApplicable); the layout tool moves its placement.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+
+    // The split the host's break and trim commands ask of an entity, at points or at
+    // parameters: the new entities (owned by the caller, in no drawing) that take the entity's
+    // place, appended to pieces only when the status is 0. Here the entity's curve split
+    // (getSplitCurves) answers; a class that is no curve answers its own way.
+    virtual Zkad::ErrorStatus
+    getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                           std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
+    virtual Zkad::ErrorStatus
+    getSplitCurvesAtParams(const std::vector<double>& params,
+                           std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
 
     // The layer key a new object of the class goes on ("DUCT" for a duct); none by default.
     virtual std::string defaultLayerKey() const { return {}; }

@@ -450,7 +450,13 @@ public:
     Zkad::ErrorStatus extend(double param) override;
     // A copy of the fitting with a new definition, a copy of its own named "%s%d" after it
     // with the first free number, whose segments are cut at the points; the copy takes the new
-    // definition itself. Under "BREAK" and "TRIM" a hint and 3: the fitting stays whole.
+    // definition itself. Under "BREAK" and "TRIM" (after a hint) the cut chain is parted at the
+    // points instead: one copy per stretch between two points, each with a new definition of
+    // its own (named the same way) holding that stretch's segments and pieces, so the copies
+    // meet at the points and none overlaps another; 3 and nothing made when the points part
+    // nothing (none on the chain, or only at its ends). 3 when the definition or its
+    // dictionary entry cannot be had, or a new definition cannot be made or added (those added
+    // go again).
     using ZkDbCurve::getSplitCurves;
     Zkad::ErrorStatus
     getSplitCurves(const std::vector<double>& params,

@@ -8,14 +8,17 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/chainedits.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ui/output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -93,16 +96,135 @@ Zkad::ErrorStatus TevbDbFitting::extend(double /*param*/) {
     return Zkad::eInvalidInput;
 }
 
+namespace {
+
+// One segment of a definition a split makes: a copy of the sweep data of the segment it comes
+// from and, for a piece cut from it, its path in the coordinates the definition's segment
+// setter takes (null: the segment's own path).
+struct CutSegment {
+    std::unique_ptr<TevbGeCurveSweep> sweep;
+    std::unique_ptr<ZkGeCurve3d> path;
+    ZkGeVector3d up;
+};
+
+// The fitting's segments cut at the points, in chain order, each piece with its segment's
+// sweep data, read from the fitting's definition base. Where the cut chain may be broken into
+// copies is added to breaks: the index of each entry that starts a copy, after a point strictly
+// inside a segment or at the joint of two segments (the chain's own ends break nothing).
+std::vector<CutSegment> cutSegments(const TevbDbFitting* fitting, const TevbDbFittingDef* base,
+                                    const std::vector<ZkGePoint3d>& points,
+                                    std::set<size_t>& breaks) {
+    const TevbImpFitting* imp = fitting->getImpForRead();
+    const TevbImpFittingDef* baseImp = base->getImpForRead();
+    // The definition's segment setter takes curves in the coordinates its frame places them in
+    // and brings them back through the frame. A cut piece, placed by the fitting, goes back
+    // through the fitting's placement into definition coordinates and out through the frame.
+    ZkGeMatrix3d frame;
+    baseImp->getFrame(frame);
+    const ZkGeMatrix3d toSetter = frame * imp->coordSystem().inverse();
+    std::vector<CutSegment> chain;
+    const int32_t n = baseImp->getSegmentCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* segment = baseImp->getSegment(i);
+        if (!segment) continue;
+        auto copySegment = [&] {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->copyFrom(segment);
+            return sweep;
+        };
+        std::unique_ptr<ZkDbCurve> curve = fittingPieceCurve(fitting, i);
+        double lo = 0.0, hi = 0.0;
+        if (curve && (curve->getStartParam(lo) != Zkad::eOk || curve->getEndParam(hi) != Zkad::eOk))
+            curve.reset();
+        std::vector<ZkGePoint3d> on;
+        bool atEnd = false;
+        for (const ZkGePoint3d& p : points) {
+            ZkGePoint3d near;
+            double t = 0.0;
+            if (!curve || curve->getClosestPointTo(p, near) != Zkad::eOk || !near.isEqualTo(p) ||
+                curve->getParamAtPoint(p, t) != Zkad::eOk)
+                continue;
+            const double slack = 1e-9 * std::max(1.0, hi - lo);
+            if (t <= lo + slack) {
+                if (i > 0) breaks.insert(chain.size());
+            } else if (t >= hi - slack) {
+                atEnd = i + 1 < n;
+            } else {
+                on.push_back(p);
+            }
+        }
+        std::vector<std::unique_ptr<ZkDbCurve>> cut;
+        if (on.empty() || curve->getSplitCurves(on, cut) != Zkad::eOk || cut.empty()) {
+            chain.push_back({copySegment(), nullptr, ZkGeVector3d()});
+        } else {
+            for (size_t k = 0; k < cut.size(); ++k) {
+                std::unique_ptr<ZkGeCurve3d> ge = cut[k]->getGeCurve();
+                if (!ge) continue;
+                ge->transformBy(toSetter);
+                if (k > 0) breaks.insert(chain.size());
+                chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
+            }
+        }
+        // A point at this segment's end breaks before the next segment's first entry.
+        if (atEnd) breaks.insert(chain.size());
+    }
+    breaks.erase(0);
+    breaks.erase(chain.size());
+    return chain;
+}
+
+// A new definition (in no drawing) that starts as a copy of base, so that its style, profiles
+// and legs are the fitting's, holding the segments given in order. Null when it cannot be made.
+std::unique_ptr<TevbDbFittingDef> cutDefinition(ZkDbDatabase* db, const TevbDbFittingDef* base,
+                                                std::vector<CutSegment>::iterator first,
+                                                std::vector<CutSegment>::iterator last) {
+    auto def = std::make_unique<TevbDbFittingDef>();
+    def->setDatabaseDefaults(db);
+    if (def->getImpForWrite()->copyFrom(base->getImpForRead()) != Zkad::eOk) return nullptr;
+    // The copy keeps the frame it has: marked placed, the first piece written does not move it.
+    TevbImpFittingDef* defImp = def->getImpForWrite();
+    defImp->setFramePlaced(true);
+    if (defImp->removeAllSegments() != Zkad::eOk) return nullptr;
+    for (auto it = first; it != last; ++it) {
+        if (defImp->appendSegment(it->sweep.get()) != Zkad::eOk) return nullptr;
+        it->sweep.release();
+        if (it->path && writePiece(def.get(), defImp->getSegmentCount() - 1, it->path, it->up,
+                                   false) != Zkad::eOk)
+            return nullptr;
+    }
+    return def;
+}
+
+// Adds the definition to the dictionary under name followed by the first free number; its id.
+Zkad::ErrorStatus addCutDefinition(TevbDictFittingDef& dict, const std::string& name,
+                                   std::unique_ptr<TevbDbFittingDef>& def, ZkDbObjectId& id) {
+    std::string newName;
+    for (int k = 1; newName.empty(); ++k) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, "%s%d", name.c_str(), k);
+        if (!dict.has(buffer)) newName = buffer;
+    }
+    if (dict.add(newName, def.get(), id) != Zkad::eOk) return Zkad::eInvalidInput;
+    def.release()->close();
+    return Zkad::eOk;
+}
+
+// The definitions a split that fails part-way added go again.
+void eraseDefinitions(const std::vector<ZkDbObjectId>& ids) {
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+        if (def) def->erase();
+    }
+}
+
+} // namespace
+
 Zkad::ErrorStatus
 TevbDbFitting::getSplitCurves(const std::vector<double>& params,
                               std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
-    // Under the break and trim commands a fitting stays whole: cutting it would hand back
-    // copies that lie on top of each other.
-    if (commandIs("BREAK") || commandIs("TRIM")) {
-        printHint(commandIs("BREAK") ? "\nA fitting cannot be broken."
-                                     : "\nA fitting cannot be trimmed.");
-        return Zkad::eInvalidInput;
-    }
+    // Under the break and trim commands the fitting is cut into copies, one per stretch of its
+    // chain between two cuts; otherwise one copy holds every piece in order.
+    const bool cutting = tevbSplitCommandMode() != 0;
     std::vector<ZkGePoint3d> points;
     for (double t : params) {
         ZkGePoint3d p;
@@ -119,95 +241,48 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
         if (dict.getAt(n, id) == Zkad::eOk && id == imp->getFittingDefId()) name = n;
     }
     if (name.empty()) return Zkad::eInvalidInput;
-    std::string newName;
-    for (int k = 1; newName.empty(); ++k) {
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "%s%d", name.c_str(), k);
-        if (!dict.has(buffer)) newName = buffer;
-    }
-    // The new definition starts as a copy of the fitting's, so that its style, profiles and
-    // legs are the fitting's; the cut pieces replace its segments.
-    TevbDbFittingDef* old = imp->openFittingDef();
-    if (!old) return Zkad::eInvalidInput;
-    auto* def = new TevbDbFittingDef;
-    def->setDatabaseDefaults(db);
-    Zkad::ErrorStatus es = def->getImpForWrite()->copyFrom(old->getImpForRead());
-    old->close();
-    if (es != Zkad::eOk) {
-        delete def;
-        return es;
-    }
-    // The definition's segment setter takes curves in the coordinates its frame places them in
-    // and brings them back through the frame. A cut piece, placed by the fitting, goes back
-    // through the fitting's placement into definition coordinates and out through the frame.
-    // The copy keeps the frame it has: marked placed, the first piece written does not move it.
-    TevbImpFittingDef* defImp = def->getImpForWrite();
-    ZkGeMatrix3d frame;
-    defImp->getFrame(frame);
-    defImp->setFramePlaced(true);
-    const ZkGeMatrix3d toSetter = frame * imp->coordSystem().inverse();
-    // The new chain in order: each segment, or in its place the pieces cut from it, each piece
-    // with its segment's sweep data.
-    struct Entry {
-        std::unique_ptr<TevbGeCurveSweep> sweep;
-        std::unique_ptr<ZkGeCurve3d> path; // null: the segment as it was
-        ZkGeVector3d up;
-    };
-    std::vector<Entry> chain;
-    const int32_t n = fittingPieceCount(this);
-    for (int32_t i = 0; i < n; ++i) {
-        const TevbGeCurveSweep* segment = defImp->getSegment(i);
-        if (!segment) continue;
-        auto copySegment = [&] {
-            auto sweep = std::make_unique<TevbGeCurveSweep>();
-            sweep->copyFrom(segment);
-            return sweep;
-        };
-        std::unique_ptr<ZkDbCurve> curve = fittingPieceCurve(this, i);
-        std::vector<std::unique_ptr<ZkDbCurve>> cut;
-        std::vector<ZkGePoint3d> on;
-        for (const ZkGePoint3d& p : points) {
-            ZkGePoint3d near;
-            if (curve && curve->getClosestPointTo(p, near) == Zkad::eOk && near.isEqualTo(p))
-                on.push_back(p);
-        }
-        if (on.empty() || curve->getSplitCurves(on, cut) != Zkad::eOk || cut.empty()) {
-            chain.push_back({copySegment(), nullptr, ZkGeVector3d()});
-            continue;
-        }
-        for (const std::unique_ptr<ZkDbCurve>& piece : cut) {
-            std::unique_ptr<ZkGeCurve3d> ge = piece->getGeCurve();
-            if (!ge) continue;
-            ge->transformBy(toSetter);
-            chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
-        }
-    }
-    es = defImp->removeAllSegments();
-    for (Entry& entry : chain) {
-        if (es != Zkad::eOk) break;
-        es = defImp->appendSegment(entry.sweep.get());
-        if (es != Zkad::eOk) break;
-        entry.sweep.release();
-        if (entry.path)
-            es = writePiece(def, defImp->getSegmentCount() - 1, entry.path, entry.up, false);
-    }
-    if (es != Zkad::eOk) {
-        delete def;
-        return es;
-    }
-    ZkDbObjectId newId;
-    if (dict.add(newName, def, newId) != Zkad::eOk) {
-        delete def;
+    TevbDbFittingDef* base = imp->openFittingDef();
+    if (!base) return Zkad::eInvalidInput;
+    std::set<size_t> breaks;
+    std::vector<CutSegment> chain = cutSegments(this, base, points, breaks);
+    // Points that part nothing break nothing: the fitting stays as it is, and nothing is made.
+    if (cutting && breaks.empty()) {
+        base->close();
         return Zkad::eInvalidInput;
     }
-    def->close();
-    std::unique_ptr<ZkDbObject> copy(clone());
-    auto* fitting = TevbDbFitting::cast(copy.get());
-    if (!fitting) return Zkad::eInvalidInput;
-    // The copy the split returns takes the new definition itself: no other fitting can.
-    es = fitting->getImpForWrite()->setFittingDefId(newId);
-    if (es != Zkad::eOk) return es;
-    copy.release();
-    pieces.emplace_back(fitting);
+    // The stretches of the chain each copy takes: the whole chain outside break and trim.
+    std::vector<size_t> starts{0};
+    if (cutting) starts.insert(starts.end(), breaks.begin(), breaks.end());
+    starts.push_back(chain.size());
+    std::vector<std::unique_ptr<TevbDbFittingDef>> defs;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        defs.push_back(cutDefinition(db, base, chain.begin() + static_cast<ptrdiff_t>(starts[k]),
+                                     chain.begin() + static_cast<ptrdiff_t>(starts[k + 1])));
+        if (!defs.back()) break;
+    }
+    base->close();
+    std::vector<ZkDbObjectId> added;
+    for (std::unique_ptr<TevbDbFittingDef>& def : defs) {
+        ZkDbObjectId id;
+        if (!def || addCutDefinition(dict, name, def, id) != Zkad::eOk) {
+            eraseDefinitions(added);
+            return Zkad::eInvalidInput;
+        }
+        added.push_back(id);
+    }
+    // Each copy takes its new definition itself: no other fitting can.
+    std::vector<std::unique_ptr<ZkDbCurve>> copies;
+    for (const ZkDbObjectId& id : added) {
+        std::unique_ptr<ZkDbObject> copy(clone());
+        auto* fitting = TevbDbFitting::cast(copy.get());
+        if (!fitting || fitting->getImpForWrite()->setFittingDefId(id) != Zkad::eOk) {
+            eraseDefinitions(added);
+            return Zkad::eInvalidInput;
+        }
+        copy.release();
+        copies.emplace_back(fitting);
+    }
+    for (std::unique_ptr<ZkDbCurve>& copy : copies)
+        pieces.push_back(std::move(copy));
     return Zkad::eOk;
 }

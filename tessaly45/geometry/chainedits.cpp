@@ -229,17 +229,22 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
     return Zkad::eOk;
 }
 
+int tevbSplitCommandMode() {
+    if (commandIs("BREAK")) {
+        printMessage(kBreakMessage);
+        return 1;
+    }
+    if (commandIs("TRIM")) {
+        printMessage(kTrimMessage);
+        return 2;
+    }
+    return 0;
+}
+
 Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
                                          const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkDbCurve>>& out) {
-    int mode = 0; // 1 break, 2 trim
-    if (commandIs("BREAK")) {
-        printMessage(kBreakMessage);
-        mode = 1;
-    } else if (commandIs("TRIM")) {
-        printMessage(kTrimMessage);
-        mode = 2;
-    }
+    const int mode = tevbSplitCommandMode();
     const int32_t n = chain.pieceCount();
     const ZkGeVector3d memberNormal = chain.chainNormal();
     std::unique_ptr<ZkDbCurve> single;

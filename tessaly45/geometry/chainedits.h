@@ -40,6 +40,10 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double distanc
                                   const ZkGeVector3d* planeNormal,
                                   std::vector<std::unique_ptr<ZkDbCurve>>& out);
 
+// The host command a split runs under: 1 for "BREAK" and 2 for "TRIM" (ignoring case), each
+// after its hint on the command line; 0 for any other.
+int tevbSplitCommandMode();
+
 // Copies cut at the points. Under the host's "BREAK" and "TRIM" commands each piece of a cut
 // segment gives a copy of its own (the first piece with the segments before it, the second and
 // third with the segments after it), and the chain's joins pass to the copies that share its

@@ -7,6 +7,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/mvpart/symboltrim.h"
+#include "tessaly45/geometry/chainedits.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -1096,8 +1097,6 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
 
 namespace {
 
-enum : int { kBreakHintString = 468, kTrimHintString = 469 };
-
 // The connector polyline's points (grips and stretch points are the same: its vertices).
 Zkad::ErrorStatus connectorPolylinePoints(const TevbImpMvPartBase* imp,
                                           std::vector<ZkGePoint3d>& points) {
@@ -1109,11 +1108,7 @@ Zkad::ErrorStatus connectorPolylinePoints(const TevbImpMvPartBase* imp,
 
 Zkad::ErrorStatus wholePartOnly(const TevbDbMvPartBase* part,
                                 std::vector<std::unique_ptr<ZkDbEntity>>& pieces) {
-    const std::string& command = tevFrameworkManager()->commandName();
-    if (command == "BREAK" || command == "TRIM")
-        zkuiPrintf("%s\n", tevLoadString(tevbResourceModule(),
-                                          command == "BREAK" ? kBreakHintString : kTrimHintString)
-                               .c_str());
+    tevbSplitCommandMode(); // the hint under "BREAK" and "TRIM"
     std::unique_ptr<ZkDbObject> copy(part->clone());
     if (auto* entity = ZkDbEntity::cast(copy.get())) {
         copy.release();

@@ -293,10 +293,12 @@ public:
     Zkad::ErrorStatus getStretchPoints(std::vector<ZkGePoint3d>& points) const override;
     // A part is never split: pieces gains one copy of the whole part. Under the "BREAK" and
     // "TRIM" commands a hint says so on the command line first.
-    Zkad::ErrorStatus getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
-                                             std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
-    Zkad::ErrorStatus getSplitCurvesAtParams(const std::vector<double>& params,
-                                             std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
+    Zkad::ErrorStatus
+    getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                           std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const override;
+    Zkad::ErrorStatus
+    getSplitCurvesAtParams(const std::vector<double>& params,
+                           std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const override;
 
 #define TEV_OPS_FILE "tessaly45/mvpart/mvpartbase.ops"
 #include "tevbase/opsdb.inc"

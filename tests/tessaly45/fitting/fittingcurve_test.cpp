@@ -1,7 +1,9 @@
 #include "tessaly45/fitting/fitting.h"
 
+#include "host/edits.h"
 #include "support/drawing.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
@@ -10,10 +12,12 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/plane.h"
+#include "zk/ui/output.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -121,19 +125,186 @@ TEST(TevbFittingCurve, ASplitCopyTakesTheNextFreeNameAndOnlyItTakesTheNewDefinit
     EXPECT_EQ(fitting->getImpForRead()->getFittingDefId(), f.defId);
 }
 
-TEST(TevbFittingCurve, BreakAndTrimLeaveTheFittingWholeAndExtendIsRefused) {
+// Under "BREAK" and "TRIM" the fitting is parted at the points: one copy per stretch of the
+// cut chain, each with a new definition of its own, so the copies meet at the points and no
+// point of one lies on another. Points on the second segment, at the joint, and on both.
+TEST(TevbFittingCurve, BreakAndTrimPartTheFittingIntoCopiesThatMeetAtThePoints) {
+    const double r = 5.0;
+    const ZkGePoint3d arcMiddle(10 + r * std::sin(M_PI / 4), 5 - r * std::cos(M_PI / 4), 0);
+    const ZkGePoint3d onLine(4, 0, 0), joint(10, 0, 0), start(0, 0, 0), end(15, 5, 0);
+    struct Case {
+        const char* command;
+        std::vector<ZkGePoint3d> points;
+        std::vector<ZkGePoint3d> ends; // the first copy's start, then every copy's end
+        std::vector<int32_t> segments; // each copy's segment count
+    } cases[] = {
+        {"BREAK", {arcMiddle}, {start, arcMiddle, end}, {2, 1}},
+        {"trim", {arcMiddle}, {start, arcMiddle, end}, {2, 1}},
+        {"BREAK", {joint}, {start, joint, end}, {1, 1}},
+        {"BREAK", {arcMiddle, onLine}, {start, onLine, arcMiddle, end}, {1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " at " + std::to_string(c.points.size()));
+        ChainFitting f;
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+        std::vector<double> params;
+        for (const ZkGePoint3d& p : c.points) {
+            params.push_back(0.0);
+            ASSERT_EQ(fitting->getParamAtPoint(p, params.back()), Zkad::eOk);
+        }
+        TevCommandScope scope(c.command);
+        zkuiOutput()->clear();
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        ASSERT_EQ(fitting->getSplitCurves(params, out), Zkad::eOk);
+        EXPECT_FALSE(zkuiOutput()->commandLine().empty());
+        ASSERT_EQ(out.size(), c.segments.size());
+        double length = 0.0;
+        std::vector<ZkDbObjectId> defs;
+        for (size_t k = 0; k < out.size(); ++k) {
+            auto* copy = TevbDbFitting::cast(out[k].get());
+            ASSERT_NE(copy, nullptr);
+            ZkGePoint3d s, e;
+            ASSERT_EQ(copy->getStartPoint(s), Zkad::eOk);
+            ASSERT_EQ(copy->getEndPoint(e), Zkad::eOk);
+            expectNear(s, c.ends[k], 1e-9);
+            expectNear(e, c.ends[k + 1], 1e-9);
+            // The copy's chain runs as long as its stretch.
+            double last = 0.0, dist = 0.0;
+            ASSERT_EQ(copy->getEndParam(last), Zkad::eOk);
+            ASSERT_EQ(copy->getDistAtParam(last, dist), Zkad::eOk);
+            length += dist;
+            // No other copy holds the point halfway along this one.
+            ZkGePoint3d halfway;
+            ASSERT_EQ(copy->getPointAtDist(dist * 0.5, halfway), Zkad::eOk);
+            for (size_t other = 0; other < out.size(); ++other) {
+                double t = 0.0;
+                EXPECT_EQ(out[other]->getParamAtPoint(halfway, t),
+                          other == k ? Zkad::eOk : Zkad::eInvalidInput)
+                    << k << " " << other;
+            }
+            const ZkDbObjectId defId = copy->getImpForRead()->getFittingDefId();
+            EXPECT_NE(defId, f.defId);
+            defs.push_back(defId);
+            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
+            ASSERT_TRUE(def);
+            EXPECT_EQ(def->getSegmentCount(), c.segments[k]);
+        }
+        EXPECT_NEAR(length, 10.0 + r * M_PI / 2, 1e-9);
+        // The definitions are named after the fitting's, in order; the fitting keeps its own.
+        TevbDictFittingDef dict(f.d.get());
+        for (size_t k = 0; k < defs.size(); ++k) {
+            ZkDbObjectId named;
+            ASSERT_EQ(dict.getAt("TEE" + std::to_string(k + 1), named), Zkad::eOk);
+            EXPECT_EQ(named, defs[k]);
+        }
+        EXPECT_FALSE(tevbHasPendingFittingDef());
+        EXPECT_EQ(fitting->getImpForRead()->getFittingDefId(), f.defId);
+    }
+}
+
+// The connections follow the copies' free ends: a split on the line keeps the fitting's two
+// (the cut pieces meet), and a break there gives each copy two, one at the break.
+TEST(TevbFittingCurve, TheCopiesConnectAtTheirFreeEnds) {
     ChainFitting f;
-    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
-    const size_t before = f.d.db().numObjects();
-    for (const char* command : {"BREAK", "trim"}) {
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    auto connections = [](const ZkDbCurve& copy) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(
+            TevbDbFitting::cast(&copy)->getImpForRead()->getFittingDefId(), ZkDb::kForRead);
+        std::vector<int32_t> numbers;
+        if (def) def->getImpForRead()->getConnectionNumbers(numbers);
+        return numbers.size();
+    };
+    for (const char* command : {"", "BREAK"}) {
+        SCOPED_TRACE(command);
         TevCommandScope scope(command);
         std::vector<std::unique_ptr<ZkDbCurve>> out;
-        EXPECT_EQ(fitting->getSplitCurves(std::vector<double>{1.0}, out), Zkad::eInvalidInput);
-        EXPECT_TRUE(out.empty());
+        ASSERT_EQ(fitting->getSplitCurves(std::vector<double>{4.0}, out), Zkad::eOk);
+        std::vector<size_t> counts;
+        for (const auto& copy : out)
+            counts.push_back(connections(*copy));
+        EXPECT_EQ(counts, (*command ? std::vector<size_t>{2, 2} : std::vector<size_t>{2}));
+    }
+}
+
+// What a break cannot part answers 3 and makes nothing: a point at the chain's start or end,
+// a parameter off the chain. The extension is refused whatever the command.
+TEST(TevbFittingCurve, ABreakThatPartsNothingIsRefusedAndExtendIsRefused) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+    double end = 0.0;
+    ASSERT_EQ(fitting->getEndParam(end), Zkad::eOk);
+    const size_t before = f.d.db().numObjects();
+    const std::vector<std::vector<double>> cases = {{0.0}, {end}, {0.0, end}, {end + 5.0}, {}};
+    for (const char* command : {"BREAK", "trim"}) {
+        TevCommandScope scope(command);
+        for (const std::vector<double>& params : cases) {
+            std::vector<std::unique_ptr<ZkDbCurve>> out;
+            EXPECT_EQ(fitting->getSplitCurves(params, out), Zkad::eInvalidInput);
+            EXPECT_TRUE(out.empty());
+        }
     }
     EXPECT_EQ(f.d.db().numObjects(), before);
     TevCommandScope scope("EXTEND");
     EXPECT_EQ(fitting->extend(100.0), Zkad::eInvalidInput);
+}
+
+// The host's break and trim put the copies in the fitting's place: each keeps the fitting's
+// style, colour and layer, and what the command leaves out is gone. A break between a point on
+// the line and one on the arc leaves the stretches before and after them; a trim picked on the
+// arc's far half leaves the stretch before the cut. A point off the fitting changes nothing.
+TEST(TevbFittingCurve, TheHostsBreakAndTrimReplaceTheFittingByItsPieces) {
+    const ZkGePoint3d arcMiddle(10 + 5 * std::sin(M_PI / 4), 5 - 5 * std::cos(M_PI / 4), 0);
+    const ZkGePoint3d onLine(4, 0, 0), start(0, 0, 0), end(15, 5, 0);
+    struct Case {
+        bool trim;
+        std::vector<ZkGePoint3d> points; // break: the two points; trim: the cuts
+        std::vector<ZkGePoint3d> ends;   // each piece left: its start and end
+    } cases[] = {
+        {false, {arcMiddle, arcMiddle}, {start, arcMiddle, arcMiddle, end}},
+        {false, {onLine, arcMiddle}, {start, onLine, arcMiddle, end}},
+        {true, {arcMiddle}, {start, arcMiddle}},
+    };
+    for (const Case& c : cases) {
+        ChainFitting f;
+        const ZkDbObjectId style = f.d.addToNamedObjects("Style", new TevbDbFittingStyle);
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+            ASSERT_EQ(fitting->setStyleId(style), Zkad::eOk);
+            ASSERT_EQ(fitting->setColorIndex(5), Zkad::eOk);
+            ASSERT_EQ(fitting->setLayer("DUCTS"), Zkad::eOk);
+        }
+        std::vector<ZkDbObjectId> made;
+        const Zkad::ErrorStatus es =
+            c.trim ? vhTrimEntity(f.id, c.points, ZkGePoint3d(15, 4, 0), &made)
+                   : vhBreakEntity(f.id, c.points[0], c.points[1], &made);
+        ASSERT_EQ(es, Zkad::eOk);
+        ASSERT_EQ(made.size() * 2, c.ends.size());
+        {
+            ZkDbObjectPointer<TevbDbFitting> gone(f.id, ZkDb::kForRead, true);
+            ASSERT_TRUE(gone);
+            EXPECT_TRUE(gone->isErased());
+        }
+        for (size_t k = 0; k < made.size(); ++k) {
+            ZkDbObjectPointer<TevbDbFitting> piece(made[k], ZkDb::kForRead);
+            ASSERT_TRUE(piece);
+            EXPECT_EQ(piece->ownerId(), f.d.db().modelSpaceId());
+            EXPECT_EQ(piece->getStyleId(), style);
+            EXPECT_EQ(piece->colorIndex(), 5);
+            EXPECT_EQ(piece->layer(), "DUCTS");
+            ZkGePoint3d s, e;
+            ASSERT_EQ(piece->getStartPoint(s), Zkad::eOk);
+            ASSERT_EQ(piece->getEndPoint(e), Zkad::eOk);
+            expectNear(s, c.ends[2 * k], 1e-9);
+            expectNear(e, c.ends[2 * k + 1], 1e-9);
+        }
+    }
+    ChainFitting f;
+    const size_t before = f.d.db().numObjects();
+    EXPECT_EQ(vhBreakEntity(f.id, {3, 3, 0}, {3, 3, 0}), Zkad::eInvalidInput);
+    EXPECT_EQ(vhBreakEntity(f.id, start, start), Zkad::eInvalidInput);
+    EXPECT_EQ(f.d.db().numObjects(), before);
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    ASSERT_TRUE(fitting);
 }
 
 // A definition whose frame does not sit at the origin (its first line starts at (2, 1)), on a

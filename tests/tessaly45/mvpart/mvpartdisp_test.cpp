@@ -4,6 +4,7 @@
 
 #include "tessaly45/mvpart/mvpartdisp.h"
 
+#include "host/edits.h"
 #include "samples.h"
 
 #include "tessaly45/base/strings.h"
@@ -672,6 +673,21 @@ TEST_F(MvPartDisplayTest, SplittingAPartGivesOneWholeCopyWithAHintUnderBreakAndT
             EXPECT_TRUE(printed.empty()) << printed;
         }
     }
+}
+
+// The host's break and trim ask a part the split above: it answers one whole copy, so the part
+// stays itself (its handle and joints with it) and nothing is added to the drawing.
+TEST_F(MvPartDisplayTest, TheHostsBreakAndTrimLeaveAPartItself) {
+    const ZkDbObjectId id =
+        addPart<TevbDbMvPart>(addStyle<TevbDbMvPartStyle>(standardViews()), {20, 0, 0});
+    const size_t before = db->numObjects();
+    std::vector<ZkDbObjectId> made;
+    ASSERT_EQ(vhBreakEntity(id, {25, 0, 0}, {26, 0, 0}, &made), Zkad::eOk);
+    ASSERT_EQ(vhTrimEntity(id, {{25, 0, 0}}, {21, 0, 0}, &made), Zkad::eOk);
+    EXPECT_EQ(made, (std::vector<ZkDbObjectId>{id, id}));
+    EXPECT_EQ(db->numObjects(), before);
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    ASSERT_TRUE(part);
 }
 
 // A view-block component coloured by layer draws its block (by-block lines) in the colour of
