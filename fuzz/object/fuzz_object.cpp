@@ -23,6 +23,7 @@
 #include "zk/rx/dictionary.h"
 #include "zk/rx/object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -269,8 +270,25 @@ void checkDxf(const ZkRxClass* cls, const uint8_t* data, size_t size, ZkDbDataba
     ZkDbDxfFiler second(ZkDb::kCopyFiler, db);
     fuzzCheck(again->dxfOutFields(&second) == Zkad::eOk, "an object read back from DXF writes it");
     bool same = first.items().size() == second.items().size();
-    for (size_t i = 0; same && i < first.items().size(); ++i)
+    size_t i = 0;
+    for (; same && i < first.items().size(); ++i)
         same = sameItem(first.items()[i], second.items()[i]);
+    if (!same) {
+        // Name what differs, so a finding says where to look.
+        std::fprintf(stderr, "fuzz: %s: %zu and %zu DXF items", cls->name().c_str(),
+                     first.items().size(), second.items().size());
+        if (i > 0 && i <= std::min(first.items().size(), second.items().size())) {
+            const ZkDbDxfItem& a = first.items()[i - 1];
+            const ZkDbDxfItem& b = second.items()[i - 1];
+            std::fprintf(stderr,
+                         "; item %zu, group %d: %.17g (%.17g, %.17g, %.17g) \"%s\" %lld"
+                         " then %.17g (%.17g, %.17g, %.17g) \"%s\" %lld",
+                         i - 1, a.groupCode, a.real, a.point.x, a.point.y, a.point.z,
+                         a.text.c_str(), static_cast<long long>(a.integer), b.real, b.point.x,
+                         b.point.y, b.point.z, b.text.c_str(), static_cast<long long>(b.integer));
+        }
+        std::fprintf(stderr, "\n");
+    }
     fuzzCheck(same, "write -> read -> write gives the same DXF items");
 }
 

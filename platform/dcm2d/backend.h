@@ -57,7 +57,15 @@ struct Problem {
         EllipsesTouch,        // ellipses e and f have one normal at point a (on both)
         PointOffCircle,       // point a at the distance value outside circle c
         EqualEllipseRadii,    // ellipses e and f: major radius to major, minor to minor
-        ParallelAxes,         // the major axes of ellipses e and f, either way round
+        // The major axis of ellipse e parallel to that of ellipse f or, without f, to line l;
+        // either way round.
+        ParallelAxes,
+        // The major axis of ellipse e at a right angle to that of ellipse f or, without f, to
+        // line l.
+        PerpendicularAxes,
+        // The major axis of ellipse f the mirror image of that of ellipse e in line l (either way
+        // round).
+        MirroredAxes,
     };
     struct Relation {
         Kind kind = Kind::Coincident;

@@ -196,11 +196,14 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r);
 // geometry, new radii, moved help points and new variable values. An angle is the
 // counter-clockwise turn from the first line's direction to the second's and solves to that
 // turn (never its mirror image or the turn plus a half turn). A system that holds an ellipse
-// is solved by the kit's own Newton iteration (libslvs has no ellipse): a point on an ellipse,
-// a line tangent to it, its major and minor radius dimensions, its centre in concentric,
-// normal and symmetric relations; it is reported as one rigid transform (it turns with its
-// major axis) and its new radii. ng and gn are accepted and
-// not used; opt is not used either. Answers a DCM_solve_status.
+// is solved by the kit's own Newton iteration (libslvs has no ellipse): a point on an ellipse;
+// a line, circle or ellipse touching it; distances from it; its major and minor radius
+// dimensions; equal radii and identical ellipses; its centre in concentric and normal
+// relations; its major axis parallel or perpendicular to a line or to another ellipse's major
+// axis; two ellipses symmetric about a line, each the other's mirror image (centre, major axis
+// and radii). An ellipse is reported as one rigid transform (it turns with its major axis) and
+// its new radii. ng and gn are accepted and not used; opt is not used either. Answers a
+// DCM_solve_status.
 int DCM_evaluate(DCM_dimension_system* ds, int ng, DCM_g_node** gn, int opt);
 // The same as DCM_evaluate in this kit (the system is rebuilt on every evaluation).
 int DCM_re_evaluate(DCM_dimension_system* ds, int ng, DCM_g_node** gn, int opt1, int opt2);

@@ -370,12 +370,29 @@ private:
             addRelation(info, k, angleRelation(geo(0), geo(1), info.value));
             return true;
         case DCM_PARALLEL:
-        case DCM_PERPENDICULAR:
-            if (gi.size() != 2 || type(0) != DCM_LINE || type(1) != DCM_LINE) return false;
-            addRelation(info, k,
-                        {info.type == DCM_PARALLEL ? K::Parallel : K::Perpendicular, -1, -1,
-                         geo(0).line, geo(1).line});
+        case DCM_PERPENDICULAR: {
+            if (gi.size() != 2) return false;
+            const bool parallel = info.type == DCM_PARALLEL;
+            if (type(0) == DCM_LINE && type(1) == DCM_LINE) {
+                addRelation(
+                    info, k,
+                    {parallel ? K::Parallel : K::Perpendicular, -1, -1, geo(0).line, geo(1).line});
+                return true;
+            }
+            // An ellipse's major axis against a line or another ellipse's major axis.
+            size_t a = 0, b = 1;
+            if (type(a) != DCM_ELLIPSE) std::swap(a, b);
+            if (type(a) != DCM_ELLIPSE || (type(b) != DCM_LINE && type(b) != DCM_ELLIPSE))
+                return false;
+            Problem::Relation t =
+                ellipseRelation(parallel ? K::ParallelAxes : K::PerpendicularAxes, geo(a), -1);
+            if (type(b) == DCM_LINE)
+                t.l = geo(b).line;
+            else
+                t.f = geo(b).ellipse;
+            addRelation(info, k, t);
             return true;
+        }
         case DCM_CONCENTRIC:
             if (gi.size() != 2 || !centred(type(0)) || !centred(type(1))) return false;
             addRelation(info, k, {K::Coincident, geo(0).point, geo(1).point});
@@ -514,6 +531,13 @@ private:
                 !(type(0) == DCM_POINT || centred(type(0))))
                 return false;
             addRelation(info, k, {K::Symmetric, geo(0).point, geo(1).point, geo(2).line});
+            if (type(0) == DCM_ELLIPSE) {
+                // An ellipse's mirror image: the same radii, its major axis mirrored too.
+                addRelation(info, k, ellipsePair(K::EqualEllipseRadii, geo(0), geo(1)));
+                Problem::Relation m = ellipsePair(K::MirroredAxes, geo(0), geo(1));
+                m.l = geo(2).line;
+                addRelation(info, k, m);
+            }
             return true;
         case DCM_MIDPOINT:
             // The third point at the middle of the first two.

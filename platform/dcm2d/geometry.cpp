@@ -85,6 +85,24 @@ struct Eval {
         const double len = norm(n);
         return len > 0.0 ? n / len : u;
     }
+    // The unit direction of the ellipse's major axis.
+    Vec axis(int e) const {
+        const double t = param(ellipse(e).angle);
+        return {std::cos(t), std::sin(t)};
+    }
+    // The direction a relation turns ellipse e's major axis against: ellipse f's major axis, or
+    // without f line l's direction.
+    Vec axisPartner(const Problem::Relation& r) const { return r.f >= 0 ? axis(r.f) : unit(r.l); }
+    // The sine of the turn from the mirror image of e's major axis in line l to f's major axis:
+    // zero when one axis is the other's mirror image, either way round (te + tf = 2 tl modulo a
+    // half turn).
+    double offMirror(int e, int f, int l) const {
+        const Vec w = unit(l);
+        const double sum = param(ellipse(e).angle) + param(ellipse(f).angle);
+        // cos 2tl and sin 2tl from the line's unit direction.
+        const double c2 = w.x * w.x - w.y * w.y, s2 = 2.0 * w.x * w.y;
+        return std::sin(sum) * c2 - std::cos(sum) * s2;
+    }
     // How far the line's distance from the ellipse's centre is from the ellipse's reach across
     // the line (zero when it touches).
     double offTangent(int l, int e) const {
@@ -224,8 +242,11 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
                    lin &&
                std::fabs(ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)) <= lin;
     case K::ParallelAxes:
-        return std::fabs(std::sin(ev.param(ev.ellipse(r.e).angle) -
-                                  ev.param(ev.ellipse(r.f).angle))) <= ang;
+        return std::fabs(cross(ev.axis(r.e), ev.axisPartner(r))) <= ang;
+    case K::PerpendicularAxes:
+        return std::fabs(dot(ev.axis(r.e), ev.axisPartner(r))) <= ang;
+    case K::MirroredAxes:
+        return std::fabs(ev.offMirror(r.e, r.f, r.l)) <= ang;
     }
     return false;
 }
@@ -316,7 +337,13 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
                ev.param(ev.ellipse(r.e).minor) - ev.param(ev.ellipse(r.f).minor)};
         break;
     case K::ParallelAxes:
-        out = {std::sin(ev.param(ev.ellipse(r.e).angle) - ev.param(ev.ellipse(r.f).angle))};
+        out = {cross(ev.axis(r.e), ev.axisPartner(r))};
+        break;
+    case K::PerpendicularAxes:
+        out = {dot(ev.axis(r.e), ev.axisPartner(r))};
+        break;
+    case K::MirroredAxes:
+        out = {ev.offMirror(r.e, r.f, r.l)};
         break;
     }
 }

@@ -228,6 +228,8 @@ public:
             case K::PointOffCircle:
             case K::EqualEllipseRadii:
             case K::ParallelAxes:
+            case K::PerpendicularAxes:
+            case K::MirroredAxes:
                 // libslvs has no ellipse; the kit hands such sketches to its own iteration.
                 continue;
             }

@@ -83,8 +83,9 @@ int equationsOf(int type, const std::vector<int>& g) {
         return 1;
     case DCM_EQUAL_RADIUS: // two ellipses: both radii
         return g.size() == 2 && g[0] == DCM_ELLIPSE && g[1] == DCM_ELLIPSE ? 2 : 1;
+    case DCM_SYMMETRIC: // two ellipses: centres, radii and major axes
+        return g.size() == 3 && g[0] == DCM_ELLIPSE && g[1] == DCM_ELLIPSE ? 5 : 2;
     case DCM_CONCENTRIC:
-    case DCM_SYMMETRIC:
     case DCM_MIDPOINT:
         return 2;
     case DCM_COINCIDENT:

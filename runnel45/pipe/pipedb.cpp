@@ -205,6 +205,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
             nodes.push_back(p);
         }
     }
+    bool rewritten = false;
     auto moveEndOf = [&](int32_t segment, const ZkGePoint3d& target, const ZkGePoint3d& node) {
         std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(segment);
         if (!curve) return;
@@ -223,11 +224,15 @@ Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
         if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(moved.get()))
             normal = toWorld * arc->normal();
         moved->transformBy(toWorld);
-        setSegment(moved, normal, segment);
+        if (setSegment(moved, normal, segment) == Zkad::eOk) rewritten = true;
     };
     const int32_t count = segmentCount();
     if (count > 0 && moveStart && !nodes.empty()) moveEndOf(0, startAt, nodes.front());
     if (count > 0 && moveEnd && nodes.size() >= 2) moveEndOf(count - 1, endAt, nodes[1]);
+    // A rewritten segment is a new piece without the chain's open-end marks: mark them again, so
+    // that the pipe's nodes name its moved ends to whoever asks before its next change (the
+    // members joined to it, and a follow asked for while an undo holds its member).
+    if (rewritten) markChainEnds();
     imp->clearNeedsUpdate();
     return Zkad::eOk;
 }

@@ -674,19 +674,12 @@ Zkad::ErrorStatus TevbImpFittingDef::dxfInFields(ZkDbDxfFiler* filer) {
                 return segments_.dxfInFields(filer);
             });
         if (es != Zkad::eOk) return es;
-        // A zero or non-finite axis read stays as it was rather than break the frame (an
-        // infinite one would normalise to NaN); a unit one is kept bit for bit, so that a round
-        // trip gives back what was stored.
-        auto unit = [](const ZkGeVector3d& v, ZkGeVector3d& field) {
-            if (v.isZeroLength() || !std::isfinite(v.x) || !std::isfinite(v.y) ||
-                !std::isfinite(v.z))
-                return;
-            field = std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
-        };
+        // An axis read with no direction (zero, infinite, NaN) stays as it was rather than
+        // break the frame.
         origin_ = origin;
-        unit(x, xAxis_);
-        unit(y, yAxis_);
-        unit(z, zAxis_);
+        zkgeUnitDirection(x, xAxis_);
+        zkgeUnitDirection(y, yAxis_);
+        zkgeUnitDirection(z, zAxis_);
         rebuildFrameMatrix();
         return filer->filerStatus();
     });

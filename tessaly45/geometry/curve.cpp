@@ -37,11 +37,6 @@ double pointTol() {
 const TevbArcSetters<TevbGeCurve> kArcSetters{&TevbGeCurve::setCenter, &TevbGeCurve::setRadius,
                                               &TevbGeCurve::setAngle};
 
-// The path curve keeps every direction and normal normalised.
-ZkGeVector3d normalised(const ZkGeVector3d& v) {
-    return v.normal();
-}
-
 ZkGeInterval intervalOf(const ZkGeCurve3d& curve) {
     ZkGeInterval interval(kTevbIntervalTolerance);
     curve.getInterval(interval);
@@ -195,7 +190,7 @@ Zkad::ErrorStatus TevbGeCurve::setPathType(int kind) {
     return Zkad::eOk;
 }
 
-TEVB_DEFINE_PATH_SETTERS(TevbGeCurve, setField, normalised, setCenter, setRadius, setAngle)
+TEVB_DEFINE_PATH_SETTERS(TevbGeCurve, setField, setCenter, setRadius, setAngle)
 
 Zkad::ErrorStatus TevbGeCurve::setReversed(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

@@ -158,25 +158,30 @@ Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d
 }
 
 // Defines a path holder's setters of its path (path_) over the holder's own store: STORE(field,
-// value) stores a checked value the holder's way and answers as setField does; UNIT(v) is the
-// unit vector the holder keeps for v; CENTER, RADIUS and ANGLE name the arc's setters. A direction
-// or normal shorter than the point tolerance (pointTol()), a length at most the point tolerance
-// in size and a radius at most that or negative are refused (3).
-#define TEVB_DEFINE_PATH_SETTERS(CLASS, STORE, UNIT, CENTER, RADIUS, ANGLE)                        \
+// value) stores a checked value the holder's way and answers as setField does; CENTER, RADIUS
+// and ANGLE name the arc's setters. A direction or normal shorter than the point tolerance
+// (pointTol()) or without a direction (zkgeUnitDirection; a unit one is kept bit for bit), a
+// length at most the point tolerance in size and a radius at most that or negative are refused
+// (3).
+#define TEVB_DEFINE_PATH_SETTERS(CLASS, STORE, CENTER, RADIUS, ANGLE)                              \
     Zkad::ErrorStatus CLASS::setStartPoint(const ZkGePoint3d& point) {                             \
         return STORE(path_.startPoint, point);                                                     \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setDirection(const ZkGeVector3d& direction) {                         \
-        if (direction.length() < pointTol()) return Zkad::eInvalidInput;                           \
-        return STORE(path_.direction, UNIT(direction));                                            \
+        ZkGeVector3d unit;                                                                         \
+        if (direction.length() < pointTol() || !zkgeUnitDirection(direction, unit))                \
+            return Zkad::eInvalidInput;                                                            \
+        return STORE(path_.direction, unit);                                                       \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setLength(double length) {                                            \
         if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;                           \
         return STORE(path_.length, length);                                                        \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setNormal(const ZkGeVector3d& normal) {                               \
-        if (normal.length() < pointTol()) return Zkad::eInvalidInput;                              \
-        return STORE(path_.normal, UNIT(normal));                                                  \
+        ZkGeVector3d unit;                                                                         \
+        if (normal.length() < pointTol() || !zkgeUnitDirection(normal, unit))                      \
+            return Zkad::eInvalidInput;                                                            \
+        return STORE(path_.normal, unit);                                                          \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::CENTER(const ZkGePoint3d& center) {                                   \
         return STORE(path_.center, center);                                                        \

@@ -137,16 +137,9 @@ namespace {
 const TevbArcSetters<TevbGeCurveSweep> kArcSetters{&TevbGeCurveSweep::setArcCenter,
                                                    &TevbGeCurveSweep::setArcRadius,
                                                    &TevbGeCurveSweep::setArcAngle};
-
-// A vector of unit length is kept bit for bit (normalising it again may move its last bit, and
-// a DXF round trip would then not give back what was stored); any other is normalised.
-ZkGeVector3d unitOf(const ZkGeVector3d& v) {
-    return std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
-}
 } // namespace
 
-TEVB_DEFINE_PATH_SETTERS(TevbGeCurveSweep, setAndRefresh, unitOf, setArcCenter, setArcRadius,
-                         setArcAngle)
+TEVB_DEFINE_PATH_SETTERS(TevbGeCurveSweep, setAndRefresh, setArcCenter, setArcRadius, setArcAngle)
 
 Zkad::ErrorStatus TevbGeCurveSweep::setReversed(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -268,12 +261,26 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndJustification(int code) {
 
 // --- Cuts and faces ----------------------------------------------------------------------------
 
+namespace {
+// A cut or face normal may be of no length (there is none) and is then kept as given; any other
+// is taken as `zkgeUnitDirection` takes it, so an infinite or NaN one is refused.
+bool optionalUnit(const ZkGeVector3d& v, ZkGeVector3d& unit) {
+    if (!v.isZeroLength()) return zkgeUnitDirection(v, unit);
+    unit = v;
+    return true;
+}
+} // namespace
+
 Zkad::ErrorStatus TevbGeCurveSweep::setStartCutNormal(const ZkGeVector3d& normal) {
-    return setAndRefresh(startCutNormal_, unitOf(normal));
+    ZkGeVector3d unit;
+    if (!optionalUnit(normal, unit)) return Zkad::eInvalidInput;
+    return setAndRefresh(startCutNormal_, unit);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setEndCutNormal(const ZkGeVector3d& normal) {
-    return setAndRefresh(endCutNormal_, unitOf(normal));
+    ZkGeVector3d unit;
+    if (!optionalUnit(normal, unit)) return Zkad::eInvalidInput;
+    return setAndRefresh(endCutNormal_, unit);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setStartCutOffset(double offset) {
@@ -286,7 +293,8 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndCutOffset(double offset) {
 
 Zkad::ErrorStatus TevbGeCurveSweep::setFaceNormal(ZkGeVector3d& field, const ZkGeVector3d& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
-    ZkGeVector3d v = value.isZeroLength() ? value : value.normal();
+    ZkGeVector3d v;
+    if (!optionalUnit(value, v)) return Zkad::eInvalidInput;
     for (double* c : {&v.x, &v.y, &v.z})
         if (std::fabs(*c) < kTevbTolerance) *c = 0.0;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

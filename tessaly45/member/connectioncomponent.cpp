@@ -136,12 +136,14 @@ Zkad::ErrorStatus TevbConnectionComponentMember::setSystemId(const ZkDbObjectId&
     return es;
 }
 
-// A direction is kept of unit length. One that already is (within rounding) is kept as given:
-// normalising it again can move its last digits, so a direction written and read back would
-// drift on every save.
+// A direction is kept of unit length (one of unit length already is kept bit for bit, so that it
+// does not drift on every save); a zero one means none and is kept as given; an infinite or NaN
+// one is refused.
 Zkad::ErrorStatus TevbConnectionComponentMember::setDirection(const ZkGeVector3d& direction) {
-    const bool unit = std::fabs(direction.length() - 1.0) <= 4 * std::numeric_limits<double>::epsilon();
-    return setField(direction_, unit ? direction : direction.normal());
+    ZkGeVector3d unit = direction;
+    if (!direction.isZeroLength() && !zkgeUnitDirection(direction, unit))
+        return Zkad::eInvalidInput;
+    return setField(direction_, unit);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,8 +32,7 @@ Zkad::ErrorStatus ZkDbBlockReference::setPosition(const ZkGePoint3d& position) {
 
 Zkad::ErrorStatus ZkDbBlockReference::setNormal(const ZkGeVector3d& normal) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    normal_ = normal.normal();
+    if (!zkgeUnitDirection(normal, normal_)) return Zkad::eInvalidInput;
     recordModified();
     return Zkad::eOk;
 }
@@ -182,7 +181,9 @@ Zkad::ErrorStatus ZkDbBlockReference::dwgInFields(ZkDbDwgFiler* filer) {
     if ((es = filer->readScale3d(&scale)) != Zkad::eOk) return es;
     blockId_ = blockId;
     position_ = position;
-    normal_ = normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal();
+    // A normal with no direction (zero, infinite, NaN) is taken as the world Z axis.
+    normal_ = ZkGeVector3d::kZAxis;
+    zkgeUnitDirection(normal, normal_);
     rotation_ = rotation;
     scale_ = scale;
     return filer->filerStatus();
@@ -238,7 +239,8 @@ Zkad::ErrorStatus ZkDbBlockReference::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     blockId_ = read.blockId_;
     position_ = read.position_;
-    normal_ = read.normal_.isZeroLength() ? ZkGeVector3d::kZAxis : read.normal_.normal();
+    normal_ = ZkGeVector3d::kZAxis;
+    zkgeUnitDirection(read.normal_, normal_);
     rotation_ = read.rotation_;
     scale_ = read.scale_;
     return filer->filerStatus();

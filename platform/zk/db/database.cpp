@@ -458,11 +458,22 @@ void ZkDbDatabase::recordUndoState(const ZkDbObject* obj) {
 Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& replaced) {
     Zkad::ErrorStatus first = Zkad::eOk;
     restoring_ = true;
+    // What each object is before any is put back: the notices of one restore may change an
+    // object restored later (a reactor that follows the first), and redo returns to the states
+    // the undo found, not to those changes.
+    UndoStates found;
+    for (const auto& e : states) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForRead, true) != Zkad::eOk) continue;
+        fileUndoState(obj, found);
+        obj->close();
+    }
     for (auto& e : states) {
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForWrite, true);
         if (es == Zkad::eOk) {
-            fileUndoState(obj, replaced);
+            auto before = found.find(e.first);
+            if (before != found.end()) replaced[e.first] = std::move(before->second);
             undoObject_ = obj;
             if (!e.second.appended) {
                 ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);

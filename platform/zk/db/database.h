@@ -109,7 +109,7 @@ public:
     bool disableUndoRecording(bool disable);
     size_t numUndoStates() const { return undoStates_.size(); }
     // Restores every kept state; the first failure is returned (the other objects are still
-    // restored). The states undo replaces are kept for `redo`.
+    // restored). Each state it replaces is kept for `redo` as found before any was restored.
     Zkad::ErrorStatus undo();
     // Puts back what the last undo replaced (objects it erased as new are un-erased), keeping
     // the replaced states for the next undo; 0 with nothing to redo. A change recorded after

@@ -121,8 +121,7 @@ Zkad::ErrorStatus ZkDbPolyline::setElevation(double elevation) {
 
 Zkad::ErrorStatus ZkDbPolyline::setNormal(const ZkGeVector3d& normal) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    normal_ = normal.normal();
+    if (!zkgeUnitDirection(normal, normal_)) return Zkad::eInvalidInput;
     recordModified();
     return Zkad::eOk;
 }
@@ -397,10 +396,11 @@ Zkad::ErrorStatus ZkDbPolyline::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     if (declared >= 0 && static_cast<size_t>(declared) != verts.size())
         return Zkad::eBadDxfSequence;
-    if (normal.isZeroLength()) return Zkad::eBadDxfSequence;
+    ZkGeVector3d unit;
+    if (!zkgeUnitDirection(normal, unit)) return Zkad::eBadDxfSequence;
     verts_ = std::move(verts);
     closed_ = closed;
     elevation_ = elevation;
-    normal_ = normal.normal();
+    normal_ = unit;
     return Zkad::eOk;
 }

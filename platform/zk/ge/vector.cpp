@@ -120,6 +120,13 @@ ZkGeVector3d ZkGeVector3d::normal(const ZkGeTol& tol) const {
     return scaled / scaled.length();
 }
 
+bool zkgeUnitDirection(const ZkGeVector3d& v, ZkGeVector3d& unit) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || v.isZeroLength())
+        return false;
+    unit = std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
+    return true;
+}
+
 ZkGeVector3d& ZkGeVector3d::normalize(const ZkGeTol& tol) {
     return *this = normal(tol);
 }

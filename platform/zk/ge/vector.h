@@ -150,6 +150,13 @@ struct ZkGeVector3d {
     bool isPerpendicularTo(const ZkGeVector3d& v, const ZkGeTol& tol = ZkGeContext::gTol) const;
 };
 
+// The direction of a vector given from outside (read from a file, passed to a setter) as a unit
+// vector in `unit`. One already of unit length (within 1e-12) is taken bit for bit: normalising
+// it again can move its last bits, and a value written and read back would then drift on every
+// save. A zero, infinite or NaN vector has no direction: false, and `unit` is left as it is
+// (an infinite one would normalise to NaN).
+bool zkgeUnitDirection(const ZkGeVector3d& v, ZkGeVector3d& unit);
+
 struct ZkGePoint3d {
     double x = 0.0, y = 0.0, z = 0.0;
     constexpr ZkGePoint3d() = default;

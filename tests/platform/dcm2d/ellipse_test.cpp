@@ -1,5 +1,6 @@
-// Ellipses related to circles, other ellipses and distances, solved by the kit's own iteration;
-// the statuses of relations it cannot hold; automatic constraining around ellipses.
+// Ellipses related to circles, other ellipses, lines' directions and distances, and mirrored in
+// lines, solved by the kit's own iteration; the statuses of relations it cannot hold; automatic
+// constraining around ellipses.
 
 #include "fake.h"
 
@@ -237,6 +238,197 @@ TEST(Dcm2dEllipse, RelationsItCannotHoldAreReportedNotSolved) {
         EXPECT_NE(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
         EXPECT_FALSE(DCM_status_d(f.ds, d1->node) == D_SOLVED &&
                      DCM_status_d(f.ds, d2->node) == D_SOLVED);
+    }
+}
+
+// The sine of the turn between two directions: zero when they are parallel either way round.
+double offParallel(P u, P w) {
+    return (u.x * w.y - u.y * w.x) / (std::hypot(u.x, u.y) * std::hypot(w.x, w.y));
+}
+
+P unitAt(double turn) {
+    return {std::cos(turn), std::sin(turn)};
+}
+
+TEST(Dcm2dEllipse, AxesHeldParallelOrPerpendicularTurnTheEllipse) {
+    // A free ellipse (major axis turned 0.2 from x unless a case says, centre (5, 1)) held against
+    // a fixed line at 30 degrees or against the fixed ellipse of the ground (major axis along x):
+    // only its axis turns, to the nearer answer; its centre and radii stay.
+    const double slope = kPi / 6;
+    struct Case {
+        const char* name;
+        int type;
+        bool againstLine, ellipseFirst;
+        P expected;         // the major axis, either way round
+        double start = 0.2; // the free ellipse's turn
+    };
+    const Case cases[] = {
+        {"parallel to a line", DCM_PARALLEL, true, true, unitAt(slope)},
+        {"parallel to a line, the line given first", DCM_PARALLEL, true, false, unitAt(slope)},
+        {"perpendicular to a line", DCM_PERPENDICULAR, true, true, unitAt(slope - kPi / 2)},
+        {"perpendicular to a line, the line given first", DCM_PERPENDICULAR, true, false,
+         unitAt(slope - kPi / 2)},
+        {"parallel to another ellipse's axis", DCM_PARALLEL, false, true, unitAt(0.0)},
+        {"perpendicular to another ellipse's axis", DCM_PERPENDICULAR, false, false,
+         unitAt(kPi / 2)},
+        // Where the relation's equation has no slope: the turn must still be found.
+        {"perpendicular, starting parallel", DCM_PERPENDICULAR, true, true, unitAt(slope + kPi / 2),
+         slope},
+        {"parallel, starting perpendicular", DCM_PARALLEL, false, true, unitAt(0.0), kPi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fake f;
+        Ground g(f);
+        Geo* slanted = f.line(0, -4, std::cos(slope), std::sin(slope));
+        f.fix(slanted);
+        Geo* e = f.ellipse(5, 1, 3.0, 1.5);
+        e->dir = unitAt(c.start);
+        Geo* other = c.againstLine ? slanted : g.e;
+        Dim* d = c.ellipseFirst ? f.dim(c.type, e, other) : f.dim(c.type, other, e);
+        ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+        EXPECT_NEAR(offParallel(e->dir, c.expected), 0.0, kTol);
+        EXPECT_NEAR(std::fabs(e->dir.x * c.expected.x + e->dir.y * c.expected.y), 1.0, kTol)
+            << "turned by the least angle";
+        EXPECT_NEAR(dist(e->p, {5, 1}), 0.0, kTol);
+        EXPECT_NEAR(e->r, 3.0, kTol);
+        EXPECT_NEAR(e->r2, 1.5, kTol);
+        EXPECT_EQ(e->transforms, 1) << "one rigid turn";
+        EXPECT_NEAR(std::hypot(e->dir.x, e->dir.y), 1.0, 1e-12);
+    }
+}
+
+TEST(Dcm2dEllipse, AnAxisHeldAgainstALineDeterminesTheTurn) {
+    // Centre held at the crossing of two fixed lines, radii dimensioned: the turn alone is free
+    // until the axis is held parallel to a third line.
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free to turn");
+        Fake f;
+        Ground g(f);
+        Geo* across = f.line(0, 0, 1, 0);
+        Geo* slanted = f.line(0, -4, std::cos(0.5), std::sin(0.5));
+        f.fix(across);
+        f.fix(slanted);
+        Geo* e = f.ellipse(0.3, 0.2, 3.0, 1.0);
+        e->dir = unitAt(0.2);
+        Dim *major = nullptr, *minor = nullptr;
+        f.radius(major, DCM_MAJOR_RADIUS, e, 3.0);
+        f.radius(minor, DCM_MINOR_RADIUS, e, 1.0);
+        f.dim(DCM_NORMAL, e, across);
+        f.dim(DCM_NORMAL, g.up, e);
+        if (held) f.dim(DCM_PARALLEL, slanted, e);
+        ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_g(f.ds, e->node), held ? G_WELL_DEFINED : G_UNDER_DEFINED);
+        EXPECT_NEAR(offParallel(e->dir, unitAt(held ? 0.5 : 0.2)), 0.0, kTol);
+    }
+}
+
+// The point mirrored in the line through `on` along the unit `u`.
+P mirrored(P p, P on, P u) {
+    const P d{p.x - on.x, p.y - on.y};
+    const double along = d.x * u.x + d.y * u.y;
+    return {on.x + 2.0 * along * u.x - d.x, on.y + 2.0 * along * u.y - d.y};
+}
+
+TEST(Dcm2dEllipse, SymmetricEllipsesAreMirrorImages) {
+    // A fixed ellipse and a free one of other radii and another turn, symmetric about a fixed
+    // line: the free one becomes the fixed one's mirror image, curve and all.
+    struct Case {
+        const char* name;
+        P on, along; // the mirror line
+    };
+    const Case cases[] = {
+        {"about a vertical line", {0, 0}, {0, 1}},
+        {"about a slanted line", {1, -1}, {std::cos(0.4), std::sin(0.4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fake f;
+        Geo* e = f.ellipse(-3, 1, 4.0, 2.0);
+        e->dir = unitAt(0.3);
+        f.fix(e);
+        Geo* axis = f.line(c.on.x, c.on.y, c.along.x, c.along.y);
+        f.fix(axis);
+        const P target = mirrored(e->p, c.on, c.along);
+        Geo* m = f.ellipse(target.x + 0.4, target.y - 0.3, 3.0, 1.5);
+        m->dir = unitAt(1.1);
+        Dim* d = f.dims3or4(DCM_SYMMETRIC, {e, m, axis});
+        ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_d(f.ds, d->node), D_SOLVED);
+        EXPECT_NEAR(dist(m->p, target), 0.0, kTol);
+        EXPECT_NEAR(m->r, 4.0, kTol);
+        EXPECT_NEAR(m->r2, 2.0, kTol);
+        const P origin = mirrored({0, 0}, c.on, c.along);
+        const P tip = mirrored(e->dir, c.on, c.along);
+        EXPECT_NEAR(offParallel(m->dir, {tip.x - origin.x, tip.y - origin.y}), 0.0, kTol);
+        // Every point of the fixed ellipse, mirrored, lies on the free one.
+        double worst = 0.0;
+        for (int i = 0; i < 16; ++i)
+            worst = std::max(
+                worst, distanceTo(*m, mirrored(ellipseAt(*e, 2.0 * kPi * i / 16), c.on, c.along)));
+        EXPECT_LT(worst, 1e-5);
+        EXPECT_EQ(m->transforms, 1) << "one rigid move";
+        EXPECT_EQ(DCM_status_g(f.ds, m->node), G_WELL_DEFINED);
+        int freedoms = 0, dims = 0, fixed = 0;
+        DCM_constraint_balance(f.ds, &freedoms, &dims, &fixed);
+        EXPECT_EQ(freedoms - dims - fixed, 0) << "the mirror image takes all five freedoms";
+    }
+}
+
+TEST(Dcm2dEllipse, ContradictingAxesAreNotReportedSolved) {
+    // Held parallel to a horizontal line and then against the ground's horizontal ellipse or
+    // its vertical line.
+    for (const bool againstEllipse : {true, false}) {
+        SCOPED_TRACE(againstEllipse ? "parallel to a line, perpendicular to an ellipse along it"
+                                    : "parallel to two lines that cross");
+        Fake f;
+        Ground g(f);
+        Geo* floor = f.line(0, -5, 1, 0);
+        f.fix(floor);
+        Geo* e = f.ellipse(6, 0, 3.0, 1.0);
+        e->dir = unitAt(0.2);
+        Dim* first = f.dim(DCM_PARALLEL, e, floor);
+        Dim* second = againstEllipse ? f.dim(DCM_PERPENDICULAR, g.e, e)
+                                     : f.dim(DCM_PARALLEL, g.up, e);
+        EXPECT_NE(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_FALSE(DCM_status_d(f.ds, first->node) == D_SOLVED &&
+                     DCM_status_d(f.ds, second->node) == D_SOLVED);
+    }
+    {
+        SCOPED_TRACE("symmetric fixed ellipses whose axes are not mirror images");
+        Fake f;
+        Ground g(f);
+        Geo* m = f.ellipse(10, 0, 4.0, 2.0);
+        m->dir = unitAt(0.5);
+        f.fix(m);
+        Geo* axis = f.line(5, 0, 0, 1);
+        f.fix(axis);
+        Dim* d = f.dims3or4(DCM_SYMMETRIC, {g.e, m, axis});
+        EXPECT_NE(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_EQ(DCM_status_d(f.ds, d->node), D_NOT_CONSISTENT_DIMENSIONS);
+    }
+    {
+        SCOPED_TRACE("a symmetric ellipse whose radius is dimensioned otherwise");
+        Fake f;
+        Ground g(f);
+        Geo* m = f.ellipse(10, 0, 3.0, 2.0);
+        Geo* axis = f.line(5, 0, 0, 1);
+        f.fix(axis);
+        Dim* major = nullptr;
+        DCM_r_node* r = f.radius(major, DCM_MAJOR_RADIUS, m, 3.0);
+        Dim* d = f.dims3or4(DCM_SYMMETRIC, {g.e, m, axis});
+        EXPECT_NE(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_FALSE(DCM_status_d(f.ds, d->node) == D_SOLVED && DCM_status_r(f.ds, r) == D_SOLVED);
+    }
+    {
+        SCOPED_TRACE("a circle has no axis");
+        Fake f;
+        Ground g(f);
+        Geo* c = f.circle(9, 0, 1.0);
+        Dim* d = f.dim(DCM_PARALLEL, c, g.e);
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
+        EXPECT_EQ(DCM_status_d(f.ds, d->node), D_NOT_CONSISTENT_OTHER);
     }
 }
 

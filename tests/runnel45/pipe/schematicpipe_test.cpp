@@ -6,6 +6,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
+#include "tevbase/layoutaccess.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -444,14 +445,78 @@ TEST_F(SchematicPipeTest, AJoinedPipeFollowsItsMembersChangeNotice) {
     EXPECT_TRUE(start().isEqualTo(ZkGePoint3d(1, 0, 0), ZkGeTol(1e-9, 1e-9)));
 }
 
+// A pipe that followed its joint keeps its open ends where its segments now end: its layout
+// nodes name the moved end, and a pipe joined at that node follows it through the notices. Both
+// ends: the member at the first pipe's start, or at its end.
+TEST_F(SchematicPipeTest, APipeThatFollowedKeepsItsOpenEndsForThePipesJoinedToIt) {
+    ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> member; // its node 1 or 2 lies on the first pipe's joined end
+        uint32_t memberNode;
+        bool atStart;                  // the member is joined at the first pipe's start
+        std::vector<ZkGePoint3d> next; // joined at the first pipe's same end, by its other end
+        ZkGePoint3d moved;             // where the member's node goes, and the ends with it
+    };
+    const Case cases[] = {
+        {"start", {{-10, 0, 0}, {0, 0, 0}}, 2, true, {{0, -10, 0}, {0, 0, 0}}, {1, 0, 0}},
+        {"end", {{10, 10, 0}, {10, 20, 0}}, 1, false, {{10, 10, 0}, {20, 10, 0}}, {10, 12, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId member = addPipe(c.member);
+        const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+        const ZkDbObjectId next = addPipe(c.next);
+        const uint32_t node = c.atStart ? 1 : 2;
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+            if (c.atStart)
+                ASSERT_EQ(p->setStartJoint(member, c.memberNode), Zkad::eOk);
+            else
+                ASSERT_EQ(p->setEndJoint(member, c.memberNode), Zkad::eOk);
+            ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+        }
+        {
+            // The next pipe's start is on the first pipe's end, its end on the first's start.
+            ZkDbObjectPointer<TevbDbSchematicPipe> n(next, ZkDb::kForWrite);
+            if (c.atStart)
+                ASSERT_EQ(n->setEndJoint(id, node), Zkad::eOk);
+            else
+                ASSERT_EQ(n->setStartJoint(id, node), Zkad::eOk);
+            ASSERT_EQ(n->setJoined(true), Zkad::eOk);
+        }
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+            const ZkGePoint3d& a = c.member.front();
+            const ZkGePoint3d& b = c.member.back();
+            std::unique_ptr<ZkGeCurve3d> moved = c.memberNode == 1
+                                                     ? line(c.moved.x, c.moved.y, b.x, b.y)
+                                                     : line(a.x, a.y, c.moved.x, c.moved.y);
+            ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+        }
+        const ZkGeTol tol(1e-9, 1e-9);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+            ZkGePoint3d end;
+            ASSERT_EQ(c.atStart ? p->getStartPoint(end) : p->getEndPoint(end), Zkad::eOk);
+            EXPECT_TRUE(end.isEqualTo(c.moved, tol)) << end.x << "," << end.y;
+            ZkGePoint3d at;
+            ASSERT_EQ(tevGetLayoutPoint(p.object(), static_cast<int32_t>(node), at), Zkad::eOk);
+            EXPECT_TRUE(at.isEqualTo(c.moved, tol)) << at.x << "," << at.y;
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> n(next, ZkDb::kForRead);
+        ZkGePoint3d joined;
+        ASSERT_EQ(c.atStart ? n->getEndPoint(joined) : n->getStartPoint(joined), Zkad::eOk);
+        EXPECT_TRUE(joined.isEqualTo(c.moved, tol)) << joined.x << "," << joined.y;
+    }
+}
+
 // While the host's undo restores a pipe's joined member, opening the member answers 84: the
 // pipe then takes the joint's position from the member in the undo's hands, as it is being put
 // back. A reactor that hears the member come back from erasure (inside its restore) asks the
-// pipe to follow its joints there.
-// Disabled: the pipe does take (0, 0) from the member the undo holds, but at that moment its
-// own connector list is stale and turned round (connector 1 at (10, 10), none at its start at
-// (3, 0)), so it moves the wrong end of its first segment and its start stays at (3, 0).
-TEST_F(SchematicPipeTest, DISABLED_APipeFollowsAMemberTheUndoIsPuttingBack) {
+// pipe to follow its joints there. The undo has not put the pipe back yet: it still holds the
+// state its last follow left, whose open ends must be where its segments end.
+TEST_F(SchematicPipeTest, APipeFollowsAMemberTheUndoIsPuttingBack) {
     ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
     const ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
     const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
@@ -512,6 +577,17 @@ TEST_F(SchematicPipeTest, DISABLED_APipeFollowsAMemberTheUndoIsPuttingBack) {
     // The member's end is back at (0, 0), and so is the pipe's start that followed it.
     EXPECT_TRUE(follower.start.isEqualTo(ZkGePoint3d(0, 0, 0), ZkGeTol(1e-9, 1e-9)))
         << follower.start.x << "," << follower.start.y;
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+        EXPECT_TRUE(startOf(*p.object()).isEqualTo(ZkGePoint3d(0, 0, 0), ZkGeTol(1e-9, 1e-9)));
+    }
+    // Redo puts back what the undo replaced: the pipe as it was before the undo began, not as
+    // the follow inside the undo left it.
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForRead);
+    const ZkGePoint3d redone = startOf(*p.object());
+    EXPECT_TRUE(redone.isEqualTo(ZkGePoint3d(3, 0, 0), ZkGeTol(1e-9, 1e-9)))
+        << redone.x << "," << redone.y;
 }
 
 // The box in the pipe's own coordinates is kept from close to close and follows every change:

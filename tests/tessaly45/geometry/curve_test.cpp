@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -89,6 +90,10 @@ TEST(TevbGeCurve, SettersRefuseDegenerateValuesAndKeepTheOldOnes) {
     EXPECT_EQ(c.setDirection(ZkGeVector3d()), Zkad::eInvalidInput);
     EXPECT_EQ(c.getDirection(), ZkGeVector3d(1, 0, 0));
     EXPECT_EQ(c.setNormal(ZkGeVector3d(0, 0, 1e-12)), Zkad::eInvalidInput);
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(c.setDirection(ZkGeVector3d(inf, 1, 0)), Zkad::eInvalidInput);
+    EXPECT_EQ(c.setNormal(ZkGeVector3d(0, 0, std::nan(""))), Zkad::eInvalidInput);
+    EXPECT_EQ(c.getDirection(), ZkGeVector3d(1, 0, 0));
     EXPECT_EQ(c.setRadius(-1.0), Zkad::eInvalidInput);
     EXPECT_EQ(c.setRadius(0.0), Zkad::eInvalidInput);
     EXPECT_EQ(c.getRadius(), 0.0);

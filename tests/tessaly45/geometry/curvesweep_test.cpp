@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -364,6 +365,17 @@ TEST(TevbGeCurveSweep, FaceAndCutNormalsAreCleanedAndNormalised) {
     EXPECT_EQ(s.setStartCutNormal(ZkGeVector3d()), Zkad::eOk);
     EXPECT_EQ(s.getStartCutNormal(), ZkGeVector3d());
     EXPECT_EQ(s.setDirection(ZkGeVector3d()), Zkad::eInvalidInput);
+    // An infinite or NaN vector has no direction: refused, the old value kept (it normalised
+    // to NaN, and a file then read back something else than it wrote).
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const ZkGeVector3d& bad : {ZkGeVector3d(inf, 0, 0), ZkGeVector3d(0, std::nan(""), 1)}) {
+        EXPECT_EQ(s.setDirection(bad), Zkad::eInvalidInput);
+        EXPECT_EQ(s.setNormal(bad), Zkad::eInvalidInput);
+        EXPECT_EQ(s.setStartCutNormal(bad), Zkad::eInvalidInput);
+        EXPECT_EQ(s.setEndFaceNormal(bad), Zkad::eInvalidInput);
+    }
+    EXPECT_EQ(s.getStartCutNormal(), ZkGeVector3d());
+    EXPECT_EQ(s.getEndFaceNormal(), ZkGeVector3d());
     EXPECT_EQ(s.setArcRadius(-1.0), Zkad::eInvalidInput);
     EXPECT_EQ(s.setLength(0.0), Zkad::eInvalidInput);
 }

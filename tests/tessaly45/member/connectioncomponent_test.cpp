@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -151,6 +152,11 @@ TEST(ConnectionComponent, AUnitDirectionSetAgainKeepsItsBits) {
         EXPECT_TRUE(once.x == twice.x && once.y == twice.y && once.z == twice.z)
             << v.x << " " << v.y << " " << v.z;
     }
+    // An infinite direction normalised to NaN; it is refused and the old one kept.
+    TevbConnectionComponentMember c;
+    ASSERT_EQ(c.setDirection({0, 1, 0}), Zkad::eOk);
+    EXPECT_EQ(c.setDirection({std::numeric_limits<double>::infinity(), 0, 0}), Zkad::eInvalidInput);
+    EXPECT_EQ(c.getDirection(), ZkGeVector3d(0, 1, 0));
 }
 
 TEST(ConnectionComponent, DxfWritesTheGroupsInTheirOrderAndReadsThemBack) {

@@ -57,6 +57,7 @@ struct EllipseSketch : ::testing::Test, ParametricDrawing {
         dim->setValue(value);
         return drawing.appendToModelSpace(dim);
     }
+    void holdAgainstFloor(bool parallel);
     void solve() {
         ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
         ASSERT_TRUE(p);
@@ -104,5 +105,86 @@ TEST_F(EllipseSketch, AnEllipseTangentToALineWithDimensionedRadiiSolvesAndTurns)
     if (const char* keep = std::getenv("ZELCOR_ELLIPSE_SKETCH"); keep && *keep) {
         e.close();
         ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), keep), Zkad::eOk);
+    }
+}
+
+// The ellipse starts turned 0.3 from the floor: held parallel to it, its major axis turns flat
+// and it lies on the floor; held perpendicular, it stands on its major vertex.
+void EllipseSketch::holdAgainstFloor(bool parallel) {
+    ZkDbObjectId held;
+    if (parallel) {
+        auto* c = new TevbDbColConParallel;
+        c->setGeometry1(ground);
+        c->setGeometry2(ellipse);
+        held = drawing.appendToModelSpace(c);
+    } else {
+        auto* c = new TevbDbColConPerpendicular;
+        c->setGeometry1(ellipse);
+        c->setGeometry2(ground);
+        held = drawing.appendToModelSpace(c);
+    }
+    ASSERT_EQ(tevbAssignToWorkPlane({held}, plane), Zkad::eOk);
+    solve();
+    {
+        ZkDbObjectPointer<TevbDbColEllipArc2d> e(ellipse, ZkDb::kForRead);
+        const ZkGeEllipArc2d solved = e->ellipse();
+        const ZkGeVector2d u = solved.majorAxis();
+        EXPECT_NEAR(parallel ? u.y : u.x, 0.0, 1e-6);
+        EXPECT_NEAR(u.length(), 1.0, 1e-9);
+        EXPECT_NEAR(solved.majorRadius(), 6.0, 1e-6);
+        EXPECT_NEAR(solved.minorRadius(), 3.0, 1e-6);
+        EXPECT_NEAR(gap(solved), 0.0, 1e-6);
+        EXPECT_NEAR(solved.center().y, parallel ? 3.0 : 6.0, 1e-6);
+    }
+    for (const ZkDbObjectId& id : {touch, major, minor, held}) {
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> limit(id, ZkDb::kForRead);
+        EXPECT_EQ(limit->solverStatus(), D_SOLVED) << id.handle();
+    }
+}
+
+TEST_F(EllipseSketch, AnEllipseHeldParallelToTheFloorTurnsItsMajorAxisFlat) {
+    holdAgainstFloor(true);
+}
+
+TEST_F(EllipseSketch, AnEllipseHeldPerpendicularToTheFloorStandsUp) {
+    holdAgainstFloor(false);
+}
+
+TEST_F(EllipseSketch, ASymmetricEllipseIsTheMirrorImage) {
+    // A second ellipse of other radii and turn, symmetric to the first about a fixed vertical
+    // line at x = 25: it takes the first's radii, its mirrored centre and its mirrored axis.
+    auto* axisLine = new TevbDbColLine2d;
+    axisLine->setSegment(ZkGeLineSeg2d(ZkGePoint2d(25, 0), ZkGePoint2d(25, 10)));
+    axisLine->setFixed(true);
+    const ZkDbObjectId axis = drawing.appendToModelSpace(axisLine);
+    auto* e2 = new TevbDbColEllipArc2d;
+    e2->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(38, 5), ZkGeVector2d(std::cos(1.0), std::sin(1.0)),
+                                  ZkGeVector2d(-std::sin(1.0), std::cos(1.0)), 4.0, 1.0));
+    const ZkDbObjectId mirror = drawing.appendToModelSpace(e2);
+    auto* s = new TevbDbColConSymmetric;
+    s->setGeometry1(ellipse);
+    s->setGeometry2(mirror);
+    s->setAxis(axis);
+    const ZkDbObjectId symmetric = drawing.appendToModelSpace(s);
+    ASSERT_EQ(tevbAssignToWorkPlane({axis, mirror, symmetric}, plane), Zkad::eOk);
+    solve();
+    ZkGeEllipArc2d first, second;
+    {
+        ZkDbObjectPointer<TevbDbColEllipArc2d> e(ellipse, ZkDb::kForRead);
+        first = e->ellipse();
+        ZkDbObjectPointer<TevbDbColEllipArc2d> m(mirror, ZkDb::kForRead);
+        second = m->ellipse();
+    }
+    EXPECT_NEAR(gap(first), 0.0, 1e-6);
+    EXPECT_NEAR(second.center().x, 50.0 - first.center().x, 1e-6);
+    EXPECT_NEAR(second.center().y, first.center().y, 1e-6);
+    EXPECT_NEAR(second.majorRadius(), 6.0, 1e-6);
+    EXPECT_NEAR(second.minorRadius(), 3.0, 1e-6);
+    // The mirrored axis (-x, y) of the first, either way round.
+    const ZkGeVector2d u = first.majorAxis(), w = second.majorAxis();
+    EXPECT_NEAR(w.x * u.y + w.y * u.x, 0.0, 1e-6);
+    for (const ZkDbObjectId& id : {touch, major, minor, symmetric}) {
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> limit(id, ZkDb::kForRead);
+        EXPECT_EQ(limit->solverStatus(), D_SOLVED) << id.handle();
     }
 }

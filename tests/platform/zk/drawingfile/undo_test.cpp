@@ -152,3 +152,56 @@ TEST(UndoRecording, AChangeAfterAnUndoForgetsTheRedoAndRedoOfNothingIsHarmless) 
     db.setUndoRecording(false);
     EXPECT_EQ(db.numRedoStates(), 0u);
 }
+
+// A reactor that hears the first object come back inside the undo changes the second before the
+// undo restores it. The undo still puts the second back as it was recorded, and redo returns
+// both to the states the undo found, not to the reactor's change.
+TEST(UndoRecording, RedoReturnsToWhatTheUndoFoundNotToChangesMadeInsideIt) {
+    ZkDbDatabase db;
+    ZkDbObjectId first, second;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        for (ZkDbObjectId* id : {&first, &second}) {
+            auto* ent = new ZkDbEntity;
+            ASSERT_EQ(ms->appendZkDbEntity(*id, ent), Zkad::eOk);
+            ent->close();
+        }
+    }
+    ASSERT_LT(first.handle(), second.handle()); // the undo puts the first back first
+    db.setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbEntity> ent(first, ZkDb::kForWrite);
+        ASSERT_EQ(ent->erase(), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbEntity> ent(second, ZkDb::kForWrite);
+        ent->setLayer("Walls");
+    }
+    struct Follower : ZkDbDatabaseReactor {
+        ZkDbObjectId first, second;
+        bool changed = false;
+        void objectErased(const ZkDbDatabase*, const ZkDbObject* obj, bool erased) override {
+            if (erased || obj->objectId() != first) return;
+            ZkDbObjectPointer<ZkDbEntity> ent(second, ZkDb::kForWrite);
+            if (!ent) return;
+            ent->setLayer("Pipes");
+            changed = true;
+        }
+    } follower;
+    follower.first = first;
+    follower.second = second;
+    auto layerOfSecond = [&] {
+        ZkDbObjectPointer<ZkDbEntity> ent(second, ZkDb::kForRead);
+        return ent ? ent->layer() : std::string("?");
+    };
+    db.addReactor(&follower);
+    const Zkad::ErrorStatus undone = db.undo();
+    db.removeReactor(&follower);
+    ASSERT_EQ(undone, Zkad::eOk);
+    ASSERT_TRUE(follower.changed);
+    EXPECT_FALSE(first.isErased());
+    EXPECT_EQ(layerOfSecond(), "0");
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    EXPECT_TRUE(first.isErased());
+    EXPECT_EQ(layerOfSecond(), "Walls");
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -90,6 +91,27 @@ TEST(GeVector3d, NormalOfAZeroLengthVectorIsTheVectorItself) {
     ZkGeVector3d diagonal = ZkGeVector3d(1, 1, 0).normal();
     EXPECT_FALSE(diagonal.isEqualTo(ZkGeVector3d::kXAxis));
     EXPECT_FALSE(diagonal.isEqualTo(ZkGeVector3d::kYAxis));
+}
+
+// A direction taken from outside: a unit one keeps its bits, others are normalised (huge ones
+// too), and a vector with no direction is refused and leaves the answer as it was.
+TEST(GeVector3d, AUnitDirectionIsTakenOnlyFromAVectorThatHasOne) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ZkGeVector3d unit = ZkGeVector3d(1, 2, 0).normal();
+    ZkGeVector3d out(9, 9, 9);
+    ASSERT_TRUE(zkgeUnitDirection(unit, out));
+    EXPECT_TRUE(out.x == unit.x && out.y == unit.y && out.z == unit.z);
+    ASSERT_TRUE(zkgeUnitDirection({0, 3, 4}, out));
+    expectNear(out, {0, 0.6, 0.8}, 1e-15);
+    ASSERT_TRUE(zkgeUnitDirection({1e300, 0, 1e300}, out));
+    expectNear(out, ZkGeVector3d(1, 0, 1).normal(), 1e-15);
+    const ZkGeVector3d none[] = {{0, 0, 0}, {1e-12, 0, 0}, {inf, 0, 0}, {1, -inf, 0}, {0, 0, nan}};
+    for (const ZkGeVector3d& v : none) {
+        out = ZkGeVector3d(9, 9, 9);
+        EXPECT_FALSE(zkgeUnitDirection(v, out)) << v.x << " " << v.y << " " << v.z;
+        EXPECT_EQ(out, ZkGeVector3d(9, 9, 9));
+    }
 }
 
 TEST(GeVector3d, AngleToAboutAReferenceRunsCounterClockwiseOverAFullTurn) {
