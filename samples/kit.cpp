@@ -4,6 +4,7 @@
 
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fitting.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/schematic/schematic.h"
@@ -125,4 +126,23 @@ ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double h
     else
         sampleCheck(es, "profile definition");
     return id;
+}
+
+Zkad::ErrorStatus sampleTurnFittingToLeave(TevbImpFitting* imp, const ZkGeVector3d& along,
+                                           std::vector<ZkGePoint3d>& ends) {
+    ends.clear();
+    Zkad::ErrorStatus es = imp->getEndPoints(ends);
+    if (es != Zkad::eOk) return es;
+    std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
+    if (!path || ends.size() != 2) return Zkad::eInvalidInput;
+    // The direction the path leaves the first end in.
+    const ZkGeInterval range = path->interval();
+    const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
+    ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
+    if (!atStart) leaves = -leaves;
+    imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
+    ends.clear();
+    es = imp->getEndPoints(ends);
+    if (es != Zkad::eOk) return es;
+    return ends.size() == 2 ? Zkad::eOk : Zkad::eInvalidInput;
 }

@@ -15,6 +15,7 @@
 class ZkDbDatabase;
 class ZkDbEntity;
 class ZkDbObject;
+class TevbImpFitting;
 
 // Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
 // true when the step went through.
@@ -51,3 +52,8 @@ void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, cons
 // The profile definition of a made shape (kind 0: a rectangle) of width x height, the drawing's
 // own when it has one of that size.
 ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height);
+// Turns the fitting about Z so that its path leaves its first end along `along`, and reads its
+// ends into `ends` as they stand after the turn; a fitting without a path or without two ends
+// is left as it was (its ends as read) and answers eInvalidInput.
+Zkad::ErrorStatus sampleTurnFittingToLeave(TevbImpFitting* imp, const ZkGeVector3d& along,
+                                           std::vector<ZkGePoint3d>& ends);

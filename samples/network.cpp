@@ -90,20 +90,7 @@ ZkDbObjectId fittingFrom(ZkDbDatabase* db, const ZkDbObjectId& def, const ZkGePo
     if (!fitting) return id;
     TevbImpFitting* imp = fitting->getImpForWrite();
     std::vector<ZkGePoint3d> ends;
-    sampleCheck(imp->getEndPoints(ends), "fitting ends");
-    std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
-    if (!path || ends.size() != 2) {
-        sampleCheck(Zkad::eInvalidInput, "fitting path");
-        return id;
-    }
-    // The direction the path leaves the first end in.
-    const ZkGeInterval range = path->interval();
-    const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
-    ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
-    if (!atStart) leaves = -leaves;
-    imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
-    ends.clear();
-    if (!sampleCheck(imp->getEndPoints(ends), "fitting ends") || ends.size() != 2) return id;
+    if (!sampleCheck(sampleTurnFittingToLeave(imp, along, ends), "fitting path")) return id;
     const ZkGeVector3d shift = from - ends[0];
     imp->setLocation(imp->location() + shift);
     to = ends[1] + shift;

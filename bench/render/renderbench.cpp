@@ -13,6 +13,7 @@
 
 #include "benchstyles.h"
 #include "benchutil.h"
+#include "kit.h"
 
 #include "host/host.h"
 #include "tessaly45/fitting/fitting.h"
@@ -190,17 +191,7 @@ void append(const Network& net, TevbDbDuctFitting* fitting, const ZkGeVector3d& 
 ZkGePoint3d addElbow(const Network& net, const ZkGePoint3d& from, const ZkGeVector3d& along) {
     std::vector<ZkGePoint3d> ends;
     TevbDbDuctFitting* fitting = newFitting(net, net.elbow, 0.0, ends);
-    TevbImpFitting* imp = fitting->getImpForWrite();
-    std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
-    if (path && ends.size() == 2) {
-        const ZkGeInterval range = path->interval();
-        const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
-        ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
-        if (!atStart) leaves = -leaves;
-        imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
-        ends.clear();
-        imp->getEndPoints(ends);
-    }
+    sampleTurnFittingToLeave(fitting->getImpForWrite(), along, ends);
     if (ends.size() != 2) {
         append(net, fitting, ZkGeVector3d());
         return from;

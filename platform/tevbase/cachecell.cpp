@@ -25,3 +25,11 @@ TevCacheCell::State TevCacheCell::getState() const {
     if (!caching_) return kNoCaching;
     return value_ ? kCurrent : kEmpty;
 }
+
+ZkRxObject* TevCacheCell::heldFor(const TevCacheKey& key) {
+    const State state = getState();
+    if (state == kNoCaching) return nullptr;
+    if (state == kCurrent && hasKey(key)) return get();
+    reset(key);
+    return nullptr;
+}

@@ -81,6 +81,9 @@ public:
     ZkRxObject* get() const { return value_.get(); }
     // Whether the cell was last reset with key.
     bool hasKey(const TevCacheKey& key) const { return keyed_ && key_ == key; }
+    // The held object when it was built for key; otherwise null, and a cell that caches is
+    // reset to key so that what is built next can be stored.
+    ZkRxObject* heldFor(const TevCacheKey& key);
 
 private:
     std::unique_ptr<ZkRxObject> value_;

@@ -44,17 +44,9 @@ ZkRxObject* TevbImpSchematicPipeFittingStyle::create() {
     return new TevbImpSchematicPipeFittingStyle;
 }
 
-TevbImpSchematicPipeFittingStyle::TevbImpSchematicPipeFittingStyle()
-    : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbImpSchematicPipeFittingStyle::TevbImpSchematicPipeFittingStyle() = default;
 
-TevbImpSchematicPipeFittingStyle::~TevbImpSchematicPipeFittingStyle() {
-    partData_.reset();
-}
-
-TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
+TevbImpSchematicPipeFittingStyle::~TevbImpSchematicPipeFittingStyle() = default;
 
 const TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::partCatalogData() const {
     return data();
@@ -68,11 +60,7 @@ Zkad::ErrorStatus
 TevbImpSchematicPipeFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
     // The style's other operations read the record unchecked: a null one is refused.
     if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (record == partData_.get()) return Zkad::eOk;
-    partData_.reset(record);
-    tevAdoptEmbedded(this, record);
-    return Zkad::eOk;
+    return partData_.replace(this, record);
 }
 
 uint32_t TevbImpSchematicPipeFittingStyle::getTypeCode() const {
@@ -123,7 +111,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::walkDwg(Self& self, Io& io) 
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
+        es = tevbDwgInPartData(io.filer(), self.partData_.held(), &self);
         if (es != Zkad::eOk) return es;
         uint16_t code = 0;
         io.uint16(code);
@@ -165,7 +153,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dxfInFields(ZkDbDxfFiler* fi
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
-        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_.held(), this);
         if (es != Zkad::eOk) return es;
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {

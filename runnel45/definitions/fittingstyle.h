@@ -2,6 +2,7 @@
 
 #include "runnel45/definitions/runneldict.h"
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tevbase/layouttool.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class TevbPartCatalogData;
 class TevbDbSchematicPipeFitting;
 
 // The fitting type codes that plumbing system definitions keep one style each for.
@@ -59,9 +59,11 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    TevbPartCatalogData* data() const;
+    TevbPartCatalogData* data() const {
+        return partData_.of(this);
+    }
 
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     uint32_t typeCode_ = 0;
     double lengthValue_ = 0.0;
     std::string textValue_;

@@ -115,10 +115,6 @@ Zkad::ErrorStatus TevbFixtUnitRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // Table
 
-ZkRxObject* TevbImpFixtureUnitTableDef::create() {
-    return new TevbImpFixtureUnitTableDef;
-}
-
 TevbImpFixtureUnitTableDef::TevbImpFixtureUnitTableDef() : records_("TEVB_FIXTURE_UNIT_RECORDS") {
     records_.setOwner(this);
 }
@@ -211,50 +207,11 @@ Zkad::ErrorStatus TevbImpFixtureUnitTableDef::removeAllRecords() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpFixtureUnitTableDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.copyFrom(src->records_);
-}
-
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::walkDwg(Self& self, Io& io) {
     return io.fields(self.records_);
 }
-
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
-        TevNamedCollection* collections[] = {&records_};
-        return runnelReadCollectionsDxf(filer, collections, 1);
-    });
-}
-
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer,
-                                             [&] { return records_.dxfOutFields(filer); });
-}
-
-Zkad::ErrorStatus TevbImpFixtureUnitTableDef::audit(TevAuditInfo* info) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
-    if (es != Zkad::eOk) return es;
-    return ownerObject() ? records_.audit(info) : Zkad::eOk;
-}
-
-void TevbImpFixtureUnitTableDef::collectReferences(TevReferenceCollector& ids) const {
-    TevbImpDictRecord::collectReferences(ids);
-    records_.collectReferences(ids);
-}
+TEV_DEFINE_DWG_WALK(TevbImpFixtureUnitTableDef)
 
 #define TEV_OPS_FILE "runnel45/tables/fixtureunittable.ops"
 #define TEV_OPS_DB TevbDbFixtureUnitTableDef

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "runnel45/tables/tablerecord.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,19 +47,13 @@ private:
 // A fixture-unit table: the rows of "TEVB_FIXTURE_UNIT_RECORDS", in insertion order, kept in
 // "TEVB_FIXTUREUNITTABLEDEFS". Pure data: nothing computes with it, and unit conversion changes
 // none of it.
-class TevbImpFixtureUnitTableDef : public TevbImpDictRecord {
+class TevbImpFixtureUnitTableDef : public TevbRunnelTableShell<TevbImpFixtureUnitTableDef> {
     TEV_RX_DECLARE_MEMBERS(TevbImpFixtureUnitTableDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpFixtureUnitTableDef();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
+    TEV_DECLARE_DWG_WALK(TevbImpFixtureUnitTableDef);
 
     const TevNamedCollection& records() const { return records_; }
 
@@ -65,6 +61,10 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
+    friend class TevbRunnelTableShell<TevbImpFixtureUnitTableDef>;
+    template <class S> static auto listsOf(S& self) {
+        return std::array{&self.records_};
+    }
     const TevbFixtUnitRecord* rowAt(int32_t index) const;
     TevbFixtUnitRecord* rowAt(int32_t index);
 

@@ -180,10 +180,6 @@ using Offset = SizedList<TevbOffsetPipeRecord>;
 // ---------------------------------------------------------------------------------------------
 // Table
 
-ZkRxObject* TevbImpSanitaryPipeTableDef::create() {
-    return new TevbImpSanitaryPipeTableDef;
-}
-
 TevbImpSanitaryPipeTableDef::TevbImpSanitaryPipeTableDef()
     : stack_("TEVB_SANITARY_STACK_PIPE_TABLE_RECORDS"),
       branch_("TEVB_SANITARY_BRANCH_PIPE_TABLE_RECORDS"),
@@ -268,18 +264,6 @@ Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::removeAllOffsetRecords() {
     return Offset::removeAll(*this, offset_);
 }
 
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSanitaryPipeTableDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    es = stack_.copyFrom(src->stack_);
-    if (es == Zkad::eOk) es = branch_.copyFrom(src->branch_);
-    if (es == Zkad::eOk) es = offset_.copyFrom(src->offset_);
-    return es;
-}
-
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::walkDwg(Self& self, Io& io) {
     io.fields(self.stack_);
@@ -287,56 +271,7 @@ Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::walkDwg(Self& self, Io& io) {
     io.fields(self.offset_);
     return io.status();
 }
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
-        TevNamedCollection* collections[] = {&stack_, &branch_, &offset_};
-        return runnelReadCollectionsDxf(filer, collections, 3);
-    });
-}
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&] {
-        Zkad::ErrorStatus es = stack_.dxfOutFields(filer);
-        if (es == Zkad::eOk) es = branch_.dxfOutFields(filer);
-        if (es == Zkad::eOk) es = offset_.dxfOutFields(filer);
-        return es;
-    });
-}
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::audit(TevAuditInfo* info) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
-    if (es != Zkad::eOk || !ownerObject()) return es;
-    for (TevNamedCollection* list : {&stack_, &branch_, &offset_}) {
-        es = list->audit(info);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
-}
-
-void TevbImpSanitaryPipeTableDef::collectReferences(TevReferenceCollector& ids) const {
-    TevbImpDictRecord::collectReferences(ids);
-    stack_.collectReferences(ids);
-    branch_.collectReferences(ids);
-    offset_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    stack_.convertUnits(data);
-    branch_.convertUnits(data);
-    offset_.convertUnits(data);
-    return Zkad::eOk;
-}
+TEV_DEFINE_DWG_WALK(TevbImpSanitaryPipeTableDef)
 
 #define TEV_OPS_FILE "runnel45/tables/sanitarytable.ops"
 #define TEV_OPS_DB TevbDbSanitaryPipeTableDef

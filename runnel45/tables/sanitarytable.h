@@ -1,9 +1,11 @@
 #pragma once
 
+#include "runnel45/tables/tablerecord.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
 
+#include <array>
 #include <cstdint>
 
 // A row of a sanitary sizing list: a pipe size and Count values. The three lists' rows share
@@ -59,27 +61,25 @@ public:
 
 // A sanitary pipe table: the stack, branch and offset lists, kept in
 // "TEVB_SANITARYPIPETABLEDEFS". Pure data: nothing computes with it.
-class TevbImpSanitaryPipeTableDef : public TevbImpDictRecord {
+// The lists in filing order: stack, branch, offset.
+class TevbImpSanitaryPipeTableDef : public TevbRunnelTableShell<TevbImpSanitaryPipeTableDef> {
     TEV_RX_DECLARE_MEMBERS(TevbImpSanitaryPipeTableDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpSanitaryPipeTableDef();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    // The dictionary record's audit; then, attached to a database object, the stack, branch and
-    // offset lists in turn, the first failure returned and the later lists left.
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    TEV_DECLARE_DWG_WALK(TevbImpSanitaryPipeTableDef);
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override { return convertRows(data); }
 
 #define TEV_OPS_FILE "runnel45/tables/sanitarytable.ops"
 #include "tevbase/opsimp.inc"
 
 private:
+    friend class TevbRunnelTableShell<TevbImpSanitaryPipeTableDef>;
+    template <class S> static auto listsOf(S& self) {
+        return std::array{&self.stack_, &self.branch_, &self.offset_};
+    }
+
     TevNamedCollection stack_;
     TevNamedCollection branch_;
     TevNamedCollection offset_;

@@ -140,10 +140,6 @@ Zkad::ErrorStatus TevbEquivPipeLengthRecord::convertUnits(const TevScaleData& da
 // ---------------------------------------------------------------------------------------------
 // Table
 
-ZkRxObject* TevbImpSupplyPipeTableDef::create() {
-    return new TevbImpSupplyPipeTableDef;
-}
-
 TevbImpSupplyPipeTableDef::TevbImpSupplyPipeTableDef()
     : records_("TEVB_SUPPLY_PIPE_TABLE_RECORDS") {
     records_.setOwner(this);
@@ -198,57 +194,11 @@ Zkad::ErrorStatus TevbImpSupplyPipeTableDef::removeAllRecords() {
     return records_.removeAll();
 }
 
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSupplyPipeTableDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.copyFrom(src->records_);
-}
-
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpSupplyPipeTableDef::walkDwg(Self& self, Io& io) {
     return io.fields(self.records_);
 }
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
-        TevNamedCollection* collections[] = {&records_};
-        return runnelReadCollectionsDxf(filer, collections, 1);
-    });
-}
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer,
-                                             [&] { return records_.dxfOutFields(filer); });
-}
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::audit(TevAuditInfo* info) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
-    if (es != Zkad::eOk) return es;
-    return ownerObject() ? records_.audit(info) : Zkad::eOk;
-}
-
-void TevbImpSupplyPipeTableDef::collectReferences(TevReferenceCollector& ids) const {
-    TevbImpDictRecord::collectReferences(ids);
-    records_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpSupplyPipeTableDef::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    records_.convertUnits(data);
-    return Zkad::eOk;
-}
+TEV_DEFINE_DWG_WALK(TevbImpSupplyPipeTableDef)
 
 #define TEV_OPS_FILE "runnel45/tables/supplytable.ops"
 #define TEV_OPS_DB TevbDbSupplyPipeTableDef

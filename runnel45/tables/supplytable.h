@@ -1,9 +1,11 @@
 #pragma once
 
+#include "runnel45/tables/tablerecord.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,25 +55,23 @@ private:
 
 // A supply pipe table: rows of equivalent lengths in "TEVB_SUPPLY_PIPE_TABLE_RECORDS", kept in
 // "TEVB_SUPPLYPIPETABLEDEFS".
-class TevbImpSupplyPipeTableDef : public TevbImpDictRecord {
+class TevbImpSupplyPipeTableDef : public TevbRunnelTableShell<TevbImpSupplyPipeTableDef> {
     TEV_RX_DECLARE_MEMBERS(TevbImpSupplyPipeTableDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpSupplyPipeTableDef();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    TEV_DECLARE_DWG_WALK(TevbImpSupplyPipeTableDef);
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override { return convertRows(data); }
 
 #define TEV_OPS_FILE "runnel45/tables/supplytable.ops"
 #include "tevbase/opsimp.inc"
 
 private:
+    friend class TevbRunnelTableShell<TevbImpSupplyPipeTableDef>;
+    template <class S> static auto listsOf(S& self) {
+        return std::array{&self.records_};
+    }
     bool holds(const TevbEquivPipeLengthRecord* row) const;
 
     TevNamedCollection records_;

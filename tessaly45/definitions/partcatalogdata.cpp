@@ -889,6 +889,23 @@ Zkad::ErrorStatus TevbPartCatalogData::convertUnits(const TevScaleData& data) {
     return fields_.convertUnits(data);
 }
 
+TevbHeldPartData::TevbHeldPartData() : data_(std::make_unique<TevbPartCatalogData>()) {}
+
+TevbHeldPartData::~TevbHeldPartData() = default;
+
+TevbPartCatalogData* TevbHeldPartData::of(const TevImpObj* owner) const {
+    tevAdoptEmbedded(owner, data_.get());
+    return data_.get();
+}
+
+Zkad::ErrorStatus TevbHeldPartData::replace(TevImpObj* owner, TevbPartCatalogData* record) {
+    if (!owner->assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (record == data_.get()) return Zkad::eOk;
+    data_.reset(record);
+    tevAdoptEmbedded(owner, record);
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus tevbDwgInPartData(ZkDbDwgFiler* filer, std::unique_ptr<TevbPartCatalogData>& held,
                                     const TevImpObj* owner) {
     auto read = std::make_unique<TevbPartCatalogData>();

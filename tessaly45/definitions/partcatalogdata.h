@@ -212,6 +212,27 @@ private:
     TevNamedCollection fields_;
 };
 
+// The part-catalog data an object holds as an embedded record: a new empty record from the
+// start, adopted by the holding object each time it is reached through of(), so that a change
+// made through it marks the holder changed. Filing reads into held(); get() reads without adopting.
+class TevbHeldPartData {
+public:
+    TevbHeldPartData();
+    ~TevbHeldPartData();
+
+    TevbPartCatalogData* of(const TevImpObj* owner) const;
+    const TevbPartCatalogData* get() const { return data_.get(); }
+    std::unique_ptr<TevbPartCatalogData>& held() { return data_; }
+    const std::unique_ptr<TevbPartCatalogData>& held() const { return data_; }
+    // Holds record (owned from then on, adopted by owner) in place of the one held: eWasNotOpen,
+    // the record left to the caller, when owner is not open for write. A null record is the
+    // caller's to refuse where the holder needs one.
+    Zkad::ErrorStatus replace(TevImpObj* owner, TevbPartCatalogData* record);
+
+private:
+    std::unique_ptr<TevbPartCatalogData> data_;
+};
+
 // Reads a part catalog record embedded in another object's stream into held: the record held
 // is replaced only when the one read is whole; the new one is adopted by owner when one is
 // given. Answers the reader's status.

@@ -59,16 +59,9 @@ ZkRxObject* TevbImpCircuit::create() {
     return new TevbImpCircuit;
 }
 
-TevbImpCircuit::TevbImpCircuit() : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbImpCircuit::TevbImpCircuit() = default;
 
-TevbImpCircuit::~TevbImpCircuit() {
-    partData_.reset();
-}
-
-TevbPartCatalogData* TevbImpCircuit::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
+TevbImpCircuit::~TevbImpCircuit() = default;
 
 TevbPartCatalogData* TevbImpCircuit::getPartCatalogData() {
     return data();
@@ -81,11 +74,7 @@ const TevbPartCatalogData* TevbImpCircuit::partCatalogData() const {
 Zkad::ErrorStatus TevbImpCircuit::setPartCatalogData(TevbPartCatalogData* record) {
     // Every property operation reads the record unchecked: a circuit always holds one.
     if (!record) return Zkad::eNullObjectId;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (record == partData_.get()) return Zkad::eOk;
-    partData_.reset(record);
-    tevAdoptEmbedded(this, record);
-    return Zkad::eOk;
+    return partData_.replace(this, record);
 }
 
 ZkDbObjectId TevbImpCircuit::getPanelId() const {
@@ -224,7 +213,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCircuit::walkDwg(Self& 
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
+        es = tevbDwgInPartData(io.filer(), self.partData_.held(), &self);
         if (es != Zkad::eOk) return es;
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
@@ -275,7 +264,7 @@ Zkad::ErrorStatus TevbImpCircuit::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer, [&](int16_t) {
-        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_.held(), this);
         if (es != Zkad::eOk) return es;
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/layouttool.h"
 #include "zk/db/sortents.h"
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TevbPartCatalogData;
 
 // A circuit: the loads fed from one panel, kept as an anonymous entry of "TEVB_CIRCUITS".
 // Its name is its display name (circuits of different panels share names). A local circuit
@@ -61,7 +60,9 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    TevbPartCatalogData* data() const;
+    TevbPartCatalogData* data() const {
+        return partData_.of(this);
+    }
     template <class Get> Zkad::ErrorStatus getProperty(int32_t id, Get get) const;
     template <class Set> Zkad::ErrorStatus setProperty(int32_t id, Set set);
 
@@ -69,7 +70,7 @@ private:
     ZkDbObjectId systemDefId_;
     int systemType_ = 0;
     std::string firstText_;
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     std::string secondText_;
     std::string thirdText_;
     ZkDbHandle storedHandle_ = 0;

@@ -173,11 +173,6 @@ const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
     return kShapes;
 }
 
-ZkDbObjectId TevbFittingRepRows::styleIdOf(const ZkDbObject* fitting) {
-    const TevbImpFitting* imp = TevbDbFitting::cast(fitting)->getImpForRead();
-    return imp ? imp->getStyleId() : ZkDbObjectId();
-}
-
 const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists() {
     static const std::vector<TevbFittingRepresentationList> kLists{
         {"TevbDbDuctFitting",

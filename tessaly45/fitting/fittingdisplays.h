@@ -3,6 +3,7 @@
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/fitting/fittingdisp.h"
+#include "tessaly45/member/memberstyleid.h"
 
 #include <string>
 #include <vector>
@@ -44,11 +45,10 @@ struct TevbFittingRepShape {
     bool hatch;
 };
 const std::vector<TevbFittingRepShape>& tevbFittingRepShapes();
-// The table, for the representation template.
-struct TevbFittingRepRows {
+// The table, for the representation template; a fitting's style is the member's.
+struct TevbFittingRepRows : TevbMemberStyleIdReader {
     using Row = TevbFittingRepShape;
     static const std::vector<Row>& rows() { return tevbFittingRepShapes(); }
-    static ZkDbObjectId styleIdOf(const ZkDbObject* fitting);
 };
 
 // The representations each fitting class is drawn with, by class name, in the order the

@@ -165,12 +165,6 @@ const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
     return kShapes;
 }
 
-ZkDbObjectId TevbFlexRepRows::styleIdOf(const ZkDbObject* obj) {
-    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
-    return imp ? imp->getStyleId() : ZkDbObjectId();
-}
-
 const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
     static const std::vector<TevbFlexRepresentationList> kLists{
         {"TevbDbDuctFlex",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/member/memberstyleid.h"
 #include "tessaly45/flex/multisegmentdisp.h"
 
 // The display representations of flexible ducts and pipes and of duct and pipe custom fittings:
@@ -29,12 +30,11 @@ struct TevbFlexRepShape {
     bool custom;             // custom fittings
 };
 const std::vector<TevbFlexRepShape>& tevbFlexRepShapes();
-// The table, for the representation template.
-struct TevbFlexRepRows {
+// The table, for the representation template; the style of a flexible run or custom fitting
+// is the member's (also a null style).
+struct TevbFlexRepRows : TevbMemberStyleIdReader {
     using Row = TevbFlexRepShape;
     static const std::vector<Row>& rows() { return tevbFlexRepShapes(); }
-    // The style of a flexible run or custom fitting (also a null style).
-    static ZkDbObjectId styleIdOf(const ZkDbObject* member);
 };
 
 // The representations each multi-segment class is drawn with, by class name, in the order the

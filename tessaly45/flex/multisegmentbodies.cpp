@@ -65,16 +65,6 @@ TevCacheKeyValue idValue(const ZkDbObjectId& id) {
     return TevCacheKeyValue::of(static_cast<long long>(static_cast<int32_t>(id.handle())));
 }
 
-// The cell's object when it holds one built for key; otherwise null, and a cell that caches is
-// reset to key so that what is built next can be stored.
-ZkRxObject* cachedFor(TevCacheCell& cell, const TevCacheKey& key) {
-    const TevCacheCell::State state = cell.getState();
-    if (state == TevCacheCell::kNoCaching) return nullptr;
-    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
-    cell.reset(key);
-    return nullptr;
-}
-
 void storeSolid(TevCacheCell& cell, const TevbAcisBody& body) {
     std::unique_ptr<TevbAcisBody> copy(body.clone());
     if (!copy) {
@@ -409,7 +399,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSolidBody(TevbAcisBody& body, int kind
     const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
                                             TevCacheKeyValue::of(1.0),
                                             TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = cachedFor(c, key)) return takeCachedSolid(held, body);
+    if (ZkRxObject* held = c.heldFor(key)) return takeCachedSolid(held, body);
 
     // The body is the caller's: it is filled here, or left empty.
     body.deleteBody();
@@ -479,7 +469,7 @@ static Zkad::ErrorStatus offsetSolid(TevbImpMultiSegment& chain, TevbAcisBody& b
         return Zkad::eInvalidInput;
     }
     bool smooth = false;
-    ZkRxObject* held = cachedFor(c, offsetKey(chain, code, std::fabs(offset)));
+    ZkRxObject* held = c.heldFor(offsetKey(chain, code, std::fabs(offset)));
     Zkad::ErrorStatus es = Zkad::eOk;
     if (held) {
         es = takeCachedSolid(held, body);
@@ -591,7 +581,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, in
     const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
                                             TevCacheKeyValue::of(4.0),
                                             TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = cachedFor(c, key)) return takeCachedFacet(held, body);
+    if (ZkRxObject* held = c.heldFor(key)) return takeCachedFacet(held, body);
 
     body.init();
     smoothBuildFailures_ &= ~8u;
@@ -656,7 +646,7 @@ static Zkad::ErrorStatus offsetFacet(TevbImpMultiSegment& chain, Facetmodeler::B
     }
     bool smooth = false;
     Zkad::ErrorStatus es = Zkad::eOk;
-    if (ZkRxObject* held = cachedFor(c, offsetKey(chain, code, std::fabs(offset)))) {
+    if (ZkRxObject* held = c.heldFor(offsetKey(chain, code, std::fabs(offset)))) {
         es = takeCachedFacet(held, body);
         smooth = es == Zkad::eOk && chain.isSmoothPath() && !(failures & bit);
     } else {
@@ -739,8 +729,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
         const TevCacheKey solidKey =
             makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
                             TevCacheKeyValue::of(solidCode), TevCacheKeyValue::of(5.0)});
-        ZkRxObject* heldFacet = cachedFor(*facetCell, facetKey);
-        ZkRxObject* heldSolid = cachedFor(*solidCell, solidKey);
+        ZkRxObject* heldFacet = facetCell->heldFor(facetKey);
+        ZkRxObject* heldSolid = solidCell->heldFor(solidKey);
         if (heldFacet && takeCachedFacet(heldFacet, facet) == Zkad::eOk) facetMade = true;
         if (heldSolid && takeCachedSolid(heldSolid, solid) == Zkad::eOk) solidMade = true;
         if (heldFacet || heldSolid) return Zkad::eOk;

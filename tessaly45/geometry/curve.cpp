@@ -34,6 +34,9 @@ double pointTol() {
     return ZkGeContext::gTol.equalPoint();
 }
 
+const TevbArcSetters<TevbGeCurve> kArcSetters{&TevbGeCurve::setCenter, &TevbGeCurve::setRadius,
+                                              &TevbGeCurve::setAngle};
+
 ZkGeInterval intervalOf(const ZkGeCurve3d& curve) {
     ZkGeInterval interval(kTevbIntervalTolerance);
     curve.getInterval(interval);
@@ -187,41 +190,7 @@ Zkad::ErrorStatus TevbGeCurve::setPathType(int kind) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbGeCurve::setStartPoint(const ZkGePoint3d& point) {
-    return setField(path_.startPoint, point);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setDirection(const ZkGeVector3d& direction) {
-    ZkGeVector3d unit;
-    if (direction.length() < pointTol() || !zkgeUnitDirection(direction, unit))
-        return Zkad::eInvalidInput;
-    return setField(path_.direction, unit);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setLength(double length) {
-    if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;
-    return setField(path_.length, length);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setNormal(const ZkGeVector3d& normal) {
-    ZkGeVector3d unit;
-    if (normal.length() < pointTol() || !zkgeUnitDirection(normal, unit))
-        return Zkad::eInvalidInput;
-    return setField(path_.normal, unit);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setCenter(const ZkGePoint3d& center) {
-    return setField(path_.center, center);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setRadius(double radius) {
-    if (std::fabs(radius) <= pointTol() || radius < 0.0) return Zkad::eInvalidInput;
-    return setField(path_.radius, radius);
-}
-
-Zkad::ErrorStatus TevbGeCurve::setAngle(double angle) {
-    return setField(path_.angle, angle);
-}
+TEVB_DEFINE_PATH_SETTERS(TevbGeCurve, setField, setCenter, setRadius, setAngle)
 
 Zkad::ErrorStatus TevbGeCurve::setReversed(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -256,25 +225,7 @@ Zkad::ErrorStatus TevbGeCurve::clearTypeCode() {
     return Zkad::eOk;
 }
 
-std::unique_ptr<ZkGeCurve3d> TevbGeCurve::makeGeCurve() const {
-    return path_.makeCurve(isReversed());
-}
-
-ZkGePoint3d TevbGeCurve::getCurveStartPoint() const {
-    return tevbCurveStartPoint(*makeGeCurve());
-}
-
-ZkGePoint3d TevbGeCurve::getCurveEndPoint() const {
-    return tevbCurveEndPoint(*makeGeCurve());
-}
-
-ZkGePoint3d TevbGeCurve::getCurveMidPoint() const {
-    return tevbCurveMidPoint(*makeGeCurve());
-}
-
-double TevbGeCurve::getLength() const {
-    return tevbCurveLength(*makeGeCurve());
-}
+TEVB_DEFINE_PATH_CURVE_ANSWERS(TevbGeCurve)
 
 namespace {
 std::unique_ptr<TevLayoutGeometry> layoutGeometryOf(std::unique_ptr<ZkGeCurve3d> curve) {
@@ -300,28 +251,7 @@ std::unique_ptr<TevLayoutGeometry> TevbGeCurve::getLayoutGeometryAt(int32_t /*in
 
 Zkad::ErrorStatus TevbGeCurve::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,
                                                 const ZkGeVector3d& up) {
-    TevbPathFromCurve read;
-    if (!curve || !tevbReadPathCurve(*curve, up, read)) return Zkad::eInvalidInput;
-    const TevbPathData& p = read.path;
-    // The setters' own refusals are not passed on: a zero-length line keeps its old length.
-    if (p.kind == kTevbPathLine) {
-        setPathType(kTevbPathLine);
-        setReversed(false);
-        setLength(p.length);
-        setDirection(p.direction);
-        setStartPoint(p.startPoint);
-        setNormal(p.normal);
-    } else {
-        setReversed(read.reversed);
-        setRadius(p.radius);
-        setAngle(p.angle);
-        setPathType(kTevbPathArc);
-        setNormal(p.normal);
-        setCenter(p.center);
-        setDirection(p.direction);
-    }
-    curve.reset();
-    return Zkad::eOk;
+    return tevbSetPathFromCurve(*this, curve, up, kArcSetters);
 }
 
 Zkad::ErrorStatus TevbGeCurve::getBoundBlock(ZkGeBoundBlock3d& block) const {
@@ -358,13 +288,7 @@ Zkad::ErrorStatus TevbGeCurve::copyFrom(const ZkRxObject* other) {
 
 template <class Self, class Io> Zkad::ErrorStatus TevbGeCurve::walkDwg(Self& self, Io& io) {
     io.uint16As(self.path_.kind);
-    io.point3d(self.path_.startPoint);
-    io.vector3d(self.path_.direction);
-    io.real(self.path_.length);
-    io.point3d(self.path_.center);
-    io.vector3d(self.path_.normal);
-    io.real(self.path_.radius);
-    io.real(self.path_.angle);
+    tevbWalkPathGeometry(io, self.path_);
     io.uint32(self.flags_);
     return io.status();
 }
@@ -381,13 +305,7 @@ Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-        filer->writePoint3d(10, path_.startPoint);
-        filer->writeVector3d(11, path_.direction);
-        filer->writeDouble(41, path_.length);
-        filer->writePoint3d(12, path_.center);
-        filer->writeVector3d(210, path_.normal);
-        filer->writeDouble(40, path_.radius);
-        filer->writeDouble(50, path_.angle);
+        path_.dxfOutGeometry(filer);
         filer->writeUInt32(90, flags_);
         return filer->filerStatus();
     });
@@ -395,30 +313,9 @@ Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
         return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (tevbDxfInPathGeometry(*this, item, kArcSetters)) return Zkad::eOk;
             switch (item.groupCode) {
-            case 10:
-                setStartPoint(item.point);
-                break;
-            case 11:
-                setDirection(asVector(item.point));
-                break;
-            case 12:
-                setCenter(item.point);
-                break;
-            case 40:
-                setRadius(item.real);
-                break;
-            case 41:
-                setLength(item.real);
-                break;
-            case 50:
-                setAngle(item.real);
-                break;
-            case 210:
-                setNormal(asVector(item.point));
-                break;
             case 63:
                 path_.kind = static_cast<int16_t>(item.integer);
                 break;
@@ -431,6 +328,25 @@ Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eOk;
         });
     });
+}
+
+void TevbPathData::convertUnits(const TevScaleData& data) {
+    ZkGeMatrix3d scale;
+    data.scale.getMatrix(scale);
+    startPoint.transformBy(scale);
+    center.transformBy(scale);
+    length *= data.lengthFactor();
+    radius *= data.lengthFactor();
+}
+
+void TevbPathData::dxfOutGeometry(ZkDbDxfFiler* filer) const {
+    filer->writePoint3d(10, startPoint);
+    filer->writeVector3d(11, direction);
+    filer->writeDouble(41, length);
+    filer->writePoint3d(12, center);
+    filer->writeVector3d(210, normal);
+    filer->writeDouble(40, radius);
+    filer->writeDouble(50, angle);
 }
 
 bool tevbAuditPath(TevbPathData& path, TevAuditChecks& checks) {
@@ -463,12 +379,7 @@ Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    ZkGeMatrix3d scale;
-    data.scale.getMatrix(scale);
-    path_.startPoint.transformBy(scale);
-    path_.center.transformBy(scale);
-    path_.length *= data.lengthFactor();
-    path_.radius *= data.lengthFactor();
+    path_.convertUnits(data);
     return Zkad::eOk;
 }
 

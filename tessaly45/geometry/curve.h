@@ -2,6 +2,7 @@
 
 #include "tevbase/classrecord.h"
 #include "tevbase/layouttool.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/ge/vector.h"
 
 #include <cstdint>
@@ -51,7 +52,25 @@ struct TevbPathData {
     // `centred` or with its corner on it otherwise.
     ZkGeBoundBlock3d arcBox(bool reversed) const;
     ZkGeBoundBlock3d lineBox(double lineLength, bool centred) const;
+    // Converts the path's units: its points by the scale, its length and radius by the length
+    // factor.
+    void convertUnits(const TevScaleData& data);
+    // The path's geometry in its holders' DXF groups, kind apart: start 10, direction 11,
+    // length 41, centre 12, normal 210, radius 40, angle 50.
+    void dxfOutGeometry(ZkDbDxfFiler* filer) const;
 };
+
+// The path's geometry as its holders' DWG walks file it, kind apart: start, direction, length,
+// centre, normal, radius, angle.
+template <class Io, class Path> void tevbWalkPathGeometry(Io& io, Path& path) {
+    io.point3d(path.startPoint);
+    io.vector3d(path.direction);
+    io.real(path.length);
+    io.point3d(path.center);
+    io.vector3d(path.normal);
+    io.real(path.radius);
+    io.real(path.angle);
+}
 
 // The audit of a stored path: each point, vector or number that is not finite is reported and,
 // when fixing, set to its default (a new path's). Answers whether anything was repaired.
@@ -66,6 +85,133 @@ struct TevbPathFromCurve {
 // normal is the negated up vector is reversed in place first (its normal then is the up
 // vector) and `reversed` is set. False for any other curve, which is left as it was.
 bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromCurve& out);
+
+// The setters of an arc path, whose names differ between the path's two holders (the path
+// curve's setCenter, the swept path's setArcCenter).
+template <class Owner> struct TevbArcSetters {
+    Zkad::ErrorStatus (Owner::*center)(const ZkGePoint3d&);
+    Zkad::ErrorStatus (Owner::*radius)(double);
+    Zkad::ErrorStatus (Owner::*angle)(double);
+};
+
+// Applies a DXF group of the path's geometry (TevbPathData::dxfOutGeometry's groups) through the
+// owner's setters; false for any other group.
+template <class Owner>
+bool tevbDxfInPathGeometry(Owner& owner, const ZkDbDxfItem& item,
+                           const TevbArcSetters<Owner>& arc) {
+    switch (item.groupCode) {
+    case 10:
+        owner.setStartPoint(item.point);
+        return true;
+    case 11:
+        owner.setDirection(item.point.asVector());
+        return true;
+    case 41:
+        owner.setLength(item.real);
+        return true;
+    case 12:
+        (owner.*arc.center)(item.point);
+        return true;
+    case 210:
+        owner.setNormal(item.point.asVector());
+        return true;
+    case 40:
+        (owner.*arc.radius)(item.real);
+        return true;
+    case 50:
+        (owner.*arc.angle)(item.real);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Sets an owner's path (the path curve's, the swept path's) from a line segment or a circular arc
+// and an up vector through the owner's setters: a line's kind, no reversal, length, direction,
+// start and normal; an arc's reversal, radius, angle, kind, normal, centre and direction. The
+// setters' own refusals are not passed on: a zero-length line keeps its old length. The owner
+// takes the curve (curve becomes null); 3 for any other curve, which the caller keeps.
+template <class Owner>
+Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d>& curve,
+                                       const ZkGeVector3d& up, const TevbArcSetters<Owner>& arc) {
+    TevbPathFromCurve read;
+    if (!curve || !tevbReadPathCurve(*curve, up, read)) return Zkad::eInvalidInput;
+    const TevbPathData& p = read.path;
+    if (p.kind == kTevbPathLine) {
+        owner.setPathType(kTevbPathLine);
+        owner.setReversed(false);
+        owner.setLength(p.length);
+        owner.setDirection(p.direction);
+        owner.setStartPoint(p.startPoint);
+        owner.setNormal(p.normal);
+    } else {
+        owner.setReversed(read.reversed);
+        (owner.*arc.radius)(p.radius);
+        (owner.*arc.angle)(p.angle);
+        owner.setPathType(kTevbPathArc);
+        owner.setNormal(p.normal);
+        (owner.*arc.center)(p.center);
+        owner.setDirection(p.direction);
+    }
+    curve.reset();
+    return Zkad::eOk;
+}
+
+// Defines a path holder's setters of its path (path_) over the holder's own store: STORE(field,
+// value) stores a checked value the holder's way and answers as setField does; CENTER, RADIUS
+// and ANGLE name the arc's setters. A direction or normal shorter than the point tolerance
+// (pointTol()) or without a direction (zkgeUnitDirection; a unit one is kept bit for bit), a
+// length at most the point tolerance in size and a radius at most that or negative are refused
+// (3).
+#define TEVB_DEFINE_PATH_SETTERS(CLASS, STORE, CENTER, RADIUS, ANGLE)                              \
+    Zkad::ErrorStatus CLASS::setStartPoint(const ZkGePoint3d& point) {                             \
+        return STORE(path_.startPoint, point);                                                     \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::setDirection(const ZkGeVector3d& direction) {                         \
+        ZkGeVector3d unit;                                                                         \
+        if (direction.length() < pointTol() || !zkgeUnitDirection(direction, unit))                \
+            return Zkad::eInvalidInput;                                                            \
+        return STORE(path_.direction, unit);                                                       \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::setLength(double length) {                                            \
+        if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;                           \
+        return STORE(path_.length, length);                                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::setNormal(const ZkGeVector3d& normal) {                               \
+        ZkGeVector3d unit;                                                                         \
+        if (normal.length() < pointTol() || !zkgeUnitDirection(normal, unit))                      \
+            return Zkad::eInvalidInput;                                                            \
+        return STORE(path_.normal, unit);                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::CENTER(const ZkGePoint3d& center) {                                   \
+        return STORE(path_.center, center);                                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::RADIUS(double radius) {                                               \
+        if (std::fabs(radius) <= pointTol() || radius < 0.0) return Zkad::eInvalidInput;           \
+        return STORE(path_.radius, radius);                                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::ANGLE(double angle) {                                                 \
+        return STORE(path_.angle, angle);                                                          \
+    }
+
+// Defines the host-curve answers of a class that stores one path (path_) and answers
+// isReversed(): the made curve, its start, end and middle points and its length.
+#define TEVB_DEFINE_PATH_CURVE_ANSWERS(CLASS)                                                      \
+    std::unique_ptr<ZkGeCurve3d> CLASS::makeGeCurve() const {                                      \
+        return path_.makeCurve(isReversed());                                                      \
+    }                                                                                              \
+    ZkGePoint3d CLASS::getCurveStartPoint() const {                                                \
+        return tevbCurveStartPoint(*makeGeCurve());                                                \
+    }                                                                                              \
+    ZkGePoint3d CLASS::getCurveEndPoint() const {                                                  \
+        return tevbCurveEndPoint(*makeGeCurve());                                                  \
+    }                                                                                              \
+    ZkGePoint3d CLASS::getCurveMidPoint() const {                                                  \
+        return tevbCurveMidPoint(*makeGeCurve());                                                  \
+    }                                                                                              \
+    double CLASS::getLength() const {                                                              \
+        return tevbCurveLength(*makeGeCurve());                                                    \
+    }
 
 // Points and lengths of a made path curve.
 ZkGePoint3d tevbCurveStartPoint(const ZkGeCurve3d& curve);

@@ -133,42 +133,13 @@ Zkad::ErrorStatus TevbGeCurveSweep::setPathType(int kind) {
     return setField(path_.kind, kind);
 }
 
-Zkad::ErrorStatus TevbGeCurveSweep::setStartPoint(const ZkGePoint3d& point) {
-    return setAndRefresh(path_.startPoint, point);
-}
+namespace {
+const TevbArcSetters<TevbGeCurveSweep> kArcSetters{&TevbGeCurveSweep::setArcCenter,
+                                                   &TevbGeCurveSweep::setArcRadius,
+                                                   &TevbGeCurveSweep::setArcAngle};
+} // namespace
 
-// A direction of no length, or an infinite or NaN one, is refused.
-Zkad::ErrorStatus TevbGeCurveSweep::setUnitVector(ZkGeVector3d& field, const ZkGeVector3d& value) {
-    ZkGeVector3d unit;
-    if (value.length() < pointTol() || !zkgeUnitDirection(value, unit)) return Zkad::eInvalidInput;
-    return setAndRefresh(field, unit);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setDirection(const ZkGeVector3d& direction) {
-    return setUnitVector(path_.direction, direction);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setLength(double length) {
-    if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;
-    return setAndRefresh(path_.length, length);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setNormal(const ZkGeVector3d& normal) {
-    return setUnitVector(path_.normal, normal);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setArcCenter(const ZkGePoint3d& center) {
-    return setAndRefresh(path_.center, center);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setArcRadius(double radius) {
-    if (std::fabs(radius) <= pointTol() || radius < 0.0) return Zkad::eInvalidInput;
-    return setAndRefresh(path_.radius, radius);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::setArcAngle(double angle) {
-    return setAndRefresh(path_.angle, angle);
-}
+TEVB_DEFINE_PATH_SETTERS(TevbGeCurveSweep, setAndRefresh, setArcCenter, setArcRadius, setArcAngle)
 
 Zkad::ErrorStatus TevbGeCurveSweep::setReversed(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -179,50 +150,12 @@ Zkad::ErrorStatus TevbGeCurveSweep::setReversed(bool on) {
 
 Zkad::ErrorStatus TevbGeCurveSweep::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,
                                                      const ZkGeVector3d& up) {
-    TevbPathFromCurve read;
-    if (!curve || !tevbReadPathCurve(*curve, up, read)) return Zkad::eInvalidInput;
-    const TevbPathData& p = read.path;
-    // The setters' own refusals are not passed on: a zero-length line keeps its old length.
-    if (p.kind == kTevbPathLine) {
-        setPathType(kTevbPathLine);
-        setReversed(false);
-        setLength(p.length);
-        setDirection(p.direction);
-        setStartPoint(p.startPoint);
-        setNormal(p.normal);
-    } else {
-        setReversed(read.reversed);
-        setArcRadius(p.radius);
-        setArcAngle(p.angle);
-        setPathType(kTevbPathArc);
-        setNormal(p.normal);
-        setArcCenter(p.center);
-        setDirection(p.direction);
-    }
-    curve.reset();
-    update();
-    return Zkad::eOk;
+    const Zkad::ErrorStatus es = tevbSetPathFromCurve(*this, curve, up, kArcSetters);
+    if (es == Zkad::eOk) update();
+    return es;
 }
 
-std::unique_ptr<ZkGeCurve3d> TevbGeCurveSweep::makeGeCurve() const {
-    return path_.makeCurve(isReversed());
-}
-
-ZkGePoint3d TevbGeCurveSweep::getCurveStartPoint() const {
-    return tevbCurveStartPoint(*makeGeCurve());
-}
-
-ZkGePoint3d TevbGeCurveSweep::getCurveEndPoint() const {
-    return tevbCurveEndPoint(*makeGeCurve());
-}
-
-ZkGePoint3d TevbGeCurveSweep::getCurveMidPoint() const {
-    return tevbCurveMidPoint(*makeGeCurve());
-}
-
-double TevbGeCurveSweep::getLength() const {
-    return tevbCurveLength(*makeGeCurve());
-}
+TEVB_DEFINE_PATH_CURVE_ANSWERS(TevbGeCurveSweep)
 
 // --- Profiles ----------------------------------------------------------------------------------
 
@@ -744,13 +677,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbGeCurveSweep::walkDwg(Self
     io.vector2d(self.endOffset_);
     io.uint16As(self.startJust_);
     io.uint16As(self.endJust_);
-    io.point3d(self.path_.startPoint);
-    io.vector3d(self.path_.direction);
-    io.real(self.path_.length);
-    io.point3d(self.path_.center);
-    io.vector3d(self.path_.normal);
-    io.real(self.path_.radius);
-    io.real(self.path_.angle);
+    tevbWalkPathGeometry(io, self.path_);
     io.vector3d(self.startCutNormal_);
     io.vector3d(self.endCutNormal_);
     io.real(self.startCutOffset_);
@@ -788,13 +715,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfOutFields(ZkDbDxfFiler* filer) const {
         filer->writeVector2d(14, endOffset_);
         filer->writeInt16(65, static_cast<int16_t>(startJust_));
         filer->writeInt16(66, static_cast<int16_t>(endJust_));
-        filer->writePoint3d(10, path_.startPoint);
-        filer->writeVector3d(11, path_.direction);
-        filer->writeDouble(41, path_.length);
-        filer->writePoint3d(12, path_.center);
-        filer->writeVector3d(210, path_.normal);
-        filer->writeDouble(40, path_.radius);
-        filer->writeDouble(50, path_.angle);
+        path_.dxfOutGeometry(filer);
         filer->writeVector3d(15, startCutNormal_);
         filer->writeVector3d(16, endCutNormal_);
         filer->writeDouble(46, startCutOffset_);
@@ -818,17 +739,9 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
         tevAdoptEmbedded(this, endProfile_.get());
         auto vector2d = [](const ZkGePoint3d& p) { return ZkGeVector2d(p.x, p.y); };
         return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (tevbDxfInPathGeometry(*this, item, kArcSetters)) return Zkad::eOk;
             const ZkGeVector3d v = item.point.asVector();
             switch (item.groupCode) {
-            case 10:
-                setStartPoint(item.point);
-                break;
-            case 11:
-                setDirection(v);
-                break;
-            case 12:
-                setArcCenter(item.point);
-                break;
             case 13:
                 setStartOffset(vector2d(item.point));
                 break;
@@ -840,12 +753,6 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
                 break;
             case 16:
                 setEndCutNormal(v);
-                break;
-            case 40:
-                setArcRadius(item.real);
-                break;
-            case 41:
-                setLength(item.real);
                 break;
             case 42:
                 setStartRotation(item.real);
@@ -865,9 +772,6 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
             case 47:
                 setEndCutOffset(item.real);
                 break;
-            case 50:
-                setArcAngle(item.real);
-                break;
             case 63:
                 setPathType(static_cast<int16_t>(item.integer));
                 break;
@@ -879,9 +783,6 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
                 break;
             case 90:
                 flags_ = static_cast<uint32_t>(item.integer);
-                break;
-            case 210:
-                setNormal(v);
                 break;
             case 211:
                 setStartFaceNormal(v);
@@ -949,12 +850,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::convertUnits(const TevScaleData& data) {
     endJustSize_ *= factor;
     startOffset_ *= factor;
     endOffset_ *= factor;
-    ZkGeMatrix3d scale;
-    data.scale.getMatrix(scale);
-    path_.startPoint.transformBy(scale);
-    path_.center.transformBy(scale);
-    path_.length *= factor;
-    path_.radius *= factor;
+    path_.convertUnits(data);
     update();
     return Zkad::eOk;
 }

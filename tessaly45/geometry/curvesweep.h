@@ -262,7 +262,6 @@ private:
     }
     // Marks, stores and refreshes when the value differs.
     template <class T> Zkad::ErrorStatus setAndRefresh(T& field, const T& value);
-    Zkad::ErrorStatus setUnitVector(ZkGeVector3d& field, const ZkGeVector3d& value);
     Zkad::ErrorStatus setFaceNormal(ZkGeVector3d& field, const ZkGeVector3d& value);
     Zkad::ErrorStatus takeProfile(std::unique_ptr<TevProfile>& slot,
                                   std::unique_ptr<TevProfile> profile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/member/memberstyleid.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
@@ -127,11 +128,4 @@ public:
     // The operations of the member's table (member.ops).
 #define TEV_OPS_FILE "tessaly45/member/member.ops"
 #include "tevbase/opsdb.inc"
-};
-
-// The style id of a building-service member (TevbDbBuildingServiceMember::getStyleId); the null
-// id for any other object. The component descriptions read their objects' styles with it.
-ZkDbObjectId tevbMemberStyleId(const ZkDbObject* obj);
-struct TevbMemberStyleIdReader {
-    static ZkDbObjectId styleIdOf(const ZkDbObject* obj) { return tevbMemberStyleId(obj); }
 };

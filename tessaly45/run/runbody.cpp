@@ -14,6 +14,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/family/endgap.h"
+#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevbase/curvetools.h"
@@ -36,33 +37,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// An id opened for read as a fitting definition, closed when this goes; empty when the id does
-// not open as one.
-class OpenFittingDef {
-public:
-    explicit OpenFittingDef(const ZkDbObjectId& id) {
-        if (id.isNull()) return;
-        ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
-        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
-        if (cls && obj->isKindOf(cls)) {
-            obj_ = obj;
-            return;
-        }
-        obj->close();
-    }
-    ~OpenFittingDef() {
-        if (obj_) obj_->close();
-    }
-    OpenFittingDef(const OpenFittingDef&) = delete;
-    OpenFittingDef& operator=(const OpenFittingDef&) = delete;
-    ZkDbObject* get() const { return obj_; }
-    explicit operator bool() const { return obj_ != nullptr; }
-
-private:
-    ZkDbObject* obj_ = nullptr;
-};
-
 TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double second, double code,
                     const double* offset) {
     TevCacheKey key;
@@ -71,16 +45,6 @@ TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double seco
     if (offset) key.values.push_back(TevCacheKeyValue::of(*offset));
     key.ownerClass = owner.isA();
     return key;
-}
-
-// The cell's object when it holds one built for key. Otherwise null, and a cell that caches
-// is reset to key so that what is built next can be stored.
-ZkRxObject* cachedFor(TevCacheCell& cell, const TevCacheKey& key) {
-    const TevCacheCell::State state = cell.getState();
-    if (state == TevCacheCell::kNoCaching) return nullptr;
-    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
-    cell.reset(key);
-    return nullptr;
 }
 
 // The index of an end part's cell among its three: plain, insulation, lining.
@@ -202,7 +166,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     TevCacheCell& c = cell(index);
     const TevCacheKey key = cellKey(*this, definition->objectId(), 1.0, kPartCodes[index], &offset);
     Facetmodeler::Body part;
-    auto* stored = TevStorageFacetBody::cast(cachedFor(c, key));
+    auto* stored = TevStorageFacetBody::cast(c.heldFor(key));
     if (stored && stored->body()) {
         part = *stored->body();
     } else {
@@ -226,7 +190,7 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
     const bool own = kind == kTevbRunBodyOwn;
     TevCacheCell* ownCell = own && tevbIsZero(offset) ? &cell(kTevbRunOwnFacetCell) : nullptr;
     if (ownCell) {
-        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnFacetCode));
+        ZkRxObject* held = ownCell->heldFor(ownBodyKey(*this, kOwnFacetCode));
         if (held) {
             auto* stored = TevStorageFacetBody::cast(held);
             if (!stored || !stored->body()) return Zkad::eInvalidInput;
@@ -242,7 +206,7 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
         double lengths[2] = {0.0, 0.0};
         for (const bool atEnd : {false, true}) {
             const ZkDbObjectId& id = atEnd ? endDef_ : startDef_;
-            OpenFittingDef def(id);
+            TevbOpenFittingDef def(id);
             if (!def) continue;
             if (own) {
                 lengths[atEnd] = fittingLength(id, atEnd ? 2 : 1);
@@ -373,7 +337,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
     TevCacheCell& c = cell(index);
     const TevCacheKey key = cellKey(*this, definition->objectId(), 2.0, kPartCodes[index], &offset);
     auto part = std::make_unique<TevbAcisBody>();
-    auto* stored = TevbStorageAcisBody::cast(cachedFor(c, key));
+    auto* stored = TevbStorageAcisBody::cast(c.heldFor(key));
     if (stored && stored->body()) {
         es = part->copyFrom(stored->body());
         if (es != Zkad::eOk) return es;
@@ -472,7 +436,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
     TevCacheCell* ownCell =
         own && tevbIsZero(offset) && !lines ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
-        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
+        ZkRxObject* held = ownCell->heldFor(ownBodyKey(*this, kOwnSolidCode));
         if (held) {
             auto* stored = TevbStorageAcisBody::cast(held);
             if (!stored || !stored->body()) return Zkad::eInvalidInput;
@@ -509,7 +473,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
         const ZkDbObjectId& id =
             atEnd ? (alternative ? endAltDef_ : endDef_) : (alternative ? startAltDef_ : startDef_);
-        OpenFittingDef def(id);
+        TevbOpenFittingDef def(id);
         if (!def || own) continue;
         double length = 0.0;
         // With haloed lines the part goes into a piece of its own, whose outline is the cap.

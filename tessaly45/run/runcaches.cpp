@@ -21,6 +21,7 @@
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/profile.h"
@@ -103,19 +104,9 @@ TevCacheKey graphicsKey(const TevbImpSegment& run, double offset, long long code
     return key;
 }
 
-// The cell's object when it holds one built for key; otherwise null, and a cell that caches is
-// reset to key.
-ZkRxObject* heldFor(TevCacheCell& cell, const TevCacheKey& key) {
-    const TevCacheCell::State state = cell.getState();
-    if (state == TevCacheCell::kNoCaching) return nullptr;
-    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
-    cell.reset(key);
-    return nullptr;
-}
-
 // The lines a cell holds for key, when it holds any.
 TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
-    auto* storage = TevbStorageHaloedLines::cast(heldFor(cell, key));
+    auto* storage = TevbStorageHaloedLines::cast(cell.heldFor(key));
     TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
     return lines && lines->lineCount() > 0 ? lines : nullptr;
 }
@@ -138,32 +129,6 @@ bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidde
     }
     return drawn;
 }
-
-// An id opened for read as a fitting definition, closed when this goes; empty when the id does
-// not open as one.
-class OpenFittingDef {
-public:
-    explicit OpenFittingDef(const ZkDbObjectId& id) {
-        if (id.isNull()) return;
-        ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
-        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
-        if (cls && obj->isKindOf(cls)) {
-            obj_ = obj;
-            return;
-        }
-        obj->close();
-    }
-    ~OpenFittingDef() {
-        if (obj_) obj_->close();
-    }
-    OpenFittingDef(const OpenFittingDef&) = delete;
-    OpenFittingDef& operator=(const OpenFittingDef&) = delete;
-    ZkDbObject* get() const { return obj_; }
-
-private:
-    ZkDbObject* obj_ = nullptr;
-};
 
 } // namespace
 
@@ -325,7 +290,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
             const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
             const ZkDbObjectId& id = atEnd ? (alternative ? endAltDef_ : endDef_)
                                            : (alternative ? startAltDef_ : startDef_);
-            OpenFittingDef def(id);
+            TevbOpenFittingDef def(id);
             if (!def.get()) continue;
             auto part = std::make_unique<TevbAcisBody>();
             if (tevbRunEndPartSolid(def.get(), offset, *part) != Zkad::eOk || !part->isSolid())

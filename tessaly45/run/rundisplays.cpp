@@ -134,11 +134,6 @@ const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;
 }
 
-ZkDbObjectId TevbRunRepRows::styleIdOf(const ZkDbObject* run) {
-    const TevbImpSegment* imp = TevbDbSegment::cast(run)->getImpForRead();
-    return imp ? imp->getStyleId() : ZkDbObjectId();
-}
-
 const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists() {
     static const std::vector<TevbRunRepresentationList> kLists{
         {"TevbDbDuct",

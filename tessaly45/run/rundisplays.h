@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/member/memberstyleid.h"
 #include "tessaly45/run/segmentdisp.h"
 
 #include <memory>
@@ -39,11 +40,10 @@ struct TevbRunRepShape {
     bool pipe;                // the pipe's haloed-line rules
 };
 const std::vector<TevbRunRepShape>& tevbRunRepShapes();
-// The table, for the representation template.
-struct TevbRunRepRows {
+// The table, for the representation template; a run's style is the member's.
+struct TevbRunRepRows : TevbMemberStyleIdReader {
     using Row = TevbRunRepShape;
     static const std::vector<Row>& rows() { return tevbRunRepShapes(); }
-    static ZkDbObjectId styleIdOf(const ZkDbObject* run);
 };
 
 // The representations each run class is drawn with, by class name, in the order the display

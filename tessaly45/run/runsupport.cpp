@@ -6,6 +6,8 @@
 #include "tevbase/profile.h"
 #include "tevbase/units.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/object.h"
+#include "zk/rx/dictionary.h"
 #include "zk/rx/object.h"
 
 #include <memory>
@@ -44,4 +46,20 @@ Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, Z
     if (es != Zkad::eOk) return Zkad::eInvalidInput;
     es = tevbAddProfileDef(id, name, &shape, db, rectangular ? 0 : 1, rectangular ? 2.0 * s : s, s);
     return es == Zkad::eOk ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+TevbOpenFittingDef::TevbOpenFittingDef(const ZkDbObjectId& id) {
+    if (id.isNull()) return;
+    ZkDbObject* obj = nullptr;
+    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
+    auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
+    if (cls && obj->isKindOf(cls)) {
+        obj_ = obj;
+        return;
+    }
+    obj->close();
+}
+
+TevbOpenFittingDef::~TevbOpenFittingDef() {
+    if (obj_) obj_->close();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class ZkDbDatabase;
+class ZkDbObject;
 class ZkRxObject;
 
 // Texts of the run family by string id, from the module's table.
@@ -49,3 +50,18 @@ bool tevbIsKindOfNamed(const ZkRxObject* obj, const char* className);
 // no definition of that name is there. 0 with its id; 3 (and the null id) when the drawing or
 // its dictionary is unusable or the add is refused.
 Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, ZkDbObjectId& id);
+
+// An id opened for read as a fitting definition (the class found by its name: the run family
+// sits below the fittings), closed when this goes; empty when the id does not open as one.
+class TevbOpenFittingDef {
+public:
+    explicit TevbOpenFittingDef(const ZkDbObjectId& id);
+    ~TevbOpenFittingDef();
+    TevbOpenFittingDef(const TevbOpenFittingDef&) = delete;
+    TevbOpenFittingDef& operator=(const TevbOpenFittingDef&) = delete;
+    ZkDbObject* get() const { return obj_; }
+    explicit operator bool() const { return obj_ != nullptr; }
+
+private:
+    ZkDbObject* obj_ = nullptr;
+};

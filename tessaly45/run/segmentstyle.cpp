@@ -23,16 +23,9 @@ ZkRxObject* TevbImpSegmentStyle::create() {
     return new TevbImpSegmentStyle;
 }
 
-TevbImpSegmentStyle::TevbImpSegmentStyle() : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbImpSegmentStyle::TevbImpSegmentStyle() = default;
 
-TevbImpSegmentStyle::~TevbImpSegmentStyle() {
-    partData_.reset();
-}
-
-TevbPartCatalogData* TevbImpSegmentStyle::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
+TevbImpSegmentStyle::~TevbImpSegmentStyle() = default;
 
 const TevbPartCatalogData* TevbImpSegmentStyle::partCatalogData() const {
     return data();
@@ -67,11 +60,7 @@ TevbPartCatalogData* TevbImpSegmentStyle::getPartCatalogData() {
 Zkad::ErrorStatus TevbImpSegmentStyle::setPartCatalogData(TevbPartCatalogData* record) {
     // The style's other operations read the record unchecked: a null one is refused.
     if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (record == partData_.get()) return Zkad::eOk;
-    partData_.reset(record);
-    tevAdoptEmbedded(this, record);
-    return Zkad::eOk;
+    return partData_.replace(this, record);
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::copyFrom(const ZkRxObject* other) {
@@ -89,7 +78,7 @@ Zkad::ErrorStatus TevbImpSegmentStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpSegmentStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_.held(), &self);
     if (es != Zkad::eOk) return es;
     io.uint16(self.styleCode_);
     io.hardPointer(self.profileDefId_);
@@ -116,7 +105,7 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
     return tevbDxfInStyle(
-        this, partData_, filer,
+        this, partData_.held(), filer,
         [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/layouttool.h"
 
 #include <cstdint>
 #include <memory>
-
-class TevbPartCatalogData;
 
 // The implementation of every straight-run style: the catalog part data (always held), a
 // 16-bit style code (filed and offered, not interpreted here), the profile definition that
@@ -61,9 +60,9 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
-    TevbPartCatalogData* data() const;
+    TevbPartCatalogData* data() const { return partData_.of(this); }
 
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     uint16_t styleCode_ = 0;
     ZkDbObjectId profileDefId_;
     double rotation_ = 0.0;

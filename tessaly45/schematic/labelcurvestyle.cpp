@@ -125,7 +125,8 @@ ZkRxObject* TevbImpLabelCurveStyle::create() {
     return new TevbImpLabelCurveStyle;
 }
 
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(std::string& field, const std::string& value) {
+template <class T>
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setShownField(T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
@@ -133,81 +134,40 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(std::string& field, const std:
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setDoubleField(double& field, double value) {
-    if (tevSameValue(field, value)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    field = value;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
-ZkDbObjectId TevbImpLabelCurveStyle::getBlockId() const {
-    return blockId_;
-}
-
+// The label block is a block or a part definition, the text style a text style; the null id
+// clears either.
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setBlockId(const ZkDbObjectId& id) {
-    if (id == blockId_) return Zkad::eOk;
-    if (!id.isNull() && !isBlockOrPartDef(id)) return Zkad::eNotABodyWrapper;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    blockId_ = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
-std::string TevbImpLabelCurveStyle::getText() const {
-    return text_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(const std::string& value) {
-    return setText(text_, value);
-}
-std::string TevbImpLabelCurveStyle::getPrefix() const {
-    return prefix_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setPrefix(const std::string& value) {
-    return setText(prefix_, value);
-}
-std::string TevbImpLabelCurveStyle::getSizeSeparator() const {
-    return separator_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setSizeSeparator(const std::string& value) {
-    return setText(separator_, value);
-}
-std::string TevbImpLabelCurveStyle::getSuffix() const {
-    return suffix_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setSuffix(const std::string& value) {
-    return setText(suffix_, value);
-}
-std::string TevbImpLabelCurveStyle::getDiameterMark() const {
-    return diameterMark_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setDiameterMark(const std::string& value) {
-    return setText(diameterMark_, value);
-}
-double TevbImpLabelCurveStyle::getMargin() const {
-    return margin_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setMargin(const double& margin) {
-    return setDoubleField(margin_, margin);
-}
-double TevbImpLabelCurveStyle::getOffset() const {
-    return offset_;
-}
-Zkad::ErrorStatus TevbImpLabelCurveStyle::setOffset(double offset) {
-    return setDoubleField(offset_, offset);
-}
-ZkDbObjectId TevbImpLabelCurveStyle::getTextStyleId() const {
-    return textStyleId_;
+    if (id != blockId_ && !id.isNull() && !isBlockOrPartDef(id)) return Zkad::eNotABodyWrapper;
+    return setShownField(blockId_, id);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setTextStyleId(const ZkDbObjectId& id) {
-    if (id == textStyleId_) return Zkad::eOk;
-    if (!id.isNull() && !isTextStyle(id)) return Zkad::eNotABodyWrapper;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    textStyleId_ = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    if (id != textStyleId_ && !id.isNull() && !isTextStyle(id)) return Zkad::eNotABodyWrapper;
+    return setShownField(textStyleId_, id);
 }
+
+#define TEVB_LABEL_STYLE_GET(TYPE, GET, FIELD)                                                     \
+    TYPE TevbImpLabelCurveStyle::GET() const {                                                     \
+        return FIELD;                                                                              \
+    }
+#define TEVB_LABEL_STYLE_FIELD(TYPE, GET, SET, PARAM, FIELD)                                       \
+    TEVB_LABEL_STYLE_GET(TYPE, GET, FIELD)                                                         \
+    Zkad::ErrorStatus TevbImpLabelCurveStyle::SET(PARAM value) {                                   \
+        return setShownField(FIELD, value);                                                        \
+    }
+TEVB_LABEL_STYLE_GET(ZkDbObjectId, getBlockId, blockId_)
+TEVB_LABEL_STYLE_GET(ZkDbObjectId, getTextStyleId, textStyleId_)
+TEVB_LABEL_STYLE_FIELD(std::string, getText, setText, const std::string&, text_)
+TEVB_LABEL_STYLE_FIELD(std::string, getPrefix, setPrefix, const std::string&, prefix_)
+TEVB_LABEL_STYLE_FIELD(std::string, getSizeSeparator, setSizeSeparator, const std::string&,
+                       separator_)
+TEVB_LABEL_STYLE_FIELD(std::string, getSuffix, setSuffix, const std::string&, suffix_)
+TEVB_LABEL_STYLE_FIELD(std::string, getDiameterMark, setDiameterMark, const std::string&,
+                       diameterMark_)
+TEVB_LABEL_STYLE_FIELD(double, getMargin, setMargin, const double&, margin_)
+TEVB_LABEL_STYLE_FIELD(double, getOffset, setOffset, double, offset_)
+#undef TEVB_LABEL_STYLE_FIELD
+#undef TEVB_LABEL_STYLE_GET
 
 uint32_t TevbImpLabelCurveStyle::getFlags() const {
     return flags_;
@@ -332,15 +292,15 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfInFields(ZkDbDxfFiler* filer) {
             flags_ = static_cast<uint32_t>(item.integer);
             return Zkad::eOk;
         case 300:
-            return setText(text_, item.text);
+            return setShownField(text_, item.text);
         case 301:
-            return setText(prefix_, item.text);
+            return setShownField(prefix_, item.text);
         case 302:
-            return setText(separator_, item.text);
+            return setShownField(separator_, item.text);
         case 303:
-            return setText(suffix_, item.text);
+            return setShownField(suffix_, item.text);
         case 304:
-            return setText(diameterMark_, item.text);
+            return setShownField(diameterMark_, item.text);
         case 341:
             blockId_ = item.id;
             return Zkad::eOk;
@@ -421,8 +381,8 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::convertUnits(const TevScaleData& data)
     if (es != Zkad::eOk) return es;
     if (!data.hasScale) return Zkad::eOk;
     const double f = data.lengthFactor();
-    setDoubleField(margin_, margin_ * f);
-    setDoubleField(offset_, offset_ * f);
+    setShownField(margin_, margin_ * f);
+    setShownField(offset_, offset_ * f);
     return Zkad::eOk;
 }
 
@@ -435,8 +395,11 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getClassID(TevClassId& id) const {
 
 namespace {
 
-// The member opened for read as a building-service member.
-Zkad::ErrorStatus openMember(const ZkDbObjectId& id, Closing<TevbDbBuildingServiceMember>& out) {
+// The member a text is made for, opened for read as a building-service member; eInvalidInput,
+// nothing opened, when the style does not show that text (shown false).
+Zkad::ErrorStatus openMember(const ZkDbObjectId& id, Closing<TevbDbBuildingServiceMember>& out,
+                             bool shown) {
+    if (!shown) return Zkad::eInvalidInput;
     ZkDbObject* obj = nullptr;
     Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
     if (es != Zkad::eOk) return es;
@@ -488,6 +451,38 @@ void annotationFallback(const TevbDbLabelCurveStyle& style, const TevbDbBuilding
                               : style.getPrefix() + annotation + style.getSuffix();
 }
 
+// Opens the member a text is made for (as openMember does) and hands it to body; answers the
+// opening's refusal, else eOk.
+template <class Body>
+Zkad::ErrorStatus withMember(const ZkDbObjectId& id, bool shown, Body&& body) {
+    Closing<TevbDbBuildingServiceMember> m;
+    const Zkad::ErrorStatus es = openMember(id, m, shown);
+    if (es != Zkad::eOk) return es;
+    body(*m.object);
+    return Zkad::eOk;
+}
+
+// The text of the member's style that get() reads from its record; empty when the style does
+// not open.
+template <class Get> std::string styleText(const TevbDbBuildingServiceMember& m, Get&& get) {
+    std::string t;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, m.getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        t = get(*record);
+        record->close();
+    }
+    return t;
+}
+
+// The system and profile of the member's connector nearest to point; false when it has none.
+bool nearestConnector(const TevbDbBuildingServiceMember& m, const ZkGePoint3d& point,
+                      ZkDbObjectId& systemId, ZkDbObjectId& profileId) {
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkGeVector3d direction;
+    return m.getNearestConnector(point, at, index, systemId, profileId, direction) == Zkad::eOk;
+}
+
 // The abbreviation of a system definition, else its name, else the default text.
 void systemText(const ZkDbObjectId& systemId, std::string& text) {
     std::string t;
@@ -505,127 +500,91 @@ void systemText(const ZkDbObjectId& systemId, std::string& text) {
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getSizeText(const ZkDbObjectId& member,
                                                      const ZkGeVector3d& viewDirection,
                                                      std::string& text) const {
-    if (!isFlagBit0()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    ZkGeMatrix3d cs;
-    m->getEcs(cs);
-    ZkDbObjectId profileId;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        if (record->getProfileId(profileId) == Zkad::eInvalidInput)
-            record->getStartProfileId(1, profileId);
-        record->close();
-    }
-    if (!profileId.isNull()) profileSizeText(*this, profileId, cs, viewDirection, text);
-    annotationFallback(*this, *m.object, text);
-    return Zkad::eOk;
+    return withMember(member, isFlagBit0(), [&](TevbDbBuildingServiceMember& m) {
+        ZkGeMatrix3d cs;
+        m.getEcs(cs);
+        ZkDbObjectId profileId;
+        TevbDbDictRecord* record = nullptr;
+        if (TevbDbDictRecord::openAndCast(record, m.getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+            if (record->getProfileId(profileId) == Zkad::eInvalidInput)
+                record->getStartProfileId(1, profileId);
+            record->close();
+        }
+        if (!profileId.isNull()) profileSizeText(*this, profileId, cs, viewDirection, text);
+        annotationFallback(*this, m, text);
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getSizeTextAtPoint(const ZkDbObjectId& member,
                                                             const ZkGePoint3d& point,
                                                             const ZkGeVector3d& viewDirection,
                                                             std::string& text) const {
-    if (!isFlagBit0()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    ZkGePoint3d at;
-    int32_t index = 0;
-    ZkDbObjectId systemId, profileId;
-    ZkGeVector3d direction;
-    if (m->getNearestConnector(point, at, index, systemId, profileId, direction) == Zkad::eOk &&
-        !profileId.isNull()) {
-        ZkGeMatrix3d cs;
-        m->getEcs(cs);
-        profileSizeText(*this, profileId, cs, viewDirection, text);
-    }
-    annotationFallback(*this, *m.object, text);
-    return Zkad::eOk;
+    return withMember(member, isFlagBit0(), [&](TevbDbBuildingServiceMember& m) {
+        ZkDbObjectId systemId, profileId;
+        if (nearestConnector(m, point, systemId, profileId) && !profileId.isNull()) {
+            ZkGeMatrix3d cs;
+            m.getEcs(cs);
+            profileSizeText(*this, profileId, cs, viewDirection, text);
+        }
+        annotationFallback(*this, m, text);
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getSystemText(const ZkDbObjectId& member,
                                                        std::string& text) const {
-    if (!isFlagBit2()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    systemText(m->getSystemId(), text);
-    return Zkad::eOk;
+    return withMember(member, isFlagBit2(),
+                      [&](TevbDbBuildingServiceMember& m) { systemText(m.getSystemId(), text); });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getSystemTextAtPoint(const ZkDbObjectId& member,
                                                               const ZkGePoint3d& point,
                                                               std::string& text) const {
-    if (!isFlagBit2()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    ZkGePoint3d at;
-    int32_t index = 0;
-    ZkDbObjectId systemId, profileId;
-    ZkGeVector3d direction;
-    if (m->getNearestConnector(point, at, index, systemId, profileId, direction) == Zkad::eOk)
-        systemText(systemId, text);
-    else
-        text = kTevDefaultLabelText;
-    return Zkad::eOk;
+    return withMember(member, isFlagBit2(), [&](TevbDbBuildingServiceMember& m) {
+        ZkDbObjectId systemId, profileId;
+        if (nearestConnector(m, point, systemId, profileId))
+            systemText(systemId, text);
+        else
+            text = kTevDefaultLabelText;
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getStyleDescriptionText(const ZkDbObjectId& member,
                                                                  std::string& text) const {
-    if (!isFlagBit3()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    std::string t;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        t = record->description();
-        record->close();
-    }
-    text = t.empty() ? std::string(kTevDefaultLabelText) : t;
-    return Zkad::eOk;
+    return withMember(member, isFlagBit3(), [&](TevbDbBuildingServiceMember& m) {
+        const std::string t =
+            styleText(m, [](TevbDbDictRecord& record) { return record.description(); });
+        text = t.empty() ? std::string(kTevDefaultLabelText) : t;
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getStyleNameText(const ZkDbObjectId& member,
                                                           std::string& text) const {
-    if (!isFlagBit4()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    if (!text.empty()) return Zkad::eOk;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        text = record->displayName();
-        if (text.empty() && record->getName(text) != Zkad::eOk) text.clear();
-        record->close();
-    }
-    return Zkad::eOk;
+    return withMember(member, isFlagBit4(), [&](TevbDbBuildingServiceMember& m) {
+        if (!text.empty()) return;
+        text = styleText(m, [](TevbDbDictRecord& record) {
+            std::string name = record.displayName();
+            if (name.empty() && record.getName(name) != Zkad::eOk) name.clear();
+            return name;
+        });
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getAnnotationText(const ZkDbObjectId& member,
                                                            std::string& text) const {
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    std::string t;
-    if (m->getAnnotationText(t) != Zkad::eOk) t.clear();
-    text = t.empty() ? std::string(kTevDefaultLabelText) : t;
-    return Zkad::eOk;
+    return withMember(member, true, [&](TevbDbBuildingServiceMember& m) {
+        std::string t;
+        if (m.getAnnotationText(t) != Zkad::eOk) t.clear();
+        text = t.empty() ? std::string(kTevDefaultLabelText) : t;
+    });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getFlowDirection(const ZkDbObjectId& member,
                                                           int& flow) const {
-    if (!isFlagBit12()) return Zkad::eInvalidInput;
-    Closing<TevbDbBuildingServiceMember> m;
-    Zkad::ErrorStatus es = openMember(member, m);
-    if (es != Zkad::eOk) return es;
-    if (m->getConnectionComponentCount() < 1) return Zkad::eOk;
-    const TevbConnectionComponentMember* c = m->findConnectionComponentByKey(1);
-    flow = c && c->getFlowDirection() == 2 ? 0 : 1;
-    return Zkad::eOk;
+    return withMember(member, isFlagBit12(), [&](TevbDbBuildingServiceMember& m) {
+        if (m.getConnectionComponentCount() < 1) return;
+        const TevbConnectionComponentMember* c = m.findConnectionComponentByKey(1);
+        flow = c && c->getFlowDirection() == 2 ? 0 : 1;
+    });
 }
 
 std::string TevbDbLabelCurveStyle::labelText(const ZkDbObjectId& member,

@@ -54,8 +54,8 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    Zkad::ErrorStatus setText(std::string& field, const std::string& value);
-    Zkad::ErrorStatus setDoubleField(double& field, double value);
+    // Stores a value the labels show: the graphics are marked modified when it changes.
+    template <class T> Zkad::ErrorStatus setShownField(T& field, const T& value);
 
     ZkDbObjectId blockId_;
     std::string text_;

@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/dwgwalk.h"
@@ -179,47 +180,41 @@ std::unique_ptr<ZkDbCurve> TevbImpSchematic::getPieceHostCurve(int32_t i) const 
 
 Zkad::ErrorStatus TevbImpSchematic::setJoined(bool on) {
     if (on) {
-        if (startObject_.isNull() && endObject_.isNull()) return Zkad::eInvalidInput;
+        if (!joints_.hasMember()) return Zkad::eInvalidInput;
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joined_ = true;
+        joints_.setJoined(true);
         needsUpdate_ = true;
         return Zkad::eOk;
     }
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startObject_ = endObject_ = ZkDbObjectId();
-    startNumber_ = endNumber_ = 0;
-    joined_ = false;
+    joints_.clear();
     needsUpdate_ = false;
     recordGraphicsModified();
     return Zkad::eOk;
 }
 
 void TevbImpSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
-    id = startObject_;
-    number = startNumber_;
+    joints_.getFirst(id, number);
 }
 
 void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) const {
-    id = endObject_;
-    number = endNumber_;
+    joints_.getSecond(id, number);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == startObject_) return Zkad::eOk;
+    if (id == joints_.firstId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
-    startObject_ = id;
-    startNumber_ = number;
+    joints_.setFirst(id, number);
     needsUpdate_ = true;
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == endObject_) return Zkad::eOk;
+    if (id == joints_.secondId()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
-    endObject_ = id;
-    endNumber_ = number;
+    joints_.setSecond(id, number);
     needsUpdate_ = true;
     return Zkad::eOk;
 }
@@ -508,14 +503,14 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
 }
 
 Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
-    if (startObject_.isNull() && endObject_.isNull()) return Zkad::eOk;
+    if (!joints_.hasMember()) return Zkad::eOk;
     const TevbServiceState* state = tevbServiceState();
     if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
         return Zkad::eOk;
     ZkGePoint3d startTarget, endTarget;
     bool startActive = false, endActive = false;
-    if (!joinedPoint(*this, startObject_, startNumber_, startTarget, startActive) ||
-        !joinedPoint(*this, endObject_, endNumber_, endTarget, endActive))
+    if (!joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), startTarget, startActive) ||
+        !joinedPoint(*this, joints_.secondId(), joints_.secondIndex(), endTarget, endActive))
         return Zkad::eOk;
     if (!startActive && !endActive) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -560,11 +555,7 @@ Zkad::ErrorStatus TevbImpSchematic::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = pieces_.copyFrom(src->pieces_);
     if (es != Zkad::eOk) return es;
-    joined_ = src->joined_;
-    startObject_ = src->startObject_;
-    endObject_ = src->endObject_;
-    startNumber_ = src->startNumber_;
-    endNumber_ = src->endNumber_;
+    joints_ = src->joints_;
     optionA_ = src->optionA_;
     optionB_ = src->optionB_;
     coordinateSystemSet_ = src->coordinateSystemSet_;
@@ -581,12 +572,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematic::walkDwg(Self
     else
         es = self.pieces_.dwgOutFields(io.filer());
     if (es != Zkad::eOk) return es;
-    if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.joined_, self.startObject_, self.endObject_, self.startNumber_,
-                     self.endNumber_);
-    else
-        tevDwgOutJoin(io, self.joined_, self.startObject_, self.endObject_, self.startNumber_,
-                      self.endNumber_);
+    self.joints_.walk(io);
     io.flag(self.optionA_);
     io.flag(self.optionB_);
     io.flag(self.coordinateSystemSet_);
@@ -610,11 +596,7 @@ Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = pieces_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
-            filer->writeUInt16(63, joined_ ? 1 : 0);
-            filer->writeObjectId(343, startObject_);
-            filer->writeObjectId(344, endObject_);
-            filer->writeUInt32(90, startNumber_);
-            filer->writeUInt32(91, endNumber_);
+            joints_.dxfOut(filer);
             filer->writeUInt16(65, optionA_ ? 1 : 0);
             filer->writeUInt16(66, optionB_ ? 1 : 0);
             filer->writeUInt16(64, coordinateSystemSet_ ? 1 : 0);
@@ -632,15 +614,13 @@ Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
     blockDirty_ = true;
     return tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (joints_.dxfIn(g)) return Zkad::eOk;
             switch (g.groupCode) {
             case 7:
                 systemText_ = g.text;
                 return Zkad::eOk;
             case 9:
                 annotationText_ = g.text;
-                return Zkad::eOk;
-            case 63:
-                joined_ = g.integer == 1;
                 return Zkad::eOk;
             case 64:
                 coordinateSystemSet_ = g.integer == 1;
@@ -649,18 +629,6 @@ Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
                 return setOptionA(g.integer == 1);
             case 66:
                 return setOptionB(g.integer == 1);
-            case 90:
-                startNumber_ = static_cast<uint32_t>(g.integer);
-                return Zkad::eOk;
-            case 91:
-                endNumber_ = static_cast<uint32_t>(g.integer);
-                return Zkad::eOk;
-            case 343:
-                startObject_ = g.id;
-                return Zkad::eOk;
-            case 344:
-                endObject_ = g.id;
-                return Zkad::eOk;
             default:
                 break;
             }
@@ -676,19 +644,8 @@ Zkad::ErrorStatus TevbImpSchematic::audit(TevAuditInfo* info) {
     TevbImpBuildingServiceMember::audit(info);
     if (!info) return Zkad::eOk;
     ZkDbObject* owner = ownerObject();
-    if (ZkDbEntity::cast(owner)) {
-        for (ZkDbObjectId* id : {&startObject_, &endObject_}) {
-            if (id->isNull()) continue;
-            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
-            if (why == Zkad::eOk) continue;
-            tevAuditReport(info, owner, text(226), std::to_string(why));
-            if (info->fixErrors() && assertWriteEnabled()) {
-                recordGraphicsModified();
-                *id = ZkDbObjectId();
-                info->errorsFixed(1);
-            }
-        }
-    }
+    if (ZkDbEntity::cast(owner))
+        joints_.audit(info, owner, *this, [&] { recordGraphicsModified(); });
     if (owner) {
         auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
                          auto set) {
@@ -712,22 +669,16 @@ Zkad::ErrorStatus TevbImpSchematic::audit(TevAuditInfo* info) {
 
 void TevbImpSchematic::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
-    ids.push_back(startObject_);
-    ids.push_back(endObject_);
+    joints_.collectReferences(ids);
     pieces_.collectReferences(ids);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
     // Only a set joined id that fails the check makes the line invalid: a line joined at one
     // end, or not at all, is sound.
-    for (const ZkDbObjectId& id : {startObject_, endObject_})
-        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
-            return Zkad::eReferenceInvalid;
-    return Zkad::eOk;
+    return tevbValidateJoinedIds(ownerObject(), {joints_.firstId(), joints_.secondId()});
 }
 
 Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
@@ -735,14 +686,7 @@ Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    for (ZkDbObjectId* id : {&startObject_, &endObject_}) {
-        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
-            continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        *id = ZkDbObjectId();
-        ++fixes;
-    }
-    return Zkad::eOk;
+    return joints_.clearBadMembers(*this, owner, fixes);
 }
 
 void TevbImpSchematic::list(TevListWriter& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/chaincurve.h"
+#include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/collection.h"
 #include "zk/ge/boundblock.h"
@@ -72,7 +73,7 @@ public:
     ZkGeMatrix3d placement() const { return coordSystem(); }
 
     // Joins.
-    bool isJoined() const { return joined_; }
+    bool isJoined() const { return joints_.isJoined(); }
     // True needs an object at either end (3 otherwise); false forgets both joins.
     Zkad::ErrorStatus setJoined(bool on);
     void getStartConnection(ZkDbObjectId& id, uint32_t& number) const;
@@ -166,11 +167,7 @@ private:
                       bool keepEndOnCollapse);
 
     TevNamedCollection pieces_;
-    bool joined_ = false;
-    ZkDbObjectId startObject_;
-    ZkDbObjectId endObject_;
-    uint32_t startNumber_ = 0;
-    uint32_t endNumber_ = 0;
+    TevbJoinedPair joints_; // the objects joined at the start (first) and at the end (second)
     bool optionA_ = false;
     bool optionB_ = false;
     bool coordinateSystemSet_ = false;

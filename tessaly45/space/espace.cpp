@@ -73,18 +73,13 @@ ZkRxObject* TevbImpESpace::create() {
 }
 
 TevbImpESpace::TevbImpESpace()
-    : partData_(std::make_unique<TevbPartCatalogData>()),
-      ceiling_(std::make_unique<TevbESpaceSurface>()), floor_(std::make_unique<TevbESpaceSurface>()) {
+    : ceiling_(std::make_unique<TevbESpaceSurface>()),
+      floor_(std::make_unique<TevbESpaceSurface>()) {
     ceiling_->setType(kTevbSurfaceTypeCeiling);
     floor_->setType(kTevbSurfaceTypeFloor);
 }
 
 TevbImpESpace::~TevbImpESpace() = default;
-
-TevbPartCatalogData* TevbImpESpace::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
 
 void TevbImpESpace::adoptOwnerSpaceIds() {
     const ZkDbObjectId id = ownerId();
@@ -660,7 +655,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpESpace::walkDwg(Self& s
         auto ceiling = std::make_unique<TevbESpaceSurface>();
         es = ceiling->dwgInFields(io.filer());
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(part);
+        self.partData_.held() = std::move(part);
         self.floor_ = std::move(floor);
         self.ceiling_ = std::move(ceiling);
     } else {
@@ -741,7 +736,7 @@ Zkad::ErrorStatus TevbImpESpace::dxfInFields(ZkDbDxfFiler* filer) {
             }
         });
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(part);
+        partData_.held() = std::move(part);
         floor_ = std::move(floor);
         ceiling_ = std::move(ceiling);
         return rebuildSurfaceMap(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/space/spacesurface.h"
 #include "tevarchbase/space.h"
 #include "tevbase/classrecord.h"
@@ -9,8 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-
-class TevbPartCatalogData;
 
 // An engineering space: an architectural space whose boundary segments are named surfaces
 // (TevbESpaceSurface) with persistent ids, linked to the matching surfaces of neighbouring
@@ -58,14 +57,16 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    TevbPartCatalogData* data() const;
+    TevbPartCatalogData* data() const {
+        return partData_.of(this);
+    }
     // Makes the plain segment at ring r, position s, a named surface.
     TevbESpaceSurface* convertSegment(TevSegmentRing& ring, size_t s, TevSegmentProfile& profile);
     std::string makeUniqueSurfaceName(const TevSegmentProfile& profile) const;
     int32_t allocateSurfaceId(int64_t requested);
     void adoptSurfaces();
 
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     std::unique_ptr<TevbESpaceSurface> ceiling_;
     std::unique_ptr<TevbESpaceSurface> floor_;
     std::string name_;

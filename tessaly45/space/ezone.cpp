@@ -142,13 +142,8 @@ ZkRxObject* TevbImpEZone::create() {
     return new TevbImpEZone;
 }
 
-TevbImpEZone::TevbImpEZone() : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbImpEZone::TevbImpEZone() = default;
 TevbImpEZone::~TevbImpEZone() = default;
-
-TevbPartCatalogData* TevbImpEZone::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
 
 TevbPartCatalogData* TevbImpEZone::getPartData() {
     return data();

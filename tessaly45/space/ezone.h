@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/geo.h"
@@ -9,8 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TevbPartCatalogData;
 
 // An engineering zone: a named group of engineering spaces that sums their extensive values,
 // reports their common intensive ones and sets those on all of them. A space belongs to one
@@ -41,11 +40,13 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    TevbPartCatalogData* data() const;
+    TevbPartCatalogData* data() const {
+        return partData_.of(this);
+    }
 
     std::string name_;
     std::vector<ZkDbObjectId> memberIds_;
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     double boundaryOffset_ = 0.0;
     uint8_t flags_ = 0;
 };

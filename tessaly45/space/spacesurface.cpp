@@ -1,6 +1,7 @@
 #include "tessaly45/space/spacesurface.h"
 #include "tevarchbase/archstyles.h"
 
+#include "tessaly45/base/dxfgroups.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -70,10 +71,33 @@ bool sameLength(double a, double b) {
     return std::fabs(a - b) <= kPointTolerance;
 }
 
-// The DXF file filer gets nothing of these embedded records: 1 when writing, the standard
-// refusal (52, carried by the filer) when reading.
-bool isDxfFile(const ZkDbDxfFiler* filer) {
-    return filer->filerType() == ZkDb::kFileFiler;
+// The DXF levels of the two surface records. A DXF file gets nothing of them: writing answers
+// eNotImplementedYet, reading is refused (52, carried by the filer). Elsewhere Base's level, the
+// record's plain groups, its part data, then rest().
+template <class Base, class Record, class Groups, class Rest>
+Zkad::ErrorStatus dxfOutSurfaceLevel(const Record* record, ZkDbDxfFiler* filer, Groups groups,
+                                     const TevbPartCatalogData& data, Rest rest) {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<Base>(record, Record::desc(), filer, [&]() -> Zkad::ErrorStatus {
+        tevbWriteDxfGroups(filer, groups);
+        const Zkad::ErrorStatus es = data.dxfOutFields(filer);
+        return es != Zkad::eOk ? es : rest();
+    });
+}
+
+template <class Base, class Record, class Groups, class Rest>
+Zkad::ErrorStatus dxfInSurfaceLevel(Record* record, ZkDbDxfFiler* filer, Groups groups,
+                                    std::unique_ptr<TevbPartCatalogData>& data, Rest rest) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, Record::desc(), &version);
+    }
+    return tevDxfInLevel<Base>(record, Record::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = tevbReadDxfGroups(filer, groups);
+        if (es != Zkad::eOk) return es;
+        es = tevbDxfInPartData(filer, data, nullptr);
+        return es != Zkad::eOk ? es : rest();
+    });
 }
 
 } // namespace
@@ -85,23 +109,9 @@ ZkRxObject* TevbESpaceSurfaceComponent::create() {
     return new TevbESpaceSurfaceComponent;
 }
 
-TevbESpaceSurfaceComponent::TevbESpaceSurfaceComponent()
-    : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbESpaceSurfaceComponent::TevbESpaceSurfaceComponent() = default;
 
 TevbESpaceSurfaceComponent::~TevbESpaceSurfaceComponent() = default;
-
-TevbPartCatalogData* TevbESpaceSurfaceComponent::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
-
-TevbPartCatalogData* TevbESpaceSurfaceComponent::getPartData() {
-    return data();
-}
-
-const TevbPartCatalogData* TevbESpaceSurfaceComponent::getPartData() const {
-    return data();
-}
 
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::copyFrom(const ZkRxObject* other) {
     const auto* src = TevbESpaceSurfaceComponent::cast(other);
@@ -132,7 +142,7 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
     io.uint32(self.type_);
     io.hardPointer(self.styleId_);
     if (!io.ok()) return io.status();
-    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, nullptr);
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_.held(), nullptr);
     if (es != Zkad::eOk) return es;
     io.boolean(self.extraFlag_);
     io.int8(self.flags_);
@@ -147,66 +157,29 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgOutFields(ZkDbDwgFiler* filer) 
     return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
+template <class Self, class Visit>
+void TevbESpaceSurfaceComponent::dxfGroups(Self& self, Visit&& visit) {
+    visit(40, self.height_);
+    visit(41, self.width_);
+    visit(42, self.baseHeight_);
+    visit(43, self.startOffset_);
+    visit(1, self.name_);
+    visit(90, self.type_);
+    visit(340, self.styleId_);
+    visit(290, self.extraFlag_);
+    visit(280, self.flags_);
+}
+
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (isDxfFile(filer)) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(40, height_);
-        filer->writeDouble(41, width_);
-        filer->writeDouble(42, baseHeight_);
-        filer->writeDouble(43, startOffset_);
-        filer->writeString(1, name_);
-        filer->writeUInt32(90, type_);
-        filer->writeObjectId(340, styleId_);
-        filer->writeBoolean(290, extraFlag_);
-        filer->writeInt8(280, static_cast<int8_t>(flags_));
-        return data()->dxfOutFields(filer);
-    });
+    return dxfOutSurfaceLevel<TevImpObj>(
+        this, filer, [&](auto&& visit) { dxfGroups(*this, visit); }, *data(),
+        [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::dxfInFields(ZkDbDxfFiler* filer) {
-    if (isDxfFile(filer)) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 40:
-                height_ = item.real;
-                return Zkad::eOk;
-            case 41:
-                width_ = item.real;
-                return Zkad::eOk;
-            case 42:
-                baseHeight_ = item.real;
-                return Zkad::eOk;
-            case 43:
-                startOffset_ = item.real;
-                return Zkad::eOk;
-            case 1:
-                name_ = item.text;
-                return Zkad::eOk;
-            case 90:
-                type_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 340:
-                styleId_ = item.id;
-                return Zkad::eOk;
-            case 290:
-                extraFlag_ = item.integer != 0;
-                return Zkad::eOk;
-            case 280:
-                flags_ = static_cast<uint8_t>(item.integer);
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-        if (es != Zkad::eOk) return es;
-        es = tevbDxfInPartData(filer, partData_, nullptr);
-        if (es != Zkad::eOk) return es;
-        return Zkad::eOk;
-    });
+    return dxfInSurfaceLevel<TevImpObj>(
+        this, filer, [&](auto&& visit) { dxfGroups(*this, visit); }, partData_.held(),
+        [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::audit(TevAuditInfo* info) {
@@ -310,33 +283,18 @@ ZkRxObject* TevbESpaceSurface::create() {
 
 // A new surface holds its id field from the start (id -1), so that what it files is what it
 // reads back: every read leaves the field present.
-TevbESpaceSurface::TevbESpaceSurface()
-    : openings_(kOpeningsName), partData_(std::make_unique<TevbPartCatalogData>()) {
+TevbESpaceSurface::TevbESpaceSurface() : openings_(kOpeningsName) {
     openings_.setOwner(this);
     ensureSurfaceIdField();
 }
 
 TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d& end, double bulge)
-    : TevGeSegment2d(start, end, bulge), openings_(kOpeningsName),
-      partData_(std::make_unique<TevbPartCatalogData>()) {
+    : TevGeSegment2d(start, end, bulge), openings_(kOpeningsName) {
     openings_.setOwner(this);
     ensureSurfaceIdField();
 }
 
 TevbESpaceSurface::~TevbESpaceSurface() = default;
-
-TevbPartCatalogData* TevbESpaceSurface::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
-}
-
-TevbPartCatalogData* TevbESpaceSurface::getPartData() {
-    return data();
-}
-
-const TevbPartCatalogData* TevbESpaceSurface::getPartData() const {
-    return data();
-}
 
 Zkad::ErrorStatus TevbESpaceSurface::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevGeSegment2d::copyFrom(other);
@@ -366,7 +324,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
     if (!io.ok()) return io.status();
     Zkad::ErrorStatus es = io.fields(self.openings_);
     if (es != Zkad::eOk) return es;
-    es = tevbWalkPartData(io, self.partData_, nullptr);
+    es = tevbWalkPartData(io, self.partData_.held(), nullptr);
     if (es != Zkad::eOk) return es;
     io.softPointer(self.linkedSpaceId_);
     io.int32(self.linkedSurfaceId_);
@@ -381,12 +339,13 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
             // The id field is there after every read; the record is not the drawing's yet, so
             // the field is added without a write notice.
             TevbPartCatalogDataField* field = nullptr;
-            if (!self.partData_->findField(kTevbSurfaceIdProperty, field)) {
+            TevbPartCatalogData* data = self.partData_.held().get();
+            if (!data->findField(kTevbSurfaceIdProperty, field)) {
                 auto made = std::make_unique<TevbPartCatalogDataField>();
                 made->setPropertyId(kTevbSurfaceIdProperty);
                 made->setName("ESpaceSurfaceId");
                 made->setIntValue(-1);
-                self.partData_->addField(made.release());
+                data->addField(made.release());
             }
         }
     }
@@ -401,64 +360,27 @@ Zkad::ErrorStatus TevbESpaceSurface::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevGeSegment2d>(this, filer);
 }
 
+template <class Self, class Visit> void TevbESpaceSurface::dxfGroups(Self& self, Visit&& visit) {
+    visit(40, self.height_);
+    visit(330, self.linkedSpaceId_);
+    visit(91, self.linkedSurfaceId_);
+    visit(1, self.name_);
+    visit(90, self.type_);
+    visit(340, self.styleId_);
+    visit(41, self.thickness_);
+    visit(280, self.flags_);
+}
+
 Zkad::ErrorStatus TevbESpaceSurface::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (isDxfFile(filer)) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevGeSegment2d>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(40, height_);
-        filer->writeObjectId(330, linkedSpaceId_);
-        filer->writeInt32(91, linkedSurfaceId_);
-        filer->writeString(1, name_);
-        filer->writeUInt32(90, type_);
-        filer->writeObjectId(340, styleId_);
-        filer->writeDouble(41, thickness_);
-        filer->writeInt8(280, static_cast<int8_t>(flags_));
-        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        return openings_.dxfOutFields(filer);
-    });
+    return dxfOutSurfaceLevel<TevGeSegment2d>(
+        this, filer, [&](auto&& visit) { dxfGroups(*this, visit); }, *data(),
+        [&] { return openings_.dxfOutFields(filer); });
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::dxfInFields(ZkDbDxfFiler* filer) {
-    if (isDxfFile(filer)) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevGeSegment2d>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 40:
-                height_ = item.real;
-                return Zkad::eOk;
-            case 330:
-                linkedSpaceId_ = item.id;
-                return Zkad::eOk;
-            case 91:
-                linkedSurfaceId_ = static_cast<int32_t>(item.integer);
-                return Zkad::eOk;
-            case 1:
-                name_ = item.text;
-                return Zkad::eOk;
-            case 90:
-                type_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
-            case 340:
-                styleId_ = item.id;
-                return Zkad::eOk;
-            case 41:
-                thickness_ = item.real;
-                return Zkad::eOk;
-            case 280:
-                flags_ = static_cast<uint8_t>(item.integer);
-                return Zkad::eOk;
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
-        if (es != Zkad::eOk) return es;
-        es = tevbDxfInPartData(filer, partData_, nullptr);
-        if (es != Zkad::eOk) return es;
-        return openings_.dxfInFields(filer);
-    });
+    return dxfInSurfaceLevel<TevGeSegment2d>(
+        this, filer, [&](auto&& visit) { dxfGroups(*this, visit); }, partData_.held(),
+        [&] { return openings_.dxfInFields(filer); });
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::audit(TevAuditInfo* info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
@@ -11,7 +12,6 @@
 #include <memory>
 #include <string>
 
-class TevbPartCatalogData;
 class ZkDbDatabase;
 struct ZkGePoint3d;
 
@@ -69,13 +69,15 @@ public:
     Zkad::ErrorStatus setDefaultStyle(ZkDbDatabase* db, int availabilityFlag);
     bool isWindowType() const;
     bool isDoorType() const;
-    TevbPartCatalogData* getPartData();
-    const TevbPartCatalogData* getPartData() const;
+    TevbPartCatalogData* getPartData() { return data(); }
+    const TevbPartCatalogData* getPartData() const { return data(); }
 
 private:
-    TevbPartCatalogData* data() const;
+    // The plain DXF groups, in their order (base/dxfgroups.h).
+    template <class Self, class Visit> static void dxfGroups(Self& self, Visit&& visit);
+    TevbPartCatalogData* data() const { return partData_.of(this); }
 
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     double height_ = 0.0;
     double width_ = 0.0;
     double baseHeight_ = 0.0;
@@ -184,15 +186,17 @@ public:
     Zkad::ErrorStatus getOpeningPoints(const TevbESpaceSurfaceComponent& opening,
                                        std::array<ZkGePoint3d, 4>& out) const;
 
-    TevbPartCatalogData* getPartData();
-    const TevbPartCatalogData* getPartData() const;
+    TevbPartCatalogData* getPartData() { return data(); }
+    const TevbPartCatalogData* getPartData() const { return data(); }
 
 private:
-    TevbPartCatalogData* data() const;
+    // The plain DXF groups, in their order (base/dxfgroups.h).
+    template <class Self, class Visit> static void dxfGroups(Self& self, Visit&& visit);
+    TevbPartCatalogData* data() const { return partData_.of(this); }
     void mergeLinksOnJoin(const TevbESpaceSurface& other);
 
     TevNamedCollection openings_;
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     double height_ = 0.0;
     ZkDbObjectId linkedSpaceId_;
     int32_t linkedSurfaceId_ = -1;

@@ -199,23 +199,12 @@ int TevbImpColGeometry::solverStatus() const {
 Zkad::ErrorStatus TevbDbColGeometry::subErase(bool erasing) {
     Zkad::ErrorStatus es = TevbDbColObject::subErase(erasing);
     if (es != Zkad::eOk || !erasing) return es;
-    ZelcorGraphManager* graph = tevbGetGraphManager(database());
-    if (!graph) return Zkad::eOk;
-    graph->lock();
-    DCM_dimension_system* system = nullptr;
-    {
-        ZkDbObjectPointer<TevbDbColWorkPlane> plane(workPlaneId(), ZkDb::kForWrite);
-        if (plane) {
-            plane->removeChild(objectId(), false);
-            system = plane->dimensionSystem();
-        }
-    }
-    auto* node = static_cast<DCM_g_node*>(solverNode());
-    if (node && system) {
+    tevbLeaveWorkPlane(database(), workPlaneId(), objectId(), [&](DCM_dimension_system* system) {
+        auto* node = static_cast<DCM_g_node*>(solverNode());
+        if (!node) return;
         DCM_erase_g(system, node);
         setSolverNode(nullptr);
-    }
-    graph->unlock();
+    });
     return Zkad::eOk;
 }
 

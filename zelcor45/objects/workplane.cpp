@@ -9,6 +9,7 @@
 #include "tevresmgr/strings.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
@@ -384,6 +385,23 @@ Zkad::ErrorStatus tevbAssignToWorkPlane(const std::vector<ZkDbObjectId>& ids,
 
 Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId) {
     return tevbAssignToWorkPlane({id}, planeId);
+}
+
+void tevbLeaveWorkPlane(ZkDbDatabase* db, const ZkDbObjectId& planeId, const ZkDbObjectId& member,
+                        const std::function<void(DCM_dimension_system*)>& eraseNode) {
+    ZelcorGraphManager* graph = tevbGetGraphManager(db);
+    if (!graph) return;
+    graph->lock();
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> plane(planeId, ZkDb::kForWrite);
+        if (plane) {
+            plane->removeChild(member, false);
+            system = plane->dimensionSystem();
+        }
+    }
+    if (system) eraseNode(system);
+    graph->unlock();
 }
 
 Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,

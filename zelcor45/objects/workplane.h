@@ -5,6 +5,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
+#include <functional>
 #include <vector>
 
 class ZkRxClass;
@@ -99,3 +100,9 @@ Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDb
 // the last object's open.
 Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,
                                           const std::vector<ZkDbObjectId>& ids);
+// The erase of a plane's member (a geometry, a constraint, a dimension): under the drawing's
+// graph lock the plane forgets the member, and eraseNode(system) takes the member's solver node
+// out of the plane's dimension system when the plane opens and has one. Nothing without the
+// drawing's graph manager.
+void tevbLeaveWorkPlane(ZkDbDatabase* db, const ZkDbObjectId& planeId, const ZkDbObjectId& member,
+                        const std::function<void(DCM_dimension_system*)>& eraseNode);

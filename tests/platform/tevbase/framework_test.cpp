@@ -73,6 +73,21 @@ TEST(TevCacheCell, StatesAcrossResetStoreAndInvalidate) {
     EXPECT_EQ(CachedThing::live, 0);
 }
 
+TEST(TevCacheCell, HeldForAnswersOnlyWhatWasBuiltForTheKey) {
+    TevCacheCell cell;
+    EXPECT_EQ(cell.heldFor(key(1, "body")), nullptr);
+    EXPECT_TRUE(cell.hasKey(key(1, "body"))) << "an empty cell is reset to the key asked for";
+    cell.store(new CachedThing(3));
+    ZkRxObject* held = cell.heldFor(key(1, "body"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(static_cast<CachedThing*>(held)->value, 3);
+    EXPECT_EQ(cell.heldFor(key(2, "body")), nullptr) << "another key";
+    EXPECT_EQ(cell.getState(), TevCacheCell::kEmpty) << "the value built for the old key went";
+    cell.reset(key(3, "body"), 1);
+    EXPECT_EQ(cell.heldFor(key(3, "body")), nullptr);
+    EXPECT_EQ(cell.getState(), TevCacheCell::kNoCaching) << "a cell that caches nothing stays so";
+}
+
 TEST(TevObjectChecks, ReferencesAnswerTheirProblem) {
     TestDrawing drawing;
     TestDrawing other(false);

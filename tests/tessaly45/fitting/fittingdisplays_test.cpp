@@ -4,6 +4,7 @@
 
 #include "tessaly45/run/familydisplayfixture.h"
 
+#include "kit.h"
 #include "samples.h"
 
 #include "tessaly45/base/settingsaccess.h"
@@ -138,18 +139,8 @@ protected:
         ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
         TevbImpFitting* imp = fitting->getImpForWrite();
         std::vector<ZkGePoint3d> ends;
-        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
-        std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
-        EXPECT_TRUE(path && ends.size() == 2);
-        if (!path || ends.size() != 2) return id;
-        // The direction the path leaves the first end in.
-        const ZkGeInterval range = path->interval();
-        const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
-        ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
-        if (!atStart) leaves = -leaves;
-        imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
-        ends.clear();
-        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
+        EXPECT_EQ(sampleTurnFittingToLeave(imp, along, ends), Zkad::eOk);
+        if (ends.size() != 2) return id;
         const ZkGeVector3d shift = from - ends[0];
         imp->setLocation(imp->location() + shift);
         to = ends[1] + shift;

@@ -251,7 +251,21 @@ TEST(TevbESpaceSurface, FilesItsDataAndAlwaysReadsBackAnIdField) {
     TevbESpaceSurface fromDxf;
     ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eOk);
     EXPECT_EQ(fromDxf.getName(), "East");
-    EXPECT_EQ(fromDxf.getOpeningCount(), 1);
+    EXPECT_EQ(fromDxf.getType(), 7u);
+    EXPECT_DOUBLE_EQ(fromDxf.getThickness(), 12.5);
+    EXPECT_DOUBLE_EQ(fromDxf.getEffectiveHeight(), 2.5) << "height and override flag";
+    ZkDbObjectId linkedSpace;
+    int32_t linkedSurface = -1;
+    fromDxf.getLink(linkedSpace, linkedSurface);
+    EXPECT_EQ(linkedSpace, space);
+    EXPECT_EQ(linkedSurface, 3);
+    EXPECT_EQ(fromDxf.getSurfaceId(), -1);
+    ASSERT_EQ(fromDxf.getOpeningCount(), 1);
+    const TevbESpaceSurfaceComponent& opening = *fromDxf.getOpening(0);
+    EXPECT_EQ(opening.getType(), 200u);
+    EXPECT_DOUBLE_EQ(opening.getWidth(), 0.75);
+    EXPECT_EQ(opening.getName(), s.getOpening(0)->getName());
+    EXPECT_DOUBLE_EQ(opening.getStartOffset(), s.getOpening(0)->getStartOffset());
     ZkDbDxfFiler file(ZkDb::kFileFiler);
     EXPECT_EQ(s.dxfOutFields(&file), Zkad::eNotImplementedYet);
 }
