@@ -53,6 +53,14 @@ bool tevbHasServices() {
     return tevbServiceState() != nullptr;
 }
 
+bool tevbBodyCacheEnabled() {
+    return tevbServiceMode(&TevbServiceState::deferringUpdates);
+}
+
+void tevbSetHaloedLinesDrawn() {
+    if (TevbServiceState* state = tevbServiceState()) state->planCacheInUse = true;
+}
+
 void tevbNoticeObjectEdit(const ZkDbObjectId& id) {
     tevbFrameAccess().noticeObjectEdit(id);
 }

@@ -9,6 +9,10 @@ class ZkDbObjectId;
 // The module-wide state the services keep (the services own one of these), read by the display
 // and update code of every folder: the drawing whose member updates are being collected, and
 // twelve modes, each starting clear (a mode nothing reads or writes is not kept).
+// Two modes carry a second name where the members read them: deferringUpdates is the body-cache
+// mode (while updates are deferred, graphics caches queue the members they affect instead of
+// updating them at once), and planCacheInUse records that haloed lines were drawn (from then on
+// nested members get their plan caches kept up to date too).
 struct TevbServiceState {
     ZkDbDatabase* currentDatabase = nullptr;
     bool visitingDependents = false;
@@ -65,6 +69,11 @@ TevbServiceState* tevbServiceState();
 bool tevbServiceMode(bool TevbServiceState::*mode);
 // Whether the services exist (their state does).
 bool tevbHasServices();
+// The body-cache mode: the services defer updates (false without services).
+bool tevbBodyCacheEnabled();
+// Records that a member drew haloed lines: set and never cleared here, so that from then on the
+// nested members' plan caches are kept up to date too. Nothing without services.
+void tevbSetHaloedLinesDrawn();
 void tevbNoticeObjectEdit(const ZkDbObjectId& id);
 TevAppZor* tevbApplication();
 

@@ -250,7 +250,7 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
         repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
     if (repId.isNull()) return choice;
     const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && state->planCacheInUse) {
+    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
         bool answered = false;
         const bool used =
             configurationUses(db, classNamed(family->fittingClass), repClass, answered);

@@ -334,9 +334,8 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies.
     if (!(context && context->isReducedDetail()) &&
-        (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
-         tevbServiceMode(&TevbServiceState::drawModeOverride) || planCacheCounter_ > 1 ||
-         tevbServiceMode(&TevbServiceState::haloedCacheMode))) {
+        (!tevbBodyCacheEnabled() || tevbServiceMode(&TevbServiceState::drawModeOverride) ||
+         planCacheCounter_ > 1 || tevbServiceMode(&TevbServiceState::haloedCacheMode))) {
         lines->setTransientContext(context);
         if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockXform) ==
             Zkad::eOk)
@@ -371,6 +370,7 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     if (!context) return Zkad::eInvalidInput;
     if (context->isReducedDetail() && (mode != 0 || solidLines)) return Zkad::eOk;
     const ZkGeVector3d view = context->viewDirection();
+    tevbSetHaloedLinesDrawn();
     const bool lifted = tevbServiceMode(&TevbServiceState::drawModeOverride);
     const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
     if (planCacheCounter_ != 0) {
@@ -487,7 +487,7 @@ void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
                                      int remove) {
     const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) &&
                       !tevbServiceMode(&TevbServiceState::openingDrawing);
-    if (plan && !tevbServiceMode(&TevbServiceState::planCacheInUse) && !remove) {
+    if (plan && !tevbBodyCacheEnabled() && !remove) {
         const bool throughPath = planCacheCounter_ != 0 && path.hasContainers();
         ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
         if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;

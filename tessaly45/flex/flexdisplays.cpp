@@ -212,7 +212,7 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
         repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
     if (repId.isNull()) return nullptr;
     const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && state->planCacheInUse) {
+    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
         std::vector<ZkRxClass*> used;
         if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->memberClass), used) &&
             std::find(used.begin(), used.end(), repClass) == used.end())

@@ -288,17 +288,17 @@ public:
     bool isPlanCacheEnabled() override;
     void resetHaloView19();
     // The neighbours whose plan graphics take the member into account, along +Z and not while
-    // a drawing is being opened. flag 0: without plan caches in use, the neighbours seen
+    // a drawing is being opened. flag 0: without the body cache, the neighbours seen
     // through path (placed by its transform when the member is seen through block references)
     // and path itself (the member's own path when path is empty) go to the services' pending
     // paths and are kept under path (the empty path for the member seen directly). flag set:
     // the kept list of path goes to the pending paths and is forgotten.
     void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
                          int flag) override;
-    // Along +Z, with plan caches in use and no drawing being opened: when a plan-cache cell is
+    // Along +Z, with the body cache and no drawing being opened: when a plan-cache cell is
     // stale, the block-reference paths that show the member go to the pending paths.
     void updateNestedDisplays(const ZkGeVector3d& viewDirection, const TevObjectPath& path);
-    // The kept paths whose objects are valid go to the pending paths (plan caches in use), or
+    // The kept paths whose objects are valid go to the pending paths (body cache on), or
     // while a drawing is being opened the external-reference block references that show them
     // are regenerated.
     void refreshNestedDisplays();

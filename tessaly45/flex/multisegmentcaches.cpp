@@ -358,7 +358,7 @@ void TevbImpMultiSegment::updatePlanCache(const ZkGeVector3d& viewDirection, Tev
         tevbReleaseDependentPaths(nestedDisplayPaths_, key);
         return;
     }
-    if (tevbServiceMode(&TevbServiceState::planCacheInUse)) return;
+    if (tevbBodyCacheEnabled()) return;
     ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
     if (planCacheState_ != 0 && throughPath && path.getTransform(xform) != Zkad::eOk)
         xform = ZkGeMatrix3d::kIdentity;
@@ -369,8 +369,7 @@ void TevbImpMultiSegment::updatePlanCache(const ZkGeVector3d& viewDirection, Tev
 void TevbImpMultiSegment::updateNestedDisplays(const ZkGeVector3d& viewDirection,
                                                const TevObjectPath&) {
     if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) ||
-        tevbServiceMode(&TevbServiceState::openingDrawing) ||
-        !tevbServiceMode(&TevbServiceState::planCacheInUse))
+        tevbServiceMode(&TevbServiceState::openingDrawing) || !tevbBodyCacheEnabled())
         return;
     bool stale = false;
     for (int code = 15; code <= 20 && !stale; ++code)
@@ -405,6 +404,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
     const bool modelView = context->viewKind() == kTevViewKindModel;
     if (modelView && (kind == 0 || visible)) return Zkad::eOk;
     const ZkGeVector3d view = context->viewDirection();
+    tevbSetHaloedLinesDrawn();
     DrawModeOverride scope;
     const ZkGeMatrix3d m = context->blockReferenceMatrix();
     if (planCacheState_ != 0) {

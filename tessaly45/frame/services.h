@@ -128,6 +128,8 @@ public:
     bool isSpareFlagB() const { return state_.spareFlagB; }
     void setSpareFlagB(bool v) { state_.spareFlagB = v; }
     bool isDeferringUpdates() const { return state_.deferringUpdates; }
+    // The body-cache mode is the deferred-updates mode.
+    bool isBodyCacheEnabled() const { return state_.deferringUpdates; }
     TevbServiceState& state() { return state_; }
     bool isPlanCacheResetSuppressed() const { return state_.planCacheResetSuppressed; }
     void setPlanCacheResetSuppressed(bool v) { state_.planCacheResetSuppressed = v; }
@@ -139,6 +141,8 @@ public:
     void setOpeningDrawing(bool v) { state_.openingDrawing = v; }
     bool isPlanCacheInUse() const { return state_.planCacheInUse; }
     void setPlanCacheInUse(bool v) { state_.planCacheInUse = v; }
+    // Haloed lines were drawn: the plan caches are in use from then on.
+    void setHaloedLinesDrawn() { state_.planCacheInUse = true; }
     bool isCopyOperationActive() const { return state_.copyOperationActive; }
     void setCopyOperationActive(bool v) { state_.copyOperationActive = v; }
     bool isHaloedCacheMode() const { return state_.haloedCacheMode; }

@@ -94,7 +94,7 @@ void tevbReleaseDependentPaths(TevbDependentPaths& map, const TevObjectPath& key
 
 void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeVector3d& view) {
     if (paths.empty()) return;
-    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
+    if (tevbBodyCacheEnabled())
         tevbMemberHaloRoutines().addPendingPaths(paths);
     else if (tevbServiceMode(&TevbServiceState::openingDrawing))
         tevbMemberHaloRoutines().touchXrefBlockReferences(paths, view);

@@ -63,7 +63,7 @@ std::vector<TevObjectPath>& tevbRecordDependentPaths(TevbDependentPaths& map,
 // Takes the entry of key out of map and hands its paths, when there are any, to the services'
 // pending paths. Nothing without an entry.
 void tevbReleaseDependentPaths(TevbDependentPaths& map, const TevObjectPath& key);
-// Hands paths on for their plan graphics to be rebuilt: to the pending paths while plan caches
-// are in use, else, while a drawing is being opened, to the touch of the external-reference
+// Hands paths on for their plan graphics to be rebuilt: to the pending paths while the body
+// cache is on, else, while a drawing is being opened, to the touch of the external-reference
 // block references that show them (seen along view). Nothing for an empty list or otherwise.
 void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeVector3d& view);

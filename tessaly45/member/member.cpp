@@ -878,6 +878,11 @@ void TevbDbBuildingServiceMember::updatePlanCache(const ZkGeVector3d& view, TevO
     if (imp) imp->updatePlanCache(view, std::move(path), flag);
 }
 
+void TevbDbBuildingServiceMember::enablePlanCache() {
+    auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
+    if (imp) imp->enablePlanCache();
+}
+
 ZkDbObjectId tevbMemberStyleId(const ZkDbObject* obj) {
     const TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
     return member ? member->getStyleId() : ZkDbObjectId();

@@ -54,10 +54,6 @@ const TevbServiceState* services() {
     return tevbServiceState();
 }
 
-bool bodyCacheEnabled() {
-    return services() && services()->planCacheInUse;
-}
-
 double workingAnnotationScale() {
     ZkDbDatabase* working = zkdbWorkingDatabase();
     const double s = working ? tevbAnnotationScaleOf(working) : 0.0;
@@ -308,7 +304,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
 
     if (!context || !context->isReducedDetail()) {
         const TevbServiceState* state = services();
-        if (state && (!state->planCacheInUse || state->drawModeOverride || pathCount_ > 1 ||
+        if (state && (!tevbBodyCacheEnabled() || state->drawModeOverride || pathCount_ > 1 ||
                       state->haloedCacheMode)) {
             if (tevbMemberHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), v, xform) ==
                 Zkad::eOk) {
@@ -340,7 +336,7 @@ void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevOb
     const bool take = flag != 0;
     const TevObjectPath key = pathCount_ != 0 ? path : TevObjectPath();
     if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !tevbOpeningDrawing()) {
-        if (!bodyCacheEnabled() && !take) {
+        if (!tevbBodyCacheEnabled() && !take) {
             tevbRecordDependentPaths(
                 neighbours_, key, ownerId(), viewDirection,
                 pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d(),
@@ -377,7 +373,7 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
         return;
     }
     if (!planGraphicsFlag_) {
-        if (!bodyCacheEnabled() || tevbOpeningDrawing()) {
+        if (!tevbBodyCacheEnabled() || tevbOpeningDrawing()) {
             std::vector<TevObjectPath> found;
             if (routines.findNeighbours(found, ownerId(), v, xform) == Zkad::eOk) {
                 if (!tevbOpeningDrawing() && pathCount_ == 0)
@@ -405,6 +401,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
     if (context->isReducedDetail() && hidden) return Zkad::eOk;
     const ZkGeVector3d v = context->viewDirection();
     const bool lifted = services() && services()->drawModeOverride;
+    tevbSetHaloedLinesDrawn();
     ZkGeMatrix3d q;
     if (pathCount_ != 0) {
         q = context->modelTransform();

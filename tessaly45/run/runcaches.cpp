@@ -539,9 +539,8 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     }
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies.
-    if (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
-        tevbServiceMode(&TevbServiceState::drawModeOverride) || planCacheCount_ > 1 ||
-        tevbServiceMode(&TevbServiceState::haloedCacheMode)) {
+    if (!tevbBodyCacheEnabled() || tevbServiceMode(&TevbServiceState::drawModeOverride) ||
+        planCacheCount_ > 1 || tevbServiceMode(&TevbServiceState::haloedCacheMode)) {
         lines->setTransientContext(context);
         // The pieces split at a nearer line get their gap (as the drawing's settings trim them).
         if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef) ==
@@ -618,6 +617,7 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
 Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int kind, bool flag,
                                                    double offset) {
     if (!context) return Zkad::eInvalidInput;
+    tevbSetHaloedLinesDrawn();
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     determinePlanCacheCount(blockRef);
     bool fromCache = false;
@@ -669,7 +669,7 @@ void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
         return;
     }
     if (!isPlanView(viewDirection) || tevbServiceMode(&TevbServiceState::openingDrawing) ||
-        tevbServiceMode(&TevbServiceState::planCacheInUse))
+        tevbBodyCacheEnabled())
         return;
     recordDependents(viewDirection, path);
 }
@@ -714,8 +714,7 @@ void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatr
     if (unitScale) return;
     if (it != dependents_.end()) dependents_.erase(it);
     if (!planGraphicsStored_) {
-        if (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
-            tevbServiceMode(&TevbServiceState::openingDrawing)) {
+        if (!tevbBodyCacheEnabled() || tevbServiceMode(&TevbServiceState::openingDrawing)) {
             std::vector<TevObjectPath> neighbours;
             routines.findNeighbours(neighbours, ownerId(), ZkGeVector3d::kZAxis, transform);
             if (!tevbServiceMode(&TevbServiceState::openingDrawing) && planCacheCount_ == 0)

@@ -429,7 +429,7 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
         repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
     if (repId.isNull()) return choice;
     const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && state->planCacheInUse) {
+    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
         bool answered = false;
         const bool used = configurationUses(db, family->dbClass(), repClass, answered);
         if (answered && !used) return choice;

@@ -18,6 +18,7 @@ class transf;
 class TevProfile;
 class ZkDbDatabase;
 class ZkGeBoundBlock3d;
+class ZkGeCircArc3d;
 class ZkGeCurve2d;
 class ZkGeCurve3d;
 class ZkGeLineSeg3d;
@@ -124,7 +125,11 @@ public:
     // list, an index outside the vertices, or a result that is no shell.
     virtual Zkad::ErrorStatus createFromFaceList(int vertexCount, const ZkGePoint3d* vertices,
                                                  unsigned listLength, const int32_t* faceList);
-    // Removes the part of the body beyond the cut plane at the path's end (atEnd) or start.
+    // Removes the part of the body beyond the cut plane at the path's end (atEnd) or start: the
+    // plane through cutPoint whose normal points away from the part kept (nothing is cut when it
+    // points into it). On a line the far half-space goes; on an arc what lies beyond the plane
+    // up to the arc's end, following the arc. 15 without body or for a cut no cutter is built
+    // for (another kind of curve, an arc without profile or too tight for it).
     virtual Zkad::ErrorStatus cutEndAtCurvePoint(const ZkGeCurve3d* path, const TevProfile* profile,
                                                  ZkGeVector3d cutNormal, ZkGePoint3d cutPoint,
                                                  bool atEnd);
@@ -262,6 +267,12 @@ private:
     // The shared steps of the booleans; `kind` picks the kernel call.
     enum class Boolean { unite, intersect, subtract, combine };
     Zkad::ErrorStatus runBoolean(ZkRxObject* other, Boolean kind);
+    // Builds into this wrapper the part of a body swept along the arc that lies beyond the
+    // plane through `at` with unit normal n (pointing away from the part kept) up to the arc's
+    // end (atEnd) or start. nothing: no part lies beyond the plane (nothing built).
+    Zkad::ErrorStatus buildArcEndCutter(const ZkGeCircArc3d& arc, const TevProfile& profile,
+                                        const ZkGeVector3d& n, const ZkGePoint3d& at, bool atEnd,
+                                        bool& nothing);
     // The edges and silhouettes of the body seen along the view, as point lists.
     void viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGePoint3d& planePoint,
                    std::vector<std::vector<ZkGePoint3d>>& points,

@@ -516,6 +516,97 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
 
 // --- end cuts ----------------------------------------------------------------------------------
 
+namespace {
+
+// How far the profile reaches from its origin (the point it is placed at): a circle of that
+// radius holds it however it is turned about the path.
+double profileReach(const TevProfile& profile) {
+    ZkGePoint2d lo, hi;
+    if (!profile.getExtents(lo, hi)) return 0.0;
+    return std::hypot(std::max(std::fabs(lo.x), std::fabs(hi.x)),
+                      std::max(std::fabs(lo.y), std::fabs(hi.y)));
+}
+
+std::unique_ptr<TevProfile> circleProfile(double radius) {
+    auto circle = std::make_unique<TevProfile>();
+    if (circle->makeCircle(radius) != Zkad::eOk) return nullptr;
+    return circle;
+}
+
+} // namespace
+
+// The cutter of an arc's end: what lies beyond the cut plane through the point P (normal n,
+// pointing away from the part kept) up to the arc's cut end. A half-space would also take
+// what the arc brings back round behind the plane, so the cutter follows the arc: a ring piece
+// holding the profile, revolved about the arc's axis from a little past P to a little past the
+// cut end, and, for a plane slanted to the arc, a disc-shaped slab on the plane's far side
+// that takes the wedge between the plane and the ring piece's start. `nothing` is set when no
+// part of the body lies beyond the plane.
+Zkad::ErrorStatus ZelcorAcisBody::buildArcEndCutter(const ZkGeCircArc3d& arc,
+                                                    const TevProfile& profile,
+                                                    const ZkGeVector3d& n, const ZkGePoint3d& at,
+                                                    bool atEnd, bool& nothing) {
+    nothing = false;
+    const double p = arc.paramOf(at);
+    ZkGeVector3d tangent = arc.firstDeriv(p);
+    tangent.normalize();
+    // Away from the part kept: towards the end for an end cut, towards the start otherwise.
+    const ZkGeVector3d away = atEnd ? tangent : -tangent;
+    const double cosine = away.dotProduct(n);
+    // A zero or broken normal names no plane: nothing lies beyond it.
+    if (!(cosine > 0.0)) {
+        nothing = true;
+        return Zkad::eOk;
+    }
+    const double reach = profileReach(profile);
+    const double radius = arc.radius();
+    if (!(reach > 0.0) || reach >= radius) return Zkad::eInvalidInput;
+    const double slant = std::sqrt(std::max(0.0, 1.0 - cosine * cosine)) / cosine; // tan
+    const bool slanted = slant > 1e-9;
+    // The rest of the arc beyond P, and how far the ring piece starts past P: on the arc's
+    // inner side the slanted plane runs at most reach * slant past P's cross-section.
+    const double rest = atEnd ? arc.endAng() - p : p - arc.startAng();
+    const double lead = slanted ? reach * slant / (radius - reach) : 0.0;
+    // Past the cut end by a little, so that the cutter's end does not lie on the body's end
+    // face, but never round into the part kept.
+    const double past = std::min(0.1, (kTevFullTurn - (arc.endAng() - arc.startAng())) / 2.0);
+    const double turn = rest + past - lead;
+    if (!slanted && rest <= 1e-9) {
+        nothing = true;
+        return Zkad::eOk;
+    }
+    const double ring = std::min(1.25 * reach, (reach + radius) / 2.0);
+    if (turn > 1e-9) {
+        const ZkGeVector3d axis = atEnd ? arc.normal() : -arc.normal();
+        const ZkGePoint3d from = arc.evalPoint(atEnd ? p + lead : p - lead);
+        ZkGeVector3d along = arc.firstDeriv(atEnd ? p + lead : p - lead);
+        along.normalize();
+        const ZkGeLineSeg3d placement(from, from + along);
+        const std::unique_ptr<TevProfile> section = circleProfile(ring);
+        if (!section) return Zkad::eInvalidInput;
+        Zkad::ErrorStatus es =
+            revolveProfile(&placement, from, arc.center(), axis, turn, section.get(), 0.0);
+        if (es != Zkad::eOk) return es;
+    }
+    if (!slanted) return Zkad::eOk;
+    // The slab: as thick as the ring piece's start lies past the plane on the arc's outer side,
+    // and as wide as the body's cut through the plane.
+    const double depth = 1.25 * (reach + (radius + reach) * lead);
+    const std::unique_ptr<TevProfile> disc = circleProfile(1.25 * reach / cosine + depth);
+    if (!disc) return Zkad::eInvalidInput;
+    const ZkGeVector3d thickness = n * depth;
+    const ZkGeLineSeg3d out(at, at + thickness);
+    ZelcorAcisBody slab;
+    Zkad::ErrorStatus es = slab.extrudeProfile(&out, at, thickness, disc.get(), 0.0);
+    if (es != Zkad::eOk) return es;
+    if (!body_) {
+        hold(slab.body_);
+        slab.body_ = nullptr;
+        return Zkad::eOk;
+    }
+    return unite(&slab);
+}
+
 Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurvePoint(const ZkGeCurve3d* path,
                                                      const TevProfile* profile,
                                                      ZkGeVector3d cutNormal, ZkGePoint3d cutPoint,
@@ -524,16 +615,16 @@ Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurvePoint(const ZkGeCurve3d* path,
     if (!path) return Zkad::eInvalidInput;
     const ZkGeInterval interval = pathInterval(*path);
     const double u = atEnd ? interval.upperBound() : interval.lowerBound();
-    const bool line = path->isKindOf(ZkGe::kLineSeg3d);
+    // d points from the cut end into the part kept, along the path for every kind of curve (an
+    // arc's parameter runs from its start to its end as a line's does).
     ZkGeVector3d tangent = path->firstDeriv(u);
     tangent.normalize();
-    if (!line) tangent = -tangent;
     const ZkGeVector3d d = atEnd ? -tangent : tangent;
-    if (d.dotProduct(cutNormal) >= 0.0) return Zkad::eOk;
 
     ZelcorAcisBody cutter;
     Zkad::ErrorStatus built = Zkad::eNullObjectPointer;
-    if (line) {
+    if (path->isKindOf(ZkGe::kLineSeg3d)) {
+        if (d.dotProduct(cutNormal) >= 0.0) return Zkad::eOk;
         TevProfile square;
         square.addLoop(TevProfileLoop::fromPoints({{0, 0}, {1e7, 0}, {1e7, 1e7}, {0, 1e7}}));
         square.move(ZkGeVector2d(-5e6, -5e6));
@@ -541,32 +632,16 @@ Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurvePoint(const ZkGeCurve3d* path,
         const ZkGeLineSeg3d along(cutPoint, cutPoint + reach);
         built = cutter.extrudeProfile(&along, cutPoint, reach, &square, 0.0);
     } else if (path->type() == ZkGe::kCircArc3d && profile) {
-        const auto* arc = static_cast<const ZkGeCircArc3d*>(path);
-        const double a = d.angleTo(cutNormal, arc->normal());
-        const double w = 1.25 * profile->width() / std::cos(a);
-        const double h = 1.25 * profile->height() / std::cos(a);
-        std::unique_ptr<TevProfile> block = profile->copy();
-        block->clear();
-        block->addLoop(TevProfileLoop::fromPoints({{0, 0}, {w, 0}, {w, h}, {0, h}}));
-        block->move(ZkGeVector2d(-w / 2, -h / 2));
-        const ZkGeVector3d reach = cutNormal * (std::sin(a) * w);
-        const ZkGeLineSeg3d along(cutPoint, cutPoint + reach);
-        built = cutter.extrudeProfile(&along, cutPoint, reach, block.get(), 0.0);
-        const double rest = atEnd ? path->length(path->paramOf(cutPoint), interval.upperBound())
-                                  : path->length(interval.lowerBound(), path->paramOf(cutPoint));
-        if (built == Zkad::eOk && rest > 0.0) {
-            const ZkGePoint3d from = atEnd ? cutPoint : arc->startPoint();
-            const ZkGePoint3d near = arc->closestPointTo(cutPoint + reach);
-            const ZkGePoint3d to = atEnd ? arc->endPoint() : arc->startPoint();
-            const double sweep = (near - arc->center()).angleTo(to - arc->center(), arc->normal());
-            ZelcorAcisBody turned;
-            if (turned.revolveProfile(path, from, arc->center(), arc->normal(), sweep, profile,
-                                      0.0) == Zkad::eOk) {
-                if (Zkad::ErrorStatus es = cutter.unite(&turned); es != Zkad::eOk) return es;
-            }
-        }
+        // An arc turns away from its end tangent: whether anything lies beyond the plane is
+        // asked at the cut point.
+        bool nothing = false;
+        built = cutter.buildArcEndCutter(*static_cast<const ZkGeCircArc3d*>(path), *profile,
+                                         cutNormal.normal(), cutPoint, atEnd, nothing);
+        if (nothing) return Zkad::eOk;
+    } else if (d.dotProduct(cutNormal) >= 0.0) {
+        return Zkad::eOk;
     }
-    if (built != Zkad::eOk) return Zkad::eNullObjectPointer;
+    if (built != Zkad::eOk || !cutter.body_) return Zkad::eNullObjectPointer;
     ZelcorKernelCall call;
     if (api_subtract(cutter.body_, body_).ok()) {
         cutter.body_ = nullptr;

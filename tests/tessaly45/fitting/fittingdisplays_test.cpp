@@ -398,16 +398,18 @@ TEST_F(FittingDisplayTest, ZeroGripMoveIsRefused) {
     EXPECT_EQ(grips.size(), 2u);
 }
 
-// The haloed-line drawing answers 3 after drawing; a second plan request hands back the
-// cached lines.
+// The haloed-line drawing answers 3 after drawing and tells the services that haloed lines
+// were drawn; a second plan request hands back the cached lines.
 TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
     ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
     TevbImpFitting* imp = fitting->getImpForWrite();
     TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
                        TevDrawContextClass::kViewportDraw);
+    ASSERT_FALSE(services->isPlanCacheInUse());
     EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eInvalidInput);
     EXPECT_FALSE(recorder.primitives().empty());
+    EXPECT_TRUE(services->isPlanCacheInUse());
     bool cached = false;
     TevbHaloedLines* first =
         imp->buildHaloedLineGraphics(&ctx, ZkGeVector3d::kZAxis, 1, ZkGeMatrix3d(), cached, 0.0);

@@ -44,6 +44,7 @@ protected:
     void TearDown() override {
         if (TevbServiceState* state = tevbServiceState()) {
             state->drawModeOverride = false;
+            state->deferringUpdates = false;
             state->planCacheInUse = false;
         }
         GraphDrawingTest::TearDown();
@@ -370,7 +371,7 @@ TEST_F(FlexDisplayTest, DisplayHaloedLinesFollowTheirTruthTable) {
     }
     // The body cache on: the configuration draws flexible ducts with their 2-line kind only.
     showComponent(rep, 0, true);
-    tevbServiceState()->planCacheInUse = true;
+    tevbServiceState()->deferringUpdates = true;
     EXPECT_FALSE(lines(nullptr));
     tevbServiceState()->drawModeOverride = true;
     EXPECT_TRUE(lines(nullptr));

@@ -299,6 +299,7 @@ struct FakeRoutines {
     ~FakeRoutines() {
         tevbSetMemberHaloRoutines(&saved);
         if (services) {
+            services->state().deferringUpdates = false;
             services->setPlanCacheInUse(false);
             services->setOpeningDrawing(false);
         }
@@ -361,28 +362,28 @@ TEST(TevbMultiSegmentCaches, PlanUpdatesRecordAndReleaseTheNestedDisplays) {
     fake.neighbours = {TevObjectPath(neighbour)};
     const std::vector<TevObjectPath> expected{TevObjectPath(neighbour), TevObjectPath(duct.id)};
 
-    // Only along +Z, not while a drawing is opened, not while plan caches are in use.
+    // Only along +Z, not while a drawing is opened, not with the body cache on.
     struct Skipped {
         const char* name;
         ZkGeVector3d view;
         bool opening;
-        bool planCacheInUse;
+        bool bodyCache;
     } skipped[] = {
         {"side view", ZkGeVector3d::kXAxis, false, false},
         {"-Z", -ZkGeVector3d::kZAxis, false, false},
         {"opening", ZkGeVector3d::kZAxis, true, false},
-        {"plan caches in use", ZkGeVector3d::kZAxis, false, true},
+        {"body cache on", ZkGeVector3d::kZAxis, false, true},
     };
     for (const Skipped& s : skipped) {
         SCOPED_TRACE(s.name);
         fake.services->setOpeningDrawing(s.opening);
-        fake.services->setPlanCacheInUse(s.planCacheInUse);
+        fake.services->state().deferringUpdates = s.bodyCache;
         duct.imp->updatePlanCache(s.view, TevObjectPath(), 0);
         EXPECT_TRUE(duct.imp->nestedDisplayPaths().empty());
         EXPECT_TRUE(fake.pending.empty());
     }
     fake.services->setOpeningDrawing(false);
-    fake.services->setPlanCacheInUse(false);
+    fake.services->state().deferringUpdates = false;
 
     // The member seen directly (its own path, or none): kept under the empty path.
     for (const TevObjectPath& given : {TevObjectPath(), TevObjectPath(duct.id)}) {
@@ -408,12 +409,12 @@ TEST(TevbMultiSegmentCaches, PlanUpdatesRecordAndReleaseTheNestedDisplays) {
 TEST(TevbMultiSegmentCaches, NestedDisplaysAreToldOnlyWhenTheServicesCanRebuildThem) {
     struct Case {
         const char* name;
-        bool planCacheInUse;
+        bool bodyCache;
         bool opening;
         bool pending; // the recorded valid paths reach the pending paths
         bool touched; // the external-reference block references are regenerated
     } cases[] = {
-        {"plan caches in use", true, false, true, false},
+        {"body cache on", true, false, true, false},
         {"a drawing being opened", false, true, false, true},
         {"neither", false, false, false, false},
     };
@@ -427,7 +428,7 @@ TEST(TevbMultiSegmentCaches, NestedDisplaysAreToldOnlyWhenTheServicesCanRebuildT
         fake.neighbours = {TevObjectPath(neighbour), TevObjectPath(ZkDbObjectId())};
         duct.imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
         fake.pending.clear();
-        fake.services->setPlanCacheInUse(c.planCacheInUse);
+        fake.services->state().deferringUpdates = c.bodyCache;
         fake.services->setOpeningDrawing(c.opening);
         duct.imp->refreshNestedDisplays();
         const std::vector<TevObjectPath> valid{TevObjectPath(neighbour), TevObjectPath(duct.id)};
@@ -435,7 +436,7 @@ TEST(TevbMultiSegmentCaches, NestedDisplaysAreToldOnlyWhenTheServicesCanRebuildT
         EXPECT_EQ(fake.touched, c.touched ? valid : std::vector<TevObjectPath>{});
 
         // The block-reference paths that show the member, when its plan-cache graphics are
-        // stale, only with plan caches in use and no drawing being opened.
+        // stale, only with the body cache on and no drawing being opened.
         fake.pending.clear();
         fake.blockPaths = {TevObjectPath(neighbour)};
         duct.imp->updateNestedDisplays(ZkGeVector3d::kZAxis, TevObjectPath());
@@ -452,9 +453,21 @@ TEST(TevbMultiSegmentCaches, ErasingAChainTellsTheDisplaysThatShowIt) {
     ASSERT_TRUE(fake.services);
     const ZkDbObjectId reference = duct.d.add(new TevbDbMultiSegmentStyle);
     fake.blockPaths = {TevObjectPath(reference)};
-    fake.services->setPlanCacheInUse(true);
+    fake.services->state().deferringUpdates = true;
     ASSERT_EQ(duct.duct->erase(true), Zkad::eOk);
     duct.duct->close();
     duct.duct = nullptr;
     EXPECT_EQ(fake.pending, fake.blockPaths);
+}
+
+// A chain's haloed-line drawing tells the services that haloed lines were drawn.
+TEST(TevbMultiSegmentCaches, DrawingHaloedLinesTellsTheServices) {
+    Duct duct;
+    FakeRoutines fake;
+    ASSERT_TRUE(fake.services);
+    fake.services->setPlanCacheInUse(false);
+    ZkGiRecorder recorder;
+    TevDrawContext context(&recorder, &duct.d.db());
+    EXPECT_EQ(duct.imp->drawOwnHaloedLines(&context, false), Zkad::eOk);
+    EXPECT_TRUE(fake.services->isPlanCacheInUse());
 }

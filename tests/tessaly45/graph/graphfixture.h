@@ -47,6 +47,8 @@ protected:
     void SetUp() override {
         services = TessalyServices::instance();
         ASSERT_NE(services, nullptr);
+        // A haloed-line drawing leaves the services' flag set for good: each test starts clear.
+        services->setPlanCacheInUse(false);
         previousCalls = &tevbMemberConnectivity();
         previousStyles = tevbGraphStyleCalls();
         tevbSetMemberConnectivity(tevbGraphConnectivity());
@@ -59,6 +61,7 @@ protected:
     }
     void TearDown() override {
         services->setCurrentDatabase(nullptr);
+        services->setPlanCacheInUse(false);
         db.reset();
         zkdbSetWorkingDatabase(previousWorking);
         tevbGraphSetStyleCalls(previousStyles);

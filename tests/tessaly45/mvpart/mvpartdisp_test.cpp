@@ -384,8 +384,10 @@ TEST_F(MvPartDisplayTest, TwoLinePlanDrawsHaloedLinesKeptInThePlanCacheUntilTheP
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
     const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
     configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
-    // The 2-line plan draws the top outline as haloed lines.
+    // The 2-line plan draws the top outline as haloed lines, and tells the services so.
+    ASSERT_FALSE(services->isPlanCacheInUse());
     EXPECT_TRUE(hasPoint(drawn(part, 4), {10, 6, 0}));
+    EXPECT_TRUE(services->isPlanCacheInUse());
     // The own lines are the plan cache's, the same set each time.
     const OwnLines first = ownLines(part, ZkGeVector3d::kZAxis);
     const OwnLines again = ownLines(part, ZkGeVector3d::kZAxis);

@@ -54,6 +54,7 @@ class RunCacheTest : public GraphDrawingTest {
 protected:
     void TearDown() override {
         services->setOpeningDrawing(false);
+        services->state().deferringUpdates = false;
         services->setPlanCacheInUse(false);
         GraphDrawingTest::TearDown();
     }
@@ -364,7 +365,7 @@ TEST_F(RunCacheTest, PlanUpdatesRecordAndReleaseTheDependents) {
     // Other views, and body caching, record nothing.
     data()->pendingPaths.clear();
     imp->updatePlanCache(ZkGeVector3d::kXAxis, TevObjectPath(upper), 0);
-    services->setPlanCacheInUse(true);
+    services->state().deferringUpdates = true;
     imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(upper), 0);
     EXPECT_EQ(recorded.size(), 1u);
     EXPECT_TRUE(data()->pendingPaths.empty());
@@ -372,6 +373,65 @@ TEST_F(RunCacheTest, PlanUpdatesRecordAndReleaseTheDependents) {
     imp->updatePlanCache(ZkGeVector3d::kXAxis, TevObjectPath(), 1);
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(data()->pendingPaths, expected);
+}
+
+// A haloed draw tells the services that plan caches are in use: from then on a member that a
+// new block reference shows is queued, and once the updates are applied it records the
+// neighbours it is seen against through that reference. Before any haloed draw nothing is
+// queued.
+TEST_F(RunCacheTest, AfterAHaloedDrawNestedRunsKeepTheirPlanCaches) {
+    showHaloedBodies();
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "NEST", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    const ZkDbObjectId nested = addDuct({0, 0, 0}, 0.0, block);
+    const ZkDbObjectId top = addDuct({105, -5, 3}, kQuarterTurn);
+    const ZkDbObjectId first = addReference(block, {100, 0, 0});
+    services->processMemberUpdates(db.get(), 0);
+    ASSERT_FALSE(services->isPlanCacheInUse());
+    EXPECT_TRUE(data()->pendingObjects.empty());
+
+    EXPECT_GT(haloedPolylines(top, false), 0u);
+    EXPECT_TRUE(services->isPlanCacheInUse());
+
+    const ZkDbObjectId second = addReference(block, {200, 0, 0});
+    services->processMemberUpdates(db.get(), 1);
+    const TevObjectPath throughSecond(nested, {second});
+    EXPECT_EQ(data()->pendingObjects, std::vector<TevObjectPath>{throughSecond});
+
+    // Applying the updates brings the nested run's plan cache up to date for that reference.
+    services->setDeferredUpdates(false, false);
+    EXPECT_TRUE(data()->pendingObjects.empty());
+    ZkDbObjectPointer<TevbDbSegment> run(nested, ZkDb::kForRead);
+    ASSERT_TRUE(run);
+    const auto& recorded = run->getImpForRead()->dependentPaths();
+    ASSERT_EQ(recorded.count(throughSecond), 1u);
+    EXPECT_EQ(recorded.at(throughSecond).back(), throughSecond);
+    EXPECT_EQ(recorded.count(TevObjectPath(nested, {first})), 0u);
+}
+
+// While updates are deferred (the body cache), a run's plan lines are drawn without the halos
+// of its neighbours and the neighbours are queued; when the updates are applied the queued
+// plan caches are reset and the next draw halos the lines again. A haloed draw does not turn
+// the halos off.
+TEST_F(RunCacheTest, WhileUpdatesAreDeferredHalosWaitForTheirApplication) {
+    showHaloedBodies();
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+
+    services->setDeferredUpdates(true, false);
+    ASSERT_TRUE(services->isBodyCacheEnabled());
+    const size_t deferred = haloedPolylines(lower, false);
+    EXPECT_EQ(haloedPolylines(lower, true), 0u);
+    const std::vector<TevObjectPath> queued{TevObjectPath(upper), TevObjectPath(lower)};
+    EXPECT_EQ(data()->pendingPaths, queued);
+
+    services->setDeferredUpdates(false, false);
+    EXPECT_FALSE(services->isBodyCacheEnabled());
+    EXPECT_TRUE(services->isPlanCacheInUse());
+    EXPECT_TRUE(data()->pendingPaths.empty());
+    EXPECT_GT(haloedPolylines(lower, false), deferred);
+    EXPECT_GT(haloedPolylines(lower, true), 0u);
 }
 
 // The lines a file carries come back into the cells they were taken from, under the keys the
@@ -531,7 +591,7 @@ TEST_F(RunCacheTest, ErasingARunHandsItsDependentsOn) {
             ->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
     }
     data()->pendingPaths.clear();
-    services->setPlanCacheInUse(true);
+    services->state().deferringUpdates = true;
     {
         ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForWrite);
         ASSERT_TRUE(run);

@@ -851,3 +851,74 @@ TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {
     EXPECT_EQ(ZelcorAcisBody().cutEndAtCurveEnd(&path, rect.get(), {0, 0, 1}, true),
               Zkad::eNullObjectPointer);
 }
+
+// A 2 x 2 profile swept a quarter turn round a circle of radius 10 (volume 20 pi): an end cut
+// removes what lies beyond its plane on the far side from the part kept, as on a line, and
+// following the arc. Slanted planes are checked against the volume the plane leaves of each
+// fibre of the profile (at radius rho and height z the plane through the arc point at angle
+// 0 of a local frame, normal cos t * tangent + sin t * radial, passes through the fibre at
+// angle asin(10 sin t / rho) - t; tilted towards +z, at asin(z tan t / rho)).
+TEST_F(ZelcorAcisBodyTest, ArcEndCutsRemoveWhatLiesBeyondThePlaneAlongTheArc) {
+    const double pi = 3.14159265358979323846, quarter = pi / 2, t = 0.3;
+    const auto square = rectangle(2, 2);
+    const ZkGeCircArc3d arc({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 10.0, 0.0, quarter);
+    const double whole = 20 * pi;
+    // The volume of the profile's fibres, each a length of angle(rho, z) at radius rho.
+    auto fibres = [](const std::function<double(double, double)>& angle) {
+        const int n = 200;
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double rho = 9 + (i + 0.5) * 2.0 / n, z = -1 + (j + 0.5) * 2.0 / n;
+                sum += rho * angle(rho, z) * (2.0 / n) * (2.0 / n);
+            }
+        return sum;
+    };
+    auto radialSlant = [&](double rho, double) { return std::asin(10 * std::sin(t) / rho) - t; };
+    auto upSlant = [&](double rho, double z) { return std::asin(z * std::tan(t) / rho); };
+    // Tangent and radial direction at the arc's angle a.
+    auto tangentAt = [](double a) { return ZkGeVector3d(-std::sin(a), std::cos(a), 0); };
+    auto radialAt = [](double a) { return ZkGeVector3d(std::cos(a), std::sin(a), 0); };
+    const double mid = quarter / 2;
+    const ZkGePoint3d middle = arc.evalPoint(mid), end = arc.endPoint();
+    const ZkGeVector3d up(0, 0, 1);
+    struct Case {
+        const char* what;
+        ZkGePoint3d at;
+        ZkGeVector3d normal;
+        bool atEnd;
+        double volume;
+        double xMax; // the part kept: the first half reaches x = 11, the second half less
+    } cases[] = {
+        {"square at the end", end, tangentAt(quarter), true, whole, 11},
+        {"pointing back at the end", end, -tangentAt(quarter), true, whole, 11},
+        {"slanted outwards at the end", end,
+         tangentAt(quarter) * std::cos(t) + radialAt(quarter) * std::sin(t), true,
+         whole - fibres([&](double rho, double z) { return std::max(0.0, -radialSlant(rho, z)); }),
+         11},
+        {"slanted upwards at the end", end, tangentAt(quarter) * std::cos(t) + up * std::sin(t),
+         true, whole - fibres([&](double rho, double z) { return std::max(0.0, upSlant(rho, z)); }),
+         11},
+        {"square in the middle", middle, tangentAt(mid), true, whole / 2, 11},
+        {"square in the middle, from the start", middle, -tangentAt(mid), false, whole / 2,
+         11 * std::cos(mid)},
+        {"slanted upwards in the middle", middle, tangentAt(mid) * std::cos(t) + up * std::sin(t),
+         true, whole / 2, 11},
+        {"slanted outwards in the middle", middle,
+         tangentAt(mid) * std::cos(t) + radialAt(mid) * std::sin(t), true,
+         fibres([&](double rho, double z) { return mid + radialSlant(rho, z); }), 11},
+    };
+    for (const Case& c : cases) {
+        ZelcorAcisBody body;
+        ASSERT_EQ(body.revolveProfile(&arc, arc.startPoint(), {0, 0, 0}, {0, 0, 1}, quarter,
+                                      square.get(), 0.0),
+                  Zkad::eOk)
+            << c.what;
+        ASSERT_NEAR(body.getVolume(), whole, 1e-6) << c.what;
+        ASSERT_EQ(body.cutEndAtCurvePoint(&arc, square.get(), c.normal, c.at, c.atEnd), Zkad::eOk)
+            << c.what;
+        EXPECT_NEAR(body.getVolume(), c.volume, 2e-3) << c.what;
+        EXPECT_LT(boxOf(body).hi.x, c.xMax + 1e-3) << c.what;
+        EXPECT_GT(boxOf(body).hi.x, c.xMax - 0.2) << c.what;
+    }
+}
