@@ -266,9 +266,12 @@ Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::removeAllOffsetRecords() {
 
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::walkDwg(Self& self, Io& io) {
-    io.fields(self.stack_);
-    io.fields(self.branch_);
-    io.fields(self.offset_);
+    // A list that cannot be read (a row of an unknown class, a newer row) stops the read with
+    // its own status: it need not have set the filer's.
+    for (auto* list : {&self.stack_, &self.branch_, &self.offset_}) {
+        const Zkad::ErrorStatus es = io.fields(*list);
+        if (es != Zkad::eOk) return es;
+    }
     return io.status();
 }
 TEV_DEFINE_DWG_WALK(TevbImpSanitaryPipeTableDef)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -257,6 +258,41 @@ TEST_F(RunnelTablesTest, RowsReadFromDxfKeepFileOrderAndRefuseNewerVersions) {
         ZkDbDwgFiler in(ZkDb::kFileFiler, drawing.get());
         in.setBytes(withInt16Item(bytes, versions.front(), 41));
         EXPECT_EQ(record->dwgInFields(&in), Zkad::eMakeMeProxy) << record->isA()->name();
+    }
+}
+
+// A table whose last list holds a row of a class this module does not know asks to be kept as a
+// proxy, as a newer row does, so that the drawing still opens: the sanitary table read on past
+// the unknown row and answered a filer error, and the drawing was refused as corrupt.
+TEST_F(RunnelTablesTest, ATableWithARowOfAnUnknownClassIsRefused) {
+    ZkDbObjectId fixture = addTable<TevbDbFixtureUnitTableDef>("F");
+    ZkDbObjectId sanitary = addTable<TevbDbSanitaryPipeTableDef>("S");
+    ZkDbObjectId supply = addTable<TevbDbSupplyPipeTableDef>("U");
+    {
+        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> f(fixture, ZkDb::kForWrite);
+        f->setRecord("bath", 1, 2.0, 3.0, 4.0);
+        ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> s(sanitary, ZkDb::kForWrite);
+        s->setStackRecord(3.0, 1.0, 2.0);
+        s->setOffsetRecord(4.0, 1.0, 2.0, 3.0);
+        ZkDbObjectPointer<TevbDbSupplyPipeTableDef> u(supply, ZkDb::kForWrite);
+        auto* row = new TevbEquivPipeLengthRecord;
+        row->setName("valve");
+        ASSERT_EQ(u->appendRecord(row), Zkad::eOk);
+    }
+    const std::pair<ZkDbObjectId, std::string> cases[] = {
+        {fixture, "TevbFixtUnitRecord"},
+        {sanitary, "TevbOffsetPipeRecord"},
+        {supply, "TevbEquivPipeLengthRecord"}};
+    for (const auto& [id, rowClass] : cases) {
+        std::vector<uint8_t> bytes = dwgBytesOf(id, ZkDb::kFileFiler);
+        const auto at = std::search(bytes.begin(), bytes.end(), rowClass.begin(), rowClass.end());
+        ASSERT_NE(at, bytes.end()) << rowClass;
+        *(at + rowClass.size() - 1) = 'X'; // the same length, no such class
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForWrite);
+        ASSERT_TRUE(obj);
+        ZkDbDwgFiler in(ZkDb::kFileFiler, drawing.get());
+        in.setBytes(bytes);
+        EXPECT_EQ(obj->dwgInFields(&in), Zkad::eMakeMeProxy) << rowClass;
     }
 }
 
