@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -20,8 +21,10 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
+#include "tevdisplay/pointliststorage.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
@@ -113,9 +116,10 @@ TevCacheKey ownBodyKey(const TevbImpSegment& run, double code) {
 // The cells' key codes, by cell index within 0-17.
 constexpr double kPartCodes[18] = {0, 1, 2, 5, 3, 4, 0, 1, 2, 5, 3, 4, 6, 7, 8, 11, 9, 10};
 
-// Cell 18's and 19's key codes.
+// Cell 18's and 19's key codes, and the hatch outline's (cell 37).
 constexpr double kOwnFacetCode = 12.0;
 constexpr double kOwnSolidCode = 11.0;
+constexpr double kHatchOutlineCode = 13.0;
 
 // Whether a draw is the plan view's regeneration, which shows a run by its haloed lines.
 bool isPlanRegeneration(const TevDrawContext& context) {
@@ -573,6 +577,39 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
 
 Zkad::ErrorStatus TevbImpSegment::getSolid(TevbAcisBody* solid) {
     return buildSolid(solid, kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus
+TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
+                                std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    if (view.isZeroLength()) return Zkad::eInvalidInput;
+    // Keyed as the own solid is (the placement and path), with the view and the end
+    // definitions the whole solid takes its end parts from.
+    TevCacheKey key = ownBodyKey(*this, kHatchOutlineCode);
+    for (const double v : {view.x, view.y, view.z})
+        key.values.push_back(TevCacheKeyValue::of(v));
+    for (const ZkDbObjectId* id : {&startDef_, &startAltDef_, &endDef_, &endAltDef_})
+        key.values.push_back(TevCacheKeyValue::of(static_cast<long long>(id->handle())));
+    key.values.push_back(
+        TevCacheKeyValue::of((usesStartAlt_ ? 1LL : 0LL) + (usesEndAlt_ ? 2LL : 0LL)));
+    TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
+    if (auto* held = TevPointListStorage::cast(cachedFor(kept, key))) {
+        tevbOutlineCurvesFromPieces(held->points(), curves);
+        return Zkad::eOk;
+    }
+    TevbAcisBody solid;
+    const Zkad::ErrorStatus es = getSolid(&solid);
+    if (es != Zkad::eOk) return es;
+    std::vector<ZkGePoint3d> pieces;
+    tevbBodyOutlinePieces(&solid, view, db, pieces);
+    tevbOutlineCurvesFromPieces(pieces, curves);
+    // A solid built while the dependents are visited lacks their cuts: its outline is not kept.
+    if (!visitingDependents()) {
+        auto storage = std::make_unique<TevPointListStorage>();
+        storage->setPoints(pieces);
+        kept.store(storage.release());
+    }
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpSegment::getRunSolid(TevbAcisBody* solid) {
