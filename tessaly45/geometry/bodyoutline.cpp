@@ -199,12 +199,14 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     deleteAll(arcs);
 }
 
-void tevbOutlineCurvesFromPieces(const std::vector<ZkGePoint3d>& pieces,
+void tevbOutlineCurvesFromPieces(const ZkGePoint3d* begin, const ZkGePoint3d* end,
                                  std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
-    for (std::size_t i = 0; i < pieces.size();) {
+    const std::size_t count = begin && end > begin ? static_cast<std::size_t>(end - begin) : 0;
+    const ZkGePoint3d* pieces = begin;
+    for (std::size_t i = 0; i < count;) {
         const double tag = pieces[i].x;
         const std::size_t n = tag == kArcPiece ? 3 : tag == kLinePiece ? 2 : 0;
-        if (n == 0 || i + n >= pieces.size()) return;
+        if (n == 0 || i + n >= count) return;
         auto at = [&](std::size_t k) {
             return ZkGePoint2d(pieces[i + 1 + k].x, pieces[i + 1 + k].y);
         };
@@ -233,5 +235,5 @@ void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
                            std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
     std::vector<ZkGePoint3d> pieces;
     tevbBodyOutlinePieces(body, view, db, pieces);
-    tevbOutlineCurvesFromPieces(pieces, out);
+    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), out);
 }

@@ -232,8 +232,8 @@ public:
     Zkad::ErrorStatus getSolid(TevbAcisBody* solid);
     // The outline of the solid of kind 0 (getSolid) seen along view, as the run's hatch draws it
     // (tevbBodyOutlineCurves), appended to curves: from cell 37 when it holds the outline for the
-    // view, the run's placement, path and end definitions, otherwise built and kept there. The
-    // solid's status when it cannot be had; 3 for a view without direction.
+    // view, the run's placement, path and end definitions (kept with it), otherwise built and
+    // kept there. The solid's status when it cannot be had; 3 for a view without direction.
     Zkad::ErrorStatus getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
                                       std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
     Zkad::ErrorStatus getRunSolid(TevbAcisBody* solid);
@@ -290,9 +290,11 @@ public:
                                           bool& fromCache);
     // The plan view bodies of a kind with an offset, from cells 20 to 27 or built: a solid
     // (solidMade) and a facet body (facetMade). 0; a body that cannot be built is not made.
+    // Without keepSolid a solid that is built goes to the caller alone, its cell left empty
+    // under its key (a caller that may keep it stores it there itself).
     Zkad::ErrorStatus buildViewBodies(std::unique_ptr<TevbAcisBody>& solid, bool& solidMade,
                                       Facetmodeler::Body& facet, bool& facetMade, int kind,
-                                      double offset);
+                                      double offset, bool keepSolid = true);
     // Haloed-line drawing of a kind (5: the outline) with an offset; 3 without lines.
     Zkad::ErrorStatus drawHaloedOfKind(TevDrawContext* context, int kind, bool flag, double offset);
     Zkad::ErrorStatus drawHaloedBody(TevDrawContext* context, bool flag);
