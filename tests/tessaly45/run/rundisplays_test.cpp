@@ -390,14 +390,7 @@ TEST_F(RunDisplayTest, HatchInTwoLineViewsAndHaloedOnlyAlongZ) {
 TEST_F(RunDisplayTest, HatchOutlineKeptPerViewUntilTheRunChanges) {
     layeredProps(TevbDbDispRepDuct2Line::desc());
     const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
-    auto hatchPoints = [&] {
-        std::vector<ZkGePoint3d> points;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            if (p.traits.layer == "HATCH")
-                for (const ZkGePoint3d& q : p.worldPoints())
-                    points.push_back(q);
-        return points;
-    };
+    auto hatchPoints = [&] { return pointsOn("HATCH"); };
     auto kept = [&] {
         ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
         const TevCacheCell& cell = run->getImpForRead()->cell(kTevbRunHatchOutlineCell);
