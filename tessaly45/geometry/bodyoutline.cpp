@@ -18,6 +18,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPointTol = 1e-6; // ends and points on arcs
+// The tags of the pieces of an outline (tevbBodyOutlinePieces).
+constexpr double kLinePiece = 2.0;
+constexpr double kArcPiece = 3.0;
 
 ZkGePoint3d startOf(const ZkGeCurve3d& c) {
     ZkGeInterval r;
@@ -75,8 +78,8 @@ struct Piece {
 
 } // namespace
 
-void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
-                           std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
+                           std::vector<ZkGePoint3d>& out) {
     if (!body || view.isZeroLength()) return;
     const ZkGeVector3d v = view.normal();
     std::vector<ZkGeCurve3d*> lines, arcs, circles;
@@ -95,11 +98,14 @@ void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     keepKind(lines, ZkGe::kLineSeg3d);
     keepKind(arcs, ZkGe::kCircArc3d);
     const ViewPlane plane(v);
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    auto addLine = [&](const ZkGePoint2d& a, const ZkGePoint2d& b) {
+        out.insert(out.end(), {ZkGePoint3d(kLinePiece, 0, 0), ZkGePoint3d(a.x, a.y, 0),
+                               ZkGePoint3d(b.x, b.y, 0)});
+    };
 
     for (const ZkGeCurve3d* line : lines) {
         const ZkGePoint2d a = plane.map(startOf(*line)), b = plane.map(endOf(*line));
-        if (!a.isEqualTo(b)) curves.push_back(std::make_unique<ZkGeLineSeg2d>(a, b));
+        if (!a.isEqualTo(b)) addLine(a, b);
     }
 
     // Arcs lying on a circle that two others close.
@@ -147,10 +153,8 @@ void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
         if (s.isEqualTo(m) || s.isEqualTo(e)) continue;
         const ZkGeVector2d se = e - s, sm = m - s;
         if (std::fabs(se.x * sm.y - se.y * sm.x) <= 1e-12 * se.length() * sm.length()) continue;
-        auto arc2 = std::make_unique<ZkGeCircArc2d>();
-        ZkGe::ErrorCondition error = ZkGe::kOk;
-        arc2->set(s, m, e, error);
-        if (error == ZkGe::kOk) curves.push_back(std::move(arc2));
+        out.insert(out.end(), {ZkGePoint3d(kArcPiece, 0, 0), ZkGePoint3d(s.x, s.y, 0),
+                               ZkGePoint3d(m.x, m.y, 0), ZkGePoint3d(e.x, e.y, 0)});
     }
 
     // Loose ends: each joined to the nearest end of another piece, arcs searched first.
@@ -187,12 +191,37 @@ void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
                        (j.first.isEqualTo(a) && j.second.isEqualTo(b));
             if (seen) continue;
             joins.push_back({a, b});
-            curves.push_back(std::make_unique<ZkGeLineSeg2d>(a, b));
+            addLine(a, b);
         }
     }
 
-    // Degenerate pieces are left out.
-    for (auto& c : curves) {
+    deleteAll(lines);
+    deleteAll(arcs);
+}
+
+void tevbOutlineCurvesFromPieces(const ZkGePoint3d* begin, const ZkGePoint3d* end,
+                                 std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    const std::size_t count = begin && end > begin ? static_cast<std::size_t>(end - begin) : 0;
+    const ZkGePoint3d* pieces = begin;
+    for (std::size_t i = 0; i < count;) {
+        const double tag = pieces[i].x;
+        const std::size_t n = tag == kArcPiece ? 3 : tag == kLinePiece ? 2 : 0;
+        if (n == 0 || i + n >= count) return;
+        auto at = [&](std::size_t k) {
+            return ZkGePoint2d(pieces[i + 1 + k].x, pieces[i + 1 + k].y);
+        };
+        std::unique_ptr<ZkGeCurve2d> c;
+        if (n == 2) {
+            c = std::make_unique<ZkGeLineSeg2d>(at(0), at(1));
+        } else {
+            auto arc = std::make_unique<ZkGeCircArc2d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(at(0), at(1), at(2), error);
+            if (error == ZkGe::kOk) c = std::move(arc);
+        }
+        i += 1 + n;
+        if (!c) continue;
+        // Degenerate pieces are left out.
         ZkGeInterval r;
         c->getInterval(r);
         if (!r.isBounded()) continue;
@@ -200,6 +229,11 @@ void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
             continue;
         out.push_back(std::move(c));
     }
-    deleteAll(lines);
-    deleteAll(arcs);
+}
+
+void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
+                           std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    std::vector<ZkGePoint3d> pieces;
+    tevbBodyOutlinePieces(body, view, db, pieces);
+    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), out);
 }

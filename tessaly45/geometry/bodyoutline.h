@@ -17,3 +17,14 @@ class ZkDbDatabase;
 // degenerate pieces are left out. The curves are appended to out.
 void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
                            std::vector<std::unique_ptr<ZkGeCurve2d>>& out);
+
+// The same outline as the points its curves are made from, compact enough to keep: for each
+// piece a tag point (x 2: a line from the next point to the one after; x 3: an arc through the
+// next three points), then its points (z 0). tevbOutlineCurvesFromPieces makes the curves of
+// tevbBodyOutlineCurves from them, bit for bit, degenerate pieces left out; it stops at a tag it
+// does not know or a piece cut short. Both append to out; the pieces are read from begin up to
+// end.
+void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
+                           std::vector<ZkGePoint3d>& out);
+void tevbOutlineCurvesFromPieces(const ZkGePoint3d* begin, const ZkGePoint3d* end,
+                                 std::vector<std::unique_ptr<ZkGeCurve2d>>& out);

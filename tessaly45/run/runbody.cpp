@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -21,13 +22,17 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
+#include "tevdisplay/pointliststorage.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -53,33 +58,40 @@ int offsetSlot(double offset) {
     return offset > 0.0 ? 1 : 2;
 }
 
+// What the run's own body is placed and shaped by: the first three rows of its frame, the
+// path's start, middle and end and its normal.
+std::vector<double> ownBodyState(const TevbImpSegment& run) {
+    std::vector<double> state;
+    const ZkGeMatrix3d frame = run.coordSystem();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            state.push_back(frame(r, c));
+    const TevbGeCurveSweep* sweep = run.getCurveSweep();
+    const ZkGeVector3d normal = sweep->getNormal();
+    for (const ZkGePoint3d& p :
+         {sweep->getCurveStartPoint(), sweep->getCurveMidPoint(), sweep->getCurveEndPoint(),
+          ZkGePoint3d(normal.x, normal.y, normal.z)})
+        state.insert(state.end(), {p.x, p.y, p.z});
+    return state;
+}
+
 // The key of cell 18 or 19: the run, 0.0 and the cell's code, then what the run's own body is
 // placed and shaped by. The run follows its connections and is moved through setters that do
 // not empty its cells, so a body kept for another placement or path is never taken as current.
 TevCacheKey ownBodyKey(const TevbImpSegment& run, double code) {
     TevCacheKey key = cellKey(run, run.ownerId(), 0.0, code, nullptr);
-    const ZkGeMatrix3d frame = run.coordSystem();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            key.values.push_back(TevCacheKeyValue::of(frame(r, c)));
-    const TevbGeCurveSweep* sweep = run.getCurveSweep();
-    const ZkGeVector3d normal = sweep->getNormal();
-    for (const ZkGePoint3d& p :
-         {sweep->getCurveStartPoint(), sweep->getCurveMidPoint(), sweep->getCurveEndPoint(),
-          ZkGePoint3d(normal.x, normal.y, normal.z)}) {
-        key.values.push_back(TevCacheKeyValue::of(p.x));
-        key.values.push_back(TevCacheKeyValue::of(p.y));
-        key.values.push_back(TevCacheKeyValue::of(p.z));
-    }
+    for (const double v : ownBodyState(run))
+        key.values.push_back(TevCacheKeyValue::of(v));
     return key;
 }
 
 // The cells' key codes, by cell index within 0-17.
 constexpr double kPartCodes[18] = {0, 1, 2, 5, 3, 4, 0, 1, 2, 5, 3, 4, 6, 7, 8, 11, 9, 10};
 
-// Cell 18's and 19's key codes.
+// Cell 18's and 19's key codes, and the hatch outline's (cell 37).
 constexpr double kOwnFacetCode = 12.0;
 constexpr double kOwnSolidCode = 11.0;
+constexpr double kHatchOutlineCode = 13.0;
 
 // Whether a draw is the plan view's regeneration, which shows a run by its haloed lines.
 bool isPlanRegeneration(const TevDrawContext& context) {
@@ -537,6 +549,56 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
 
 Zkad::ErrorStatus TevbImpSegment::getSolid(TevbAcisBody* solid) {
     return buildSolid(solid, kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus
+TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
+                                std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    if (view.isZeroLength()) return Zkad::eInvalidInput;
+    // What the outline was made for, kept as points ahead of its pieces (a key of this many
+    // values would cost several times the outline for every run): what the own solid's key
+    // holds (placement and path), the view, and the end definitions the whole solid takes its
+    // parts from, their handles in 32-bit halves (which doubles hold exactly), with the flags of
+    // the alternatives; in threes.
+    std::vector<double> values = ownBodyState(*this);
+    values.insert(values.end(), {view.x, view.y, view.z});
+    for (const ZkDbObjectId* id : {&startDef_, &startAltDef_, &endDef_, &endAltDef_}) {
+        const std::uint64_t h = id->handle();
+        values.push_back(static_cast<double>(h >> 32));
+        values.push_back(static_cast<double>(h & 0xffffffffu));
+    }
+    values.push_back((usesStartAlt_ ? 1.0 : 0.0) + (usesEndAlt_ ? 2.0 : 0.0));
+    std::vector<ZkGePoint3d> state;
+    for (std::size_t k = 0; k + 2 < values.size(); k += 3)
+        state.emplace_back(values[k], values[k + 1], values[k + 2]);
+
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(kHatchOutlineCode)};
+    key.ownerClass = isA();
+    TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
+    if (auto* held = TevPointListStorage::cast(cachedFor(kept, key))) {
+        const std::vector<ZkGePoint3d>& points = held->points();
+        if (points.size() >= state.size() &&
+            std::equal(state.begin(), state.end(), points.begin())) {
+            tevbOutlineCurvesFromPieces(points.data() + state.size(), points.data() + points.size(),
+                                        curves);
+            return Zkad::eOk;
+        }
+        kept.reset(key);
+    }
+    TevbAcisBody solid;
+    const Zkad::ErrorStatus es = getSolid(&solid);
+    if (es != Zkad::eOk) return es;
+    const std::size_t at = state.size();
+    tevbBodyOutlinePieces(&solid, view, db, state);
+    tevbOutlineCurvesFromPieces(state.data() + at, state.data() + state.size(), curves);
+    // A solid built while the dependents are visited lacks their cuts: its outline is not kept.
+    if (!visitingDependents()) {
+        auto storage = std::make_unique<TevPointListStorage>();
+        storage->setPoints(state);
+        kept.store(storage.release());
+    }
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpSegment::getRunSolid(TevbAcisBody* solid) {

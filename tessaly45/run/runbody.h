@@ -27,6 +27,9 @@ enum : int { kTevbRunBodyWhole = 0, kTevbRunBodyOwn = 1, kTevbRunBodyEnds = 2 };
 //   12-17  solid fitting parts of the alternative definitions (start 12-14, end 15-17)
 //   18     facet body of kind 1 without offset
 //   19     solid of kind 1 without offset
+//   37     the outline of the solid of kind 0 without offset seen along one view, as the hatch
+//          draws it (its pieces, TevbImpSegment::getHatchOutline); emptied with cell 19
+// (Cells 20 to 36 are the graphics caches of run/runcaches.h.)
 enum : int {
     kTevbRunFacetStartCell = 0,
     kTevbRunFacetEndCell = 3,
@@ -36,6 +39,7 @@ enum : int {
     kTevbRunAltSolidEndCell = 15,
     kTevbRunOwnFacetCell = 18,
     kTevbRunOwnSolidCell = 19,
+    kTevbRunHatchOutlineCell = 37,
 };
 
 // What the run's body builders ask of member kinds (family/memberkind.h): how a sweep of the

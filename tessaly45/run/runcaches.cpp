@@ -130,6 +130,15 @@ bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidde
     return drawn;
 }
 
+// Keeps a copy of the solid in the cell (one that caches nothing drops it).
+void keepSolidCopy(TevCacheCell& cell, const TevbAcisBody& solid) {
+    std::unique_ptr<TevbAcisBody> copy(solid.clone());
+    if (!copy) return;
+    auto storage = std::make_unique<TevbStorageAcisBody>();
+    storage->setBody(copy.release());
+    cell.store(storage.release());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +244,8 @@ bool TevbImpSegment::countBlockReferencePaths(std::vector<TevObjectPath>* paths)
 
 Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>& solid,
                                                   bool& solidMade, Facetmodeler::Body& facet,
-                                                  bool& facetMade, int kind, double offset) {
+                                                  bool& facetMade, int kind, double offset,
+                                                  bool keepSolid) {
     solidMade = facetMade = false;
     solid.reset();
     facet.init();
@@ -332,12 +342,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
             if (runKind.cutDependentBodies(*built, owner, false, false) == Zkad::eOk)
                 runKind.cutDependentBodies(*built, owner, false, true);
         }
-        std::unique_ptr<TevbAcisBody> copy(built->clone());
-        if (copy) {
-            auto storage = std::make_unique<TevbStorageAcisBody>();
-            storage->setBody(copy.release());
-            sc.store(storage.release());
-        }
+        if (keepSolid) keepSolidCopy(sc, *built);
         solid = std::move(built);
         solidMade = true;
     }
@@ -410,12 +415,28 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     // The solid: the plan view bodies of a run lying in the plan, else the kind's solid.
     std::unique_ptr<TevbAcisBody> solid;
     bool fromViewBodies = false;
+    // Lines kept in a plan cell and had in closed form drop the view bodies they came from: a
+    // solid that is built is then not copied into its cell first, only when the lines do not
+    // drop it after all (keepViewSolid), before anything moves it.
+    const bool copyViewSolid = !(plan && planAt.cell >= 0 && !(planCacheCount_ != 0 && placed));
+    bool viewSolidBuilt = false;
     if (isPlanView(view) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
         Facetmodeler::Body facet;
         bool solidMade = false, facetMade = false;
-        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset);
+        CellCode facetCell, solidCell;
+        const bool cached = viewBodyCells(kind, offset, facetCell, solidCell) &&
+                            cell(solidCell.cell).getState() == TevCacheCell::kCurrent &&
+                            cell(solidCell.cell).hasKey(graphicsKey(*this, offset, solidCell.code));
+        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset, copyViewSolid);
         fromViewBodies = solidMade && solid && !solid->isNull();
+        viewSolidBuilt = fromViewBodies && !cached && !copyViewSolid;
     }
+    auto keepViewSolid = [&] {
+        CellCode facetCell, solidCell;
+        if (!viewSolidBuilt || !viewBodyCells(kind, offset, facetCell, solidCell)) return;
+        viewSolidBuilt = false;
+        keepSolidCopy(cell(solidCell.cell), *solid);
+    };
     if (!fromViewBodies) {
         solid = std::make_unique<TevbAcisBody>();
         if (buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr) != Zkad::eOk) {
@@ -433,10 +454,13 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     // solid is taken later).
     const bool closedForm =
         fromViewBodies && !wholeOutlineLater && tevbConvexBodyHaloedLines(*solid, view, *lines);
-    if (!closedForm) solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
-    solid.reset();
+    if (!closedForm) {
+        keepViewSolid();
+        solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
+    }
 
     if (lines->lineCount() == 0) {
+        keepViewSolid();
         if (planAt.cell >= 0) cell(planAt.cell).invalidate();
         return nullptr;
     }
@@ -468,6 +492,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
             return lines.release();
         }
     }
+    keepViewSolid();
     return lines.release();
 }
 

@@ -2,8 +2,6 @@
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/runprops.h"
@@ -120,12 +118,13 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
     TevDrawContext* ctx = data->run.context;
     const TevbImpSegment* imp = impOf(data);
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
-    // The body is drawn graphics kept in the run's caches, filled on a read open too.
+    // The outline is drawn graphics kept in the run's caches, filled on a read open too.
     auto* run = const_cast<TevbImpSegment*>(imp);
-    auto body = std::make_unique<TevbAcisBody>();
-    if (run->getSolid(body.get()) != Zkad::eOk) return;
-    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->run.segment->database(),
-                      imp->coordSystem(), false);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    if (run->getHatchOutline(ctx->viewDirection(), data->run.segment->database(), curves) !=
+        Zkad::eOk)
+        return;
+    tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, imp->coordSystem(), false);
 }
 
 } // namespace

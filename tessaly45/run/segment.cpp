@@ -1,4 +1,5 @@
 #include "tessaly45/run/segment.h"
+#include "tessaly45/run/runbody.h"
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
@@ -102,6 +103,8 @@ Zkad::ErrorStatus TevbImpSegment::setFrame(const ZkGePoint3d& origin, const ZkGe
 void TevbImpSegment::resetCells(int first, int last) {
     for (int i = first; i <= last; ++i)
         cells_[static_cast<size_t>(i)].invalidate();
+    if (first <= kTevbRunOwnSolidCell && kTevbRunOwnSolidCell <= last)
+        cells_[kTevbRunHatchOutlineCell].invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,7 +17,9 @@ class TevbAcisBody;
 class TevbGeCurveSweep;
 class TevbHaloedLines;
 class ZkDbCurve;
+class ZkDbDatabase;
 class ZkDbObject;
+class ZkGeCurve2d;
 class ZkGePlane;
 namespace Facetmodeler {
 class Body;
@@ -51,7 +53,7 @@ class TevbImpSegment : public TevbImpBuildingServiceMember {
     TEV_RX_DECLARE_MEMBERS(TevbImpSegment);
 
 public:
-    static constexpr int kCellCount = 37;
+    static constexpr int kCellCount = 38;
     // The cells of the nine haloed-line sets that a file may carry, in filed order, and their
     // key codes (the cells and codes of run/runcaches.h).
     static constexpr std::array<int, 9> kFiledHaloedCells{29, 28, 31, 30, 33, 32, 35, 34, 36};
@@ -228,6 +230,12 @@ public:
     Zkad::ErrorStatus getInsulationBody(Facetmodeler::Body& body);
     Zkad::ErrorStatus getLiningBody(Facetmodeler::Body& body);
     Zkad::ErrorStatus getSolid(TevbAcisBody* solid);
+    // The outline of the solid of kind 0 (getSolid) seen along view, as the run's hatch draws it
+    // (tevbBodyOutlineCurves), appended to curves: from cell 37 when it holds the outline for the
+    // view, the run's placement, path and end definitions (kept with it), otherwise built and
+    // kept there. The solid's status when it cannot be had; 3 for a view without direction.
+    Zkad::ErrorStatus getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
+                                      std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
     Zkad::ErrorStatus getRunSolid(TevbAcisBody* solid);
     Zkad::ErrorStatus getEndFittingSolid(TevbAcisBody* solid);
     // 3 when the thickness is 0 (within 1e-8).
@@ -282,9 +290,11 @@ public:
                                           bool& fromCache);
     // The plan view bodies of a kind with an offset, from cells 20 to 27 or built: a solid
     // (solidMade) and a facet body (facetMade). 0; a body that cannot be built is not made.
+    // Without keepSolid a solid that is built goes to the caller alone, its cell left empty
+    // under its key (a caller that may keep it stores it there itself).
     Zkad::ErrorStatus buildViewBodies(std::unique_ptr<TevbAcisBody>& solid, bool& solidMade,
                                       Facetmodeler::Body& facet, bool& facetMade, int kind,
-                                      double offset);
+                                      double offset, bool keepSolid = true);
     // Haloed-line drawing of a kind (5: the outline) with an offset; 3 without lines.
     Zkad::ErrorStatus drawHaloedOfKind(TevDrawContext* context, int kind, bool flag, double offset);
     Zkad::ErrorStatus drawHaloedBody(TevDrawContext* context, bool flag);
@@ -362,6 +372,8 @@ private:
     static Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX);
     // What the definition takes up at connector c (0 when it does not open).
     double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
+    // Empties cells first to last; a range that holds the own solid's cell (19) empties the hatch
+    // outline's (37) with it, since the outline is made from the run's solid.
     void resetCells(int first, int last);
     // Where the connector of an end is: 0 with a point, 1 refused by the joined object, 2 no
     // point.

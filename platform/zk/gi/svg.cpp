@@ -546,7 +546,7 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     };
     if (spilled_) {
         std::rewind(spilled_);
-        std::vector<char> buffer(std::size_t(1) << 20);
+        std::vector<char> buffer(kSpillBuffer);
         std::uint64_t left = spilledBytes_;
         while (left > 0) {
             const std::size_t want =

@@ -65,12 +65,13 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
                   std::ostream& out, const ZkGiSvgOptions& options = ZkGiSvgOptions());
 
 // The same document written as primitives arrive, so that a large drawing need not be kept as a
-// recording: each primitive is turned into its element at once and only the text is kept (in
-// memory, spilled to a temporary file once it grows large), while the bounds grow. The header
-// (the viewBox) and the stroke width depend on every primitive, so finish() writes the header
-// first and then the kept elements with the stroke width filled in. A slot reserves a place in
-// the order for primitives that can only be drawn later (an entity sized from the whole view);
-// add() between beginSlot(i) and endSlot() fills it.
+// recording: each primitive is turned into its element at once and its text goes on to a
+// temporary file as it is written (through a small buffer), while the bounds grow, so that the
+// memory the writer holds does not grow with the drawing. The header (the viewBox) and the
+// stroke width depend on every primitive, so finish() writes the header first and then copies
+// the elements from the file with the stroke width filled in. A slot reserves a place in the
+// order for primitives that can only be drawn later (an entity sized from the whole view);
+// add() between beginSlot(i) and endSlot() fills it (a slot's text stays in memory).
 class ZkGiSvgWriter {
 public:
     explicit ZkGiSvgWriter(const ZkGeVector3d& viewDirection,
@@ -89,8 +90,14 @@ public:
     // Writes the document; false when the view direction has no length or the kept text was
     // lost (a temporary file that failed).
     bool finish(std::ostream& out);
-    // The body kept in memory before it goes to a temporary file (tests lower it).
+    // The most of the body held in memory before it goes on to the temporary file (tests
+    // lower it to write every element through the file, or raise it to keep the body in memory).
     void setSpillThreshold(std::size_t bytes) { spillThreshold_ = bytes; }
+    // The body text held in memory now (not yet written to the temporary file).
+    std::size_t heldBytes() const { return body_.size(); }
+
+    // The default most of the body held in memory: a buffer's worth, written on at once.
+    static constexpr std::size_t kSpillBuffer = std::size_t(64) << 10;
 
 private:
     void spill();
@@ -114,7 +121,7 @@ private:
     std::string body_; // the elements not yet spilled
     std::FILE* spilled_ = nullptr;
     std::uint64_t spilledBytes_ = 0;
-    std::size_t spillThreshold_ = std::size_t(32) << 20;
+    std::size_t spillThreshold_ = kSpillBuffer;
     std::vector<std::uint64_t> slotAt_; // each slot's offset in the body
     std::vector<std::string> slotText_; // each slot's elements
     std::string* target_ = &body_;

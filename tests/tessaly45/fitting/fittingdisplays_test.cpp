@@ -1354,12 +1354,7 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0}, 1.0);
     auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
         EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
-        std::vector<ZkGePoint3d> points;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            if (p.traits.layer == "HATCH")
-                for (const ZkGePoint3d& q : p.worldPoints())
-                    points.push_back(q);
-        return points;
+        return pointsOn("HATCH");
     };
     auto dropDefinition = [&] {
         const std::size_t before = tevbKeptOutlineCount();

@@ -129,3 +129,49 @@ TEST(BodyOutline, TheBridgeRunsAcrossTheGapAndOtherViewsMapIntoTheirPlane) {
     tevbBodyOutlineCurves(nullptr, {0, 0, 1}, nullptr, out);
     EXPECT_TRUE(out.empty());
 }
+
+// The pieces kept for an outline make its curves again, each the same to the bit; the decoder
+// stops at a tag it does not know and at a piece cut short, keeping what came before.
+TEST(BodyOutline, PiecesMakeTheSameCurvesAndAShortOrUnknownPieceEndsThem) {
+    OutlineBody body;
+    body.lines = {ZkGeLineSeg3d({0, 0, 0}, {0.9, 0, 0}), ZkGeLineSeg3d({1.1, 0, 0}, {2, 0, 0})};
+    body.arcs = {flatArc(1.5, 0.3, 2.0)};
+    body.circles = {ZkGeCircArc3d({5, 5, 0}, {0, 0, 1}, {1, 0, 0}, 0.7, 0, 2 * kPi)};
+    const ZkGeVector3d view(0.2, -0.3, 1.0);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> direct;
+    tevbBodyOutlineCurves(&body, view, nullptr, direct);
+    std::vector<ZkGePoint3d> pieces;
+    tevbBodyOutlinePieces(&body, view, nullptr, pieces);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> made;
+    tevbOutlineCurvesFromPieces(pieces.data(), pieces.data() + pieces.size(), made);
+    ASSERT_EQ(made.size(), direct.size());
+    ASSERT_GE(kindsOf(made).arcs, 3);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_EQ(made[i]->type(), direct[i]->type()) << i;
+        ZkGeInterval a, b;
+        made[i]->getInterval(a);
+        direct[i]->getInterval(b);
+        for (double t : {0.0, 0.37, 1.0}) {
+            const ZkGePoint2d p =
+                made[i]->evalPoint(a.lowerBound() + t * (a.upperBound() - a.lowerBound()));
+            const ZkGePoint2d q =
+                direct[i]->evalPoint(b.lowerBound() + t * (b.upperBound() - b.lowerBound()));
+            EXPECT_TRUE(p == q) << i << " at " << t;
+        }
+    }
+
+    // The first piece alone, then one cut short or with an unknown tag: only the first.
+    ASSERT_GE(pieces.size(), 6u);
+    const std::size_t first = pieces[0].x == 3.0 ? 4 : 3;
+    std::vector<ZkGePoint3d> cut(pieces.begin(), pieces.begin() + first + 2);
+    std::vector<ZkGePoint3d> unknown(pieces.begin(), pieces.begin() + first);
+    unknown.insert(unknown.end(), {ZkGePoint3d(7, 0, 0), ZkGePoint3d(), ZkGePoint3d()});
+    for (const auto* list : {&cut, &unknown}) {
+        std::vector<std::unique_ptr<ZkGeCurve2d>> some;
+        tevbOutlineCurvesFromPieces(list->data(), list->data() + list->size(), some);
+        EXPECT_EQ(some.size(), 1u);
+    }
+    std::vector<std::unique_ptr<ZkGeCurve2d>> none;
+    tevbOutlineCurvesFromPieces(nullptr, nullptr, none);
+    EXPECT_TRUE(none.empty());
+}

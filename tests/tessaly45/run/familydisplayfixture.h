@@ -82,6 +82,15 @@ protected:
             if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
         return out;
     }
+    // The points of the primitives drawn on the layer, in order.
+    std::vector<ZkGePoint3d> pointsOn(const std::string& layer) const {
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer == layer)
+                for (const ZkGePoint3d& q : p.worldPoints())
+                    points.push_back(q);
+        return points;
+    }
     // How many primitives were drawn on the layer.
     size_t countOn(const std::string& layer) const {
         size_t n = 0;

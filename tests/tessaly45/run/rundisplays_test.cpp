@@ -19,11 +19,13 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/family/customblock.h"
+#include "tessaly45/run/runbody.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tevbase/cachecell.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -378,6 +381,76 @@ TEST_F(RunDisplayTest, HatchInTwoLineViewsAndHaloedOnlyAlongZ) {
     const ZkDbObjectId conduit = addRun<TevbDbConduit>(conduitStyle, {0, 50, 0}, 60);
     ASSERT_EQ(draw(TevbDbDispRepConduit2Line::desc(), conduit, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_EQ(countOn("HATCH"), 0u);
+}
+
+// The hatch's outline is kept in the run's cell for the view it was seen along: a second draw
+// takes it from there and draws the same hatch, point for point; another view keeps its own;
+// an edit of the run's path or placement empties the cell, so the next draw shows the run as it
+// is now.
+TEST_F(RunDisplayTest, HatchOutlineKeptPerViewUntilTheRunChanges) {
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    auto hatchPoints = [&] { return pointsOn("HATCH"); };
+    auto kept = [&] {
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
+        const TevCacheCell& cell = run->getImpForRead()->cell(kTevbRunHatchOutlineCell);
+        return cell.getState() == TevCacheCell::kCurrent && cell.get() != nullptr;
+    };
+    auto spanX = [](const std::vector<ZkGePoint3d>& points) {
+        double lo = 1e300, hi = -1e300;
+        for (const ZkGePoint3d& p : points) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        return std::make_pair(lo, hi);
+    };
+
+    EXPECT_FALSE(kept());
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const std::vector<ZkGePoint3d> first = hatchPoints();
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(kept());
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const std::vector<ZkGePoint3d> again = hatchPoints();
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(again[i] == first[i]) << i;
+    EXPECT_NEAR(spanX(first).first, 0.0, 1e-9);
+    EXPECT_NEAR(spanX(first).second, 60.0, 1e-9);
+
+    // Another view: its own outline, and back to the first view the same hatch again.
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
+    const std::vector<ZkGePoint3d> oblique = hatchPoints();
+    ASSERT_FALSE(oblique.empty());
+    EXPECT_FALSE(oblique.size() == first.size() &&
+                 std::equal(oblique.begin(), oblique.end(), first.begin()));
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(hatchPoints().size(), oblique.size());
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const std::vector<ZkGePoint3d> back = hatchPoints();
+    ASSERT_EQ(back.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(back[i] == first[i]) << i;
+
+    // A longer run: the cell is emptied and the hatch runs the new length.
+    {
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setLineLength(100), Zkad::eOk);
+    }
+    EXPECT_FALSE(kept());
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_NEAR(spanX(hatchPoints()).second, 100.0, 1e-9);
+    EXPECT_TRUE(kept());
+
+    // Moved: emptied again, the hatch drawn where the run is.
+    {
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setLocation({25, 0, 0}), Zkad::eOk);
+    }
+    EXPECT_FALSE(kept());
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_NEAR(spanX(hatchPoints()).first, 25.0, 1e-9);
+    EXPECT_NEAR(spanX(hatchPoints()).second, 125.0, 1e-9);
 }
 
 // The tray pattern: in the pattern component, only seen along the tray's normal and for a kind

@@ -191,6 +191,49 @@ TEST(GiSvg, StreamingWriterKeepsTheDocumentAndItsOrder) {
     EXPECT_FALSE(ZkGiSvgWriter(ZkGeVector3d()).finish(none));
 }
 
+// A drawing larger than the writer's buffer goes through the temporary file as it is drawn: the
+// writer never holds more than a buffer and an element in memory, and the document is the one
+// the body kept whole in memory gives, byte for byte, a slot's elements at their place.
+TEST(GiSvg, LargeDrawingStreamsThroughTheFileWithTheSameBytes) {
+    const std::vector<ZkGiPrimitive> one = sample();
+    std::vector<ZkGiPrimitive> recording;
+    for (int copy = 0; copy < 800; ++copy)
+        for (ZkGiPrimitive p : one) {
+            p.transform = ZkGeMatrix3d::translation({copy * 13.0, copy * 0.5, 0}) * p.transform;
+            recording.push_back(p);
+        }
+    const std::size_t middle = recording.size() / 2;
+    auto write = [&](ZkGiSvgWriter& writer, std::size_t& mostHeld) {
+        mostHeld = 0;
+        std::size_t slot = 0;
+        for (std::size_t i = 0; i < recording.size(); ++i) {
+            if (i == middle) {
+                slot = writer.reserveSlot();
+                continue;
+            }
+            writer.add(recording[i]);
+            mostHeld = std::max(mostHeld, writer.heldBytes());
+        }
+        writer.beginSlot(slot);
+        writer.add(recording[middle]);
+        writer.endSlot();
+        std::ostringstream out;
+        EXPECT_TRUE(writer.finish(out));
+        return out.str();
+    };
+    ZkGiSvgWriter inMemory(ZkGeVector3d::kZAxis);
+    inMemory.setSpillThreshold(std::size_t(1) << 30);
+    std::size_t heldInMemory = 0;
+    const std::string whole = write(inMemory, heldInMemory);
+    ASSERT_GT(heldInMemory, 4 * ZkGiSvgWriter::kSpillBuffer);
+
+    ZkGiSvgWriter streamed(ZkGeVector3d::kZAxis);
+    std::size_t heldStreaming = 0;
+    EXPECT_EQ(write(streamed, heldStreaming), whole);
+    EXPECT_LT(heldStreaming, ZkGiSvgWriter::kSpillBuffer + 4096);
+    EXPECT_EQ(svgOf(recording, ZkGeVector3d::kZAxis).size(), whole.size());
+}
+
 namespace {
 
 // A line from (0, 0) to (10, 0) drawn with the given traits.
