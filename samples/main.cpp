@@ -40,7 +40,8 @@ std::string kindName(int kind) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is not a folder: "--help" answers the usage rather than make a folder of it.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: vellumsamples FOLDER\n");
         return 2;
     }
