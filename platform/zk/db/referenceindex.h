@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -74,6 +75,10 @@ public:
 
 private:
     using Handles = std::vector<uint64_t>;
+    // The lists the index keeps, and its maps of them, come from the index's own pool: a
+    // drawing holds a list or two per object, and a build makes them all at once.
+    using List = std::pmr::vector<uint64_t>;
+    using ListMap = std::pmr::unordered_map<uint64_t, List>;
     // Each object's handle and owner, in handle order: while the index is built, a collect
     // finds the owners of the ids it meets here, not in the drawing's table of objects (a
     // search of which costs a cache miss per level on a large drawing).
@@ -85,9 +90,10 @@ private:
 
     ZkDbDatabase* db_;
     bool built_ = false;
-    std::unordered_map<uint64_t, Handles> targets_;   // referrer -> what it names
-    std::unordered_map<uint64_t, Handles> referrers_; // target -> who names it
-    std::unordered_map<uint64_t, Handles> owned_;     // owner -> what it owns
+    std::pmr::unsynchronized_pool_resource pool_; // before the maps: it outlives them
+    ListMap targets_{&pool_};                     // referrer -> what it names
+    ListMap referrers_{&pool_};                   // target -> who names it
+    ListMap owned_{&pool_};                       // owner -> what it owns
     std::set<uint64_t> writeOpen_;                    // objects open for write
     std::set<uint64_t> ownedListOnly_; // open containers changed only in what they own
     // The filer objects are collected through, kept for its buffer; a collection that starts

@@ -143,6 +143,7 @@ void ZkDbDwgFiler::clear() {
     pos_ = 0;
     status_ = Zkad::eOk;
     ownershipHandles_.clear();
+    idHandles_.clear();
 }
 
 bool ZkDbDwgFiler::isWholeStream(const uint8_t* bytes, size_t size) {
@@ -230,6 +231,15 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 // growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
 // grows geometrically, so a filer reused for many objects soon stops allocating).
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
+    if (idsOnly_) {
+        if (type < ZkDb::kDwgHardOwnershipId || type > ZkDb::kDwgSoftPointerId) return;
+        const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
+        if (handle == 0) return;
+        idHandles_.push_back(handle);
+        if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId)
+            ownershipHandles_.push_back(handle);
+        return;
+    }
     const size_t at = bytes_.size();
     bytes_.resize(at + 1 + size);
     uint8_t* out = bytes_.data() + at;
@@ -243,6 +253,7 @@ ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* dat
 }
 
 ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
+    if (idsOnly_) return;
     const size_t at = bytes_.size();
     bytes_.resize(at + 5 + size);
     uint8_t* out = bytes_.data() + at;
