@@ -28,10 +28,13 @@
 
 // An item is written or read in a few instructions; a filer function marked so has everything
 // it calls inlined into it, so that an item costs no calls beyond the one made for it.
+// What only a filer keeping ids does stays out of line, out of the items' way.
 #if defined(__GNUC__) || defined(__clang__)
 #define ZK_FLATTEN __attribute__((flatten))
+#define ZK_NOINLINE __attribute__((noinline))
 #else
 #define ZK_FLATTEN
+#define ZK_NOINLINE
 #endif
 
 namespace {
@@ -227,17 +230,27 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+namespace {
+
+// Keeps the handle of an id item for a filer keeping ids only.
+ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
+                              std::vector<uint64_t>& ids, std::vector<uint64_t>& ownership) {
+    if (type < ZkDb::kDwgHardOwnershipId || type > ZkDb::kDwgSoftPointerId) return;
+    const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
+    if (handle == 0) return;
+    ids.push_back(handle);
+    if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId)
+        ownership.push_back(handle);
+}
+
+} // namespace
+
 // Each item grows the stream once and is copied into place. Flattened, so that the vector's
 // growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
 // grows geometrically, so a filer reused for many objects soon stops allocating).
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) {
-        if (type < ZkDb::kDwgHardOwnershipId || type > ZkDb::kDwgSoftPointerId) return;
-        const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
-        if (handle == 0) return;
-        idHandles_.push_back(handle);
-        if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId)
-            ownershipHandles_.push_back(handle);
+        keepIdHandle(type, data, idHandles_, ownershipHandles_);
         return;
     }
     const size_t at = bytes_.size();
