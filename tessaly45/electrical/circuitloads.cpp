@@ -2,6 +2,7 @@
 
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
@@ -9,6 +10,7 @@
 #include "tessaly45/mvpart/panel.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
+#include "zk/db/referrers.h"
 
 #include <algorithm>
 
@@ -23,16 +25,50 @@ bool inModelSpace(const ZkDbObject* obj) {
     return db && obj->ownerId() == db->modelSpaceId();
 }
 
-// Each model-space device of the drawing, open for read, given to visit.
-template <class Visit> void forEachDevice(ZkDbDatabase* db, Visit visit) {
-    if (!db) return;
-    for (const ZkDbObjectId& id : db->objectIds()) {
+// Each device of handles (rising, each once) that is live and in model space, open for read,
+// given to visit.
+template <class Visit>
+void visitDevices(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, Visit visit) {
+    for (const ZkDbObjectId& id : ids) {
         if (id.isErased()) continue;
         TevbDbDevice* device = nullptr;
         if (TevbDbDevice::openAndCast(device, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        if (inModelSpace(device)) visit(id, device);
+        if (inModelSpace(device) && device->database() == db) visit(id, device);
         device->close();
     }
+}
+
+// The objects that may be devices whose connector names the circuit, in rising handle order,
+// each once: a connector names it through the device's own value, which the device files, or
+// through its style's, which the style files (and the device files its style). So the
+// referrers of the circuit and the referrers of those that are styles hold every such device;
+// the caller checks each. A null circuit is named by every device without a value of its own:
+// then every object model space owns.
+void addCircuitCandidates(const ZkDbObjectId& circuitId, ZkDbDatabase* db,
+                          std::vector<ZkDbObjectId>& out) {
+    if (circuitId.isNull() || circuitId.database() != db) {
+        const std::vector<ZkDbObjectId> owned = zkdbOwnedObjects(db->modelSpaceId());
+        out.insert(out.end(), owned.begin(), owned.end());
+        return;
+    }
+    std::vector<ZkDbObjectId> referrers;
+    if (zkdbFindReferringObjects(circuitId, referrers, true) != Zkad::eOk) return;
+    out.insert(out.end(), referrers.begin(), referrers.end());
+    for (const ZkDbObjectId& id : referrers) {
+        // One that does not open now is followed all the same: the list may be longer, never
+        // shorter.
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead, true);
+        if (obj && !obj->isKindOf(TevbDbDictRecord::desc())) continue;
+        obj.close();
+        zkdbFindReferringObjects(id, out, true);
+    }
+}
+
+void sortOnce(std::vector<ZkDbObjectId>& ids) {
+    std::sort(ids.begin(), ids.end(), [](const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        return a.handle() < b.handle();
+    });
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 } // namespace
@@ -115,7 +151,11 @@ Zkad::ErrorStatus tevbCollectCircuitDevices(const ZkDbObjectId& circuitId, ZkDbD
         circuit->close();
     }
     if (!db) db = zkdbWorkingDatabase();
-    forEachDevice(db, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
+    if (!db) return Zkad::eOk;
+    std::vector<ZkDbObjectId> candidates;
+    addCircuitCandidates(circuitId, db, candidates);
+    sortOnce(candidates);
+    visitDevices(db, candidates, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
         TevbDynamicProperties properties(device);
         const int32_t count = device->getConnectionComponentCount();
         for (int32_t n = 1; n <= count; ++n) {
@@ -142,7 +182,12 @@ Zkad::ErrorStatus tevbCollectDevicesByCircuit(
     for (const ZkDbObjectId& id : circuits)
         devices[id].clear();
     if (!db) db = zkdbWorkingDatabase();
-    forEachDevice(db, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
+    if (!db) return Zkad::eOk;
+    std::vector<ZkDbObjectId> candidates;
+    for (const auto& entry : devices)
+        addCircuitCandidates(entry.first, db, candidates);
+    sortOnce(candidates);
+    visitDevices(db, candidates, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
         TevbDynamicProperties properties(device);
         const int32_t count = device->getConnectionComponentCount();
         for (int32_t n = 1; n <= count; ++n) {

@@ -64,6 +64,16 @@ TevbImpPartStyleBase::TevbImpPartStyleBase() : partData_(std::make_unique<TevbPa
 
 TevbImpPartStyleBase::~TevbImpPartStyleBase() = default;
 
+TevbPartCatalogData* TevbImpPartStyleBase::getPartCatalogData() {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+const TevbPartCatalogData* TevbImpPartStyleBase::partCatalogData() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
 Zkad::ErrorStatus TevbImpPartStyleBase::setKind(uint16_t kind) {
     if (kind == kind_) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

@@ -25,8 +25,10 @@ public:
     // Marks modified and stores only when the code differs.
     Zkad::ErrorStatus setKind(uint16_t kind);
 
-    TevbPartCatalogData* getPartCatalogData() override { return partData_.get(); }
-    const TevbPartCatalogData* partCatalogData() const { return partData_.get(); }
+    // The data is adopted as it is handed out: the style's object is not known yet when the
+    // data is made, and a change to it must mark the style changed.
+    TevbPartCatalogData* getPartCatalogData() override;
+    const TevbPartCatalogData* partCatalogData() const;
     // Takes the new record and deletes the held one; a null record is refused with 15 and the
     // held record stays (copy, filing and audit rely on one).
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;

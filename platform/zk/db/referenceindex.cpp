@@ -3,14 +3,13 @@
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
-#include "zk/filer/dwgids.h"
 
 #include <algorithm>
 
 namespace {
 
 // Enters h in a list kept in handle order; handles mostly come in rising order, at the end.
-void insertSorted(std::vector<uint64_t>& list, uint64_t h) {
+template <class List> void insertSorted(List& list, uint64_t h) {
     if (list.empty() || list.back() < h) {
         list.push_back(h);
         return;
@@ -19,22 +18,30 @@ void insertSorted(std::vector<uint64_t>& list, uint64_t h) {
     if (it == list.end() || *it != h) list.insert(it, h);
 }
 
-void eraseSorted(std::vector<uint64_t>& list, uint64_t h) {
+template <class List> void eraseSorted(List& list, uint64_t h) {
     auto it = std::lower_bound(list.begin(), list.end(), h);
     if (it != list.end() && *it == h) list.erase(it);
 }
 
-void eraseFrom(std::unordered_map<uint64_t, std::vector<uint64_t>>& map, uint64_t key, uint64_t h) {
+template <class Map> void eraseFrom(Map& map, uint64_t key, uint64_t h) {
     auto it = map.find(key);
     if (it == map.end()) return;
     eraseSorted(it->second, h);
     if (it->second.empty()) map.erase(it);
 }
 
+// A purge filer that keeps the ids written to it and nothing else: what the index needs of an
+// object's filing walk, without its bytes to write and read back.
+std::unique_ptr<ZkDbDwgFiler> idsFiler(ZkDbDatabase* db) {
+    auto filer = std::make_unique<ZkDbDwgFiler>(ZkDb::kPurgeFiler, db);
+    filer->setKeepsIdsOnly(true);
+    return filer;
+}
+
 } // namespace
 
 ZkDbReferenceIndex::ZkDbReferenceIndex(ZkDbDatabase* db)
-    : db_(db), filer_(std::make_unique<ZkDbDwgFiler>(ZkDb::kPurgeFiler, db)) {}
+    : db_(db), filer_(idsFiler(db)) {}
 
 ZkDbReferenceIndex::~ZkDbReferenceIndex() = default;
 
@@ -59,7 +66,7 @@ void ZkDbReferenceIndex::build() {
         // Handles rise: every list grows at its end.
         for (uint64_t t : targets)
             insertSorted(referrers_[t], h);
-        if (!targets.empty()) targets_.emplace(h, targets);
+        if (!targets.empty()) targets_[h].assign(targets.begin(), targets.end());
         const ZkDbObjectId owner = obj->ownerId();
         if (!owner.isNull()) owned_[owner.handle()].push_back(h);
     }
@@ -87,7 +94,7 @@ void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& o
     std::unique_ptr<ZkDbDwgFiler> own;
     ZkDbDwgFiler* filer = filer_.get();
     if (filerBusy_) {
-        own = std::make_unique<ZkDbDwgFiler>(ZkDb::kPurgeFiler, db_);
+        own = idsFiler(db_);
         filer = own.get();
     }
     const bool wasBusy = filerBusy_;
@@ -96,7 +103,7 @@ void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& o
     const Zkad::ErrorStatus filed = obj->dwgOutFields(filer);
     filerBusy_ = wasBusy;
     if (filed != Zkad::eOk) return;
-    zkdbDwgIdHandles(filer->bytes().data(), filer->bytes().size(), out);
+    out = filer->idHandles();
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     const ZkDbObjectId self = obj->objectId();
@@ -107,9 +114,9 @@ void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& o
 
 void ZkDbReferenceIndex::store(uint64_t handle, const Handles& targets) {
     auto it = targets_.find(handle);
-    static const Handles kNone;
-    const Handles& old = it == targets_.end() ? kNone : it->second;
-    if (old == targets) return;
+    static const List kNone;
+    const List& old = it == targets_.end() ? kNone : it->second;
+    if (std::equal(old.begin(), old.end(), targets.begin(), targets.end())) return;
     // Both lists are sorted: one walk finds what left and what came.
     size_t i = 0, j = 0;
     while (i < old.size() || j < targets.size()) {
@@ -125,9 +132,9 @@ void ZkDbReferenceIndex::store(uint64_t handle, const Handles& targets) {
     if (targets.empty()) {
         if (it != targets_.end()) targets_.erase(it);
     } else if (it != targets_.end()) {
-        it->second = targets;
+        it->second.assign(targets.begin(), targets.end());
     } else {
-        targets_.emplace(handle, targets);
+        targets_[handle].assign(targets.begin(), targets.end());
     }
 }
 
@@ -194,7 +201,7 @@ void ZkDbReferenceIndex::referrers(uint64_t target, std::vector<uint64_t>& out) 
     ensureBuilt();
     out.clear();
     auto it = referrers_.find(target);
-    if (it != referrers_.end()) out = it->second;
+    if (it != referrers_.end()) out.assign(it->second.begin(), it->second.end());
     // Objects open for write and changed answer as they stand. The set is copied: collecting
     // an object may open and close another.
     if (writeOpen_.empty()) return;
@@ -216,7 +223,7 @@ void ZkDbReferenceIndex::owned(uint64_t owner, std::vector<uint64_t>& out) {
     ensureBuilt();
     out.clear();
     auto it = owned_.find(owner);
-    if (it != owned_.end()) out = it->second;
+    if (it != owned_.end()) out.assign(it->second.begin(), it->second.end());
 }
 
 void zkdbRecordOwnedListChange(ZkDbObject* obj) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/db/objectid.h"
+#include "zk/db/objectpool.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,12 @@ public:
 
 private:
     using Handles = std::vector<uint64_t>;
+    // The lists the index keeps, and its maps of them, live where database objects do: a
+    // drawing holds a list or two per object, a build makes them all at once, and memory a
+    // closed drawing gave back is taken again instead of fresh pages.
+    using List = std::vector<uint64_t, ZkDbPoolAllocator<uint64_t>>;
+    using ListMap = std::unordered_map<uint64_t, List, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                                       ZkDbPoolAllocator<std::pair<const uint64_t, List>>>;
     // Each object's handle and owner, in handle order: while the index is built, a collect
     // finds the owners of the ids it meets here, not in the drawing's table of objects (a
     // search of which costs a cache miss per level on a large drawing).
@@ -85,9 +92,9 @@ private:
 
     ZkDbDatabase* db_;
     bool built_ = false;
-    std::unordered_map<uint64_t, Handles> targets_;   // referrer -> what it names
-    std::unordered_map<uint64_t, Handles> referrers_; // target -> who names it
-    std::unordered_map<uint64_t, Handles> owned_;     // owner -> what it owns
+    ListMap targets_;   // referrer -> what it names
+    ListMap referrers_; // target -> who names it
+    ListMap owned_;     // owner -> what it owns
     std::set<uint64_t> writeOpen_;                    // objects open for write
     std::set<uint64_t> ownedListOnly_; // open containers changed only in what they own
     // The filer objects are collected through, kept for its buffer; a collection that starts

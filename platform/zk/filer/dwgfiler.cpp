@@ -28,10 +28,13 @@
 
 // An item is written or read in a few instructions; a filer function marked so has everything
 // it calls inlined into it, so that an item costs no calls beyond the one made for it.
+// What only a filer keeping ids does stays out of line, out of the items' way.
 #if defined(__GNUC__) || defined(__clang__)
 #define ZK_FLATTEN __attribute__((flatten))
+#define ZK_NOINLINE __attribute__((noinline))
 #else
 #define ZK_FLATTEN
+#define ZK_NOINLINE
 #endif
 
 namespace {
@@ -143,6 +146,7 @@ void ZkDbDwgFiler::clear() {
     pos_ = 0;
     status_ = Zkad::eOk;
     ownershipHandles_.clear();
+    idHandles_.clear();
 }
 
 bool ZkDbDwgFiler::isWholeStream(const uint8_t* bytes, size_t size) {
@@ -226,10 +230,29 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+namespace {
+
+// Keeps the handle of an id item for a filer keeping ids only.
+ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
+                              std::vector<uint64_t>& ids, std::vector<uint64_t>& ownership) {
+    if (type < ZkDb::kDwgHardOwnershipId || type > ZkDb::kDwgSoftPointerId) return;
+    const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
+    if (handle == 0) return;
+    ids.push_back(handle);
+    if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId)
+        ownership.push_back(handle);
+}
+
+} // namespace
+
 // Each item grows the stream once and is copied into place. Flattened, so that the vector's
 // growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
 // grows geometrically, so a filer reused for many objects soon stops allocating).
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
+    if (idsOnly_) {
+        keepIdHandle(type, data, idHandles_, ownershipHandles_);
+        return;
+    }
     const size_t at = bytes_.size();
     bytes_.resize(at + 1 + size);
     uint8_t* out = bytes_.data() + at;
@@ -243,6 +266,7 @@ ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* dat
 }
 
 ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
+    if (idsOnly_) return;
     const size_t at = bytes_.size();
     bytes_.resize(at + 5 + size);
     uint8_t* out = bytes_.data() + at;

@@ -151,6 +151,15 @@ public:
     // its end has passed every ownership id of it: each item is read as its own kind.
     const std::vector<uint64_t>& ownershipHandles() const { return ownershipHandles_; }
 
+    // A filer that keeps ids only: what is written leaves the stream empty (bytes() stays as it
+    // is), and the handles of the non-null ids of every kind written are kept in order in
+    // idHandles(); ownershipHandles() is kept as ever. For a walk that wants to know what an
+    // object names and nothing else, at the cost of the calls alone. Writes answer as they
+    // would into a stream. Emptying the stream empties the handles; the setting stays.
+    void setKeepsIdsOnly(bool on) { idsOnly_ = on; }
+    bool keepsIdsOnly() const { return idsOnly_; }
+    const std::vector<uint64_t>& idHandles() const { return idHandles_; }
+
 private:
     // The stream being read: the filer's own or the borrowed one.
     const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
@@ -173,6 +182,8 @@ private:
     size_t borrowedSize_ = 0;
     size_t pos_ = 0;
     std::vector<uint64_t> ownershipHandles_;
+    bool idsOnly_ = false;
+    std::vector<uint64_t> idHandles_;
 };
 
 // The handles of the ownership ids (hard and soft) a stream in its byte form holds, in stream

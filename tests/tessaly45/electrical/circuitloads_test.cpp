@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitloads.h"
 #include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
@@ -12,6 +13,10 @@
 #include "zk/db/entity.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,54 @@ protected:
             }
         }
         return id;
+    }
+
+    // A device style whose connector 1 names the circuit, locked or not.
+    ZkDbObjectId styleNaming(const ZkDbObjectId& circuitId, bool overridable) {
+        const ZkDbObjectId id = deviceStyle(2001);
+        ZkDbObjectPointer<TevbDbDeviceStyle> open(id, ZkDb::kForWrite);
+        auto* f = new TevbPartCatalogDataField;
+        f->setPropertyId(kTevbCircuitProperty);
+        f->setInstance(1);
+        f->setObjectIdValue(circuitId);
+        f->setOverridable(overridable);
+        EXPECT_EQ(open->getPartCatalogData()->addField(f), Zkad::eOk);
+        return id;
+    }
+    // A model-space device of the style with one power connector and no values of its own.
+    ZkDbObjectId bareDevice(const ZkDbObjectId& style) {
+        auto* device = new TevbDbDevice;
+        device->setStyleId(style);
+        auto* c = new TevbConnectionComponentMember;
+        c->setConnectorIndex(1);
+        c->setKey(1);
+        c->setSystemType(kTevbPowerSystemType);
+        device->addConnectionComponent(c);
+        return drawing.appendToModelSpace(device);
+    }
+    // The devices of the circuit as found by opening every object of the drawing.
+    std::vector<ZkDbObjectId> scanned(const ZkDbObjectId& circuitId) {
+        std::vector<ZkDbObjectId> found;
+        for (const ZkDbObjectId& id : drawing.get()->objectIds()) {
+            if (id.isErased()) continue;
+            ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForRead);
+            if (!device || device->ownerId() != drawing.get()->modelSpaceId()) continue;
+            TevbDynamicProperties properties(device.object());
+            for (int32_t n = 1; n <= device->getConnectionComponentCount(); ++n) {
+                ZkDbObjectId named;
+                if (properties.getObjectIdValue(kTevbCircuitProperty, n, named) == Zkad::eOk &&
+                    named == circuitId) {
+                    found.push_back(id);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    std::vector<ZkDbObjectId> collected(const ZkDbObjectId& circuitId) {
+        std::vector<ZkDbObjectId> devices;
+        EXPECT_EQ(tevbCollectCircuitDevices(circuitId, drawing.get(), devices), Zkad::eOk);
+        return devices;
     }
 
     TestDrawing drawing;
@@ -166,4 +219,68 @@ TEST_F(CircuitLoadsTest, DevicesByCircuitHighlightAndPanelPhases) {
         open->setThreePhase(1);
     }
     EXPECT_EQ(tevbCheckPanelPhases(panel, 102), Zkad::eOk);
+}
+
+// The devices of a circuit are found among the objects that name it, or name a style that names
+// it; the answer is the one opening every object gives, as devices come, go and change.
+TEST_F(CircuitLoadsTest, CircuitDevicesAreThoseAScanOfTheDrawingFinds) {
+    const ZkDbObjectId power = circuit(102);
+    const ZkDbObjectId other = circuit(102);
+    const ZkDbObjectId plain = deviceStyle(2000);
+    const ZkDbObjectId lockedStyle = styleNaming(power, false);
+    const ZkDbObjectId openStyle = styleNaming(power, true);
+    const ZkDbObjectId own = device(plain, {{other, 1, false, {}}, {power, 5, false, {}}});
+    // Named through its locked style, with a load of its own.
+    const ZkDbObjectId byLockedStyle = bareDevice(lockedStyle);
+    {
+        ZkDbObjectPointer<TevbDbDevice> open(byLockedStyle, ZkDb::kForWrite);
+        EXPECT_EQ(TevbDynamicProperties(open.object()).setDoubleValue(kTevbLoadProperty, 1, 7),
+                  Zkad::eOk);
+    }
+    // Named through its style, having no value of its own.
+    const ZkDbObjectId byStyle = bareDevice(openStyle);
+    // Its own value overrides the style's.
+    device(openStyle, {{other, 3, false, {}}});
+    // Outside model space.
+    device(plain, {{power, 9, false, {}}}, false);
+    // Without a circuit.
+    const ZkDbObjectId none = device(plain, {{ZkDbObjectId(), 2, false, {}}});
+
+    const std::vector<ZkDbObjectId> expected = {own, byLockedStyle, byStyle};
+    EXPECT_EQ(collected(power), expected);
+    for (const ZkDbObjectId& id : {power, other, ZkDbObjectId()})
+        EXPECT_EQ(collected(id), scanned(id));
+    const std::vector<ZkDbObjectId> withoutCircuit = collected(ZkDbObjectId());
+    EXPECT_NE(std::find(withoutCircuit.begin(), withoutCircuit.end(), none), withoutCircuit.end());
+    TevbCircuit loads;
+    ASSERT_EQ(loads.evaluate(power, drawing.get(), nullptr, nullptr), Zkad::eOk);
+    EXPECT_EQ(loads.getDeviceCount(), 3);
+    EXPECT_DOUBLE_EQ(loads.getTotalLoad(), 5 + 7);
+
+    // A device added later is found, an erased one is not, an un-erased one is again; one
+    // pointed at another circuit moves over.
+    const ZkDbObjectId added = device(plain, {{power, 11, false, {}}});
+    EXPECT_EQ(collected(power), (std::vector<ZkDbObjectId>{own, byLockedStyle, byStyle, added}));
+    auto eraseDevice = [](const ZkDbObjectId& id, bool erasing) {
+        ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite, true);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->erase(erasing), Zkad::eOk);
+    };
+    eraseDevice(own, true);
+    EXPECT_EQ(collected(power), (std::vector<ZkDbObjectId>{byLockedStyle, byStyle, added}));
+    eraseDevice(own, false);
+    {
+        ZkDbObjectPointer<TevbDbDevice> open(added, ZkDb::kForWrite);
+        EXPECT_EQ(TevbDynamicProperties(open.object())
+                      .setObjectIdValue(kTevbCircuitProperty, 1, other),
+                  Zkad::eOk);
+    }
+    EXPECT_EQ(collected(power), expected);
+    for (const ZkDbObjectId& id : {power, other, ZkDbObjectId()})
+        EXPECT_EQ(collected(id), scanned(id));
+
+    std::map<ZkDbObjectId, std::vector<ZkDbObjectId>> byCircuit;
+    ASSERT_EQ(tevbCollectDevicesByCircuit({power, other}, drawing.get(), byCircuit), Zkad::eOk);
+    EXPECT_EQ(byCircuit[power], expected);
+    EXPECT_EQ(byCircuit[other], scanned(other));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/zk/filer/testfiledobject.h"
 #include "zk/db/database.h"
+#include "zk/filer/dwgids.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,36 @@ TEST(DwgFiler, EveryItemTypeRoundTripsInMemoryAndThroughItsBytes) {
     ZkDbDwgFiler stored(ZkDb::kFileFiler, &db);
     ASSERT_EQ(stored.setBytes(f.bytes()), Zkad::eOk);
     expectOneOfEach(stored, &db);
+}
+
+// A filer keeping ids only keeps the handles a stream written in full holds, in order, and no
+// bytes; each object that files through it afterwards starts from nothing once emptied.
+TEST(DwgFiler, AFilerKeepingIdsOnlyKeepsTheHandlesTheStreamWouldHold) {
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler full(ZkDb::kPurgeFiler, &db);
+    ZkDbDwgFiler ids(ZkDb::kPurgeFiler, &db);
+    ids.setKeepsIdsOnly(true);
+    EXPECT_TRUE(ids.keepsIdsOnly());
+    for (int round = 0; round < 2; ++round) {
+        for (ZkDbDwgFiler* f : {&full, &ids}) {
+            f->clear();
+            writeOneOfEach(*f, &db);
+            f->writeSoftPointerId(ZkDbObjectId(&db, 0x13 + round));
+            f->writeHardPointerId(ZkDbObjectId(&db, 0x11));
+            EXPECT_EQ(f->writeBytes(nullptr, 1), Zkad::eNullObjectPointer);
+            EXPECT_EQ(f->filerStatus(), Zkad::eOk);
+        }
+        std::vector<uint64_t> held;
+        ASSERT_TRUE(zkdbDwgIdHandles(full.bytes().data(), full.bytes().size(), held));
+        EXPECT_EQ(ids.idHandles(), held);
+        EXPECT_EQ(held, (std::vector<uint64_t>{0x11, 0x12, 0x13, 0x13u + round, 0x11}));
+        EXPECT_EQ(ids.ownershipHandles(), full.ownershipHandles());
+        EXPECT_TRUE(ids.bytes().empty());
+        EXPECT_TRUE(full.idHandles().empty());
+    }
+    ids.clear();
+    EXPECT_TRUE(ids.idHandles().empty());
+    EXPECT_TRUE(ids.keepsIdsOnly());
 }
 
 TEST(DwgFiler, IdsReadBackAsIdsOfTheReadingFilersDatabase) {
