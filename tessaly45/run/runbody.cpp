@@ -576,7 +576,7 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     key.values = {TevCacheKeyValue::of(kHatchOutlineCode)};
     key.ownerClass = isA();
     TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
-    if (auto* held = TevPointListStorage::cast(cachedFor(kept, key))) {
+    if (auto* held = TevPointListStorage::cast(kept.heldFor(key))) {
         const std::vector<ZkGePoint3d>& points = held->points();
         if (points.size() >= state.size() &&
             std::equal(state.begin(), state.end(), points.begin())) {
