@@ -24,6 +24,29 @@ protected:
         return drawing.addToNamedObjects(key, new T);
     }
 
+    // One table of each kind, each list holding rows.
+    struct Filled {
+        ZkDbObjectId fixture, sanitary, supply;
+    };
+    Filled addFilledTables() {
+        Filled t{addTable<TevbDbFixtureUnitTableDef>("F"),
+                 addTable<TevbDbSanitaryPipeTableDef>("S"),
+                 addTable<TevbDbSupplyPipeTableDef>("U")};
+        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> f(t.fixture, ZkDb::kForWrite);
+        f->setRecord("bath", 1, 2.0, 3.0, 4.0);
+        f->setRecord("shower", 2, 1.0, 1.0, 1.0);
+        ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> s(t.sanitary, ZkDb::kForWrite);
+        s->setStackRecord(3.0, 1.0, 2.0);
+        s->setBranchRecord(2.0, 1.0);
+        s->setOffsetRecord(4.0, 1.0, 2.0, 3.0);
+        ZkDbObjectPointer<TevbDbSupplyPipeTableDef> u(t.supply, ZkDb::kForWrite);
+        auto* row = new TevbEquivPipeLengthRecord;
+        row->setName("valve");
+        row->appendLength(1.5);
+        EXPECT_EQ(u->appendRecord(row), Zkad::eOk);
+        return t;
+    }
+
     TestDrawing drawing;
 };
 
@@ -265,24 +288,10 @@ TEST_F(RunnelTablesTest, RowsReadFromDxfKeepFileOrderAndRefuseNewerVersions) {
 // proxy, as a newer row does, so that the drawing still opens: the sanitary table read on past
 // the unknown row and answered a filer error, and the drawing was refused as corrupt.
 TEST_F(RunnelTablesTest, ATableWithARowOfAnUnknownClassIsRefused) {
-    ZkDbObjectId fixture = addTable<TevbDbFixtureUnitTableDef>("F");
-    ZkDbObjectId sanitary = addTable<TevbDbSanitaryPipeTableDef>("S");
-    ZkDbObjectId supply = addTable<TevbDbSupplyPipeTableDef>("U");
-    {
-        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> f(fixture, ZkDb::kForWrite);
-        f->setRecord("bath", 1, 2.0, 3.0, 4.0);
-        ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> s(sanitary, ZkDb::kForWrite);
-        s->setStackRecord(3.0, 1.0, 2.0);
-        s->setOffsetRecord(4.0, 1.0, 2.0, 3.0);
-        ZkDbObjectPointer<TevbDbSupplyPipeTableDef> u(supply, ZkDb::kForWrite);
-        auto* row = new TevbEquivPipeLengthRecord;
-        row->setName("valve");
-        ASSERT_EQ(u->appendRecord(row), Zkad::eOk);
-    }
-    const std::pair<ZkDbObjectId, std::string> cases[] = {
-        {fixture, "TevbFixtUnitRecord"},
-        {sanitary, "TevbOffsetPipeRecord"},
-        {supply, "TevbEquivPipeLengthRecord"}};
+    const Filled t = addFilledTables();
+    const std::pair<ZkDbObjectId, std::string> cases[] = {{t.fixture, "TevbFixtUnitRecord"},
+                                                          {t.sanitary, "TevbOffsetPipeRecord"},
+                                                          {t.supply, "TevbEquivPipeLengthRecord"}};
     for (const auto& [id, rowClass] : cases) {
         std::vector<uint8_t> bytes = dwgBytesOf(id, ZkDb::kFileFiler);
         const auto at = std::search(bytes.begin(), bytes.end(), rowClass.begin(), rowClass.end());
@@ -297,24 +306,8 @@ TEST_F(RunnelTablesTest, ATableWithARowOfAnUnknownClassIsRefused) {
 }
 
 TEST_F(RunnelTablesTest, TablesOfRowsRoundTripAndReopenEqual) {
-    ZkDbObjectId fixture = addTable<TevbDbFixtureUnitTableDef>("F");
-    ZkDbObjectId sanitary = addTable<TevbDbSanitaryPipeTableDef>("S");
-    ZkDbObjectId supply = addTable<TevbDbSupplyPipeTableDef>("U");
-    {
-        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> f(fixture, ZkDb::kForWrite);
-        f->setRecord("bath", 1, 2.0, 3.0, 4.0);
-        f->setRecord("shower", 2, 1.0, 1.0, 1.0);
-        ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> s(sanitary, ZkDb::kForWrite);
-        s->setStackRecord(3.0, 1.0, 2.0);
-        s->setBranchRecord(2.0, 1.0);
-        s->setOffsetRecord(4.0, 1.0, 2.0, 3.0);
-        ZkDbObjectPointer<TevbDbSupplyPipeTableDef> u(supply, ZkDb::kForWrite);
-        auto* row = new TevbEquivPipeLengthRecord;
-        row->setName("valve");
-        row->appendLength(1.5);
-        ASSERT_EQ(u->appendRecord(row), Zkad::eOk);
-    }
-    for (const ZkDbObjectId& id : {fixture, sanitary, supply}) {
+    const Filled t = addFilledTables();
+    for (const ZkDbObjectId& id : {t.fixture, t.sanitary, t.supply}) {
         std::vector<uint8_t> bytes = dwgBytesOf(id);
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
         ASSERT_TRUE(obj);
