@@ -698,8 +698,8 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::setPosition(const ZkGePoint3d& poin
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::setNormal(const ZkGeVector3d& normal) {
     if (normal == normal_) return Zkad::eOk;
-    ZkGeVector3d unit = normal; // a zero normal is kept as given
-    if (!normal.isZeroLength() && !zkgeUnitDirection(normal, unit)) return Zkad::eInvalidInput;
+    ZkGeVector3d unit;
+    if (!zkgeUnitDirectionOrNone(normal, unit)) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     normal_ = unit;
     return Zkad::eOk;

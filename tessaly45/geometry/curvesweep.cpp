@@ -261,25 +261,16 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndJustification(int code) {
 
 // --- Cuts and faces ----------------------------------------------------------------------------
 
-namespace {
-// A cut or face normal may be of no length (there is none) and is then kept as given; any other
-// is taken as `zkgeUnitDirection` takes it, so an infinite or NaN one is refused.
-bool optionalUnit(const ZkGeVector3d& v, ZkGeVector3d& unit) {
-    if (!v.isZeroLength()) return zkgeUnitDirection(v, unit);
-    unit = v;
-    return true;
-}
-} // namespace
-
+// A cut or face normal may be of no length (there is none); an infinite or NaN one is refused.
 Zkad::ErrorStatus TevbGeCurveSweep::setStartCutNormal(const ZkGeVector3d& normal) {
     ZkGeVector3d unit;
-    if (!optionalUnit(normal, unit)) return Zkad::eInvalidInput;
+    if (!zkgeUnitDirectionOrNone(normal, unit)) return Zkad::eInvalidInput;
     return setAndRefresh(startCutNormal_, unit);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setEndCutNormal(const ZkGeVector3d& normal) {
     ZkGeVector3d unit;
-    if (!optionalUnit(normal, unit)) return Zkad::eInvalidInput;
+    if (!zkgeUnitDirectionOrNone(normal, unit)) return Zkad::eInvalidInput;
     return setAndRefresh(endCutNormal_, unit);
 }
 
@@ -294,7 +285,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndCutOffset(double offset) {
 Zkad::ErrorStatus TevbGeCurveSweep::setFaceNormal(ZkGeVector3d& field, const ZkGeVector3d& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
     ZkGeVector3d v;
-    if (!optionalUnit(value, v)) return Zkad::eInvalidInput;
+    if (!zkgeUnitDirectionOrNone(value, v)) return Zkad::eInvalidInput;
     for (double* c : {&v.x, &v.y, &v.z})
         if (std::fabs(*c) < kTevbTolerance) *c = 0.0;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

@@ -140,9 +140,8 @@ Zkad::ErrorStatus TevbConnectionComponentMember::setSystemId(const ZkDbObjectId&
 // does not drift on every save); a zero one means none and is kept as given; an infinite or NaN
 // one is refused.
 Zkad::ErrorStatus TevbConnectionComponentMember::setDirection(const ZkGeVector3d& direction) {
-    ZkGeVector3d unit = direction;
-    if (!direction.isZeroLength() && !zkgeUnitDirection(direction, unit))
-        return Zkad::eInvalidInput;
+    ZkGeVector3d unit;
+    if (!zkgeUnitDirectionOrNone(direction, unit)) return Zkad::eInvalidInput;
     return setField(direction_, unit);
 }
 

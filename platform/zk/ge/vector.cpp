@@ -127,6 +127,12 @@ bool zkgeUnitDirection(const ZkGeVector3d& v, ZkGeVector3d& unit) {
     return true;
 }
 
+bool zkgeUnitDirectionOrNone(const ZkGeVector3d& v, ZkGeVector3d& unit) {
+    if (!v.isZeroLength()) return zkgeUnitDirection(v, unit);
+    unit = v;
+    return true;
+}
+
 ZkGeVector3d& ZkGeVector3d::normalize(const ZkGeTol& tol) {
     return *this = normal(tol);
 }

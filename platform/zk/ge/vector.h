@@ -156,6 +156,9 @@ struct ZkGeVector3d {
 // save. A zero, infinite or NaN vector has no direction: false, and `unit` is left as it is
 // (an infinite one would normalise to NaN).
 bool zkgeUnitDirection(const ZkGeVector3d& v, ZkGeVector3d& unit);
+// The same for a vector that may be zero (within tolerance) to mean "none": a zero one is taken
+// as given, and only an infinite or NaN one answers false.
+bool zkgeUnitDirectionOrNone(const ZkGeVector3d& v, ZkGeVector3d& unit);
 
 struct ZkGePoint3d {
     double x = 0.0, y = 0.0, z = 0.0;

@@ -111,7 +111,8 @@ TEST(HugeNormals, EveryEntityTakesTheUnitNormalAndWhatItSavesOpensAgain) {
 
 TEST(HugeNormals, NormalsThatGiveNoDirectionAreRefused) {
     const ZkGeVector3d bad[] = {{0, 0, 0}, {NAN, 0, 1}, {INFINITY, 0, 0}, {1e-300, 0, 0}};
-    for (const Kind& k : {kinds()[0], kinds()[1]}) {
+    // Circle, arc, polyline and block reference (an infinite normal normalised to NaN).
+    for (const Kind& k : {kinds()[0], kinds()[1], kinds()[4], kinds()[7]}) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<ZkDbEntity> ent(k.make());
         for (const ZkGeVector3d& n : bad) {

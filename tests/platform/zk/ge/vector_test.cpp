@@ -112,6 +112,10 @@ TEST(GeVector3d, AUnitDirectionIsTakenOnlyFromAVectorThatHasOne) {
         EXPECT_FALSE(zkgeUnitDirection(v, out)) << v.x << " " << v.y << " " << v.z;
         EXPECT_EQ(out, ZkGeVector3d(9, 9, 9));
     }
+    // Where zero means "none", it is taken as given; infinity still has no direction.
+    ASSERT_TRUE(zkgeUnitDirectionOrNone({1e-12, 0, 0}, out));
+    EXPECT_EQ(out, ZkGeVector3d(1e-12, 0, 0));
+    EXPECT_FALSE(zkgeUnitDirectionOrNone({inf, 0, 0}, out));
 }
 
 TEST(GeVector3d, AngleToAboutAReferenceRunsCounterClockwiseOverAFullTurn) {
