@@ -5,7 +5,10 @@
 // equations beside substitution, and 200 equations with one coupled block by blocks beside the
 // same system solved as one block.
 //
-//   build-rel/bench/dcm2d_bench [equations]     (equations: the variables and equations only)
+//   build-rel/bench/dcm2d_bench [equations [ROW]]
+//
+// "equations": the variables and equations only; with ROW, only the rows whose label holds it,
+// without the one-block column (for profiling one row).
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
@@ -366,7 +369,12 @@ struct Eq {
     double k = 0.0;
     DCM_dimension_system* ds = nullptr;
 };
-bool gExact = false; // the application answers exact derivatives
+bool gExact = false;           // the application answers exact derivatives
+const char* gRow = nullptr;    // only the rows whose label holds this, none of them as one block
+
+bool rowWanted(const char* label) {
+    return !gRow || std::strstr(label, gRow) != nullptr;
+}
 
 double valueOf(const Eq& e, const Var* v) {
     return DCM_value(e.ds, v->node);
@@ -503,6 +511,7 @@ struct EquationSystem {
 // 1,000 chained equations: x0 given, each next variable from the one before, listed last to
 // first so that the order is the solver's to find.
 void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
+    if (!rowWanted(label)) return;
     const int n = 1000;
     EquationSystem s;
     std::vector<Var*> x;
@@ -533,7 +542,7 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
         diff = std::max(
             diff, std::fabs(x[static_cast<size_t>(i)]->value - y[static_cast<size_t>(i)]->value));
     dcm2d::setWholeEquations(true);
-    const double tWhole = bench::onceSeconds([&] { s.solve(); });
+    const double tWhole = gRow ? 0.0 : bench::onceSeconds([&] { s.solve(); });
     dcm2d::setWholeEquations(false);
     gExact = false;
     std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | as one block %12s "
@@ -546,6 +555,7 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
 // 200 equations: a linear chain of 100, a ring of 50 non-linear equations each reading the
 // next (one coupled block) fed by the chain's end, and 50 non-linear readers of the ring.
 void coupled(bool exact) {
+    if (!rowWanted(exact ? "200 equations, exact" : "200 equations, numeric")) return;
     EquationSystem s;
     std::vector<Var*> a, y, b;
     for (int i = 0; i < 100; ++i)
@@ -569,7 +579,7 @@ void coupled(bool exact) {
     for (const auto& v : s.vars)
         blocks.push_back(v->value);
     dcm2d::setWholeEquations(true);
-    const double tWhole = bench::medianSeconds([&] { wholeStatus = s.solve(); });
+    const double tWhole = gRow ? 0.0 : bench::medianSeconds([&] { wholeStatus = s.solve(); });
     dcm2d::setWholeEquations(false);
     gExact = false;
     double diff = 0.0, sum = 0.0;
@@ -590,6 +600,7 @@ int main(int argc, char** argv) {
     installEquationCallbacks(t);
     DCM_install_callbacks(&t);
     const bool equationsOnly = argc > 1 && std::strcmp(argv[1], "equations") == 0;
+    if (equationsOnly && argc > 2) gRow = argv[2];
     if (!equationsOnly) {
         std::printf(
             "Each sketch solved from a jittered start. \"plain\": every relation goes to "

@@ -22,6 +22,15 @@ public:
     // The unknowns the equation depends on (indices below unknowns()): count of them at the
     // answer.
     virtual const int* unknownsOf(size_t equation, size_t& count) const = 0;
+    // The count of every equation's unknowns together (each as often as unknownsOf lists it).
+    virtual size_t terms() const {
+        size_t sum = 0, count = 0;
+        for (size_t e = 0; e < equations(); ++e) {
+            unknownsOf(e, count);
+            sum += count;
+        }
+        return sum;
+    }
     // Whether the residual reads no other unknown than these (then it need not be checked again
     // once later blocks are solved).
     virtual bool readsOnlyItsUnknowns(size_t) const { return false; }
@@ -30,6 +39,12 @@ public:
     virtual void setValue(int unknown, double value) = 0;
     // The residual of one equation at the current values; false when it cannot be evaluated.
     virtual bool residual(size_t equation, double& r) = 0;
+    // The same once the unknown is set to the value (one call where a block of one equation in
+    // one unknown tries a value).
+    virtual bool residualAt(size_t equation, int unknown, double value, double& r) {
+        setValue(unknown, value);
+        return residual(equation, r);
+    }
     // The exact derivative of the equation's residual by the unknown at the current values;
     // false when the problem has none (it is then taken numerically).
     virtual bool derivative(size_t equation, int unknown, double& d) = 0;

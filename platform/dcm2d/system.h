@@ -130,15 +130,16 @@ struct DCM_dimension_system {
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
 
-    // While an equation's residual callback runs: the variables (evaluation slots) the
-    // equation names, and whether the callback read another one through DCM_value.
-    const int* named = nullptr;
+    // While an equation's residual callback runs: the variable nodes the equation names
+    // (kept until the evaluation ends, even when erased meanwhile), and whether the callback
+    // read another one through DCM_value.
+    const DCM_v_node* const* named = nullptr;
     size_t namedCount = 0;
     bool tracking = false, readOther = false;
-    void noteRead(int slot) {
+    bool names(const DCM_v_node* v) const {
         for (size_t i = 0; i < namedCount; ++i)
-            if (named[i] == slot) return;
-        readOther = true;
+            if (named[i] == v) return true;
+        return false;
     }
 
     bool owns(const void* node) const { return node && live.count(node) != 0; }
