@@ -537,6 +537,11 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     int status = -1;
     const double tBlocks = bench::medianSeconds([&] { status = s.solve(); });
     const double tSubst = bench::medianSeconds([&] { forward.substituteAll(t); });
+    // As when the equations changed since the last evaluation: the blocks worked out anew.
+    dcm2d::setEquationPlansKept(false);
+    int anewStatus = -1;
+    const double tAnew = bench::medianSeconds([&] { anewStatus = s.solve(); });
+    dcm2d::setEquationPlansKept(true);
     double diff = 0.0;
     for (int i = 0; i < n; ++i)
         diff = std::max(
@@ -545,11 +550,12 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     const double tWhole = gRow ? 0.0 : bench::onceSeconds([&] { s.solve(); });
     dcm2d::setWholeEquations(false);
     gExact = false;
-    std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | as one block %12s "
-                "| differs from substitution by %.1e\n",
+    std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | blocks anew %12s "
+                "%-8s %6.2fx | as one block %12s | differs from substitution by %.1e\n",
                 label, bench::formatSeconds(tBlocks).c_str(), statusName(status),
                 bench::formatSeconds(tSubst).c_str(), tSubst > 0 ? tBlocks / tSubst : 0.0,
-                bench::formatSeconds(tWhole).c_str(), diff);
+                bench::formatSeconds(tAnew).c_str(), statusName(anewStatus),
+                tSubst > 0 ? tAnew / tSubst : 0.0, bench::formatSeconds(tWhole).c_str(), diff);
 }
 
 // 200 equations: a linear chain of 100, a ring of 50 non-linear equations each reading the
@@ -626,6 +632,8 @@ int main(int argc, char** argv) {
     std::printf(
         "\nVariables and equations, solved by blocks from a start of 0. The reference does the\n"
         "same reads and writes through the callbacks and substitutes in the order it is given;\n"
+        "\"by blocks\": the blocks of the last evaluation used again (the equations unchanged);\n"
+        "\"blocks anew\": worked out on every evaluation, as after a change of the equations;\n"
         "\"as one block\": the whole system in one damped Newton iteration, as before blocks (one\n"
         "run). \"exact\": the application answers derivatives, else difference quotients.\n\n");
     chain("1,000 chained linear equations", t, true, false);

@@ -25,6 +25,7 @@ constexpr double kFarLineStep = 1e-3;
 const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};
 bool gWholeEquations = false;
+bool gKeepEquationPlans = true;
 
 struct Pulled {
     int type = DCM_POINT;
@@ -824,6 +825,10 @@ void setWholeEquations(bool whole) {
     gWholeEquations = whole;
 }
 
+void setEquationPlansKept(bool kept) {
+    gKeepEquationPlans = kept;
+}
+
 bool solveVariables(DCM_dimension_system* ds) {
     const DCM_callbacks* table = callbacks();
     if (!table || ds->v.empty()) return true;
@@ -870,9 +875,11 @@ bool solveVariables(DCM_dimension_system* ds) {
     }
     bool ok = numbers;
     if (!ds->e.empty() && numbers) {
+        if (!gKeepEquationPlans) ds->equationPlan.reset();
         VariableProblem problem(ds, cb, vs);
         ok = problem.numbers() &&
-             solveNewton(problem, ds->resolution, 50, gWholeEquations).converged;
+             solveNewton(problem, ds->resolution, 50, gWholeEquations, false, &ds->equationPlan)
+                 .converged;
     }
     if (cb.DCM_variable_new_value)
         for (size_t i = 0; i < vs.size(); ++i) {

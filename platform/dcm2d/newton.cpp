@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace dcm2d {
 namespace {
@@ -583,9 +585,81 @@ private:
 
 } // namespace
 
+class NewtonPlan {
+public:
+    virtual ~NewtonPlan() = default;
+};
+
+namespace {
+// The graph and, once asked for, its blocks, with the unknowns each equation read as the
+// problem listed them (to tell whether a later problem has the same equations).
+class Plan final : public NewtonPlan {
+public:
+    explicit Plan(const NewtonProblem& problem) : graph(problem) {
+        const size_t ne = static_cast<size_t>(graph.equations);
+        listedStart_.resize(ne + 1);
+        listedStart_[0] = 0;
+        for (size_t e = 0; e < ne; ++e) {
+            size_t count = 0;
+            const int* on = problem.unknownsOf(e, count);
+            listed_.insert(listed_.end(), on, on + count);
+            listedStart_[e + 1] = listed_.size();
+        }
+    }
+
+    // Whether every equation of the problem reads the unknowns it read when the plan was made.
+    bool fits(const NewtonProblem& problem) const {
+        if (problem.equations() != static_cast<size_t>(graph.equations) ||
+            problem.unknowns() != static_cast<size_t>(graph.unknowns))
+            return false;
+        for (size_t e = 0; e < listedStart_.size() - 1; ++e) {
+            size_t count = 0;
+            const int* on = problem.unknownsOf(e, count);
+            if (count != listedStart_[e + 1] - listedStart_[e] ||
+                (count > 0 && std::memcmp(on, listed_.data() + listedStart_[e],
+                                          count * sizeof(int)) != 0))
+                return false;
+        }
+        return true;
+    }
+
+    const Blocks& blocks() {
+        if (!blocks_) blocks_ = std::make_unique<Blocks>(splitIntoBlocks(graph));
+        return *blocks_;
+    }
+
+    const Graph graph;
+
+private:
+    std::vector<int> listed_;
+    std::vector<size_t> listedStart_;
+    std::unique_ptr<Blocks> blocks_;
+};
+} // namespace
+
+void NewtonPlanDeleter::operator()(NewtonPlan* plan) const {
+    delete plan;
+}
+
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole,
-                         bool keepLeastSquares) {
-    const Graph graph(problem);
+                         bool keepLeastSquares, NewtonPlanHolder* kept) {
+    NewtonPlanHolder made;
+    // Every plan is a Plan: only this file makes them.
+    Plan* plan = kept && *kept ? static_cast<Plan*>(kept->get()) : nullptr;
+    if (plan && !plan->fits(problem)) plan = nullptr;
+    if (!plan) {
+        plan = new Plan(problem);
+        made.reset(plan);
+    }
+    // The plan in use stays with the caller whatever the solve answers.
+    struct Keep {
+        NewtonPlanHolder* kept;
+        NewtonPlanHolder& made;
+        ~Keep() {
+            if (kept && made) *kept = std::move(made);
+        }
+    } keep{kept, made};
+    const Graph& graph = plan->graph;
     std::vector<double> start(static_cast<size_t>(graph.unknowns));
     for (int u = 0; u < graph.unknowns; ++u)
         start[static_cast<size_t>(u)] = problem.value(u);
@@ -605,7 +679,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     };
     if (whole || graph.equations == 0) return solveWhole();
 
-    const Blocks blocks = splitIntoBlocks(graph);
+    const Blocks& blocks = plan->blocks();
     NewtonResult out;
     out.converged = true;
     for (size_t b = 0; b < blocks.size() && out.converged; ++b) {
@@ -626,13 +700,14 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     // Every equation that may read an unknown it did not name once more at the answer: a later
     // block can have changed that unknown. Then the system is solved as one block after all.
     // (The others held within their blocks' tolerance and read nothing solved since.)
-    std::vector<double> r(static_cast<size_t>(graph.equations), 0.0);
     bool evaluated = true;
+    out.residual = 0.0;
     for (int e = 0; e < graph.equations && evaluated; ++e)
-        if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e)))
-            evaluated = problem.residual(static_cast<size_t>(e), r[static_cast<size_t>(e)]) &&
-                        std::isfinite(r[static_cast<size_t>(e)]);
-    out.residual = largest(r);
+        if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e))) {
+            double r = 0.0;
+            evaluated = problem.residual(static_cast<size_t>(e), r) && std::isfinite(r);
+            if (evaluated) out.residual = std::max(out.residual, std::fabs(r));
+        }
     if (evaluated && out.residual <= tolerance) return out;
     restart();
     return solveWhole();

@@ -10,6 +10,7 @@
 // differences of the one equation otherwise. Iterations are bounded.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace dcm2d {
@@ -58,12 +59,24 @@ struct NewtonResult {
     double residual = 0.0; // the largest absolute residual at the answer
 };
 
+// What a solve works out from the unknowns each equation reads alone: the equation graph and
+// its blocks. A caller that solves the same equations again (a sketch evaluated on every drag)
+// keeps it: a solve handed the plan of an earlier one reuses it when every equation reads the
+// same unknowns as then, and otherwise makes it anew in its place.
+class NewtonPlan;
+struct NewtonPlanDeleter {
+    void operator()(NewtonPlan* plan) const;
+};
+using NewtonPlanHolder = std::unique_ptr<NewtonPlan, NewtonPlanDeleter>;
+
 // Solves from the problem's current values; tolerance bounds the largest residual at the answer.
 // When it does not converge every unknown is set back to its start value. With `whole`, the
 // system is solved as one block (the comparison the benchmark draws).
 // With `keepLeastSquares` (and `whole`), a system that does not converge keeps the values where
 // the iteration ended, its least-squares answer, for the caller to tell which equations fail.
+// With `plan`, the plan kept from an earlier solve (or empty), and the one used left there.
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations = 50,
-                         bool whole = false, bool keepLeastSquares = false);
+                         bool whole = false, bool keepLeastSquares = false,
+                         NewtonPlanHolder* plan = nullptr);
 
 } // namespace dcm2d

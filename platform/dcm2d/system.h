@@ -4,6 +4,7 @@
 
 #include "dcm2d/backend.h"
 #include "dcm2d/dcm2d.h"
+#include "dcm2d/newton.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +130,9 @@ struct DCM_dimension_system {
 
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
+    // The blocks the variables and equations were last solved by (used again while every
+    // equation reads the same variables).
+    dcm2d::NewtonPlanHolder equationPlan;
 
     // While an equation's residual callback runs: the variable nodes the equation names
     // (kept until the evaluation ends, even when erased meanwhile), and whether the callback
@@ -177,6 +181,9 @@ bool plainTranslation();
 // Off by default: with it on, the variables and equations are solved as one block instead of
 // block by block. For the benchmark's comparison.
 void setWholeEquations(bool whole);
+// On by default: with it off, the blocks of the variables and equations are worked out anew on
+// every evaluation, as when the equations changed since the last. For the benchmark.
+void setEquationPlansKept(bool kept);
 // Solves the variables and equations; answers false when they cannot all be satisfied.
 bool solveVariables(DCM_dimension_system* ds);
 } // namespace dcm2d

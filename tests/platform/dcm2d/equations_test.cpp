@@ -345,3 +345,39 @@ TEST(Dcm2dEquations, AnEquationReadingAVariableItDoesNotNameIsCheckedAtTheEnd) {
         EXPECT_NEAR(b->value, 0.09, 1e-7);
     }
 }
+
+// The blocks of one evaluation are used again by the next while every equation reads the same
+// variables. Equations that change, with as many equations and variables as before, or
+// variables given in another order, are solved by blocks worked out anew.
+TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
+    Fake f;
+    Var* a = f.var(0.0);
+    Var* b = f.var(0.0);
+    Var* c = f.var(0.0);
+    f.linear(-3.0, {{a, 1.0}});                // a = 3
+    Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}}); // b = a + 1
+    Eq* bc = f.linear(-1.0, {{c, 1.0}, {b, -1.0}}); // c = b + 1
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 5.0, 1e-9);
+    ab->constant = -2.0; // the same equations with another number: b = a + 2
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 6.0, 1e-9);
+
+    // Two equations replaced by two reading other variables: c = a + 10, b = c + 1.
+    DCM_erase_e(f.ds, ab->node);
+    DCM_erase_e(f.ds, bc->node);
+    f.linear(-10.0, {{c, 1.0}, {a, -1.0}});
+    f.linear(-1.0, {{b, 1.0}, {c, -1.0}});
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(a->value, 3.0, 1e-9);
+    EXPECT_NEAR(c->value, 13.0, 1e-9);
+    EXPECT_NEAR(b->value, 14.0, 1e-9);
+
+    // A variable erased and another added: the variables' places change, a = 3 stays.
+    DCM_erase_v(f.ds, b->node);
+    Var* d = f.var(0.0);
+    f.linear(-2.0, {{d, 1.0}, {c, -1.0}}); // d = c + 2
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 13.0, 1e-9);
+    EXPECT_NEAR(d->value, 15.0, 1e-9);
+}
