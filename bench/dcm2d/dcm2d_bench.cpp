@@ -5,10 +5,11 @@
 // equations beside substitution, and 200 equations with one coupled block by blocks beside the
 // same system solved as one block.
 //
-//   build-rel/bench/dcm2d_bench [equations [ROW]]
+//   build-rel/bench/dcm2d_bench [equations [[anew ]ROW]]
 //
 // "equations": the variables and equations only; with ROW, only the rows whose label holds it,
-// without the one-block column (for profiling one row).
+// without the one-block column and the blocks kept ("anew ROW": worked out anew) or worked out
+// anew only (for profiling one row).
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
@@ -371,6 +372,7 @@ struct Eq {
 };
 bool gExact = false;           // the application answers exact derivatives
 const char* gRow = nullptr;    // only the rows whose label holds this, none of them as one block
+bool gAnew = false;            // with gRow: only the solves that work the blocks out anew
 
 bool rowWanted(const char* label) {
     return !gRow || std::strstr(label, gRow) != nullptr;
@@ -535,12 +537,13 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
 
     gExact = exact;
     int status = -1;
-    const double tBlocks = bench::medianSeconds([&] { status = s.solve(); });
+    const double tBlocks = gRow && gAnew ? 0.0 : bench::medianSeconds([&] { status = s.solve(); });
     const double tSubst = bench::medianSeconds([&] { forward.substituteAll(t); });
     // As when the equations changed since the last evaluation: the blocks worked out anew.
     dcm2d::setEquationPlansKept(false);
     int anewStatus = -1;
-    const double tAnew = bench::medianSeconds([&] { anewStatus = s.solve(); });
+    const double tAnew =
+        gRow && !gAnew ? 0.0 : bench::medianSeconds([&] { anewStatus = s.solve(); });
     dcm2d::setEquationPlansKept(true);
     double diff = 0.0;
     for (int i = 0; i < n; ++i)
@@ -607,6 +610,10 @@ int main(int argc, char** argv) {
     DCM_install_callbacks(&t);
     const bool equationsOnly = argc > 1 && std::strcmp(argv[1], "equations") == 0;
     if (equationsOnly && argc > 2) gRow = argv[2];
+    if (gRow && std::strncmp(gRow, "anew ", 5) == 0) {
+        gAnew = true;
+        gRow += 5;
+    }
     if (!equationsOnly) {
         std::printf(
             "Each sketch solved from a jittered start. \"plain\": every relation goes to "

@@ -599,6 +599,7 @@ public:
         const size_t ne = static_cast<size_t>(graph.equations);
         listedStart_.resize(ne + 1);
         listedStart_[0] = 0;
+        listed_.reserve(problem.terms());
         for (size_t e = 0; e < ne; ++e) {
             size_t count = 0;
             const int* on = problem.unknownsOf(e, count);

@@ -367,17 +367,20 @@ TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
     DCM_erase_e(f.ds, ab->node);
     DCM_erase_e(f.ds, bc->node);
     f.linear(-10.0, {{c, 1.0}, {a, -1.0}});
-    f.linear(-1.0, {{b, 1.0}, {c, -1.0}});
+    Eq* cb = f.linear(-1.0, {{b, 1.0}, {c, -1.0}});
     ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
     EXPECT_NEAR(a->value, 3.0, 1e-9);
     EXPECT_NEAR(c->value, 13.0, 1e-9);
     EXPECT_NEAR(b->value, 14.0, 1e-9);
 
-    // A variable erased and another added: the variables' places change, a = 3 stays.
+    // A variable and its equation erased, another added with an equation: as many of each as
+    // before, but c now comes second among the variables and d third.
+    DCM_erase_e(f.ds, cb->node);
     DCM_erase_v(f.ds, b->node);
     Var* d = f.var(0.0);
     f.linear(-2.0, {{d, 1.0}, {c, -1.0}}); // d = c + 2
+    f.eqs[0]->constant = -4.0;             // a = 4
     ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
-    EXPECT_NEAR(c->value, 13.0, 1e-9);
-    EXPECT_NEAR(d->value, 15.0, 1e-9);
+    EXPECT_NEAR(c->value, 14.0, 1e-9);
+    EXPECT_NEAR(d->value, 16.0, 1e-9);
 }
