@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -536,19 +537,27 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     s.linear(x[0], 1.0, nullptr, 0.0, -2.0);
 
     gExact = exact;
-    int status = -1;
-    const double tBlocks = gRow && gAnew ? 0.0 : bench::medianSeconds([&] { status = s.solve(); });
-    const double tSubst = bench::medianSeconds([&] { forward.substituteAll(t); });
-    // As when the equations changed since the last evaluation: the blocks worked out anew.
-    dcm2d::setEquationPlansKept(false);
-    int anewStatus = -1;
-    const double tAnew =
-        gRow && !gAnew ? 0.0 : bench::medianSeconds([&] { anewStatus = s.solve(); });
-    dcm2d::setEquationPlansKept(true);
+    int status = -1, anewStatus = -1;
+    // The blocks kept from the last evaluation; the reference; the blocks worked out anew, as
+    // when the equations changed since the last evaluation. By turns.
+    const auto kept = [&] { status = s.solve(); };
+    const auto anew = [&] {
+        dcm2d::setEquationPlansKept(false);
+        anewStatus = s.solve();
+        dcm2d::setEquationPlansKept(true);
+    };
+    const std::vector<double> times = bench::medianSecondsByTurns(
+        {gRow && gAnew ? std::function<void()>() : kept, [&] { forward.substituteAll(t); },
+         gRow && !gAnew ? std::function<void()>() : anew});
+    const double tBlocks = times[0], tSubst = times[1], tAnew = times[2];
+    // Both ways give the answers of substitution.
     double diff = 0.0;
-    for (int i = 0; i < n; ++i)
-        diff = std::max(
-            diff, std::fabs(x[static_cast<size_t>(i)]->value - y[static_cast<size_t>(i)]->value));
+    for (const auto& solve : {std::function<void()>(kept), std::function<void()>(anew)}) {
+        solve();
+        for (int i = 0; i < n; ++i)
+            diff = std::max(diff, std::fabs(x[static_cast<size_t>(i)]->value -
+                                            y[static_cast<size_t>(i)]->value));
+    }
     dcm2d::setWholeEquations(true);
     const double tWhole = gRow ? 0.0 : bench::onceSeconds([&] { s.solve(); });
     dcm2d::setWholeEquations(false);
