@@ -39,9 +39,9 @@ inline std::vector<double> medianSecondsByTurns(const std::vector<std::function<
     using Clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> runs(fns.size());
     const auto start = Clock::now();
-    for (int round = 0; round < 1000 &&
-                        (round < minRuns ||
-                         std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
+    for (int round = 0;
+         round < 1000 && (round < minRuns ||
+                          std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
          ++round)
         for (size_t i = 0; i < fns.size(); ++i) {
             if (!fns[i]) continue;

@@ -371,9 +371,9 @@ struct Eq {
     double k = 0.0;
     DCM_dimension_system* ds = nullptr;
 };
-bool gExact = false;           // the application answers exact derivatives
-const char* gRow = nullptr;    // only the rows whose label holds this, none of them as one block
-bool gAnew = false;            // with gRow: only the solves that work the blocks out anew
+bool gExact = false;        // the application answers exact derivatives
+const char* gRow = nullptr; // only the rows whose label holds this, none of them as one block
+bool gAnew = false;         // with gRow: only the solves that work the blocks out anew
 
 bool rowWanted(const char* label) {
     return !gRow || std::strstr(label, gRow) != nullptr;

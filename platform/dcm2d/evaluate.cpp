@@ -683,8 +683,8 @@ public:
             q.ae = e.ae;
             // The application tells each equation's kind; without an answer it is the kind
             // the equation was added as.
-            q.linear = cb.DCM_equation_type ? cb.DCM_equation_type(e.ae) == DCM_LINEAR_EQUATION
-                                            : e.linear;
+            q.linear =
+                cb.DCM_equation_type ? cb.DCM_equation_type(e.ae) == DCM_LINEAR_EQUATION : e.linear;
             q.constant = e.constant;
             q.first = k;
             for (const auto& p : e.vars) {

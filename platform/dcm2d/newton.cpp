@@ -21,8 +21,7 @@ struct Graph {
 
     explicit Graph(const NewtonProblem& problem)
         : equations(static_cast<int>(problem.equations())),
-          unknowns(static_cast<int>(problem.unknowns())),
-          last(static_cast<size_t>(unknowns), -1) {
+          unknowns(static_cast<int>(problem.unknowns())), last(static_cast<size_t>(unknowns), -1) {
         eqStart.resize(static_cast<size_t>(equations) + 1);
         eqUnknown.resize(problem.terms());
         int* out = eqUnknown.data();
@@ -617,8 +616,8 @@ public:
             size_t count = 0;
             const int* on = problem.unknownsOf(e, count);
             if (count != listedStart_[e + 1] - listedStart_[e] ||
-                (count > 0 && std::memcmp(on, listed_.data() + listedStart_[e],
-                                          count * sizeof(int)) != 0))
+                (count > 0 &&
+                 std::memcmp(on, listed_.data() + listedStart_[e], count * sizeof(int)) != 0))
                 return false;
         }
         return true;

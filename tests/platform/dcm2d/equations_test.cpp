@@ -354,7 +354,7 @@ TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
     Var* a = f.var(0.0);
     Var* b = f.var(0.0);
     Var* c = f.var(0.0);
-    f.linear(-3.0, {{a, 1.0}});                // a = 3
+    f.linear(-3.0, {{a, 1.0}});                     // a = 3
     Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}}); // b = a + 1
     Eq* bc = f.linear(-1.0, {{c, 1.0}, {b, -1.0}}); // c = b + 1
     ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
