@@ -7,6 +7,7 @@
 //
 //   build-rel/bench/dcm2d_bench [equations [[anew ]ROW]]
 //
+// With DCM2D_BENCH_DUMP set, every answer of the equation rows goes to standard error.
 // "equations": the variables and equations only; with ROW, only the rows whose label holds it,
 // without the one-block column and the blocks kept ("anew ROW": worked out anew) or worked out
 // anew only (for profiling one row).
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -554,6 +556,9 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     double diff = 0.0;
     for (const auto& solve : {std::function<void()>(kept), std::function<void()>(anew)}) {
         solve();
+        if (std::getenv("DCM2D_BENCH_DUMP"))
+            for (int i = 0; i < n; ++i)
+                std::fprintf(stderr, "%s %d %.17g\n", label, i, x[static_cast<size_t>(i)]->value);
         for (int i = 0; i < n; ++i)
             diff = std::max(diff, std::fabs(x[static_cast<size_t>(i)]->value -
                                             y[static_cast<size_t>(i)]->value));
@@ -601,6 +606,9 @@ void coupled(bool exact) {
     dcm2d::setWholeEquations(false);
     gExact = false;
     double diff = 0.0, sum = 0.0;
+    if (std::getenv("DCM2D_BENCH_DUMP"))
+        for (size_t i = 0; i < s.vars.size(); ++i)
+            std::fprintf(stderr, "%s %zu %.17g\n", exact ? "exact" : "numeric", i, blocks[i]);
     for (size_t i = 0; i < s.vars.size(); ++i) {
         diff = std::max(diff, std::fabs(blocks[i] - s.vars[i]->value));
         sum += blocks[i];

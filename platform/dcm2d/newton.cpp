@@ -357,7 +357,20 @@ private:
             unit.setIdentity();
             // The pattern of every damped matrix: J^T J with its whole diagonal.
             jtj_ = jtj_ + 0.0 * unit;
+            jtj_.makeCompressed();
+            // The ordering is worked out from the pattern alone: a pattern analysed before (the
+            // Jacobian of each iteration of a block has the same) keeps it.
+            const Eigen::Index outer = jtj_.outerSize() + 1, nonZeros = jtj_.nonZeros();
+            const bool same =
+                analysed_ && static_cast<Eigen::Index>(outer_.size()) == outer &&
+                static_cast<Eigen::Index>(inner_.size()) == nonZeros &&
+                std::equal(outer_.begin(), outer_.end(), jtj_.outerIndexPtr()) &&
+                std::equal(inner_.begin(), inner_.end(), jtj_.innerIndexPtr());
+            if (same) return;
             ldlt_.analyzePattern(jtj_);
+            outer_.assign(jtj_.outerIndexPtr(), jtj_.outerIndexPtr() + outer);
+            inner_.assign(jtj_.innerIndexPtr(), jtj_.innerIndexPtr() + nonZeros);
+            analysed_ = true;
         }
 
         bool step(double lambda, std::vector<double>& out) {
@@ -381,6 +394,8 @@ private:
         Eigen::SparseMatrix<double> jtj_, a_;
         Eigen::VectorXd jtr_;
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt_;
+        bool analysed_ = false;
+        std::vector<int> outer_, inner_; // the pattern ldlt_ was analysed for
     };
 
     // Takes x + step when it lowers the residuals, else keeps x.
