@@ -677,14 +677,12 @@ public:
         unknowns_.resize(terms);
         nodes_.resize(terms);
         size_t k = 0;
+        // No callback runs before every equation is taken (one may erase nodes).
         for (size_t i = 0; i < eqs_.size(); ++i) {
             const DCM_e_node& e = *ds->e[i];
             Equation& q = eqs_[i];
             q.ae = e.ae;
-            // The application tells each equation's kind; without an answer it is the kind
-            // the equation was added as.
-            q.linear =
-                cb.DCM_equation_type ? cb.DCM_equation_type(e.ae) == DCM_LINEAR_EQUATION : e.linear;
+            q.linear = e.linear;
             q.constant = e.constant;
             q.first = k;
             for (const auto& p : e.vars) {
@@ -702,6 +700,11 @@ public:
         terms_.resize(k);
         unknowns_.resize(k);
         nodes_.resize(k);
+        // The application tells each equation's kind; without an answer it is the kind the
+        // equation was added as.
+        if (cb.DCM_equation_type)
+            for (Equation& q : eqs_)
+                q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
         // Constants and coefficients are read once per evaluation. One that is no number or
         // infinite is no value anybody can solve for: the problem is refused (numbers() false).
         for (Equation& q : eqs_) {

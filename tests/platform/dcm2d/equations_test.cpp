@@ -384,3 +384,30 @@ TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
     EXPECT_NEAR(c->value, 14.0, 1e-9);
     EXPECT_NEAR(d->value, 16.0, 1e-9);
 }
+
+// The application may erase an equation or a variable from inside the kind callback: the
+// evaluation goes on with the equations as they were when it began, and the next one solves
+// what is left (an erased variable leaves its equation reading a = -1 against a = 3).
+TEST(Dcm2dEquations, AnEquationErasedWhileItsKindIsAskedIsSolvedAsItWas) {
+    for (const bool variable : {false, true}) {
+        SCOPED_TRACE(variable ? "variable erased" : "equation erased");
+        Fake f;
+        Var* a = f.var(0.0);
+        Var* b = f.var(0.0);
+        Var* c = f.var(0.0);
+        f.linear(-3.0, {{a, 1.0}});                           // a = 3
+        Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}});       // b = a + 1
+        f.linear(-2.0, {{c, 1.0}, {a, -1.0}});                // c = a + 2
+        if (variable)
+            f.eraseVariableOnType = b;
+        else
+            f.eraseOnType = ab;
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_NEAR(a->value, 3.0, 1e-9);
+        EXPECT_NEAR(c->value, 5.0, 1e-9);
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1),
+                  variable ? DCM_PARTLY_SOLVED : DCM_SOLVED);
+        EXPECT_NEAR(a->value, 3.0, 1e-9);
+        EXPECT_NEAR(c->value, 5.0, 1e-9);
+    }
+}
