@@ -349,13 +349,23 @@ TEST(Dcm2dEquations, AnEquationReadingAVariableItDoesNotNameIsCheckedAtTheEnd) {
 // The blocks of one evaluation are used again by the next while every equation reads the same
 // variables. Equations that change, with as many equations and variables as before, or
 // variables given in another order, are solved by blocks worked out anew.
-TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
+namespace {
+// Three variables from 0, a = 3 and b = a + 1.
+struct HeldAndFollower {
     Fake f;
     Var* a = f.var(0.0);
     Var* b = f.var(0.0);
     Var* c = f.var(0.0);
-    f.linear(-3.0, {{a, 1.0}});                     // a = 3
-    Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}}); // b = a + 1
+    Eq* held = f.linear(-3.0, {{a, 1.0}});
+    Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}});
+};
+} // namespace
+
+TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
+    HeldAndFollower s;
+    Fake& f = s.f;
+    Var *a = s.a, *b = s.b, *c = s.c;
+    Eq* ab = s.ab;
     Eq* bc = f.linear(-1.0, {{c, 1.0}, {b, -1.0}}); // c = b + 1
     ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
     EXPECT_NEAR(c->value, 5.0, 1e-9);
@@ -379,7 +389,7 @@ TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
     DCM_erase_v(f.ds, b->node);
     Var* d = f.var(0.0);
     f.linear(-2.0, {{d, 1.0}, {c, -1.0}}); // d = c + 2
-    f.eqs[0]->constant = -4.0;             // a = 4
+    s.held->constant = -4.0;               // a = 4
     ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
     EXPECT_NEAR(c->value, 14.0, 1e-9);
     EXPECT_NEAR(d->value, 16.0, 1e-9);
@@ -391,17 +401,14 @@ TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
 TEST(Dcm2dEquations, AnEquationErasedWhileItsKindIsAskedIsSolvedAsItWas) {
     for (const bool variable : {false, true}) {
         SCOPED_TRACE(variable ? "variable erased" : "equation erased");
-        Fake f;
-        Var* a = f.var(0.0);
-        Var* b = f.var(0.0);
-        Var* c = f.var(0.0);
-        f.linear(-3.0, {{a, 1.0}});                           // a = 3
-        Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}});       // b = a + 1
-        f.linear(-2.0, {{c, 1.0}, {a, -1.0}});                // c = a + 2
+        HeldAndFollower s;
+        Fake& f = s.f;
+        Var *a = s.a, *c = s.c;
+        f.linear(-2.0, {{c, 1.0}, {a, -1.0}}); // c = a + 2
         if (variable)
-            f.eraseVariableOnType = b;
+            f.eraseVariableOnType = s.b;
         else
-            f.eraseOnType = ab;
+            f.eraseOnType = s.ab;
         EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
         EXPECT_NEAR(a->value, 3.0, 1e-9);
         EXPECT_NEAR(c->value, 5.0, 1e-9);
