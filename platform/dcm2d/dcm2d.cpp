@@ -238,8 +238,12 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r) {
 }
 
 double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
-    if (!ds || !ds->ownsVariable(v)) return 0.0;
-    if (ds->tracking) ds->noteRead(v->slot);
+    if (!ds) return 0.0;
+    // A variable the running residual names: the evaluation holds its node, started, and
+    // nothing needs noting (the usual read, answered without a probe of the live set).
+    if (ds->tracking && ds->names(v)) return v->erased ? 0.0 : v->value;
+    if (!ds->ownsVariable(v)) return 0.0;
+    if (ds->tracking) ds->readOther = true;
     if (!v->started) {
         const DCM_callbacks* cb = dcm2d::callbacks();
         if (cb && cb->DCM_variable_start_value) {
