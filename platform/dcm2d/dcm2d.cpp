@@ -4,6 +4,7 @@
 #include "dcm2d/system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 DCM_callbacks gTable;
@@ -15,10 +16,12 @@ bool gInstalled = false;
 template <class Node>
 void removeNode(DCM_dimension_system* ds, std::vector<std::unique_ptr<Node>>& nodes,
                 std::vector<std::unique_ptr<Node>>& dead, const Node* n) {
-    for (auto it = nodes.begin(); it != nodes.end(); ++it)
+    // Searched from the back: deleting a system erases its nodes last to first, which this
+    // keeps linear in the system's size.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (it->get() == n) {
             if (ds->evaluating) dead.push_back(std::move(*it));
-            nodes.erase(it);
+            nodes.erase(std::next(it).base());
             return;
         }
 }
