@@ -26,7 +26,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -52,10 +51,6 @@ constexpr int32_t kPropPoles = 680;
 constexpr int32_t kPropDemandStyle = 683;
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
@@ -391,7 +386,7 @@ Zkad::ErrorStatus TevbImpWire::audit(TevAuditInfo* info) {
           [&](const ZkDbObjectId& id) { return setSystemId(id); });
     if (ZkDbEntity::cast(owner) && !legacyPanelId_.isNull() &&
         tevCheckObjectReference(owner, legacyPanelId_, TevbDbPanel::desc(), true) != Zkad::eOk) {
-        tevAuditReport(info, owner, text(226), legacyPanelId_.asString());
+        tevAuditReport(info, owner, tevbText(226), legacyPanelId_.asString());
         if (info->fixErrors() && assertWriteEnabled()) {
             legacyPanelId_ = ZkDbObjectId();
             recordGraphicsModified();
@@ -434,23 +429,23 @@ Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
 void TevbImpWire::list(TevListWriter& out) const {
     TevbImpMultiSegment::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(616), system.asString());
+    if (!system.isNull()) out.item(tevbText(616), system.asString());
     TevbDbWireStyle* style = nullptr;
     if (getStyleId().isNull() ||
         TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk)
         return;
     std::string name = style->displayName();
     if (name.empty()) style->getName(name);
-    out.item(text(615), name);
+    out.item(tevbText(615), name);
     const int labels[4][4] = {{564, 563, 565, 580}, {576, 575, 577, 583}, {569, 568, 570, 581},
                               {572, 571, 573, 574}};
     for (int g = 1; g <= 4; ++g) {
-        out.item(text(labels[g - 1][0]), style->getGroupTextA(g));
-        out.item(text(labels[g - 1][1]), style->getGroupTextB(g));
-        out.item(text(labels[g - 1][2]), groupTexts_[g - 1]);
-        out.item(text(labels[g - 1][3]), std::to_string(style->getGroupTickCount(g)));
+        out.item(tevbText(labels[g - 1][0]), style->getGroupTextA(g));
+        out.item(tevbText(labels[g - 1][1]), style->getGroupTextB(g));
+        out.item(tevbText(labels[g - 1][2]), groupTexts_[g - 1]);
+        out.item(tevbText(labels[g - 1][3]), std::to_string(style->getGroupTickCount(g)));
     }
-    out.item(text(567), std::to_string(style->getGroup3Value()));
+    out.item(tevbText(567), std::to_string(style->getGroup3Value()));
     style->close();
 }
 
@@ -543,7 +538,7 @@ Zkad::ErrorStatus TevbImpWire::getAnnotationText(std::string& out) const {
                 continue;
             const ZkDbObjectId panelId = circuit->getPanelId();
             circuit->close();
-            std::string panelText = "<" + text(619) + ">";
+            std::string panelText = "<" + tevbText(619) + ">";
             TevbDbPanel* panel = nullptr;
             if (!panelId.isNull() &&
                 TevbDbPanel::openAndCast(panel, panelId, ZkDb::kForRead) == Zkad::eOk) {

@@ -17,7 +17,6 @@
 #include "tevbase/geo.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -41,10 +40,6 @@ constexpr uint16_t kTicksOnWires = 1u << 0;
 constexpr uint16_t kTicksOnHomeRuns = 1u << 1;
 constexpr uint16_t kOneArrowPerCircuit = 1u << 2;
 constexpr uint16_t kGroup2SharesTexts = 1u << 3;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 bool validGroup(int group, int groups) {
     return group >= 1 && group <= groups;
@@ -454,19 +449,19 @@ void TevbImpWireStyle::list(TevListWriter& out) const {
                               {572, 571, 582, 0}};
     const double values[4] = {group1Value_, group2ValueA_, group3Value_, 0.0};
     for (int g = 0; g < 4; ++g) {
-        out.item(text(labels[g][0]), textA_[g]);
-        out.item(text(labels[g][1]), textB_[g]);
-        out.item(text(labels[g][2]), std::to_string(tickCount_[g]));
-        if (labels[g][3]) out.item(text(labels[g][3]), std::to_string(values[g]));
-        if (g == 1) out.item(text(578), std::to_string(group2ValueB_));
+        out.item(tevbText(labels[g][0]), textA_[g]);
+        out.item(tevbText(labels[g][1]), textB_[g]);
+        out.item(tevbText(labels[g][2]), std::to_string(tickCount_[g]));
+        if (labels[g][3]) out.item(tevbText(labels[g][3]), std::to_string(values[g]));
+        if (g == 1) out.item(tevbText(578), std::to_string(group2ValueB_));
     }
     if (crossingMode_ != 0) {
-        out.item(text(210), text(crossingMode_ == 1 ? 208 : 209));
-        out.item(text(211), std::to_string(crossingSize_));
+        out.item(tevbText(210), tevbText(crossingMode_ == 1 ? 208 : 209));
+        out.item(tevbText(211), std::to_string(crossingSize_));
     }
     if (!junctionBlock_.isNull()) {
-        out.item(text(206), junctionBlock_.asString());
-        out.item(text(207), fixed2(junctionScale_));
+        out.item(tevbText(206), junctionBlock_.asString());
+        out.item(tevbText(207), fixed2(junctionScale_));
     }
 }
 

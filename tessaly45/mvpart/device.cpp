@@ -18,7 +18,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
 #include "tevmodeler/body.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -75,10 +74,6 @@ constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
 TevClassId gDeviceStyleClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
@@ -429,18 +424,18 @@ Zkad::ErrorStatus TevbImpDevice::validate(bool deep) const {
 void TevbImpDevice::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
+    if (!system.isNull()) out.item(tevbText(kLabelSystem), system.asString());
     std::ostringstream e;
     e << elevation_;
-    out.item(text(kLabelElevation), e.str());
-    out.item(text(kLabelText), text_);
+    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelText), text_);
     // Each connection, by its key: its system definition and circuit; a power connection also
     // its circuit number, voltage, load and demand-factor style, where -2 (a null style) means
     // taken from the circuit.
     ZkDbObject* owner = ownerObject();
     if (!owner) return;
     TevbDynamicProperties properties(owner);
-    const std::string fromCircuit = text(kLabelFromCircuit);
+    const std::string fromCircuit = tevbText(kLabelFromCircuit);
     auto fixed2 = [](double v) {
         std::ostringstream t;
         t << std::fixed << std::setprecision(2) << v;
@@ -452,28 +447,29 @@ void TevbImpDevice::list(TevListWriter& out) const {
         if (!component) continue;
         const int32_t key = component->getKey();
         const ZkDbObjectId componentSystem = component->getSystemId();
-        if (!componentSystem.isNull()) out.item(text(kLabelSystem), componentSystem.asString());
+        if (!componentSystem.isNull()) out.item(tevbText(kLabelSystem), componentSystem.asString());
         ZkDbObjectId circuit;
         if (properties.getObjectIdValue(kPropertyCircuit, key, circuit) == Zkad::eOk &&
             !circuit.isNull())
-            out.item(text(kLabelCircuit), circuit.asString());
+            out.item(tevbText(kLabelCircuit), circuit.asString());
         if (component->getSystemType() != kPowerSystemType) continue;
         int32_t number = -1;
         if (properties.getInt32Value(kPropertyCircuitNumber, key, number) == Zkad::eOk &&
             number != -1)
-            out.item(text(kLabelCircuitNumber),
+            out.item(tevbText(kLabelCircuitNumber),
                      number == kFromCircuit ? fromCircuit : std::to_string(number));
         double voltage = -1.0;
         if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
             !tevbIsZero(voltage + 1.0))
-            out.item(text(kLabelVoltage),
+            out.item(tevbText(kLabelVoltage),
                      tevbIsZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
         double load = 0.0;
         if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
-            out.item(text(kLabelLoad), fixed2(load));
+            out.item(tevbText(kLabelLoad), fixed2(load));
         ZkDbObjectId demand;
         if (properties.getObjectIdValue(kPropertyDemandFactor, key, demand) == Zkad::eOk)
-            out.item(text(kLabelDemandFactor), demand.isNull() ? fromCircuit : demand.asString());
+            out.item(tevbText(kLabelDemandFactor),
+                     demand.isNull() ? fromCircuit : demand.asString());
     }
 }
 

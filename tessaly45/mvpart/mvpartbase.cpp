@@ -28,7 +28,6 @@
 #include "tevdisplay/blockfacets.h"
 #include "tevdisplay/display.h"
 #include "tevmodeler/body.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -59,10 +58,6 @@ constexpr int kPartClassIdString = 39;
 constexpr int32_t kAnyView = 6;
 
 TevClassId gPartClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
@@ -975,7 +970,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::audit(TevAuditInfo* info) {
         def->close();
     }
     if (connectors >= 0 && connectors != getConnectionComponentCount()) {
-        tevAuditReport(info, owner, text(kTextConnectorCountDiffers), std::string());
+        tevAuditReport(info, owner, tevbText(kTextConnectorCountDiffers), std::string());
         if (info->fixErrors() && assertWriteEnabled()) {
             syncConnectionComponents(ZkDbObjectId(), 0);
             info->errorsFixed(1);
@@ -1009,7 +1004,7 @@ void TevbImpMvPartBase::list(TevListWriter& out) const {
     for (const ZkGePoint3d& p : points) {
         std::ostringstream s;
         s << p.x << ", " << p.y << ", " << p.z;
-        out.item(text(kLabelConnector), s.str());
+        out.item(tevbText(kLabelConnector), s.str());
     }
 }
 

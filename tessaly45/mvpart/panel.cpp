@@ -9,7 +9,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -41,10 +40,6 @@ constexpr int kLabelSecondName = 551;
 
 TevClassId gPanelClassId{};
 TevClassId gPanelStyleClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
@@ -174,14 +169,14 @@ void TevbImpPanel::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     std::ostringstream e;
     e << elevation_;
-    out.item(text(kLabelElevation), e.str());
-    out.item(text(kLabelName), name_);
+    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelName), name_);
     char value[64];
     std::snprintf(value, sizeof value, "%.2f", secondValue_);
-    out.item(text(kLabelSecondValue), value);
-    out.item(text(kLabelSecondName), secondName_);
-    out.item(text(kLabelCode), std::to_string(code_));
-    out.item(text(kLabelPhases), threePhase_ == 1 ? "3" : "1");
+    out.item(tevbText(kLabelSecondValue), value);
+    out.item(tevbText(kLabelSecondName), secondName_);
+    out.item(tevbText(kLabelCode), std::to_string(code_));
+    out.item(tevbText(kLabelPhases), threePhase_ == 1 ? "3" : "1");
 }
 
 Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {

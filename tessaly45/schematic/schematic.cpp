@@ -17,7 +17,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -36,10 +35,6 @@ TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &TevbImpSche
 namespace {
 
 constexpr double kZeroTol = 1e-8;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
@@ -691,16 +686,16 @@ Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
 
 void TevbImpSchematic::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    if (!getSystemId().isNull()) out.item(text(616), getSystemId().asString());
+    if (!getSystemId().isNull()) out.item(tevbText(616), getSystemId().asString());
     TevbDbSchematicStyle* style = nullptr;
     if (!getStyleId().isNull() &&
         TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
         std::string name = style->displayName();
         if (name.empty()) style->getName(name);
         style->close();
-        out.item(text(615), name);
+        out.item(tevbText(615), name);
     }
-    out.item(text(555), annotationText_);
+    out.item(tevbText(555), annotationText_);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setObjectDefaults(ZkDbObject* owner) {

@@ -14,7 +14,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -30,10 +29,6 @@ namespace {
 
 constexpr int kClassIdString = 54;
 TevClassId gClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 std::string fixed2(const ZkGeScale3d& s) {
     char buffer[128];
@@ -263,20 +258,20 @@ void TevbImpSchematicStyle::collectReferences(TevReferenceCollector& ids) const 
 void TevbImpSchematicStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (!startBlock_.isNull()) {
-        out.item(text(204), startBlock_.asString());
-        out.item(text(205), fixed2(startScale_));
+        out.item(tevbText(204), startBlock_.asString());
+        out.item(tevbText(205), fixed2(startScale_));
     }
     if (!endBlock_.isNull()) {
-        out.item(text(202), endBlock_.asString());
-        out.item(text(203), fixed2(endScale_));
+        out.item(tevbText(202), endBlock_.asString());
+        out.item(tevbText(203), fixed2(endScale_));
     }
     if (crossingMode_ != 0) {
-        out.item(text(201), text(crossingMode_ == 1 ? 198 : 199));
-        out.item(text(200), std::to_string(crossingSize_));
+        out.item(tevbText(201), tevbText(crossingMode_ == 1 ? 198 : 199));
+        out.item(tevbText(200), std::to_string(crossingSize_));
     }
     if (!junctionBlock_.isNull()) {
-        out.item(text(196), junctionBlock_.asString());
-        out.item(text(197), fixed2(junctionScale_));
+        out.item(tevbText(196), junctionBlock_.asString());
+        out.item(tevbText(197), fixed2(junctionScale_));
     }
 }
 

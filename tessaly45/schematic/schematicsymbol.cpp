@@ -22,7 +22,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/notices.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/traits.h"
@@ -62,10 +61,6 @@ constexpr int kSystemLabel = 616;
 
 TevClassId gSymbolClassId{};
 TevClassId gSymbolStyleClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 uint32_t planeBit(int32_t plane) {
     return 1u << static_cast<uint32_t>(plane);
@@ -256,8 +251,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
 void TevbImpSchematicSymbol::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kSystemLabel), system.asString());
-    out.item(text(kAnnotationLabel), annotation_);
+    if (!system.isNull()) out.item(tevbText(kSystemLabel), system.asString());
+    out.item(tevbText(kAnnotationLabel), annotation_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::setObjectDefaults(ZkDbObject* owner) {
