@@ -48,10 +48,6 @@ template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, cons
     return Zkad::eOk;
 }
 
-ZkDbObjectId defaultOf(TevDict& dict) {
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
-
 } // namespace
 
 ZkRxObject* TevbImpPanel::create() {
@@ -111,7 +107,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpPanel::walkDwg(Self& se
 }
 
 Zkad::ErrorStatus TevbImpPanel::dwgInFields(ZkDbDwgFiler* filer) {
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
 }
 
@@ -137,7 +133,7 @@ Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             switch (g.groupCode) {
@@ -181,10 +177,8 @@ void TevbImpPanel::list(TevListWriter& out) const {
 
 Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
-    if (es != Zkad::eOk || !getStyleId().isNull()) return es;
-    TevbDictPanelStyle dict(owner && owner->database() ? owner->database() : zkdbWorkingDatabase());
-    const ZkDbObjectId id = defaultOf(dict);
-    if (!id.isNull()) setStyleId(id);
+    if (es != Zkad::eOk) return es;
+    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictPanelStyle>);
     return Zkad::eOk;
 }
 
@@ -192,7 +186,7 @@ Zkad::ErrorStatus TevbImpPanel::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
     if (es != Zkad::eOk) return es;
     elevation_ *= data.scale.sx;
-    localStale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
