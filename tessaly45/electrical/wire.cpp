@@ -6,7 +6,9 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
@@ -370,20 +372,14 @@ Zkad::ErrorStatus TevbImpWire::audit(TevAuditInfo* info) {
     if (!info || !owner) return Zkad::eOk;
     ticks_.audit(info);
     ZkDbDatabase* db = owner->database();
-    auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
-                     auto set) {
-        const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-        if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-        if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
-            info->errorsFixed(1);
-    };
-    ZkDbObjectId elec;
-    TevbDictElecSystemDef::getDefaultId(elec, owner);
-    check(getStyleId(), TevbDbWireStyle::desc(), TevbDictWireStyle::getDefaultId(db),
-          [&](const ZkDbObjectId& id) { return setStyleId(id); });
-    check(getSystemId(), TevbDbElecSystemDef::desc(), elec,
-          [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbWireStyle::desc(),
+        [db] { return TevbDictWireStyle::getDefaultId(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbElecSystemDef::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictElecSystemDef>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     if (ZkDbEntity::cast(owner) && !legacyPanelId_.isNull() &&
         tevCheckObjectReference(owner, legacyPanelId_, TevbDbPanel::desc(), true) != Zkad::eOk) {
         tevAuditReport(info, owner, tevbText(226), legacyPanelId_.asString());
@@ -452,17 +448,9 @@ void TevbImpWire::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpWire::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMultiSegment::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner ? owner->database() : nullptr;
-    if (!db) return Zkad::eOk;
-    if (getStyleId().isNull()) {
-        const ZkDbObjectId style = TevbDictWireStyle::getDefaultId(db);
-        if (!style.isNull()) setStyleId(style);
-    }
-    if (getSystemId().isNull()) {
-        ZkDbObjectId elec;
-        TevbDictElecSystemDef::getDefaultId(elec, owner);
-        if (!elec.isNull()) setSystemId(elec);
-    }
+    tevbTakeDefaultStyleAndSystem(*this, owner ? owner->database() : nullptr,
+                                  &TevbDictWireStyle::getDefaultId,
+                                  &tevbDictionaryDefault<TevbDictElecSystemDef>);
     return Zkad::eOk;
 }
 

@@ -6,6 +6,9 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecord.h"
+#include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -642,21 +645,15 @@ Zkad::ErrorStatus TevbImpSchematic::audit(TevAuditInfo* info) {
     if (ZkDbEntity::cast(owner))
         joints_.audit(info, owner, *this, [&] { recordGraphicsModified(); });
     if (owner) {
-        auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
-                         auto set) {
-            const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-            if (why == Zkad::eOk) return;
-            tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-            if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
-                info->errorsFixed(1);
-        };
-        ZkDbObjectId style, system;
-        TevbDictSchematicStyle::getDefaultId(style, owner);
-        TevbDictSchematicSystemDef::getDefaultId(system, owner);
-        check(getStyleId(), TevbDbSchematicStyle::desc(), style,
-              [&](const ZkDbObjectId& id) { return setStyleId(id); });
-        check(getSystemId(), TevbDbSchematicSystemDef::desc(), system,
-              [&](const ZkDbObjectId& id) { return setSystemId(id); });
+        ZkDbDatabase* db = owner->database();
+        tevbAuditReference(
+            info, owner, getStyleId(), TevbDbSchematicStyle::desc(),
+            [db] { return tevbDictionaryDefault<TevbDictSchematicStyle>(db); },
+            tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+        tevbAuditReference(
+            info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
+            [db] { return tevbDictionaryDefault<TevbDictSchematicSystemDef>(db); },
+            tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     }
     pieces_.audit(info);
     return Zkad::eOk;
@@ -701,16 +698,9 @@ void TevbImpSchematic::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpSchematic::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk || !owner) return es;
-    if (getStyleId().isNull()) {
-        ZkDbObjectId id;
-        if (TevbDictSchematicStyle::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
-            setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        ZkDbObjectId id;
-        if (TevbDictSchematicSystemDef::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
-            setSystemId(id);
-    }
+    tevbTakeDefaultStyleAndSystem(*this, owner->database(),
+                                  &tevbDictionaryDefault<TevbDictSchematicStyle>,
+                                  &tevbDictionaryDefault<TevbDictSchematicSystemDef>);
     return Zkad::eOk;
 }
 
