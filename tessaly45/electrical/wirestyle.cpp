@@ -4,11 +4,11 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/samplechain.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/symbolblocks.h"
-#include "tessaly45/member/layerkey.h"
 #include "tevbase/collection.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
@@ -20,7 +20,6 @@
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/line3d.h"
 
 #include <cmath>
 #include <cstdio>
@@ -524,20 +523,12 @@ Zkad::ErrorStatus TevbDbWireStyle::convertLegacyData(ZkDbDatabase* db) {
 }
 
 TevbDbWire* TevbDbWireStyle::createSampleEntity() const {
-    auto* wire = new TevbDbWire;
-    ZkDbDatabase* db = database();
-    wire->setDatabaseDefaults(db);
-    wire->setStyleId(objectId());
-    // No key named: the wire's type word.
-    tevbApplyLayerKey(wire, nullptr);
-    const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
-    for (int i = 0; i < 2; ++i) {
-        auto sweep = std::make_unique<TevbGeCurveSweep>();
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
-        wire->appendSegment(std::move(sweep));
-    }
-    return wire;
+    return tevbSampleChainMember<TevbDbWire>(
+        *this, [](TevbDbWire& wire, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->setPathFromCurve(path, up);
+            wire.appendSegment(std::move(sweep));
+        });
 }
 
 TevbDictWireStyle::TevbDictWireStyle(ZkDbDatabase* db)

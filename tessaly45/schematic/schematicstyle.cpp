@@ -3,9 +3,9 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/samplechain.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/rules.h"
-#include "tessaly45/member/layerkey.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/drawingsetup.h"
@@ -17,7 +17,6 @@
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/line3d.h"
 
 #include <cstdio>
 
@@ -296,19 +295,13 @@ Zkad::ErrorStatus TevbDbSchematicStyle::getClassID(TevClassId& id) const {
 }
 
 TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {
-    auto* line = new TevbDbSchematic;
-    ZkDbDatabase* db = database();
-    line->setDatabaseDefaults(db);
-    line->setStyleId(objectId());
-    tevbApplyLayerKey(line, nullptr);
-    const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
-    for (int i = 0; i < 2; ++i) {
-        TevbGeCurve piece;
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-        piece.setPathFromCurve(path, ZkGeVector3d::kZAxis);
-        line->appendPiece(piece);
-    }
-    return line;
+    return tevbSampleChainMember<TevbDbSchematic>(
+        *this,
+        [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
+            TevbGeCurve piece;
+            piece.setPathFromCurve(path, up);
+            line.appendPiece(piece);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
