@@ -200,31 +200,33 @@ Zkad::ErrorStatus TevbImpWire::setGroupText(int group, const std::string& value)
     return Zkad::eOk;
 }
 
-double TevbImpWire::distanceToParameter(double x) const {
-    double p = 0.0;
+// The parameter span of each segment's bound curve in turn, handed to step while x (what step
+// answers it has left) stays positive; 0 for a segment without a curve.
+template <class Step> void TevbImpWire::walkSpans(double x, Step step) const {
     const int32_t n = getSegmentCount();
     for (int32_t i = 0; i < n && x > 0.0; ++i) {
         std::unique_ptr<ZkGeCurve3d> curve = getBoundCurve(i);
         ZkGeInterval interval;
         if (curve) curve->getInterval(interval);
-        const double u = curve ? interval.upperBound() : 0.0;
-        p += x > u ? 1.0 : (u > 0.0 ? x / u : 0.0);
-        x -= u;
+        x = step(x, curve ? interval.upperBound() : 0.0);
     }
+}
+
+double TevbImpWire::distanceToParameter(double x) const {
+    double p = 0.0;
+    walkSpans(x, [&p](double left, double u) {
+        p += left > u ? 1.0 : (u > 0.0 ? left / u : 0.0);
+        return left - u;
+    });
     return p;
 }
 
 double TevbImpWire::parameterToDistance(double x) const {
     double d = 0.0;
-    const int32_t n = getSegmentCount();
-    for (int32_t i = 0; i < n && x > 0.0; ++i) {
-        std::unique_ptr<ZkGeCurve3d> curve = getBoundCurve(i);
-        ZkGeInterval interval;
-        if (curve) curve->getInterval(interval);
-        const double u = curve ? interval.upperBound() : 0.0;
-        d += x > 1.0 ? u : x * u;
-        x -= 1.0;
-    }
+    walkSpans(x, [&d](double left, double u) {
+        d += left > 1.0 ? u : left * u;
+        return left - 1.0;
+    });
     return d;
 }
 

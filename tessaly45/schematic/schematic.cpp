@@ -199,22 +199,25 @@ void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) cons
     joints_.getSecond(id, number);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == joints_.firstId()) return Zkad::eOk;
+Zkad::ErrorStatus TevbImpSchematic::setConnection(bool atEnd, const ZkDbObjectId& id,
+                                                  uint32_t number) {
+    if (id == (atEnd ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
-    joints_.setFirst(id, number);
+    if (atEnd)
+        joints_.setSecond(id, number);
+    else
+        joints_.setFirst(id, number);
     needsUpdate_ = true;
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
+    return setConnection(false, id, number);
+}
+
 Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    joints_.setSecond(id, number);
-    needsUpdate_ = true;
-    return Zkad::eOk;
+    return setConnection(true, id, number);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setSystemName(const std::string& value) {

@@ -160,6 +160,9 @@ public:
 
 private:
     friend class TevbDbSchematic;
+    // Joins the start (or, atEnd, the end) to connection number of id: the graphics recorded
+    // modified and the line marked for an update, unless that end already names id.
+    Zkad::ErrorStatus setConnection(bool atEnd, const ZkDbObjectId& id, uint32_t number);
     // The free ends as (piece, at end) in connection-point order.
     std::vector<std::pair<int32_t, bool>> freeEnds() const;
     // Moves the end of piece i nearer to own onto target (line coordinates).
