@@ -9,6 +9,7 @@
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
@@ -62,16 +63,6 @@ int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
     const int32_t t = def->getSystemType();
     def->close();
     return t;
-}
-
-// An open of an object upgraded to write for one change and put back afterwards.
-bool upgraded(ZkDbObject* obj, bool& wasUpgraded) {
-    wasUpgraded = false;
-    if (obj->isWriteEnabled()) return true;
-    const Zkad::ErrorStatus es = obj->upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return false;
-    wasUpgraded = es == Zkad::eOk;
-    return true;
 }
 
 } // namespace
@@ -576,7 +567,7 @@ Zkad::ErrorStatus TevbDbWire::refreshGraphics() {
     if (isErased()) return Zkad::eWasErased;
     propagate_ = false;
     bool wasUpgraded = false;
-    if (!upgraded(this, wasUpgraded)) return Zkad::eWasNotOpen;
+    if (!tevbUpgradeForChange(this, wasUpgraded)) return Zkad::eWasNotOpen;
     if (TevbImpWire* imp = getImpForWrite()) imp->recordGraphicsModified();
     if (wasUpgraded) return downgradeOpen();
     return Zkad::eWasOpenedForWrite;
@@ -678,7 +669,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         }
         circuitId = id;
         bool wasUpgraded = false;
-        if (upgraded(c, wasUpgraded)) {
+        if (tevbUpgradeForChange(c, wasUpgraded)) {
             if (c->getSystemDefinitionId().isNull() && !wireSystem.isNull())
                 c->setSystemDefinitionId(wireSystem);
             if (c->getFirstText().empty() && !circuitText.empty()) c->setFirstText(circuitText);
