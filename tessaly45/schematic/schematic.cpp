@@ -102,9 +102,8 @@ bool TevbImpSchematic::isPieceSet(int32_t i) const {
     return p && (p->getPathType() == kTevbPathLine || p->getPathType() == kTevbPathArc);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
+Zkad::ErrorStatus TevbImpSchematic::adoptPiece(std::unique_ptr<TevbGeCurve> piece) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    auto piece = std::make_unique<TevbGeCurve>();
     Zkad::ErrorStatus es = pieces_.append(piece.get());
     if (es != Zkad::eOk) return es;
     piece.release();
@@ -113,16 +112,14 @@ Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
+    return adoptPiece(std::make_unique<TevbGeCurve>());
+}
+
 Zkad::ErrorStatus TevbImpSchematic::appendPieceCopy(const TevbGeCurve& source) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto piece = std::make_unique<TevbGeCurve>();
     piece->copyFrom(&source);
-    Zkad::ErrorStatus es = pieces_.append(piece.get());
-    if (es != Zkad::eOk) return es;
-    piece.release();
-    needsUpdate_ = true;
-    blockDirty_ = true;
-    return Zkad::eOk;
+    return adoptPiece(std::move(piece));
 }
 
 Zkad::ErrorStatus TevbImpSchematic::removePiece(int32_t i) {
