@@ -245,23 +245,20 @@ ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
 
 } // namespace
 
-// Each item is put together beside the stream and appended in one copy, which grows the stream
-// at most once and writes each byte once (growing by resizing would zero the bytes first).
-// Flattened, so that the vector's growth is inlined: an item is a few bytes, and a call per item
-// was most of a write (the buffer grows geometrically, so a filer reused for many objects soon
-// stops allocating). size is a fixed payload's: at most kMaxFixedPayload bytes.
-constexpr size_t kMaxFixedPayload = 24;
-
+// Each item grows the stream once and is copied into place. Flattened, so that the vector's
+// growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
+// grows geometrically, so a filer reused for many objects soon stops allocating).
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) {
         keepIdHandle(type, data, idHandles_, ownershipHandles_);
         return;
     }
-    uint8_t item[1 + kMaxFixedPayload];
-    item[0] = type;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 1 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
     const auto* p = static_cast<const uint8_t*>(data);
-    std::memcpy(item + 1, p, size);
-    bytes_.insert(bytes_.end(), item, item + 1 + size);
+    std::memcpy(out + 1, p, size);
     if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId) {
         const uint64_t handle = getLE(p, 8);
         if (handle != 0) ownershipHandles_.push_back(handle);
@@ -270,12 +267,12 @@ ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* dat
 
 ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) return;
-    uint8_t head[5];
-    head[0] = type;
-    putLE(head + 1, size, 4);
-    bytes_.insert(bytes_.end(), head, head + 5);
-    const auto* p = static_cast<const uint8_t*>(data);
-    if (size) bytes_.insert(bytes_.end(), p, p + size);
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 5 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
+    putLE(out + 1, size, 4);
+    if (size) std::memcpy(out + 5, data, size);
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
