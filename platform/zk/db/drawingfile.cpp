@@ -1014,8 +1014,8 @@ public:
         return Zkad::eOk;
     }
 
-    size_t rows() const { return owned_.size(); }
-    bool failed() const { return failed_; }
+    // The objects of the database the rows made.
+    size_t objects() const { return db_ ? db_->numObjects() : 0; }
     std::unique_ptr<ZkDbDatabase> take() { return std::move(db_); }
 
 private:
@@ -1334,7 +1334,7 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
         es = checkSavedDrawing(temp.name(), check);
         if (es == Zkad::eFileAccessError) return es;
-        if (es != Zkad::eOk || check.rows() != db->numObjects()) return Zkad::eSavedFileUnreadable;
+        if (es != Zkad::eOk || check.objects() != db->numObjects()) return Zkad::eSavedFileUnreadable;
     }
     reachStage(hook, ZkDbSaveStage::kFileSynced);
     if (!temp.renameOver(target)) return Zkad::eFileAccessError;
