@@ -1334,7 +1334,8 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
         es = checkSavedDrawing(temp.name(), check);
         if (es == Zkad::eFileAccessError) return es;
-        if (es != Zkad::eOk || check.objects() != db->numObjects()) return Zkad::eSavedFileUnreadable;
+        if (es != Zkad::eOk || check.objects() != db->numObjects())
+            return Zkad::eSavedFileUnreadable;
     }
     reachStage(hook, ZkDbSaveStage::kFileSynced);
     if (!temp.renameOver(target)) return Zkad::eFileAccessError;
