@@ -517,44 +517,11 @@ void TevbImpFitting::takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) cons
 // ---------------------------------------------------------------------------------------------
 // Extents
 
-Zkad::ErrorStatus TevbImpFitting::getTransformedExtents(ZkGeBoundBlock3d& block) const {
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    block.transformBy(placement());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpFitting::getBoundBlock(ZkGeBoundBlock3d& block) const {
-    return getTransformedExtents(block);
-}
-
-Zkad::ErrorStatus TevbImpFitting::getGeomExtents(ZkDbExtents& extents) const {
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk) return es;
-    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpFitting::getOuterExtents(ZkDbExtents& extents) const {
     ZkGeBoundBlock3d block;
     Zkad::ErrorStatus es = const_cast<TevbImpFitting*>(this)->getOuterExtents(block);
     if (es != Zkad::eOk) return es;
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpFitting::updateExtents() {
-    ZkDbDatabase* db = database();
-    if (db && db->isUndoing()) extentsStale_ = true;
-    if (!extentsStale_) return Zkad::eOk;
-    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
-                    ZkGeVector3d(0, 0, 1));
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    boundBlock_ = block;
-    extentsStale_ = false;
     return Zkad::eOk;
 }
 

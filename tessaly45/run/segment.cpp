@@ -658,13 +658,6 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpSegment::getTransformedExtents(ZkGeBoundBlock3d& block) const {
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    block.transformBy(placement());
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
     Zkad::ErrorStatus es = getTransformedExtents(block);
     if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
@@ -695,32 +688,6 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
     Zkad::ErrorStatus es = getOuterExtents(block);
     if (es != Zkad::eOk) return es;
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk) return es;
-    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpSegment::getBoundBlock(ZkGeBoundBlock3d& block) const {
-    return getTransformedExtents(block);
-}
-
-Zkad::ErrorStatus TevbImpSegment::updateExtents() {
-    ZkDbDatabase* db = database();
-    if (db && db->isUndoing()) extentsStale_ = true;
-    if (!extentsStale_) return Zkad::eOk;
-    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
-                    ZkGeVector3d(0, 0, 1));
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    boundBlock_ = block;
-    extentsStale_ = false;
     return Zkad::eOk;
 }
 
