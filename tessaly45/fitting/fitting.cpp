@@ -237,35 +237,19 @@ TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
-    if (on) {
-        if (!joints_.hasMember()) return Zkad::eInvalidInput;
-        if (joints_.isJoined()) return Zkad::eOk;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joints_.setJoined(true);
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.clear();
-    recordGraphicsModified();
-    return Zkad::eOk;
+    // A joined fitting is joined already, open for write or not.
+    if (on && joints_.hasMember() && joints_.isJoined()) return Zkad::eOk;
+    return joints_.setJoinedFor(*this, on);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.firstId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.setFirst(id, index);
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setFirstFor(*this, id, index);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.setSecond(id, index);
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setSecondFor(*this, id, index);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {

@@ -82,12 +82,14 @@ public:
     }
     void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
 
-    // Connections.
-    bool isConnected() const { return connected_; }
+    // Connections (the kit's joined pair: the start is its first member, the end its second).
+    bool isConnected() const { return joins_.isJoined(); }
+    // Whether the run keeps its connections and id (not null) is joined at an end.
+    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joins_.isJoinedTo(id); }
     // True needs a joined object at either end (3 otherwise); false forgets both joins.
     Zkad::ErrorStatus setConnected(bool on);
-    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const;
-    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const;
+    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getFirst(id, index); }
+    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getSecond(id, index); }
     // Nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
@@ -378,12 +380,11 @@ private:
     int endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
                  ZkGePoint3d& point) const;
 
+    // The run's DXF groups of its joint.
+    static constexpr TevbJoinCodes kJoinCodes{63, 340, 341, 90, 91};
+
     std::unique_ptr<TevbGeCurveSweep> sweep_;
-    ZkDbObjectId startConnected_;
-    ZkDbObjectId endConnected_;
-    bool connected_ = false;
-    uint32_t startIndex_ = 0;
-    uint32_t endIndex_ = 0;
+    TevbJoinedPair joins_;
     double insulation_ = 0.0;
     double lining_ = 0.0;
     ZkDbObjectId startDef_;
