@@ -3,6 +3,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -257,21 +258,11 @@ Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    insulation_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    lining_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 ZkGeMatrix3d TevbImpFitting::getTakeoffFrame() const {

@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -97,21 +98,11 @@ void TevbImpMultiSegment::resetPlanCacheCells() {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    insulation_ = t;
-    invalidateCache();
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    lining_ = t;
-    invalidateCache();
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setCoordinateSystemSet(bool on) {

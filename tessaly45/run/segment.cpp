@@ -3,6 +3,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
@@ -123,21 +124,11 @@ Zkad::ErrorStatus TevbImpSegment::setEndConnection(const ZkDbObjectId& id, uint3
 }
 
 Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    insulation_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    lining_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 Zkad::ErrorStatus TevbImpSegment::fittingDefStatus(const ZkDbObjectId& id) {
