@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpFitting, TevbImpBuildingServiceMember, &TevbImpFitting::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFitting, TevbDbBuildingServiceMember, &TevbDbFitting::create)
@@ -60,12 +59,6 @@ constexpr int kFittingClassIdString = 32;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
 }
 
 // The definition pending for the next modified close (set by a split).
@@ -705,7 +698,7 @@ void TevbImpFitting::list(TevListWriter& out) const {
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
-        out.item(text(kLabelConnectionPoint), pointText(p));
+        out.item(text(kLabelConnectionPoint), tevbListPointText(p));
     if (!tevbIsZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
     if (!tevbIsZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
     if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());

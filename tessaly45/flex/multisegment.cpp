@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpMultiSegment, TevbImpBuildingServiceMember, &TevbImpMultiSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
@@ -49,12 +48,6 @@ constexpr double kZeroTol = 1e-8;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
 }
 
 } // namespace
@@ -621,19 +614,19 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
         a.transformBy(m);
         b.transformBy(m);
         if (isSmoothPath()) {
-            if (s->isFlagBit17()) out.item(text(602), pointText(a));
-            if (s->isFlagBit18()) out.item(text(591), pointText(b));
+            if (s->isFlagBit17()) out.item(text(602), tevbListPointText(a));
+            if (s->isFlagBit18()) out.item(text(591), tevbListPointText(b));
             continue;
         }
         if (s->getPathType() == kArcPath) {
             ZkGePoint3d c = s->getArcCenter();
             c.transformBy(m);
-            out.item(text(589), pointText(c));
+            out.item(text(589), tevbListPointText(c));
             out.item(text(601), std::to_string(s->getArcRadius()));
             out.item(text(588), std::to_string(s->getArcAngle()));
         } else {
-            out.item(text(602), pointText(a));
-            out.item(text(591), pointText(b));
+            out.item(text(602), tevbListPointText(a));
+            out.item(text(591), tevbListPointText(b));
         }
         out.item(text(585), std::to_string(s->getLength()));
         out.item(text(586), std::to_string(s->getStartRotation()));

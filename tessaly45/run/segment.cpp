@@ -43,7 +43,6 @@
 #include "tevresmgr/strings.h"
 
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &TevbImpSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegment::create)
@@ -53,12 +52,6 @@ namespace {
 // The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
 // 18, 16, 17 and 19: the nested plan lines).
 constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
-}
 
 } // namespace
 
@@ -917,12 +910,12 @@ void TevbImpSegment::list(TevListWriter& out) const {
     if (getPathType() == kArcPath) {
         ZkGePoint3d center = sweep_->getArcCenter();
         center.transformBy(placement());
-        out.item(tevbRunText(kTevbRunLabelCenter), pointText(center));
+        out.item(tevbRunText(kTevbRunLabelCenter), tevbListPointText(center));
         out.item(tevbRunText(kTevbRunLabelRadius), std::to_string(getArcRadius()));
         out.item(tevbRunText(kTevbRunLabelAngle), std::to_string(getArcAngle()));
     } else {
-        out.item(tevbRunText(kTevbRunLabelStartPoint), pointText(getStartPoint()));
-        out.item(tevbRunText(kTevbRunLabelEndPoint), pointText(getEndPoint()));
+        out.item(tevbRunText(kTevbRunLabelStartPoint), tevbListPointText(getStartPoint()));
+        out.item(tevbRunText(kTevbRunLabelEndPoint), tevbListPointText(getEndPoint()));
     }
     if (!tevbIsZero(insulation_))
         out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
