@@ -135,6 +135,8 @@ private:
     bool findConnection(int32_t number, int32_t& segment, bool& atEnd) const;
     ZkDbDatabase* bodyDatabase() const;
     bool selectsSegment(const TevbGeCurveSweep& sweep, int kind) const;
+    template <class Add>
+    Zkad::ErrorStatus forEachShellPiece(double thickness, bool lining, Add add);
     Zkad::ErrorStatus shellSolid(TevbAcisBody* body, double thickness, bool lining);
     Zkad::ErrorStatus shellBody(Facetmodeler::Body& body, double thickness, bool lining);
     Zkad::ErrorStatus computeBoundBlock(ZkGeBoundBlock3d& block) const;
