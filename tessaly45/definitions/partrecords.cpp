@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -311,10 +312,9 @@ Zkad::ErrorStatus TevbMvPartViewDef::clearViewKind() {
 }
 
 Zkad::ErrorStatus TevbMvPartViewDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartViewDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartViewDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     es = setBlockId(src->blockId_);
     if (es != Zkad::eOk) return es;
@@ -342,13 +342,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartViewDef::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartViewDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartViewDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartViewDef, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartViewDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -495,10 +489,9 @@ Zkad::ErrorStatus TevbMvPartConnector::setSystemType(uint16_t type) {
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartConnector* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartConnector::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     profileId_ = src->profileId_;
     rotation_ = src->rotation_;
     position_ = src->position_;
@@ -527,13 +520,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartConnector::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartConnector::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartConnector::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartConnector, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -746,10 +733,9 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::clearFlags() {
 }
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartAnnotationBlock* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartAnnotationBlock::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     es = setBlockId(src->blockId_);
     if (es != Zkad::eOk) return es;
@@ -777,13 +763,7 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartAnnotationBlock, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {

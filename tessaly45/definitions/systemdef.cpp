@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
@@ -108,10 +109,9 @@ ZkRxObject* TevbLayerKeyOverride::create() {
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbLayerKeyOverride* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbLayerKeyOverride::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     es = setField(key_, src->key_);
     if (es != Zkad::eOk) return es;
     return setField(override_, src->override_);
@@ -134,13 +134,7 @@ Zkad::ErrorStatus TevbLayerKeyOverride::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbLayerKeyOverride::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbLayerKeyOverride, TevImpObj)
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
@@ -193,10 +187,9 @@ const TevbPartCatalogData& TevbImpSystemDef::designData() const {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    const TevbImpSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpCollectionDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = catalog_.copyFrom(src->catalog_);
     if (es != Zkad::eOk) return es;
@@ -237,13 +230,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSystemDef::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpSystemDef::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSystemDef, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpCollectionDef>(
@@ -603,10 +590,9 @@ void TevbImpDuctSystemDef::ensureDesignFields() {
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpDuctSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDuctSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     valueA_ = src->valueA_;
     valueB_ = src->valueB_;
     valueC_ = src->valueC_;
@@ -625,12 +611,7 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
     io.real(self.valueC_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpDuctSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpDuctSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
@@ -681,10 +662,9 @@ ZkRxObject* TevbImpElecSystemDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpElecSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpElecSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     kind_ = src->kind_;
     return Zkad::eOk;
 }
@@ -694,12 +674,7 @@ Zkad::ErrorStatus TevbImpElecSystemDef::walkDwg(Self& self, Io& io) {
     if (io.above(30)) io.uint16As(self.kind_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpElecSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpElecSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevbImpSystemDef>(
@@ -742,10 +717,9 @@ ZkRxObject* TevbImpPipeSystemDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpPipeSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpPipeSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     valueC_ = src->valueC_;
     return Zkad::eOk;
 }
@@ -755,12 +729,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::walkDwg(Self& self, Io& io) {
     if (io.above(44)) io.real(self.valueC_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpPipeSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpPipeSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,

@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/styledxf.h"
@@ -222,10 +223,9 @@ Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector, 
 // --- Copy, filing, audit ------------------------------------------------------------------------
 
 Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpFittingStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpFittingStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = data()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;
@@ -253,13 +253,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpFittingStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpFittingStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutStyle(this, *data(), filer, [&]() -> Zkad::ErrorStatus {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/partstyledata.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
 
@@ -81,10 +84,7 @@ public:
     // 15 and the held record stays (copy, filing and unit conversion rely on one).
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; the part data's audit (its failure answered), then the records'.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;

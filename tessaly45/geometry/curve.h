@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/layouttool.h"
 #include "zk/filer/dxffiler.h"
@@ -359,10 +360,7 @@ public:
     // else 3. The keep mask is not used.
     Zkad::ErrorStatus setSize(const ZkGeVector3d& size, unsigned keepMask) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The layout tool's audit, then the path's (tevbAuditPath).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
