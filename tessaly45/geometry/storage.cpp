@@ -239,3 +239,21 @@ bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloed
     cell.store(storage.release());
     return true;
 }
+
+TevCacheKey tevbGraphicsCellKey(const TevImpObj& member, double offset, long long code) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(member.ownerId().handle())),
+                  TevCacheKeyValue::of(offset), TevCacheKeyValue::of(code)};
+    key.ownerClass = member.isA();
+    return key;
+}
+
+std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bool held,
+                                                        ZkDbDatabase* db) {
+    std::unique_ptr<TevbHaloedLines> dropped(held ? nullptr : own);
+    if (!own || own->lineCount() == 0) return nullptr;
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->copyFrom(*own);
+    lines->setDatabase(db);
+    return lines;
+}
