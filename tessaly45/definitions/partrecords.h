@@ -17,6 +17,16 @@
 // Every setter answers 0 unless told otherwise and marks the record modified only when the value
 // changes. The single-flag setters take 1 for on and any other value for off.
 
+// A flag of a record's flag word (flags_): GET answers whether BIT is set; SET(1) sets it and
+// SET of any other value clears it, through the record's setFlag.
+#define TEVB_RECORD_FLAG(GET, SET, BIT)                                                            \
+    bool GET() const {                                                                             \
+        return (flags_ & (BIT)) != 0;                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus SET(int32_t on) {                                                            \
+        return setFlag(BIT, on);                                                                   \
+    }
+
 // A view definition. Flags: 0x1 applies to every representation, 0x2 scaled by the annotation
 // scale over the reference scale, 0x4 uses its own scale, 0x8 keeps texts horizontal, 0x10 keeps
 // texts readable, 0x20 an annotation template; 0x40/0x80/0x100/0x200 the symbol shape 0, 1, 2,
@@ -66,18 +76,12 @@ public:
     Zkad::ErrorStatus setBlockOrigin(const ZkGePoint3d& origin);
 
     uint32_t flagWord() const { return flags_; }
-    bool appliesToAllReps() const { return (flags_ & 0x1u) != 0; }
-    Zkad::ErrorStatus setAppliesToAllReps(int32_t on);
-    bool usesAnnotationScale() const { return (flags_ & 0x2u) != 0; }
-    Zkad::ErrorStatus setUsesAnnotationScale(int32_t on);
-    bool usesOwnScale() const { return (flags_ & 0x4u) != 0; }
-    Zkad::ErrorStatus setUsesOwnScale(int32_t on);
-    bool keepsTextHorizontal() const { return (flags_ & 0x8u) != 0; }
-    Zkad::ErrorStatus setKeepsTextHorizontal(int32_t on);
-    bool keepsTextReadable() const { return (flags_ & 0x10u) != 0; }
-    Zkad::ErrorStatus setKeepsTextReadable(int32_t on);
-    bool isAnnotation() const { return (flags_ & 0x20u) != 0; }
-    Zkad::ErrorStatus setIsAnnotation(int32_t on);
+    TEVB_RECORD_FLAG(appliesToAllReps, setAppliesToAllReps, 0x1u)
+    TEVB_RECORD_FLAG(usesAnnotationScale, setUsesAnnotationScale, 0x2u)
+    TEVB_RECORD_FLAG(usesOwnScale, setUsesOwnScale, 0x4u)
+    TEVB_RECORD_FLAG(keepsTextHorizontal, setKeepsTextHorizontal, 0x8u)
+    TEVB_RECORD_FLAG(keepsTextReadable, setKeepsTextReadable, 0x10u)
+    TEVB_RECORD_FLAG(isAnnotation, setIsAnnotation, 0x20u)
 
     // Symbol shape: 0 rectangular, 1 round, 2 oval, -1; -3 when none is set (any shape).
     int32_t getKind() const;
