@@ -22,22 +22,20 @@
 
 TEV_RX_DEFINE_FILED(TevbLayerKeyOverride, TevImpObj, &TevbLayerKeyOverride::create)
 TEV_RX_DEFINE_FILED(TevbImpSystemDef, TevbImpCollectionDef, &TevbImpSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpDuctSystemDef, TevbImpSystemDef, &TevbImpDuctSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpElecSystemDef, TevbImpSystemDef, &TevbImpElecSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpPipeSystemDef, TevbImpSystemDef, &TevbImpPipeSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpSchematicSystemDef, TevbImpSystemDef, &TevbImpSchematicSystemDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, &TevbDbSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDuctSystemDef, TevbDbSystemDef, &TevbDbDuctSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbElecSystemDef, TevbDbSystemDef, &TevbDbElecSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbPipeSystemDef, TevbDbSystemDef, &TevbDbPipeSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSystemDef, TevbDbSystemDef,
-                         &TevbDbSchematicSystemDef::create)
 TEVB_DEFINE_DICT(TevbDictSystemDef, "TEVB_SYSTEMDEFS", TevbDbSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictDuctSystemDef, "TEVB_DUCTSYSTEMDEFS", TevbDbDuctSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictElecSystemDef, "TEVB_ELECSYSTEMDEFS", TevbDbElecSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictPipeSystemDef, "TEVB_PIPESYSTEMDEFS", TevbDbPipeSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictSchematicSystemDef, "TEVB_SCHEMATICSYSTEMDEFS", TevbDbSchematicSystemDef,
-                 true)
+
+// Each kind's system definition: its implementation and database classes over the system
+// definition's, and its dictionary.
+#define TEVB_DEFINE_SYSTEM_DEF_KIND(K, DICT_NAME)                                                  \
+    TEV_RX_DEFINE_FILED(TevbImp##K##SystemDef, TevbImpSystemDef, &TevbImp##K##SystemDef::create)   \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##K##SystemDef, TevbDbSystemDef, &TevbDb##K##SystemDef::create) \
+    TEVB_DEFINE_DICT(TevbDict##K##SystemDef, DICT_NAME, TevbDb##K##SystemDef, true)
+TEVB_DEFINE_SYSTEM_DEF_KIND(Duct, "TEVB_DUCTSYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Elec, "TEVB_ELECSYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Pipe, "TEVB_PIPESYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Schematic, "TEVB_SCHEMATICSYSTEMDEFS")
+#undef TEVB_DEFINE_SYSTEM_DEF_KIND
 
 namespace {
 
