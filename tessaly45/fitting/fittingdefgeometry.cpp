@@ -492,20 +492,19 @@ void TevbDbFittingDef::rebuildJoints() {
             const TevbGeCurveSweep* other = imp->getSegment(j);
             if (j == i || !other) continue;
             const ZkGePoint3d sj = other->getCurveStartPoint(), ej = other->getCurveEndPoint();
-            if (prev < 0 && si.isEqualTo(sj)) {
-                prev = j;
-                prevAtEnd = false;
-            } else if (prev < 0 && si.isEqualTo(ej)) {
-                prev = j;
-                prevAtEnd = true;
-            }
-            if (next < 0 && ei.isEqualTo(sj)) {
-                next = j;
-                nextAtEnd = false;
-            } else if (next < 0 && ei.isEqualTo(ej)) {
-                next = j;
-                nextAtEnd = true;
-            }
+            // The end at p meets segment j (its start first), unless it met one already.
+            auto meet = [&](const ZkGePoint3d& p, int32_t& found, bool& atEnd) {
+                if (found >= 0) return;
+                if (p.isEqualTo(sj)) {
+                    found = j;
+                    atEnd = false;
+                } else if (p.isEqualTo(ej)) {
+                    found = j;
+                    atEnd = true;
+                }
+            };
+            meet(si, prev, prevAtEnd);
+            meet(ei, next, nextAtEnd);
         }
         // 2. An arc with one free end is turned (by its flag) so that it runs away from the
         // segment it meets.
