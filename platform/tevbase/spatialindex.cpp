@@ -84,8 +84,8 @@ void TevSpatialIndex::place(Entry& e) {
         }
     }
     ++levelCounts_[level];
-    e.cells.reserve(static_cast<size_t>((hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) *
-                                        (hi[3] - lo[3] + 1)));
+    e.cells.reserve(
+        static_cast<size_t>((hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) * (hi[3] - lo[3] + 1)));
     for (int64_t x = lo[1]; x <= hi[1]; ++x)
         for (int64_t y = lo[2]; y <= hi[2]; ++y)
             for (int64_t z = lo[3]; z <= hi[3]; ++z) {

@@ -84,7 +84,8 @@ private:
     // and dropped by the hundred thousand as a drawing opens, changes and closes: it comes from
     // the object pool, as the drawing's objects do.
     template <class T> using Pool = ZkDbPoolAllocator<T>;
-    template <class K, class V> using PoolMap = std::map<K, V, std::less<K>, Pool<std::pair<const K, V>>>;
+    template <class K, class V>
+    using PoolMap = std::map<K, V, std::less<K>, Pool<std::pair<const K, V>>>;
     template <class K> using PoolSet = std::set<K, std::less<K>, Pool<K>>;
     using CellKey = std::array<int64_t, 4>; // level, x, y, z
     struct CellKeyHash {
