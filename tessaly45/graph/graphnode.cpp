@@ -218,14 +218,12 @@ void TevbRgNodeMap::dropTogether(std::initializer_list<TevbRgNodeMap*> maps) {
                 if (node) step(node);
     };
     eachNode([](TevbRgNode* node) { node->dropping_ = true; });
-    // Ties among the nodes that go are dropped with them; a node that stays forgets the node
-    // as detach would have it forget, and so does the node's component. All of this is done
-    // before anything is deleted, so that no node that stays is left naming one that went.
+    // Ties among the nodes that go are dropped with them. An edge table that stays (a node
+    // given another map keeps its edge list) forgets the node, and so does the node's
+    // component; both are done before anything is deleted. Successor and predecessor lists
+    // outside the maps are not read: the graph never ties them across maps, and a list of a
+    // hand-made node may still name a node deleted by hand.
     eachNode([](TevbRgNode* node) {
-        for (TevbRgNode* p : node->predecessors_)
-            if (!p->dropping_) p->removeSuccessor(node);
-        for (TevbRgNode* s : node->successors_)
-            if (!s->dropping_) s->removePredecessor(node);
         for (TevbRgNode* to : node->edgeTargets_)
             if (!to->dropping_) removeFirst(to->edgeSources_, node);
         for (TevbRgNode* from : node->edgeSources_) {

@@ -162,11 +162,12 @@ public:
     void reserve(int32_t n);
     bool hasEdge(TevbRgNode* from, TevbRgNode* to) const;
 
-    // Deletes every node of the maps at once, leaving the maps empty: what goes with them
-    // keeps no upkeep. Nodes that stay (outside the maps) forget the nodes that go, and the
-    // connection components forget their nodes, as they would node by node; a group's
-    // sub-nodes outside the maps leave their own maps as removeNode has them. Null maps and a
-    // map named twice are passed over.
+    // Deletes every node of the maps at once, leaving the maps empty: no adjacency is kept up
+    // among nodes that all go. Edge tables outside the maps and the connection components
+    // forget the nodes that go, and a group's sub-nodes outside the maps leave their own maps
+    // as removeNode has them; successor and predecessor lists of nodes outside the maps are
+    // left as they are (the graph never ties them across maps). Null maps and a map named
+    // twice are passed over.
     static void dropTogether(std::initializer_list<TevbRgNodeMap*> maps);
 
 private:

@@ -241,16 +241,17 @@ TEST(GraphNodeGroup, RemovingASubNodeDeletesItThroughItsMap) {
 }
 
 // Two maps that go (a member graph and its connector graph) and what stays around them: a map
-// whose node is a sub-node of a group that goes, a node of no map tied to nodes that go, and a
-// connection component naming a node that goes.
+// whose node is a sub-node of a group that goes, a map holding the edge list of a node that
+// goes, and a connection component naming a node that goes.
 struct DropScene {
     std::unique_ptr<TevbRgNodeMap> going = std::make_unique<TevbRgNodeMap>();
     std::unique_ptr<TevbRgNodeMap> goingConnectors = std::make_unique<TevbRgNodeMap>();
     TevbRgNodeMap staying;
     TevbConnectionComponentMember component;
-    TevbRgNode* free = numbered(90);
     TevbRgNode* kept = numbered(30);
     TevbRgNode* keptSub = numbered(31);
+    TevbRgNode* source = numbered(32);
+    TevbRgNode* moved = numbered(12);
 
     DropScene() {
         auto* group = new TevbRgNodeGroup;
@@ -267,36 +268,35 @@ struct DropScene {
         group->addSubNode(keptSub);
         staying.addEdge(kept, keptSub);
         staying.addEdge(keptSub, kept);
-        // Ties of a node without map do not move the nodes it names.
-        free->addSuccessor(plain);
-        plain->addPredecessor(free);
-        named->addSuccessor(free);
-        free->addPredecessor(named);
+        // A node given the member graph directly: the edge list naming it stays behind.
+        staying.addEdge(source, moved);
+        moved->setGraph(going.get());
+        going->addNode(moved);
     }
-    ~DropScene() { delete free; }
 
-    // What stays observable once both maps went (a map deleted counts no nodes).
+    // What stays observable once both maps went (a map deleted counts no nodes). The lists of
+    // the source are not read: they may name the moved node, which went.
     std::vector<std::vector<uint64_t>> observed() const {
         std::vector<TevbRgNode*> nodes;
         component.getNodes(nodes);
         auto count = [](const std::unique_ptr<TevbRgNodeMap>& map) {
             return static_cast<uint64_t>(map ? map->getNodeCount() : 0);
         };
-        std::vector<uint64_t> counts{count(going), count(goingConnectors),
-                                     static_cast<uint64_t>(staying.getNodeCount()),
-                                     staying.hasEdge(kept, keptSub) ? 1u : 0u, nodes.size()};
-        return {counts,
-                handles(staying.getNodeCount() > 0 ? std::vector<TevbRgNode*>{staying.getNode(0)}
-                                                   : std::vector<TevbRgNode*>{}),
+        std::vector<TevbRgNode*> stayingNodes;
+        for (int32_t i = 0; i < staying.getNodeCount(); ++i)
+            stayingNodes.push_back(staying.getNode(i));
+        return {{count(going), count(goingConnectors), static_cast<uint64_t>(nodes.size())},
+                {staying.hasEdge(kept, keptSub) ? 1u : 0u, staying.hasEdge(source, moved) ? 1u : 0u},
+                handles(stayingNodes),
                 handles(kept->successors()),
-                handles(kept->predecessors()),
-                handles(free->successors()),
-                handles(free->predecessors())};
+                handles(kept->predecessors())};
     }
 };
 
 TEST(GraphNodeMap, MapsDroppedWholeLeaveWhatStaysAsRemovingTheirNodesOneByOne) {
     DropScene byNode, whole, byDestructors;
+    ASSERT_EQ(whole.going->getNodeCount(), 3);
+    ASSERT_TRUE(whole.staying.hasEdge(whole.source, whole.moved));
     // Node by node, groups first: the group deletes its sub-nodes through their maps.
     for (TevbRgNodeMap* map : {byNode.going.get(), byNode.goingConnectors.get()})
         while (!map->isEmpty())
@@ -307,15 +307,16 @@ TEST(GraphNodeMap, MapsDroppedWholeLeaveWhatStaysAsRemovingTheirNodesOneByOne) {
     byDestructors.going.reset();
     byDestructors.goingConnectors.reset();
 
-    const std::vector<std::vector<uint64_t>> expected{{0, 0, 1, 0, 0}, {30}, {}, {}, {}, {}};
+    const std::vector<std::vector<uint64_t>> expected{{0, 0, 0}, {0, 0}, {30, 32}, {}, {}};
     EXPECT_EQ(byNode.observed(), expected);
     EXPECT_EQ(whole.observed(), expected);
     EXPECT_EQ(byDestructors.observed(), expected);
     // The maps dropped are empty and take nodes again.
     TevbRgNode* again = numbered(40);
-    whole.going->addEdge(again, whole.kept);
+    TevbRgNode* another = numbered(41);
+    whole.going->addEdge(again, another);
     EXPECT_EQ(whole.going->getNodeCount(), 2);
-    EXPECT_TRUE(whole.going->hasEdge(again, whole.kept));
+    EXPECT_TRUE(whole.going->hasEdge(again, another));
 }
 
 TEST(GraphManager, StartsWithThreeCollectionsFoundIgnoringCase) {

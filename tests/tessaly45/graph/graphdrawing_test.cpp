@@ -97,7 +97,8 @@ TEST_F(GraphDrawingTest, ACollectionDroppedWholeLeavesTheOtherGraphsAsTheyWere) 
     auto connectorNodes = [&] {
         std::vector<std::vector<TevbRgNode*>> all;
         for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(id, ZkDb::kForRead);
+            const TevbDbBuildingServiceMember* m = open.object();
             for (int32_t i = 0; m && i < m->getConnectionComponentCount(); ++i) {
                 all.emplace_back();
                 m->getConnectionComponent(i)->getNodes(all.back());
