@@ -6,7 +6,9 @@
 // the whole build and for members added to the finished network), of one move, one erase and
 // one un-erase, of saving, of closing the drawing, of opening it saved (the file read, then with
 // the after-open work: stored connections into the graph and the reference index), and the heap
-// per member; each figure also as a ratio to the 1,000-member figure.
+// per member (the C library's heap only: the objects, graph nodes, connectors and member-index
+// records the object pool holds are not counted); each figure also as a ratio to the
+// 1,000-member figure.
 //
 //   build-rel/bench/graph_bench            1k, 10k and 100k
 //   build-rel/bench/graph_bench 1000 5000  chosen sizes (the first is the reference)
@@ -194,16 +196,22 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
                    static_cast<double>(n);
     f.heapPerMember = static_cast<double>(heapInUse() - heapBefore) / static_cast<double>(n);
 
-    // A member added to the finished network (at its end), then taken away again.
-    const int kExtra = 50;
-    std::vector<ZkDbObjectId> extra;
-    f.addMarginal = bench::onceSeconds([&] {
-                        for (int i = 0; i < kExtra; ++i)
-                            extra.push_back(add(n + i));
-                    }) /
-                    kExtra;
-    for (auto it = extra.rbegin(); it != extra.rend(); ++it)
-        erase(*it, true);
+    // Members added to the finished network (at its end), then taken away again: the median
+    // of several rounds, so that one round meeting a page fault or the machine's other work
+    // does not make the figure.
+    const int kExtra = 100;
+    std::vector<double> rounds;
+    for (int r = 0; r < 7; ++r) {
+        std::vector<ZkDbObjectId> extra;
+        rounds.push_back(bench::onceSeconds([&] {
+                             for (int i = 0; i < kExtra; ++i)
+                                 extra.push_back(add(n + i));
+                         }) /
+                         kExtra);
+        for (auto it = extra.rbegin(); it != extra.rend(); ++it)
+            erase(*it, true);
+    }
+    f.addMarginal = median(rounds);
 
     // One member in the middle moved away and back, erased and un-erased.
     const ZkDbObjectId middle = ids[static_cast<size_t>(n / 2)];

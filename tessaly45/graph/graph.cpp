@@ -111,10 +111,8 @@ TevbRgGraphCollection::~TevbRgGraphCollection() {
 }
 
 void TevbRgGraphCollection::clear() {
-    memberGraph_->clearAdjacency();
-    connectorGraph_->clearAdjacency();
-    // The member graph goes first: its groups delete their connector nodes through the
-    // connector graph.
+    // The two graphs go whole and together: no adjacency is kept up for nodes that all go.
+    TevbRgNodeMap::dropTogether({memberGraph_.get(), connectorGraph_.get()});
     memberGraph_.reset();
     connectorGraph_.reset();
     groupIndex_.clear();
@@ -124,7 +122,7 @@ Zkad::ErrorStatus TevbRgGraphCollection::setHashSize(int32_t n) {
     memberGraph_->reserve(n);
     connectorGraph_->reserve(n);
     if (groupIndex_.empty() && n > 0) {
-        std::unordered_map<ZkDbObjectId, TevbRgNodeGroup*> fresh;
+        GroupIndex fresh;
         fresh.rehash(static_cast<size_t>(n) + static_cast<size_t>(n) / 5);
         groupIndex_.swap(fresh);
     }
@@ -156,8 +154,8 @@ Zkad::ErrorStatus TevbRgGraphCollection::addMember(const TevbDbBuildingServiceMe
     for (TevbRgNode* sub : group->subNodes()) {
         if (!sub->getGraph()) connectorGraph_->addNode(sub);
         TevbRgNodeMap* map = sub->getGraph();
-        const std::vector<TevbRgNode*> preds = sub->predecessors();
-        const std::vector<TevbRgNode*> succs = sub->successors();
+        const TevbRgNodeList preds = sub->predecessors();
+        const TevbRgNodeList succs = sub->successors();
         for (TevbRgNode* p : preds)
             map->addEdge(p, sub);
         for (TevbRgNode* s : succs)
@@ -296,7 +294,7 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
     if (!group) return Zkad::eInvalidInput;
 
     Zkad::ErrorStatus result = Zkad::eOk;
-    const std::vector<TevbRgNode*> subNodes = group->subNodes();
+    const TevbRgNodeList subNodes = group->subNodes();
     for (TevbRgNode* j : subNodes) {
         TevbConnectionComponentMember* cj = j->getComponent();
         if (!cj) continue;

@@ -65,7 +65,12 @@ private:
     std::string name_;
     std::unique_ptr<TevbRgNodeMap> memberGraph_;
     std::unique_ptr<TevbRgNodeMap> connectorGraph_;
-    std::unordered_map<ZkDbObjectId, TevbRgNodeGroup*> groupIndex_;
+    // Pooled, as the nodes are: one entry per member.
+    using GroupIndex =
+        std::unordered_map<ZkDbObjectId, TevbRgNodeGroup*, std::hash<ZkDbObjectId>,
+                           std::equal_to<ZkDbObjectId>,
+                           ZkDbPoolAllocator<std::pair<const ZkDbObjectId, TevbRgNodeGroup*>>>;
+    GroupIndex groupIndex_;
     bool useStoredConnections_ = true;
     bool forceSearch_ = false;
 };

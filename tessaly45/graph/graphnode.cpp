@@ -10,23 +10,23 @@ namespace {
 constexpr size_t kListGrowth = 8;
 constexpr size_t kNodeListGrowth = 256;
 
-bool listed(const std::vector<TevbRgNode*>& list, const TevbRgNode* node) {
+bool listed(const TevbRgNodeList& list, const TevbRgNode* node) {
     return std::find(list.begin(), list.end(), node) != list.end();
 }
 
-void removeFirst(std::vector<TevbRgNode*>& list, const TevbRgNode* node) {
+void removeFirst(TevbRgNodeList& list, const TevbRgNode* node) {
     auto it = std::find(list.begin(), list.end(), node);
     if (it != list.end()) list.erase(it);
 }
 
 // A node's own lists grow in fixed steps: they stay short.
-void growFor(std::vector<TevbRgNode*>& list, size_t step) {
+void growFor(TevbRgNodeList& list, size_t step) {
     if (list.size() == list.capacity()) list.reserve(list.capacity() + step);
 }
 
 // The node list grows by at least its step and by half of what it holds, so that a large
 // map is built in amortised constant time per node.
-void growNodeList(std::vector<TevbRgNode*>& list) {
+void growNodeList(TevbRgNodeList& list) {
     if (list.size() == list.capacity())
         list.reserve(list.capacity() + std::max(kNodeListGrowth, list.capacity() / 2));
 }
@@ -55,6 +55,14 @@ TevbRgNode::~TevbRgNode() {
     }
 }
 
+void* TevbRgNode::operator new(size_t size) {
+    return ZkDbPoolAllocator<unsigned char>().allocate(size);
+}
+
+void TevbRgNode::operator delete(void* p, size_t size) {
+    ZkDbPoolAllocator<unsigned char>().deallocate(static_cast<unsigned char*>(p), size);
+}
+
 void TevbRgNode::setComponent(TevbConnectionComponentMember* component) {
     if (component_ && component_ != component) component_->removeNode(this);
     component_ = component;
@@ -75,7 +83,7 @@ TevbRgNode* TevbRgNode::getPredecessor(int32_t i) const {
     return i >= 0 && i < getPredecessorCount() ? predecessors_[i] : nullptr;
 }
 
-Zkad::ErrorStatus TevbRgNode::link(std::vector<TevbRgNode*>& list, TevbRgNode* node) {
+Zkad::ErrorStatus TevbRgNode::link(TevbRgNodeList& list, TevbRgNode* node) {
     if (!node) return Zkad::eNullObjectPointer;
     // A node of another map moves into this node's map. A node without a map of its own has
     // nowhere to move the other to, and leaves it where it is.
@@ -197,21 +205,60 @@ TevbRgNodeMap::TevbRgNodeMap() {
 }
 
 TevbRgNodeMap::~TevbRgNodeMap() {
-    clearAdjacency();
-    // Group nodes go first: each deletes its sub-nodes through the sub-nodes' own maps (which
-    // therefore must outlive this one, or be this one), so no sub-node is deleted twice. The
-    // list is walked by position: what a group's deletion takes out of it leaves holes.
-    auto drop = [this](TevbRgNode* node) {
-        unlist(node);
-        node->graph_ = nullptr;
-        node->successors_.clear();
-        node->predecessors_.clear();
-        delete node;
+    dropTogether({this});
+}
+
+void TevbRgNodeMap::dropTogether(std::initializer_list<TevbRgNodeMap*> maps) {
+    std::vector<TevbRgNodeMap*> going;
+    for (TevbRgNodeMap* map : maps)
+        if (map && std::find(going.begin(), going.end(), map) == going.end()) going.push_back(map);
+    auto eachNode = [&going](auto&& step) {
+        for (TevbRgNodeMap* map : going)
+            for (TevbRgNode* node : map->nodes_)
+                if (node) step(node);
     };
-    for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i] && dynamic_cast<TevbRgNodeGroup*>(nodes_[i])) drop(nodes_[i]);
-    for (size_t i = nodes_.size(); i-- > 0;)
-        if (i < nodes_.size() && nodes_[i]) drop(nodes_[i]);
+    eachNode([](TevbRgNode* node) { node->dropping_ = true; });
+    // Ties among the nodes that go are dropped with them. An edge table that stays (a node
+    // given another map keeps its edge list) forgets the node, and so does the node's
+    // component; both are done before anything is deleted. Successor and predecessor lists
+    // outside the maps are not read: the graph never ties them across maps, and a list of a
+    // hand-made node may still name a node deleted by hand.
+    eachNode([](TevbRgNode* node) {
+        for (TevbRgNode* to : node->edgeTargets_)
+            if (!to->dropping_) removeFirst(to->edgeSources_, node);
+        for (TevbRgNode* from : node->edgeSources_) {
+            if (from->dropping_) continue;
+            removeFirst(from->edgeTargets_, node);
+            if (from->edgeTargets_.empty()) from->edgesIn_ = nullptr;
+        }
+        if (node->component_) node->component_->removeNode(node);
+        node->component_ = nullptr;
+        // A group keeps the sub-nodes that stay, to delete them through their own maps.
+        if (auto* group = dynamic_cast<TevbRgNodeGroup*>(node)) {
+            auto& subs = group->subNodes_;
+            subs.erase(std::remove_if(subs.begin(), subs.end(),
+                                      [](const TevbRgNode* sub) { return sub->dropping_; }),
+                       subs.end());
+        }
+    });
+    for (TevbRgNodeMap* map : going) {
+        TevbRgNodeList nodes;
+        nodes.swap(map->nodes_);
+        map->live_ = 0;
+        map->holes_ = 0;
+        for (TevbRgNode* node : nodes) {
+            if (!node) continue;
+            node->listedIn_ = nullptr;
+            node->slot_ = 0;
+            node->graph_ = nullptr;
+            node->edgesIn_ = nullptr;
+            node->successors_.clear();
+            node->predecessors_.clear();
+            node->edgeTargets_.clear();
+            node->edgeSources_.clear();
+            delete node;
+        }
+    }
 }
 
 void TevbRgNodeMap::list(TevbRgNode* node) {
@@ -283,7 +330,7 @@ Zkad::ErrorStatus TevbRgNodeMap::addNode(TevbRgNode* node) {
     if (other && other != this) {
         // The other map comes along whole, its nodes in its order, each with its edge list.
         other->compact();
-        std::vector<TevbRgNode*> moving;
+        TevbRgNodeList moving;
         moving.swap(other->nodes_);
         other->live_ = 0;
         other->holes_ = 0;

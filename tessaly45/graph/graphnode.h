@@ -1,14 +1,23 @@
 #pragma once
 
 #include "zk/db/objectid.h"
+#include "zk/db/objectpool.h"
 #include "zk/errorstatus.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class TevbConnectionComponentMember;
 class TevbDbBuildingServiceMember;
+class TevbRgNode;
 class TevbRgNodeMap;
+
+// A node's lists (its edges, a group's sub-nodes): short, made and dropped by the hundred
+// thousand as a drawing opens and closes, so they come from the object pool as the drawing's
+// objects do.
+using TevbRgNodeList = std::vector<TevbRgNode*, ZkDbPoolAllocator<TevbRgNode*>>;
 
 // A node of the connectivity graph: a member (a group node) or one of its connectors. Edges
 // are directed: a node lists the nodes it leads to (successors) and the nodes that lead to it
@@ -22,6 +31,9 @@ public:
     virtual ~TevbRgNode();
     TevbRgNode(const TevbRgNode&) = delete;
     TevbRgNode& operator=(const TevbRgNode&) = delete;
+    // Nodes come from the object pool (each member makes one per connector and one for itself).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     ZkDbObjectId getObjectId() const { return objectId_; }
     void setObjectId(const ZkDbObjectId& id) { objectId_ = id; }
@@ -50,15 +62,16 @@ public:
     // The first occurrence goes; 0.
     Zkad::ErrorStatus removeSuccessor(TevbRgNode* node);
     Zkad::ErrorStatus removePredecessor(TevbRgNode* node);
-    const std::vector<TevbRgNode*>& successors() const { return successors_; }
-    const std::vector<TevbRgNode*>& predecessors() const { return predecessors_; }
+    const TevbRgNodeList& successors() const { return successors_; }
+    const TevbRgNodeList& predecessors() const { return predecessors_; }
 
 private:
     friend class TevbRgNodeMap;
-    Zkad::ErrorStatus link(std::vector<TevbRgNode*>& list, TevbRgNode* node);
+    friend class TevbRgNodeGroup;
+    Zkad::ErrorStatus link(TevbRgNodeList& list, TevbRgNode* node);
 
-    std::vector<TevbRgNode*> successors_;
-    std::vector<TevbRgNode*> predecessors_;
+    TevbRgNodeList successors_;
+    TevbRgNodeList predecessors_;
     TevbRgNodeMap* graph_ = nullptr;
     int32_t mark_ = 0;
     TevbConnectionComponentMember* component_ = nullptr;
@@ -74,8 +87,10 @@ private:
     TevbRgNodeMap* listedIn_ = nullptr;
     size_t slot_ = 0;
     TevbRgNodeMap* edgesIn_ = nullptr;
-    std::vector<TevbRgNode*> edgeTargets_;
-    std::vector<TevbRgNode*> edgeSources_;
+    TevbRgNodeList edgeTargets_;
+    TevbRgNodeList edgeSources_;
+    // Set while the maps holding the node are dropped whole (TevbRgNodeMap::dropTogether).
+    bool dropping_ = false;
 };
 
 // A member's node: its sub-nodes are the nodes of its connectors, which it owns.
@@ -101,12 +116,13 @@ public:
     // The sub-node leaves the list and goes to the caller; null outside.
     TevbRgNode* takeSubNode(int32_t position);
     void removeAllSubNodes();
-    const std::vector<TevbRgNode*>& subNodes() const { return subNodes_; }
+    const TevbRgNodeList& subNodes() const { return subNodes_; }
 
 private:
+    friend class TevbRgNodeMap;
     void destroySubNode(TevbRgNode* node);
 
-    std::vector<TevbRgNode*> subNodes_;
+    TevbRgNodeList subNodes_;
 };
 
 // A directed graph that owns its nodes: the node list and, per node, the list of nodes its
@@ -119,7 +135,7 @@ private:
 class TevbRgNodeMap {
 public:
     TevbRgNodeMap();
-    // Deletes every node of the list.
+    // Deletes every node of the list (as dropTogether does for this map alone).
     ~TevbRgNodeMap();
     TevbRgNodeMap(const TevbRgNodeMap&) = delete;
     TevbRgNodeMap& operator=(const TevbRgNodeMap&) = delete;
@@ -146,6 +162,14 @@ public:
     void reserve(int32_t n);
     bool hasEdge(TevbRgNode* from, TevbRgNode* to) const;
 
+    // Deletes every node of the maps at once, leaving the maps empty: no adjacency is kept up
+    // among nodes that all go. Edge tables outside the maps and the connection components
+    // forget the nodes that go, and a group's sub-nodes outside the maps leave their own maps
+    // as removeNode has them; successor and predecessor lists of nodes outside the maps are
+    // left as they are (the graph never ties them across maps). Null maps and a map named
+    // twice are passed over.
+    static void dropTogether(std::initializer_list<TevbRgNodeMap*> maps);
+
 private:
     friend class TevbRgNode;
     // Takes the node out of this map as removeNode does, without deleting it.
@@ -157,7 +181,7 @@ private:
     // Closes the holes of the list, keeping the order.
     void compact() const;
 
-    mutable std::vector<TevbRgNode*> nodes_; // with holes (null) where nodes left
+    mutable TevbRgNodeList nodes_; // with holes (null) where nodes left
     size_t live_ = 0;
     mutable size_t holes_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/entity.h"
+#include "zk/db/objectpool.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
@@ -44,6 +45,14 @@ template <class T> bool contains(const std::vector<T>& list, const T& value) {
 
 ZkRxObject* TevbConnectionComponentMember::create() {
     return new TevbConnectionComponentMember;
+}
+
+void* TevbConnectionComponentMember::operator new(size_t size) {
+    return ZkDbPoolAllocator<unsigned char>().allocate(size);
+}
+
+void TevbConnectionComponentMember::operator delete(void* p, size_t size) {
+    ZkDbPoolAllocator<unsigned char>().deallocate(static_cast<unsigned char*>(p), size);
 }
 
 TevbConnectionComponentMember::~TevbConnectionComponentMember() {

@@ -40,6 +40,10 @@ public:
     TevbConnectionComponentMember() = default;
     // Every node still naming this component forgets it.
     ~TevbConnectionComponentMember() override;
+    // Components come from the object pool: every member makes one per connector, and a
+    // drawing opened makes them by the hundred thousand.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     int32_t getKey() const { return key_; }
     Zkad::ErrorStatus setKey(int32_t key) { return setField(key_, key); }

@@ -1,9 +1,11 @@
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphiterator.h"
 #include "tessaly45/graph/graphnode.h"
+#include "tessaly45/member/connectioncomponent.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -15,11 +17,15 @@ TevbRgNode* numbered(uint64_t n) {
     return node;
 }
 
-std::vector<uint64_t> handles(const std::vector<TevbRgNode*>& nodes) {
+template <class List> std::vector<uint64_t> handles(const List& nodes) {
     std::vector<uint64_t> out;
     for (const TevbRgNode* n : nodes)
         out.push_back(n->getObjectId().handle());
     return out;
+}
+
+std::vector<uint64_t> handles(std::initializer_list<TevbRgNode*> nodes) {
+    return handles<std::initializer_list<TevbRgNode*>>(nodes);
 }
 
 } // namespace
@@ -232,6 +238,85 @@ TEST(GraphNodeGroup, RemovingASubNodeDeletesItThroughItsMap) {
     delete taken;
     delete group; // deletes b through the connector map
     EXPECT_TRUE(connectors.isEmpty());
+}
+
+// Two maps that go (a member graph and its connector graph) and what stays around them: a map
+// whose node is a sub-node of a group that goes, a map holding the edge list of a node that
+// goes, and a connection component naming a node that goes.
+struct DropScene {
+    std::unique_ptr<TevbRgNodeMap> going = std::make_unique<TevbRgNodeMap>();
+    std::unique_ptr<TevbRgNodeMap> goingConnectors = std::make_unique<TevbRgNodeMap>();
+    TevbRgNodeMap staying;
+    TevbConnectionComponentMember component;
+    TevbRgNode* kept = numbered(30);
+    TevbRgNode* keptSub = numbered(31);
+    TevbRgNode* source = numbered(32);
+    TevbRgNode* moved = numbered(12);
+
+    DropScene() {
+        auto* group = new TevbRgNodeGroup;
+        group->setObjectId(ZkDbObjectId(reinterpret_cast<ZkDbDatabase*>(0x1000), 10));
+        TevbRgNode* plain = numbered(11);
+        TevbRgNode* sub = numbered(20);
+        auto* named = new TevbRgNode(&component);
+        named->setObjectId(ZkDbObjectId(reinterpret_cast<ZkDbDatabase*>(0x1000), 21));
+        going->addEdge(group, plain);
+        going->addEdge(plain, group);
+        goingConnectors->addEdge(sub, named);
+        goingConnectors->addEdge(named, sub);
+        group->addSubNode(sub);
+        group->addSubNode(keptSub);
+        staying.addEdge(kept, keptSub);
+        staying.addEdge(keptSub, kept);
+        // A node given the member graph directly: the edge list naming it stays behind.
+        staying.addEdge(source, moved);
+        moved->setGraph(going.get());
+        going->addNode(moved);
+    }
+
+    // What stays observable once both maps went (a map deleted counts no nodes). The lists of
+    // the source are not read: they may name the moved node, which went.
+    std::vector<std::vector<uint64_t>> observed() const {
+        std::vector<TevbRgNode*> nodes;
+        component.getNodes(nodes);
+        auto count = [](const std::unique_ptr<TevbRgNodeMap>& map) {
+            return static_cast<uint64_t>(map ? map->getNodeCount() : 0);
+        };
+        std::vector<TevbRgNode*> stayingNodes;
+        for (int32_t i = 0; i < staying.getNodeCount(); ++i)
+            stayingNodes.push_back(staying.getNode(i));
+        return {{count(going), count(goingConnectors), static_cast<uint64_t>(nodes.size())},
+                {staying.hasEdge(kept, keptSub) ? 1u : 0u, staying.hasEdge(source, moved) ? 1u : 0u},
+                handles(stayingNodes),
+                handles(kept->successors()),
+                handles(kept->predecessors())};
+    }
+};
+
+TEST(GraphNodeMap, MapsDroppedWholeLeaveWhatStaysAsRemovingTheirNodesOneByOne) {
+    DropScene byNode, whole, byDestructors;
+    ASSERT_EQ(whole.going->getNodeCount(), 3);
+    ASSERT_TRUE(whole.staying.hasEdge(whole.source, whole.moved));
+    // Node by node, groups first: the group deletes its sub-nodes through their maps.
+    for (TevbRgNodeMap* map : {byNode.going.get(), byNode.goingConnectors.get()})
+        while (!map->isEmpty())
+            map->removeNode(map->getNode(0));
+    TevbRgNodeMap::dropTogether(
+        {whole.going.get(), nullptr, whole.goingConnectors.get(), whole.going.get()});
+    // Each map deleted alone, the member graph first.
+    byDestructors.going.reset();
+    byDestructors.goingConnectors.reset();
+
+    const std::vector<std::vector<uint64_t>> expected{{0, 0, 0}, {0, 0}, {30, 32}, {}, {}};
+    EXPECT_EQ(byNode.observed(), expected);
+    EXPECT_EQ(whole.observed(), expected);
+    EXPECT_EQ(byDestructors.observed(), expected);
+    // The maps dropped are empty and take nodes again.
+    TevbRgNode* again = numbered(40);
+    TevbRgNode* another = numbered(41);
+    whole.going->addEdge(again, another);
+    EXPECT_EQ(whole.going->getNodeCount(), 2);
+    EXPECT_TRUE(whole.going->hasEdge(again, another));
 }
 
 TEST(GraphManager, StartsWithThreeCollectionsFoundIgnoringCase) {

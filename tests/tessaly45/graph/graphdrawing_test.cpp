@@ -89,6 +89,57 @@ TEST_F(GraphDrawingTest, ErasingRemovesTheNodeAndUnerasingRestoresIt) {
     EXPECT_EQ(data()->getMemberIndex()->getPaths(b, paths), Zkad::eOk);
 }
 
+// A collection that goes takes its graph whole: each connector forgets the nodes of that graph
+// and keeps those of the others, and the graph that stays still follows erases.
+TEST_F(GraphDrawingTest, ACollectionDroppedWholeLeavesTheOtherGraphsAsTheyWere) {
+    const std::vector<ZkDbObjectId> ids{addPipe(0, 10), addPipe(10, 20), addPipe(20, 30)};
+    // The nodes each connector of each member names, in member and connector order.
+    auto connectorNodes = [&] {
+        std::vector<std::vector<TevbRgNode*>> all;
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(id, ZkDb::kForRead);
+            const TevbDbBuildingServiceMember* m = open.object();
+            for (int32_t i = 0; m && i < m->getConnectionComponentCount(); ++i) {
+                all.emplace_back();
+                m->getConnectionComponent(i)->getNodes(all.back());
+            }
+        }
+        return all;
+    };
+    const auto nodesBefore = connectorNodes();
+    const std::set<GraphEdge> edgesBefore = connectorEdges(db.get());
+    ASSERT_EQ(nodesBefore.size(), 6u);
+
+    ASSERT_EQ(manager()->addCollection("Dropped whole"), Zkad::eOk);
+    TevbRgGraphCollection* dropped = manager()->findCollection("Dropped whole");
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForRead);
+        ASSERT_EQ(dropped->addMember(m.object()), Zkad::eOk);
+    }
+    // Joined end to end as the default graph joins them (the test styles connect in the
+    // default rule set only).
+    for (size_t i = 0; i + 1 < ids.size(); ++i) {
+        TevbRgNodeGroup* from = dropped->findGroup(ids[i]);
+        TevbRgNodeGroup* to = dropped->findGroup(ids[i + 1]);
+        for (auto [x, y] : {std::pair{from, to}, std::pair{to, from}})
+            dropped->getMemberGraph()->addEdge(x, y);
+        TevbRgNode* end = from->getSubNode(1);
+        TevbRgNode* start = to->getSubNode(0);
+        end->getGraph()->addEdge(end, start);
+        end->getGraph()->addEdge(start, end);
+    }
+    ASSERT_EQ(dropped->findGroup(ids[1])->getSuccessorCount(), 2);
+    for (const auto& nodes : connectorNodes())
+        EXPECT_EQ(nodes.size(), 2u);
+
+    ASSERT_EQ(manager()->removeCollection("Dropped whole"), Zkad::eOk);
+    EXPECT_EQ(connectorNodes(), nodesBefore);
+    EXPECT_EQ(connectorEdges(db.get()), edgesBefore);
+    erase(ids[1]);
+    EXPECT_TRUE(group(ids[0])->successors().empty());
+    EXPECT_TRUE(group(ids[2])->predecessors().empty());
+}
+
 TEST_F(GraphDrawingTest, UndoLeavesTheGraphAsItWas) {
     ZkDbObjectId a = addPipe(0, 10);
     ZkDbObjectId b = addPipe(10, 20);
