@@ -234,8 +234,6 @@ Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<Z
         return es;
     }
     ZkDbDatabase* raw = db.get();
-    // After opening: the drawing's reference index in one pass, before anything edits it.
-    zkdbBuildReferenceIndex(raw);
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
     zkdbSetWorkingDatabase(raw);
