@@ -19,7 +19,8 @@
 // (the sizes are 1000, 10000 and 100000 by default; the files go to the temporary folder).
 // With SCHEDULE_BENCH_KEEP set to a folder, each drawing is left there as drawing-N.vdwg (N the
 // members), to be scheduled or profiled by `vellumhost schedule` itself; a drawing already there
-// is taken as it is instead of being built again.
+// is taken as it is instead of being built again. SCHEDULE_BENCH_MODULES names another folder to
+// load the modules from.
 
 #include "benchutil.h"
 
@@ -213,7 +214,11 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {1000, 10000, 100000};
 
     VhHost host;
-    for (const std::string& module : vhFindModules(SCHEDULE_BENCH_MODULES)) {
+    // The modules of this build, or of the folder SCHEDULE_BENCH_MODULES names (a copy of another
+    // build's programs, compared with this one).
+    const char* modules = std::getenv("SCHEDULE_BENCH_MODULES");
+    for (const std::string& module :
+         vhFindModules(modules && *modules ? modules : SCHEDULE_BENCH_MODULES)) {
         if (host.loadModule(module) != Zkad::eOk) {
             std::fprintf(stderr, "%s\n", host.lastError().c_str());
             return 1;

@@ -7,6 +7,7 @@
 #include "zk/db/drawingfile.h"
 #include "zk/db/entity.h"
 #include "zk/db/idmapping.h"
+#include "zk/db/referenceindex.h"
 #include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -109,7 +110,9 @@ public:
         db_->setUndoRecording(true);
     }
 
-    void step(int i) {
+    // One random edit; compared with the scan when compare is set (otherwise the index is not
+    // asked, and an index not built yet stays so).
+    void step(int i, bool compare = true) {
         const int op = pick(13);
         std::string what;
         switch (op) {
@@ -160,7 +163,8 @@ public:
             reopen();
             break;
         }
-        expectReferrersAsScanned(*db_, "step " + std::to_string(i) + " (" + what + ")");
+        if (compare)
+            expectReferrersAsScanned(*db_, "step " + std::to_string(i) + " (" + what + ")");
     }
 
     ZkDbDatabase& db() { return *db_; }
@@ -295,6 +299,22 @@ TEST(ReferenceIndex, AnswersAsTheScanDoesThroughRandomEdits) {
         for (int i = 0; i < 70 && !::testing::Test::HasFailure(); ++i)
             edits.step(i);
     }
+}
+
+// A drawing read from a file builds its index at the first question: edits made before it (of
+// every kind, undo and redo included) are in what the first question finds.
+TEST(ReferenceIndex, AnIndexFirstAskedAfterEditsAnswersAsTheScanDoes) {
+    int unbuiltEdits = 0;
+    for (unsigned seed : {4u, 5u, 6u, 7u}) {
+        RandomEdits edits(seed);
+        for (int i = 0; i < 120 && !::testing::Test::HasFailure(); ++i) {
+            if (!zkdbReferenceIndex(&edits.db())->isBuilt()) ++unbuiltEdits;
+            edits.step(i, i % 6 == 5);
+        }
+        expectReferrersAsScanned(edits.db(), "the end");
+    }
+    // Some reopened drawings were edited before their index was asked for.
+    EXPECT_GT(unbuiltEdits, 20);
 }
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesOnEveryDrawingOfTheTestData) {
