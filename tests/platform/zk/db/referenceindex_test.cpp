@@ -104,7 +104,10 @@ ZkRxClass* RefIndexTestEntity::isA() const {
 // followed by the comparison of index and scan on every object.
 class RandomEdits {
 public:
-    explicit RandomEdits(unsigned seed) : rng_(seed) {
+    // pointersOnly: the entities refer through pointer ids alone (an ownership id naming an
+    // object another owns makes the file refuse the drawing, and it is not reopened).
+    explicit RandomEdits(unsigned seed, bool pointersOnly = false)
+        : rng_(seed), pointersOnly_(pointersOnly) {
         RefIndexTestEntity::registerClass();
         db_ = std::make_unique<ZkDbDatabase>();
         db_->setUndoRecording(true);
@@ -112,8 +115,9 @@ public:
 
     // One random edit; compared with the scan when compare is set (otherwise the index is not
     // asked, and an index not built yet stays so).
-    void step(int i, bool compare = true) {
-        const int op = pick(13);
+    // op picks the edit (0 to 12, 12 a save and reopen); a random one when negative.
+    void step(int i, bool compare = true, int op = -1) {
+        if (op < 0) op = pick(13);
         std::string what;
         switch (op) {
         case 0:
@@ -191,7 +195,7 @@ private:
         const ZkDb::DwgItemType kinds[] = {ZkDb::kDwgHardOwnershipId, ZkDb::kDwgSoftOwnershipId,
                                            ZkDb::kDwgHardPointerId, ZkDb::kDwgSoftPointerId};
         for (int n = pick(4); n > 0; --n)
-            e->refs.emplace_back(kinds[pick(4)], anyObject());
+            e->refs.emplace_back(kinds[pointersOnly_ ? 2 + pick(2) : pick(4)], anyObject());
     }
 
     ZkDbObjectId block() {
@@ -287,6 +291,7 @@ private:
     }
 
     std::mt19937 rng_;
+    bool pointersOnly_ = false;
     std::unique_ptr<ZkDbDatabase> db_;
     std::vector<ZkDbObjectId> blocks_;
     int saves_ = 0;
@@ -305,16 +310,26 @@ TEST(ReferenceIndex, AnswersAsTheScanDoesThroughRandomEdits) {
 // every kind, undo and redo included) are in what the first question finds.
 TEST(ReferenceIndex, AnIndexFirstAskedAfterEditsAnswersAsTheScanDoes) {
     int unbuiltEdits = 0;
-    for (unsigned seed : {4u, 5u, 6u, 7u}) {
-        RandomEdits edits(seed);
-        for (int i = 0; i < 120 && !::testing::Test::HasFailure(); ++i) {
-            if (!zkdbReferenceIndex(&edits.db())->isBuilt()) ++unbuiltEdits;
-            edits.step(i, i % 6 == 5);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        RandomEdits edits(seed, true);
+        // Edits other than taking an entity into a dictionary (op 11), after which the file
+        // refuses the drawing and it is not reopened: that one comes last.
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 30 && !::testing::Test::HasFailure(); ++i)
+            edits.step(i, true, std::uniform_int_distribution<int>(0, 10)(rng));
+        // Each kind of edit, and one more, made to a reopened drawing before the index is asked.
+        for (int op = 0; op < 12 && !::testing::Test::HasFailure(); ++op) {
+            edits.step(100 + op, false, 12);
+            for (int k : {op, (op + 5) % 11}) {
+                if (!zkdbReferenceIndex(&edits.db())->isBuilt()) ++unbuiltEdits;
+                edits.step(200 + k, false, k);
+            }
+            expectReferrersAsScanned(edits.db(), "edited before asked, op " + std::to_string(op));
         }
-        expectReferrersAsScanned(edits.db(), "the end");
     }
-    // Some reopened drawings were edited before their index was asked for.
-    EXPECT_GT(unbuiltEdits, 20);
+    // Most reopened drawings were edited before their index was built (a drawing whose save the
+    // file refuses is not reopened, and an edit may ask the index itself).
+    EXPECT_GT(unbuiltEdits, 24);
 }
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesOnEveryDrawingOfTheTestData) {
