@@ -17,6 +17,10 @@
 //
 // Run by hand from a Release build: build-rel/bench/schedule_bench [members ...]
 // (the sizes are 1000, 10000 and 100000 by default; the files go to the temporary folder).
+// With SCHEDULE_BENCH_KEEP set to a folder, each drawing is left there as drawing-N.vdwg (N the
+// members), to be scheduled or profiled by `vellumhost schedule` itself; a drawing already there
+// is taken as it is instead of being built again. SCHEDULE_BENCH_MODULES names another folder to
+// load the modules from.
 
 #include "benchutil.h"
 
@@ -83,12 +87,13 @@ void buildDrawing(VhHost& host, int members, const std::string& path) {
     host.closeDrawing(db);
 }
 
-// Ours: open, schedule, write. open gets the time of the open alone.
-double schedule(VhHost& host, const std::string& path, const std::string& out, double& open) {
+// Ours: open, schedule, write. open gets the times of the open alone.
+bench::Times schedule(VhHost& host, const std::string& path, const std::string& out,
+                      bench::Times& open) {
     std::unique_ptr<ZkDbDatabase> db;
     std::ostringstream errors;
-    const double total = bench::onceSeconds([&] {
-        open = bench::onceSeconds([&] {
+    const bench::Times total = bench::onceTimes([&] {
+        open = bench::onceTimes([&] {
             if (host.openDrawing(path, db) != Zkad::eOk) std::abort();
         });
         std::ofstream file(out, std::ios::binary);
@@ -209,23 +214,32 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {1000, 10000, 100000};
 
     VhHost host;
-    for (const std::string& module : vhFindModules(SCHEDULE_BENCH_MODULES)) {
+    // The modules of this build, or of the folder SCHEDULE_BENCH_MODULES names (a copy of another
+    // build's programs, compared with this one).
+    const char* modules = std::getenv("SCHEDULE_BENCH_MODULES");
+    for (const std::string& module :
+         vhFindModules(modules && *modules ? modules : SCHEDULE_BENCH_MODULES)) {
         if (host.loadModule(module) != Zkad::eOk) {
             std::fprintf(stderr, "%s\n", host.lastError().c_str());
             return 1;
         }
     }
+    const char* keep = std::getenv("SCHEDULE_BENCH_KEEP");
     const std::string dir =
-        (std::filesystem::temp_directory_path() / ("schedule_bench_" + std::to_string(::getpid())))
-            .string();
+        keep && *keep ? std::string(keep)
+                      : (std::filesystem::temp_directory_path() /
+                         ("schedule_bench_" + std::to_string(::getpid())))
+                            .string();
     std::filesystem::create_directories(dir);
-    const std::string drawing = dir + "/drawing.vdwg";
     const std::string oursOut = dir + "/ours.txt", referenceOut = dir + "/reference.txt";
 
     std::printf("%-40s %14s | %14s | %7s\n", "members", "schedule", "SQLite", "ratio");
     for (int members : sizes) {
-        buildDrawing(host, members, drawing);
-        double open = 0;
+        const std::string drawing =
+            dir + (keep && *keep ? "/drawing-" + std::to_string(members) : "/drawing") + ".vdwg";
+        if (!(keep && *keep && std::filesystem::exists(drawing)))
+            buildDrawing(host, members, drawing);
+        bench::Times open;
         schedule(host, drawing, oursOut, open);
         const std::string ours = readFile(oursOut);
         const ScheduleText text = cut(ours);
@@ -234,37 +248,60 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        // Timed in turn, round after round, so that a drifting load weighs on both alike.
-        std::vector<double> schedules, opens, walks, references, ratios, walkRatios;
+        // Timed in turn, round after round, so that a drifting load weighs on both alike. Wall
+        // time counts the waits for a free core on a loaded machine; CPU time (the process's,
+        // the kernel's reading and writing for it included) does not, and is the steadier.
+        struct Series {
+            std::vector<double> schedules, opens, walks, references, ratios, walkRatios;
+            void add(const bench::Times& total, const bench::Times& open,
+                     const bench::Times& reference, double bench::Times::*part) {
+                schedules.push_back(total.*part);
+                opens.push_back(open.*part);
+                walks.push_back(total.*part - open.*part);
+                references.push_back(reference.*part);
+                ratios.push_back(schedules.back() / references.back());
+                walkRatios.push_back(walks.back() / references.back());
+            }
+        } wall, cpu;
         const double budget = members >= 100000 ? 30.0 : 5.0;
         double spent = 0;
-        while (schedules.size() < 3 || spent < budget) {
-            schedules.push_back(schedule(host, drawing, oursOut, open));
-            opens.push_back(open);
-            references.push_back(
-                bench::onceSeconds([&] { reference(drawing, text, referenceOut); }));
-            walks.push_back(schedules.back() - open);
-            ratios.push_back(schedules.back() / references.back());
-            walkRatios.push_back(walks.back() / references.back());
-            spent += schedules.back() + references.back();
-            if (schedules.size() >= 100) break;
+        while (wall.schedules.size() < 3 || spent < budget) {
+            bench::Times open;
+            const bench::Times total = schedule(host, drawing, oursOut, open);
+            const bench::Times ref =
+                bench::onceTimes([&] { reference(drawing, text, referenceOut); });
+            wall.add(total, open, ref, &bench::Times::wall);
+            cpu.add(total, open, ref, &bench::Times::cpu);
+            spent += total.wall + ref.wall;
+            if (wall.schedules.size() >= 100) break;
         }
         const std::string n = std::to_string(members / 1000) + "k";
         std::printf("-- %s members, %zu tables, %.1f MB of text, %zu rounds\n", n.c_str(),
-                    text.tables.size(), ours.size() / 1e6, schedules.size());
-        bench::printRatio("schedule " + n, median(schedules), median(references));
-        bench::printRatio("  of which the open " + n, median(opens), median(references));
-        bench::printRatio("  of which the schedule (walk, text) " + n, median(walks),
-                          median(references));
-        bench::printFigure("  per member " + n, median(schedules) / members);
-        bench::printFigure("  per member, the schedule alone " + n, median(walks) / members);
-        std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n).c_str(),
-                    median(ratios));
-        std::printf("%-40s %40.2fx\n", ("  the same, the schedule alone " + n).c_str(),
-                    median(walkRatios));
+                    text.tables.size(), ours.size() / 1e6, wall.schedules.size());
+        for (const auto& [series, kind] : {std::make_pair(&cpu, "CPU"), std::make_pair(&wall, "wall")}) {
+            const Series& t = *series;
+            const std::string k = std::string(kind) + " ";
+            bench::printRatio(k + "schedule " + n, median(t.schedules), median(t.references));
+            bench::printRatio(k + "  of which the open " + n, median(t.opens),
+                              median(t.references));
+            bench::printRatio(k + "  of which the schedule (walk, text) " + n, median(t.walks),
+                              median(t.references));
+            bench::printFigure(k + "  per member " + n, median(t.schedules) / members);
+            bench::printFigure(k + "  per member, the schedule alone " + n,
+                               median(t.walks) / members);
+            std::printf("%-40s %40.2fx\n", (k + "median of the rounds' ratios " + n).c_str(),
+                        median(t.ratios));
+            std::printf("%-40s %40.2fx\n", (k + "  the same, the schedule alone " + n).c_str(),
+                        median(t.walkRatios));
+        }
         std::fflush(stdout);
     }
-    std::filesystem::remove_all(dir);
+    if (keep && *keep) {
+        std::filesystem::remove(oursOut);
+        std::filesystem::remove(referenceOut);
+    } else {
+        std::filesystem::remove_all(dir);
+    }
     host.unloadAll();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "zk/gi/viewport.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
-#include "zk/db/referrers.h"
 #include "zk/rx/event.h"
 #include "zk/rx/dictionary.h"
 
@@ -234,8 +233,8 @@ Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<Z
         return es;
     }
     ZkDbDatabase* raw = db.get();
-    // After opening: the drawing's reference index in one pass, before anything edits it.
-    zkdbBuildReferenceIndex(raw);
+    // The drawing's reference index is not built here: the first question builds it from the
+    // drawing as it stands then, and a command that never asks (a schedule) never pays for it.
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
     zkdbSetWorkingDatabase(raw);

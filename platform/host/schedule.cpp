@@ -50,6 +50,8 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
     std::vector<TevScheduleResult> results;
     std::vector<std::vector<std::string>> bodies(queries.size());
     std::vector<size_t> counts(queries.size());
+    // Made at a table's first row: the walk gives the tables their columns.
+    std::vector<std::unique_ptr<TevScheduleRowWriter>> writers(queries.size());
     tevWalkScheduleQueries(
         queries, db, results, &tevScheduleClassificationOf,
         [&](size_t query, const TevScheduleRow& row) {
@@ -60,7 +62,10 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
                 blocks.emplace_back();
                 if (large) blocks.back().reserve(kBlock + kBlock / 4);
             }
-            tevAppendScheduleRow(results[query].table, row, format, blocks.back());
+            if (!writers[query])
+                writers[query] =
+                    std::make_unique<TevScheduleRowWriter>(results[query].table, format);
+            writers[query]->append(row, blocks.back());
             ++counts[query];
         },
         progress);

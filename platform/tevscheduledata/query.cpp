@@ -210,20 +210,17 @@ Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queri
 
 namespace {
 
-void appendTextRow(const TevScheduleTable& table, const TevScheduleRow& row, std::string& out) {
+// A row in text: its handle, then a line per column from the column's line start (lineStarts,
+// see TevScheduleRowWriter) and its value or status.
+void appendTextRow(const std::vector<std::string>& lineStarts, const TevScheduleRow& row,
+                   std::string& out) {
     out += "  ";
     appendHexHandle(row.id, out);
     out += '\n';
-    // Appended piece by piece, numbers through to_chars: a large schedule writes millions of
-    // these lines.
     char number[16];
-    for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
+    for (size_t i = 0; i < row.cells.size() && i < lineStarts.size(); ++i) {
         const TevScheduleCell& cell = row.cells[i];
-        out += "    ";
-        out.append(number, std::to_chars(number, number + sizeof number, table.columns[i].id).ptr);
-        out += ' ';
-        out += table.columns[i].name;
-        out += ": ";
+        out += lineStarts[i];
         if (cell.status == Zkad::eOk) {
             cell.value.appendDisplay(out);
         } else {
@@ -309,12 +306,31 @@ void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevSch
     out += lineEndOf(format);
 }
 
+TevScheduleRowWriter::TevScheduleRowWriter(const TevScheduleTable& table, TevScheduleFormat format)
+    : table_(table), format_(format) {
+    if (format != TevScheduleFormat::kText) return;
+    lineStarts_.reserve(table.columns.size());
+    char number[16];
+    for (const TevQueryProperty& column : table.columns) {
+        std::string start = "    ";
+        start.append(number, std::to_chars(number, number + sizeof number, column.id).ptr);
+        start += ' ';
+        start += column.name;
+        start += ": ";
+        lineStarts_.push_back(std::move(start));
+    }
+}
+
+void TevScheduleRowWriter::append(const TevScheduleRow& row, std::string& out) const {
+    if (format_ == TevScheduleFormat::kText)
+        appendTextRow(lineStarts_, row, out);
+    else
+        appendSeparatedRow(table_, row, format_, out);
+}
+
 void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
                           TevScheduleFormat format, std::string& out) {
-    if (format == TevScheduleFormat::kText)
-        appendTextRow(table, row, out);
-    else
-        appendSeparatedRow(table, row, format, out);
+    TevScheduleRowWriter(table, format).append(row, out);
 }
 
 void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out) {
@@ -325,8 +341,9 @@ void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat form
                            std::ostream& out) {
     std::string text;
     tevAppendScheduleHeading(table, table.rows.size(), format, text);
+    const TevScheduleRowWriter writer(table, format);
     for (const TevScheduleRow& row : table.rows) {
-        tevAppendScheduleRow(table, row, format, text);
+        writer.append(row, text);
         // Written a block at a time, so that a large table is never held twice.
         if (text.size() < (1u << 16)) continue;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

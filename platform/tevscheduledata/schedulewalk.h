@@ -30,3 +30,18 @@ void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevSch
 void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
                           TevScheduleFormat format, std::string& out);
 void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out);
+
+// Appends the rows of one table in a form, the same bytes as tevAppendScheduleRow, with what
+// every row repeats (in text, the start of each column's line: its id and name) made once for
+// the table: a large schedule writes millions of lines. The table must outlive the writer; its
+// columns are read when the writer is made.
+class TevScheduleRowWriter {
+public:
+    TevScheduleRowWriter(const TevScheduleTable& table, TevScheduleFormat format);
+    void append(const TevScheduleRow& row, std::string& out) const;
+
+private:
+    const TevScheduleTable& table_;
+    TevScheduleFormat format_;
+    std::vector<std::string> lineStarts_; // text: "    <id> <name>: " per column
+};

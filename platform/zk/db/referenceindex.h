@@ -29,7 +29,8 @@ class ZkDbObject;
 // collected again (that owner's list may name it). A container whose open changed only its
 // list of what it owns is not collected. Objects open for write and changed are pending: a
 // question collects them as they stand. An index not yet built (a drawing read from a file)
-// follows nothing and is built in one pass after the drawing is opened, or when first asked.
+// follows nothing and is built in one pass when first asked, from the drawing as it stands
+// then: edits made before that are in what it collects.
 class ZkDbReferenceIndex {
 public:
     explicit ZkDbReferenceIndex(ZkDbDatabase* db);

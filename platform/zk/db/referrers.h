@@ -31,5 +31,5 @@ Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
 std::vector<ZkDbObjectId> zkdbOwnedObjects(const ZkDbObjectId& owner);
 
 // Builds db's reference index in one pass over its objects. A drawing read from a file has none
-// until the host builds it after opening (or the first question does); nothing for a null db.
+// until the first question builds it (or this is called); nothing for a null db.
 void zkdbBuildReferenceIndex(ZkDbDatabase* db);

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "support/referrerscan.h"
 #include "vellum_test_paths.h"
 
 #include "tevbase/drawingsetup.h"
@@ -72,6 +73,8 @@ TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
     int code = 0;
     EXPECT_TRUE(tevDrawingUnitCode(opened.get(), code));
     EXPECT_EQ(code, 24);
+    // The index of who refers to whom is built at the first question, and answers as a scan.
+    expectReferrersAsScanned(*opened, "opened by the host");
     EXPECT_EQ(log.events, (std::vector<std::string>{"beginSave", "saveComplete", "opened " + path,
                                                     "complete"}));
     host.closeDrawing(opened);

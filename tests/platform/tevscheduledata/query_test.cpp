@@ -1,5 +1,6 @@
 #include "tevscheduledata/compdesc.h"
 #include "tevscheduledata/query.h"
+#include "tevscheduledata/schedulewalk.h"
 #include "tevscheduledata/stylevalues.h"
 #include "tevscheduledata/value.h"
 #include "tevscheduledata/walkmemo.h"
@@ -297,6 +298,40 @@ TEST(ScheduleTableForms, SeparatedFormsQuoteFieldsAndNoteFailuresInTheStatusColu
     tevWriteScheduleTable(table, TevScheduleFormat::kText, text);
     EXPECT_EQ(text.str(), tevScheduleTableText(table));
     EXPECT_NE(text.str().find("\n    12 Length: <status 22>\n"), std::string::npos) << text.str();
+}
+
+// The text form, a row at a time: the handle, then a line per column (id, name, value or
+// status); a row with fewer cells than columns stops at its last cell. A writer made once for the
+// table writes what each row written alone writes, in every form.
+TEST(ScheduleTableForms, TheRowWriterWritesTheTextOfEachRowAsWrittenAlone) {
+    TevScheduleTable table;
+    table.queryName = "Ducts";
+    table.columns = {{1, "Handle"}, {10, "Size"}, {12, "Length"}};
+    TevScheduleCell handle, length, failed;
+    handle.value.setText("1A");
+    length.value.setReal(2.5);
+    failed.status = Zkad::eKeyNotFound;
+    const std::vector<TevScheduleRow> rows = {{ZkDbObjectId(), {handle, failed, length}},
+                                              {ZkDbObjectId(), {handle}},
+                                              {ZkDbObjectId(), {}}};
+    for (TevScheduleFormat format :
+         {TevScheduleFormat::kText, TevScheduleFormat::kCsv, TevScheduleFormat::kTsv}) {
+        const TevScheduleRowWriter writer(table, format);
+        std::string once, alone;
+        for (const TevScheduleRow& row : rows) {
+            writer.append(row, once);
+            tevAppendScheduleRow(table, row, format, alone);
+        }
+        EXPECT_EQ(once, alone);
+        if (format == TevScheduleFormat::kText)
+            EXPECT_EQ(once, "  0\n"
+                            "    1 Handle: 1A\n"
+                            "    10 Size: <status 22>\n"
+                            "    12 Length: 2.5\n"
+                            "  0\n"
+                            "    1 Handle: 1A\n"
+                            "  0\n");
+    }
 }
 
 TEST(ScheduleStyleValues, ShowTheKeyClassHandleAndCollectionOfAStyle) {

@@ -7,6 +7,7 @@
 #include "zk/db/drawingfile.h"
 #include "zk/db/entity.h"
 #include "zk/db/idmapping.h"
+#include "zk/db/referenceindex.h"
 #include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -103,14 +104,20 @@ ZkRxClass* RefIndexTestEntity::isA() const {
 // followed by the comparison of index and scan on every object.
 class RandomEdits {
 public:
-    explicit RandomEdits(unsigned seed) : rng_(seed) {
+    // pointersOnly: the entities refer through pointer ids alone (an ownership id naming an
+    // object another owns makes the file refuse the drawing, and it is not reopened).
+    explicit RandomEdits(unsigned seed, bool pointersOnly = false)
+        : rng_(seed), pointersOnly_(pointersOnly) {
         RefIndexTestEntity::registerClass();
         db_ = std::make_unique<ZkDbDatabase>();
         db_->setUndoRecording(true);
     }
 
-    void step(int i) {
-        const int op = pick(13);
+    // One random edit; compared with the scan when compare is set (otherwise the index is not
+    // asked, and an index not built yet stays so).
+    // op picks the edit (0 to 12, 12 a save and reopen); a random one when negative.
+    void step(int i, bool compare = true, int op = -1) {
+        if (op < 0) op = pick(13);
         std::string what;
         switch (op) {
         case 0:
@@ -160,7 +167,8 @@ public:
             reopen();
             break;
         }
-        expectReferrersAsScanned(*db_, "step " + std::to_string(i) + " (" + what + ")");
+        if (compare)
+            expectReferrersAsScanned(*db_, "step " + std::to_string(i) + " (" + what + ")");
     }
 
     ZkDbDatabase& db() { return *db_; }
@@ -187,7 +195,7 @@ private:
         const ZkDb::DwgItemType kinds[] = {ZkDb::kDwgHardOwnershipId, ZkDb::kDwgSoftOwnershipId,
                                            ZkDb::kDwgHardPointerId, ZkDb::kDwgSoftPointerId};
         for (int n = pick(4); n > 0; --n)
-            e->refs.emplace_back(kinds[pick(4)], anyObject());
+            e->refs.emplace_back(kinds[pointersOnly_ ? 2 + pick(2) : pick(4)], anyObject());
     }
 
     ZkDbObjectId block() {
@@ -283,6 +291,7 @@ private:
     }
 
     std::mt19937 rng_;
+    bool pointersOnly_ = false;
     std::unique_ptr<ZkDbDatabase> db_;
     std::vector<ZkDbObjectId> blocks_;
     int saves_ = 0;
@@ -295,6 +304,32 @@ TEST(ReferenceIndex, AnswersAsTheScanDoesThroughRandomEdits) {
         for (int i = 0; i < 70 && !::testing::Test::HasFailure(); ++i)
             edits.step(i);
     }
+}
+
+// A drawing read from a file builds its index at the first question: edits made before it (of
+// every kind, undo and redo included) are in what the first question finds.
+TEST(ReferenceIndex, AnIndexFirstAskedAfterEditsAnswersAsTheScanDoes) {
+    int unbuiltEdits = 0;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        RandomEdits edits(seed, true);
+        // Edits other than taking an entity into a dictionary (op 11), after which the file
+        // refuses the drawing and it is not reopened: that one comes last.
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 30 && !::testing::Test::HasFailure(); ++i)
+            edits.step(i, true, std::uniform_int_distribution<int>(0, 10)(rng));
+        // Each kind of edit, and one more, made to a reopened drawing before the index is asked.
+        for (int op = 0; op < 12 && !::testing::Test::HasFailure(); ++op) {
+            edits.step(100 + op, false, 12);
+            for (int k : {op, (op + 5) % 11}) {
+                if (!zkdbReferenceIndex(&edits.db())->isBuilt()) ++unbuiltEdits;
+                edits.step(200 + k, false, k);
+            }
+            expectReferrersAsScanned(edits.db(), "edited before asked, op " + std::to_string(op));
+        }
+    }
+    // Most reopened drawings were edited before their index was built (a drawing whose save the
+    // file refuses is not reopened, and an edit may ask the index itself).
+    EXPECT_GT(unbuiltEdits, 24);
 }
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesOnEveryDrawingOfTheTestData) {
