@@ -8,6 +8,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/family/memberbodies.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"
@@ -603,9 +604,7 @@ bool TevbDbDispRepMvPartBase::draw(TevDispRepTData* base) {
         !ctx->isReducedDetail() &&
         (TevbDbMvPart::cast(data->part) || TevbDbPanel::cast(data->part) ||
          TevbDbDevice::cast(data->part))) {
-        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
-        tevbHighlightInterferences(data->part, ctx, db);
-        ctx->popColor();
+        tevbDrawMemberInterferences(ctx, data->part);
     }
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     return true;
@@ -631,8 +630,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     std::string name = getDisplayName();
     TevbViewBlockMap selection;
     def->collectViewRepViewBlockMap(data->viewIndex, name, selection);
-    if (selection.empty() && data->viewIndex == 0 &&
-        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+    if (selection.empty() && data->viewIndex == 0 && tevbIsModelDisplayName(name)) {
         name = tevStandardDisplayName(kTevViewKindPlan);
         def->collectViewRepViewBlockMap(0, name, selection);
     }
@@ -645,9 +643,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     // Under the draw-mode override a model draw shows the view blocks' solids united into one
     // body, set back behind the plan graphics, and nothing else.
     const TevbServiceState* overrideState = tevbServiceState();
-    if (data->drawContext->contextKind() == 1 && overrideState &&
-        overrideState->drawModeOverride &&
-        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+    if (data->drawContext->contextKind() == 1 && overrideState && overrideState->drawModeOverride &&
+        tevbIsModelDisplayName(name)) {
         drawUnitedSolids(data);
         return;
     }
@@ -788,19 +785,7 @@ void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBas
     TevDrawContext* ctx = data->drawContext;
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!ctx || !imp || !ctx->isWorldDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (imp->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *imp);
 }
 
 ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
