@@ -741,8 +741,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveStretchPointsAt(ZkDbEntity* obj,
 
 // ---------------------------------------------------------------------------------------------
 
-const std::vector<TevbWireRepresentationList>& tevbWireRepresentationLists() {
-    static const std::vector<TevbWireRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbWireRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbWire", {"TevbDbDispRepWire"}}};
     return lists;
 }

@@ -50,19 +50,15 @@ constexpr TevbDomain kTray = TevbDomain::CableTray;
 constexpr TevbDomain kConduit = TevbDomain::Conduit;
 
 const std::vector<TevbFittingRepShape> kShapes{
+// clang-format off
 #define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,            \
                              COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,   \
                              LINING, PATTERN, HATCH)                                               \
-    {#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,           \
-     WHOLE,  SECOND, BODY,     ENDS,   SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
+    {{#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, COMPATIBLE},                                      \
+     FAMILY, FIRST, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION, LINING, PATTERN, HATCH},
+// clang-format on
 #include "tessaly45/fitting/fittingdisplays.def"
 };
-
-const TevbFittingRepShape* shapeNamed(const std::string& name) {
-    for (const TevbFittingRepShape& s : kShapes)
-        if (name == s.className) return &s;
-    return nullptr;
-}
 
 ZkRxClass* classNamed(const char* name) {
     return tevbRepClassNamed(name);
@@ -173,8 +169,8 @@ const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
     return kShapes;
 }
 
-const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists() {
-    static const std::vector<TevbFittingRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbFittingRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbDuctFitting",
          {"TevbDbDispRepDuctFitting2Line", "TevbDbDispRepDuctFitting1Line",
           "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepDuctFittingModel"}},
@@ -559,5 +555,6 @@ template class TevbFittingRepOf<TevbDbDispRepFittingModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...)                                                     \
+    TEVB_FAMILY_REP_DEFINE(CLASS, KIND, TevbFittingRepRows)
 #include "tessaly45/fitting/fittingdisplays.def"

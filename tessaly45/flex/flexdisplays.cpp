@@ -35,16 +35,10 @@
 namespace {
 
 const std::vector<TevbFlexRepShape> kShapes{
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)      \
-    {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT, CUSTOM},
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)       \
+    {{#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE}, DUCT, CUSTOM},
 #include "tessaly45/flex/flexdisplays.def"
 };
-
-const TevbFlexRepShape* shapeNamed(const std::string& name) {
-    for (const TevbFlexRepShape& s : kShapes)
-        if (name == s.className) return &s;
-    return nullptr;
-}
 
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
@@ -165,8 +159,8 @@ const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
     return kShapes;
 }
 
-const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
-    static const std::vector<TevbFlexRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbFlexRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbDuctFlex",
          {"TevbDbDispRepDuctFlex2Line", "TevbDbDispRepDuctFlex1Line",
           "TevbDbDispRepDuctFlexHaloedLine", "TevbDbDispRepDuctFlexModel"}},
@@ -395,5 +389,5 @@ template class TevbFlexRepOf<TevbDbDispRepMultiSegmentModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, TevbFlexRepRows)
 #include "tessaly45/flex/flexdisplays.def"

@@ -972,8 +972,8 @@ TevbDbDispRepMvPartBase::familyAnnotationBlockTransform(const TevbDispRepTDataMv
     return m;
 }
 
-const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists() {
-    static const std::vector<TevbPartRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbPartRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbMvPart",
          {"TevbDbDispRepMvPartPlan", "TevbDbDispRepMvPart2Line", "TevbDbDispRepMvPart1Line",
           "TevbDbDispRepMvPartModel", "TevbDbDispRepMvPartSchematic"}},

@@ -240,11 +240,7 @@ protected:
 
 // The representations each part class is drawn with, in the order the display configuration
 // takes them from (the kind's standard name first, else the first).
-struct TevbPartRepresentationList {
-    const char* partClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbPartRepresentationLists();
 
 // Draws a text under the block transform w (pushed on the context) turned to stay readable or
 // horizontal, or mirrored (the caller holds MIRRTEXT on meanwhile); false when the text needs

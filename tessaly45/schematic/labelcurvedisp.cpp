@@ -598,8 +598,8 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
     return true;
 }
 
-const std::vector<TevbLabelCurveRepresentationList>& tevbLabelCurveRepresentationLists() {
-    static const std::vector<TevbLabelCurveRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbLabelCurveRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbLabelCurve", {"TevbDbDispRepLabelCurve"}}};
     return lists;
 }

@@ -719,8 +719,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
 
 // ---------------------------------------------------------------------------------------------
 
-const std::vector<TevbSchematicRepresentationList>& tevbSchematicRepresentationLists() {
-    static const std::vector<TevbSchematicRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbSchematicRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbSchematic", {"TevbDbDispRepSchematic"}}};
     return lists;
 }

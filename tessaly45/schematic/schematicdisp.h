@@ -152,8 +152,4 @@ private:
 };
 
 // The representations schematic lines are drawn with.
-struct TevbSchematicRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbSchematicRepresentationList>& tevbSchematicRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbSchematicRepresentationLists();

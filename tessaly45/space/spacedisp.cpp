@@ -855,8 +855,8 @@ void TevbDbDispRepEZone::listObject(const ZkDbObject* obj, std::vector<ZkDbObjec
     names.push_back(text(717));
 }
 
-const std::vector<TevbSpaceRepresentationList>& tevbSpaceRepresentationLists() {
-    static const std::vector<TevbSpaceRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbSpaceRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbESpace", {"TevbDbDispRepESpacePlan", "TevbDbDispRepESpaceModel"}},
         {"TevbDbEZone", {"TevbDbDispRepEZone"}},
     };
