@@ -302,18 +302,8 @@ ZkRxClass* TevbDbDispRepSchematicPipe::getDisplayPropsClass() const {
 void TevbDbDispRepSchematicPipe::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                            std::vector<ZkDbObjectId>& ids,
                                                            std::vector<std::string>& names) const {
-    if (const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj)) {
-        ids.push_back(pipe->objectId());
-        names.push_back(TevbDbSchematicPipe::desc()->name());
-        ids.push_back(pipe->getStyleId());
-        names.push_back(TevbDbSchematicPipeStyle::desc()->name());
-    } else if (TevbDbSchematicPipeStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbSchematicPipeStyle::desc()->name());
-    } else if (TevbDbPlumbingSystemDef::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbPlumbingSystemDef::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbSchematicPipe, TevbDbSchematicPipeStyle, TevbDbPlumbingSystemDef>(
+        obj, ids, names);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getOsnapPoints(const ZkDbEntity* obj, int snapMode,

@@ -413,26 +413,6 @@ TEVB_ELEC_PROPS(TevbDbDispPropsPanel, TevbDbPanel, TevbDbPanelStyle, 441)
 #undef TEVB_ELEC_PROPS
 
 // Filing: each level its version word; the components are filed by the base library's level.
-#define TEVB_LEVEL_FILING(CLASS, BASE, AFTER_READ)                                                 \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
-            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
 namespace {
 // Versions 33 and older of the generic part's properties had three fixed components: the part
 // component is inserted at position 3 with the drawing's defaults.
@@ -446,12 +426,13 @@ void insertPartComponent(TevbDbDispPropsMvPart* props) {
 }
 } // namespace
 
-TEVB_LEVEL_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase, insertPartComponent(this))
-TEVB_LEVEL_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispRepMvPartBase, TevDbDispRep, (void)0)
-#define TEVB_MVPART_REP_ROW(CLASS, ...) TEVB_LEVEL_FILING(CLASS, TevbDbDispRepMvPartBase, (void)0)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps)
+TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
+                              insertPartComponent(this))
+TEV_VERSION_WORD_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase)
+TEV_VERSION_WORD_FILING(TevbDbDispRepMvPartBase, TevDbDispRep)
+#define TEVB_MVPART_REP_ROW(CLASS, ...) TEV_VERSION_WORD_FILING(CLASS, TevbDbDispRepMvPartBase)
 #include "tessaly45/mvpart/mvpartdisp.def"
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/layershown.h"
@@ -70,20 +71,7 @@ const ZkRxClass* TevbDbDispPropsSchematicSymbol::styleClass() const {
     return TevbDbSchematicSymbolStyle::desc();
 }
 
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbDbDispPropsMvPartBase>(this, filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbDbDispPropsMvPartBase>(
-        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer,
-                                                     [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase)
 
 // ---------------------------------------------------------------------------------------------
 // Representation
@@ -112,15 +100,7 @@ ZkRxClass* TevbDbDispRepSchematicSymbol::getDisplayPropsClass() const {
 
 void TevbDbDispRepSchematicSymbol::collectDisplayPropsOwners(
     const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) const {
-    if (const auto* symbol = TevbDbSchematicSymbol::cast(obj)) {
-        ids.push_back(symbol->objectId());
-        names.push_back(TevbDbSchematicSymbol::desc()->name());
-        ids.push_back(symbol->getStyleId());
-        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
-    } else if (const auto* style = TevbDbSchematicSymbolStyle::cast(obj)) {
-        ids.push_back(style->objectId());
-        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbSchematicSymbol, TevbDbSchematicSymbolStyle>(obj, ids, names);
 }
 
 namespace {
@@ -309,17 +289,4 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
     if (outerOpen) tevEndDisplayComponent(ctx, data->entity, outer);
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbDbDispRepMvPartBase>(this, desc(), filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbDbDispRepMvPartBase>(this, filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbDbDispRepMvPartBase>(
-        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbDbDispRepMvPartBase>(this, desc(), filer,
-                                                   [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase)

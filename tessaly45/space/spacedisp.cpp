@@ -108,27 +108,6 @@ void inComponent(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCom
     tevEndDisplayComponent(ctx, entity, component);
 }
 
-// Level filing of classes that file nothing but their version word.
-#define TEVB_SPACE_LEVEL_FILING(CLASS, BASE, AFTER_READ)                                           \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
-            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -258,12 +237,12 @@ void TevbDbDispPropsESpacePlan::ensureLinkLineComponent() {
     }
 }
 
-TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
-                        (ensureLinkLineComponent(), keepTagsUpright()))
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepEZone, TevDbDispRep, (void)0)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel)
+TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
+                              (ensureLinkLineComponent(), keepTagsUpright()))
+TEV_VERSION_WORD_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel)
+TEV_VERSION_WORD_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan)
+TEV_VERSION_WORD_FILING(TevbDbDispRepEZone, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Space representations
