@@ -260,6 +260,43 @@ bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkG
     return drawTurnedTextIn(ctx, entity, w, horizontal, readable, reference);
 }
 
+void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
+                               const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
+                               const TevbMvPartViewDef* view, const TevDispComp* outer,
+                               bool outerOpen, const TevDispComp* own, bool ownOpen,
+                               bool turnMirrored) {
+    // A view-block component coloured by layer draws its block in the colour of the layer in
+    // force (colour 1 when that layer does not open).
+    const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
+    if (byLayer) {
+        std::int16_t colour = 1;
+        if (tevLayerColor(ctx->database(), ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
+        ctx->pushColor(colour);
+    }
+    // Entities take the part's traits by block when the outer component is by block and the
+    // block's own component is off or by block too; a point is then left out (block points
+    // mark positions, they are not part of the picture).
+    const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
+                         (!ownOpen || own->color() == kZkGiColorByBlock) &&
+                         strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
+    const bool turns =
+        view && (turnMirrored || view->keepsTextHorizontal() || view->keepsTextReadable());
+    ctx->pushModelTransform(w);
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity) continue;
+        if (turns && isText(entity.object()) &&
+            drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
+                             view->keepsTextReadable(), nullptr))
+            continue;
+        if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
+        ctx->drawEntity(entity.object());
+    }
+    ctx->popModelTransform();
+    if (byLayer) ctx->popColor();
+    if (ownOpen) tevEndDisplayComponent(ctx, part, own);
+}
+
 // ---------------------------------------------------------------------------------------------
 // MIRRTEXT for a draw
 
@@ -669,34 +706,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         }
         w = w * getViewBlockTransform(data, entry.first);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
-        // A view-block component coloured by layer draws its block in the colour of the layer
-        // in force (colour 1 when that layer does not open).
-        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
-        if (byLayer) {
-            std::int16_t colour = 1;
-            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
-            ctx->pushColor(colour);
-        }
-        // Entities take the part's traits by block when the outer component is by block and
-        // the block's own component is off or by block too; a point is then left out (block
-        // points mark positions, they are not part of the picture).
-        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
-        ctx->pushModelTransform(w);
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            if (!entity) continue;
-            if (isText(entity.object()) &&
-                drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
-                               view->keepsTextReadable(), nullptr))
-                continue;
-            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
-            ctx->drawEntity(entity.object());
-        }
-        ctx->popModelTransform();
-        if (byLayer) ctx->popColor();
-        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        tevbDrawViewBlockEntities(ctx, data->entity, ids, w, view, outer, outerOpen, own, ownOpen,
+                                  true);
     }
     if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
 }

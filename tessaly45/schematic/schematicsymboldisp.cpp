@@ -21,8 +21,6 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/gi/gi.h"
 
-#include <strings.h>
-
 #include <cmath>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase,
@@ -40,10 +38,6 @@ const char* const kCompatible[] = {"TevDbDispRepWallPlan", "TevDbDispRepSpacePla
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
-}
-
-bool isText(const ZkDbEntity* e) {
-    return ZkDbText::cast(e) || ZkDbMText::cast(e);
 }
 
 } // namespace
@@ -239,7 +233,6 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
     const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
     const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
-    ZkDbDatabase* db = ctx->database();
     const ZkGePoint3d location = symbol->getLocation();
     for (const Chosen& c : chosen) {
         ZkDbObjectPointer<ZkDbBlockTableRecord> block(c.block, ZkDb::kForRead);
@@ -260,31 +253,8 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
             const ZkGePoint3d o = w.getCsOrigin();
             w = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -o.z)) * w;
         }
-        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
-        if (byLayer) {
-            std::int16_t colour = 1;
-            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
-            ctx->pushColor(colour);
-        }
-        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
-        const TevbMvPartViewDef* view = def->getViewDef(c.index);
-        ctx->pushModelTransform(w);
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            if (!entity) continue;
-            if (isText(entity.object()) && view &&
-                (view->keepsTextHorizontal() || view->keepsTextReadable()) &&
-                tevbDrawTurnedText(ctx, entity.object(), w, view->keepsTextHorizontal(),
-                                   view->keepsTextReadable(), nullptr))
-                continue;
-            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
-            ctx->drawEntity(entity.object());
-        }
-        ctx->popModelTransform();
-        if (byLayer) ctx->popColor();
-        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        tevbDrawViewBlockEntities(ctx, data->entity, ids, w, def->getViewDef(c.index), outer,
+                                  outerOpen, own, ownOpen, false);
     }
     if (outerOpen) tevEndDisplayComponent(ctx, data->entity, outer);
 }
