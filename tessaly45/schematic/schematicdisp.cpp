@@ -576,43 +576,54 @@ void TevbDbDispRepSchematic::drawConnectionMarkers(TevbDispRepTDataSchematic* da
 // ---------------------------------------------------------------------------------------------
 // Grips, stretch points, snaps
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::getGripPoints(const ZkDbEntity* obj,
-                                                        std::vector<ZkGePoint3d>& points) const {
+namespace {
+
+// The line's open implementation, or null for an object that is no schematic line.
+const TevbImpSchematic* lineImp(const ZkDbEntity* obj) {
     const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
-    if (!imp) return Zkad::eOk;
-    const ZkGeMatrix3d m = imp->placement();
-    const std::vector<int32_t> set = setPieces(imp);
+    return line ? line->getImpForRead() : nullptr;
+}
+
+// The start of the first set piece, then each set piece's middle (with middles) and end, in
+// world coordinates.
+void collectPiecePoints(const TevbImpSchematic& imp, bool middles,
+                        std::vector<ZkGePoint3d>& points) {
+    const ZkGeMatrix3d m = imp.placement();
+    const std::vector<int32_t> set = setPieces(&imp);
     for (size_t k = 0; k < set.size(); ++k) {
-        const TevbGeCurve* piece = imp->getPiece(set[k]);
+        const TevbGeCurve* piece = imp.getPiece(set[k]);
         if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
-        points.push_back(piece->getCurveMidPoint().transformBy(m));
+        if (middles) points.push_back(piece->getCurveMidPoint().transformBy(m));
         points.push_back(piece->getCurveEndPoint().transformBy(m));
     }
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::getGripPoints(const ZkDbEntity* obj,
+                                                        std::vector<ZkGePoint3d>& points) const {
+    if (const TevbImpSchematic* imp = lineImp(obj)) collectPiecePoints(*imp, true, points);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::getStretchPoints(const ZkDbEntity* obj,
                                                            std::vector<ZkGePoint3d>& points) const {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    const TevbImpSchematic* imp = lineImp(obj);
     if (!imp) return Zkad::eInvalidInput;
-    const ZkGeMatrix3d m = imp->placement();
-    const std::vector<int32_t> set = setPieces(imp);
-    for (size_t k = 0; k < set.size(); ++k) {
-        const TevbGeCurve* piece = imp->getPiece(set[k]);
-        if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
-        points.push_back(piece->getCurveEndPoint().transformBy(m));
-    }
+    collectPiecePoints(*imp, false, points);
     return Zkad::eOk;
 }
 
-// Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset.
+// Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset
+// (world); nothing for no points.
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
                                                         const std::vector<ZkGePoint3d>& points,
-                                                        const ZkGeVector3d& offset) {
+                                                        const ZkGeVector3d& worldOffset) {
+    if (points.empty()) return Zkad::eOk;
     TevbImpSchematic* imp = line->getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d offset = worldOffset;
+    offset.transformBy(imp->placement().inverse());
     auto collected = [&](const ZkGePoint3d& p) {
         for (const ZkGePoint3d& q : points)
             if (q.distanceTo(p) < pointTol()) return true;
@@ -690,9 +701,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
             points.push_back(piece->getCurveEndPoint());
         }
     }
-    ZkGeVector3d local = offset;
-    local.transformBy(imp->placement().inverse());
-    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+    return moveCollected(line, points, offset);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
@@ -712,9 +721,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
             points.push_back(imp->getPiece(set[static_cast<size_t>(index - 1)])->getCurveEndPoint());
         }
     }
-    ZkGeVector3d local = offset;
-    local.transformBy(imp->placement().inverse());
-    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+    return moveCollected(line, points, offset);
 }
 
 // ---------------------------------------------------------------------------------------------

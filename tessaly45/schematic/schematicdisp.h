@@ -148,7 +148,7 @@ protected:
 
 private:
     Zkad::ErrorStatus moveCollected(TevbDbSchematic* line, const std::vector<ZkGePoint3d>& points,
-                                    const ZkGeVector3d& offset);
+                                    const ZkGeVector3d& worldOffset);
 };
 
 // The representations schematic lines are drawn with.
