@@ -328,29 +328,27 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         }
         const TevbGeCurve* first = endPiece(data->schematic, false);
         const TevbGeCurve* last = endPiece(data->schematic, true);
+        // An end of the line trimmed at its symbol, then at its junction block (joined to
+        // another line and to no symbol) or its marker block.
+        auto trimEnd = [&](ZkGeCurve3d* c, bool atEnd) {
+            trimAtEndSymbol(data, c, atEnd);
+            const ZkGeInterval range = intervalOf(*c);
+            const double at = atEnd ? range.upperBound() : range.lowerBound();
+            const bool junction = atEnd ? data->endJoinsLine && data->endSymbol.isNull()
+                                        : data->startJoinsLine && data->startSymbol.isNull();
+            const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
+                                       : atEnd  ? data->style->getEndMarkerBlockId()
+                                                : data->style->getStartMarkerBlockId();
+            tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block,
+                                 junction ? j : (atEnd ? me : ms), true);
+        };
         for (size_t i = 0; i < curves.size(); ++i) {
             ZkGeCurve3d* c = curves[i].get();
             if (!ctx->isReducedDetail()) {
                 // With a single curve both ends are judged by piece 0's marks.
                 const TevbGeCurve* piece = i == 0 ? first : last;
-                if (i == 0 && piece && piece->hasStartFlag()) {
-                    trimAtEndSymbol(data, c, false);
-                    const double at = intervalOf(*c).lowerBound();
-                    const bool junction = data->startJoinsLine && data->startSymbol.isNull();
-                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
-                                                        : data->style->getStartMarkerBlockId();
-                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : ms,
-                                         true);
-                }
-                if (i + 1 == curves.size() && piece && piece->hasEndFlag()) {
-                    trimAtEndSymbol(data, c, true);
-                    const double at = intervalOf(*c).upperBound();
-                    const bool junction = data->endJoinsLine && data->endSymbol.isNull();
-                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
-                                                        : data->style->getEndMarkerBlockId();
-                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : me,
-                                         true);
-                }
+                if (i == 0 && piece && piece->hasStartFlag()) trimEnd(c, false);
+                if (i + 1 == curves.size() && piece && piece->hasEndFlag()) trimEnd(c, true);
             }
             ctx->drawCurve(*c);
         }
