@@ -86,11 +86,7 @@ Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
     bool noPath = false;
     data.orientation = tevbMemberOrientationToView(imp, ctx->viewDirection(), noPath);
     if (noPath) return Zkad::eInvalidInput;
-    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, data.orientation);
-    data.showInterference = view.showInterference;
-    data.usePlanGraphics = view.usePlanGraphics;
-    data.drawMode = view.drawMode;
-    data.viewIndex = view.viewIndex;
+    static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
     return Zkad::eOk;
 }
 

@@ -117,17 +117,12 @@ void tevbDrawSegmentBlockAlong(TevDrawContext* ctx, const TevbCustomSegmentBlock
 
 // The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
 // style, system definition and display properties, how the member lies to the view and what the
-// begin takes from the view (TevbBodyDrawView).
-class TevbBodyDrawData : public TevbMemberDrawData<> {
+// begin takes from the view (the view's answers, TevbBodyDrawView).
+class TevbBodyDrawData : public TevbMemberDrawData<>, public TevbBodyDrawView {
 public:
     // How the member lies to the view: 0 its normal along the view, 1 its path along the view,
     // 2 its normal across the view, 3 any other way (or a path without tangent).
     int orientation = 0;
-    bool showInterference = false;
-    bool usePlanGraphics = false;
-    // 0 normal, 1 context kind 1, 2 stream or explode, 3 the members' draw-mode override.
-    int drawMode = 0;
-    int viewIndex = 0;
 
 protected:
     TevbBodyDrawData() = default;
