@@ -129,14 +129,6 @@ const TevbDbDispPropsSchematicPipe* propsOf(const TevbDispRepTDataSchematicPipe*
     return data ? TevbDbDispPropsSchematicPipe::cast(data->displayProps) : nullptr;
 }
 
-template <class Draw>
-void inComponent(TevbDispRepTDataSchematicPipe* data, const TevDispComp* component, Draw&& draw) {
-    if (!component) return;
-    const bool shown = tevBeginDisplayComponent(data->drawContext, data->entity, component);
-    if (shown) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
-}
-
 const TevbDbPlumbingSystemDef* plumbingSystem(const TevbDispRepTDataSchematicPipe* data) {
     return TevbDbPlumbingSystemDef::cast(data->systemDefinition);
 }
@@ -432,7 +424,7 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
             curves = std::move(broken);
     }
     if (!data->drawContext->isReducedDetail()) trimLineEnds(data, curves);
-    inComponent(data, props->lineComponent(), [&] {
+    tevbInComponent(data, props->lineComponent(), [&] {
         for (const std::unique_ptr<ZkGeCurve3d>& c : curves)
             data->drawContext->drawCurve(*c);
     });
@@ -759,7 +751,7 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
                    p.y <= b.second.y && p.z >= b.first.z && p.z <= b.second.z;
         });
     };
-    inComponent(data, props->connectorComponent(), [&] {
+    tevbInComponent(data, props->connectorComponent(), [&] {
         const int kind = kEndMarkKind;
         for (int32_t i = 0; i < n; ++i) {
             const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i);
@@ -799,7 +791,7 @@ void TevbDbDispRepSchematicPipe::drawBendMarks(TevbDispRepTDataSchematicPipe* da
     const bool backwards = pipe->getConnectionComponentCount() == 0 || !key1 ||
                            key1->getFlowDirection() == 1;
     const int32_t n = pipe->segmentCount();
-    inComponent(data, props->lineComponent(), [&] {
+    tevbInComponent(data, props->lineComponent(), [&] {
         for (int32_t i = 0; i + 1 < n; ++i) {
             const std::unique_ptr<ZkGeCurve3d> a = pipe->getSegmentCurve(i);
             const std::unique_ptr<ZkGeCurve3d> b = pipe->getSegmentCurve(i + 1);
@@ -867,7 +859,7 @@ void TevbDbDispRepSchematicPipe::drawRiseDropSymbols(TevbDispRepTDataSchematicPi
         }
         return symbol;
     };
-    inComponent(data, props->riseDropComponent(), [&] {
+    tevbInComponent(data, props->riseDropComponent(), [&] {
         for (bool atStart : {true, false}) {
             const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(atStart ? 0 : n - 1);
             if (!c) continue;
@@ -926,7 +918,7 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
         side = -side;
     }
     const ZkGePoint3d a = m + perp * (4.0 * u);
-    inComponent(data, props->slopeComponent(), [&] {
+    tevbInComponent(data, props->slopeComponent(), [&] {
         ctx->drawPolyline({a + d * l, a - d * l});
         const ZkGePoint3d t = a - d * l;
         const ZkGePoint3d b = t + d * (4.0 * u) + side * l;
@@ -960,7 +952,7 @@ void TevbDbDispRepSchematicPipe::drawCustomSegmentBlocks(TevbDispRepTDataSchemat
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const auto* block = TevbCustomSegmentBlock::cast(props->getCustomSegmentBlock(b));
         if (!block) continue;
-        inComponent(data, block, [&] {
+        tevbInComponent(data, block, [&] {
             for (int32_t i = 0; i < pipe->segmentCount(); ++i)
                 if (const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i))
                     tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, normal,

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/member/memberstyleid.h"
 #include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
 #include "zk/db/objectid.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TevbAcisBody;
+class TevbCustomSegmentBlock;
 class TevbDbDispPropsRun;
 class TevDbDispProps;
 class TevDbDispRep;
@@ -27,7 +30,7 @@ class ZkRxClass;
 
 // What the family representations of runs (rundisplays.h) and of fittings (fittingdisplays.h)
 // share: the tables' compatible-representation lists, the class and properties look-ups, the
-// component bracket every drawing step runs in, the display-properties owners of a family, the
+// display-properties owners of a family, the
 // duct hatch of a body outline, and the definition of each table row's class.
 
 // The representations a family's plan and model kinds are compatible with (';'-separated).
@@ -48,14 +51,10 @@ const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDb
 // The component at index of the properties (null for none, or a negative index).
 const TevDispComp* tevbFamilyComponentAt(const TevbDbDispPropsRun* props, int index);
 
-// A step draws inside the bracket of one component; the end follows every begin.
-template <class Draw>
-void tevbInFamilyComponent(TevDrawContext* ctx, const ZkDbEntity* entity,
-                           const TevDispComp* component, Draw&& draw) {
-    if (!component || !ctx) return;
-    if (tevBeginDisplayComponent(ctx, entity, component)) draw();
-    tevEndDisplayComponent(ctx, entity, component);
-}
+// The custom segment blocks of a family's properties (none without properties), each drawn by
+// draw in its own bracket of the draw.
+void tevbDrawCustomSegmentBlocks(const TevDispRepTData* data, const TevbDbDispPropsRun* props,
+                                 const std::function<void(const TevbCustomSegmentBlock*)>& draw);
 
 // The owners of display properties for obj: a member of memberClass gives its id and its
 // style's (styleId; its class name, or the style class's given name when that is not

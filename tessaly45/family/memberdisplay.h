@@ -10,6 +10,7 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class TevDbDictRecord;
@@ -71,6 +72,22 @@ private:
         displayProps = nullptr;
     }
 };
+
+// A step of a draw inside the bracket of one display component, for the entity drawn: nothing
+// without a component or a context; the step runs when the component is shown, and the end
+// follows every begin (as the display system requires).
+template <class Draw>
+void tevbInComponent(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispComp* component,
+                     Draw&& draw) {
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, entity, component)) draw();
+    tevEndDisplayComponent(ctx, entity, component);
+}
+// The same in the draw's context, for its entity.
+template <class Draw>
+void tevbInComponent(const TevDispRepTData* data, const TevDispComp* component, Draw&& draw) {
+    tevbInComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
+}
 
 // The pending-open answer of a begin: 151 while the drawing's open has not completed, 0
 // otherwise.

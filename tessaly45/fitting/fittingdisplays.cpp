@@ -69,12 +69,6 @@ const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDat
     return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
 }
 
-// A step draws inside the bracket of one component; the end follows every begin.
-template <class Draw>
-void inComponent(TevbDispRepTDataFitting* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
-}
-
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
     return tevbFamilyComponentAt(props, index);
 }
@@ -112,10 +106,10 @@ void haloedPair(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props, 
                 HaloedDraw draw) {
     TevbDbFitting* fitting = data->fitting;
     if (!fitting || first < 0) return;
-    inComponent(data, componentAt(props, first),
-                [&] { (fitting->*draw)(data->drawContext, false); });
-    inComponent(data, componentAt(props, first + 1),
-                [&] { (fitting->*draw)(data->drawContext, true); });
+    tevbInComponent(data, componentAt(props, first),
+                    [&] { (fitting->*draw)(data->drawContext, false); });
+    tevbInComponent(data, componentAt(props, first + 1),
+                    [&] { (fitting->*draw)(data->drawContext, true); });
 }
 
 // The symbol of a duct fitting shows only with its symbol flag set.
@@ -394,14 +388,9 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
 
 template <class Kind>
 void TevbFittingRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataFitting* data) {
-    const TevbDbDispPropsRun* props = propsOf(*this, data);
-    if (!props) return;
-    const TevNamedCollection& blocks = props->customSegmentBlocks();
-    for (int32_t i = 0; i < blocks.count(); ++i) {
-        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
-        if (!block) continue;
-        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
-    }
+    tevbDrawCustomSegmentBlocks(
+        data, propsOf(*this, data),
+        [&](const TevbCustomSegmentBlock* block) { this->drawCustomSegmentBlock(block, data); });
 }
 
 template <class Kind>
@@ -417,7 +406,7 @@ void TevbFittingRepOf<Kind>::drawSegmentGraphics(TevbDispRepTDataFitting* data) 
             if (const TevDispComp* ends = componentAt(props, s.ends))
                 data->showEndGraphics = ends->isVisible();
         }
-        inComponent(data, componentAt(props, s.segment), [&] {
+        tevbInComponent(data, componentAt(props, s.segment), [&] {
             if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
                 if (s.family == kDuct || s.family == kPipe) data->partSubtype = styleSubtype(data);
             }
@@ -440,10 +429,10 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
                                                            : &TevbDbFitting::drawHaloedBody;
             HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                            : &TevbDbFitting::drawHaloedBody;
-            inComponent(data, componentAt(props, s.whole),
-                        [&] { (fitting->*first)(data->drawContext, false); });
-            inComponent(data, componentAt(props, s.whole + 1),
-                        [&] { (fitting->*second)(data->drawContext, true); });
+            tevbInComponent(data, componentAt(props, s.whole),
+                            [&] { (fitting->*first)(data->drawContext, false); });
+            tevbInComponent(data, componentAt(props, s.whole + 1),
+                            [&] { (fitting->*second)(data->drawContext, true); });
         } else {
             haloedPair(data, props, s.whole, &TevbDbFitting::drawHaloedUnmarkedBody);
         }
@@ -454,7 +443,7 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
     } else if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
         if (const TevDispComp* ends = componentAt(props, s.ends))
             data->showEndGraphics = ends->isVisible();
-        inComponent(data, componentAt(props, s.whole), [&] {
+        tevbInComponent(data, componentAt(props, s.whole), [&] {
             data->partSubtype = styleSubtype(data);
             if (s.second >= 0) data->usePlanGraphics = true;
             if (s.family == kConduit && data->partSubtype == 1027) {
@@ -472,19 +461,20 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
         // a fitting without pictures draws its plain graphics there too, so that component
         // shows the fitting whatever the body component's visibility.
         if (s.second >= 0)
-            inComponent(data, componentAt(props, s.second), [&] {
+            tevbInComponent(data, componentAt(props, s.second), [&] {
                 data->partSubtype = styleSubtype(data);
                 data->usePlanGraphics = false;
                 Kind::drawFittingGraphics(data);
             });
     } else {
-        inComponent(data, componentAt(props, s.whole), [&] { Kind::drawFittingGraphics(data); });
+        tevbInComponent(data, componentAt(props, s.whole),
+                        [&] { Kind::drawFittingGraphics(data); });
         if (s.insulation >= 0 && insulated(data))
-            inComponent(data, componentAt(props, s.insulation),
-                        [&] { Kind::drawShellGraphics(data); });
+            tevbInComponent(data, componentAt(props, s.insulation),
+                            [&] { Kind::drawShellGraphics(data); });
         if (s.lining >= 0 && lined(data))
-            inComponent(data, componentAt(props, s.lining),
-                        [&] { Kind::drawLiningGraphics(data); });
+            tevbInComponent(data, componentAt(props, s.lining),
+                            [&] { Kind::drawLiningGraphics(data); });
     }
 }
 
@@ -498,8 +488,8 @@ template <class Kind> void TevbFittingRepOf<Kind>::drawBodyGraphics(TevbDispRepT
         if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
             if (reduced(data)) return;
         }
-        inComponent(data, componentAt(props, s.body),
-                    [&] { TevbDbDispRepFitting::drawBodyGraphics(data); });
+        tevbInComponent(data, componentAt(props, s.body),
+                        [&] { TevbDbDispRepFitting::drawBodyGraphics(data); });
     }
 }
 
@@ -508,7 +498,7 @@ void TevbFittingRepOf<Kind>::drawSymbolGraphics(TevbDispRepTDataFitting* data) {
     const TevbFittingRepShape& s = shape();
     if (s.symbol < 0 || !symbolShown(data)) return;
     const TevbDbDispPropsRun* props = propsOf(*this, data);
-    inComponent(data, componentAt(props, s.symbol), [&] { this->drawDefinitionSymbol(data); });
+    tevbInComponent(data, componentAt(props, s.symbol), [&] { this->drawDefinitionSymbol(data); });
 }
 
 template <class Kind>
@@ -525,7 +515,7 @@ void TevbFittingRepOf<Kind>::drawPatternGraphics(TevbDispRepTDataFitting* data) 
     const TevbFittingRepShape& s = shape();
     if (s.pattern < 0 || reduced(data) || data->orientation != 0) return;
     const TevbDbDispPropsRun* props = propsOf(*this, data);
-    inComponent(data, componentAt(props, s.pattern), [&] {
+    tevbInComponent(data, componentAt(props, s.pattern), [&] {
         const auto* tray = TevbDbCableTrayFitting::cast(data->fitting);
         const TevbImpFitting* imp = impOf(data);
         if (!tray || !imp) return;

@@ -84,15 +84,6 @@ const TevbDbDispPropsMvPartBase* partProps(const TevbDispRepTDataMvPartBase* dat
     return data ? TevbDbDispPropsMvPartBase::cast(data->displayProps) : nullptr;
 }
 
-// A component's bracket around a drawing; nothing is drawn for a missing or hidden component.
-template <class Draw>
-void inComponent(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, Draw&& draw) {
-    if (!component) return;
-    const bool shown = tevBeginDisplayComponent(data->drawContext, data->entity, component);
-    if (shown) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
-}
-
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     m.setToScaling(s);
@@ -166,7 +157,7 @@ bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeM
 void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, bool hidden) {
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!imp) return;
-    inComponent(data, component, [&] {
+    tevbInComponent(data, component, [&] {
         const_cast<TevbImpMvPartBase*>(imp)->drawHaloedGraphics(data->drawContext, hidden);
     });
 }
@@ -633,7 +624,7 @@ void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     if (!props || !data->style) return;
     const TevbDbMvPartBaseDef* def = data->style;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getConnectorsComponent(), [&] {
+    tevbInComponent(data, props->getConnectorsComponent(), [&] {
         for (int32_t i = 0; i < def->getConnectorCount(); ++i)
             if (const TevbMvPartConnector* c = def->getConnectorAt(i))
                 drawConnector(ctx, *c, data->placement);
@@ -728,7 +719,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
     TevDrawContext* ctx = data->drawContext;
     const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
     std::unique_ptr<TevbMirrTextScope> mirror;
-    inComponent(data, props->getAnnotationComponent(), [&] {
+    tevbInComponent(data, props->getAnnotationComponent(), [&] {
         for (int32_t i = 0; i < imp->getAnnotationBlockCount(); ++i) {
             const TevbMvPartAnnotationBlock* a = imp->getAnnotationBlockAt(i);
             if (!a || !a->isShown()) continue;
@@ -885,7 +876,7 @@ void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* d
     const TevbDbDispPropsMvPartBase* props = partProps(data);
     if (!props || !props->isKindOf(propsClassOf(family)) || !data->style) return;
     const TevbImpMvPartBase* imp = partImp(data->part);
-    inComponent(data, props->getConnectorsComponent(), [&] {
+    tevbInComponent(data, props->getConnectorsComponent(), [&] {
         if (!imp || !data->part->isKindOf(partClassOf(family))) return;
         std::vector<ZkGePoint3d> ends;
         imp->getEndPoints(ends);

@@ -50,7 +50,7 @@ const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDat
 // Runs draw inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataSegment* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
+    tevbInComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
@@ -181,14 +181,9 @@ template <class Kind> TevbRunRepOf<Kind>::TevbRunRepOf() {
 
 template <class Kind>
 void TevbRunRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataSegment* data) {
-    const TevbDbDispPropsRun* props = propsOf(*this, data);
-    if (!props) return;
-    const TevNamedCollection& blocks = props->customSegmentBlocks();
-    for (int32_t i = 0; i < blocks.count(); ++i) {
-        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
-        if (!block) continue;
-        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
-    }
+    tevbDrawCustomSegmentBlocks(
+        data, propsOf(*this, data),
+        [&](const TevbCustomSegmentBlock* block) { this->drawCustomSegmentBlock(block, data); });
 }
 
 template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataSegment* data) {

@@ -64,11 +64,6 @@ const TevbDbDispPropsSchematic* propsOf(const TevbDispRepTDataSchematic* data) {
     return data ? TevbDbDispPropsSchematic::cast(data->displayProps) : nullptr;
 }
 
-template <class Draw>
-void inComponent(TevbDispRepTDataSchematic* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
-}
-
 // The annotation scale of the line's drawing.
 double annotationScale(const TevbDispRepTDataSchematic* data) {
     return tevDrawingScale(data->schematic ? data->schematic->database() : nullptr);
@@ -304,7 +299,7 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
     const TevbDbDispPropsSchematic* props = propsOf(data);
     if (!props || !data->style) return;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getComponent0(), [&] {
+    tevbInComponent(data, props->getComponent0(), [&] {
         const double a = annotationScale(data);
         const ZkGeScale3d ms = scaled(data->style->getStartMarkerScale(), a);
         const ZkGeScale3d j = scaled(data->style->getJunctionScale(), a);
@@ -315,7 +310,8 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
             curves = pieceCurves(data->schematic);
         {
             TevbCurveList copies, broken;
-            for (const auto& c : curves) copies.push_back(c->copy());
+            for (const auto& c : curves)
+                copies.push_back(c->copy());
             if (breakAtSymbols(data, std::move(copies), broken) == Zkad::eOk)
                 curves = std::move(broken);
             else
@@ -323,8 +319,10 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         }
         if (!data->cleanupRecords.empty()) {
             TevbCurveList copies, pieces;
-            for (const auto& c : curves) copies.push_back(c->copy());
-            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk) curves = std::move(pieces);
+            for (const auto& c : curves)
+                copies.push_back(c->copy());
+            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
+                curves = std::move(pieces);
         }
         const TevbGeCurve* first = endPiece(data->schematic, false);
         const TevbGeCurve* last = endPiece(data->schematic, true);
@@ -511,7 +509,7 @@ ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
 void drawEndBlock(TevbDispRepTDataSchematic* data, bool atEnd, bool marker) {
     const TevbDbDispPropsSchematic* props = propsOf(data);
     if (!props || !data->style) return;
-    inComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
+    tevbInComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
         const auto* style = data->style;
         const ZkDbObjectId block = !marker ? style->getJunctionBlockId()
                                    : atEnd ? style->getEndMarkerBlockId()
@@ -560,7 +558,7 @@ void TevbDbDispRepSchematic::drawCustomSegmentBlocks(TevbDispRepTDataSchematic* 
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);
         if (!block) continue;
-        inComponent(data, block, [&] { drawBlockAlongPieces(data, block); });
+        tevbInComponent(data, block, [&] { drawBlockAlongPieces(data, block); });
     }
 }
 
