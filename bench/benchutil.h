@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,33 @@ template <class Fn> double medianSeconds(Fn&& fn, double minSeconds = 0.2, int m
     }
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
+}
+
+// Runs the functions by turns, one run of each per round, until at least minSeconds have passed
+// (and at least minRuns rounds), and answers the median wall time of one run of each, in
+// seconds: a busy machine's bursts fall on every side alike. An empty function is left out (0).
+inline std::vector<double> medianSecondsByTurns(const std::vector<std::function<void()>>& fns,
+                                                double minSeconds = 0.6, int minRuns = 3) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::vector<double>> runs(fns.size());
+    const auto start = Clock::now();
+    for (int round = 0;
+         round < 1000 && (round < minRuns ||
+                          std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
+         ++round)
+        for (size_t i = 0; i < fns.size(); ++i) {
+            if (!fns[i]) continue;
+            const auto t0 = Clock::now();
+            fns[i]();
+            runs[i].push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+    std::vector<double> medians(fns.size(), 0.0);
+    for (size_t i = 0; i < fns.size(); ++i) {
+        if (runs[i].empty()) continue;
+        std::sort(runs[i].begin(), runs[i].end());
+        medians[i] = runs[i][runs[i].size() / 2];
+    }
+    return medians;
 }
 
 // One wall-time measurement of a single run, in seconds (for runs too long to repeat).

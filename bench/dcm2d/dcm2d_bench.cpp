@@ -5,7 +5,12 @@
 // equations beside substitution, and 200 equations with one coupled block by blocks beside the
 // same system solved as one block.
 //
-//   build-rel/bench/dcm2d_bench [equations]     (equations: the variables and equations only)
+//   build-rel/bench/dcm2d_bench [equations [[anew ]ROW]]
+//
+// With DCM2D_BENCH_DUMP set, every answer of the equation rows goes to standard error.
+// "equations": the variables and equations only; with ROW, only the rows whose label holds it,
+// without the one-block column and the blocks kept ("anew ROW": worked out anew) or worked out
+// anew only (for profiling one row).
 
 #include "benchutil.h"
 #include "dcm2d/dcm2d.h"
@@ -19,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -366,7 +373,13 @@ struct Eq {
     double k = 0.0;
     DCM_dimension_system* ds = nullptr;
 };
-bool gExact = false; // the application answers exact derivatives
+bool gExact = false;        // the application answers exact derivatives
+const char* gRow = nullptr; // only the rows whose label holds this, none of them as one block
+bool gAnew = false;         // with gRow: only the solves that work the blocks out anew
+
+bool rowWanted(const char* label) {
+    return !gRow || std::strstr(label, gRow) != nullptr;
+}
 
 double valueOf(const Eq& e, const Var* v) {
     return DCM_value(e.ds, v->node);
@@ -503,6 +516,7 @@ struct EquationSystem {
 // 1,000 chained equations: x0 given, each next variable from the one before, listed last to
 // first so that the order is the solver's to find.
 void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
+    if (!rowWanted(label)) return;
     const int n = 1000;
     EquationSystem s;
     std::vector<Var*> x;
@@ -525,27 +539,46 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     s.linear(x[0], 1.0, nullptr, 0.0, -2.0);
 
     gExact = exact;
-    int status = -1;
-    const double tBlocks = bench::medianSeconds([&] { status = s.solve(); });
-    const double tSubst = bench::medianSeconds([&] { forward.substituteAll(t); });
+    int status = -1, anewStatus = -1;
+    // The blocks kept from the last evaluation; the reference; the blocks worked out anew, as
+    // when the equations changed since the last evaluation. By turns.
+    const auto kept = [&] { status = s.solve(); };
+    const auto anew = [&] {
+        dcm2d::setEquationPlansKept(false);
+        anewStatus = s.solve();
+        dcm2d::setEquationPlansKept(true);
+    };
+    const std::vector<double> times = bench::medianSecondsByTurns(
+        {gRow && gAnew ? std::function<void()>() : kept, [&] { forward.substituteAll(t); },
+         gRow && !gAnew ? std::function<void()>() : anew});
+    const double tBlocks = times[0], tSubst = times[1], tAnew = times[2];
+    // Both ways give the answers of substitution.
     double diff = 0.0;
-    for (int i = 0; i < n; ++i)
-        diff = std::max(
-            diff, std::fabs(x[static_cast<size_t>(i)]->value - y[static_cast<size_t>(i)]->value));
+    for (const auto& solve : {std::function<void()>(kept), std::function<void()>(anew)}) {
+        solve();
+        if (std::getenv("DCM2D_BENCH_DUMP"))
+            for (int i = 0; i < n; ++i)
+                std::fprintf(stderr, "%s %d %.17g\n", label, i, x[static_cast<size_t>(i)]->value);
+        for (int i = 0; i < n; ++i)
+            diff = std::max(diff, std::fabs(x[static_cast<size_t>(i)]->value -
+                                            y[static_cast<size_t>(i)]->value));
+    }
     dcm2d::setWholeEquations(true);
-    const double tWhole = bench::onceSeconds([&] { s.solve(); });
+    const double tWhole = gRow ? 0.0 : bench::onceSeconds([&] { s.solve(); });
     dcm2d::setWholeEquations(false);
     gExact = false;
-    std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | as one block %12s "
-                "| differs from substitution by %.1e\n",
+    std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | blocks anew %12s "
+                "%-8s %6.2fx | as one block %12s | differs from substitution by %.1e\n",
                 label, bench::formatSeconds(tBlocks).c_str(), statusName(status),
                 bench::formatSeconds(tSubst).c_str(), tSubst > 0 ? tBlocks / tSubst : 0.0,
-                bench::formatSeconds(tWhole).c_str(), diff);
+                bench::formatSeconds(tAnew).c_str(), statusName(anewStatus),
+                tSubst > 0 ? tAnew / tSubst : 0.0, bench::formatSeconds(tWhole).c_str(), diff);
 }
 
 // 200 equations: a linear chain of 100, a ring of 50 non-linear equations each reading the
 // next (one coupled block) fed by the chain's end, and 50 non-linear readers of the ring.
 void coupled(bool exact) {
+    if (!rowWanted(exact ? "200 equations, exact" : "200 equations, numeric")) return;
     EquationSystem s;
     std::vector<Var*> a, y, b;
     for (int i = 0; i < 100; ++i)
@@ -569,10 +602,13 @@ void coupled(bool exact) {
     for (const auto& v : s.vars)
         blocks.push_back(v->value);
     dcm2d::setWholeEquations(true);
-    const double tWhole = bench::medianSeconds([&] { wholeStatus = s.solve(); });
+    const double tWhole = gRow ? 0.0 : bench::medianSeconds([&] { wholeStatus = s.solve(); });
     dcm2d::setWholeEquations(false);
     gExact = false;
     double diff = 0.0, sum = 0.0;
+    if (std::getenv("DCM2D_BENCH_DUMP"))
+        for (size_t i = 0; i < s.vars.size(); ++i)
+            std::fprintf(stderr, "%s %zu %.17g\n", exact ? "exact" : "numeric", i, blocks[i]);
     for (size_t i = 0; i < s.vars.size(); ++i) {
         diff = std::max(diff, std::fabs(blocks[i] - s.vars[i]->value));
         sum += blocks[i];
@@ -590,6 +626,11 @@ int main(int argc, char** argv) {
     installEquationCallbacks(t);
     DCM_install_callbacks(&t);
     const bool equationsOnly = argc > 1 && std::strcmp(argv[1], "equations") == 0;
+    if (equationsOnly && argc > 2) gRow = argv[2];
+    if (gRow && std::strncmp(gRow, "anew ", 5) == 0) {
+        gAnew = true;
+        gRow += 5;
+    }
     if (!equationsOnly) {
         std::printf(
             "Each sketch solved from a jittered start. \"plain\": every relation goes to "
@@ -615,6 +656,8 @@ int main(int argc, char** argv) {
     std::printf(
         "\nVariables and equations, solved by blocks from a start of 0. The reference does the\n"
         "same reads and writes through the callbacks and substitutes in the order it is given;\n"
+        "\"by blocks\": the blocks of the last evaluation used again (the equations unchanged);\n"
+        "\"blocks anew\": worked out on every evaluation, as after a change of the equations;\n"
         "\"as one block\": the whole system in one damped Newton iteration, as before blocks (one\n"
         "run). \"exact\": the application answers derivatives, else difference quotients.\n\n");
     chain("1,000 chained linear equations", t, true, false);

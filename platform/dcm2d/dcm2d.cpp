@@ -4,6 +4,7 @@
 #include "dcm2d/system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 DCM_callbacks gTable;
@@ -15,10 +16,12 @@ bool gInstalled = false;
 template <class Node>
 void removeNode(DCM_dimension_system* ds, std::vector<std::unique_ptr<Node>>& nodes,
                 std::vector<std::unique_ptr<Node>>& dead, const Node* n) {
-    for (auto it = nodes.begin(); it != nodes.end(); ++it)
+    // Searched from the back: deleting a system erases its nodes last to first, which this
+    // keeps linear in the system's size.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (it->get() == n) {
             if (ds->evaluating) dead.push_back(std::move(*it));
-            nodes.erase(it);
+            nodes.erase(std::next(it).base());
             return;
         }
 }
@@ -238,8 +241,12 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r) {
 }
 
 double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
-    if (!ds || !ds->ownsVariable(v)) return 0.0;
-    if (ds->tracking) ds->noteRead(v->slot);
+    if (!ds) return 0.0;
+    // A variable the running residual names: the evaluation holds its node, started, and
+    // nothing needs noting (the usual read, answered without a probe of the live set).
+    if (ds->tracking && ds->names(v)) return v->erased ? 0.0 : v->value;
+    if (!ds->ownsVariable(v)) return 0.0;
+    if (ds->tracking) ds->readOther = true;
     if (!v->started) {
         const DCM_callbacks* cb = dcm2d::callbacks();
         if (cb && cb->DCM_variable_start_value) {

@@ -25,6 +25,7 @@ constexpr double kFarLineStep = 1e-3;
 const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};
 bool gWholeEquations = false;
+bool gKeepEquationPlans = true;
 
 struct Pulled {
     int type = DCM_POINT;
@@ -662,33 +663,48 @@ class VariableProblem final : public NewtonProblem {
 public:
     VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
                     const std::vector<DCM_v_node*>& vs)
-        : ds_(ds), cb_(cb), vs_(vs) {
-        x_.reserve(vs.size());
-        for (const DCM_v_node* v : vs)
-            x_.push_back(v->value);
+        : ds_(ds), cb_(cb), vs_(vs), residual_(cb.DCM_equation_residual) {
+        x_.resize(vs.size());
+        for (size_t i = 0; i < vs.size(); ++i)
+            x_[i] = vs[i]->value;
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
-        eqs_.reserve(ds->e.size());
-        for (const auto& e : ds->e) {
-            Equation q;
-            q.ae = e->ae;
-            // The application tells each equation's kind; without an answer it is the kind
-            // the equation was added as.
-            q.linear = cb.DCM_equation_type ? cb.DCM_equation_type(e->ae) == DCM_LINEAR_EQUATION
-                                            : e->linear;
-            q.constant = e->constant;
-            q.first = terms_.size();
-            for (const auto& p : e->vars) {
+        size_t terms = 0;
+        for (const auto& e : ds->e)
+            terms += e->vars.size();
+        eqs_.resize(ds->e.size());
+        terms_.resize(terms);
+        unknowns_.resize(terms);
+        nodes_.resize(terms);
+        size_t k = 0;
+        // No callback runs before every equation is taken (one may erase nodes).
+        for (size_t i = 0; i < eqs_.size(); ++i) {
+            const DCM_e_node& e = *ds->e[i];
+            Equation& q = eqs_[i];
+            q.ae = e.ae;
+            q.linear = e.linear;
+            q.constant = e.constant;
+            q.first = k;
+            for (const auto& p : e.vars) {
                 const int slot = p.first->slot;
                 if (slot < 0 || static_cast<size_t>(slot) >= vs.size() ||
                     vs[static_cast<size_t>(slot)] != p.first)
                     continue;
-                terms_.push_back(p.second);
-                unknowns_.push_back(slot);
+                terms_[k] = p.second;
+                unknowns_[k] = slot;
+                nodes_[k] = p.first;
+                ++k;
             }
-            q.count = terms_.size() - q.first;
-            eqs_.push_back(q);
+            q.count = k - q.first;
         }
+        terms_.resize(k);
+        unknowns_.resize(k);
+        nodes_.resize(k);
+        // The application tells each equation's kind; without an answer it is the kind the
+        // equation was added as.
+        if (cb.DCM_equation_type)
+            for (Equation& q : eqs_)
+                q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
         // Constants and coefficients are read once per evaluation. One that is no number or
         // infinite is no value anybody can solve for: the problem is refused (numbers() false).
         for (Equation& q : eqs_) {
@@ -714,6 +730,7 @@ public:
         count = eqs_[equation].count;
         return unknowns_.data() + eqs_[equation].first;
     }
+    size_t terms() const override { return unknowns_.size(); }
     // A linear equation reads its terms; a residual callback reads what it asks DCM_value for,
     // which the kit watches: one that never asked for an unnamed variable reads only its own.
     bool readsOnlyItsUnknowns(size_t equation) const override {
@@ -721,32 +738,12 @@ public:
     }
 
     double value(int unknown) const override { return x_[static_cast<size_t>(unknown)]; }
-    void setValue(int unknown, double value) override {
-        x_[static_cast<size_t>(unknown)] = value;
-        vs_[static_cast<size_t>(unknown)]->value = value;
-    }
+    void setValue(int unknown, double value) override { set(unknown, value); }
 
-    bool residual(size_t equation, double& r) override {
-        const Equation& q = eqs_[equation];
-        if (q.linear) {
-            double s = q.constant;
-            for (size_t k = q.first; k < q.first + q.count; ++k)
-                s += terms_[k] * x_[static_cast<size_t>(unknowns_[k])];
-            r = s;
-            return true;
-        }
-        r = 0.0;
-        if (!cb_.DCM_equation_residual) return true;
-        Equation& w = eqs_[equation];
-        ds_->named = unknowns_.data() + q.first;
-        ds_->namedCount = q.count;
-        ds_->readOther = false;
-        ds_->tracking = true;
-        const bool ok = cb_.DCM_equation_residual(&r, q.ae) == 0;
-        ds_->tracking = false;
-        w.evaluated = true;
-        w.readOther = w.readOther || ds_->readOther;
-        return ok && std::isfinite(r);
+    bool residual(size_t equation, double& r) override { return evaluate(equation, r); }
+    bool residualAt(size_t equation, int unknown, double value, double& r) override {
+        set(unknown, value);
+        return evaluate(equation, r);
     }
 
     bool derivative(size_t equation, int unknown, double& d) override {
@@ -764,6 +761,34 @@ public:
     }
 
 private:
+    void set(int unknown, double value) {
+        x_[static_cast<size_t>(unknown)] = value;
+        vs_[static_cast<size_t>(unknown)]->value = value;
+    }
+
+    bool evaluate(size_t equation, double& r) {
+        Equation& q = eqs_[equation];
+        if (q.linear) {
+            double s = q.constant;
+            for (size_t k = q.first; k < q.first + q.count; ++k)
+                s += terms_[k] * x_[static_cast<size_t>(unknowns_[k])];
+            r = s;
+            return true;
+        }
+        r = 0.0;
+        if (!residual_) return true;
+        DCM_dimension_system& ds = *ds_;
+        ds.named = nodes_.data() + q.first;
+        ds.namedCount = q.count;
+        ds.readOther = false;
+        ds.tracking = true;
+        const int status = residual_(&r, q.ae);
+        ds.tracking = false;
+        q.evaluated = true;
+        q.readOther = q.readOther || ds.readOther;
+        return status == 0 && std::isfinite(r);
+    }
+
     struct Equation {
         void* ae = nullptr;
         bool linear = true;
@@ -775,9 +800,11 @@ private:
     DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
     const std::vector<DCM_v_node*>& vs_;
+    int (*const residual_)(double*, void*); // the application's residual callback, or null
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
+    std::vector<const DCM_v_node*> nodes_; // the node of each term's unknown
     // The variables' values side by side, as the nodes carry them (which DCM_value reads).
     std::vector<double> x_;
     bool numbers_ = true;
@@ -799,6 +826,10 @@ bool plainTranslation() {
 
 void setWholeEquations(bool whole) {
     gWholeEquations = whole;
+}
+
+void setEquationPlansKept(bool kept) {
+    gKeepEquationPlans = kept;
 }
 
 bool solveVariables(DCM_dimension_system* ds) {
@@ -847,9 +878,11 @@ bool solveVariables(DCM_dimension_system* ds) {
     }
     bool ok = numbers;
     if (!ds->e.empty() && numbers) {
+        if (!gKeepEquationPlans) ds->equationPlan.reset();
         VariableProblem problem(ds, cb, vs);
         ok = problem.numbers() &&
-             solveNewton(problem, ds->resolution, 50, gWholeEquations).converged;
+             solveNewton(problem, ds->resolution, 50, gWholeEquations, false, &ds->equationPlan)
+                 .converged;
     }
     if (cb.DCM_variable_new_value)
         for (size_t i = 0; i < vs.size(); ++i) {

@@ -5,41 +5,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace dcm2d {
 namespace {
 
-// The equation graph in both directions, compressed: the distinct unknowns of each equation and
-// the equations of each unknown.
+// The equation graph in both directions, compressed: the distinct unknowns of each equation and,
+// built only when the under-determined part asks for it, the equations of each unknown.
 struct Graph {
     int equations = 0, unknowns = 0;
     std::vector<int> eqStart, eqUnknown; // equation e: eqUnknown[eqStart[e] .. eqStart[e + 1])
-    std::vector<int> unStart, unEquation;
+    std::vector<int> last; // the last equation reading each unknown, -1 when none does
+    mutable std::vector<int> unStart, unEquation;
 
     explicit Graph(const NewtonProblem& problem)
         : equations(static_cast<int>(problem.equations())),
-          unknowns(static_cast<int>(problem.unknowns())) {
-        std::vector<int> seen(static_cast<size_t>(unknowns), -1);
-        eqStart.reserve(static_cast<size_t>(equations) + 1);
-        size_t terms = 0;
-        for (int e = 0; e < equations; ++e) {
-            size_t count = 0;
-            problem.unknownsOf(static_cast<size_t>(e), count);
-            terms += count;
-        }
-        eqUnknown.reserve(terms);
-        eqStart.push_back(0);
+          unknowns(static_cast<int>(problem.unknowns())), last(static_cast<size_t>(unknowns), -1) {
+        eqStart.resize(static_cast<size_t>(equations) + 1);
+        eqUnknown.resize(problem.terms());
+        int* out = eqUnknown.data();
+        int* const bound = out + eqUnknown.size();
+        eqStart[0] = 0;
         for (int e = 0; e < equations; ++e) {
             size_t count = 0;
             const int* on = problem.unknownsOf(static_cast<size_t>(e), count);
-            for (size_t k = 0; k < count; ++k) {
+            for (size_t k = 0; k < count && out < bound; ++k) {
                 const int u = on[k];
-                if (u < 0 || u >= unknowns || seen[static_cast<size_t>(u)] == e) continue;
-                seen[static_cast<size_t>(u)] = e;
-                eqUnknown.push_back(u);
+                if (u < 0 || u >= unknowns || last[static_cast<size_t>(u)] == e) continue;
+                last[static_cast<size_t>(u)] = e;
+                *out++ = u;
             }
-            eqStart.push_back(static_cast<int>(eqUnknown.size()));
+            eqStart[static_cast<size_t>(e) + 1] = static_cast<int>(out - eqUnknown.data());
         }
+        eqUnknown.resize(static_cast<size_t>(out - eqUnknown.data()));
+    }
+
+    int rowBegin(int e) const { return eqStart[static_cast<size_t>(e)]; }
+    int rowEnd(int e) const { return eqStart[static_cast<size_t>(e) + 1]; }
+    int unknownAt(int i) const { return eqUnknown[static_cast<size_t>(i)]; }
+    bool hasEquations(int u) const { return last[static_cast<size_t>(u)] >= 0; }
+
+    // The equations of each unknown: unknown u in unEquation[unStart[u] .. unStart[u + 1]).
+    void transpose() const {
+        if (!unStart.empty()) return;
         unStart.assign(static_cast<size_t>(unknowns) + 1, 0);
         for (int u : eqUnknown)
             ++unStart[static_cast<size_t>(u) + 1];
@@ -48,17 +57,9 @@ struct Graph {
         unEquation.resize(eqUnknown.size());
         std::vector<int> fill(unStart.begin(), unStart.end() - 1);
         for (int e = 0; e < equations; ++e)
-            for (int i = eqStart[static_cast<size_t>(e)]; i < eqStart[static_cast<size_t>(e) + 1];
-                 ++i)
+            for (int i = rowBegin(e); i < rowEnd(e); ++i)
                 unEquation[static_cast<size_t>(
                     fill[static_cast<size_t>(eqUnknown[static_cast<size_t>(i)])]++)] = e;
-    }
-
-    int rowBegin(int e) const { return eqStart[static_cast<size_t>(e)]; }
-    int rowEnd(int e) const { return eqStart[static_cast<size_t>(e) + 1]; }
-    int unknownAt(int i) const { return eqUnknown[static_cast<size_t>(i)]; }
-    bool hasEquations(int u) const {
-        return unStart[static_cast<size_t>(u) + 1] > unStart[static_cast<size_t>(u)];
     }
 };
 
@@ -76,13 +77,14 @@ void maximumMatching(const Graph& g, std::vector<int>& matchE, std::vector<int>&
                 break;
             }
         }
-    std::vector<int> visited(static_cast<size_t>(g.unknowns), -1);
+    std::vector<int> visited;
     struct Frame {
         int e, next;
     };
     std::vector<Frame> stack;
     for (int start = 0; start < g.equations; ++start) {
         if (matchE[static_cast<size_t>(start)] >= 0) continue;
+        if (visited.empty()) visited.assign(static_cast<size_t>(g.unknowns), -1);
         stack.assign(1, {start, g.rowBegin(start)});
         while (!stack.empty()) {
             Frame& f = stack.back();
@@ -109,16 +111,25 @@ void maximumMatching(const Graph& g, std::vector<int>& matchE, std::vector<int>&
     }
 }
 
-// Blocks of equations with the unknowns they solve for, in the order they are solved.
+// Blocks of equations with the unknowns they solve for, in the order they are solved: block b
+// is rows[rowStart[b] .. rowStart[b + 1]) with cols[colStart[b] .. colStart[b + 1]).
 struct Blocks {
-    std::vector<int> rows, rowStart{0};
-    std::vector<int> cols, colStart{0};
+    std::vector<int> rows, rowStart;
+    std::vector<int> cols, colStart;
+    size_t count = 0, rowCount = 0, colCount = 0;
 
+    // Room for every equation and unknown, each in a block of its own at most (the arrays are
+    // written in place: a chain is thousands of blocks).
+    Blocks(size_t equations, size_t unknowns)
+        : rows(equations), rowStart(equations + 3, 0), cols(unknowns), colStart(equations + 3, 0) {}
+    void addRow(int e) { rows[rowCount++] = e; }
+    void addCol(int u) { cols[colCount++] = u; }
     void close() {
-        rowStart.push_back(static_cast<int>(rows.size()));
-        colStart.push_back(static_cast<int>(cols.size()));
+        ++count;
+        rowStart[count] = static_cast<int>(rowCount);
+        colStart[count] = static_cast<int>(colCount);
     }
-    size_t size() const { return rowStart.size() - 1; }
+    size_t size() const { return count; }
 };
 
 // The over-determined part (reached from unmatched equations) first, as one block: its
@@ -130,86 +141,81 @@ Blocks splitIntoBlocks(const Graph& g) {
     std::vector<int> matchE, matchU;
     maximumMatching(g, matchE, matchU);
     const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
-    std::vector<char> overE(ne, 0), overU(nu, 0), underE(ne, 0), underU(nu, 0);
-    std::vector<int> queue;
-    queue.reserve(std::max(ne, nu));
-    Blocks out;
-    out.rows.reserve(ne);
-    out.cols.reserve(nu);
-    out.rowStart.reserve(ne + 1);
-    out.colStart.reserve(ne + 1);
+    // Each equation's and unknown's part: square (exactly determined), over or under.
+    enum : char { kSquare = 0, kOver = 1, kUnder = 2 };
+    std::vector<char> partE(ne, kSquare), partU(nu, kSquare);
+    std::vector<int> queue(std::max(ne, nu));
+    size_t queued = 0;
+    Blocks out(ne, nu);
 
     for (int e = 0; e < g.equations; ++e)
         if (matchE[static_cast<size_t>(e)] < 0) {
-            overE[static_cast<size_t>(e)] = 1;
-            queue.push_back(e);
+            partE[static_cast<size_t>(e)] = kOver;
+            queue[queued++] = e;
         }
-    for (size_t q = 0; q < queue.size(); ++q)
+    for (size_t q = 0; q < queued; ++q)
         for (int i = g.rowBegin(queue[q]); i < g.rowEnd(queue[q]); ++i) {
             const int u = g.unknownAt(i);
-            if (overU[static_cast<size_t>(u)]) continue;
-            overU[static_cast<size_t>(u)] = 1;
+            if (partU[static_cast<size_t>(u)] == kOver) continue;
+            partU[static_cast<size_t>(u)] = kOver;
             const int e = matchU[static_cast<size_t>(u)];
-            if (e >= 0 && !overE[static_cast<size_t>(e)]) {
-                overE[static_cast<size_t>(e)] = 1;
-                queue.push_back(e);
+            if (e >= 0 && partE[static_cast<size_t>(e)] != kOver) {
+                partE[static_cast<size_t>(e)] = kOver;
+                queue[queued++] = e;
             }
         }
-    if (!queue.empty()) {
-        out.rows = queue;
+    if (queued > 0) {
+        for (size_t q = 0; q < queued; ++q)
+            out.addRow(queue[q]);
         for (int u = 0; u < g.unknowns; ++u)
-            if (overU[static_cast<size_t>(u)]) out.cols.push_back(u);
+            if (partU[static_cast<size_t>(u)] == kOver) out.addCol(u);
         out.close();
     }
 
-    queue.clear();
+    queued = 0;
     for (int u = 0; u < g.unknowns; ++u)
         if (matchU[static_cast<size_t>(u)] < 0 && g.hasEquations(u) &&
-            !overU[static_cast<size_t>(u)]) {
-            underU[static_cast<size_t>(u)] = 1;
-            queue.push_back(u);
+            partU[static_cast<size_t>(u)] != kOver) {
+            partU[static_cast<size_t>(u)] = kUnder;
+            queue[queued++] = u;
         }
     std::vector<int> underRows;
-    for (size_t q = 0; q < queue.size(); ++q) {
+    if (queued > 0) g.transpose();
+    for (size_t q = 0; q < queued; ++q) {
         const int u = queue[q];
         for (int i = g.unStart[static_cast<size_t>(u)]; i < g.unStart[static_cast<size_t>(u) + 1];
              ++i) {
             const int e = g.unEquation[static_cast<size_t>(i)];
-            if (underE[static_cast<size_t>(e)] || overE[static_cast<size_t>(e)]) continue;
-            underE[static_cast<size_t>(e)] = 1;
+            if (partE[static_cast<size_t>(e)] != kSquare) continue;
+            partE[static_cast<size_t>(e)] = kUnder;
             underRows.push_back(e);
             const int v = matchE[static_cast<size_t>(e)];
-            if (v >= 0 && !underU[static_cast<size_t>(v)]) {
-                underU[static_cast<size_t>(v)] = 1;
-                queue.push_back(v);
+            if (v >= 0 && partU[static_cast<size_t>(v)] != kUnder) {
+                partU[static_cast<size_t>(v)] = kUnder;
+                queue[queued++] = v;
             }
         }
     }
 
     // Tarjan's strongly connected components over the exactly determined equations, without
     // recursion: equation e leads to the equation matched to each unknown it reads. A component
-    // is complete once everything it leads to is, which is the order of solving.
-    std::vector<int> index(ne, -1), low(ne, 0);
-    std::vector<char> onStack(ne, 0);
-    std::vector<int> stack;
+    // is complete once everything it leads to is, which is the order of solving. `low` of an
+    // equation taken off the stack is set to -1 (no longer on it).
+    std::vector<int> index(ne, -1), low(ne, 0), stack(ne);
     struct Frame {
         int e, next;
     };
-    std::vector<Frame> calls;
-    stack.reserve(ne);
-    calls.reserve(ne);
+    std::vector<Frame> calls(ne);
+    size_t stackTop = 0, depth = 0;
     int counter = 0;
-    const auto square = [&](int e) {
-        return !overE[static_cast<size_t>(e)] && !underE[static_cast<size_t>(e)];
-    };
+    const auto square = [&](int e) { return partE[static_cast<size_t>(e)] == kSquare; };
     for (int root = 0; root < g.equations; ++root) {
         if (!square(root) || index[static_cast<size_t>(root)] >= 0) continue;
-        calls.push_back({root, g.rowBegin(root)});
+        calls[depth++] = {root, g.rowBegin(root)};
         index[static_cast<size_t>(root)] = low[static_cast<size_t>(root)] = counter++;
-        stack.push_back(root);
-        onStack[static_cast<size_t>(root)] = 1;
-        while (!calls.empty()) {
-            Frame& f = calls.back();
+        stack[stackTop++] = root;
+        while (depth > 0) {
+            Frame& f = calls[depth - 1];
             const size_t fe = static_cast<size_t>(f.e);
             if (f.next < g.rowEnd(f.e)) {
                 const int u = g.unknownAt(f.next++);
@@ -218,38 +224,38 @@ Blocks splitIntoBlocks(const Graph& g) {
                 const size_t t = static_cast<size_t>(to);
                 if (index[t] < 0) {
                     index[t] = low[t] = counter++;
-                    stack.push_back(to);
-                    onStack[t] = 1;
-                    calls.push_back({to, g.rowBegin(to)});
-                } else if (onStack[t]) {
+                    stack[stackTop++] = to;
+                    calls[depth++] = {to, g.rowBegin(to)};
+                } else if (low[t] >= 0) {
                     low[fe] = std::min(low[fe], index[t]);
                 }
                 continue;
             }
-            if (low[fe] == index[fe]) {
+            const int done = f.e;
+            const int doneLow = low[fe];
+            if (doneLow == index[fe]) {
                 int member;
                 do {
-                    member = stack.back();
-                    stack.pop_back();
-                    onStack[static_cast<size_t>(member)] = 0;
-                    out.rows.push_back(member);
-                    out.cols.push_back(matchE[static_cast<size_t>(member)]);
-                } while (member != f.e);
+                    member = stack[--stackTop];
+                    low[static_cast<size_t>(member)] = -1;
+                    out.addRow(member);
+                    out.addCol(matchE[static_cast<size_t>(member)]);
+                } while (member != done);
                 out.close();
             }
-            const int done = f.e;
-            calls.pop_back();
-            if (!calls.empty()) {
-                const size_t parent = static_cast<size_t>(calls.back().e);
-                low[parent] = std::min(low[parent], low[static_cast<size_t>(done)]);
+            --depth;
+            if (depth > 0) {
+                const size_t parent = static_cast<size_t>(calls[depth - 1].e);
+                low[parent] = std::min(low[parent], doneLow);
             }
         }
     }
 
     if (!underRows.empty()) {
-        out.rows.insert(out.rows.end(), underRows.begin(), underRows.end());
+        for (int e : underRows)
+            out.addRow(e);
         for (int u = 0; u < g.unknowns; ++u)
-            if (underU[static_cast<size_t>(u)]) out.cols.push_back(u);
+            if (partU[static_cast<size_t>(u)] == kUnder) out.addCol(u);
         out.close();
     }
     return out;
@@ -351,7 +357,20 @@ private:
             unit.setIdentity();
             // The pattern of every damped matrix: J^T J with its whole diagonal.
             jtj_ = jtj_ + 0.0 * unit;
+            jtj_.makeCompressed();
+            // The ordering is worked out from the pattern alone: a pattern analysed before (the
+            // Jacobian of each iteration of a block has the same) keeps it.
+            const Eigen::Index outer = jtj_.outerSize() + 1, nonZeros = jtj_.nonZeros();
+            const bool same =
+                analysed_ && static_cast<Eigen::Index>(outer_.size()) == outer &&
+                static_cast<Eigen::Index>(inner_.size()) == nonZeros &&
+                std::equal(outer_.begin(), outer_.end(), jtj_.outerIndexPtr()) &&
+                std::equal(inner_.begin(), inner_.end(), jtj_.innerIndexPtr());
+            if (same) return;
             ldlt_.analyzePattern(jtj_);
+            outer_.assign(jtj_.outerIndexPtr(), jtj_.outerIndexPtr() + outer);
+            inner_.assign(jtj_.innerIndexPtr(), jtj_.innerIndexPtr() + nonZeros);
+            analysed_ = true;
         }
 
         bool step(double lambda, std::vector<double>& out) {
@@ -375,6 +394,8 @@ private:
         Eigen::SparseMatrix<double> jtj_, a_;
         Eigen::VectorXd jtr_;
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt_;
+        bool analysed_ = false;
+        std::vector<int> outer_, inner_; // the pattern ldlt_ was analysed for
     };
 
     // Takes x + step when it lowers the residuals, else keeps x.
@@ -510,9 +531,8 @@ private:
         double x = start, d = 0.0, lambda = 1e-9;
         const auto tryStep = [&](double step) {
             const double trial = x + step;
-            p_.setValue(u, trial);
             double rt = 0.0;
-            if (p_.residual(e, rt) && std::isfinite(rt) && rt * rt < r * r) {
+            if (p_.residualAt(e, u, trial, rt) && std::isfinite(rt) && rt * rt < r * r) {
                 x = trial;
                 r = rt;
                 return true;
@@ -531,8 +551,7 @@ private:
                 if (differenced) {
                     const double h = 1e-7 * std::max(1.0, std::fabs(x));
                     double moved = 0.0;
-                    p_.setValue(u, x + h);
-                    const bool ok = p_.residual(e, moved);
+                    const bool ok = p_.residualAt(e, u, x + h, moved);
                     p_.setValue(u, x);
                     if (!ok || !std::isfinite(moved)) {
                         out.failed = true;
@@ -580,9 +599,82 @@ private:
 
 } // namespace
 
+class NewtonPlan {
+public:
+    virtual ~NewtonPlan() = default;
+};
+
+namespace {
+// The graph and, once asked for, its blocks, with the unknowns each equation read as the
+// problem listed them (to tell whether a later problem has the same equations).
+class Plan final : public NewtonPlan {
+public:
+    explicit Plan(const NewtonProblem& problem) : graph(problem) {
+        const size_t ne = static_cast<size_t>(graph.equations);
+        listedStart_.resize(ne + 1);
+        listedStart_[0] = 0;
+        listed_.reserve(problem.terms());
+        for (size_t e = 0; e < ne; ++e) {
+            size_t count = 0;
+            const int* on = problem.unknownsOf(e, count);
+            listed_.insert(listed_.end(), on, on + count);
+            listedStart_[e + 1] = listed_.size();
+        }
+    }
+
+    // Whether every equation of the problem reads the unknowns it read when the plan was made.
+    bool fits(const NewtonProblem& problem) const {
+        if (problem.equations() != static_cast<size_t>(graph.equations) ||
+            problem.unknowns() != static_cast<size_t>(graph.unknowns))
+            return false;
+        for (size_t e = 0; e < listedStart_.size() - 1; ++e) {
+            size_t count = 0;
+            const int* on = problem.unknownsOf(e, count);
+            if (count != listedStart_[e + 1] - listedStart_[e] ||
+                (count > 0 &&
+                 std::memcmp(on, listed_.data() + listedStart_[e], count * sizeof(int)) != 0))
+                return false;
+        }
+        return true;
+    }
+
+    const Blocks& blocks() {
+        if (!blocks_) blocks_ = std::make_unique<Blocks>(splitIntoBlocks(graph));
+        return *blocks_;
+    }
+
+    const Graph graph;
+
+private:
+    std::vector<int> listed_;
+    std::vector<size_t> listedStart_;
+    std::unique_ptr<Blocks> blocks_;
+};
+} // namespace
+
+void NewtonPlanDeleter::operator()(NewtonPlan* plan) const {
+    delete plan;
+}
+
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole,
-                         bool keepLeastSquares) {
-    const Graph graph(problem);
+                         bool keepLeastSquares, NewtonPlanHolder* kept) {
+    NewtonPlanHolder made;
+    // Every plan is a Plan: only this file makes them.
+    Plan* plan = kept && *kept ? static_cast<Plan*>(kept->get()) : nullptr;
+    if (plan && !plan->fits(problem)) plan = nullptr;
+    if (!plan) {
+        plan = new Plan(problem);
+        made.reset(plan);
+    }
+    // The plan in use stays with the caller whatever the solve answers.
+    struct Keep {
+        NewtonPlanHolder* kept;
+        NewtonPlanHolder& made;
+        ~Keep() {
+            if (kept && made) *kept = std::move(made);
+        }
+    } keep{kept, made};
+    const Graph& graph = plan->graph;
     std::vector<double> start(static_cast<size_t>(graph.unknowns));
     for (int u = 0; u < graph.unknowns; ++u)
         start[static_cast<size_t>(u)] = problem.value(u);
@@ -602,7 +694,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     };
     if (whole || graph.equations == 0) return solveWhole();
 
-    const Blocks blocks = splitIntoBlocks(graph);
+    const Blocks& blocks = plan->blocks();
     NewtonResult out;
     out.converged = true;
     for (size_t b = 0; b < blocks.size() && out.converged; ++b) {
@@ -623,13 +715,14 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     // Every equation that may read an unknown it did not name once more at the answer: a later
     // block can have changed that unknown. Then the system is solved as one block after all.
     // (The others held within their blocks' tolerance and read nothing solved since.)
-    std::vector<double> r(static_cast<size_t>(graph.equations), 0.0);
     bool evaluated = true;
+    out.residual = 0.0;
     for (int e = 0; e < graph.equations && evaluated; ++e)
-        if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e)))
-            evaluated = problem.residual(static_cast<size_t>(e), r[static_cast<size_t>(e)]) &&
-                        std::isfinite(r[static_cast<size_t>(e)]);
-    out.residual = largest(r);
+        if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e))) {
+            double r = 0.0;
+            evaluated = problem.residual(static_cast<size_t>(e), r) && std::isfinite(r);
+            if (evaluated) out.residual = std::max(out.residual, std::fabs(r));
+        }
     if (evaluated && out.residual <= tolerance) return out;
     restart();
     return solveWhole();

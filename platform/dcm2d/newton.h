@@ -10,6 +10,7 @@
 // differences of the one equation otherwise. Iterations are bounded.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace dcm2d {
@@ -22,6 +23,15 @@ public:
     // The unknowns the equation depends on (indices below unknowns()): count of them at the
     // answer.
     virtual const int* unknownsOf(size_t equation, size_t& count) const = 0;
+    // The count of every equation's unknowns together (each as often as unknownsOf lists it).
+    virtual size_t terms() const {
+        size_t sum = 0, count = 0;
+        for (size_t e = 0; e < equations(); ++e) {
+            unknownsOf(e, count);
+            sum += count;
+        }
+        return sum;
+    }
     // Whether the residual reads no other unknown than these (then it need not be checked again
     // once later blocks are solved).
     virtual bool readsOnlyItsUnknowns(size_t) const { return false; }
@@ -30,6 +40,12 @@ public:
     virtual void setValue(int unknown, double value) = 0;
     // The residual of one equation at the current values; false when it cannot be evaluated.
     virtual bool residual(size_t equation, double& r) = 0;
+    // The same once the unknown is set to the value (one call where a block of one equation in
+    // one unknown tries a value).
+    virtual bool residualAt(size_t equation, int unknown, double value, double& r) {
+        setValue(unknown, value);
+        return residual(equation, r);
+    }
     // The exact derivative of the equation's residual by the unknown at the current values;
     // false when the problem has none (it is then taken numerically).
     virtual bool derivative(size_t equation, int unknown, double& d) = 0;
@@ -43,12 +59,24 @@ struct NewtonResult {
     double residual = 0.0; // the largest absolute residual at the answer
 };
 
+// What a solve works out from the unknowns each equation reads alone: the equation graph and
+// its blocks. A caller that solves the same equations again (a sketch evaluated on every drag)
+// keeps it: a solve handed the plan of an earlier one reuses it when every equation reads the
+// same unknowns as then, and otherwise makes it anew in its place.
+class NewtonPlan;
+struct NewtonPlanDeleter {
+    void operator()(NewtonPlan* plan) const;
+};
+using NewtonPlanHolder = std::unique_ptr<NewtonPlan, NewtonPlanDeleter>;
+
 // Solves from the problem's current values; tolerance bounds the largest residual at the answer.
 // When it does not converge every unknown is set back to its start value. With `whole`, the
 // system is solved as one block (the comparison the benchmark draws).
 // With `keepLeastSquares` (and `whole`), a system that does not converge keeps the values where
 // the iteration ended, its least-squares answer, for the caller to tell which equations fail.
+// With `plan`, the plan kept from an earlier solve (or empty), and the one used left there.
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations = 50,
-                         bool whole = false, bool keepLeastSquares = false);
+                         bool whole = false, bool keepLeastSquares = false,
+                         NewtonPlanHolder* plan = nullptr);
 
 } // namespace dcm2d

@@ -4,6 +4,7 @@
 
 #include "dcm2d/backend.h"
 #include "dcm2d/dcm2d.h"
+#include "dcm2d/newton.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,16 +130,20 @@ struct DCM_dimension_system {
 
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
+    // The blocks the variables and equations were last solved by (used again while every
+    // equation reads the same variables).
+    dcm2d::NewtonPlanHolder equationPlan;
 
-    // While an equation's residual callback runs: the variables (evaluation slots) the
-    // equation names, and whether the callback read another one through DCM_value.
-    const int* named = nullptr;
+    // While an equation's residual callback runs: the variable nodes the equation names
+    // (kept until the evaluation ends, even when erased meanwhile), and whether the callback
+    // read another one through DCM_value.
+    const DCM_v_node* const* named = nullptr;
     size_t namedCount = 0;
     bool tracking = false, readOther = false;
-    void noteRead(int slot) {
+    bool names(const DCM_v_node* v) const {
         for (size_t i = 0; i < namedCount; ++i)
-            if (named[i] == slot) return;
-        readOther = true;
+            if (named[i] == v) return true;
+        return false;
     }
 
     bool owns(const void* node) const { return node && live.count(node) != 0; }
@@ -176,6 +181,9 @@ bool plainTranslation();
 // Off by default: with it on, the variables and equations are solved as one block instead of
 // block by block. For the benchmark's comparison.
 void setWholeEquations(bool whole);
+// On by default: with it off, the blocks of the variables and equations are worked out anew on
+// every evaluation, as when the equations changed since the last. For the benchmark.
+void setEquationPlansKept(bool kept);
 // Solves the variables and equations; answers false when they cannot all be satisfied.
 bool solveVariables(DCM_dimension_system* ds);
 } // namespace dcm2d

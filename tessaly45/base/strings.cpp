@@ -513,6 +513,10 @@ const TevResourceModule* tevbResourceModule() {
     return &module;
 }
 
+std::string tevbText(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
 std::string tevbNonFiniteNumberMessage() {
     return tevLoadString(tevbResourceModule(), kTevbNonFiniteNumberMessage);
 }

@@ -25,15 +25,29 @@ bool inModelSpace(const ZkDbObject* obj) {
     return db && obj->ownerId() == db->modelSpaceId();
 }
 
-// Each device of handles (rising, each once) that is live and in model space, open for read,
-// given to visit.
+// The circuits a device's connections name, in connection order (a connection whose value does
+// not read names none).
+std::vector<ZkDbObjectId> namedCircuits(TevbDbDevice* device) {
+    std::vector<ZkDbObjectId> circuits;
+    TevbDynamicProperties properties(device);
+    const int32_t count = device->getConnectionComponentCount();
+    for (int32_t n = 1; n <= count; ++n) {
+        ZkDbObjectId named;
+        if (properties.getObjectIdValue(kTevbCircuitProperty, n, named) == Zkad::eOk)
+            circuits.push_back(named);
+    }
+    return circuits;
+}
+
+// Each device of handles (rising, each once) that is live and in model space given to visit
+// with the circuits its connections name (namedCircuits).
 template <class Visit>
 void visitDevices(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, Visit visit) {
     for (const ZkDbObjectId& id : ids) {
         if (id.isErased()) continue;
         TevbDbDevice* device = nullptr;
         if (TevbDbDevice::openAndCast(device, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        if (inModelSpace(device) && device->database() == db) visit(id, device);
+        if (inModelSpace(device) && device->database() == db) visit(id, namedCircuits(device));
         device->close();
     }
 }
@@ -155,18 +169,11 @@ Zkad::ErrorStatus tevbCollectCircuitDevices(const ZkDbObjectId& circuitId, ZkDbD
     std::vector<ZkDbObjectId> candidates;
     addCircuitCandidates(circuitId, db, candidates);
     sortOnce(candidates);
-    visitDevices(db, candidates, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
-        TevbDynamicProperties properties(device);
-        const int32_t count = device->getConnectionComponentCount();
-        for (int32_t n = 1; n <= count; ++n) {
-            ZkDbObjectId named;
-            if (properties.getObjectIdValue(kTevbCircuitProperty, n, named) == Zkad::eOk &&
-                named == circuitId) {
-                devices.push_back(id);
-                return;
-            }
-        }
-    });
+    visitDevices(db, candidates,
+                 [&](const ZkDbObjectId& id, const std::vector<ZkDbObjectId>& circuits) {
+                     if (std::find(circuits.begin(), circuits.end(), circuitId) != circuits.end())
+                         devices.push_back(id);
+                 });
     return Zkad::eOk;
 }
 
@@ -187,19 +194,15 @@ Zkad::ErrorStatus tevbCollectDevicesByCircuit(
     for (const auto& entry : devices)
         addCircuitCandidates(entry.first, db, candidates);
     sortOnce(candidates);
-    visitDevices(db, candidates, [&](const ZkDbObjectId& id, TevbDbDevice* device) {
-        TevbDynamicProperties properties(device);
-        const int32_t count = device->getConnectionComponentCount();
-        for (int32_t n = 1; n <= count; ++n) {
-            ZkDbObjectId named;
-            if (properties.getObjectIdValue(kTevbCircuitProperty, n, named) != Zkad::eOk)
-                continue;
-            auto it = devices.find(named);
-            if (it == devices.end()) continue;
-            if (std::find(it->second.begin(), it->second.end(), id) == it->second.end())
-                it->second.push_back(id);
-        }
-    });
+    visitDevices(
+        db, candidates, [&](const ZkDbObjectId& id, const std::vector<ZkDbObjectId>& circuits) {
+            for (const ZkDbObjectId& named : circuits) {
+                auto it = devices.find(named);
+                if (it == devices.end()) continue;
+                if (std::find(it->second.begin(), it->second.end(), id) == it->second.end())
+                    it->second.push_back(id);
+            }
+        });
     return Zkad::eOk;
 }
 

@@ -6,7 +6,10 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
@@ -26,7 +29,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -53,10 +55,6 @@ constexpr int32_t kPropDemandStyle = 683;
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
     TevbDbSystemDef* def = nullptr;
@@ -65,16 +63,6 @@ int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
     const int32_t t = def->getSystemType();
     def->close();
     return t;
-}
-
-// An open of an object upgraded to write for one change and put back afterwards.
-bool upgraded(ZkDbObject* obj, bool& wasUpgraded) {
-    wasUpgraded = false;
-    if (obj->isWriteEnabled()) return true;
-    const Zkad::ErrorStatus es = obj->upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return false;
-    wasUpgraded = es == Zkad::eOk;
-    return true;
 }
 
 } // namespace
@@ -203,31 +191,33 @@ Zkad::ErrorStatus TevbImpWire::setGroupText(int group, const std::string& value)
     return Zkad::eOk;
 }
 
-double TevbImpWire::distanceToParameter(double x) const {
-    double p = 0.0;
+// The parameter span of each segment's bound curve in turn, handed to step while x (what step
+// answers it has left) stays positive; 0 for a segment without a curve.
+template <class Step> void TevbImpWire::walkSpans(double x, Step step) const {
     const int32_t n = getSegmentCount();
     for (int32_t i = 0; i < n && x > 0.0; ++i) {
         std::unique_ptr<ZkGeCurve3d> curve = getBoundCurve(i);
         ZkGeInterval interval;
         if (curve) curve->getInterval(interval);
-        const double u = curve ? interval.upperBound() : 0.0;
-        p += x > u ? 1.0 : (u > 0.0 ? x / u : 0.0);
-        x -= u;
+        x = step(x, curve ? interval.upperBound() : 0.0);
     }
+}
+
+double TevbImpWire::distanceToParameter(double x) const {
+    double p = 0.0;
+    walkSpans(x, [&p](double left, double u) {
+        p += left > u ? 1.0 : (u > 0.0 ? left / u : 0.0);
+        return left - u;
+    });
     return p;
 }
 
 double TevbImpWire::parameterToDistance(double x) const {
     double d = 0.0;
-    const int32_t n = getSegmentCount();
-    for (int32_t i = 0; i < n && x > 0.0; ++i) {
-        std::unique_ptr<ZkGeCurve3d> curve = getBoundCurve(i);
-        ZkGeInterval interval;
-        if (curve) curve->getInterval(interval);
-        const double u = curve ? interval.upperBound() : 0.0;
-        d += x > 1.0 ? u : x * u;
-        x -= 1.0;
-    }
+    walkSpans(x, [&d](double left, double u) {
+        d += left > 1.0 ? u : left * u;
+        return left - 1.0;
+    });
     return d;
 }
 
@@ -375,23 +365,17 @@ Zkad::ErrorStatus TevbImpWire::audit(TevAuditInfo* info) {
     if (!info || !owner) return Zkad::eOk;
     ticks_.audit(info);
     ZkDbDatabase* db = owner->database();
-    auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
-                     auto set) {
-        const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-        if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-        if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
-            info->errorsFixed(1);
-    };
-    ZkDbObjectId elec;
-    TevbDictElecSystemDef::getDefaultId(elec, owner);
-    check(getStyleId(), TevbDbWireStyle::desc(), TevbDictWireStyle::getDefaultId(db),
-          [&](const ZkDbObjectId& id) { return setStyleId(id); });
-    check(getSystemId(), TevbDbElecSystemDef::desc(), elec,
-          [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbWireStyle::desc(),
+        [db] { return TevbDictWireStyle::getDefaultId(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbElecSystemDef::desc(),
+        [db] { return tevbDictionaryDefault<TevbDictElecSystemDef>(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     if (ZkDbEntity::cast(owner) && !legacyPanelId_.isNull() &&
         tevCheckObjectReference(owner, legacyPanelId_, TevbDbPanel::desc(), true) != Zkad::eOk) {
-        tevAuditReport(info, owner, text(226), legacyPanelId_.asString());
+        tevAuditReport(info, owner, tevbText(226), legacyPanelId_.asString());
         if (info->fixErrors() && assertWriteEnabled()) {
             legacyPanelId_ = ZkDbObjectId();
             recordGraphicsModified();
@@ -434,40 +418,32 @@ Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
 void TevbImpWire::list(TevListWriter& out) const {
     TevbImpMultiSegment::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(616), system.asString());
+    if (!system.isNull()) out.item(tevbText(616), system.asString());
     TevbDbWireStyle* style = nullptr;
     if (getStyleId().isNull() ||
         TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk)
         return;
     std::string name = style->displayName();
     if (name.empty()) style->getName(name);
-    out.item(text(615), name);
+    out.item(tevbText(615), name);
     const int labels[4][4] = {{564, 563, 565, 580}, {576, 575, 577, 583}, {569, 568, 570, 581},
                               {572, 571, 573, 574}};
     for (int g = 1; g <= 4; ++g) {
-        out.item(text(labels[g - 1][0]), style->getGroupTextA(g));
-        out.item(text(labels[g - 1][1]), style->getGroupTextB(g));
-        out.item(text(labels[g - 1][2]), groupTexts_[g - 1]);
-        out.item(text(labels[g - 1][3]), std::to_string(style->getGroupTickCount(g)));
+        out.item(tevbText(labels[g - 1][0]), style->getGroupTextA(g));
+        out.item(tevbText(labels[g - 1][1]), style->getGroupTextB(g));
+        out.item(tevbText(labels[g - 1][2]), groupTexts_[g - 1]);
+        out.item(tevbText(labels[g - 1][3]), std::to_string(style->getGroupTickCount(g)));
     }
-    out.item(text(567), std::to_string(style->getGroup3Value()));
+    out.item(tevbText(567), std::to_string(style->getGroup3Value()));
     style->close();
 }
 
 Zkad::ErrorStatus TevbImpWire::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMultiSegment::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner ? owner->database() : nullptr;
-    if (!db) return Zkad::eOk;
-    if (getStyleId().isNull()) {
-        const ZkDbObjectId style = TevbDictWireStyle::getDefaultId(db);
-        if (!style.isNull()) setStyleId(style);
-    }
-    if (getSystemId().isNull()) {
-        ZkDbObjectId elec;
-        TevbDictElecSystemDef::getDefaultId(elec, owner);
-        if (!elec.isNull()) setSystemId(elec);
-    }
+    tevbTakeDefaultStyleAndSystem(*this, owner ? owner->database() : nullptr,
+                                  &TevbDictWireStyle::getDefaultId,
+                                  &tevbDictionaryDefault<TevbDictElecSystemDef>);
     return Zkad::eOk;
 }
 
@@ -543,7 +519,7 @@ Zkad::ErrorStatus TevbImpWire::getAnnotationText(std::string& out) const {
                 continue;
             const ZkDbObjectId panelId = circuit->getPanelId();
             circuit->close();
-            std::string panelText = "<" + text(619) + ">";
+            std::string panelText = "<" + tevbText(619) + ">";
             TevbDbPanel* panel = nullptr;
             if (!panelId.isNull() &&
                 TevbDbPanel::openAndCast(panel, panelId, ZkDb::kForRead) == Zkad::eOk) {
@@ -591,7 +567,7 @@ Zkad::ErrorStatus TevbDbWire::refreshGraphics() {
     if (isErased()) return Zkad::eWasErased;
     propagate_ = false;
     bool wasUpgraded = false;
-    if (!upgraded(this, wasUpgraded)) return Zkad::eWasNotOpen;
+    if (!tevbUpgradeForChange(this, wasUpgraded)) return Zkad::eWasNotOpen;
     if (TevbImpWire* imp = getImpForWrite()) imp->recordGraphicsModified();
     if (wasUpgraded) return downgradeOpen();
     return Zkad::eWasOpenedForWrite;
@@ -693,7 +669,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         }
         circuitId = id;
         bool wasUpgraded = false;
-        if (upgraded(c, wasUpgraded)) {
+        if (tevbUpgradeForChange(c, wasUpgraded)) {
             if (c->getSystemDefinitionId().isNull() && !wireSystem.isNull())
                 c->setSystemDefinitionId(wireSystem);
             if (c->getFirstText().empty() && !circuitText.empty()) c->setFirstText(circuitText);

@@ -134,6 +134,8 @@ public:
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
 
 private:
+    template <class Step> void walkSpans(double x, Step step) const;
+
     TevNamedCollection ticks_;
     double wiringElevation_ = 0.0;
     ZkDbObjectId legacyPanelId_;

@@ -4,11 +4,11 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/samplechain.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/symbolblocks.h"
-#include "tessaly45/member/layerkey.h"
 #include "tevbase/collection.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
@@ -17,11 +17,9 @@
 #include "tevbase/geo.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/line3d.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,10 +39,6 @@ constexpr uint16_t kTicksOnWires = 1u << 0;
 constexpr uint16_t kTicksOnHomeRuns = 1u << 1;
 constexpr uint16_t kOneArrowPerCircuit = 1u << 2;
 constexpr uint16_t kGroup2SharesTexts = 1u << 3;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 bool validGroup(int group, int groups) {
     return group >= 1 && group <= groups;
@@ -454,19 +448,19 @@ void TevbImpWireStyle::list(TevListWriter& out) const {
                               {572, 571, 582, 0}};
     const double values[4] = {group1Value_, group2ValueA_, group3Value_, 0.0};
     for (int g = 0; g < 4; ++g) {
-        out.item(text(labels[g][0]), textA_[g]);
-        out.item(text(labels[g][1]), textB_[g]);
-        out.item(text(labels[g][2]), std::to_string(tickCount_[g]));
-        if (labels[g][3]) out.item(text(labels[g][3]), std::to_string(values[g]));
-        if (g == 1) out.item(text(578), std::to_string(group2ValueB_));
+        out.item(tevbText(labels[g][0]), textA_[g]);
+        out.item(tevbText(labels[g][1]), textB_[g]);
+        out.item(tevbText(labels[g][2]), std::to_string(tickCount_[g]));
+        if (labels[g][3]) out.item(tevbText(labels[g][3]), std::to_string(values[g]));
+        if (g == 1) out.item(tevbText(578), std::to_string(group2ValueB_));
     }
     if (crossingMode_ != 0) {
-        out.item(text(210), text(crossingMode_ == 1 ? 208 : 209));
-        out.item(text(211), std::to_string(crossingSize_));
+        out.item(tevbText(210), tevbText(crossingMode_ == 1 ? 208 : 209));
+        out.item(tevbText(211), std::to_string(crossingSize_));
     }
     if (!junctionBlock_.isNull()) {
-        out.item(text(206), junctionBlock_.asString());
-        out.item(text(207), fixed2(junctionScale_));
+        out.item(tevbText(206), junctionBlock_.asString());
+        out.item(tevbText(207), fixed2(junctionScale_));
     }
 }
 
@@ -529,20 +523,12 @@ Zkad::ErrorStatus TevbDbWireStyle::convertLegacyData(ZkDbDatabase* db) {
 }
 
 TevbDbWire* TevbDbWireStyle::createSampleEntity() const {
-    auto* wire = new TevbDbWire;
-    ZkDbDatabase* db = database();
-    wire->setDatabaseDefaults(db);
-    wire->setStyleId(objectId());
-    // No key named: the wire's type word.
-    tevbApplyLayerKey(wire, nullptr);
-    const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
-    for (int i = 0; i < 2; ++i) {
-        auto sweep = std::make_unique<TevbGeCurveSweep>();
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
-        wire->appendSegment(std::move(sweep));
-    }
-    return wire;
+    return tevbSampleChainMember<TevbDbWire>(
+        *this, [](TevbDbWire& wire, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->setPathFromCurve(path, up);
+            wire.appendSegment(std::move(sweep));
+        });
 }
 
 TevbDictWireStyle::TevbDictWireStyle(ZkDbDatabase* db)

@@ -12,7 +12,6 @@
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/trace.h"
 
@@ -68,10 +67,6 @@ const ShapeRows kOval = {2,
                           {tevbEnsureOvalRise1LineBlock, 0, 500, kOneLine},
                           {tevbEnsureOvalDrop1LineTeeBlock, 5, 498, kOneLine}}};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // Appends the first count views of a shape through add (a failing block or record leaves its
 // view out).
 template <class Add>
@@ -81,8 +76,8 @@ void appendViews(const ShapeRows& shape, int count, ZkDbDatabase* db, Add&& add)
         ZkDbObjectId block;
         if (row.ensure(block, db) != Zkad::eOk) continue;
         TevbMvPartViewDef* view = nullptr;
-        if (tevbCreateBlockViewDef(view, block, row.viewIndex, text(row.nameString),
-                                   text(row.repString), shape.kind, db) != Zkad::eOk ||
+        if (tevbCreateBlockViewDef(view, block, row.viewIndex, tevbText(row.nameString),
+                                   tevbText(row.repString), shape.kind, db) != Zkad::eOk ||
             !view)
             continue;
         if (add(view) != Zkad::eOk) delete view;

@@ -11,14 +11,13 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/layerkey.h"
-#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
 #include "tevmodeler/body.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -45,7 +44,6 @@ TEVB_DEFINE_DICT(TevbDictDeviceCategoryDef, "TEVB_DEVICECATEGORYDEFS", TevbDbDev
 namespace {
 
 constexpr double kSmall = 1e-8;
-constexpr double kDefaultAnnotationScale = 12.0;
 // The electric domain of the connector styles.
 constexpr int32_t kElectricDomain = 3;
 // The system type of the connections that carry voltage and load.
@@ -75,10 +73,6 @@ constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
 TevClassId gDeviceStyleClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
@@ -117,11 +111,7 @@ Zkad::ErrorStatus TevbImpElecPartBase::setElevation(double elevation) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpElecPartBase::getExtents(ZkGeBoundBlock3d& block) const {
-    if (!localStale_) {
-        block = localExtents_;
-        return Zkad::eOk;
-    }
+Zkad::ErrorStatus TevbImpElecPartBase::endPointBox(ZkGeBoundBlock3d& block) const {
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
     const ZkGeMatrix3d toPart = placement().inverse();
@@ -151,25 +141,6 @@ Zkad::ErrorStatus TevbImpElecPartBase::getExtents(ZkGeBoundBlock3d& block) const
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpElecPartBase::getWorldExtents(ZkGeBoundBlock3d& block) const {
-    const Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    block.transformBy(placement());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpElecPartBase::updateExtents() {
-    if (!isExtentsStale() && !localStale_) return Zkad::eOk;
-    TevbImpMvPartBase::updateExtents();
-    localStale_ = true;
-    ZkGeBoundBlock3d block;
-    const Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    localExtents_ = block;
-    localStale_ = false;
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpElecPartBase::getElevatedExtents(ZkGeBoundBlock3d& block) const {
     if (!ownerObject()) return Zkad::eInvalidInput;
     const Zkad::ErrorStatus es = getWorldExtents(block);
@@ -186,27 +157,6 @@ Zkad::ErrorStatus TevbImpElecPartBase::buildViewBlockBody(Facetmodeler::Body& bo
     body.transform(
         Facetmodeler::Transf3d(ZkGeMatrix3d::translation(normal().normal() * elevation_)));
     return Zkad::eOk;
-}
-
-ZkDbEntity* TevbImpElecPartBase::getConnectorPolyline() const {
-    const ZkGeMatrix3d m = placement();
-    return new ZkDbLine(location(), location() + m.getCsXAxis());
-}
-
-Zkad::ErrorStatus TevbImpElecPartBase::getEndPoints(std::vector<ZkGePoint3d>& points) const {
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
-    bool scales = false;
-    for (int32_t i = 0; i < cdef.getViewDefCount() && !scales; ++i) {
-        const TevbMvPartViewDef* view = cdef.getViewDef(i);
-        scales = view && view->hasViewDirection(0) &&
-                 (view->usesAnnotationScale() || view->usesOwnScale());
-    }
-    def->close();
-    // Blocks of the top view that scale carry their connectors with them.
-    if (scales) return getConnectorPointsForView(points, 0);
-    return TevbImpMvPartBase::getEndPoints(points);
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
@@ -238,22 +188,13 @@ Zkad::ErrorStatus TevbImpElecPartBase::setStyleId(const ZkDbObjectId& id) {
             def->close();
         }
     }
-    localStale_ = true;
+    markEndPointBoxStale();
     return es;
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                 int32_t domain) {
-    ZkDbObjectId style = styleId;
-    if (style.isNull()) {
-        style = getConnectorStyleOfDomain(domain == 0 ? kElectricDomain : domain);
-        if (style.isNull()) {
-            ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-            tevbDefaultElectricConnectorStyle(style, db);
-        }
-    }
-    return TevbImpMvPartBase::syncConnectionComponents(style,
-                                                       domain == 0 ? kElectricDomain : domain);
+    return syncInOwnDomain(styleId, domain, kElectricDomain, &tevbDefaultElectricConnectorStyle);
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
@@ -263,7 +204,7 @@ Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
     if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
     const auto* src = static_cast<const TevbImpElecPartBase*>(other);
     elevation_ = src->elevation_;
-    localStale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
@@ -302,10 +243,7 @@ Zkad::ErrorStatus TevbImpDevice::getAnnotationText(std::string& out) const {
 
 Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                         const TevbViewBlockMap& selection) const {
-    ZkDbDatabase* working = zkdbWorkingDatabase();
-    double s = working ? tevbAnnotationScaleOf(working) : 0.0;
-    if (!(s > 0.0)) s = kDefaultAnnotationScale;
-    return placeConnectorPoints(points, selection, s, true);
+    return placeConnectorPoints(points, selection, tevbPartAnnotationScale(nullptr), true);
 }
 
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
@@ -337,7 +275,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpDevice::walkDwg(Self& s
 }
 
 Zkad::ErrorStatus TevbImpDevice::dwgInFields(ZkDbDwgFiler* filer) {
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
 }
 
@@ -369,7 +307,7 @@ Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
                                              [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
                                                  switch (g.groupCode) {
@@ -429,18 +367,18 @@ Zkad::ErrorStatus TevbImpDevice::validate(bool deep) const {
 void TevbImpDevice::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
+    if (!system.isNull()) out.item(tevbText(kLabelSystem), system.asString());
     std::ostringstream e;
     e << elevation_;
-    out.item(text(kLabelElevation), e.str());
-    out.item(text(kLabelText), text_);
+    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelText), text_);
     // Each connection, by its key: its system definition and circuit; a power connection also
     // its circuit number, voltage, load and demand-factor style, where -2 (a null style) means
     // taken from the circuit.
     ZkDbObject* owner = ownerObject();
     if (!owner) return;
     TevbDynamicProperties properties(owner);
-    const std::string fromCircuit = text(kLabelFromCircuit);
+    const std::string fromCircuit = tevbText(kLabelFromCircuit);
     auto fixed2 = [](double v) {
         std::ostringstream t;
         t << std::fixed << std::setprecision(2) << v;
@@ -452,45 +390,37 @@ void TevbImpDevice::list(TevListWriter& out) const {
         if (!component) continue;
         const int32_t key = component->getKey();
         const ZkDbObjectId componentSystem = component->getSystemId();
-        if (!componentSystem.isNull()) out.item(text(kLabelSystem), componentSystem.asString());
+        if (!componentSystem.isNull()) out.item(tevbText(kLabelSystem), componentSystem.asString());
         ZkDbObjectId circuit;
         if (properties.getObjectIdValue(kPropertyCircuit, key, circuit) == Zkad::eOk &&
             !circuit.isNull())
-            out.item(text(kLabelCircuit), circuit.asString());
+            out.item(tevbText(kLabelCircuit), circuit.asString());
         if (component->getSystemType() != kPowerSystemType) continue;
         int32_t number = -1;
         if (properties.getInt32Value(kPropertyCircuitNumber, key, number) == Zkad::eOk &&
             number != -1)
-            out.item(text(kLabelCircuitNumber),
+            out.item(tevbText(kLabelCircuitNumber),
                      number == kFromCircuit ? fromCircuit : std::to_string(number));
         double voltage = -1.0;
         if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
             !tevbIsZero(voltage + 1.0))
-            out.item(text(kLabelVoltage),
+            out.item(tevbText(kLabelVoltage),
                      tevbIsZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
         double load = 0.0;
         if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
-            out.item(text(kLabelLoad), fixed2(load));
+            out.item(tevbText(kLabelLoad), fixed2(load));
         ZkDbObjectId demand;
         if (properties.getObjectIdValue(kPropertyDemandFactor, key, demand) == Zkad::eOk)
-            out.item(text(kLabelDemandFactor), demand.isNull() ? fromCircuit : demand.asString());
+            out.item(tevbText(kLabelDemandFactor),
+                     demand.isNull() ? fromCircuit : demand.asString());
     }
 }
 
 Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (getStyleId().isNull()) {
-        TevbDictDeviceStyle dict(db);
-        const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-        if (!id.isNull()) setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        TevbDictElecSystemDef dict(db);
-        const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-        if (!id.isNull()) setSystemId(id);
-    }
+    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictDeviceStyle>,
+                              &tevbDictionaryDefault<TevbDictElecSystemDef>);
     return Zkad::eOk;
 }
 
@@ -499,7 +429,7 @@ Zkad::ErrorStatus TevbImpDevice::convertUnits(const TevScaleData& data) {
     if (es != Zkad::eOk) return es;
     // Stored lengths follow the unit: the elevation scales, the part's own scale stays.
     elevation_ *= data.scale.sx;
-    localStale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 

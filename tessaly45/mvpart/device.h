@@ -1,34 +1,30 @@
 #pragma once
 
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
 
 #include <cstdint>
 #include <string>
 
 // What devices and panels share beyond the part base: an elevation that lifts their blocks,
-// body and extents along the part's normal, extents of their own (the box of their connector
-// points widened by the base's), connector points scaled like the top view's blocks when those
-// scale, a line for grips, the annotation blocks of a new style, and electric connectors. Not a
-// runtime class of its own: devices and panels register directly under the part base.
-class TevbImpElecPartBase : public TevbImpMvPartBase {
+// body and extents along the part's normal, extents of their own (the box of their end points
+// widened by the base's), end points scaled like the top view's blocks when those scale, a line
+// for grips (TevbImpEndPointPart), the annotation blocks of a new style, and electric
+// connectors. Not a runtime class of its own: devices and panels register directly under the
+// part base.
+class TevbImpElecPartBase : public TevbImpEndPointPart {
 public:
     double getElevation() const { return elevation_; }
     // Marks modified only when the value differs.
     Zkad::ErrorStatus setElevation(double elevation);
 
-    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
-    Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
-    Zkad::ErrorStatus updateExtents() override;
     // The world extents lifted by the elevation along the normal.
     Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
     Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const override {
         return getElevatedExtents(block);
     }
     Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const override;
-    // A line from the location one unit along the part's X axis.
-    ZkDbEntity* getConnectorPolyline() const override;
-    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
     // Point n (1-based) of getEndPoints; 3 outside 1 ... count.
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
     // A changed style replaces the annotation blocks with those the new style defines.
@@ -40,6 +36,9 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
 
 protected:
+    // The box of the end points in part coordinates (never flat; a part without end points
+    // takes the unit box at its origin), widened by the part base's extents.
+    Zkad::ErrorStatus endPointBox(ZkGeBoundBlock3d& block) const override;
     // The part base's audit, then the style (of styleClass; when fixing, replaced by
     // defaultStyle's answer) and the electrical system definition (the same with its
     // dictionary's default), the latter only for a part with connectors when
@@ -50,8 +49,6 @@ protected:
                                           bool systemNeedsConnectors);
 
     double elevation_ = 0.0;
-    ZkGeBoundBlock3d localExtents_;
-    bool localStale_ = true;
 };
 
 // A device: electrical equipment wired into circuits. Adds an elevation, a text and the

@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/definitions/partdef.h"
+#include "zk/db/line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,4 +86,39 @@ Zkad::ErrorStatus tevbPlacedPartExtents(const TevbImpMvPartBase& part, ZkGeBound
     block = local;
     block.transformBy(part.placement());
     return Zkad::eOk;
+}
+
+ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part) {
+    const ZkGePoint3d at = part.location();
+    return new ZkDbLine(at, at + part.placement().getCsXAxis());
+}
+
+Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
+    if (boxStale_) return endPointBox(block);
+    block = box_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpEndPointPart::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    return tevbPlacedPartExtents(*this, block);
+}
+
+Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
+    if (!isExtentsStale() && !boxStale_) return Zkad::eOk;
+    TevbImpMvPartBase::updateExtents();
+    boxStale_ = true;
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = endPointBox(block);
+    if (es != Zkad::eOk) return es;
+    box_ = block;
+    boxStale_ = false;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpEndPointPart::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    return tevbTopViewEndPoints(*this, points);
+}
+
+ZkDbEntity* TevbImpEndPointPart::getConnectorPolyline() const {
+    return tevbPartAxisLine(*this);
 }

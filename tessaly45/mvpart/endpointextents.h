@@ -4,9 +4,9 @@
 
 #include <vector>
 
-// Extents and end points that schematic parts (symbols, schematic pipe fittings) share: their
-// end points are those of the top view when that view scales, and their box holds the end
-// points as well as the part's blocks.
+// Extents and end points that schematic and electrical parts (symbols, schematic pipe fittings,
+// devices, panels) share: their end points are those of the top view when that view scales, and
+// their box holds the end points as well as the part's blocks.
 
 // The connector points of the top view when a view definition of the style draws in the top
 // view with the annotation scale or its own scale; otherwise the part base's end points. 3
@@ -23,3 +23,36 @@ ZkGeBoundBlock3d tevbEndPointExtents(const TevbImpMvPartBase& part,
 
 // The part's extents (its own getExtents) placed in the world; their failure is answered.
 Zkad::ErrorStatus tevbPlacedPartExtents(const TevbImpMvPartBase& part, ZkGeBoundBlock3d& block);
+
+// A new line from the part's location one unit along its X axis, the polyline their grips and
+// stretches follow (the caller deletes it).
+ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part);
+
+// The implementation of a part whose box holds its end points (schematic symbols, devices,
+// panels): the top view's end points, the axis line for grips, and the box in part coordinates
+// that endPointBox computes, kept by updateExtents until the part base's extents go stale or the
+// part marks the box stale. Not a runtime class of its own: its parts register directly under the
+// part base.
+class TevbImpEndPointPart : public TevbImpMvPartBase {
+public:
+    // Served from the kept box until it goes stale; otherwise computed (endPointBox).
+    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
+    // The extents placed (tevbPlacedPartExtents).
+    Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
+    // The part base's update, then the box computed again and kept; nothing while neither is
+    // stale.
+    Zkad::ErrorStatus updateExtents() override;
+    // tevbTopViewEndPoints.
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    // tevbPartAxisLine (the caller deletes it).
+    ZkDbEntity* getConnectorPolyline() const override;
+
+protected:
+    // The part's box in its own coordinates.
+    virtual Zkad::ErrorStatus endPointBox(ZkGeBoundBlock3d& block) const = 0;
+    void markEndPointBoxStale() { boxStale_ = true; }
+
+private:
+    ZkGeBoundBlock3d box_;
+    bool boxStale_ = true;
+};

@@ -253,12 +253,8 @@ Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
 Zkad::ErrorStatus TevbImpMvPart::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    if (!getStyleId().isNull()) return Zkad::eOk;
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    TevbDictMvPartStyle dict(db);
     // A drawing without the dictionary leaves the part without a style.
-    const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-    if (!id.isNull()) setStyleId(id);
+    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictMvPartStyle>);
     return Zkad::eOk;
 }
 

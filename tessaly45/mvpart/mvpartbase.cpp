@@ -4,6 +4,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/mvpart/symboltrim.h"
@@ -28,7 +29,6 @@
 #include "tevdisplay/blockfacets.h"
 #include "tevdisplay/display.h"
 #include "tevmodeler/body.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -60,21 +60,9 @@ constexpr int32_t kAnyView = 6;
 
 TevClassId gPartClassId{};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
-}
-
-// The annotation scale of a drawing; 12 when there is none to ask.
-double annotationScale(const ZkDbDatabase* db) {
-    if (!db) db = zkdbWorkingDatabase();
-    if (!db) return kDefaultAnnotationScale;
-    const double s = tevbAnnotationScaleOf(db);
-    return s > 0.0 ? s : kDefaultAnnotationScale;
 }
 
 // A block from a corner with edges along the axes; an edge of no length becomes 1.
@@ -527,7 +515,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPoints(std::vector<ZkGePoint3d>
 Zkad::ErrorStatus
 TevbImpMvPartBase::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                           const TevbViewBlockMap& selection) const {
-    return placeConnectorPoints(points, selection, annotationScale(database()), false);
+    return placeConnectorPoints(points, selection, tevbPartAnnotationScale(database()), false);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3d>& points,
@@ -566,6 +554,30 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
     });
 }
 
+Zkad::ErrorStatus
+TevbImpMvPartBase::syncInOwnDomain(const ZkDbObjectId& styleId, int32_t domain, int32_t ownDomain,
+                                   ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*)) {
+    if (domain == 0) domain = ownDomain;
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) style = getConnectorStyleOfDomain(domain);
+    if (style.isNull()) defaultStyle(style, database() ? database() : zkdbWorkingDatabase());
+    return TevbImpMvPartBase::syncConnectionComponents(style, domain);
+}
+
+void TevbImpMvPartBase::takeDefaultStyleAndSystem(ZkDbObject* owner,
+                                                  ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
+                                                  ZkDbObjectId (*defaultSystem)(ZkDbDatabase*)) {
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    tevbTakeDefaultStyleAndSystem(*this, db, defaultStyle, defaultSystem);
+}
+
+double tevbPartAnnotationScale(const ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db) return kDefaultAnnotationScale;
+    const double s = tevbAnnotationScaleOf(db);
+    return s > 0.0 ? s : kDefaultAnnotationScale;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
@@ -588,7 +600,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         def->close();
         return es;
     }
-    const double s = annotationScale(zkdbWorkingDatabase());
+    const double s = tevbPartAnnotationScale(nullptr);
     bool any = false;
     ZkGePoint3d min, max;
     for (const auto& entry : selection) {
@@ -975,7 +987,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::audit(TevAuditInfo* info) {
         def->close();
     }
     if (connectors >= 0 && connectors != getConnectionComponentCount()) {
-        tevAuditReport(info, owner, text(kTextConnectorCountDiffers), std::string());
+        tevAuditReport(info, owner, tevbText(kTextConnectorCountDiffers), std::string());
         if (info->fixErrors() && assertWriteEnabled()) {
             syncConnectionComponents(ZkDbObjectId(), 0);
             info->errorsFixed(1);
@@ -1009,7 +1021,7 @@ void TevbImpMvPartBase::list(TevListWriter& out) const {
     for (const ZkGePoint3d& p : points) {
         std::ostringstream s;
         s << p.x << ", " << p.y << ", " << p.z;
-        out.item(text(kLabelConnector), s.str());
+        out.item(tevbText(kLabelConnector), s.str());
     }
 }
 

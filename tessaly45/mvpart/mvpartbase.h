@@ -235,6 +235,18 @@ protected:
     Zkad::ErrorStatus placeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                            const TevbViewBlockMap& selection, double s,
                                            bool withPartScale) const;
+    // The family's part of syncConnectionComponents for parts whose connectors are of one
+    // domain: domain 0 stands for ownDomain; without a style id, the connector style of the
+    // part's first component of the domain, else the drawing's default one (defaultStyle, for
+    // the part's drawing or the working one). Then the base's.
+    Zkad::ErrorStatus syncInOwnDomain(const ZkDbObjectId& styleId, int32_t domain,
+                                      int32_t ownDomain,
+                                      ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*));
+    // The family's part of setObjectDefaults: a part without a style takes defaultStyle's
+    // answer for owner's drawing (the working drawing when owner is in none), one without a
+    // system definition defaultSystem's (when given); a null answer sets nothing.
+    void takeDefaultStyleAndSystem(ZkDbObject* owner, ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
+                                   ZkDbObjectId (*defaultSystem)(ZkDbDatabase*) = nullptr);
     // Records a change that moves, turns, scales or restyles the part.
     void noteGraphicsChanged();
     void markExtentsStale() { extentsStale_ = true; }
@@ -311,3 +323,7 @@ public:
 // at start-up, taken away at unload.
 void tevbRegisterPartKinds();
 void tevbUnregisterPartKinds();
+
+// The annotation scale a part's view blocks follow in db (the working drawing for null): the
+// drawing's, or 12 when there is no drawing to ask or its scale is not positive.
+double tevbPartAnnotationScale(const ZkDbDatabase* db);

@@ -39,7 +39,6 @@ namespace {
 
 // The resource string of the 2-line display representation's name.
 constexpr int kTwoLineName = 621;
-constexpr double kDefaultAnnotationScale = 12.0;
 constexpr double kSmall = 1e-8;
 
 bool isPlan(const ZkGeVector3d& v) {
@@ -52,12 +51,6 @@ bool isIdentity(const ZkGeMatrix3d& m) {
 
 const TevbServiceState* services() {
     return tevbServiceState();
-}
-
-double workingAnnotationScale() {
-    ZkDbDatabase* working = zkdbWorkingDatabase();
-    const double s = working ? tevbAnnotationScaleOf(working) : 0.0;
-    return s > 0.0 ? s : kDefaultAnnotationScale;
 }
 
 ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int column) {
@@ -176,7 +169,7 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
 
     ZkGeMatrix3d m = placement();
     if (pathCount_ != 0) m = xform * m;
-    const double s = workingAnnotationScale();
+    const double s = tevbPartAnnotationScale(nullptr);
     auto dropCell = [&]() -> TevbHaloedLines* {
         if (plan) own.invalidate();
         return nullptr;
@@ -438,7 +431,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
 Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
                                                         const ZkGeVector3d& v) {
     const ZkGeMatrix3d m = placement();
-    const double s = workingAnnotationScale();
+    const double s = tevbPartAnnotationScale(nullptr);
     if (getStyleId().isNull()) return Zkad::eOk;
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return Zkad::eInvalidInput;

@@ -9,7 +9,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -42,19 +41,11 @@ constexpr int kLabelSecondName = 551;
 TevClassId gPanelClassId{};
 TevClassId gPanelStyleClassId{};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
     if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     return Zkad::eOk;
-}
-
-ZkDbObjectId defaultOf(TevDict& dict) {
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
 }
 
 } // namespace
@@ -116,7 +107,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpPanel::walkDwg(Self& se
 }
 
 Zkad::ErrorStatus TevbImpPanel::dwgInFields(ZkDbDwgFiler* filer) {
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
 }
 
@@ -142,7 +133,7 @@ Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    localStale_ = true;
+    markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             switch (g.groupCode) {
@@ -174,22 +165,20 @@ void TevbImpPanel::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     std::ostringstream e;
     e << elevation_;
-    out.item(text(kLabelElevation), e.str());
-    out.item(text(kLabelName), name_);
+    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelName), name_);
     char value[64];
     std::snprintf(value, sizeof value, "%.2f", secondValue_);
-    out.item(text(kLabelSecondValue), value);
-    out.item(text(kLabelSecondName), secondName_);
-    out.item(text(kLabelCode), std::to_string(code_));
-    out.item(text(kLabelPhases), threePhase_ == 1 ? "3" : "1");
+    out.item(tevbText(kLabelSecondValue), value);
+    out.item(tevbText(kLabelSecondName), secondName_);
+    out.item(tevbText(kLabelCode), std::to_string(code_));
+    out.item(tevbText(kLabelPhases), threePhase_ == 1 ? "3" : "1");
 }
 
 Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
-    if (es != Zkad::eOk || !getStyleId().isNull()) return es;
-    TevbDictPanelStyle dict(owner && owner->database() ? owner->database() : zkdbWorkingDatabase());
-    const ZkDbObjectId id = defaultOf(dict);
-    if (!id.isNull()) setStyleId(id);
+    if (es != Zkad::eOk) return es;
+    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictPanelStyle>);
     return Zkad::eOk;
 }
 
@@ -197,7 +186,7 @@ Zkad::ErrorStatus TevbImpPanel::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
     if (es != Zkad::eOk) return es;
     elevation_ *= data.scale.sx;
-    localStale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 

@@ -16,7 +16,6 @@
 #include "tevbase/geo.h"
 #include "tevbase/notices.h"
 #include "tevmodeler/body.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/polyline.h"
@@ -51,10 +50,6 @@ constexpr int kLabelSpacing = 541;
 // The longest chain of label curves followed before the chain counts as a circle.
 constexpr int kMaxChain = 256;
 TevClassId gClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 bool isHostCurve(const ZkDbObjectId& id) {
     ZkDbObject* obj = nullptr;
@@ -550,13 +545,13 @@ Zkad::ErrorStatus TevbImpLabelCurve::audit(TevAuditInfo* info) {
     if (!info) return es;
     if (database()) {
         if (!curveId_.isNull() && !isHostCurve(curveId_)) {
-            info->printError(ownerId(), text(kMessageBadCurve), Zkad::eWrongObjectType, "");
+            info->printError(ownerId(), tevbText(kMessageBadCurve), Zkad::eWrongObjectType, "");
             info->errorsFound(1);
             if (info->fixErrors() && storePathCurveId(ZkDbObjectId()) == Zkad::eOk)
                 info->errorsFixed(1);
         }
         if (!styleId_.isNull() && !isStyleRecord(styleId_)) {
-            info->printError(ownerId(), text(kMessageBadStyle), Zkad::eWrongObjectType,
+            info->printError(ownerId(), tevbText(kMessageBadStyle), Zkad::eWrongObjectType,
                              TevDict::standardName());
             info->errorsFound(1);
             if (info->fixErrors() && assertWriteEnabled()) {
@@ -578,21 +573,21 @@ void TevbImpLabelCurve::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpLabelCurve::list(TevListWriter& out) const {
     TevImpLayoutTool::list(out);
-    out.item(text(kLabelCurve), std::to_string(curveId_.handle()));
-    out.item(text(kLabelNodes), std::to_string(nodes_.count()));
+    out.item(tevbText(kLabelCurve), std::to_string(curveId_.handle()));
+    out.item(tevbText(kLabelNodes), std::to_string(nodes_.count()));
     switch (layoutMode_) {
     case kManual:
-        out.item(text(kLabelLayout), text(kLayoutManual));
+        out.item(tevbText(kLabelLayout), tevbText(kLayoutManual));
         break;
     case kBySpacing:
-        out.item(text(kLabelLayout), text(kLayoutBySpacing));
-        out.item(text(kLabelSpacing), std::to_string(spacing_));
+        out.item(tevbText(kLabelLayout), tevbText(kLayoutBySpacing));
+        out.item(tevbText(kLabelSpacing), std::to_string(spacing_));
         break;
     case kByCount:
-        out.item(text(kLabelLayout), text(kLayoutByCount));
+        out.item(tevbText(kLabelLayout), tevbText(kLayoutByCount));
         break;
     default:
-        out.item(text(kLabelLayout), std::to_string(layoutMode_));
+        out.item(tevbText(kLabelLayout), std::to_string(layoutMode_));
         break;
     }
     if (styleId_.isNull()) return;

@@ -16,7 +16,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/lengthformat.h"
 #include "tevbase/textdefaults.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
@@ -60,10 +59,6 @@ constexpr int kLineStyleDescription = 194;
 constexpr int kLineSystem = 195;
 constexpr int kLabelTextStyle = 615;
 constexpr int kMessageBadBlock = 225;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 std::string idText(const ZkDbObjectId& id) {
     return std::to_string(id.handle());
@@ -317,13 +312,13 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
     if (!info || !database()) return es;
     if (!blockId_.isNull() && !isBlockOrPartDef(blockId_)) {
-        info->printError(ownerId(), text(kMessageBadBlock), Zkad::eWrongObjectType,
+        info->printError(ownerId(), tevbText(kMessageBadBlock), Zkad::eWrongObjectType,
                          TevDict::standardName());
         info->errorsFound(1);
         if (info->fixErrors() && setBlockId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
     }
     if (!textStyleId_.isNull() && !isTextStyle(textStyleId_)) {
-        info->printError(ownerId(), text(kMessageBadBlock), Zkad::eWrongObjectType,
+        info->printError(ownerId(), tevbText(kMessageBadBlock), Zkad::eWrongObjectType,
                          kTevStandardTextStyleName);
         info->errorsFound(1);
         ZkDbObjectId standard;
@@ -343,27 +338,27 @@ void TevbImpLabelCurveStyle::collectReferences(TevReferenceCollector& ids) const
 void TevbImpLabelCurveStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (!blockId_.isNull()) {
-        out.item(text(kLabelBlock), idText(blockId_));
-        out.item(text(kLabelBlockScale), std::to_string(scale_.sx) + ", " +
-                                             std::to_string(scale_.sy) + ", " +
-                                             std::to_string(scale_.sz));
-        if (isFlagBit(1)) out.line(text(kLineBlockAnnotationScaled));
+        out.item(tevbText(kLabelBlock), idText(blockId_));
+        out.item(tevbText(kLabelBlockScale), std::to_string(scale_.sx) + ", " +
+                                                 std::to_string(scale_.sy) + ", " +
+                                                 std::to_string(scale_.sz));
+        if (isFlagBit(1)) out.line(tevbText(kLineBlockAnnotationScaled));
     }
-    if (!textStyleId_.isNull()) out.item(text(kLabelTextStyle), idText(textStyleId_));
-    if (!text_.empty()) out.item(text(kLabelText), text_);
+    if (!textStyleId_.isNull()) out.item(tevbText(kLabelTextStyle), idText(textStyleId_));
+    if (!text_.empty()) out.item(tevbText(kLabelText), text_);
     if (isFlagBit(0)) {
-        out.line(text(kLineSize));
-        out.item(text(kLabelPrefix), prefix_);
-        out.item(text(kLabelSeparator), separator_);
-        out.item(text(kLabelSuffix), suffix_);
-        out.item(text(kLabelDiameterMark), diameterMark_);
+        out.line(tevbText(kLineSize));
+        out.item(tevbText(kLabelPrefix), prefix_);
+        out.item(tevbText(kLabelSeparator), separator_);
+        out.item(tevbText(kLabelSuffix), suffix_);
+        out.item(tevbText(kLabelDiameterMark), diameterMark_);
     }
     const std::pair<int, int> lines[] = {{2, kLineSystem},     {3, kLineStyleDescription},
                                          {4, kLineStyleName},  {7, kLineHorizontal},
                                          {10, kLineAlwaysBeside}, {9, kLineBeside},
                                          {11, kLineAtOffset}};
     for (const auto& l : lines)
-        if (isFlagBit(l.first)) out.line(text(l.second));
+        if (isFlagBit(l.first)) out.line(tevbText(l.second));
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setDatabaseDefaults(ZkDbDatabase* db) {

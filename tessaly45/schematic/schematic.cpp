@@ -6,6 +6,9 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecord.h"
+#include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -17,7 +20,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -36,10 +38,6 @@ TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &TevbImpSche
 namespace {
 
 constexpr double kZeroTol = 1e-8;
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
@@ -104,9 +102,8 @@ bool TevbImpSchematic::isPieceSet(int32_t i) const {
     return p && (p->getPathType() == kTevbPathLine || p->getPathType() == kTevbPathArc);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
+Zkad::ErrorStatus TevbImpSchematic::adoptPiece(std::unique_ptr<TevbGeCurve> piece) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    auto piece = std::make_unique<TevbGeCurve>();
     Zkad::ErrorStatus es = pieces_.append(piece.get());
     if (es != Zkad::eOk) return es;
     piece.release();
@@ -115,16 +112,14 @@ Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
+    return adoptPiece(std::make_unique<TevbGeCurve>());
+}
+
 Zkad::ErrorStatus TevbImpSchematic::appendPieceCopy(const TevbGeCurve& source) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto piece = std::make_unique<TevbGeCurve>();
     piece->copyFrom(&source);
-    Zkad::ErrorStatus es = pieces_.append(piece.get());
-    if (es != Zkad::eOk) return es;
-    piece.release();
-    needsUpdate_ = true;
-    blockDirty_ = true;
-    return Zkad::eOk;
+    return adoptPiece(std::move(piece));
 }
 
 Zkad::ErrorStatus TevbImpSchematic::removePiece(int32_t i) {
@@ -201,22 +196,25 @@ void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) cons
     joints_.getSecond(id, number);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == joints_.firstId()) return Zkad::eOk;
+Zkad::ErrorStatus TevbImpSchematic::setConnection(bool atEnd, const ZkDbObjectId& id,
+                                                  uint32_t number) {
+    if (id == (atEnd ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
-    joints_.setFirst(id, number);
+    if (atEnd)
+        joints_.setSecond(id, number);
+    else
+        joints_.setFirst(id, number);
     needsUpdate_ = true;
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
+    return setConnection(false, id, number);
+}
+
 Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    joints_.setSecond(id, number);
-    needsUpdate_ = true;
-    return Zkad::eOk;
+    return setConnection(true, id, number);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setSystemName(const std::string& value) {
@@ -647,21 +645,15 @@ Zkad::ErrorStatus TevbImpSchematic::audit(TevAuditInfo* info) {
     if (ZkDbEntity::cast(owner))
         joints_.audit(info, owner, *this, [&] { recordGraphicsModified(); });
     if (owner) {
-        auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
-                         auto set) {
-            const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-            if (why == Zkad::eOk) return;
-            tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-            if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
-                info->errorsFixed(1);
-        };
-        ZkDbObjectId style, system;
-        TevbDictSchematicStyle::getDefaultId(style, owner);
-        TevbDictSchematicSystemDef::getDefaultId(system, owner);
-        check(getStyleId(), TevbDbSchematicStyle::desc(), style,
-              [&](const ZkDbObjectId& id) { return setStyleId(id); });
-        check(getSystemId(), TevbDbSchematicSystemDef::desc(), system,
-              [&](const ZkDbObjectId& id) { return setSystemId(id); });
+        ZkDbDatabase* db = owner->database();
+        tevbAuditReference(
+            info, owner, getStyleId(), TevbDbSchematicStyle::desc(),
+            [db] { return tevbDictionaryDefault<TevbDictSchematicStyle>(db); },
+            tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
+        tevbAuditReference(
+            info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
+            [db] { return tevbDictionaryDefault<TevbDictSchematicSystemDef>(db); },
+            tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     }
     pieces_.audit(info);
     return Zkad::eOk;
@@ -691,31 +683,24 @@ Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
 
 void TevbImpSchematic::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    if (!getSystemId().isNull()) out.item(text(616), getSystemId().asString());
+    if (!getSystemId().isNull()) out.item(tevbText(616), getSystemId().asString());
     TevbDbSchematicStyle* style = nullptr;
     if (!getStyleId().isNull() &&
         TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
         std::string name = style->displayName();
         if (name.empty()) style->getName(name);
         style->close();
-        out.item(text(615), name);
+        out.item(tevbText(615), name);
     }
-    out.item(text(555), annotationText_);
+    out.item(tevbText(555), annotationText_);
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk || !owner) return es;
-    if (getStyleId().isNull()) {
-        ZkDbObjectId id;
-        if (TevbDictSchematicStyle::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
-            setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        ZkDbObjectId id;
-        if (TevbDictSchematicSystemDef::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
-            setSystemId(id);
-    }
+    tevbTakeDefaultStyleAndSystem(*this, owner->database(),
+                                  &tevbDictionaryDefault<TevbDictSchematicStyle>,
+                                  &tevbDictionaryDefault<TevbDictSchematicSystemDef>);
     return Zkad::eOk;
 }
 

@@ -160,6 +160,12 @@ public:
 
 private:
     friend class TevbDbSchematic;
+    // Joins the start (or, atEnd, the end) to connection number of id: the graphics recorded
+    // modified and the line marked for an update, unless that end already names id.
+    Zkad::ErrorStatus setConnection(bool atEnd, const ZkDbObjectId& id, uint32_t number);
+    // Appends piece as the line's last (the line takes it): the line marked for an update and
+    // its block for a rebuild. 410 unless open for write; the list's refusal.
+    Zkad::ErrorStatus adoptPiece(std::unique_ptr<TevbGeCurve> piece);
     // The free ends as (piece, at end) in connection-point order.
     std::vector<std::pair<int32_t, bool>> freeEnds() const;
     // Moves the end of piece i nearer to own onto target (line coordinates).

@@ -30,6 +30,15 @@ private:
     int32_t i_;
 };
 
+// The answer of edit(chain, k) for piece i of line as chain index k; 3 for an empty piece or one
+// outside the line.
+template <class Edit>
+Zkad::ErrorStatus editPiece(const TevbDbSchematic* line, int32_t i, Edit edit) {
+    TevbSchematicChain chain(line);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : edit(chain, k);
+}
+
 // The derivative of the piece whose closest point to the point is nearest (a later piece must
 // be strictly nearer), at that closest point; 3 without pieces. A zero second derivative (a
 // line's) answers a vector across the piece, as the chain's query at a parameter does.
@@ -226,51 +235,51 @@ Zkad::ErrorStatus
 TevbDbSchematic::getPieceOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
                                       int32_t i) const {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    return k < 0 ? Zkad::eInvalidInput : tevbChainOffsetPiece(chain, distance, k, out);
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        return tevbChainOffsetPiece(chain, distance, k, out);
+    });
 }
 
 Zkad::ErrorStatus
 TevbDbSchematic::getPieceSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
                                              int32_t i) const {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    return k < 0 ? Zkad::eInvalidInput : tevbChainSplitPieceAtPoints(chain, points, k, out);
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        return tevbChainSplitPieceAtPoints(chain, points, k, out);
+    });
 }
 
 Zkad::ErrorStatus
 TevbDbSchematic::getPieceSplitCurvesAtParams(const std::vector<double>& params,
                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
                                              int32_t i) const {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    std::unique_ptr<ZkDbCurve> c = k < 0 ? nullptr : chain.pieceCurve(k);
-    if (!c) return Zkad::eInvalidInput;
-    std::vector<ZkGePoint3d> points;
-    for (double t : params) {
-        ZkGePoint3d p;
-        if (c->getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
-    }
-    return tevbChainSplitPieceAtPoints(chain, points, k, out);
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(k);
+        if (!c) return Zkad::eInvalidInput;
+        std::vector<ZkGePoint3d> points;
+        for (double t : params) {
+            ZkGePoint3d p;
+            if (c->getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+        }
+        return tevbChainSplitPieceAtPoints(chain, points, k, out);
+    });
 }
 
 Zkad::ErrorStatus TevbDbSchematic::trimPieceByLength(bool atStart, double length, int32_t i) {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    return k < 0 ? Zkad::eInvalidInput : tevbChainTrimPieceByLength(chain, atStart, length, k);
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        return tevbChainTrimPieceByLength(chain, atStart, length, k);
+    });
 }
 
 Zkad::ErrorStatus TevbDbSchematic::extendPieceToPoint(bool atStart, const ZkGePoint3d& point,
                                                       int32_t i) {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    return k < 0 ? Zkad::eInvalidInput : tevbChainExtendPieceToPoint(chain, atStart, point, k);
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        return tevbChainExtendPieceToPoint(chain, atStart, point, k);
+    });
 }
 
 Zkad::ErrorStatus TevbDbSchematic::extendPieceToParam(double param, int32_t i) {
-    TevbSchematicChain chain(this);
-    const int32_t k = chain.chainIndexOf(i);
-    return k < 0 ? Zkad::eInvalidInput : tevbChainExtendPieceToParam(chain, param, k, chain.chainNormal());
+    return editPiece(this, i, [&](TevbSchematicChain& chain, int32_t k) {
+        return tevbChainExtendPieceToParam(chain, param, k, chain.chainNormal());
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/graph.h"
@@ -32,15 +33,6 @@ namespace {
 
 constexpr int kClassIdString = 53;
 TevClassId gClassId{};
-
-bool upgraded(ZkDbObject* obj, bool& wasUpgraded) {
-    wasUpgraded = false;
-    if (obj->isWriteEnabled()) return true;
-    const Zkad::ErrorStatus es = obj->upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return false;
-    wasUpgraded = es == Zkad::eOk;
-    return true;
-}
 
 } // namespace
 
@@ -331,7 +323,7 @@ Zkad::ErrorStatus TevbDbSchematic::propagateCleanup() {
 Zkad::ErrorStatus TevbDbSchematic::recordRefresh(bool holdGraph) {
     if (isErased()) return Zkad::eWasErased;
     bool wasUpgraded = false;
-    if (!upgraded(this, wasUpgraded)) return Zkad::eWasNotOpen;
+    if (!tevbUpgradeForChange(this, wasUpgraded)) return Zkad::eWasNotOpen;
     if (TevbImpSchematic* imp = getImpForWrite()) imp->recordGraphicsModified();
     if (!wasUpgraded) return Zkad::eOk;
     if (!holdGraph) return downgradeOpen();

@@ -3,9 +3,9 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/samplechain.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/rules.h"
-#include "tessaly45/member/layerkey.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/drawingsetup.h"
@@ -14,11 +14,9 @@
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/line3d.h"
 
 #include <cstdio>
 
@@ -30,10 +28,6 @@ namespace {
 
 constexpr int kClassIdString = 54;
 TevClassId gClassId{};
-
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
 
 std::string fixed2(const ZkGeScale3d& s) {
     char buffer[128];
@@ -263,20 +257,20 @@ void TevbImpSchematicStyle::collectReferences(TevReferenceCollector& ids) const 
 void TevbImpSchematicStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (!startBlock_.isNull()) {
-        out.item(text(204), startBlock_.asString());
-        out.item(text(205), fixed2(startScale_));
+        out.item(tevbText(204), startBlock_.asString());
+        out.item(tevbText(205), fixed2(startScale_));
     }
     if (!endBlock_.isNull()) {
-        out.item(text(202), endBlock_.asString());
-        out.item(text(203), fixed2(endScale_));
+        out.item(tevbText(202), endBlock_.asString());
+        out.item(tevbText(203), fixed2(endScale_));
     }
     if (crossingMode_ != 0) {
-        out.item(text(201), text(crossingMode_ == 1 ? 198 : 199));
-        out.item(text(200), std::to_string(crossingSize_));
+        out.item(tevbText(201), tevbText(crossingMode_ == 1 ? 198 : 199));
+        out.item(tevbText(200), std::to_string(crossingSize_));
     }
     if (!junctionBlock_.isNull()) {
-        out.item(text(196), junctionBlock_.asString());
-        out.item(text(197), fixed2(junctionScale_));
+        out.item(tevbText(196), junctionBlock_.asString());
+        out.item(tevbText(197), fixed2(junctionScale_));
     }
 }
 
@@ -301,19 +295,13 @@ Zkad::ErrorStatus TevbDbSchematicStyle::getClassID(TevClassId& id) const {
 }
 
 TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {
-    auto* line = new TevbDbSchematic;
-    ZkDbDatabase* db = database();
-    line->setDatabaseDefaults(db);
-    line->setStyleId(objectId());
-    tevbApplyLayerKey(line, nullptr);
-    const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
-    for (int i = 0; i < 2; ++i) {
-        TevbGeCurve piece;
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-        piece.setPathFromCurve(path, ZkGeVector3d::kZAxis);
-        line->appendPiece(piece);
-    }
-    return line;
+    return tevbSampleChainMember<TevbDbSchematic>(
+        *this,
+        [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
+            TevbGeCurve piece;
+            piece.setPathFromCurve(path, up);
+            line.appendPiece(piece);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

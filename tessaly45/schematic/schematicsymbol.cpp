@@ -2,6 +2,7 @@
 
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/family/partdata.h"
@@ -9,7 +10,6 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/layerkey.h"
-#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -22,7 +22,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/notices.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/traits.h"
@@ -52,8 +51,6 @@ namespace {
 
 // The connection domain of schematic lines and symbols.
 constexpr int32_t kSchematicDomain = 7;
-// The annotation scale when the drawing gives none.
-constexpr double kDefaultAnnotationScale = 12.0;
 // String ids: the automation identifiers, the listing labels.
 constexpr int kSymbolClassIdString = 55;
 constexpr int kSymbolStyleClassIdString = 56;
@@ -63,23 +60,13 @@ constexpr int kSystemLabel = 616;
 TevClassId gSymbolClassId{};
 TevClassId gSymbolStyleClassId{};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 uint32_t planeBit(int32_t plane) {
     return 1u << static_cast<uint32_t>(plane);
 }
 
-ZkDbObjectId defaultStyleOf(ZkDbDatabase* db) {
-    TevbDictSchematicSymbolStyle dict(db);
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
-
-ZkDbObjectId defaultSystemOf(ZkDbDatabase* db) {
-    TevbDictSchematicSystemDef dict(db);
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
+// The drawing's default symbol style and schematic system definition.
+constexpr auto defaultStyleOf = &tevbDictionaryDefault<TevbDictSchematicSymbolStyle>;
+constexpr auto defaultSystemOf = &tevbDictionaryDefault<TevbDictSchematicSystemDef>;
 
 } // namespace
 
@@ -180,7 +167,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::copyFrom(const ZkRxObject* other) {
     systemName_ = src->systemName_;
     annotation_ = src->annotation_;
     flags_ = src->flags_;
-    stale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
@@ -193,7 +180,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::walkDwg(Self& self, Io& io) {
         // A symbol of an older drawing file has its anchor seen to once the drawing is open.
         if (io.version() < 45 && io.filer()->filerType() == ZkDb::kFileFiler)
             self.legacyAnchor_ = true;
-        self.stale_ = true;
+        self.markEndPointBoxStale();
     }
     return io.status();
 }
@@ -256,22 +243,14 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
 void TevbImpSchematicSymbol::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kSystemLabel), system.asString());
-    out.item(text(kAnnotationLabel), annotation_);
+    if (!system.isNull()) out.item(tevbText(kSystemLabel), system.asString());
+    out.item(tevbText(kAnnotationLabel), annotation_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (getStyleId().isNull()) {
-        const ZkDbObjectId id = defaultStyleOf(db);
-        if (!id.isNull()) setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        const ZkDbObjectId id = defaultSystemOf(db);
-        if (!id.isNull()) setSystemId(id);
-    }
+    takeDefaultStyleAndSystem(owner, defaultStyleOf, defaultSystemOf);
     return Zkad::eOk;
 }
 
@@ -282,7 +261,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::convertUnits(const TevScaleData& data)
         const ZkGeScale3d& s = getScale();
         setScale(ZkGeScale3d(data.scale.sx * s.sx, data.scale.sy * s.sy, data.scale.sz * s.sz));
     }
-    stale_ = true;
+    markEndPointBoxStale();
     return Zkad::eOk;
 }
 
@@ -297,24 +276,13 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setStyleId(const ZkDbObjectId& id) {
             for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
                 addAnnotationBlock(block.release());
     }
-    stale_ = true;
+    markEndPointBoxStale();
     return es;
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                    int32_t domain) {
-    if (domain == 0) domain = kSchematicDomain;
-    ZkDbObjectId style = styleId;
-    if (style.isNull()) style = getConnectorStyleOfDomain(domain);
-    if (style.isNull()) {
-        ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-        tevbDefaultSchematicConnectorStyle(style, db);
-    }
-    return TevbImpMvPartBase::syncConnectionComponents(style, domain);
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::getEndPoints(std::vector<ZkGePoint3d>& points) const {
-    return tevbTopViewEndPoints(*this, points);
+    return syncInOwnDomain(styleId, domain, kSchematicDomain, &tevbDefaultSchematicConnectorStyle);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,
@@ -333,47 +301,15 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,
 Zkad::ErrorStatus
 TevbImpSchematicSymbol::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                const TevbViewBlockMap& selection) const {
-    ZkDbDatabase* working = zkdbWorkingDatabase();
-    double s = working ? tevbAnnotationScaleOf(working) : 0.0;
-    if (!(s > 0.0)) s = kDefaultAnnotationScale;
-    return placeConnectorPoints(points, selection, s, true);
+    return placeConnectorPoints(points, selection, tevbPartAnnotationScale(nullptr), true);
 }
 
-ZkDbEntity* TevbImpSchematicSymbol::getConnectorPolyline() const {
-    const ZkGeMatrix3d m = placement();
-    return new ZkDbLine(location(), location() + m.getCsXAxis());
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::computeExtents(ZkGeBoundBlock3d& block) const {
+Zkad::ErrorStatus TevbImpSchematicSymbol::endPointBox(ZkGeBoundBlock3d& block) const {
     std::vector<ZkGePoint3d> ends;
     getEndPoints(ends);
     ZkGeBoundBlock3d base;
     const bool hasBase = TevbImpMvPartBase::getExtents(base) == Zkad::eOk;
     block = tevbEndPointExtents(*this, ends, hasBase ? &base : nullptr);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::getExtents(ZkGeBoundBlock3d& block) const {
-    if (!stale_) {
-        block = cached_;
-        return Zkad::eOk;
-    }
-    return computeExtents(block);
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::getWorldExtents(ZkGeBoundBlock3d& block) const {
-    return tevbPlacedPartExtents(*this, block);
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::updateExtents() {
-    if (!isExtentsStale() && !stale_) return Zkad::eOk;
-    TevbImpMvPartBase::updateExtents();
-    stale_ = true;
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = computeExtents(block);
-    if (es != Zkad::eOk) return es;
-    cached_ = block;
-    stale_ = false;
     return Zkad::eOk;
 }
 

@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class TevbPartCatalogData;
 // post-open anchor pass (never filed).
 // DXF (not for a file filer): 100 "TevbImpSchematicSymbol", 170, 7 system text, 9 annotation
 // text, 90 flags, read in any order until another group.
-class TevbImpSchematicSymbol : public TevbImpMvPartBase {
+class TevbImpSchematicSymbol : public TevbImpEndPointPart {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicSymbol);
 
 public:
@@ -53,13 +54,6 @@ public:
     // multiplied by the request's scale. The extents go stale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-    // In part coordinates: the box of the end points (never flat) united with the part base's
-    // extents. Served from the cache until it goes stale.
-    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
-    Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
-    Zkad::ErrorStatus updateExtents() override;
-    // A line from the location one unit along the symbol's X axis (the caller owns it).
-    ZkDbEntity* getConnectorPolyline() const override;
     // The part base's answer first (its failure is answered); then end point index (1-based);
     // 3 outside 1 ... count.
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
@@ -69,9 +63,6 @@ public:
     // domain, else the drawing's default schematic connector style.
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
-    // The connector points of the top view when a top-view definition scales; otherwise the
-    // part base's end points. 3 without a style.
-    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
     // The annotation text (0 also when it is empty).
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
     // The style's connectors scaled as the chosen view definitions say (annotation scale over
@@ -83,14 +74,15 @@ public:
 #define TEV_OPS_FILE "tessaly45/schematic/schematicsymbol.ops"
 #include "tevbase/opsimp.inc"
 
-private:
-    Zkad::ErrorStatus computeExtents(ZkGeBoundBlock3d& block) const;
+protected:
+    // In part coordinates: the box of the end points (never flat) united with the part base's
+    // extents (tevbEndPointExtents).
+    Zkad::ErrorStatus endPointBox(ZkGeBoundBlock3d& block) const override;
 
+private:
     std::string systemName_;
     std::string annotation_;
     uint32_t flags_ = 0;
-    mutable ZkGeBoundBlock3d cached_;
-    mutable bool stale_ = true;
     bool legacyAnchor_ = false;
 };
 

@@ -385,27 +385,8 @@ Zkad::ErrorStatus TevbImpESpace::linkSurface(int32_t surfaceId, const ZkDbObject
     return s->copyToLinkedSurface();
 }
 
-Zkad::ErrorStatus TevbImpESpace::unlinkSurfacesTo(const ZkDbObjectId& spaceId) {
-    if (spaceId.isNull()) return Zkad::eNullObjectId;
-    const int32_t n = getSurfaceCount();
-    for (int32_t i = 0; i < n; ++i) {
-        TevbESpaceSurface* s = getSurface(i);
-        if (!s) return Zkad::eWrongObjectType;
-        ZkDbObjectId linked;
-        int32_t surface = -1;
-        s->getLink(linked, surface);
-        if (linked != spaceId) continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        recordGraphicsModified();
-        s->setLink(ZkDbObjectId(), -1);
-    }
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpESpace::verifyLinksTo(const ZkDbObjectId& spaceId) {
-    if (spaceId.isNull()) return Zkad::eNullObjectId;
-    if (!ownerObject() || !database()) return Zkad::eNullObjectPointer;
-    const ZkDbObjectId self = ownerId();
+template <class Visit>
+Zkad::ErrorStatus TevbImpESpace::visitLinksTo(const ZkDbObjectId& spaceId, Visit visit) {
     const int32_t n = getSurfaceCount();
     for (int32_t i = 0; i < n; ++i) {
         TevbESpaceSurface* s = getSurface(i);
@@ -414,8 +395,30 @@ Zkad::ErrorStatus TevbImpESpace::verifyLinksTo(const ZkDbObjectId& spaceId) {
         int32_t surfaceId = -1;
         s->getLink(linked, surfaceId);
         if (linked != spaceId) continue;
+        const Zkad::ErrorStatus es = visit(*s, surfaceId);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpESpace::unlinkSurfacesTo(const ZkDbObjectId& spaceId) {
+    if (spaceId.isNull()) return Zkad::eNullObjectId;
+    return visitLinksTo(spaceId, [this](TevbESpaceSurface& s, int32_t) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        recordGraphicsModified();
+        s.setLink(ZkDbObjectId(), -1);
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus TevbImpESpace::verifyLinksTo(const ZkDbObjectId& spaceId) {
+    if (spaceId.isNull()) return Zkad::eNullObjectId;
+    if (!ownerObject() || !database()) return Zkad::eNullObjectPointer;
+    const ZkDbObjectId self = ownerId();
+    return visitLinksTo(spaceId, [&](TevbESpaceSurface& s, int32_t surfaceId) {
         TevbDbESpace* other = nullptr;
-        if (TevbDbESpace::openAndCast(other, spaceId, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (TevbDbESpace::openAndCast(other, spaceId, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eOk;
         bool broken = true;
         if (const TevbImpESpace* imp = other->getImpForRead()) {
             // The partner is read without changing it: a plain segment counts as missing.
@@ -425,14 +428,14 @@ Zkad::ErrorStatus TevbImpESpace::verifyLinksTo(const ZkDbObjectId& spaceId) {
                 ZkDbObjectId back;
                 int32_t backSurface = -1;
                 t->getLink(back, backSurface);
-                broken = back != self || backSurface != s->getSurfaceId();
+                broken = back != self || backSurface != s.getSurfaceId();
                 break;
             }
         }
         other->close();
-        if (broken) s->setLink(ZkDbObjectId(), -1);
-    }
-    return Zkad::eOk;
+        if (broken) s.setLink(ZkDbObjectId(), -1);
+        return Zkad::eOk;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

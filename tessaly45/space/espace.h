@@ -65,6 +65,10 @@ private:
     std::string makeUniqueSurfaceName(const TevSegmentProfile& profile) const;
     int32_t allocateSurfaceId(int64_t requested);
     void adoptSurfaces();
+    // Hands each side surface whose link names spaceId to visit(surface, linked surface id) in
+    // turn; 46 at a side that is no surface, and the first status visit answers other than 0,
+    // end the walk with that status.
+    template <class Visit> Zkad::ErrorStatus visitLinksTo(const ZkDbObjectId& spaceId, Visit visit);
 
     TevbHeldPartData partData_;
     std::unique_ptr<TevbESpaceSurface> ceiling_;

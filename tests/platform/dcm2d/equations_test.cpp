@@ -345,3 +345,76 @@ TEST(Dcm2dEquations, AnEquationReadingAVariableItDoesNotNameIsCheckedAtTheEnd) {
         EXPECT_NEAR(b->value, 0.09, 1e-7);
     }
 }
+
+// The blocks of one evaluation are used again by the next while every equation reads the same
+// variables. Equations that change, with as many equations and variables as before, or
+// variables given in another order, are solved by blocks worked out anew.
+namespace {
+// Three variables from 0, a = 3 and b = a + 1.
+struct HeldAndFollower {
+    Fake f;
+    Var* a = f.var(0.0);
+    Var* b = f.var(0.0);
+    Var* c = f.var(0.0);
+    Eq* held = f.linear(-3.0, {{a, 1.0}});
+    Eq* ab = f.linear(-1.0, {{b, 1.0}, {a, -1.0}});
+};
+} // namespace
+
+TEST(Dcm2dEquations, ChangedEquationsAreSolvedByBlocksWorkedOutAnew) {
+    HeldAndFollower s;
+    Fake& f = s.f;
+    Var *a = s.a, *b = s.b, *c = s.c;
+    Eq* ab = s.ab;
+    Eq* bc = f.linear(-1.0, {{c, 1.0}, {b, -1.0}}); // c = b + 1
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 5.0, 1e-9);
+    ab->constant = -2.0; // the same equations with another number: b = a + 2
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 6.0, 1e-9);
+
+    // Two equations replaced by two reading other variables: c = a + 10, b = c + 1.
+    DCM_erase_e(f.ds, ab->node);
+    DCM_erase_e(f.ds, bc->node);
+    f.linear(-10.0, {{c, 1.0}, {a, -1.0}});
+    Eq* cb = f.linear(-1.0, {{b, 1.0}, {c, -1.0}});
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(a->value, 3.0, 1e-9);
+    EXPECT_NEAR(c->value, 13.0, 1e-9);
+    EXPECT_NEAR(b->value, 14.0, 1e-9);
+
+    // A variable and its equation erased, another added with an equation: as many of each as
+    // before, but c now comes second among the variables and d third.
+    DCM_erase_e(f.ds, cb->node);
+    DCM_erase_v(f.ds, b->node);
+    Var* d = f.var(0.0);
+    f.linear(-2.0, {{d, 1.0}, {c, -1.0}}); // d = c + 2
+    s.held->constant = -4.0;               // a = 4
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_NEAR(c->value, 14.0, 1e-9);
+    EXPECT_NEAR(d->value, 16.0, 1e-9);
+}
+
+// The application may erase an equation or a variable from inside the kind callback: the
+// evaluation goes on with the equations as they were when it began, and the next one solves
+// what is left (an erased variable leaves its equation reading a = -1 against a = 3).
+TEST(Dcm2dEquations, AnEquationErasedWhileItsKindIsAskedIsSolvedAsItWas) {
+    for (const bool variable : {false, true}) {
+        SCOPED_TRACE(variable ? "variable erased" : "equation erased");
+        HeldAndFollower s;
+        Fake& f = s.f;
+        Var *a = s.a, *c = s.c;
+        f.linear(-2.0, {{c, 1.0}, {a, -1.0}}); // c = a + 2
+        if (variable)
+            f.eraseVariableOnType = s.b;
+        else
+            f.eraseOnType = s.ab;
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_NEAR(a->value, 3.0, 1e-9);
+        EXPECT_NEAR(c->value, 5.0, 1e-9);
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1),
+                  variable ? DCM_PARTLY_SOLVED : DCM_SOLVED);
+        EXPECT_NEAR(a->value, 3.0, 1e-9);
+        EXPECT_NEAR(c->value, 5.0, 1e-9);
+    }
+}

@@ -232,6 +232,15 @@ DCM_callbacks Fake::table() {
         ++V(av)->newValues;
     };
     t.DCM_equation_type = [](void* ae) {
+        Fake* f = Fake::current;
+        if (Eq* victim = f->eraseOnType) {
+            f->eraseOnType = nullptr;
+            DCM_erase_e(f->ds, victim->node);
+        }
+        if (Var* victim = f->eraseVariableOnType) {
+            f->eraseVariableOnType = nullptr;
+            DCM_erase_v(f->ds, victim->node);
+        }
         ++E(ae)->types;
         return E(ae)->linear ? int(DCM_LINEAR_EQUATION) : int(DCM_NONLINEAR_EQUATION);
     };

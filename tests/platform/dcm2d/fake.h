@@ -91,10 +91,12 @@ struct Fake {
     // Whether the automatic constraining callbacks are in the table.
     static bool withClassCallbacks;
 
-    // Erased from inside the next transform or new-value callback (the application erasing
-    // objects while the kit evaluates).
+    // Erased from inside the next transform, new-value or equation-kind callback (the
+    // application erasing objects while the kit evaluates).
     Geo* eraseOnTransform = nullptr;
     Var* eraseOnNewValue = nullptr;
+    Eq* eraseOnType = nullptr;
+    Var* eraseVariableOnType = nullptr;
 
     Fake();
     ~Fake();

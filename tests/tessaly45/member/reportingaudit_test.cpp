@@ -1,11 +1,15 @@
 #include "support/drawing.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
@@ -30,6 +34,14 @@ template <class Dict> std::unique_ptr<TevDict> dictOf(ZkDbDatabase* db) {
     return std::make_unique<Dict>(db);
 }
 
+// The same with the dictionary made (empty): the wire styles' default entry is made only in a
+// drawing that has their dictionary.
+template <class Dict> std::unique_ptr<TevDict> madeDictOf(ZkDbDatabase* db) {
+    auto dict = std::make_unique<Dict>(db);
+    dict->dictionaryId(true);
+    return dict;
+}
+
 bool hasDefault(const TevDict& dict) {
     ZkDbObjectId id;
     return dict.getAt(TevDict::standardName(), id) == Zkad::eOk;
@@ -50,6 +62,10 @@ TEST(ReportingAudit, AddsNoDefaultEntryToTheDrawing) {
         {"panel", [] { return new TevbDbPanel; }, &dictOf<TevbDictPanelStyle>, nullptr},
         {"schematic symbol", [] { return new TevbDbSchematicSymbol; },
          &dictOf<TevbDictSchematicSymbolStyle>, nullptr},
+        {"wire", [] { return new TevbDbWire; }, &madeDictOf<TevbDictWireStyle>,
+         &dictOf<TevbDictElecSystemDef>},
+        {"schematic line", [] { return new TevbDbSchematic; }, &dictOf<TevbDictSchematicStyle>,
+         &dictOf<TevbDictSchematicSystemDef>},
     };
     for (const AuditCase& c : cases) {
         SCOPED_TRACE(c.name);
