@@ -7,6 +7,7 @@
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -30,10 +31,6 @@ constexpr int kTickKind = 12;
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
-}
-
-TevbDispRepTDataSchematicPipeFitting* fittingData(TevDispRepTData* base) {
-    return TevbDispRepTDataSchematicPipeFitting::cast(base);
 }
 
 } // namespace
@@ -67,18 +64,8 @@ ZkRxClass* TevbDbDispRepSchematicPipeFitting::getDrawDataClass() const {
 
 void TevbDbDispRepSchematicPipeFitting::collectDisplayPropsOwners(
     const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) const {
-    if (const TevbDbSchematicPipeFitting* fitting = TevbDbSchematicPipeFitting::cast(obj)) {
-        ids.push_back(fitting->objectId());
-        names.push_back(TevbDbSchematicPipeFitting::desc()->name());
-        ids.push_back(fitting->getStyleId());
-        names.push_back(TevbDbSchematicPipeFittingStyle::desc()->name());
-    } else if (TevbDbSchematicPipeFittingStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbSchematicPipeFittingStyle::desc()->name());
-    } else if (TevbDbPlumbingSystemDef::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbPlumbingSystemDef::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbSchematicPipeFitting, TevbDbSchematicPipeFittingStyle,
+                            TevbDbPlumbingSystemDef>(obj, ids, names);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::beginMemberDraw(
@@ -140,20 +127,4 @@ ZkGeMatrix3d TevbDbDispRepSchematicPipeFitting::getViewBlockTransform(
     return m;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbDbDispRepMvPartBase>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbDbDispRepMvPartBase>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbDbDispRepMvPartBase>(
-        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbDbDispRepMvPartBase>(this, desc(), filer,
-                                                   [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicPipeFitting, TevbDbDispRepMvPartBase)

@@ -129,14 +129,6 @@ const TevbDbDispPropsSchematicPipe* propsOf(const TevbDispRepTDataSchematicPipe*
     return data ? TevbDbDispPropsSchematicPipe::cast(data->displayProps) : nullptr;
 }
 
-template <class Draw>
-void inComponent(TevbDispRepTDataSchematicPipe* data, const TevDispComp* component, Draw&& draw) {
-    if (!component) return;
-    const bool shown = tevBeginDisplayComponent(data->drawContext, data->entity, component);
-    if (shown) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
-}
-
 const TevbDbPlumbingSystemDef* plumbingSystem(const TevbDispRepTDataSchematicPipe* data) {
     return TevbDbPlumbingSystemDef::cast(data->systemDefinition);
 }
@@ -302,18 +294,8 @@ ZkRxClass* TevbDbDispRepSchematicPipe::getDisplayPropsClass() const {
 void TevbDbDispRepSchematicPipe::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                            std::vector<ZkDbObjectId>& ids,
                                                            std::vector<std::string>& names) const {
-    if (const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj)) {
-        ids.push_back(pipe->objectId());
-        names.push_back(TevbDbSchematicPipe::desc()->name());
-        ids.push_back(pipe->getStyleId());
-        names.push_back(TevbDbSchematicPipeStyle::desc()->name());
-    } else if (TevbDbSchematicPipeStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbSchematicPipeStyle::desc()->name());
-    } else if (TevbDbPlumbingSystemDef::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbPlumbingSystemDef::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbSchematicPipe, TevbDbSchematicPipeStyle, TevbDbPlumbingSystemDef>(
+        obj, ids, names);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
@@ -442,7 +424,7 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
             curves = std::move(broken);
     }
     if (!data->drawContext->isReducedDetail()) trimLineEnds(data, curves);
-    inComponent(data, props->lineComponent(), [&] {
+    tevbInComponent(data, props->lineComponent(), [&] {
         for (const std::unique_ptr<ZkGeCurve3d>& c : curves)
             data->drawContext->drawCurve(*c);
     });
@@ -586,18 +568,29 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
     treat(curves.back(), false);
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveList& in,
-                                                             RunnelCurveList& out, double cut) {
+namespace {
+
+// The lines and arcs of in (copies) with each corner where two lines meet replaced by a piece
+// between the lines cut back at both sides: trim(da, db, t) answers whether the corner (the
+// lines' directions into and out of it) is replaced and the length t cut from both, join(p, q,
+// da, db) the piece from the first line's new end p to the second's new start q. A line not
+// longer than t keeps its corner. With dropEmpty, lines of no length go first (a corner is then
+// formed by the lines on both sides of them). 3 (out untouched) for fewer than two curves.
+template <class Trim, class Join>
+Zkad::ErrorStatus replaceCorners(const RunnelCurveList& in, RunnelCurveList& out, bool dropEmpty,
+                                 Trim trim, Join join) {
     if (in.size() < 2) return Zkad::eInvalidInput;
     RunnelCurveList list;
     for (const std::unique_ptr<ZkGeCurve3d>& c : in)
         if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
-    // Lines of no length go first: a corner is formed by the lines on both sides of them.
-    for (size_t i = 0; i < list.size();)
-        if (isLine(*list[i]) && lengthOf(*list[i]) <= pointTol())
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+    if (dropEmpty) {
+        for (size_t i = 0; i < list.size();) {
+            if (isLine(*list[i]) && lengthOf(*list[i]) <= pointTol())
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
     for (size_t i = 0; i + 1 < list.size(); ++i) {
         ZkGeCurve3d& a = *list[i];
         ZkGeCurve3d& b = *list[i + 1];
@@ -605,63 +598,66 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveLi
         const ZkGePoint3d corner = endOf(a);
         const ZkGeVector3d da = (corner - startOf(a)).normal();
         const ZkGeVector3d db = (endOf(b) - corner).normal();
-        if (da.isParallelTo(db)) continue;
-        // A line too short to give up the cut on both sides keeps its corners.
-        if (lengthOf(a) <= cut || lengthOf(b) <= cut) continue;
-        const ZkGePoint3d p = corner - da * cut;
-        const ZkGePoint3d q = corner + db * cut;
+        double t = 0.0;
+        if (!trim(da, db, t)) continue;
+        if (lengthOf(a) <= t || lengthOf(b) <= t) continue;
+        const ZkGePoint3d p = corner - da * t;
+        const ZkGePoint3d q = corner + db * t;
         static_cast<ZkGeLineSeg3d&>(a).set(startOf(a), p);
         static_cast<ZkGeLineSeg3d&>(b).set(q, endOf(b));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                    std::make_unique<ZkGeLineSeg3d>(p, q));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, join(p, q, da, db));
         ++i;
     }
     out = std::move(list);
     return Zkad::eOk;
 }
 
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveList& in,
+                                                             RunnelCurveList& out, double cut) {
+    // A straight run through a corner keeps it.
+    auto trim = [cut](const ZkGeVector3d& da, const ZkGeVector3d& db, double& t) {
+        t = cut;
+        return !da.isParallelTo(db);
+    };
+    auto join = [](const ZkGePoint3d& p, const ZkGePoint3d& q, const ZkGeVector3d&,
+                   const ZkGeVector3d&) -> std::unique_ptr<ZkGeCurve3d> {
+        return std::make_unique<ZkGeLineSeg3d>(p, q);
+    };
+    return replaceCorners(in, out, true, trim, join);
+}
+
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::filletCorners(const RunnelCurveList& in,
                                                             RunnelCurveList& out, double radius,
                                                             double limit,
                                                             const ZkGeVector3d& normal) {
-    if (in.size() < 2) return Zkad::eInvalidInput;
-    RunnelCurveList list;
-    for (const std::unique_ptr<ZkGeCurve3d>& c : in)
-        if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-        ZkGeCurve3d& a = *list[i];
-        ZkGeCurve3d& b = *list[i + 1];
-        if (!isLine(a) || !isLine(b) || !endOf(a).isEqualTo(startOf(b))) continue;
-        const ZkGePoint3d corner = endOf(a);
-        const ZkGeVector3d da = (corner - startOf(a)).normal();
-        const ZkGeVector3d db = (endOf(b) - corner).normal();
+    // The fillet's radius: the one given, unless the cut it needs is above the limit; then the
+    // cut is the radius given and the radius follows from it.
+    double r = radius;
+    auto trim = [&](const ZkGeVector3d& da, const ZkGeVector3d& db, double& t) {
         const double theta = da.angleTo(db);
         const double half = (kPi - theta) / 2.0;
-        if (theta <= 1e-10 || half <= 1e-10) continue;
-        double r = radius;
-        double t = r / std::tan(half);
+        if (theta <= 1e-10 || half <= 1e-10) return false;
+        r = radius;
+        t = r / std::tan(half);
         if (t > limit) {
             t = radius;
             r = t * std::tan(half);
         }
-        if (lengthOf(a) <= t || lengthOf(b) <= t) continue;
-        const ZkGePoint3d p = corner - da * t;
-        const ZkGePoint3d q = corner + db * t;
+        return true;
+    };
+    auto join = [&](const ZkGePoint3d& p, const ZkGePoint3d&, const ZkGeVector3d& da,
+                    const ZkGeVector3d& db) -> std::unique_ptr<ZkGeCurve3d> {
         // The centre lies on the inner side of the corner, r from both lines.
         ZkGeVector3d inward = normal.crossProduct(da).normal();
         if (inward.dotProduct(db) < 0) inward = -inward;
         const ZkGePoint3d center = p + inward * r;
         ZkGeVector3d axis = da.crossProduct(db).normal();
         const ZkGeVector3d ref = (p - center).normal();
-        const double sweep = theta;
-        static_cast<ZkGeLineSeg3d&>(a).set(startOf(a), p);
-        static_cast<ZkGeLineSeg3d&>(b).set(q, endOf(b));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                    std::make_unique<ZkGeCircArc3d>(center, axis, ref, r, 0.0, sweep));
-        ++i;
-    }
-    out = std::move(list);
-    return Zkad::eOk;
+        return std::make_unique<ZkGeCircArc3d>(center, axis, ref, r, 0.0, da.angleTo(db));
+    };
+    return replaceCorners(in, out, false, trim, join);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -755,7 +751,7 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
                    p.y <= b.second.y && p.z >= b.first.z && p.z <= b.second.z;
         });
     };
-    inComponent(data, props->connectorComponent(), [&] {
+    tevbInComponent(data, props->connectorComponent(), [&] {
         const int kind = kEndMarkKind;
         for (int32_t i = 0; i < n; ++i) {
             const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i);
@@ -795,7 +791,7 @@ void TevbDbDispRepSchematicPipe::drawBendMarks(TevbDispRepTDataSchematicPipe* da
     const bool backwards = pipe->getConnectionComponentCount() == 0 || !key1 ||
                            key1->getFlowDirection() == 1;
     const int32_t n = pipe->segmentCount();
-    inComponent(data, props->lineComponent(), [&] {
+    tevbInComponent(data, props->lineComponent(), [&] {
         for (int32_t i = 0; i + 1 < n; ++i) {
             const std::unique_ptr<ZkGeCurve3d> a = pipe->getSegmentCurve(i);
             const std::unique_ptr<ZkGeCurve3d> b = pipe->getSegmentCurve(i + 1);
@@ -863,7 +859,7 @@ void TevbDbDispRepSchematicPipe::drawRiseDropSymbols(TevbDispRepTDataSchematicPi
         }
         return symbol;
     };
-    inComponent(data, props->riseDropComponent(), [&] {
+    tevbInComponent(data, props->riseDropComponent(), [&] {
         for (bool atStart : {true, false}) {
             const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(atStart ? 0 : n - 1);
             if (!c) continue;
@@ -922,7 +918,7 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
         side = -side;
     }
     const ZkGePoint3d a = m + perp * (4.0 * u);
-    inComponent(data, props->slopeComponent(), [&] {
+    tevbInComponent(data, props->slopeComponent(), [&] {
         ctx->drawPolyline({a + d * l, a - d * l});
         const ZkGePoint3d t = a - d * l;
         const ZkGePoint3d b = t + d * (4.0 * u) + side * l;
@@ -956,7 +952,7 @@ void TevbDbDispRepSchematicPipe::drawCustomSegmentBlocks(TevbDispRepTDataSchemat
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const auto* block = TevbCustomSegmentBlock::cast(props->getCustomSegmentBlock(b));
         if (!block) continue;
-        inComponent(data, block, [&] {
+        tevbInComponent(data, block, [&] {
             for (int32_t i = 0; i < pipe->segmentCount(); ++i)
                 if (const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i))
                     tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, normal,

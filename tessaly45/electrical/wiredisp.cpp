@@ -75,11 +75,6 @@ const TevbDbDispPropsWire* propsOf(const TevbDispRepTDataWire* data) {
     return data ? TevbDbDispPropsWire::cast(data->displayProps) : nullptr;
 }
 
-template <class Draw>
-void inComponent(TevbDispRepTDataWire* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
-}
-
 // The annotation scale of the wire's drawing.
 double annotationScale(const TevbDispRepTDataWire* data) {
     return tevDrawingScale(data->wire ? data->wire->database() : nullptr);
@@ -294,7 +289,7 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
     const TevbImpWire* imp = data->wire->getImpForRead();
     if (!props || !imp) return;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getComponent0(), [&] {
+    tevbInComponent(data, props->getComponent0(), [&] {
         TevbWireCurveList curves;
         if (tevbCutCurvesAtLabels(ctx, const_cast<TevbDbWire*>(data->wire), curves, false, false,
                                   false) != Zkad::eOk || curves.empty()) {
@@ -302,8 +297,10 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
         }
         if (!data->cleanupRecords.empty()) {
             TevbWireCurveList copies, pieces;
-            for (const auto& c : curves) copies.push_back(c->copy());
-            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk) curves = std::move(pieces);
+            for (const auto& c : curves)
+                copies.push_back(c->copy());
+            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
+                curves = std::move(pieces);
         }
         const double a = annotationScale(data);
         const double j = data->style->getJunctionScale() * a;
@@ -390,7 +387,7 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
     if (!props || !style || !imp || !wire->isTicksShown()) return;
     if (wire->isHomeRun() ? !style->isTicksOnHomeRuns() : !style->isTicksOnWires()) return;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getComponent2(), [&] {
+    tevbInComponent(data, props->getComponent2(), [&] {
         const bool flat = flatExplode(ctx);
         ZkGeVector3d axisX, axisY;
         tevAnnotationAxes(wire->database(), axisX, axisY);
@@ -451,7 +448,7 @@ void TevbDbDispRepWire::drawHomeRunArrows(TevbDispRepTDataWire* data) {
     const TevbDbWireStyle* style = data->style;
     const TevbImpWire* imp = wire->getImpForRead();
     if (!props || !style || !imp || !wire->isHomeRun() || style->getArrowBlockId().isNull()) return;
-    inComponent(data, props->getComponent3(), [&] {
+    tevbInComponent(data, props->getComponent3(), [&] {
         const double a = annotationScale(data);
         const double length = arrowLength(style, a);
         const std::unique_ptr<ZkGeCurve3d> last = imp->getBoundCurve(imp->getBoundCurveCount() - 1);
@@ -507,7 +504,7 @@ ZkGeMatrix3d junctionFrame(const TevbDispRepTDataWire* data, bool atStart) {
 void TevbDbDispRepWire::drawStartJunction(TevbDispRepTDataWire* data) {
     const TevbDbDispPropsWire* props = propsOf(data);
     if (!props || !data->style) return;
-    inComponent(data, props->getComponent0(), [&] {
+    tevbInComponent(data, props->getComponent0(), [&] {
         const ZkDbObjectId block = data->style->getJunctionBlockId();
         tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, true));
     });
@@ -516,7 +513,7 @@ void TevbDbDispRepWire::drawStartJunction(TevbDispRepTDataWire* data) {
 void TevbDbDispRepWire::drawEndJunction(TevbDispRepTDataWire* data) {
     const TevbDbDispPropsWire* props = propsOf(data);
     if (!props || !data->style) return;
-    inComponent(data, props->getComponent0(), [&] {
+    tevbInComponent(data, props->getComponent0(), [&] {
         const ZkDbObjectId block = data->style->getJunctionBlockId();
         tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, false));
     });
@@ -529,7 +526,7 @@ void TevbDbDispRepWire::drawCustomSegmentBlocks(TevbDispRepTDataWire* data) {
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);
         if (!block) continue;
-        inComponent(data, block, [&] {
+        tevbInComponent(data, block, [&] {
             for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
                 const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
                 const TevbGeCurveSweep* sweep = imp->getSegment(k);
@@ -741,8 +738,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveStretchPointsAt(ZkDbEntity* obj,
 
 // ---------------------------------------------------------------------------------------------
 
-const std::vector<TevbWireRepresentationList>& tevbWireRepresentationLists() {
-    static const std::vector<TevbWireRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbWireRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbWire", {"TevbDbDispRepWire"}}};
     return lists;
 }

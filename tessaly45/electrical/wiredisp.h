@@ -144,8 +144,4 @@ private:
 };
 
 // The representations wires are drawn with.
-struct TevbWireRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbWireRepresentationList>& tevbWireRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbWireRepresentationLists();

@@ -1,5 +1,6 @@
 #include "tessaly45/family/familyreps.h"
 
+#include "tessaly45/family/customblock.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/family/runprops.h"
@@ -64,6 +65,15 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
     }
 }
 
+void tevbDrawCustomSegmentBlocks(const TevDispRepTData* data, const TevbDbDispPropsRun* props,
+                                 const std::function<void(const TevbCustomSegmentBlock*)>& draw) {
+    if (!props) return;
+    const TevNamedCollection& blocks = props->customSegmentBlocks();
+    for (int32_t i = 0; i < blocks.count(); ++i)
+        if (const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i)))
+            tevbInComponent(data, block, [&] { draw(block); });
+}
+
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind) {
@@ -115,7 +125,7 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
     ctx->pushModelTransform(tevbViewPlaneFrame(view));
     if (flip) ctx->pushModelTransform(flipFrame);
     ctx->pushModelTransform(r);
-    tevbInFamilyComponent(ctx, entity, hatch, [&] { ctx->drawHatch(loops); });
+    tevbInComponent(ctx, entity, hatch, [&] { ctx->drawHatch(loops); });
     ctx->popModelTransform();
     if (flip) ctx->popModelTransform();
     ctx->popModelTransform();

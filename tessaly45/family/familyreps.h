@@ -1,14 +1,18 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
+#include "tessaly45/member/memberstyleid.h"
 #include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
 #include "zk/db/objectid.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TevbAcisBody;
+class TevbCustomSegmentBlock;
 class TevbDbDispPropsRun;
 class TevDbDispProps;
 class TevDbDispRep;
@@ -26,7 +30,7 @@ class ZkRxClass;
 
 // What the family representations of runs (rundisplays.h) and of fittings (fittingdisplays.h)
 // share: the tables' compatible-representation lists, the class and properties look-ups, the
-// component bracket every drawing step runs in, the display-properties owners of a family, the
+// display-properties owners of a family, the
 // duct hatch of a body outline, and the definition of each table row's class.
 
 // The representations a family's plan and model kinds are compatible with (';'-separated).
@@ -47,14 +51,10 @@ const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDb
 // The component at index of the properties (null for none, or a negative index).
 const TevDispComp* tevbFamilyComponentAt(const TevbDbDispPropsRun* props, int index);
 
-// A step draws inside the bracket of one component; the end follows every begin.
-template <class Draw>
-void tevbInFamilyComponent(TevDrawContext* ctx, const ZkDbEntity* entity,
-                           const TevDispComp* component, Draw&& draw) {
-    if (!component || !ctx) return;
-    if (tevBeginDisplayComponent(ctx, entity, component)) draw();
-    tevEndDisplayComponent(ctx, entity, component);
-}
+// The custom segment blocks of a family's properties (none without properties), each drawn by
+// draw in its own bracket of the draw.
+void tevbDrawCustomSegmentBlocks(const TevDispRepTData* data, const TevbDbDispPropsRun* props,
+                                 const std::function<void(const TevbCustomSegmentBlock*)>& draw);
 
 // The owners of display properties for obj: a member of memberClass gives its id and its
 // style's (styleId; its class name, or the style class's given name when that is not
@@ -90,10 +90,33 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
 // outlines are given in.
 ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
 
+// The columns every family's representation table begins with; a family's row adds its own.
+struct TevbFamilyRepRow {
+    const char* className;
+    const char* propsClass;  // the display properties it draws with
+    const char* memberClass; // the members it draws
+    const char* styleClass;  // their style class
+    const char* systemClass; // their system definition class
+    const char* compatible;  // the representations it is compatible with (';'-separated), or null
+};
+
+// A family's representation table: its rows (RowT, a TevbFamilyRepRow with the family's own
+// columns) as List answers them; a member's style is the member's (also a null style).
+template <class RowT, const std::vector<RowT>& (*List)()>
+struct TevbFamilyRepTable : TevbMemberStyleIdReader {
+    using Row = RowT;
+    static const std::vector<Row>& rows() { return List(); }
+    // The row of the class of that name (null for none).
+    static const Row* rowNamed(const std::string& name) {
+        for (const Row& row : rows())
+            if (name == row.className) return &row;
+        return nullptr;
+    }
+};
+
 // The part of a family's representation class that its table row decides. Rows names the
-// family's table: Rows::Row has className, propsClass, memberClass, styleClass and systemClass
-// (class names; null for none), Rows::rows() lists the rows and Rows::styleIdOf(member) answers
-// the style of a member of the family.
+// family's table (a TevbFamilyRepTable): Rows::rowNamed(name) finds a class's row (class names;
+// null for none) and Rows::styleIdOf(member) answers the style of a member of the family.
 template <class Kind, class Rows> class TevbFamilyRepOf : public Kind {
 public:
     using Row = typename Rows::Row;
@@ -101,10 +124,8 @@ public:
     // The row of the concrete class (an empty row for a class the table does not list).
     const Row& shape() const {
         static const Row kNone{};
-        const std::string name = this->isA()->name();
-        for (const Row& row : Rows::rows())
-            if (name == row.className) return row;
-        return kNone;
+        const Row* row = Rows::rowNamed(this->isA()->name());
+        return row ? *row : kNone;
     }
     ZkRxClass* getObjectClass() const override {
         const char* name = shape().memberClass;
@@ -140,15 +161,16 @@ protected:
     };
 
 // The definition of a table row's class: creation, the compatible representations of its row
-// (shapeNamed(name)->compatible) set on construction, and filing of the version word only.
-#define TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)                                            \
+// in the table ROWS (a TevbFamilyRepTable) set on construction, and filing of the version word
+// only.
+#define TEVB_FAMILY_REP_DEFINE(CLASS, KIND, ROWS)                                                  \
     TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
     ZkRxObject* CLASS::create() {                                                                  \
         return new CLASS;                                                                          \
     }                                                                                              \
     CLASS::CLASS() {                                                                               \
         if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const auto* s = shapeNamed(#CLASS);                                                    \
+            const auto* s = ROWS::rowNamed(#CLASS);                                                \
             if (s && s->compatible) imp->setCompatibleReps(tevbSplitRepList(s->compatible));       \
         }                                                                                          \
     }                                                                                              \

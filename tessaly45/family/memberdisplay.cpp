@@ -4,11 +4,17 @@
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/viewindex.h"
+#include "tessaly45/family/memberbodies.h"
+#include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/memberdraw.h"
+#include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
+#include "zk/ge/curve3d.h"
+
+#include <strings.h>
 
 Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db) {
     return tevbFrameAccess().isDrawingOpenPending(db) ? Zkad::eIndexOutOfRange : Zkad::eOk;
@@ -38,6 +44,50 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
 
 bool tevbViewAlongZ(const TevDrawContext& ctx) {
     return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+bool tevbIsModelDisplayName(const std::string& name) {
+    return strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
+}
+
+void tevbDrawMemberInterferences(TevDrawContext* ctx, const ZkDbObject* member) {
+    ZkDbDatabase* db = ctx->database();
+    ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+    tevbHighlightInterferences(member, ctx, db);
+    ctx->popColor();
+}
+
+void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& height) {
+    width = 1.0;
+    height = 1.0;
+    if (!profile || profile->isEmpty()) return;
+    width = profile->width();
+    height = profile->height();
+}
+
+void tevbDrawSegmentBlockAlong(TevDrawContext* ctx, const TevbCustomSegmentBlockData& block,
+                               ZkGeCurve3d& path, ZkGeMatrix3d frame, const ZkGeMatrix3d& inner,
+                               int drawMode, const ZkGeVector3d& up, double width, double height) {
+    if (tevbViewAlongZ(*ctx) && (drawMode == 1 || drawMode == 2)) {
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        frame.getCoordSystem(origin, x, y, z);
+        origin.z = drawMode == 1 ? origin.z + 0.5 * height : 0.0;
+        frame.setCoordSystem(origin, x, y, z);
+    }
+    path.transformBy(frame * inner);
+    tevbDrawCustomSegmentBlock(ctx, block, path, up, width, height);
+}
+
+Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
+                                    const TevbImpBuildingServiceMember& imp,
+                                    TevbBodyDrawData& data) {
+    data.drawContext = ctx;
+    bool noPath = false;
+    data.orientation = tevbMemberOrientationToView(imp, ctx->viewDirection(), noPath);
+    if (noPath) return Zkad::eInvalidInput;
+    static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
+    return Zkad::eOk;
 }
 
 std::string tevbViewKindDisplayName(TevbViewKind kind) {

@@ -9,9 +9,17 @@
 #include "zk/filer/dxffiler.h"
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TevDbDictRecord;
+class TevbImpBuildingServiceMember;
+class TevProfile;
+class ZkGeCurve3d;
+class ZkGeMatrix3d;
+struct TevbCustomSegmentBlockData;
+struct ZkGeVector3d;
 class ZkDbDatabase;
 class ZkDbEntity;
 
@@ -65,6 +73,22 @@ private:
     }
 };
 
+// A step of a draw inside the bracket of one display component, for the entity drawn: nothing
+// without a component or a context; the step runs when the component is shown, and the end
+// follows every begin (as the display system requires).
+template <class Draw>
+void tevbInComponent(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispComp* component,
+                     Draw&& draw) {
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, entity, component)) draw();
+    tevEndDisplayComponent(ctx, entity, component);
+}
+// The same in the draw's context, for its entity.
+template <class Draw>
+void tevbInComponent(const TevDispRepTData* data, const TevDispComp* component, Draw&& draw) {
+    tevbInComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
+}
+
 // The pending-open answer of a begin: 151 while the drawing's open has not completed, 0
 // otherwise.
 Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db);
@@ -90,6 +114,67 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
 // True when the context's view direction is +Z (within the host's tolerance): where a member's
 // flat draw modes draw its curves flat.
 bool tevbViewAlongZ(const TevDrawContext& ctx);
+// Whether a representation's display name is the display system's standard name of the model
+// view (ignoring case).
+bool tevbIsModelDisplayName(const std::string& name);
+// Where the member meets the objects around it (tevbHighlightInterferences), drawn in the
+// drawing's collision colour.
+void tevbDrawMemberInterferences(TevDrawContext* ctx, const ZkDbObject* member);
+
+// The width and height a custom segment block takes from a segment's start profile: the
+// profile's when it has a shape, else 1 by 1.
+void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& height);
+// Draws one custom segment block along path (given in the coordinates inner places in the
+// member's frame; member coordinates for the identity), sized width by height and turned by the
+// member's normal up: seen along +Z in draw mode 1 the frame rises by half the height, in draw
+// mode 2 it lies at zero elevation. Moves path into the world.
+void tevbDrawSegmentBlockAlong(TevDrawContext* ctx, const TevbCustomSegmentBlockData& block,
+                               ZkGeCurve3d& path, ZkGeMatrix3d frame, const ZkGeMatrix3d& inner,
+                               int drawMode, const ZkGeVector3d& up, double width, double height);
+
+// The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
+// style, system definition and display properties, how the member lies to the view and what the
+// begin takes from the view (the view's answers, TevbBodyDrawView).
+class TevbBodyDrawData : public TevbMemberDrawData<>, public TevbBodyDrawView {
+public:
+    // How the member lies to the view: 0 its normal along the view, 1 its path along the view,
+    // 2 its normal across the view, 3 any other way (or a path without tangent).
+    int orientation = 0;
+
+protected:
+    TevbBodyDrawData() = default;
+};
+
+// The end of the begin of a member drawn as a body, after its style, system definition and
+// display properties (openMemberDraw): the context, how the member (imp) lies to the view (3 for
+// a member without a path) and what the view asks in the drawing db.
+Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
+                                    const TevbImpBuildingServiceMember& imp,
+                                    TevbBodyDrawData& data);
+
+// The display-properties owners of a family whose members (Member) have a style of class Style
+// and, unless SystemDef is void, a system definition of class SystemDef: a member gives its id and
+// its style's; a style or a system definition of the family gives its own; anything else
+// nothing.
+template <class Member, class Style, class SystemDef = void>
+void tevbCollectStyledOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                             std::vector<std::string>& names) {
+    if (const Member* member = Member::cast(obj)) {
+        ids.push_back(member->objectId());
+        names.push_back(Member::desc()->name());
+        ids.push_back(member->getStyleId());
+        names.push_back(Style::desc()->name());
+        return;
+    }
+    const ZkRxClass* own = nullptr;
+    if (Style::cast(obj))
+        own = Style::desc();
+    else if constexpr (!std::is_void_v<SystemDef>)
+        if (SystemDef::cast(obj)) own = SystemDef::desc();
+    if (!own) return;
+    ids.push_back(obj->objectId());
+    names.push_back(own->name());
+}
 
 // The representation of one member class (Member) drawn with per-draw data of class Data (a
 // TevbMemberDrawData). The family derives from it, names TevDbDispRep as its runtime parent,
@@ -108,6 +193,9 @@ public:
         ids.push_back(obj->objectId());
         names.push_back(Member::desc()->name());
     }
+
+    // Whether this representation is the model kind (tevbIsModelDisplayName).
+    bool isModelRepresentation() const { return tevbIsModelDisplayName(this->getDisplayName()); }
 
     // 0; 3 without per-draw data of the class or a member; else the family's begin, after which
     // nothing stays open on a refusal.
@@ -168,6 +256,66 @@ protected:
         return Zkad::eOk;
     }
 };
+
+// The representation of a member drawn as a body (Data a TevbBodyDrawData): its stretch points
+// are its grips, and its begin ends with the view (openBodyDraw).
+template <class Member, class Data> class TevbBodyDispRep : public TevbMemberDispRep<Member, Data> {
+public:
+    using TevbMemberDispRep<Member, Data>::TevbMemberDispRep;
+
+    // As the grips; 3 for an object of another class.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override {
+        if (!Member::cast(obj)) return Zkad::eInvalidInput;
+        return this->getGripPoints(obj, points);
+    }
+
+protected:
+    // The begin of a member (imp its implementation) drawn as a body: its style (3 when it
+    // cannot be opened), system definition, the pending-open answer with graphics and display
+    // properties (openMemberDraw), then the view (tevbBeginBodyView).
+    Zkad::ErrorStatus openBodyDraw(TevDrawContext* ctx, Data& data, const Member& member,
+                                   const TevbImpBuildingServiceMember& imp,
+                                   const ZkDbObjectId& styleId,
+                                   const ZkDbObjectId& systemId) const {
+        ZkDbDatabase* db = nullptr;
+        Zkad::ErrorStatus es = this->openMemberDraw(ctx, data, member, styleId, systemId, db);
+        if (es != Zkad::eOk) return es;
+        return tevbBeginBodyView(ctx, db, imp, data);
+    }
+};
+
+// The representations one class of a family is drawn with, by class name, in the order the
+// display configuration takes them from: a view kind takes the first whose display name is the
+// kind's standard name ("Plan", "Model"), else the first. The module hands each family's lists
+// to the display system beside what the registry lists.
+struct TevbRepresentationList {
+    const char* objectClass;
+    std::vector<std::string> representations;
+};
+
+// The filing of a display class that files its version word only (TEV_VERSION_WORD_FILING),
+// running AFTER_READ once a read in either format has succeeded (to complete the components of
+// properties filed by an older version).
+#define TEVB_VERSION_WORD_FILING_THEN(CLASS, BASE, AFTER_READ)                                     \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
+        if (es == Zkad::eOk) AFTER_READ;                                                           \
+        return es;                                                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
+            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
+        if (es == Zkad::eOk) AFTER_READ;                                                           \
+        return es;                                                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
 
 // The six view kinds every member family draws in. Their display names are the same for every
 // family: "1 Line" (620), the 2-line (621), haloed-line (622) and schematic (623) names of the

@@ -54,8 +54,6 @@
 
 #include "tevmodeler/body.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -117,11 +115,6 @@ DefInUse definitionInUse(const TevbImpFitting& fitting, bool takeoff) {
     return {fitting.getFittingDefId(), ZkGeMatrix3d()};
 }
 
-// How the fitting lies to the view (see TevbDispRepTDataFitting).
-int orientationOf(const TevbImpFitting& fitting, const ZkGeVector3d& view, bool& noPath) {
-    return tevbMemberOrientationToView(fitting, view, noPath);
-}
-
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
     tevbDrawMemberCurve(ctx, curve, flat);
 }
@@ -160,11 +153,6 @@ ZkRxObject* TevbDbDispRepFitting::create() {
     return new TevbDbDispRepFitting;
 }
 
-bool TevbDbDispRepFitting::isModelRepresentation() const {
-    return strcasecmp(getDisplayName().c_str(),
-                      tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
-}
-
 bool TevbDbDispRepFitting::drawsTakeoff(const TevbDispRepTDataFitting* data) const {
     return data && data->usesTakeoff && !isModelRepresentation();
 }
@@ -187,12 +175,6 @@ Zkad::ErrorStatus TevbDbDispRepFitting::getGripPoints(const ZkDbEntity* obj,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::getStretchPoints(const ZkDbEntity* obj,
-                                                         std::vector<ZkGePoint3d>& points) const {
-    if (!TevbDbFitting::cast(obj)) return Zkad::eInvalidInput;
-    return getGripPoints(obj, points);
-}
-
 Zkad::ErrorStatus TevbDbDispRepFitting::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                                        std::vector<ZkGePoint3d>& points) const {
     if (snapMode != 4) return Zkad::eOk;
@@ -210,38 +192,18 @@ Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj, const 
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::moveStretchPointsAt(ZkDbEntity* obj,
-                                                            const std::vector<int>& indices,
-                                                            const ZkGeVector3d& offset) {
-    return moveGripPointsAt(obj, indices, offset);
-}
-
 Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
                                                         TevbDispRepTDataFitting& data,
                                                         TevbDbFitting& fitting) {
     const TevbImpFitting* imp = fitting.getImpForRead();
     if (!imp) return Zkad::eInvalidInput;
     data.fitting = &fitting;
-    ZkDbDatabase* db = nullptr;
-    Zkad::ErrorStatus es =
-        openMemberDraw(ctx, data, fitting, imp->getStyleId(), imp->getSystemId(), db);
-    if (es != Zkad::eOk) return es;
-
     data.placement = imp->coordSystem();
     data.inversePlacement = data.placement.inverse();
-    data.drawContext = ctx;
-    bool noPath = false;
-    data.orientation = orientationOf(*imp, ctx->viewDirection(), noPath);
-    if (noPath) return Zkad::eInvalidInput;
-    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, data.orientation);
-    data.showInterference = view.showInterference;
     data.usesTakeoff = imp->usesTakeoffDefinition();
-    data.drawMode = view.drawMode;
-    data.viewIndex = view.viewIndex;
     data.showEndGraphics = true;
     data.partSubtype = 0;
-    data.usePlanGraphics = view.usePlanGraphics;
-    return Zkad::eOk;
+    return openBodyDraw(ctx, data, fitting, *imp, imp->getStyleId(), imp->getSystemId());
 }
 
 bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
@@ -257,12 +219,8 @@ bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
     if (mode != 3) drawPatternGraphics(data);
     if (mode == 1) return true;
     TevDrawContext* ctx = data->drawContext;
-    ZkDbDatabase* db = ctx->database();
-    if (!ctx->isReducedDetail() && data->showInterference) {
-        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
-        tevbHighlightInterferences(data->fitting, ctx, db);
-        ctx->popColor();
-    }
+    if (!ctx->isReducedDetail() && data->showInterference)
+        tevbDrawMemberInterferences(ctx, data->fitting);
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     return true;
 }
@@ -316,23 +274,9 @@ void TevbDbDispRepFitting::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
         std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
         if (!path) continue;
         double width = 1.0, height = 1.0;
-        if (const TevProfile* profile = def->getSegmentStartProfile(i)) {
-            if (!profile->isEmpty()) {
-                width = profile->width();
-                height = profile->height();
-            }
-        }
-        ZkGeMatrix3d frame = data->placement;
-        const int mode = data->drawMode;
-        if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
-            ZkGePoint3d origin;
-            ZkGeVector3d x, y, z;
-            frame.getCoordSystem(origin, x, y, z);
-            origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
-            frame.setCoordSystem(origin, x, y, z);
-        }
-        path->transformBy(frame * use.frame);
-        tevbDrawCustomSegmentBlock(ctx, block->drawData(), *path, imp->normal(), width, height);
+        tevbSegmentBlockSize(def->getSegmentStartProfile(i), width, height);
+        tevbDrawSegmentBlockAlong(ctx, block->drawData(), *path, data->placement, use.frame,
+                                  data->drawMode, imp->normal(), width, height);
     }
 }
 

@@ -22,9 +22,9 @@ class TevbDbFitting;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one fitting, from beginDraw to endDraw, beside the member display's
-// style and system definition (memberdisplay.h).
-class TevbDispRepTDataFitting : public TevbMemberDrawData<> {
+// The data of one draw of one fitting, from beginDraw to endDraw, beside what every member drawn
+// as a body keeps (memberdisplay.h).
+class TevbDispRepTDataFitting : public TevbBodyDrawData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataFitting);
 
 public:
@@ -34,46 +34,34 @@ public:
     // Definition coordinates to the world, and back.
     ZkGeMatrix3d placement;
     ZkGeMatrix3d inversePlacement;
-    // How the fitting lies to the view: 0 its normal along the view, 1 its path along the view,
-    // 2 its normal across the view, 3 any other way.
-    int orientation = 0;
-    bool showInterference = false;
     bool usesTakeoff = false;
     int partSubtype = 0;
-    bool usePlanGraphics = false;
-    // 0 normal, 1 context kind 1, 2 stream or explode, 3 the members' override.
-    int drawMode = 0;
     bool showEndGraphics = true;
-    int viewIndex = 0;
 
 protected:
     void forgetMember() override { fitting = nullptr; }
 };
 
-class TevbDbDispRepFitting : public TevbMemberDispRep<TevbDbFitting, TevbDispRepTDataFitting> {
+class TevbDbDispRepFitting : public TevbBodyDispRep<TevbDbFitting, TevbDispRepTDataFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting);
 
 public:
     static ZkRxObject* create();
-    using TevbMemberDispRep::TevbMemberDispRep;
+    using TevbBodyDispRep::TevbBodyDispRep;
 
     // Grips of a fitting that is not joined: its takeoff-aware connection points when this is
     // not the model representation and the fitting uses its takeoff definition, else its end
-    // points. 0 (nothing for other objects).
+    // points. 0 (nothing for other objects). The stretch points are the grips.
     Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
                                     std::vector<ZkGePoint3d>& points) const override;
-    // As the grips; 3 for an object that is not a fitting.
-    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
-                                       std::vector<ZkGePoint3d>& points) const override;
     // Node snaps (mode 4): the points of the grips, of a joined fitting too; 3 for an object
     // that is not a fitting. Other modes add nothing.
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                      std::vector<ZkGePoint3d>& points) const override;
-    // 157 for an offset of no length; else a fitting's location moves by the offset. 0.
+    // 157 for an offset of no length; else a fitting's location moves by the offset. 0. A
+    // stretch moves the same way.
     Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                        const ZkGeVector3d& offset) override;
-    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
-                                          const ZkGeVector3d& offset) override;
 
     // The steps in order: custom segment blocks, segments, fitting, body (not in draw mode 3),
     // symbol, hatch, pattern (not in draw mode 3); in draw mode 1 nothing more; then, unless the
@@ -105,9 +93,6 @@ public:
     // The view block of the symbol that the fitting definition names, at the fitting.
     void drawDefinitionSymbol(TevbDispRepTDataFitting* data);
 
-    // Whether this representation is the model kind (its display name is the standard name of
-    // the model view, ignoring case).
-    bool isModelRepresentation() const;
     // Whether this draw takes the takeoff definition: it is in use and this is not the model.
     bool drawsTakeoff(const TevbDispRepTDataFitting* data) const;
 

@@ -50,19 +50,15 @@ constexpr TevbDomain kTray = TevbDomain::CableTray;
 constexpr TevbDomain kConduit = TevbDomain::Conduit;
 
 const std::vector<TevbFittingRepShape> kShapes{
+// clang-format off
 #define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,            \
                              COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,   \
                              LINING, PATTERN, HATCH)                                               \
-    {#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,           \
-     WHOLE,  SECOND, BODY,     ENDS,   SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
+    {{#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, COMPATIBLE},                                      \
+     FAMILY, FIRST, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION, LINING, PATTERN, HATCH},
+// clang-format on
 #include "tessaly45/fitting/fittingdisplays.def"
 };
-
-const TevbFittingRepShape* shapeNamed(const std::string& name) {
-    for (const TevbFittingRepShape& s : kShapes)
-        if (name == s.className) return &s;
-    return nullptr;
-}
 
 ZkRxClass* classNamed(const char* name) {
     return tevbRepClassNamed(name);
@@ -71,12 +67,6 @@ ZkRxClass* classNamed(const char* name) {
 // The family's properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataFitting* data) {
     return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
-}
-
-// A step draws inside the bracket of one component; the end follows every begin.
-template <class Draw>
-void inComponent(TevbDispRepTDataFitting* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
@@ -116,10 +106,10 @@ void haloedPair(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props, 
                 HaloedDraw draw) {
     TevbDbFitting* fitting = data->fitting;
     if (!fitting || first < 0) return;
-    inComponent(data, componentAt(props, first),
-                [&] { (fitting->*draw)(data->drawContext, false); });
-    inComponent(data, componentAt(props, first + 1),
-                [&] { (fitting->*draw)(data->drawContext, true); });
+    tevbInComponent(data, componentAt(props, first),
+                    [&] { (fitting->*draw)(data->drawContext, false); });
+    tevbInComponent(data, componentAt(props, first + 1),
+                    [&] { (fitting->*draw)(data->drawContext, true); });
 }
 
 // The symbol of a duct fitting shows only with its symbol flag set.
@@ -173,8 +163,8 @@ const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
     return kShapes;
 }
 
-const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists() {
-    static const std::vector<TevbFittingRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbFittingRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbDuctFitting",
          {"TevbDbDispRepDuctFitting2Line", "TevbDbDispRepDuctFitting1Line",
           "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepDuctFittingModel"}},
@@ -398,14 +388,9 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
 
 template <class Kind>
 void TevbFittingRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataFitting* data) {
-    const TevbDbDispPropsRun* props = propsOf(*this, data);
-    if (!props) return;
-    const TevNamedCollection& blocks = props->customSegmentBlocks();
-    for (int32_t i = 0; i < blocks.count(); ++i) {
-        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
-        if (!block) continue;
-        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
-    }
+    tevbDrawCustomSegmentBlocks(
+        data, propsOf(*this, data),
+        [&](const TevbCustomSegmentBlock* block) { this->drawCustomSegmentBlock(block, data); });
 }
 
 template <class Kind>
@@ -421,7 +406,7 @@ void TevbFittingRepOf<Kind>::drawSegmentGraphics(TevbDispRepTDataFitting* data) 
             if (const TevDispComp* ends = componentAt(props, s.ends))
                 data->showEndGraphics = ends->isVisible();
         }
-        inComponent(data, componentAt(props, s.segment), [&] {
+        tevbInComponent(data, componentAt(props, s.segment), [&] {
             if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
                 if (s.family == kDuct || s.family == kPipe) data->partSubtype = styleSubtype(data);
             }
@@ -444,10 +429,10 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
                                                            : &TevbDbFitting::drawHaloedBody;
             HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                            : &TevbDbFitting::drawHaloedBody;
-            inComponent(data, componentAt(props, s.whole),
-                        [&] { (fitting->*first)(data->drawContext, false); });
-            inComponent(data, componentAt(props, s.whole + 1),
-                        [&] { (fitting->*second)(data->drawContext, true); });
+            tevbInComponent(data, componentAt(props, s.whole),
+                            [&] { (fitting->*first)(data->drawContext, false); });
+            tevbInComponent(data, componentAt(props, s.whole + 1),
+                            [&] { (fitting->*second)(data->drawContext, true); });
         } else {
             haloedPair(data, props, s.whole, &TevbDbFitting::drawHaloedUnmarkedBody);
         }
@@ -458,7 +443,7 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
     } else if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
         if (const TevDispComp* ends = componentAt(props, s.ends))
             data->showEndGraphics = ends->isVisible();
-        inComponent(data, componentAt(props, s.whole), [&] {
+        tevbInComponent(data, componentAt(props, s.whole), [&] {
             data->partSubtype = styleSubtype(data);
             if (s.second >= 0) data->usePlanGraphics = true;
             if (s.family == kConduit && data->partSubtype == 1027) {
@@ -476,19 +461,20 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
         // a fitting without pictures draws its plain graphics there too, so that component
         // shows the fitting whatever the body component's visibility.
         if (s.second >= 0)
-            inComponent(data, componentAt(props, s.second), [&] {
+            tevbInComponent(data, componentAt(props, s.second), [&] {
                 data->partSubtype = styleSubtype(data);
                 data->usePlanGraphics = false;
                 Kind::drawFittingGraphics(data);
             });
     } else {
-        inComponent(data, componentAt(props, s.whole), [&] { Kind::drawFittingGraphics(data); });
+        tevbInComponent(data, componentAt(props, s.whole),
+                        [&] { Kind::drawFittingGraphics(data); });
         if (s.insulation >= 0 && insulated(data))
-            inComponent(data, componentAt(props, s.insulation),
-                        [&] { Kind::drawShellGraphics(data); });
+            tevbInComponent(data, componentAt(props, s.insulation),
+                            [&] { Kind::drawShellGraphics(data); });
         if (s.lining >= 0 && lined(data))
-            inComponent(data, componentAt(props, s.lining),
-                        [&] { Kind::drawLiningGraphics(data); });
+            tevbInComponent(data, componentAt(props, s.lining),
+                            [&] { Kind::drawLiningGraphics(data); });
     }
 }
 
@@ -502,8 +488,8 @@ template <class Kind> void TevbFittingRepOf<Kind>::drawBodyGraphics(TevbDispRepT
         if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
             if (reduced(data)) return;
         }
-        inComponent(data, componentAt(props, s.body),
-                    [&] { TevbDbDispRepFitting::drawBodyGraphics(data); });
+        tevbInComponent(data, componentAt(props, s.body),
+                        [&] { TevbDbDispRepFitting::drawBodyGraphics(data); });
     }
 }
 
@@ -512,7 +498,7 @@ void TevbFittingRepOf<Kind>::drawSymbolGraphics(TevbDispRepTDataFitting* data) {
     const TevbFittingRepShape& s = shape();
     if (s.symbol < 0 || !symbolShown(data)) return;
     const TevbDbDispPropsRun* props = propsOf(*this, data);
-    inComponent(data, componentAt(props, s.symbol), [&] { this->drawDefinitionSymbol(data); });
+    tevbInComponent(data, componentAt(props, s.symbol), [&] { this->drawDefinitionSymbol(data); });
 }
 
 template <class Kind>
@@ -529,7 +515,7 @@ void TevbFittingRepOf<Kind>::drawPatternGraphics(TevbDispRepTDataFitting* data) 
     const TevbFittingRepShape& s = shape();
     if (s.pattern < 0 || reduced(data) || data->orientation != 0) return;
     const TevbDbDispPropsRun* props = propsOf(*this, data);
-    inComponent(data, componentAt(props, s.pattern), [&] {
+    tevbInComponent(data, componentAt(props, s.pattern), [&] {
         const auto* tray = TevbDbCableTrayFitting::cast(data->fitting);
         const TevbImpFitting* imp = impOf(data);
         if (!tray || !imp) return;
@@ -559,5 +545,6 @@ template class TevbFittingRepOf<TevbDbDispRepFittingModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...)                                                     \
+    TEVB_FAMILY_REP_DEFINE(CLASS, KIND, TevbFittingRepRows)
 #include "tessaly45/fitting/fittingdisplays.def"

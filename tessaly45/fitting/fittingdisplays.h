@@ -3,7 +3,6 @@
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/fitting/fittingdisp.h"
-#include "tessaly45/member/memberstyleid.h"
 
 #include <string>
 #include <vector>
@@ -31,35 +30,20 @@ struct TevbOutlineKey;
 //
 // Each class files its version word only (as the generic kinds).
 
-// One representation class's row.
-struct TevbFittingRepShape {
-    const char* className;
-    const char* propsClass;   // the display properties it draws with
-    const char* memberClass;  // the fittings it draws
-    const char* styleClass;   // their style class
-    const char* systemClass;  // their system definition class
+// One representation class's row: the kit's columns (familyreps.h), then the family's.
+struct TevbFittingRepShape : TevbFamilyRepRow {
     TevbDomain family;
     int firstVersion;
-    const char* compatible; // the representations it is compatible with (';'-separated), or null
     int segment, whole, second, body, ends, symbol, insulation, lining, pattern; // -1 none
     bool hatch;
 };
 const std::vector<TevbFittingRepShape>& tevbFittingRepShapes();
-// The table, for the representation template; a fitting's style is the member's.
-struct TevbFittingRepRows : TevbMemberStyleIdReader {
-    using Row = TevbFittingRepShape;
-    static const std::vector<Row>& rows() { return tevbFittingRepShapes(); }
-};
+using TevbFittingRepRows = TevbFamilyRepTable<TevbFittingRepShape, &tevbFittingRepShapes>;
 
-// The representations each fitting class is drawn with, by class name, in the order the
-// display configuration takes them from (as the runs' lists, rundisplays.h): duct and cable tray
+// The representations each fitting class is drawn with (memberdisplay.h): duct and cable tray
 // fittings show their 2-line representation first, conduit and pipe fittings their 1-line one,
 // the bare fitting its plan kind.
-struct TevbFittingRepresentationList {
-    const char* fittingClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbFittingRepresentationLists();
 
 // What a fitting's haloed-line graphics show under the drawing's current display (the haloed-
 // line representation of the fitting's family and the properties it resolves for the fitting and,

@@ -35,16 +35,10 @@
 namespace {
 
 const std::vector<TevbFlexRepShape> kShapes{
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)      \
-    {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT, CUSTOM},
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)       \
+    {{#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE}, DUCT, CUSTOM},
 #include "tessaly45/flex/flexdisplays.def"
 };
-
-const TevbFlexRepShape* shapeNamed(const std::string& name) {
-    for (const TevbFlexRepShape& s : kShapes)
-        if (name == s.className) return &s;
-    return nullptr;
-}
 
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
@@ -59,12 +53,6 @@ const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
 bool visible(const TevbDbDispPropsRun* props, int index) {
     const TevDispComp* c = componentAt(props, index);
     return c && c->isVisible();
-}
-
-// A step inside the bracket of one component; the end follows every begin.
-template <class Draw>
-void inComponent(TevbDispRepTDataMultiSegment* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 TevbImpMultiSegment* memberOf(const TevbDispRepTDataMultiSegment* data) {
@@ -99,10 +87,10 @@ void haloedPair(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* pr
                 int kind, double offset) {
     TevbImpMultiSegment* imp = memberOf(data);
     if (!imp) return;
-    inComponent(data, componentAt(props, first),
-                [&] { imp->drawHaloedLines(data->drawContext, kind, false, offset); });
-    inComponent(data, componentAt(props, first + 1),
-                [&] { imp->drawHaloedLines(data->drawContext, kind, true, offset); });
+    tevbInComponent(data, componentAt(props, first),
+                    [&] { imp->drawHaloedLines(data->drawContext, kind, false, offset); });
+    tevbInComponent(data, componentAt(props, first + 1),
+                    [&] { imp->drawHaloedLines(data->drawContext, kind, true, offset); });
 }
 
 // The 2-line and haloed-line rule: a chain that is not smooth draws no segments in a reduced
@@ -165,8 +153,8 @@ const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
     return kShapes;
 }
 
-const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
-    static const std::vector<TevbFlexRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbFlexRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbDuctFlex",
          {"TevbDbDispRepDuctFlex2Line", "TevbDbDispRepDuctFlex1Line",
           "TevbDbDispRepDuctFlexHaloedLine", "TevbDbDispRepDuctFlexModel"}},
@@ -281,7 +269,7 @@ void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data
     if constexpr (kOneLine<Kind>) {
         if (const TevDispComp* symbols = componentAt(props, shape().duct ? 6 : 5))
             data->endSymbolsOn = symbols->isVisible();
-        inComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
+        tevbInComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
     } else {
         // Custom fittings: only the reduced draw holds back, and not in the model.
         if (shape().custom ? (!kModel<Kind> && reduced(data)) : (reduced(data) || plain(data)))
@@ -290,7 +278,7 @@ void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data
             TevbImpMultiSegment* imp = memberOf(data);
             if (imp && imp->hasFlaggedSegments()) haloedPair(data, props, 2, 2, 0.0);
         } else {
-            inComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
+            tevbInComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
         }
     }
 }
@@ -302,7 +290,7 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMul
     if constexpr (kOneLine<Kind>) {
         if (const TevDispComp* symbols = componentAt(props, duct ? 6 : 5))
             data->endSymbolsOn = symbols->isVisible();
-        inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
+        tevbInComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
     } else if constexpr (kHaloed<Kind>) {
         const bool custom = shape().custom;
         if (!custom && segmentsHeldBack(data, props, 6)) return;
@@ -322,15 +310,15 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMul
                 if (reduced(data)) return;
             }
         }
-        inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
+        tevbInComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
         // Custom fittings (2-line): the reduced draw holds back the insulation and lining only.
         if constexpr (kTwoLine<Kind>) {
             if (custom && reduced(data)) return;
         }
         if (insulated(data))
-            inComponent(data, componentAt(props, 4), [&] { Kind::drawInsulation(data); });
+            tevbInComponent(data, componentAt(props, 4), [&] { Kind::drawInsulation(data); });
         if (duct && lined(data))
-            inComponent(data, componentAt(props, 5), [&] { Kind::drawLining(data); });
+            tevbInComponent(data, componentAt(props, 5), [&] { Kind::drawLining(data); });
     }
 }
 
@@ -343,7 +331,7 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawOutline(TevbDispRepTDataMult
         if constexpr (kOneLine<Kind>) {
             if (reduced(data) || (!shape().duct && !shape().custom && plain(data))) return;
         }
-        inComponent(data, componentAt(props, 3), [&] { Kind::drawOutline(data); });
+        tevbInComponent(data, componentAt(props, 3), [&] { Kind::drawOutline(data); });
     }
 }
 
@@ -358,23 +346,18 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawPattern(TevbDispRepTDataMult
         if constexpr (kHaloed<Kind>) {
             haloedPair(data, props, 4, TevbImpMultiSegment::kPatternKind, 0.0);
         } else {
-            inComponent(data, componentAt(props, 2),
-                        [&] { drawFlexPattern(*this, data, kTwoLine<Kind>); });
+            tevbInComponent(data, componentAt(props, 2),
+                            [&] { drawFlexPattern(*this, data, kTwoLine<Kind>); });
         }
     }
 }
 
 template <class Kind>
 void TevbFlexRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment* data) {
-    const TevbDbDispPropsRun* props = propsOf(*this, data);
-    if (!props) return;
-    const TevNamedCollection& blocks = props->customSegmentBlocks();
-    for (int32_t i = 0; i < blocks.count(); ++i) {
-        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
-        if (!block) continue;
-        inComponent(data, block,
-                    [&] { this->drawSegmentBlocksAlongPath(data, block->drawData()); });
-    }
+    tevbDrawCustomSegmentBlocks(data, propsOf(*this, data),
+                                [&](const TevbCustomSegmentBlock* block) {
+                                    this->drawSegmentBlocksAlongPath(data, block->drawData());
+                                });
 }
 
 template <class Kind> void TevbFlexRepOf<Kind>::drawHatch(TevbDispRepTDataMultiSegment* data) {
@@ -395,5 +378,5 @@ template class TevbFlexRepOf<TevbDbDispRepMultiSegmentModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, TevbFlexRepRows)
 #include "tessaly45/flex/flexdisplays.def"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tessaly45/family/familyreps.h"
-#include "tessaly45/member/memberstyleid.h"
 #include "tessaly45/flex/multisegmentdisp.h"
 
 // The display representations of flexible ducts and pipes and of duct and pipe custom fittings:
@@ -18,36 +17,18 @@
 // Which family each class belongs to is one row of flexdisplays.def. Each class files its
 // version word only (as the generic kinds).
 
-// One representation class's row.
-struct TevbFlexRepShape {
-    const char* className;
-    const char* propsClass;  // the display properties it draws with
-    const char* memberClass; // the runs it draws
-    const char* styleClass;  // their style class
-    const char* systemClass; // their system definition class
-    const char* compatible;  // the representations it is compatible with (';'-separated), or null
-    bool duct;               // lining components, the 1-line symbol component 6 (pipe: 5), hatch
-    bool custom;             // custom fittings
+// One representation class's row: the kit's columns (familyreps.h), then the family's.
+struct TevbFlexRepShape : TevbFamilyRepRow {
+    bool duct;   // lining components, the 1-line symbol component 6 (pipe: 5), hatch
+    bool custom; // custom fittings
 };
 const std::vector<TevbFlexRepShape>& tevbFlexRepShapes();
-// The table, for the representation template; the style of a flexible run or custom fitting
-// is the member's (also a null style).
-struct TevbFlexRepRows : TevbMemberStyleIdReader {
-    using Row = TevbFlexRepShape;
-    static const std::vector<Row>& rows() { return tevbFlexRepShapes(); }
-};
+using TevbFlexRepRows = TevbFamilyRepTable<TevbFlexRepShape, &tevbFlexRepShapes>;
 
-// The representations each multi-segment class is drawn with, by class name, in the order the
-// display configuration takes them from (a view kind takes the first whose display name is the
-// kind's standard name, else the first): flexible ducts show their 2-line representation first
-// (in plan), flexible pipes their 1-line one (custom fittings alike), a bare multi-segment member
-// its plan kind. The
-// module hands these to the display system beside what the registry lists.
-struct TevbFlexRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists();
+// The representations each multi-segment class is drawn with (memberdisplay.h): flexible ducts
+// show their 2-line representation first (in plan), flexible pipes their 1-line one (custom
+// fittings alike), a bare multi-segment member its plan kind.
+const std::vector<TevbRepresentationList>& tevbFlexRepresentationLists();
 
 #define TEVB_FLEX_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFlexRepOf<KIND>)
 

@@ -121,13 +121,6 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::getGripPoints(const ZkDbEntity* obj
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus
-TevbDbDispRepMultiSegment::getStretchPoints(const ZkDbEntity* obj,
-                                            std::vector<ZkGePoint3d>& points) const {
-    if (!TevbDbMultiSegment::cast(obj)) return Zkad::eInvalidInput;
-    return getGripPoints(obj, points);
-}
-
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                                             std::vector<ZkGePoint3d>& points) const {
     const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
@@ -224,36 +217,16 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveGripPointsAt(ZkDbEntity* obj,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveStretchPointsAt(ZkDbEntity* obj,
-                                                                 const std::vector<int>& indices,
-                                                                 const ZkGeVector3d& offset) {
-    return moveGripPointsAt(obj, indices, offset);
-}
-
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginMemberDraw(TevDrawContext* ctx,
                                                              TevbDispRepTDataMultiSegment& data,
                                                              TevbDbMultiSegment& member) {
     const TevbImpMultiSegment* imp = member.getImpForRead();
     if (!imp) return Zkad::eInvalidInput;
     data.member = &member;
-    ZkDbDatabase* db = nullptr;
-    Zkad::ErrorStatus es =
-        openMemberDraw(ctx, data, member, imp->getStyleId(), imp->getSystemId(), db);
-    if (es != Zkad::eOk) return es;
-
-    data.drawContext = ctx;
     data.localToWorld = imp->placement();
     data.worldToLocal = data.localToWorld.inverse();
-    bool noPath = false;
-    data.orientation = tevbMemberOrientationToView(*imp, ctx->viewDirection(), noPath);
-    if (noPath) return Zkad::eInvalidInput;
-    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, data.orientation);
-    data.interferenceAlert = view.showInterference;
-    data.drawMode = view.drawMode;
-    data.viewIndex = view.viewIndex;
     data.endSymbolsOn = true;
-    data.useCachedGraphics = view.usePlanGraphics;
-    return Zkad::eOk;
+    return openBodyDraw(ctx, data, member, *imp, imp->getStyleId(), imp->getSystemId());
 }
 
 bool TevbDbDispRepMultiSegment::draw(TevDispRepTData* base) {
@@ -271,11 +244,7 @@ bool TevbDbDispRepMultiSegment::draw(TevDispRepTData* base) {
     TevDrawContext* ctx = data->drawContext;
     ZkDbDatabase* db = ctx->database();
     const bool decorate = !ctx->isReducedDetail() && !imp->isPlainDisplay();
-    if (decorate && data->interferenceAlert) {
-        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
-        tevbHighlightInterferences(data->member, ctx, db);
-        ctx->popColor();
-    }
+    if (decorate && data->showInterference) tevbDrawMemberInterferences(ctx, data->member);
     if (decorate) drawOpenConnectorMarkers(data);
     if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrows(data);
     return true;
@@ -348,23 +317,9 @@ int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
         std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
         if (!path) continue;
         double width = 1.0, height = 1.0;
-        if (const TevProfile* profile = imp->getStartProfile(i)) {
-            if (!profile->isEmpty()) {
-                width = profile->width();
-                height = profile->height();
-            }
-        }
-        ZkGeMatrix3d frame = data->localToWorld;
-        const int mode = data->drawMode;
-        if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
-            ZkGePoint3d origin;
-            ZkGeVector3d x, y, z;
-            frame.getCoordSystem(origin, x, y, z);
-            origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
-            frame.setCoordSystem(origin, x, y, z);
-        }
-        path->transformBy(frame);
-        tevbDrawCustomSegmentBlock(ctx, block, *path, imp->normal(), width, height);
+        tevbSegmentBlockSize(imp->getStartProfile(i), width, height);
+        tevbDrawSegmentBlockAlong(ctx, block, *path, data->localToWorld, ZkGeMatrix3d(),
+                                  data->drawMode, imp->normal(), width, height);
     }
     return n;
 }
@@ -509,7 +464,7 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwo
     drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
-    if (data->drawMode != 1 && data->useCachedGraphics) {
+    if (data->drawMode != 1 && data->usePlanGraphics) {
         static_cast<TevbDbDispRepMultiSegment2Line*>(this)->drawSegmentBodies(data, 2, 0.0);
         return;
     }
@@ -523,7 +478,7 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwo
     TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
-    if (data->useCachedGraphics) {
+    if (data->usePlanGraphics) {
         if (imp->drawOwnBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
     }
@@ -540,7 +495,7 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwo
 void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
-    if (data->useCachedGraphics) {
+    if (data->usePlanGraphics) {
         if (imp->drawInsulationBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
     }
@@ -555,7 +510,7 @@ void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment
 void TevbDbDispRepMultiSegment2Line::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp || tevbIsZero(imp->getLiningThickness())) return;
-    if (data->useCachedGraphics) {
+    if (data->usePlanGraphics) {
         if (imp->drawLiningBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
     }

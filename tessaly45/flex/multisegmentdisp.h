@@ -23,9 +23,9 @@ class TevbDbMultiSegment;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one member, from beginDraw to endDraw, beside the member display's
-// style and system definition (memberdisplay.h).
-class TevbDispRepTDataMultiSegment : public TevbMemberDrawData<> {
+// The data of one draw of one member, from beginDraw to endDraw, beside what every member drawn
+// as a body keeps (memberdisplay.h).
+class TevbDispRepTDataMultiSegment : public TevbBodyDrawData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMultiSegment);
 
 public:
@@ -35,35 +35,25 @@ public:
     // The member's coordinate system, and back.
     ZkGeMatrix3d localToWorld;
     ZkGeMatrix3d worldToLocal;
-    // How the path meets the view: 1 its start tangent along the view, 0 the member's normal
-    // along the view, 2 the normal across the view, 3 otherwise or a zero tangent.
-    int orientation = 0;
-    bool interferenceAlert = false;
-    bool useCachedGraphics = false;
-    // 0 normal, 1 context draw type 1, 2 explode stream, 3 the members' draw-mode override.
-    int drawMode = 0;
     // The 1-line end symbols and the breaks they cut into centre lines are drawn.
     bool endSymbolsOn = true;
-    int viewIndex = 0;
 
 protected:
     void forgetMember() override { member = nullptr; }
 };
 
 class TevbDbDispRepMultiSegment
-    : public TevbMemberDispRep<TevbDbMultiSegment, TevbDispRepTDataMultiSegment> {
+    : public TevbBodyDispRep<TevbDbMultiSegment, TevbDispRepTDataMultiSegment> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment);
 
 public:
     static ZkRxObject* create();
-    using TevbMemberDispRep::TevbMemberDispRep;
+    using TevbBodyDispRep::TevbBodyDispRep;
 
-    // The member's vertices with arc middles; 0 (nothing for another object).
+    // The member's vertices with arc middles; 0 (nothing for another object). The stretch
+    // points are the grips.
     Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
                                     std::vector<ZkGePoint3d>& points) const override;
-    // As the grips; 3 for an object that is no multi-segment member.
-    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
-                                       std::vector<ZkGePoint3d>& points) const override;
     // Node snaps (mode 4): the member's end points; other modes add nothing; 3 for an object
     // that is no multi-segment member.
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
@@ -71,11 +61,10 @@ public:
     // Moves the points the indices name (on a smooth path the ends marked as vertices, else
     // each segment's start, arc middle and end) by the offset, re-fitting each segment touched:
     // a line through its moved ends, an arc through its ends and middle (one end moved: the
-    // middle taken just inside the other end). 157 for an offset of no length; 0 otherwise.
+    // middle taken just inside the other end). 157 for an offset of no length; 0 otherwise. A
+    // stretch moves the same way.
     Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
                                        const ZkGeVector3d& offset) override;
-    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
-                                          const ZkGeVector3d& offset) override;
 
     // The hooks in order: custom segment blocks, flagged segments, segments, hatch, outline (not
     // in draw mode 3), pattern; in draw mode 1 nothing more; then, unless the context draws

@@ -225,22 +225,13 @@ void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
     // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires,
     // schematic lines), for the classes the registry does not list.
-    for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
-        displayRepresentations_.add(classNamed(list.runClass), list.representations);
-    for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
-        displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
-    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
-        displayRepresentations_.add(classNamed(list.partClass), list.representations);
-    for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
-        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
-    for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
-        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
-    for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
-        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
-    for (const TevbLabelCurveRepresentationList& list : tevbLabelCurveRepresentationLists())
-        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
-    for (const TevbSchematicRepresentationList& list : tevbSchematicRepresentationLists())
-        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const std::vector<TevbRepresentationList>* lists :
+         {&tevbRunRepresentationLists(), &tevbFittingRepresentationLists(),
+          &tevbPartRepresentationLists(), &tevbSpaceRepresentationLists(),
+          &tevbFlexRepresentationLists(), &tevbWireRepresentationLists(),
+          &tevbLabelCurveRepresentationLists(), &tevbSchematicRepresentationLists()})
+        for (const TevbRepresentationList& list : *lists)
+            displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

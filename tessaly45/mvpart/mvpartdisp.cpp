@@ -8,6 +8,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/family/memberbodies.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"
@@ -83,15 +84,6 @@ const TevbDbDispPropsMvPartBase* partProps(const TevbDispRepTDataMvPartBase* dat
     return data ? TevbDbDispPropsMvPartBase::cast(data->displayProps) : nullptr;
 }
 
-// A component's bracket around a drawing; nothing is drawn for a missing or hidden component.
-template <class Draw>
-void inComponent(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, Draw&& draw) {
-    if (!component) return;
-    const bool shown = tevBeginDisplayComponent(data->drawContext, data->entity, component);
-    if (shown) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
-}
-
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     m.setToScaling(s);
@@ -165,7 +157,7 @@ bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeM
 void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, bool hidden) {
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!imp) return;
-    inComponent(data, component, [&] {
+    tevbInComponent(data, component, [&] {
         const_cast<TevbImpMvPartBase*>(imp)->drawHaloedGraphics(data->drawContext, hidden);
     });
 }
@@ -257,6 +249,43 @@ void drawUnitedSolids(TevbDispRepTDataMvPartBase* data) {
 bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
                         bool horizontal, bool readable, const ZkGeVector3d* reference) {
     return drawTurnedTextIn(ctx, entity, w, horizontal, readable, reference);
+}
+
+void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
+                               const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
+                               const TevbMvPartViewDef* view, const TevDispComp* outer,
+                               bool outerOpen, const TevDispComp* own, bool ownOpen,
+                               bool turnMirrored) {
+    // A view-block component coloured by layer draws its block in the colour of the layer in
+    // force (colour 1 when that layer does not open).
+    const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
+    if (byLayer) {
+        std::int16_t colour = 1;
+        if (tevLayerColor(ctx->database(), ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
+        ctx->pushColor(colour);
+    }
+    // Entities take the part's traits by block when the outer component is by block and the
+    // block's own component is off or by block too; a point is then left out (block points
+    // mark positions, they are not part of the picture).
+    const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
+                         (!ownOpen || own->color() == kZkGiColorByBlock) &&
+                         strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
+    const bool turns =
+        view && (turnMirrored || view->keepsTextHorizontal() || view->keepsTextReadable());
+    ctx->pushModelTransform(w);
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity) continue;
+        if (turns && isText(entity.object()) &&
+            drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
+                             view->keepsTextReadable(), nullptr))
+            continue;
+        if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
+        ctx->drawEntity(entity.object());
+    }
+    ctx->popModelTransform();
+    if (byLayer) ctx->popColor();
+    if (ownOpen) tevEndDisplayComponent(ctx, part, own);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,26 +441,6 @@ TEVB_ELEC_PROPS(TevbDbDispPropsPanel, TevbDbPanel, TevbDbPanelStyle, 441)
 #undef TEVB_ELEC_PROPS
 
 // Filing: each level its version word; the components are filed by the base library's level.
-#define TEVB_LEVEL_FILING(CLASS, BASE, AFTER_READ)                                                 \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
-            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
 namespace {
 // Versions 33 and older of the generic part's properties had three fixed components: the part
 // component is inserted at position 3 with the drawing's defaults.
@@ -445,12 +454,13 @@ void insertPartComponent(TevbDbDispPropsMvPart* props) {
 }
 } // namespace
 
-TEVB_LEVEL_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase, insertPartComponent(this))
-TEVB_LEVEL_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase, (void)0)
-TEVB_LEVEL_FILING(TevbDbDispRepMvPartBase, TevDbDispRep, (void)0)
-#define TEVB_MVPART_REP_ROW(CLASS, ...) TEVB_LEVEL_FILING(CLASS, TevbDbDispRepMvPartBase, (void)0)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps)
+TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
+                              insertPartComponent(this))
+TEV_VERSION_WORD_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase)
+TEV_VERSION_WORD_FILING(TevbDbDispRepMvPartBase, TevDbDispRep)
+#define TEVB_MVPART_REP_ROW(CLASS, ...) TEV_VERSION_WORD_FILING(CLASS, TevbDbDispRepMvPartBase)
 #include "tessaly45/mvpart/mvpartdisp.def"
 
 // ---------------------------------------------------------------------------------------------
@@ -603,9 +613,7 @@ bool TevbDbDispRepMvPartBase::draw(TevDispRepTData* base) {
         !ctx->isReducedDetail() &&
         (TevbDbMvPart::cast(data->part) || TevbDbPanel::cast(data->part) ||
          TevbDbDevice::cast(data->part))) {
-        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
-        tevbHighlightInterferences(data->part, ctx, db);
-        ctx->popColor();
+        tevbDrawMemberInterferences(ctx, data->part);
     }
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     return true;
@@ -616,7 +624,7 @@ void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     if (!props || !data->style) return;
     const TevbDbMvPartBaseDef* def = data->style;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getConnectorsComponent(), [&] {
+    tevbInComponent(data, props->getConnectorsComponent(), [&] {
         for (int32_t i = 0; i < def->getConnectorCount(); ++i)
             if (const TevbMvPartConnector* c = def->getConnectorAt(i))
                 drawConnector(ctx, *c, data->placement);
@@ -631,8 +639,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     std::string name = getDisplayName();
     TevbViewBlockMap selection;
     def->collectViewRepViewBlockMap(data->viewIndex, name, selection);
-    if (selection.empty() && data->viewIndex == 0 &&
-        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+    if (selection.empty() && data->viewIndex == 0 && tevbIsModelDisplayName(name)) {
         name = tevStandardDisplayName(kTevViewKindPlan);
         def->collectViewRepViewBlockMap(0, name, selection);
     }
@@ -645,9 +652,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     // Under the draw-mode override a model draw shows the view blocks' solids united into one
     // body, set back behind the plan graphics, and nothing else.
     const TevbServiceState* overrideState = tevbServiceState();
-    if (data->drawContext->contextKind() == 1 && overrideState &&
-        overrideState->drawModeOverride &&
-        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+    if (data->drawContext->contextKind() == 1 && overrideState && overrideState->drawModeOverride &&
+        tevbIsModelDisplayName(name)) {
         drawUnitedSolids(data);
         return;
     }
@@ -691,34 +697,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         }
         w = w * getViewBlockTransform(data, entry.first);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
-        // A view-block component coloured by layer draws its block in the colour of the layer
-        // in force (colour 1 when that layer does not open).
-        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
-        if (byLayer) {
-            std::int16_t colour = 1;
-            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
-            ctx->pushColor(colour);
-        }
-        // Entities take the part's traits by block when the outer component is by block and
-        // the block's own component is off or by block too; a point is then left out (block
-        // points mark positions, they are not part of the picture).
-        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
-        ctx->pushModelTransform(w);
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            if (!entity) continue;
-            if (isText(entity.object()) &&
-                drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
-                               view->keepsTextReadable(), nullptr))
-                continue;
-            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
-            ctx->drawEntity(entity.object());
-        }
-        ctx->popModelTransform();
-        if (byLayer) ctx->popColor();
-        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        tevbDrawViewBlockEntities(ctx, data->entity, ids, w, view, outer, outerOpen, own, ownOpen,
+                                  true);
     }
     if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
 }
@@ -739,7 +719,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
     TevDrawContext* ctx = data->drawContext;
     const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
     std::unique_ptr<TevbMirrTextScope> mirror;
-    inComponent(data, props->getAnnotationComponent(), [&] {
+    tevbInComponent(data, props->getAnnotationComponent(), [&] {
         for (int32_t i = 0; i < imp->getAnnotationBlockCount(); ++i) {
             const TevbMvPartAnnotationBlock* a = imp->getAnnotationBlockAt(i);
             if (!a || !a->isShown()) continue;
@@ -788,19 +768,7 @@ void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBas
     TevDrawContext* ctx = data->drawContext;
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!ctx || !imp || !ctx->isWorldDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (imp->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *imp);
 }
 
 ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
@@ -908,7 +876,7 @@ void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* d
     const TevbDbDispPropsMvPartBase* props = partProps(data);
     if (!props || !props->isKindOf(propsClassOf(family)) || !data->style) return;
     const TevbImpMvPartBase* imp = partImp(data->part);
-    inComponent(data, props->getConnectorsComponent(), [&] {
+    tevbInComponent(data, props->getConnectorsComponent(), [&] {
         if (!imp || !data->part->isKindOf(partClassOf(family))) return;
         std::vector<ZkGePoint3d> ends;
         imp->getEndPoints(ends);
@@ -987,8 +955,8 @@ TevbDbDispRepMvPartBase::familyAnnotationBlockTransform(const TevbDispRepTDataMv
     return m;
 }
 
-const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists() {
-    static const std::vector<TevbPartRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbPartRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbMvPart",
          {"TevbDbDispRepMvPartPlan", "TevbDbDispRepMvPart2Line", "TevbDbDispRepMvPart1Line",
           "TevbDbDispRepMvPartModel", "TevbDbDispRepMvPartSchematic"}},

@@ -11,6 +11,7 @@
 
 class TevbDbMvPartBase;
 class TevbDbMvPartBaseDef;
+class TevbMvPartViewDef;
 class ZkDbDatabase;
 
 // The display of multi-view parts (generic parts, devices, panels): the display-properties base
@@ -240,17 +241,26 @@ protected:
 
 // The representations each part class is drawn with, in the order the display configuration
 // takes them from (the kind's standard name first, else the first).
-struct TevbPartRepresentationList {
-    const char* partClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbPartRepresentationLists();
 
 // Draws a text under the block transform w (pushed on the context) turned to stay readable or
 // horizontal, or mirrored (the caller holds MIRRTEXT on meanwhile); false when the text needs
 // neither and is to be drawn as it stands.
 bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
                         bool horizontal, bool readable, const ZkGeVector3d* reference);
+
+// Draws the entities (ids) of a view block of part under w, inside the view blocks' outer
+// bracket (outer, open when outerOpen) and the block's own (own, open when ownOpen: this closes
+// it). An own component coloured by layer draws in the colour of the layer in force (1 when
+// that layer does not open); a point is left out when the entities take the part's traits by
+// block (the outer component by block, the own one off or by block, the linetype in force not
+// "ByBlock"); a text is turned as view asks (tevbDrawTurnedText), with turnMirrored also under a
+// mirroring w when the view asks neither; no text is turned without a view.
+void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
+                               const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
+                               const TevbMvPartViewDef* view, const TevDispComp* outer,
+                               bool outerOpen, const TevDispComp* own, bool ownOpen,
+                               bool turnMirrored);
 
 // The drawing's MIRRTEXT is 1 while a scope lives when it was 0: mirrored texts of view blocks
 // are drawn with it on and it is set back on every way out of the draw.

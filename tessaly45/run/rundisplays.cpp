@@ -33,18 +33,14 @@ constexpr const char* kPlanList = kTevbPlanCompatibleReps;
 constexpr const char* kModelList = kTevbModelCompatibleReps;
 
 const std::vector<TevbRunRepShape> kShapes{
+// clang-format off
 #define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,    \
                          CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)        \
-    {#CLASS, #PROPS,   #RUN,    #STYLE,     #SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,                \
-     CENTRE, RISEDROP, PATTERN, INSULATION, LINING,  HATCH, TICKS,      PIPE},
+    {{#CLASS, #PROPS, #RUN, #STYLE, #SYSTEM, COMPATIBLE},                                          \
+     FIRST, BODY, ENDS, CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE},
+// clang-format on
 #include "tessaly45/run/rundisplays.def"
 };
-
-const TevbRunRepShape* shapeNamed(const std::string& name) {
-    for (const TevbRunRepShape& s : kShapes)
-        if (name == s.className) return &s;
-    return nullptr;
-}
 
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataSegment* data) {
@@ -54,7 +50,7 @@ const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDat
 // Runs draw inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataSegment* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
+    tevbInComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
@@ -133,8 +129,8 @@ const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;
 }
 
-const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists() {
-    static const std::vector<TevbRunRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbRunRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbDuct",
          {"TevbDbDispRepDuct2Line", "TevbDbDispRepDuct1Line", "TevbDbDispRepDuctHaloedLine",
           "TevbDbDispRepDuctModel"}},
@@ -185,14 +181,9 @@ template <class Kind> TevbRunRepOf<Kind>::TevbRunRepOf() {
 
 template <class Kind>
 void TevbRunRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataSegment* data) {
-    const TevbDbDispPropsRun* props = propsOf(*this, data);
-    if (!props) return;
-    const TevNamedCollection& blocks = props->customSegmentBlocks();
-    for (int32_t i = 0; i < blocks.count(); ++i) {
-        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
-        if (!block) continue;
-        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
-    }
+    tevbDrawCustomSegmentBlocks(
+        data, propsOf(*this, data),
+        [&](const TevbCustomSegmentBlock* block) { this->drawCustomSegmentBlock(block, data); });
 }
 
 template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataSegment* data) {
@@ -305,5 +296,5 @@ template class TevbRunRepOf<TevbDbDispRepSegmentModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_RUN_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
+#define TEVB_RUN_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, TevbRunRepRows)
 #include "tessaly45/run/rundisplays.def"

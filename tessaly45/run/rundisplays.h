@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tessaly45/family/familyreps.h"
-#include "tessaly45/member/memberstyleid.h"
 #include "tessaly45/run/segmentdisp.h"
 
 #include <memory>
@@ -25,38 +24,21 @@ class ZkGeCurve2d;
 //
 // Each class files its version word only (as the generic kinds).
 
-// One representation class's row.
-struct TevbRunRepShape {
-    const char* className;
-    const char* propsClass;   // the display properties it draws with
-    const char* memberClass;  // the runs it draws
-    const char* styleClass;   // their style class
-    const char* systemClass;  // their system definition class
+// One representation class's row: the kit's columns (familyreps.h), then the run family's.
+struct TevbRunRepShape : TevbFamilyRepRow {
     int firstVersion;
-    const char* compatible;   // the representations it is compatible with (';'-separated), or null
     int body, ends, centreline, riseDrop, pattern, insulation, lining; // component index; -1 none
     bool hatch;               // the duct hatch
     bool ticks;               // the duct's length ticks
     bool pipe;                // the pipe's haloed-line rules
 };
 const std::vector<TevbRunRepShape>& tevbRunRepShapes();
-// The table, for the representation template; a run's style is the member's.
-struct TevbRunRepRows : TevbMemberStyleIdReader {
-    using Row = TevbRunRepShape;
-    static const std::vector<Row>& rows() { return tevbRunRepShapes(); }
-};
+using TevbRunRepRows = TevbFamilyRepTable<TevbRunRepShape, &tevbRunRepShapes>;
 
-// The representations each run class is drawn with, by class name, in the order the display
-// configuration takes them from: a view kind takes the first whose display name is the kind's
-// standard name ("Plan", "Model"), else the first. Ducts and cable trays show their 2-line
-// representation first (in plan), conduits and pipes their 1-line one; the bare segment its
-// plan kind in plan. The module hands these to the display system beside what the registry
-// lists.
-struct TevbRunRepresentationList {
-    const char* runClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists();
+// The representations each run class is drawn with (memberdisplay.h): ducts and cable trays
+// show their 2-line representation first (in plan), conduits and pipes their 1-line one; the
+// bare segment its plan kind in plan.
+const std::vector<TevbRepresentationList>& tevbRunRepresentationLists();
 
 // The spacing of a duct's length ticks: -USERR5 of the working drawing, when that is negative.
 // The ticks of a 2-line duct in reduced draw: at d, 2d, ... nd from the run's start point along

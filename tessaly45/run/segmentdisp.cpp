@@ -35,8 +35,6 @@
 
 #include "tevmodeler/body.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <memory>
 
@@ -176,11 +174,6 @@ ZkRxObject* TevbDbDispRepSegment::create() {
     return new TevbDbDispRepSegment;
 }
 
-bool TevbDbDispRepSegment::isModelRepresentation() const {
-    return strcasecmp(getDisplayName().c_str(),
-                      tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
-}
-
 Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                                        std::vector<ZkGePoint3d>& points) const {
     const TevbDbSegment* run = TevbDbSegment::cast(obj);
@@ -245,11 +238,8 @@ bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     if (mode == 1) return true;
     TevDrawContext* ctx = data->run.context;
     ZkDbDatabase* db = ctx->database();
-    if (!ctx->isReducedDetail() && data->showInterference) {
-        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
-        tevbHighlightInterferences(data->run.segment, ctx, db);
-        ctx->popColor();
-    }
+    if (!ctx->isReducedDetail() && data->showInterference)
+        tevbDrawMemberInterferences(ctx, data->run.segment);
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrow(data);
     return true;
@@ -304,24 +294,15 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
     const TevbImpSegment* run = drawingRun(data);
     if (!block || !ctx || !run) return;
     std::unique_ptr<ZkGeCurve3d> path = run->getTrimmedCurve(true);
-
     if (!path) return;
+    // The run's start profile gives the size even when it has no shape.
     double width = 1.0, height = 1.0;
     if (const TevProfile* profile = run->getStartProfile()) {
         width = profile->width();
         height = profile->height();
     }
-    ZkGeMatrix3d frame = data->run.placement;
-    const int mode = data->run.drawMode;
-    if (tevbViewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
-        ZkGePoint3d origin;
-        ZkGeVector3d x, y, z;
-        frame.getCoordSystem(origin, x, y, z);
-        origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
-        frame.setCoordSystem(origin, x, y, z);
-    }
-    path->transformBy(frame);
-    tevbDrawCustomSegmentBlock(ctx, block->drawData(), *path, run->normal(), width, height);
+    tevbDrawSegmentBlockAlong(ctx, block->drawData(), *path, data->run.placement, ZkGeMatrix3d(),
+                              data->run.drawMode, run->normal(), width, height);
 }
 
 // ---------------------------------------------------------------------------------------------

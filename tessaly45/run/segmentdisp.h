@@ -87,10 +87,6 @@ public:
     void drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
                                 TevbDispRepTDataSegment* data);
 
-    // Whether this representation is the model kind (its display name is the standard name of
-    // the model view, ignoring case).
-    bool isModelRepresentation() const;
-
     TEV_DECLARE_FILING();
 
 protected:

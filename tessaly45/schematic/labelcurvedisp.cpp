@@ -11,6 +11,7 @@
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -177,23 +178,7 @@ void TevbDbDispPropsLabelCurve::getComponentNames(
     components.push_back(getComponent0());
 }
 
-Zkad::ErrorStatus TevbDbDispPropsLabelCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispProps>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispPropsLabelCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispProps>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispPropsLabelCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispProps>(this, desc(), filer,
-                                         [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispPropsLabelCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispProps>(this, desc(), filer,
-                                          [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispPropsLabelCurve, TevDbDispProps)
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
@@ -236,34 +221,10 @@ ZkRxClass* TevbDbDispRepLabelCurve::getDisplayPropsClass() const {
 void TevbDbDispRepLabelCurve::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                         std::vector<ZkDbObjectId>& ids,
                                                         std::vector<std::string>& names) const {
-    if (const TevbDbLabelCurve* label = TevbDbLabelCurve::cast(obj)) {
-        ids.push_back(label->objectId());
-        names.push_back(TevbDbLabelCurve::desc()->name());
-        ids.push_back(label->getStyleId());
-        names.push_back(TevbDbLabelCurveStyle::desc()->name());
-    } else if (TevbDbLabelCurveStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbLabelCurveStyle::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbLabelCurve, TevbDbLabelCurveStyle>(obj, ids, names);
 }
 
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
-                                       [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispRepLabelCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
-                                        [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepLabelCurve, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Grips and snap points
@@ -598,8 +559,8 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
     return true;
 }
 
-const std::vector<TevbLabelCurveRepresentationList>& tevbLabelCurveRepresentationLists() {
-    static const std::vector<TevbLabelCurveRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbLabelCurveRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbLabelCurve", {"TevbDbDispRepLabelCurve"}}};
     return lists;
 }

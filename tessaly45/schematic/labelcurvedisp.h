@@ -116,8 +116,4 @@ protected:
 };
 
 // The representations label curves are drawn with.
-struct TevbLabelCurveRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbLabelCurveRepresentationList>& tevbLabelCurveRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbLabelCurveRepresentationLists();

@@ -64,11 +64,6 @@ const TevbDbDispPropsSchematic* propsOf(const TevbDispRepTDataSchematic* data) {
     return data ? TevbDbDispPropsSchematic::cast(data->displayProps) : nullptr;
 }
 
-template <class Draw>
-void inComponent(TevbDispRepTDataSchematic* data, const TevDispComp* component, Draw&& draw) {
-    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
-}
-
 // The annotation scale of the line's drawing.
 double annotationScale(const TevbDispRepTDataSchematic* data) {
     return tevDrawingScale(data->schematic ? data->schematic->database() : nullptr);
@@ -304,7 +299,7 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
     const TevbDbDispPropsSchematic* props = propsOf(data);
     if (!props || !data->style) return;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(data, props->getComponent0(), [&] {
+    tevbInComponent(data, props->getComponent0(), [&] {
         const double a = annotationScale(data);
         const ZkGeScale3d ms = scaled(data->style->getStartMarkerScale(), a);
         const ZkGeScale3d j = scaled(data->style->getJunctionScale(), a);
@@ -315,7 +310,8 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
             curves = pieceCurves(data->schematic);
         {
             TevbCurveList copies, broken;
-            for (const auto& c : curves) copies.push_back(c->copy());
+            for (const auto& c : curves)
+                copies.push_back(c->copy());
             if (breakAtSymbols(data, std::move(copies), broken) == Zkad::eOk)
                 curves = std::move(broken);
             else
@@ -323,34 +319,34 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         }
         if (!data->cleanupRecords.empty()) {
             TevbCurveList copies, pieces;
-            for (const auto& c : curves) copies.push_back(c->copy());
-            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk) curves = std::move(pieces);
+            for (const auto& c : curves)
+                copies.push_back(c->copy());
+            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
+                curves = std::move(pieces);
         }
         const TevbGeCurve* first = endPiece(data->schematic, false);
         const TevbGeCurve* last = endPiece(data->schematic, true);
+        // An end of the line trimmed at its symbol, then at its junction block (joined to
+        // another line and to no symbol) or its marker block.
+        auto trimEnd = [&](ZkGeCurve3d* c, bool atEnd) {
+            trimAtEndSymbol(data, c, atEnd);
+            const ZkGeInterval range = intervalOf(*c);
+            const double at = atEnd ? range.upperBound() : range.lowerBound();
+            const bool junction = atEnd ? data->endJoinsLine && data->endSymbol.isNull()
+                                        : data->startJoinsLine && data->startSymbol.isNull();
+            const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
+                                       : atEnd  ? data->style->getEndMarkerBlockId()
+                                                : data->style->getStartMarkerBlockId();
+            tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block,
+                                 junction ? j : (atEnd ? me : ms), true);
+        };
         for (size_t i = 0; i < curves.size(); ++i) {
             ZkGeCurve3d* c = curves[i].get();
             if (!ctx->isReducedDetail()) {
                 // With a single curve both ends are judged by piece 0's marks.
                 const TevbGeCurve* piece = i == 0 ? first : last;
-                if (i == 0 && piece && piece->hasStartFlag()) {
-                    trimAtEndSymbol(data, c, false);
-                    const double at = intervalOf(*c).lowerBound();
-                    const bool junction = data->startJoinsLine && data->startSymbol.isNull();
-                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
-                                                        : data->style->getStartMarkerBlockId();
-                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : ms,
-                                         true);
-                }
-                if (i + 1 == curves.size() && piece && piece->hasEndFlag()) {
-                    trimAtEndSymbol(data, c, true);
-                    const double at = intervalOf(*c).upperBound();
-                    const bool junction = data->endJoinsLine && data->endSymbol.isNull();
-                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
-                                                        : data->style->getEndMarkerBlockId();
-                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : me,
-                                         true);
-                }
+                if (i == 0 && piece && piece->hasStartFlag()) trimEnd(c, false);
+                if (i + 1 == curves.size() && piece && piece->hasEndFlag()) trimEnd(c, true);
             }
             ctx->drawCurve(*c);
         }
@@ -513,7 +509,7 @@ ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
 void drawEndBlock(TevbDispRepTDataSchematic* data, bool atEnd, bool marker) {
     const TevbDbDispPropsSchematic* props = propsOf(data);
     if (!props || !data->style) return;
-    inComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
+    tevbInComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
         const auto* style = data->style;
         const ZkDbObjectId block = !marker ? style->getJunctionBlockId()
                                    : atEnd ? style->getEndMarkerBlockId()
@@ -562,7 +558,7 @@ void TevbDbDispRepSchematic::drawCustomSegmentBlocks(TevbDispRepTDataSchematic* 
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);
         if (!block) continue;
-        inComponent(data, block, [&] { drawBlockAlongPieces(data, block); });
+        tevbInComponent(data, block, [&] { drawBlockAlongPieces(data, block); });
     }
 }
 
@@ -576,43 +572,54 @@ void TevbDbDispRepSchematic::drawConnectionMarkers(TevbDispRepTDataSchematic* da
 // ---------------------------------------------------------------------------------------------
 // Grips, stretch points, snaps
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::getGripPoints(const ZkDbEntity* obj,
-                                                        std::vector<ZkGePoint3d>& points) const {
+namespace {
+
+// The line's open implementation, or null for an object that is no schematic line.
+const TevbImpSchematic* lineImp(const ZkDbEntity* obj) {
     const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
-    if (!imp) return Zkad::eOk;
-    const ZkGeMatrix3d m = imp->placement();
-    const std::vector<int32_t> set = setPieces(imp);
+    return line ? line->getImpForRead() : nullptr;
+}
+
+// The start of the first set piece, then each set piece's middle (with middles) and end, in
+// world coordinates.
+void collectPiecePoints(const TevbImpSchematic& imp, bool middles,
+                        std::vector<ZkGePoint3d>& points) {
+    const ZkGeMatrix3d m = imp.placement();
+    const std::vector<int32_t> set = setPieces(&imp);
     for (size_t k = 0; k < set.size(); ++k) {
-        const TevbGeCurve* piece = imp->getPiece(set[k]);
+        const TevbGeCurve* piece = imp.getPiece(set[k]);
         if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
-        points.push_back(piece->getCurveMidPoint().transformBy(m));
+        if (middles) points.push_back(piece->getCurveMidPoint().transformBy(m));
         points.push_back(piece->getCurveEndPoint().transformBy(m));
     }
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::getGripPoints(const ZkDbEntity* obj,
+                                                        std::vector<ZkGePoint3d>& points) const {
+    if (const TevbImpSchematic* imp = lineImp(obj)) collectPiecePoints(*imp, true, points);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::getStretchPoints(const ZkDbEntity* obj,
                                                            std::vector<ZkGePoint3d>& points) const {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    const TevbImpSchematic* imp = lineImp(obj);
     if (!imp) return Zkad::eInvalidInput;
-    const ZkGeMatrix3d m = imp->placement();
-    const std::vector<int32_t> set = setPieces(imp);
-    for (size_t k = 0; k < set.size(); ++k) {
-        const TevbGeCurve* piece = imp->getPiece(set[k]);
-        if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
-        points.push_back(piece->getCurveEndPoint().transformBy(m));
-    }
+    collectPiecePoints(*imp, false, points);
     return Zkad::eOk;
 }
 
-// Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset.
+// Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset
+// (world); nothing for no points.
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
                                                         const std::vector<ZkGePoint3d>& points,
-                                                        const ZkGeVector3d& offset) {
+                                                        const ZkGeVector3d& worldOffset) {
+    if (points.empty()) return Zkad::eOk;
     TevbImpSchematic* imp = line->getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d offset = worldOffset;
+    offset.transformBy(imp->placement().inverse());
     auto collected = [&](const ZkGePoint3d& p) {
         for (const ZkGePoint3d& q : points)
             if (q.distanceTo(p) < pointTol()) return true;
@@ -690,9 +697,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
             points.push_back(piece->getCurveEndPoint());
         }
     }
-    ZkGeVector3d local = offset;
-    local.transformBy(imp->placement().inverse());
-    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+    return moveCollected(line, points, offset);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
@@ -712,15 +717,13 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
             points.push_back(imp->getPiece(set[static_cast<size_t>(index - 1)])->getCurveEndPoint());
         }
     }
-    ZkGeVector3d local = offset;
-    local.transformBy(imp->placement().inverse());
-    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+    return moveCollected(line, points, offset);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-const std::vector<TevbSchematicRepresentationList>& tevbSchematicRepresentationLists() {
-    static const std::vector<TevbSchematicRepresentationList> lists = {
+const std::vector<TevbRepresentationList>& tevbSchematicRepresentationLists() {
+    static const std::vector<TevbRepresentationList> lists = {
         {"TevbDbSchematic", {"TevbDbDispRepSchematic"}}};
     return lists;
 }

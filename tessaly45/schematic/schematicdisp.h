@@ -148,12 +148,8 @@ protected:
 
 private:
     Zkad::ErrorStatus moveCollected(TevbDbSchematic* line, const std::vector<ZkGePoint3d>& points,
-                                    const ZkGeVector3d& offset);
+                                    const ZkGeVector3d& worldOffset);
 };
 
 // The representations schematic lines are drawn with.
-struct TevbSchematicRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbSchematicRepresentationList>& tevbSchematicRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbSchematicRepresentationLists();

@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/layershown.h"
@@ -19,8 +20,6 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/gi/gi.h"
-
-#include <strings.h>
 
 #include <cmath>
 
@@ -39,10 +38,6 @@ const char* const kCompatible[] = {"TevDbDispRepWallPlan", "TevDbDispRepSpacePla
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
-}
-
-bool isText(const ZkDbEntity* e) {
-    return ZkDbText::cast(e) || ZkDbMText::cast(e);
 }
 
 } // namespace
@@ -70,20 +65,7 @@ const ZkRxClass* TevbDbDispPropsSchematicSymbol::styleClass() const {
     return TevbDbSchematicSymbolStyle::desc();
 }
 
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbDbDispPropsMvPartBase>(this, filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbDbDispPropsMvPartBase>(
-        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
-}
-Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer,
-                                                     [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase)
 
 // ---------------------------------------------------------------------------------------------
 // Representation
@@ -112,15 +94,7 @@ ZkRxClass* TevbDbDispRepSchematicSymbol::getDisplayPropsClass() const {
 
 void TevbDbDispRepSchematicSymbol::collectDisplayPropsOwners(
     const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) const {
-    if (const auto* symbol = TevbDbSchematicSymbol::cast(obj)) {
-        ids.push_back(symbol->objectId());
-        names.push_back(TevbDbSchematicSymbol::desc()->name());
-        ids.push_back(symbol->getStyleId());
-        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
-    } else if (const auto* style = TevbDbSchematicSymbolStyle::cast(obj)) {
-        ids.push_back(style->objectId());
-        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
-    }
+    tevbCollectStyledOwners<TevbDbSchematicSymbol, TevbDbSchematicSymbolStyle>(obj, ids, names);
 }
 
 namespace {
@@ -259,7 +233,6 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
     const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
     const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
-    ZkDbDatabase* db = ctx->database();
     const ZkGePoint3d location = symbol->getLocation();
     for (const Chosen& c : chosen) {
         ZkDbObjectPointer<ZkDbBlockTableRecord> block(c.block, ZkDb::kForRead);
@@ -280,46 +253,10 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
             const ZkGePoint3d o = w.getCsOrigin();
             w = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -o.z)) * w;
         }
-        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
-        if (byLayer) {
-            std::int16_t colour = 1;
-            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
-            ctx->pushColor(colour);
-        }
-        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
-        const TevbMvPartViewDef* view = def->getViewDef(c.index);
-        ctx->pushModelTransform(w);
-        for (const ZkDbObjectId& id : ids) {
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            if (!entity) continue;
-            if (isText(entity.object()) && view &&
-                (view->keepsTextHorizontal() || view->keepsTextReadable()) &&
-                tevbDrawTurnedText(ctx, entity.object(), w, view->keepsTextHorizontal(),
-                                   view->keepsTextReadable(), nullptr))
-                continue;
-            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
-            ctx->drawEntity(entity.object());
-        }
-        ctx->popModelTransform();
-        if (byLayer) ctx->popColor();
-        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        tevbDrawViewBlockEntities(ctx, data->entity, ids, w, def->getViewDef(c.index), outer,
+                                  outerOpen, own, ownOpen, false);
     }
     if (outerOpen) tevEndDisplayComponent(ctx, data->entity, outer);
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbDbDispRepMvPartBase>(this, desc(), filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbDbDispRepMvPartBase>(this, filer, TevNoItems{});
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbDbDispRepMvPartBase>(
-        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
-}
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbDbDispRepMvPartBase>(this, desc(), filer,
-                                                   [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase)

@@ -99,36 +99,6 @@ void drawClosed(TevDrawContext* ctx, std::vector<ZkGePoint3d> points) {
     ctx->drawPolyline(points);
 }
 
-// Opens a component's bracket and draws what body draws when it opens.
-template <class Body>
-void inComponent(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispComp* component,
-                 Body&& body) {
-    if (!component) return;
-    if (tevBeginDisplayComponent(ctx, entity, component)) body();
-    tevEndDisplayComponent(ctx, entity, component);
-}
-
-// Level filing of classes that file nothing but their version word.
-#define TEVB_SPACE_LEVEL_FILING(CLASS, BASE, AFTER_READ)                                           \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
-            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -258,12 +228,12 @@ void TevbDbDispPropsESpacePlan::ensureLinkLineComponent() {
     }
 }
 
-TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
-                        (ensureLinkLineComponent(), keepTagsUpright()))
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan, (void)0)
-TEVB_SPACE_LEVEL_FILING(TevbDbDispRepEZone, TevDbDispRep, (void)0)
+TEV_VERSION_WORD_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel)
+TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
+                              (ensureLinkLineComponent(), keepTagsUpright()))
+TEV_VERSION_WORD_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel)
+TEV_VERSION_WORD_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan)
+TEV_VERSION_WORD_FILING(TevbDbDispRepEZone, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Space representations
@@ -307,7 +277,7 @@ bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
         std::array<ZkGePoint3d, 4> corners;
         if (surface->getOutlinePoints(corners) != Zkad::eOk) continue;
         if (surface->getOpeningCount() > 0) {
-            inComponent(ctx, data->entity, openings, [&] {
+            tevbInComponent(ctx, data->entity, openings, [&] {
                 for (int32_t k = 0; k < surface->getOpeningCount(); ++k) {
                     const TevbESpaceSurfaceComponent* opening = surface->getOpening(k);
                     std::array<ZkGePoint3d, 4> p;
@@ -317,8 +287,9 @@ bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
             });
         }
         // The face: one vertical quadrilateral of the space's height, drawn by its edges.
-        inComponent(ctx, data->entity, faces,
-                    [&] { drawClosed(ctx, {corners.begin(), corners.end()}); });
+        tevbInComponent(ctx, data->entity, faces, [&] {
+            drawClosed(ctx, {corners.begin(), corners.end()});
+        });
     }
     ctx->popModelTransform();
     return true;
@@ -402,7 +373,7 @@ bool TevbDbDispRepESpacePlan::draw(TevDispRepTData* base) {
     const auto* props = TevbDbDispPropsESpacePlan::cast(data->displayProps);
     if (!props) return true;
     TevDrawContext* ctx = data->drawContext;
-    inComponent(ctx, data->entity, props->getLinkLineComponent(), [&] {
+    tevbInComponent(ctx, data->entity, props->getLinkLineComponent(), [&] {
         for (const auto& line : data->linkLines)
             ctx->drawPolyline({line.first, line.second});
     });
@@ -713,7 +684,7 @@ void drawMarker(TevbDispRepTDataEZone* data, bool withHatch) {
     stream->pushMarker(TevbDbDispRepEZone::kMarkerSelection);
     ctx->pushModelTransform(data->zoneTransform);
     if (withHatch && visible(data->component[1]))
-        inComponent(ctx, data->zone, data->component[1], [&] { ctx->drawHatch({corners}); });
+        tevbInComponent(ctx, data->zone, data->component[1], [&] { ctx->drawHatch({corners}); });
     drawClosed(ctx, corners);
     ctx->popModelTransform();
     stream->popMarker();
@@ -772,7 +743,7 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
     const ZkDbEntity* zone = data->zone;
     // The members' areas.
     if (visible(data->component[1])) {
-        inComponent(ctx, zone, data->component[1], [&] {
+        tevbInComponent(ctx, zone, data->component[1], [&] {
             for (size_t i = 0; i < data->memberProfiles.size(); ++i) {
                 std::vector<std::vector<ZkGePoint3d>> loops;
                 for (size_t r = 0; r < data->memberProfiles[i]->numRings(); ++r) {
@@ -802,7 +773,7 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
             united = std::move(grown);
         tevCleanUpLoops(united, 1e-9);
         const double z = data->zoneLocation.z;
-        inComponent(ctx, zone, data->component[0], [&] {
+        tevbInComponent(ctx, zone, data->component[0], [&] {
             for (const auto& loop : united) {
                 std::vector<ZkGePoint3d> points;
                 for (const ZkGePoint2d& p : loop)
@@ -813,9 +784,9 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
     }
     if (data->bitmapStream) return true;
     if (visible(data->component[3]))
-        inComponent(ctx, zone, data->component[3], [&] { drawMarker(data, true); });
-    inComponent(ctx, zone, data->component[4], [&] { drawMemberLines(data); });
-    inComponent(ctx, zone, data->component[2], [&] { drawName(data); });
+        tevbInComponent(ctx, zone, data->component[3], [&] { drawMarker(data, true); });
+    tevbInComponent(ctx, zone, data->component[4], [&] { drawMemberLines(data); });
+    tevbInComponent(ctx, zone, data->component[2], [&] { drawName(data); });
     return true;
 }
 
@@ -855,8 +826,8 @@ void TevbDbDispRepEZone::listObject(const ZkDbObject* obj, std::vector<ZkDbObjec
     names.push_back(text(717));
 }
 
-const std::vector<TevbSpaceRepresentationList>& tevbSpaceRepresentationLists() {
-    static const std::vector<TevbSpaceRepresentationList> kLists{
+const std::vector<TevbRepresentationList>& tevbSpaceRepresentationLists() {
+    static const std::vector<TevbRepresentationList> kLists{
         {"TevbDbESpace", {"TevbDbDispRepESpacePlan", "TevbDbDispRepESpaceModel"}},
         {"TevbDbEZone", {"TevbDbDispRepEZone"}},
     };

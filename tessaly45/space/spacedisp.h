@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberdisplay.h"
 #include "tevarchbase/arearecords.h"
 #include "tevarchbase/spacedisp.h"
 #include "tevbase/classrecord.h"
@@ -249,8 +250,4 @@ public:
 };
 
 // The representations each space and zone class is drawn with (the kind's standard name first).
-struct TevbSpaceRepresentationList {
-    const char* objectClass;
-    std::vector<std::string> representations;
-};
-const std::vector<TevbSpaceRepresentationList>& tevbSpaceRepresentationLists();
+const std::vector<TevbRepresentationList>& tevbSpaceRepresentationLists();

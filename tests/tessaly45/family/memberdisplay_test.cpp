@@ -9,6 +9,7 @@
 #include "tessaly45/fitting/fittingdisp.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentdisp.h"
+#include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentdisp.h"
 #include "tevdisplay/drawcontext.h"
@@ -18,6 +19,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,43 @@ TEST_F(MemberDisplayTest, ViewKindNamesAreSharedByTheFamilies) {
               tevbViewKindDisplayName(TevbViewKind::kPlan));
     EXPECT_EQ(TevbDbDispRepMultiSegmentSchematic().getDisplayName(),
               tevbViewKindDisplayName(TevbViewKind::kSchematic));
+}
+
+// The display-properties owners of a family with styles: a member gives itself and its style;
+// a style gives itself, and so does a system definition when the family names its class;
+// anything else gives nothing.
+TEST_F(MemberDisplayTest, StyledOwnersFollowTheFamilysClasses) {
+    TevbDbDuct duct;
+    ASSERT_EQ(duct.setStyleId(ductStyle), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbObject> style(ductStyle, ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbObject> system(ductSystem, ZkDb::kForRead);
+    const ZkDbLine line;
+    struct Case {
+        const ZkDbObject* obj;
+        bool withSystem;
+        std::vector<ZkDbObjectId> ids;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {&duct, true, {ZkDbObjectId(), ductStyle}, {"TevbDbDuct", "TevbDbDuctStyle"}},
+        {&duct, false, {ZkDbObjectId(), ductStyle}, {"TevbDbDuct", "TevbDbDuctStyle"}},
+        {style.object(), false, {ductStyle}, {"TevbDbDuctStyle"}},
+        {system.object(), true, {ductSystem}, {"TevbDbDuctSystemDef"}},
+        {system.object(), false, {}, {}},
+        {&line, true, {}, {}},
+        {nullptr, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ZkDbObjectId> ids;
+        std::vector<std::string> names;
+        if (c.withSystem)
+            tevbCollectStyledOwners<TevbDbDuct, TevbDbDuctStyle, TevbDbDuctSystemDef>(c.obj, ids,
+                                                                                      names);
+        else
+            tevbCollectStyledOwners<TevbDbDuct, TevbDbDuctStyle>(c.obj, ids, names);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ protected:
         TevbDispRepTDataMultiSegment data;
         data.entity = entity.object();
         const Zkad::ErrorStatus es = tevBeginDisplayRep(rep, &ctx, &data);
-        last = Seen{data.orientation, data.drawMode, data.viewIndex, data.useCachedGraphics};
+        last = Seen{data.orientation, data.drawMode, data.viewIndex, data.usePlanGraphics};
         if (es == Zkad::eOk) rep->draw(&data);
         tevEndDisplayRep(rep, &ctx, &data);
         EXPECT_EQ(ctx.componentDepth(), 0u);
