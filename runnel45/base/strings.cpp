@@ -104,12 +104,16 @@ const TevResourceModule* runnelResourceTable() {
     return &module;
 }
 
+std::string runnelText(int id) {
+    return tevLoadString(runnelResourceTable(), id);
+}
+
 Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out) {
     static std::map<int, TevClassId> parsed;
     auto found = parsed.find(stringId);
     if (found == parsed.end()) {
         TevClassId id{};
-        Zkad::ErrorStatus es = tevParseClassId(tevLoadString(runnelResourceTable(), stringId), id);
+        Zkad::ErrorStatus es = tevParseClassId(runnelText(stringId), id);
         if (es != Zkad::eOk) return es;
         found = parsed.emplace(stringId, id).first;
     }

@@ -16,7 +16,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -39,10 +38,6 @@ namespace {
 constexpr int32_t kPipeKind = 2;
 // The annotation scale when the drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
-
-std::string text(int id) {
-    return tevLoadString(runnelResourceTable(), id);
-}
 
 double annotationScale(const ZkDbDatabase* db) {
     if (!db) db = zkdbWorkingDatabase();
@@ -164,7 +159,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus why = tevCheckObjectReference(
         owner, getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), false);
     if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kRunnelFittingStyleName), std::to_string(why));
+        tevAuditReport(info, owner, runnelText(kRunnelFittingStyleName), std::to_string(why));
         if (info->fixErrors()) {
             const ZkDbObjectId fallback = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
             if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
@@ -173,7 +168,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
     why = tevCheckObjectReference(owner, getSystemId(), TevbDbPlumbingSystemDef::desc(), false);
     if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kRunnelPlumbingSystemName), std::to_string(why));
+        tevAuditReport(info, owner, runnelText(kRunnelPlumbingSystemName), std::to_string(why));
         if (info->fixErrors()) {
             const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(db);
             if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
@@ -185,11 +180,11 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
 void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kRunnelSystemLabel), std::to_string(system.handle()));
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
     char number[64];
     std::snprintf(number, sizeof number, "%g", lengthValue_);
-    out.item(text(kRunnelFittingLengthLabel), number);
-    out.item(text(kRunnelFittingTextValueLabel), textValue_);
+    out.item(runnelText(kRunnelFittingLengthLabel), number);
+    out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {

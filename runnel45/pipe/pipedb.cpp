@@ -10,7 +10,6 @@
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -476,7 +475,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
     if (tevFrameworkManager()->commandName() == "OFFSET")
-        zkuiPrintf("%s", tevLoadString(runnelResourceTable(), kRunnelOffsetHint).c_str());
+        zkuiPrintf("%s", runnelText(kRunnelOffsetHint).c_str());
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
     const ZkGeVector3d entityNormal = this->entityNormal();

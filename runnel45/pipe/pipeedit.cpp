@@ -13,7 +13,6 @@
 #include "tessaly45/graph/graph.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/spatialindex.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/traits.h"
 #include "zk/ge/circarc3d.h"
@@ -34,7 +33,7 @@ bool commandIs(const char* name) {
 }
 
 void printHint(int stringId) {
-    zkuiPrintf("%s", tevLoadString(runnelResourceTable(), stringId).c_str());
+    zkuiPrintf("%s", runnelText(stringId).c_str());
 }
 
 // The own parameter on curve nearest to point, within its range.

@@ -11,7 +11,6 @@
 #include "tessaly45/member/nearestconnector.h"
 #include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
-#include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -625,9 +624,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
             if (why == Zkad::eOk) return;
             // A joint member that was erased is let go of without a report.
             if (why != Zkad::eWasErased) {
-                info->printError(ownerId(),
-                                 tevLoadString(runnelResourceTable(), kRunnelBadJointMemberMessage),
-                                 why, name);
+                info->printError(ownerId(), runnelText(kRunnelBadJointMemberMessage), why, name);
                 info->errorsFound(1);
             }
             if (!fix || !assertWriteEnabled()) return;
@@ -644,8 +641,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
 
         const ZkDbObjectId style = getStyleId();
         if (!style.isNull() && tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk) {
-            info->printError(ownerId(),
-                             tevLoadString(runnelResourceTable(), kRunnelSchematicPipeStyleName),
+            info->printError(ownerId(), runnelText(kRunnelSchematicPipeStyleName),
                              Zkad::eWrongObjectType, name);
             info->errorsFound(1);
             if (fix && assertWriteEnabled() &&
@@ -657,8 +653,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
         if (!system.isNull() &&
             tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(), false) !=
                 Zkad::eOk) {
-            info->printError(ownerId(),
-                             tevLoadString(runnelResourceTable(), kRunnelPlumbingSystemName),
+            info->printError(ownerId(), runnelText(kRunnelPlumbingSystemName),
                              Zkad::eWrongObjectType, name);
             info->errorsFound(1);
             const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
@@ -919,16 +914,14 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getConnectorPoint(int32_t index, ZkGePoi
 
 void TevbImpSchematicPipe::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    const TevResourceModule* strings = runnelResourceTable();
-    out.item(tevLoadString(strings, kRunnelAnnotationLabel), tevbFormatDistance(annotationValue_));
-    out.item(tevLoadString(strings, kRunnelValue1Label), tevbFormatDistance(value1_));
-    out.item(tevLoadString(strings, kRunnelElevationLabel), tevbFormatDistance(elevation_));
+    out.item(runnelText(kRunnelAnnotationLabel), tevbFormatDistance(annotationValue_));
+    out.item(runnelText(kRunnelValue1Label), tevbFormatDistance(value1_));
+    out.item(runnelText(kRunnelElevationLabel), tevbFormatDistance(elevation_));
     char slope[64];
     std::snprintf(slope, sizeof slope, "%.2f", TevbSlope(slope_).getRatio());
-    out.item(tevLoadString(strings, kRunnelSlopeLabel), slope);
+    out.item(runnelText(kRunnelSlopeLabel), slope);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull())
-        out.item(tevLoadString(strings, kRunnelSystemLabel), std::to_string(system.handle()));
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
     const ZkDbObjectId style = getStyleId();
-    if (!style.isNull()) tevbStyleDisplayName(out, style, tevLoadString(strings, 28485));
+    if (!style.isNull()) tevbStyleDisplayName(out, style, runnelText(28485));
 }

@@ -6,7 +6,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -30,10 +29,6 @@ std::string number(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
-}
-
-std::string text(int id) {
-    return tevLoadString(runnelResourceTable(), id);
 }
 
 } // namespace
@@ -204,13 +199,14 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::dxfOutFields(ZkDbDxfFiler* filer) c
 void TevbImpSchematicPipeStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (crossingMode_ != 0) {
-        out.item(text(kRunnelCrossingModeLabel),
-                 text(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
-        out.item(text(kRunnelCrossingWidthLabel), number(crossingWidth_));
+        out.item(
+            runnelText(kRunnelCrossingModeLabel),
+            runnelText(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
+        out.item(runnelText(kRunnelCrossingWidthLabel), number(crossingWidth_));
     }
-    out.item(text(kRunnelEnumCodeLabel), std::to_string(enumCode_));
+    out.item(runnelText(kRunnelEnumCodeLabel), std::to_string(enumCode_));
     for (double v : values_)
-        out.item(text(kRunnelValueListLabel), number(v));
+        out.item(runnelText(kRunnelValueListLabel), number(v));
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeStyle::setDatabaseDefaults(ZkDbDatabase* db) {
