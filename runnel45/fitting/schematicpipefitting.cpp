@@ -4,9 +4,7 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "tessaly45/anchor/anchors.h"
-#include "tessaly45/base/tolerance.h"
 #include "tessaly45/graph/connectorstyle.h"
-#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/endpointextents.h"
@@ -36,22 +34,6 @@ namespace {
 
 // The connection kind of pipes.
 constexpr int32_t kPipeKind = 2;
-// The annotation scale when the drawing gives none.
-constexpr double kDefaultAnnotationScale = 12.0;
-
-double annotationScale(const ZkDbDatabase* db) {
-    if (!db) db = zkdbWorkingDatabase();
-    if (!db) return kDefaultAnnotationScale;
-    const double s = tevbAnnotationScaleOf(db);
-    return s > 0.0 ? s : kDefaultAnnotationScale;
-}
-
-ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
-    ZkGeMatrix3d m;
-    return m.setToScaling(s);
-}
-
-TevClassId gFittingClassId{};
 
 } // namespace
 
@@ -190,15 +172,8 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (getStyleId().isNull()) {
-        const ZkDbObjectId id = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
-        if (!id.isNull()) setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        const ZkDbObjectId id = TevbDictPlumbingSystemDef::getDefaultId(db);
-        if (!id.isNull()) setSystemId(id);
-    }
+    takeDefaultStyleAndSystem(owner, &TevbDictSchematicPipeFittingStyle::getDefaultId,
+                              &TevbDictPlumbingSystemDef::getDefaultId);
     return Zkad::eOk;
 }
 
@@ -237,47 +212,15 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoin
 Zkad::ErrorStatus
 TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                     const TevbViewBlockMap&) const {
-    const ZkGeMatrix3d placed = placement();
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
-    const double a = annotationScale(database());
-    ZkGeScale3d s(1.0, 1.0, 1.0);
-    if (const TevbMvPartViewDef* view = cdef.getViewDefCount() > 0 ? cdef.getViewDef(0) : nullptr) {
-        if (view->usesAnnotationScale()) {
-            const double r = view->getReferenceScale();
-            const double c = tevbIsZero(r) ? a : a / r;
-            s = ZkGeScale3d(s.sx * c, s.sy * c, s.sz * c);
-        }
-        if (view->usesOwnScale()) {
-            const ZkGeScale3d& own = view->getScale();
-            s = ZkGeScale3d(s.sx * own.sx, s.sy * own.sy, s.sz * own.sz);
-        }
-    }
-    const ZkGeScale3d& part = getScale();
-    if (!tevbIsZero(part.sx - 1.0)) s = ZkGeScale3d(s.sx * part.sx, s.sy * part.sy, s.sz * part.sz);
-    const ZkGeScale3d used(tevbIsZero(s.sx) ? 1.0 : s.sx, tevbIsZero(s.sy) ? 1.0 : s.sy,
-                           tevbIsZero(s.sz) ? 1.0 : s.sz);
-    const ZkGeMatrix3d m = placed * scaling(used);
-    for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
-        if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))
-            points.push_back(m * c->getPosition());
-    def->close();
-    return Zkad::eOk;
+    // View definition 0 alone says how the connectors scale, whatever blocks are selected.
+    return placeConnectorPoints(points, {{0, ZkDbObjectId()}}, tevbPartAnnotationScale(database()),
+                                true);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                         int32_t domain) {
-    ZkDbObjectId style = styleId;
-    if (style.isNull()) {
-        if (domain == 0) domain = kPipeKind;
-        style = getConnectorStyleOfDomain(domain);
-        if (style.isNull()) {
-            ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-            TevbDictConnectorStyle::getDefaultPipeStyle(style, db);
-        }
-    }
-    return TevbImpMvPartBase::syncConnectionComponents(style, domain == 0 ? kPipeKind : domain);
+    return syncInOwnDomain(styleId, domain, kPipeKind,
+                           &TevbDictConnectorStyle::getDefaultPipeStyle);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& block) const {
@@ -324,14 +267,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
 #include "tevbase/opsforward.inc"
 
 Zkad::ErrorStatus TevbDbSchematicPipeFitting::getClassID(TevClassId& id) const {
-    if (gFittingClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = runnelClassId(kRunnelFittingClassIdString, parsed);
-        if (es != Zkad::eOk) return es;
-        gFittingClassId = parsed;
-    }
-    id = gFittingClassId;
-    return Zkad::eOk;
+    return runnelClassId(kRunnelFittingClassIdString, id);
 }
 
 void TevbDbSchematicPipeFitting::updateLegacyAnchor(ZkDbDatabase*) {
