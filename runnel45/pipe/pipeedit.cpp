@@ -9,6 +9,7 @@
 #include "runnel45/pipe/pipechain.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graph.h"
 #include "tevbase/frameworkmanager.h"
@@ -712,11 +713,10 @@ void TevbDbSchematicPipe::updateCrossingNeighbours() {
 void TevbDbSchematicPipe::refreshGraphics() {
     if (isErased()) return;
     crossingUpdate_ = false;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return;
+    bool wasRaised = false;
+    if (!tevbUpgradeForChange(this, wasRaised)) return;
     recordGraphicsModified();
-    if (!wasWritable && isWriteEnabled()) {
+    if (wasRaised) {
         TevbRgBusyScope busy(tevbGraphManagerOf(database(), false));
         downgradeOpen();
     }
