@@ -656,10 +656,11 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
             info->printError(ownerId(), runnelText(kRunnelPlumbingSystemName),
                              Zkad::eWrongObjectType, name);
             info->errorsFound(1);
-            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
-            if (fix && !fallback.isNull() && assertWriteEnabled() &&
-                setSystemId(fallback) == Zkad::eOk)
-                info->errorsFixed(1);
+            // Only a fixing audit asks for the default: asking makes it when the drawing has none.
+            if (fix && assertWriteEnabled()) {
+                const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
+                if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
+            }
         }
     }
     return segments_.audit(info);
