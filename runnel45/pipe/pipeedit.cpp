@@ -432,6 +432,18 @@ int32_t nearestCurve(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
     return best;
 }
 
+// The derivative of the given order (1 or 2) of the curve nearest point, at the parameter closest
+// to point on it; 3 without curves.
+Zkad::ErrorStatus derivOfNearest(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                 const ZkGePoint3d& point, int order, ZkGeVector3d& deriv) {
+    const int32_t i = nearestCurve(curves, point);
+    if (i < 0) return Zkad::eInvalidInput;
+    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
+    const double t = clampedParamOf(c, point);
+    deriv = order == 1 ? c.firstDeriv(t) : c.secondDeriv(t);
+    return Zkad::eOk;
+}
+
 } // namespace
 
 const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point) const {
@@ -453,22 +465,12 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDeriv(double param, ZkGeVector3d
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDerivAt(const ZkGePoint3d& point,
                                                        ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    const int32_t i = nearestCurve(curves, point);
-    if (i < 0) return Zkad::eInvalidInput;
-    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
-    deriv = c.firstDeriv(clampedParamOf(c, point));
-    return Zkad::eOk;
+    return derivOfNearest(worldCurves(), point, 1, deriv);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDerivAt(const ZkGePoint3d& point,
                                                         ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    const int32_t i = nearestCurve(curves, point);
-    if (i < 0) return Zkad::eInvalidInput;
-    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
-    deriv = c.secondDeriv(clampedParamOf(c, point));
-    return Zkad::eOk;
+    return derivOfNearest(worldCurves(), point, 2, deriv);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbCurve* other,
