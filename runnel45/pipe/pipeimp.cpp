@@ -310,13 +310,18 @@ ZkDbObjectId TevbImpSchematicPipe::getStartJoint(uint32_t& index) const {
     return startJointMember_;
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipe::setStartJoint(const ZkDbObjectId& member, uint32_t index) {
-    if (member == startJointMember_) return Zkad::eOk;
+Zkad::ErrorStatus TevbImpSchematicPipe::setJoint(ZkDbObjectId& heldMember, uint32_t& heldIndex,
+                                                 const ZkDbObjectId& member, uint32_t index) {
+    if (member == heldMember) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startJointMember_ = member;
-    startJointIndex_ = index;
+    heldMember = member;
+    heldIndex = index;
     needsUpdate_ = true;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::setStartJoint(const ZkDbObjectId& member, uint32_t index) {
+    return setJoint(startJointMember_, startJointIndex_, member, index);
 }
 
 ZkDbObjectId TevbImpSchematicPipe::getEndJoint(uint32_t& index) const {
@@ -325,12 +330,7 @@ ZkDbObjectId TevbImpSchematicPipe::getEndJoint(uint32_t& index) const {
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::setEndJoint(const ZkDbObjectId& member, uint32_t index) {
-    if (member == endJointMember_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    endJointMember_ = member;
-    endJointIndex_ = index;
-    needsUpdate_ = true;
-    return Zkad::eOk;
+    return setJoint(endJointMember_, endJointIndex_, member, index);
 }
 
 bool TevbImpSchematicPipe::needsUpdate() const {
