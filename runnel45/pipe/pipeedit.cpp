@@ -37,6 +37,13 @@ void printHint(int stringId) {
     zkuiPrintf("%s", runnelText(stringId).c_str());
 }
 
+// The world curve of the pipe's segment index; null outside 0 to the count - 1, where
+// getSegmentCurve would take the nearest segment.
+std::unique_ptr<ZkGeCurve3d> segmentCurveAt(const TevbDbSchematicPipe& pipe, int32_t index) {
+    if (index < 0 || index >= pipe.segmentCount()) return nullptr;
+    return pipe.getSegmentCurve(index);
+}
+
 // The own parameter on curve nearest to point, within its range.
 double clampedParamOf(const ZkGeCurve3d& curve, const ZkGePoint3d& point) {
     const ZkGeInterval range = curve.interval();
@@ -178,8 +185,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendToPoint(bool atStart, const ZkGePoi
 Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const ZkGePoint3d& point,
                                                             int32_t index) {
     if (!zkgeUsable(point)) return Zkad::eInvalidInput;
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     const ZkGePoint3d s = tevbCurveStartPoint(*curve);
     const ZkGePoint3d e = tevbCurveEndPoint(*curve);
@@ -363,8 +369,7 @@ void cutAt(const ZkGeCurve3d& curve, std::vector<double> params,
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetSegment(
     double distance, int32_t index, std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     if (std::unique_ptr<ZkGeCurve3d> made = offsetOf(*curve, distance, entityNormal()))
         list.push_back(std::move(made));
@@ -374,8 +379,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetSegment(
 Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegments(
     const std::vector<ZkGePoint3d>& points, int32_t index,
     std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     std::vector<double> params;
     for (const ZkGePoint3d& p : points) {
@@ -389,16 +393,14 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegments(
 Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegmentsAtParams(
     const std::vector<double>& params, int32_t index,
     std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     cutAt(*curve, params, list);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::trimSegmentByLength(bool atStart, double length, int32_t index) {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     const ZkGeInterval range = curve->interval();
     const double lo = range.lowerBound(), hi = range.upperBound();
@@ -538,8 +540,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
                                                            const ZkGeVector3d& direction,
                                                            int32_t index,
                                                            std::unique_ptr<ZkDbCurve>& out) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> made;
     if (curve->type() == ZkGe::kLineSeg3d) {
