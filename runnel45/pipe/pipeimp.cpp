@@ -639,29 +639,28 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
         // A pipe left without joint members is no longer joined.
         if (cleared && startJointMember_.isNull() && endJointMember_.isNull()) joined_ = false;
 
-        const ZkDbObjectId style = getStyleId();
-        if (!style.isNull() && tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk) {
-            info->printError(ownerId(), runnelText(kRunnelSchematicPipeStyleName),
-                             Zkad::eWrongObjectType, name);
+        // A style or system of the wrong class is reported; a fixing audit (only a fixing one:
+        // asking for the default makes it when the drawing has none) takes the drawing's default.
+        auto wrongClass = [&](int textId, ZkDbObjectId (*fallbackOf)(ZkDbDatabase*),
+                              Zkad::ErrorStatus (TevbImpSchematicPipe::*set)(const ZkDbObjectId&)) {
+            info->printError(ownerId(), runnelText(textId), Zkad::eWrongObjectType, name);
             info->errorsFound(1);
-            if (fix && assertWriteEnabled() &&
-                setStyleId(TevbDictSchematicPipeStyle::getDefaultStyleId(database())) == Zkad::eOk)
-                info->errorsFixed(1);
-        }
-        // A system that is no plumbing system definition gives way to the drawing's default one.
+            if (!fix || !assertWriteEnabled()) return;
+            const ZkDbObjectId fallback = fallbackOf(database());
+            if (!fallback.isNull() && (this->*set)(fallback) == Zkad::eOk) info->errorsFixed(1);
+        };
+        const ZkDbObjectId style = getStyleId();
+        if (!style.isNull() &&
+            tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk)
+            wrongClass(kRunnelSchematicPipeStyleName,
+                       &TevbDictSchematicPipeStyle::getDefaultStyleId,
+                       &TevbImpSchematicPipe::setStyleId);
         const ZkDbObjectId system = getSystemId();
         if (!system.isNull() &&
-            tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(), false) !=
-                Zkad::eOk) {
-            info->printError(ownerId(), runnelText(kRunnelPlumbingSystemName),
-                             Zkad::eWrongObjectType, name);
-            info->errorsFound(1);
-            // Only a fixing audit asks for the default: asking makes it when the drawing has none.
-            if (fix && assertWriteEnabled()) {
-                const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
-                if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
-            }
-        }
+            tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(),
+                                    false) != Zkad::eOk)
+            wrongClass(kRunnelPlumbingSystemName, &TevbDictPlumbingSystemDef::getDefaultId,
+                       &TevbImpSchematicPipe::setSystemId);
     }
     return segments_.audit(info);
 }
