@@ -138,24 +138,24 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     ZkDbDatabase* db = owner->database();
-    Zkad::ErrorStatus why = tevCheckObjectReference(
-        owner, getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), false);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, runnelText(kRunnelFittingStyleName), std::to_string(why));
-        if (info->fixErrors()) {
-            const ZkDbObjectId fallback = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
-            if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    // A reference that is not of its class is reported under textId; a fixing audit takes the
+    // drawing's default (asked for only then: asking can make it).
+    auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, int textId,
+                     ZkDbObjectId (*fallbackOf)(ZkDbDatabase*),
+                     Zkad::ErrorStatus (TevbImpSchematicPipeFitting::*set)(const ZkDbObjectId&)) {
+        const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+        if (why == Zkad::eOk) return;
+        tevAuditReport(info, owner, runnelText(textId), std::to_string(why));
+        if (!info->fixErrors()) return;
+        const ZkDbObjectId fallback = fallbackOf(db);
+        if (!fallback.isNull() && (this->*set)(fallback) == Zkad::eOk) info->errorsFixed(1);
+    };
+    check(getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), kRunnelFittingStyleName,
+          &TevbDictSchematicPipeFittingStyle::getDefaultId,
+          &TevbImpSchematicPipeFitting::setStyleId);
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
-    why = tevCheckObjectReference(owner, getSystemId(), TevbDbPlumbingSystemDef::desc(), false);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, runnelText(kRunnelPlumbingSystemName), std::to_string(why));
-        if (info->fixErrors()) {
-            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(db);
-            if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    check(getSystemId(), TevbDbPlumbingSystemDef::desc(), kRunnelPlumbingSystemName,
+          &TevbDictPlumbingSystemDef::getDefaultId, &TevbImpSchematicPipeFitting::setSystemId);
     return Zkad::eOk;
 }
 
