@@ -2,8 +2,10 @@
 // writing the very same rows (handle, class, owner, erased mark, data, checksum) into a fresh
 // file in one transaction and reading them back. The reference writes as the save does: a new
 // file beside the target with 16 KiB pages, no rollback journal and no syncs but one of the
-// complete file, renamed over the target, the folder synced. Open is the file read alone; open
-// plus after-open adds the reference index the host builds once a drawing is open.
+// complete file, renamed over the target, the folder synced. Like the save and the open, it
+// computes each row's checksum as it writes the row (the drawing file's own CRC-32) and checks
+// it as it reads the row back. Open is the file read alone; open plus after-open adds the
+// reference index the host builds once a drawing is open.
 //
 // The members are host objects of a benchmark class that files the item mix of a building
 // service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty
@@ -153,7 +155,7 @@ std::unique_ptr<ZkDbDatabase> buildDrawing(int members) {
 }
 
 struct Row {
-    int64_t handle, owner, erased, checksum;
+    int64_t handle, owner, erased;
     std::string className;
     std::vector<uint8_t> data;
 };
@@ -164,8 +166,8 @@ std::vector<Row> rowsOf(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT handle, class, owner, erased, data, checksum FROM objects", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT handle, class, owner, erased, data FROM objects", -1, &st,
+                       nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         Row r;
         r.handle = sqlite3_column_int64(st, 0);
@@ -174,7 +176,6 @@ std::vector<Row> rowsOf(const std::string& path) {
         r.erased = sqlite3_column_int64(st, 3);
         const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
         r.data.assign(p, p + sqlite3_column_bytes(st, 4));
-        r.checksum = sqlite3_column_int64(st, 5);
         rows.push_back(std::move(r));
     }
     sqlite3_finalize(st);
@@ -184,7 +185,8 @@ std::vector<Row> rowsOf(const std::string& path) {
 
 // SQLite writing the rows into a fresh file in one transaction with the save's settings: a new
 // file beside the target, 16 KiB pages, no journal, no syncs but one of the complete file, then
-// renamed over the target and the folder synced.
+// renamed over the target and the folder synced. Each row's checksum is computed as it is
+// written, as the save computes it.
 void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
     const std::string temp = path + ".saving";
     std::remove(temp.c_str());
@@ -213,7 +215,7 @@ void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
         sqlite3_bind_int64(st, 3, r.owner);
         sqlite3_bind_int64(st, 4, r.erased);
         sqlite3_bind_blob64(st, 5, r.data.data(), r.data.size(), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 6, r.checksum);
+        sqlite3_bind_int64(st, 6, zkdbDrawingDataChecksum(r.data.data(), r.data.size()));
         sqlite3_step(st);
         sqlite3_reset(st);
     }
@@ -234,7 +236,8 @@ void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
     }
 }
 
-// SQLite reading every row back in handle order in one transaction; each blob is touched.
+// SQLite reading every row back in handle order in one transaction; each row's checksum is
+// checked against its data, as the open checks it.
 size_t referenceRead(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -250,6 +253,8 @@ size_t referenceRead(const std::string& path) {
         total += static_cast<size_t>(sqlite3_column_bytes(st, 1));
         const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
         const int n = sqlite3_column_bytes(st, 4);
+        if (sqlite3_column_int64(st, 5) != zkdbDrawingDataChecksum(p, static_cast<size_t>(n)))
+            std::abort();
         total += n > 0 ? p[n - 1] : 0;
     }
     sqlite3_finalize(st);

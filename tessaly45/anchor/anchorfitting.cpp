@@ -2,6 +2,7 @@
 // re-anchoring from a new point, transformation and mirroring).
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
@@ -63,10 +64,9 @@ TevbImpAnchorFittingToCurve::TevbImpAnchorFittingToCurve() = default;
 TevbImpAnchorFittingToCurve::~TevbImpAnchorFittingToCurve() = default;
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpAnchorToRef::copyFrom(other);
+    const TevbImpAnchorFittingToCurve* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpAnchorToRef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpAnchorFittingToCurve::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     profile_.reset();
     if (src->profile_) {
         profile_ = std::make_unique<TevProfile>();
@@ -120,13 +120,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpAnchorToRef>(this, TevbImpAnchorFittingToCurve::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpAnchorToRef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpAnchorFittingToCurve, TevImpAnchorToRef)
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpAnchorToRef>(

@@ -1,4 +1,5 @@
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
@@ -392,10 +393,9 @@ ZkRxObject* TevbImpAnchorEntToCurve::create() {
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpAnchorToRef::copyFrom(other);
+    const TevbImpAnchorEntToCurve* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpAnchorToRef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpAnchorEntToCurve::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     copyCurveAnchorFrom(*src);
     return Zkad::eOk;
 }
@@ -415,13 +415,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpAnchorToRef>(this, TevbImpAnchorEntToCurve::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpAnchorToRef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpAnchorEntToCurve, TevImpAnchorToRef)
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpAnchorToRef>(
@@ -537,13 +531,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::walkDwg(Self&, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpAnchorEntToCurve>(this, TevbImpAnchorEntToBSMember::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpAnchorEntToCurve>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpAnchorEntToBSMember, TevbImpAnchorEntToCurve)
 
 Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpAnchorEntToCurve>(this, TevbImpAnchorEntToBSMember::desc(), filer,

@@ -13,6 +13,20 @@
 //                             Positive refuses a value that is not above 0 with 151; Always
 //                             stores (and marks the object modified) even an unchanged value
 
+// The catalogs and content paths of the five domains (texts), in the order both of the lists
+// below hold them.
+#define TEVB_CATALOG_PATH_SETTINGS(X)                                                              \
+    X(CatalogMvPart)                                                                               \
+    X(CatalogHvac)                                                                                 \
+    X(CatalogPipe)                                                                                 \
+    X(CatalogCableTray)                                                                            \
+    X(CatalogConduit)                                                                              \
+    X(ContentPathMvPart)                                                                           \
+    X(ContentPathHvac)                                                                             \
+    X(ContentPathPipe)                                                                             \
+    X(ContentPathCableTray)                                                                        \
+    X(ContentPathConduit)
+
 // The 68 registry value names of the module's "Preferences" key, in their fixed order.
 #define TEVB_PREFERENCE_NAMES(X)                                                                   \
     X(CollisionDetection)                                                                          \
@@ -28,16 +42,7 @@
     X(ShowCrossedObject)                                                                           \
     X(HideLowerCrosseDuct)                                                                         \
     X(Elevations)                                                                                  \
-    X(CatalogMvPart)                                                                               \
-    X(CatalogHvac)                                                                                 \
-    X(CatalogPipe)                                                                                 \
-    X(CatalogCableTray)                                                                            \
-    X(CatalogConduit)                                                                              \
-    X(ContentPathMvPart)                                                                           \
-    X(ContentPathHvac)                                                                             \
-    X(ContentPathPipe)                                                                             \
-    X(ContentPathCableTray)                                                                        \
-    X(ContentPathConduit)                                                                          \
+    TEVB_CATALOG_PATH_SETTINGS(X)                                                                  \
     X(DrawingDirDevice)                                                                            \
     X(DrawingDirPanel)                                                                             \
     X(DrawingDirSchematicSymbol)                                                                   \
@@ -142,16 +147,7 @@
 // setters save. The four drawing directories are also texts but their getters answer from the
 // registry (TEVB_REGISTRY_TEXT_SETTINGS).
 #define TEVB_FIELD_TEXT_SETTINGS(X)                                                                \
-    X(CatalogMvPart)                                                                               \
-    X(CatalogHvac)                                                                                 \
-    X(CatalogPipe)                                                                                 \
-    X(CatalogCableTray)                                                                            \
-    X(CatalogConduit)                                                                              \
-    X(ContentPathMvPart)                                                                           \
-    X(ContentPathHvac)                                                                             \
-    X(ContentPathPipe)                                                                             \
-    X(ContentPathCableTray)                                                                        \
-    X(ContentPathConduit)                                                                          \
+    TEVB_CATALOG_PATH_SETTINGS(X)                                                                  \
     X(DuctGauge)                                                                                   \
     X(DuctMaterial)                                                                                \
     X(CircuitNamingPrefix)                                                                         \

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/collection.h"
@@ -31,10 +32,9 @@ ZkRxObject* TevbImpCollectionDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpCollectionDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpCollectionDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     return setField(members_, src->members_);
 }
 
@@ -43,13 +43,7 @@ Zkad::ErrorStatus TevbImpCollectionDef::walkDwg(Self& self, Io& io) {
     return io.idList(self.members_, TevIdKind::HardPointer);
 }
 
-Zkad::ErrorStatus TevbImpCollectionDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, TevbImpCollectionDef::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpCollectionDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpCollectionDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpDictRecord>(

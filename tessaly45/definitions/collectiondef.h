@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 
 #include <vector>
@@ -12,12 +13,9 @@ class TevbImpCollectionDef : public TevbImpDictRecord {
 public:
     static ZkRxObject* create();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, the member ids as hard pointers. DXF: 100 "TevbImpCollectionDef", 170,
     // one 341 per member.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // Reports each member that does not open as a dictionary record and, when fixing, nulls it
     // in place.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

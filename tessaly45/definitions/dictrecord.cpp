@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -17,10 +18,9 @@ ZkRxObject* TevbImpDictRecord::create() {
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    const TevbImpDictRecord* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDictRecord::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     return setField(flags_, src->flags_);
 }
 
@@ -28,13 +28,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpDictRecord::walkDwg(Sel
     return io.uint32(self.flags_);
 }
 
-Zkad::ErrorStatus TevbImpDictRecord::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpDictRecord::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpDictRecord, TevImpDictRecord)
 
 Zkad::ErrorStatus TevbImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevImpDictRecord>(

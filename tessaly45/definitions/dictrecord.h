@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
@@ -43,11 +44,8 @@ class TevbImpDictRecord : public TevImpDictRecord {
 public:
     static ZkRxObject* create();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, UInt32 flag word. DXF: 100 "TevbImpDictRecord", 170, 90 flag word.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
 
     virtual bool queryOption() const { return false; }
     uint32_t flagWord() const { return flags_; }

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "zk/ge/finite.h"
 
@@ -56,10 +57,9 @@ TevbPartCatalogDataField::TevbPartCatalogDataField() = default;
 TevbPartCatalogDataField::~TevbPartCatalogDataField() = default;
 
 Zkad::ErrorStatus TevbPartCatalogDataField::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbPartCatalogDataField* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbPartCatalogDataField::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     name_ = src->name_;
     displayName_ = src->displayName_;
@@ -251,13 +251,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbPartCatalogDataField::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
-
-Zkad::ErrorStatus TevbPartCatalogDataField::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbPartCatalogDataField::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbPartCatalogDataField, TevImpObj)
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevbPartCatalogDataField::desc(), filer,
@@ -413,10 +407,9 @@ Zkad::ErrorStatus TevbPdVariable::setName(const std::string& name) {
 }
 
 Zkad::ErrorStatus TevbPdVariable::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbPdVariable* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbPdVariable::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     name_ = src->name_;
     value_ = src->value_;
@@ -433,13 +426,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPdVariable::walkDwg(Self& 
     return io.status();
 }
 
-Zkad::ErrorStatus TevbPdVariable::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
-
-Zkad::ErrorStatus TevbPdVariable::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbPdVariable::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbPdVariable, TevImpObj)
 
 Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevbPdVariable::desc(), filer,
@@ -500,10 +487,9 @@ TevbPartCatalogData::TevbPartCatalogData() : fields_("TEVB_PART_DATA_FIELD_ARRAY
 TevbPartCatalogData::~TevbPartCatalogData() = default;
 
 Zkad::ErrorStatus TevbPartCatalogData::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbPartCatalogData* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbPartCatalogData::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return fields_.copyFrom(src->fields_);
 }
@@ -726,13 +712,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPartCatalogData::walkDwg(S
     return io.fields(self.fields_);
 }
 
-Zkad::ErrorStatus TevbPartCatalogData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
-
-Zkad::ErrorStatus TevbPartCatalogData::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbPartCatalogData::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbPartCatalogData, TevImpObj)
 
 Zkad::ErrorStatus TevbPartCatalogData::convertVariables(TevNamedCollection& variables) {
     for (int32_t i = 0; i < variables.count(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
@@ -28,10 +29,7 @@ public:
     TevbPartCatalogDataField();
     ~TevbPartCatalogDataField() override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // A double value that is not finite is reported and, when fixing, set to 0; an object id
     // that is not null and does not open as a style or definition (TevbDbDictRecord) is
     // reported and, when fixing, set to the null id.
@@ -110,10 +108,7 @@ public:
     TevbPdVariable() = default;
     TevbPdVariable(const std::string& name, double value, int32_t instance, int32_t propertyId);
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // A value read as NaN or infinite is reported and, when fixing, set to 0.0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
@@ -145,11 +140,8 @@ public:
     TevbPartCatalogData();
     ~TevbPartCatalogData() override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
     // Versions 20 to 30 are the old format, converted to fields as it is read.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(31);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

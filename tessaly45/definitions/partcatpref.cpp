@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partcatpref.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tevbase/asciitext.h"
 #include "tevbase/connectioncomponent.h"
@@ -66,10 +67,9 @@ bool TevbPartCatPref::matches(const TevbPartCatPrefKey& key) const {
 }
 
 Zkad::ErrorStatus TevbPartCatPref::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbPartCatPref* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbPartCatPref::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     for (int i = 0; i < 9; ++i)
         criteria_[i] = src->criteria_[i];
     name_ = src->name_;
@@ -88,13 +88,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPartCatPref::walkDwg(Self&
     return io.status();
 }
 
-Zkad::ErrorStatus TevbPartCatPref::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbPartCatPref::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbPartCatPref, TevImpObj)
 
 Zkad::ErrorStatus TevbPartCatPref::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
@@ -330,10 +324,9 @@ void TevbImpPartCatPrefDef::applyDomainDefaults(bool keepFirst, int32_t firstCod
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpPartCatPrefDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpPartCatPrefDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = records_.copyFrom(src->records_);
     if (es != Zkad::eOk) return es;
@@ -371,13 +364,7 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpPartCatPrefDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpPartCatPrefDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpPartCatPrefDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
@@ -61,10 +62,7 @@ public:
     // Whether the record's criteria and flag are key's.
     bool matches(const TevbPartCatPrefKey& key) const;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(31);
     // The base's audit; 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
@@ -94,11 +92,9 @@ public:
     TevbImpPartCatPrefDef();
     ~TevbImpPartCatPrefDef() override;
 
-    // The dictionary record's copy; 3 for another class; then every field, the records deep.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    // The copy: the dictionary record's; 3 for another class; then every field, the records
+    // deep.
+    TEVB_DECLARE_FILED_LEVEL(31);
     // The record's audit; within a drawing object also the records' (its answer).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
@@ -150,11 +146,8 @@ public:
                                                                                                    \
     public:                                                                                        \
         static ZkRxObject* create();                                                               \
-        /* The definition's copy; 3 when other is another domain's style. */                       \
-        Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
-        int getFirstVersion() const override { return 30; }                                        \
-        int getCurrentVersion() const override { return 45; }                                      \
-        TEV_DECLARE_FILING();                                                                      \
+        /* The copy: the definition's; 3 when other is another domain's style. */                  \
+        TEVB_DECLARE_FILED_LEVEL(30);                                                              \
         /* The definition's audit, its answer dropped: 0. */                                       \
         Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                      \
         Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;                           \

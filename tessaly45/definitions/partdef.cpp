@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partdef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
@@ -319,10 +320,9 @@ Zkad::ErrorStatus TevbImpMvPartBaseDef::getStartProfileId(int32_t connector,
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpMvPartBaseDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpMvPartBaseDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     es = viewDefs_.copyFrom(src->viewDefs_);
     if (es != Zkad::eOk) return es;
@@ -349,13 +349,7 @@ Zkad::ErrorStatus TevbImpMvPartBaseDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpMvPartBaseDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpMvPartBaseDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpMvPartBaseDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/collection.h"
@@ -40,11 +41,8 @@ public:
     TevbImpMvPartBaseDef();
     ~TevbImpMvPartBaseDef() override;
 
-    // The base part; 3 for another class; copies of both lists and the part type.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    // The copy: the base part; 3 for another class; copies of both lists and the part type.
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The base's audit; in a drawing each list audits its records and, when fixing, validates
     // them. Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -137,6 +138,40 @@ Zkad::ErrorStatus validateBlock(const TevImpObj& record, const ZkDbObjectId& blo
 
 } // namespace
 
+// What the two records that hold a block (blockId_) share: the block's setter (a non-null id
+// must open as a block, its failure answered, that is not of an external reference or overlay,
+// 35; a change marks the graphics modified), the block's audit and validation after the base's,
+// and the block as the record's one reference.
+#define TEVB_BLOCK_RECORD(CLASS)                                                                   \
+    Zkad::ErrorStatus CLASS::setBlockId(const ZkDbObjectId& id) {                                  \
+        if (id == blockId_) return Zkad::eOk;                                                      \
+        if (!id.isNull()) {                                                                        \
+            Zkad::ErrorStatus es = checkBlock(id);                                                 \
+            if (es != Zkad::eOk) return es;                                                        \
+        }                                                                                          \
+        Zkad::ErrorStatus es = setField(blockId_, id);                                             \
+        if (es == Zkad::eOk) recordGraphicsModified();                                             \
+        return es;                                                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::audit(TevAuditInfo* info) {                                           \
+        Zkad::ErrorStatus es = TevImpObj::audit(info);                                             \
+        if (es != Zkad::eOk) return es;                                                            \
+        auditBlock(*this, blockId_, info);                                                         \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    void CLASS::collectReferences(TevReferenceCollector& ids) const {                              \
+        TevImpObj::collectReferences(ids);                                                         \
+        ids.push_back(blockId_);                                                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::validate(bool deep) const {                                           \
+        Zkad::ErrorStatus es = TevImpObj::validate(deep);                                          \
+        if (es != Zkad::eOk) return es;                                                            \
+        return validateBlock(*this, blockId_, deep);                                               \
+    }
+TEVB_BLOCK_RECORD(TevbMvPartViewDef)
+TEVB_BLOCK_RECORD(TevbMvPartAnnotationBlock)
+#undef TEVB_BLOCK_RECORD
+
 // ---------------------------------------------------------------------------------------------
 // TevbMvPartViewDef
 
@@ -145,18 +180,6 @@ ZkRxObject* TevbMvPartViewDef::create() {
 }
 
 TevbMvPartViewDef::~TevbMvPartViewDef() = default;
-
-Zkad::ErrorStatus TevbMvPartViewDef::setBlockId(const ZkDbObjectId& id) {
-    if (id == blockId_) return Zkad::eOk;
-    if (!id.isNull()) {
-        Zkad::ErrorStatus es = checkBlock(id);
-        if (es != Zkad::eOk) return es;
-    }
-    Zkad::ErrorStatus es = setField(blockId_, id);
-    if (es != Zkad::eOk) return es;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
 
 bool TevbMvPartViewDef::hasViewDirection(int32_t viewIndex) const {
     if (viewIndex < 0 || viewIndex > 6) return false;
@@ -243,25 +266,6 @@ Zkad::ErrorStatus TevbMvPartViewDef::setFlag(uint32_t bit, int32_t on) {
     return setField(flags_, withBit(flags_, bit, on == 1));
 }
 
-Zkad::ErrorStatus TevbMvPartViewDef::setAppliesToAllReps(int32_t on) {
-    return setFlag(0x1u, on);
-}
-Zkad::ErrorStatus TevbMvPartViewDef::setUsesAnnotationScale(int32_t on) {
-    return setFlag(0x2u, on);
-}
-Zkad::ErrorStatus TevbMvPartViewDef::setUsesOwnScale(int32_t on) {
-    return setFlag(0x4u, on);
-}
-Zkad::ErrorStatus TevbMvPartViewDef::setKeepsTextHorizontal(int32_t on) {
-    return setFlag(0x8u, on);
-}
-Zkad::ErrorStatus TevbMvPartViewDef::setKeepsTextReadable(int32_t on) {
-    return setFlag(0x10u, on);
-}
-Zkad::ErrorStatus TevbMvPartViewDef::setIsAnnotation(int32_t on) {
-    return setFlag(0x20u, on);
-}
-
 int32_t TevbMvPartViewDef::getKind() const {
     for (int i = 0; i < 4; ++i)
         if (flags_ & kShapeBits[i]) return kShapes[i];
@@ -311,10 +315,9 @@ Zkad::ErrorStatus TevbMvPartViewDef::clearViewKind() {
 }
 
 Zkad::ErrorStatus TevbMvPartViewDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartViewDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartViewDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     es = setBlockId(src->blockId_);
     if (es != Zkad::eOk) return es;
@@ -342,13 +345,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartViewDef::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartViewDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartViewDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartViewDef, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartViewDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -397,24 +394,6 @@ Zkad::ErrorStatus TevbMvPartViewDef::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eEndOfObject;
         }
     });
-}
-
-Zkad::ErrorStatus TevbMvPartViewDef::audit(TevAuditInfo* info) {
-    Zkad::ErrorStatus es = TevImpObj::audit(info);
-    if (es != Zkad::eOk) return es;
-    auditBlock(*this, blockId_, info);
-    return Zkad::eOk;
-}
-
-void TevbMvPartViewDef::collectReferences(TevReferenceCollector& ids) const {
-    TevImpObj::collectReferences(ids);
-    ids.push_back(blockId_);
-}
-
-Zkad::ErrorStatus TevbMvPartViewDef::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevImpObj::validate(deep);
-    if (es != Zkad::eOk) return es;
-    return validateBlock(*this, blockId_, deep);
 }
 
 void TevbMvPartViewDef::list(TevListWriter& out) const {
@@ -495,10 +474,9 @@ Zkad::ErrorStatus TevbMvPartConnector::setSystemType(uint16_t type) {
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartConnector* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartConnector::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     profileId_ = src->profileId_;
     rotation_ = src->rotation_;
     position_ = src->position_;
@@ -527,13 +505,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartConnector::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartConnector::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartConnector::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartConnector, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -654,17 +626,6 @@ ZkRxObject* TevbMvPartAnnotationBlock::create() {
 
 TevbMvPartAnnotationBlock::~TevbMvPartAnnotationBlock() = default;
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setBlockId(const ZkDbObjectId& id) {
-    if (id == blockId_) return Zkad::eOk;
-    if (!id.isNull()) {
-        Zkad::ErrorStatus es = checkBlock(id);
-        if (es != Zkad::eOk) return es;
-    }
-    Zkad::ErrorStatus es = setField(blockId_, id);
-    if (es == Zkad::eOk) recordGraphicsModified();
-    return es;
-}
-
 namespace {
 // The annotation scale the record's own drawing has, or the current drawing's when the record is
 // in none.
@@ -717,22 +678,6 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFlag(uint32_t bit, int32_t on) {
     return setField(flags_, withBit(flags_, bit, on == 1));
 }
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setShown(int32_t on) {
-    return setFlag(0x1u, on);
-}
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setUsesAnnotationScale(int32_t on) {
-    return setFlag(0x2u, on);
-}
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setUsesPartScale(int32_t on) {
-    return setFlag(0x4u, on);
-}
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setKeepsTextHorizontal(int32_t on) {
-    return setFlag(0x8u, on);
-}
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::setKeepsTextReadable(int32_t on) {
-    return setFlag(0x10u, on);
-}
-
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFollowsAnnotationScale(int32_t on) {
     Zkad::ErrorStatus es = setField(annotationScale_, ownAnnotationScale(*this));
     if (es != Zkad::eOk) return es;
@@ -746,10 +691,9 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::clearFlags() {
 }
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbMvPartAnnotationBlock* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbMvPartAnnotationBlock::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     es = setBlockId(src->blockId_);
     if (es != Zkad::eOk) return es;
@@ -777,13 +721,7 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbMvPartAnnotationBlock, TevImpObj)
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -829,24 +767,6 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eEndOfObject;
         }
     });
-}
-
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::audit(TevAuditInfo* info) {
-    Zkad::ErrorStatus es = TevImpObj::audit(info);
-    if (es != Zkad::eOk) return es;
-    auditBlock(*this, blockId_, info);
-    return Zkad::eOk;
-}
-
-void TevbMvPartAnnotationBlock::collectReferences(TevReferenceCollector& ids) const {
-    TevImpObj::collectReferences(ids);
-    ids.push_back(blockId_);
-}
-
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevImpObj::validate(deep);
-    if (es != Zkad::eOk) return es;
-    return validateBlock(*this, blockId_, deep);
 }
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::convertUnits(const TevScaleData& data) {

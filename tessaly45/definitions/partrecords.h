@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/impobj.h"
 #include "zk/db/objectid.h"
@@ -15,6 +16,16 @@
 //
 // Every setter answers 0 unless told otherwise and marks the record modified only when the value
 // changes. The single-flag setters take 1 for on and any other value for off.
+
+// A flag of a record's flag word (flags_): GET answers whether BIT is set; SET(1) sets it and
+// SET of any other value clears it, through the record's setFlag.
+#define TEVB_RECORD_FLAG(GET, SET, BIT)                                                            \
+    bool GET() const {                                                                             \
+        return (flags_ & (BIT)) != 0;                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus SET(int32_t on) {                                                            \
+        return setFlag(BIT, on);                                                                   \
+    }
 
 // A view definition. Flags: 0x1 applies to every representation, 0x2 scaled by the annotation
 // scale over the reference scale, 0x4 uses its own scale, 0x8 keeps texts horizontal, 0x10 keeps
@@ -65,18 +76,12 @@ public:
     Zkad::ErrorStatus setBlockOrigin(const ZkGePoint3d& origin);
 
     uint32_t flagWord() const { return flags_; }
-    bool appliesToAllReps() const { return (flags_ & 0x1u) != 0; }
-    Zkad::ErrorStatus setAppliesToAllReps(int32_t on);
-    bool usesAnnotationScale() const { return (flags_ & 0x2u) != 0; }
-    Zkad::ErrorStatus setUsesAnnotationScale(int32_t on);
-    bool usesOwnScale() const { return (flags_ & 0x4u) != 0; }
-    Zkad::ErrorStatus setUsesOwnScale(int32_t on);
-    bool keepsTextHorizontal() const { return (flags_ & 0x8u) != 0; }
-    Zkad::ErrorStatus setKeepsTextHorizontal(int32_t on);
-    bool keepsTextReadable() const { return (flags_ & 0x10u) != 0; }
-    Zkad::ErrorStatus setKeepsTextReadable(int32_t on);
-    bool isAnnotation() const { return (flags_ & 0x20u) != 0; }
-    Zkad::ErrorStatus setIsAnnotation(int32_t on);
+    TEVB_RECORD_FLAG(appliesToAllReps, setAppliesToAllReps, 0x1u)
+    TEVB_RECORD_FLAG(usesAnnotationScale, setUsesAnnotationScale, 0x2u)
+    TEVB_RECORD_FLAG(usesOwnScale, setUsesOwnScale, 0x4u)
+    TEVB_RECORD_FLAG(keepsTextHorizontal, setKeepsTextHorizontal, 0x8u)
+    TEVB_RECORD_FLAG(keepsTextReadable, setKeepsTextReadable, 0x10u)
+    TEVB_RECORD_FLAG(isAnnotation, setIsAnnotation, 0x20u)
 
     // Symbol shape: 0 rectangular, 1 round, 2 oval, -1; -3 when none is set (any shape).
     int32_t getKind() const;
@@ -92,11 +97,8 @@ public:
     Zkad::ErrorStatus setViewKind(int32_t kind);
     Zkad::ErrorStatus clearViewKind();
 
-    // 3 from another class; the fields, the block through setBlockId.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 32; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    // The copy: 3 from another class; the fields, the block through setBlockId.
+    TEVB_DECLARE_FILED_LEVEL(32);
     // Reports (and, when fixing, nulls) a block that is not a block of the owner's drawing.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
@@ -161,10 +163,7 @@ public:
     uint16_t getSystemType() const { return systemType_; }
     Zkad::ErrorStatus setSystemType(uint16_t type);
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // Reports (and, when fixing, nulls) a profile id that is not a profile definition and a
     // fitting id set to something that is not a fitting definition.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
@@ -227,26 +226,18 @@ public:
     double getStoredAnnotationScale() const { return annotationScale_; }
 
     uint32_t flagWord() const { return flags_; }
-    bool isShown() const { return (flags_ & 0x1u) != 0; }
-    Zkad::ErrorStatus setShown(int32_t on);
-    bool usesAnnotationScale() const { return (flags_ & 0x2u) != 0; }
-    Zkad::ErrorStatus setUsesAnnotationScale(int32_t on);
-    bool usesPartScale() const { return (flags_ & 0x4u) != 0; }
-    Zkad::ErrorStatus setUsesPartScale(int32_t on);
-    bool keepsTextHorizontal() const { return (flags_ & 0x8u) != 0; }
-    Zkad::ErrorStatus setKeepsTextHorizontal(int32_t on);
-    bool keepsTextReadable() const { return (flags_ & 0x10u) != 0; }
-    Zkad::ErrorStatus setKeepsTextReadable(int32_t on);
+    TEVB_RECORD_FLAG(isShown, setShown, 0x1u)
+    TEVB_RECORD_FLAG(usesAnnotationScale, setUsesAnnotationScale, 0x2u)
+    TEVB_RECORD_FLAG(usesPartScale, setUsesPartScale, 0x4u)
+    TEVB_RECORD_FLAG(keepsTextHorizontal, setKeepsTextHorizontal, 0x8u)
+    TEVB_RECORD_FLAG(keepsTextReadable, setKeepsTextReadable, 0x10u)
     bool followsAnnotationScale() const { return (flags_ & 0x20u) != 0; }
     // Records the annotation scale of the record's drawing (or the current one) first.
     Zkad::ErrorStatus setFollowsAnnotationScale(int32_t on);
     // Marks the record modified and clears every flag.
     Zkad::ErrorStatus clearFlags();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(31);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -100,10 +101,9 @@ Zkad::ErrorStatus TevbPartStyleData::setFlagB(bool on) {
 }
 
 Zkad::ErrorStatus TevbPartStyleData::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbPartStyleData* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const TevbPartStyleData* src = TevbPartStyleData::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     startProfileId_ = src->startProfileId_;
     startRotation_ = src->startRotation_;
     endProfileId_ = src->endProfileId_;
@@ -130,13 +130,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPartStyleData::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbPartStyleData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbPartStyleData, TevImpObj)
 
 Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

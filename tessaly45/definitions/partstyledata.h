@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/impobj.h"
 
@@ -50,11 +51,8 @@ public:
     bool isFlagB() const { return flagB_; }
     Zkad::ErrorStatus setFlagB(bool on);
 
-    // Copies the nine fields as stored, without marking the record modified.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    // The copy takes the nine fields as stored, without marking the record modified.
+    TEVB_DECLARE_FILED_LEVEL(31);
     // Reports (and, when fixing, sets to its default: 0, the end rotation unset) a rotation or
     // dimension that is not finite; then, in a drawing, reports (and, when fixing, nulls) a
     // start or end profile id that does not open as a profile definition. Always 0.

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -55,10 +56,9 @@ Zkad::ErrorStatus TevbImpProfileDef::setShapeType(int32_t type) {
 
 Zkad::ErrorStatus TevbImpProfileDef::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    Zkad::ErrorStatus es = TevImpProfileDef::copyFrom(other);
+    const TevbImpProfileDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpProfileDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpProfileDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     width_ = src->width_;
     height_ = src->height_;
     shapeType_ = src->shapeType_;
@@ -104,13 +104,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpProfileDef::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpProfileDef>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpProfileDef>(this, TevbImpProfileDef::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpProfileDef, TevImpProfileDef)
 
 Zkad::ErrorStatus TevbImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpProfileDef>(

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
@@ -21,22 +22,20 @@
 
 TEV_RX_DEFINE_FILED(TevbLayerKeyOverride, TevImpObj, &TevbLayerKeyOverride::create)
 TEV_RX_DEFINE_FILED(TevbImpSystemDef, TevbImpCollectionDef, &TevbImpSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpDuctSystemDef, TevbImpSystemDef, &TevbImpDuctSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpElecSystemDef, TevbImpSystemDef, &TevbImpElecSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpPipeSystemDef, TevbImpSystemDef, &TevbImpPipeSystemDef::create)
-TEV_RX_DEFINE_FILED(TevbImpSchematicSystemDef, TevbImpSystemDef, &TevbImpSchematicSystemDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, &TevbDbSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDuctSystemDef, TevbDbSystemDef, &TevbDbDuctSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbElecSystemDef, TevbDbSystemDef, &TevbDbElecSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbPipeSystemDef, TevbDbSystemDef, &TevbDbPipeSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSystemDef, TevbDbSystemDef,
-                         &TevbDbSchematicSystemDef::create)
 TEVB_DEFINE_DICT(TevbDictSystemDef, "TEVB_SYSTEMDEFS", TevbDbSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictDuctSystemDef, "TEVB_DUCTSYSTEMDEFS", TevbDbDuctSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictElecSystemDef, "TEVB_ELECSYSTEMDEFS", TevbDbElecSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictPipeSystemDef, "TEVB_PIPESYSTEMDEFS", TevbDbPipeSystemDef, true)
-TEVB_DEFINE_DICT(TevbDictSchematicSystemDef, "TEVB_SCHEMATICSYSTEMDEFS", TevbDbSchematicSystemDef,
-                 true)
+
+// Each kind's system definition: its implementation and database classes over the system
+// definition's, and its dictionary.
+#define TEVB_DEFINE_SYSTEM_DEF_KIND(K, DICT_NAME)                                                  \
+    TEV_RX_DEFINE_FILED(TevbImp##K##SystemDef, TevbImpSystemDef, &TevbImp##K##SystemDef::create)   \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##K##SystemDef, TevbDbSystemDef, &TevbDb##K##SystemDef::create) \
+    TEVB_DEFINE_DICT(TevbDict##K##SystemDef, DICT_NAME, TevbDb##K##SystemDef, true)
+TEVB_DEFINE_SYSTEM_DEF_KIND(Duct, "TEVB_DUCTSYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Elec, "TEVB_ELECSYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Pipe, "TEVB_PIPESYSTEMDEFS")
+TEVB_DEFINE_SYSTEM_DEF_KIND(Schematic, "TEVB_SCHEMATICSYSTEMDEFS")
+#undef TEVB_DEFINE_SYSTEM_DEF_KIND
 
 namespace {
 
@@ -108,10 +107,9 @@ ZkRxObject* TevbLayerKeyOverride::create() {
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbLayerKeyOverride* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbLayerKeyOverride::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     es = setField(key_, src->key_);
     if (es != Zkad::eOk) return es;
     return setField(override_, src->override_);
@@ -134,13 +132,7 @@ Zkad::ErrorStatus TevbLayerKeyOverride::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbLayerKeyOverride::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbLayerKeyOverride, TevImpObj)
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
@@ -193,10 +185,9 @@ const TevbPartCatalogData& TevbImpSystemDef::designData() const {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    const TevbImpSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpCollectionDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = catalog_.copyFrom(src->catalog_);
     if (es != Zkad::eOk) return es;
@@ -237,13 +228,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSystemDef::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpSystemDef::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSystemDef, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpCollectionDef>(
@@ -603,10 +588,9 @@ void TevbImpDuctSystemDef::ensureDesignFields() {
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpDuctSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDuctSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     valueA_ = src->valueA_;
     valueB_ = src->valueB_;
     valueC_ = src->valueC_;
@@ -625,12 +609,7 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
     io.real(self.valueC_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpDuctSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpDuctSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
@@ -681,10 +660,9 @@ ZkRxObject* TevbImpElecSystemDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpElecSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpElecSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     kind_ = src->kind_;
     return Zkad::eOk;
 }
@@ -694,12 +672,7 @@ Zkad::ErrorStatus TevbImpElecSystemDef::walkDwg(Self& self, Io& io) {
     if (io.above(30)) io.uint16As(self.kind_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpElecSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpElecSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevbImpSystemDef>(
@@ -742,10 +715,9 @@ ZkRxObject* TevbImpPipeSystemDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    const TevbImpPipeSystemDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpPipeSystemDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     valueC_ = src->valueC_;
     return Zkad::eOk;
 }
@@ -755,12 +727,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::walkDwg(Self& self, Io& io) {
     if (io.above(44)) io.real(self.valueC_);
     return io.status();
 }
-Zkad::ErrorStatus TevbImpPipeSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer);
-}
-Zkad::ErrorStatus TevbImpPipeSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/collection.h"
@@ -16,11 +17,8 @@ public:
     TevbLayerKeyOverride(const std::string& key, const std::string& text)
         : key_(key), override_(text) {}
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, key, override. DXF: 100 "TevbLayerKeyOverride", 170, 1 key, 2 override.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
 
     const std::string& key() const { return key_; }
     const std::string& overrideText() const { return override_; }
@@ -44,10 +42,7 @@ public:
     TevbImpSystemDef();
     ~TevbImpSystemDef() override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     void list(TevListWriter& out) const override;

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/tagsdef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/auditcheck.h"
@@ -26,10 +27,9 @@ Zkad::ErrorStatus TevbTagReference::setFlag(int bit, bool on) {
 }
 
 Zkad::ErrorStatus TevbTagReference::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbTagReference* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbTagReference::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     for (int i = 0; i < 4; ++i)
         texts_[i] = src->texts_[i];
@@ -48,13 +48,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbTagReference::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbTagReference::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbTagReference::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbTagReference::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbTagReference, TevImpObj)
 
 Zkad::ErrorStatus TevbTagReference::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpObj>(
@@ -116,10 +110,9 @@ TevbImpTagsDef::TevbImpTagsDef() : references_("TEVB_TAG_REFERENCES") {
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    const TevbImpTagsDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpTagsDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return references_.copyFrom(src->references_);
 }
@@ -128,13 +121,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpTagsDef::walkDwg(Self& 
     return io.fields(self.references_);
 }
 
-Zkad::ErrorStatus TevbImpTagsDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpTagsDef::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpTagsDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpTagsDef, TevImpDictRecord)
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevImpDictRecord>(this, TevbImpTagsDef::desc(), filer,

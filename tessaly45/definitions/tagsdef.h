@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "zk/ge/vector.h"
@@ -15,12 +16,9 @@ class TevbTagReference : public TevImpObj {
 public:
     static ZkRxObject* create();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 40; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, four texts, Scale3d, Vector2d, UInt32 flags. DXF: 100
     // "TevbTagReference", 170, 1-4 texts, 10 scale, 11 vector, 90 flags.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(40);
     // A scale or vector with a number that is not finite is reported and, when fixing, set to
     // its default (unit scale, zero vector).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
@@ -65,10 +63,7 @@ public:
     static ZkRxObject* create();
     TevbImpTagsDef();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 40; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(40);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
 

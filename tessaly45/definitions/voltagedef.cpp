@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/auditcheck.h"
@@ -31,30 +32,23 @@ uint16_t TevbImpVoltageDefinition::getPhaseCount() const {
 Zkad::ErrorStatus TevbImpVoltageDefinition::setPhaseCount(uint16_t count) {
     return setField(phaseCount_, count);
 }
-double TevbImpVoltageDefinition::getVoltage() const {
-    return voltage1_;
-}
-Zkad::ErrorStatus TevbImpVoltageDefinition::setVoltage(double value) {
-    return setAlways(voltage1_, value);
-}
-double TevbImpVoltageDefinition::getSecondVoltage() const {
-    return voltage2_;
-}
-Zkad::ErrorStatus TevbImpVoltageDefinition::setSecondVoltage(double value) {
-    return setAlways(voltage2_, value);
-}
-double TevbImpVoltageDefinition::getThirdVoltage() const {
-    return voltage3_;
-}
-Zkad::ErrorStatus TevbImpVoltageDefinition::setThirdVoltage(double value) {
-    return setAlways(voltage3_, value);
-}
+// The three voltages: each setter always marks the definition modified.
+#define TEVB_VOLTAGE_ACCESSORS(GET, SET, FIELD)                                                    \
+    double TevbImpVoltageDefinition::GET() const {                                                 \
+        return FIELD;                                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImpVoltageDefinition::SET(double value) {                                \
+        return setAlways(FIELD, value);                                                            \
+    }
+TEVB_VOLTAGE_ACCESSORS(getVoltage, setVoltage, voltage1_)
+TEVB_VOLTAGE_ACCESSORS(getSecondVoltage, setSecondVoltage, voltage2_)
+TEVB_VOLTAGE_ACCESSORS(getThirdVoltage, setThirdVoltage, voltage3_)
+#undef TEVB_VOLTAGE_ACCESSORS
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    const TevbImpVoltageDefinition* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpCollectionDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpVoltageDefinition::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     phaseCount_ = src->phaseCount_;
     voltage1_ = src->voltage1_;
@@ -72,13 +66,7 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpVoltageDefinition::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpVoltageDefinition, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevbImpCollectionDef>(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/collectiondef.h"
 
 #include <cstdint>
@@ -11,12 +12,9 @@ class TevbImpVoltageDefinition : public TevbImpCollectionDef {
 public:
     static ZkRxObject* create();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, UInt16 phase count, three doubles. DXF: 100
     // "TevbImpVoltageDefinition", 170, 61 phase count, 140 141 142 voltages.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(33);
     // The collection definition's audit; then a voltage that is not finite is reported and,
     // when fixing, set to 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

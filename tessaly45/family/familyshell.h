@@ -40,19 +40,39 @@ class ZkDbDxfFiler;
 // The answer of a style's classification setter for classification 0.
 constexpr Zkad::ErrorStatus kTevbNoClassification = static_cast<Zkad::ErrorStatus>(335);
 
-// The implementation of a family's member over the kind's member implementation Base.
-template <class Self, class Base, class Own = Self> class TevbFamilyMemberImp : public Base {
+// The level a family's member or style implementation adds over the kind's implementation
+// Base: creation, the copy, the current version and the four filing trampolines, each handing
+// the family's own data to Own's hooks.
+template <class Self, class Base, class Own> class TevbFamilyLevelImp : public Base {
 public:
     static ZkRxObject* create() { return new Self; }
     // Base's copy; 3 (after it) when other is of another family; then the family's own data.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return tevbFamilyRecordOf<Self>().impFirstVersion; }
     int getCurrentVersion() const override { return 45; }
     // Base's level, the version word, the family's own items.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+    // The hooks: no data of the family's own.
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S&, Io& io) {
+        return io.status();
+    }
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const Own&) { return Zkad::eOk; }
+
+protected:
+    Self& self() { return static_cast<Self&>(*this); }
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
+// The implementation of a family's member over the kind's member implementation Base.
+template <class Self, class Base, class Own = Self>
+class TevbFamilyMemberImp : public TevbFamilyLevelImp<Self, Base, Own> {
+public:
+    int getFirstVersion() const override { return tevbFamilyRecordOf<Self>().impFirstVersion; }
     // Base's audit; then a style or system definition that is not the family's is reported
     // and, when fixing, replaced by the drawing's default (none there: nothing replaced, nothing
     // counted). 0.
@@ -63,18 +83,8 @@ public:
     // default ones of the family.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
 
-    // The hooks: no data of the family's own.
-    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S&, Io& io) {
-        return io.status();
-    }
-    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
-    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
-    Zkad::ErrorStatus copyOwn(const Own&) { return Zkad::eOk; }
+    // The hook: no listing lines of the family's own.
     void listOwn(TevListWriter&) const {}
-
-private:
-    Self& self() { return static_cast<Self&>(*this); }
-    const Self& self() const { return static_cast<const Self&>(*this); }
 };
 
 // The database class of a family's member over the kind's member class Base.
@@ -92,36 +102,19 @@ private:
 };
 
 // The implementation of a family's style over the kind's style implementation Base.
-template <class Self, class Base, class Own = Self> class TevbFamilyStyleImp : public Base {
+template <class Self, class Base, class Own = Self>
+class TevbFamilyStyleImp : public TevbFamilyLevelImp<Self, Base, Own> {
 public:
-    static ZkRxObject* create() { return new Self; }
-    // Base's copy; 3 (after it) for another family; then the family's own data.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return tevbFamilyRecordOf<Self>().styleImpFirstVersion; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
     // The audit hook's answer (Base's audit, then 0).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // Needs write access (the change is undone like any other); 335 for 0; 3 without the
     // family's classification manager or an owner; otherwise the manager's answer.
     Zkad::ErrorStatus setClassification(uint32_t value) override;
 
-    // The hooks: no data of the family's own; the manager registered for the style class.
-    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S&, Io& io) {
-        return io.status();
-    }
-    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
-    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
-    Zkad::ErrorStatus copyOwn(const Own&) { return Zkad::eOk; }
+    // The hooks: Base's audit; the manager registered for the style class.
     Zkad::ErrorStatus auditOwn(TevAuditInfo* info);
     TevClassificationManager* classificationManager() const;
-
-private:
-    Self& self() { return static_cast<Self&>(*this); }
-    const Self& self() const { return static_cast<const Self&>(*this); }
 };
 
 // The database class of a family's style over the kind's style class Base.
@@ -142,8 +135,10 @@ private:
 // classes that hold the family's own data.
 #define TEVB_FAMILY_SHELLS(HOW, F, IMP_BASE, DB_BASE, STYLE_IMP_BASE, STYLE_DB_BASE, IMP_OWN,      \
                            STYLE_IMP_OWN)                                                          \
+    HOW class TevbFamilyLevelImp<TevbImp##F, IMP_BASE, IMP_OWN>;                                   \
     HOW class TevbFamilyMemberImp<TevbImp##F, IMP_BASE, IMP_OWN>;                                  \
     HOW class TevbFamilyMemberDb<TevbDb##F, DB_BASE, TevbImp##F>;                                  \
+    HOW class TevbFamilyLevelImp<TevbImp##F##Style, STYLE_IMP_BASE, STYLE_IMP_OWN>;                \
     HOW class TevbFamilyStyleImp<TevbImp##F##Style, STYLE_IMP_BASE, STYLE_IMP_OWN>;                \
     HOW class TevbFamilyStyleDb<TevbDb##F##Style, STYLE_DB_BASE, TevbImp##F##Style>
 

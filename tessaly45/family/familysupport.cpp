@@ -18,6 +18,7 @@
 #include "zk/ge/plane.h"
 #include "zk/rx/object.h"
 
+#include <sstream>
 #include <vector>
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
@@ -28,6 +29,12 @@ void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbO
     const std::string description = record->description();
     record->close();
     out.item(label, description.empty() ? name : name + " (" + description + ")");
+}
+
+std::string tevbListPointText(const ZkGePoint3d& p) {
+    std::ostringstream s;
+    s << p.x << ", " << p.y << ", " << p.z;
+    return s.str();
 }
 
 bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,

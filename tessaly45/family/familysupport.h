@@ -32,6 +32,8 @@ using TevClassId = std::array<uint8_t, 16>;
 // The listing line of a style under label: its name (its record name when it has no display
 // name), and its description in parentheses. Nothing when id does not open as a record.
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id);
+// A point as the members' listing lines show it: "x, y, z", each in the stream's default form.
+std::string tevbListPointText(const ZkGePoint3d& p);
 
 // One reference of owner checked against the class it must be of: reported when it is not;
 // true then when the audit fixes errors.

@@ -24,34 +24,69 @@ void TevbJoinedPair::dwgOut(TevDwgWriter& io) const {
     tevDwgOutJoin(io, joined_, first_, second_, firstIndex_, secondIndex_);
 }
 
-void TevbJoinedPair::dxfOut(ZkDbDxfFiler* filer) const {
-    filer->writeUInt16(63, joined_ ? 1 : 0);
-    filer->writeObjectId(343, first_);
-    filer->writeObjectId(344, second_);
-    filer->writeUInt32(90, firstIndex_);
-    filer->writeUInt32(91, secondIndex_);
+Zkad::ErrorStatus TevbJoinedPair::setJoinedFor(TevImpObj& imp, bool on,
+                                               const std::function<void(bool)>& changed) {
+    if (on && !hasMember()) return Zkad::eInvalidInput;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (on) {
+        joined_ = true;
+    } else {
+        clear();
+        imp.recordGraphicsModified();
+    }
+    if (changed) changed(on);
+    return Zkad::eOk;
 }
 
-bool TevbJoinedPair::dxfIn(const ZkDbDxfItem& item) {
-    switch (item.groupCode) {
-    case 63:
+namespace {
+Zkad::ErrorStatus setEnd(TevImpObj& imp, ZkDbObjectId& stored, uint32_t& storedIndex,
+                         const ZkDbObjectId& id, uint32_t index,
+                         const std::function<void()>& changed) {
+    if (id == stored) return Zkad::eOk;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    imp.recordGraphicsModified();
+    stored = id;
+    storedIndex = index;
+    if (changed) changed();
+    return Zkad::eOk;
+}
+} // namespace
+
+Zkad::ErrorStatus TevbJoinedPair::setFirstFor(TevImpObj& imp, const ZkDbObjectId& id,
+                                              uint32_t index,
+                                              const std::function<void()>& changed) {
+    return setEnd(imp, first_, firstIndex_, id, index, changed);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::setSecondFor(TevImpObj& imp, const ZkDbObjectId& id,
+                                               uint32_t index,
+                                               const std::function<void()>& changed) {
+    return setEnd(imp, second_, secondIndex_, id, index, changed);
+}
+
+void TevbJoinedPair::dxfOut(ZkDbDxfFiler* filer, const TevbJoinCodes& codes) const {
+    filer->writeUInt16(codes.joined, joined_ ? 1 : 0);
+    filer->writeObjectId(codes.first, first_);
+    filer->writeObjectId(codes.second, second_);
+    filer->writeUInt32(codes.firstIndex, firstIndex_);
+    filer->writeUInt32(codes.secondIndex, secondIndex_);
+}
+
+bool TevbJoinedPair::dxfIn(const ZkDbDxfItem& item, const TevbJoinCodes& codes) {
+    const int code = item.groupCode;
+    if (code == codes.joined)
         joined_ = item.integer == 1;
-        return true;
-    case 90:
-        firstIndex_ = static_cast<uint32_t>(item.integer);
-        return true;
-    case 91:
-        secondIndex_ = static_cast<uint32_t>(item.integer);
-        return true;
-    case 343:
+    else if (code == codes.first)
         first_ = item.id;
-        return true;
-    case 344:
+    else if (code == codes.second)
         second_ = item.id;
-        return true;
-    default:
+    else if (code == codes.firstIndex)
+        firstIndex_ = static_cast<uint32_t>(item.integer);
+    else if (code == codes.secondIndex)
+        secondIndex_ = static_cast<uint32_t>(item.integer);
+    else
         return false;
-    }
+    return true;
 }
 
 void TevbJoinedPair::collectReferences(std::vector<ZkDbObjectId>& ids) const {
@@ -60,17 +95,19 @@ void TevbJoinedPair::collectReferences(std::vector<ZkDbObjectId>& ids) const {
 }
 
 void TevbJoinedPair::audit(TevAuditInfo* info, const ZkDbObject* owner, TevImpObj& imp,
-                           const std::function<void()>& beforeFix) {
+                           const std::function<void()>& beforeFix, bool quietErased) {
     for (ZkDbObjectId* id : {&first_, &second_}) {
         if (id->isNull()) continue;
         const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
         if (why == Zkad::eOk) continue;
-        tevAuditReport(info, owner, tevLoadString(tevbResourceModule(), kTextBadJoinedMember),
-                       std::to_string(why));
+        const bool quiet = quietErased && why == Zkad::eWasErased;
+        if (!quiet)
+            tevAuditReport(info, owner, tevLoadString(tevbResourceModule(), kTextBadJoinedMember),
+                           std::to_string(why));
         if (info->fixErrors() && imp.assertWriteEnabled()) {
             if (beforeFix) beforeFix();
             *id = ZkDbObjectId();
-            info->errorsFixed(1);
+            if (!quiet) info->errorsFixed(1);
         }
     }
 }
@@ -78,4 +115,13 @@ void TevbJoinedPair::audit(TevAuditInfo* info, const ZkDbObject* owner, TevImpOb
 Zkad::ErrorStatus TevbJoinedPair::clearBadMembers(TevImpObj& imp, const ZkDbObject* owner,
                                                   int& fixes) {
     return tevbClearBadJoinedIds(imp, owner, {&first_, &second_}, fixes);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::validateMembers(const ZkDbObject* owner) const {
+    return tevbValidateJoinedIds(owner, {first_, second_});
+}
+
+Zkad::ErrorStatus TevbJoinedPair::repairMembers(TevImpObj& imp, const ZkDbObject* owner,
+                                                int& fixes) {
+    return tevbRepairJoinedIds(imp, owner, {&first_, &second_}, fixes);
 }

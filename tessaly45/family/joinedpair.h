@@ -15,16 +15,33 @@ class ZkDbDxfFiler;
 class ZkDbObject;
 struct ZkDbDxfItem;
 
-// The joint of a part placed between two members (a fitting, a multi-view part): the two joined
-// members, the connector index on each and whether the part is joined. The record keeps the
-// data and files and checks it the one way both parts do; what setting the flag needs and what
-// a change marks stay the part's own rules.
+// The DXF groups a joint is filed under: the joined flag, the two members, their connector
+// indices.
+struct TevbJoinCodes {
+    int joined;
+    int first;
+    int second;
+    int firstIndex;
+    int secondIndex;
+};
+// The groups of a part placed between two members and of a schematic line.
+inline constexpr TevbJoinCodes kTevbJoinCodes{63, 343, 344, 90, 91};
+
+// The joint of a member to the members at its two ends: a part placed between two members (a
+// fitting, a multi-view part), a schematic line, a straight run, a multi-segment chain. It keeps
+// the two joined members, the connector index on each and whether the member is joined, and
+// files, checks and sets it the one way they all do; what a change marks besides stays the
+// member's own (the setters' callbacks).
 class TevbJoinedPair {
 public:
     bool isJoined() const { return joined_; }
     void setJoined(bool on) { joined_ = on; }
     // Whether either member is set.
     bool hasMember() const { return !first_.isNull() || !second_.isNull(); }
+    // Whether the flag is set and id (not null) is the member at either end.
+    bool isJoinedTo(const ZkDbObjectId& id) const {
+        return joined_ && !id.isNull() && (id == first_ || id == second_);
+    }
 
     const ZkDbObjectId& firstId() const { return first_; }
     const ZkDbObjectId& secondId() const { return second_; }
@@ -49,6 +66,20 @@ public:
     // Forgets both members, their indices and the flag.
     void clear() { *this = TevbJoinedPair(); }
 
+    // The flag as a member sets it, imp being the member's implementation: set, it needs a
+    // member at either end (3 otherwise) and write access; cleared (write access asked), both
+    // members and their indices go and imp's graphics are recorded modified. After a change,
+    // changed(on) runs. eWasNotOpen without write access.
+    Zkad::ErrorStatus setJoinedFor(TevImpObj& imp, bool on,
+                                   const std::function<void(bool)>& changed = nullptr);
+    // A member at the first or second end as a member sets it: nothing at all (0, not even the
+    // index) when id is the one stored; eWasNotOpen without write access; otherwise imp's
+    // graphics are recorded modified, id and index stored and changed run. 0.
+    Zkad::ErrorStatus setFirstFor(TevImpObj& imp, const ZkDbObjectId& id, uint32_t index,
+                                  const std::function<void()>& changed = nullptr);
+    Zkad::ErrorStatus setSecondFor(TevImpObj& imp, const ZkDbObjectId& id, uint32_t index,
+                                   const std::function<void()>& changed = nullptr);
+
     // DWG: Bool joined, hard pointers to both members, UInt32 their indices; a copy or
     // deep-clone filer writes an unjoined pair.
     void dwgIn(TevDwgReader& io);
@@ -56,22 +87,28 @@ public:
     // The one of the two an owner's filing walk takes (its item stream reads or writes).
     void walk(TevDwgReader& io) { dwgIn(io); }
     void walk(TevDwgWriter& io) const { dwgOut(io); }
-    // DXF: 63 joined (1 or 0), 343 and 344 the members, 90 and 91 their indices, in that order.
-    void dxfOut(ZkDbDxfFiler* filer) const;
+    // DXF: the joined flag (1 or 0), the members, their indices, in that order, under codes.
+    void dxfOut(ZkDbDxfFiler* filer, const TevbJoinCodes& codes = kTevbJoinCodes) const;
     // Takes one of those groups; false for any other.
-    bool dxfIn(const ZkDbDxfItem& item);
+    bool dxfIn(const ZkDbDxfItem& item, const TevbJoinCodes& codes = kTevbJoinCodes);
 
     // Both members, first first.
     void collectReferences(std::vector<ZkDbObjectId>& ids) const;
     // The audit of an owner that is an entity: each member set that is no entity of the drawing
     // is reported (the bad-joined-member text with the check's status); when the audit fixes
     // and imp opens for write, beforeFix runs, the member is nulled (its connector index stays)
-    // and the fix counted.
+    // and the fix counted. With quietErased an erased member is nulled the same way, but neither
+    // reported nor counted.
     void audit(TevAuditInfo* info, const ZkDbObject* owner, TevImpObj& imp,
-               const std::function<void()>& beforeFix);
+               const std::function<void()>& beforeFix, bool quietErased = false);
     // The deep check's repair: nulls each member set that is no entity, counting it in fixes;
     // eWasNotOpen when one is found while imp is not open for write.
     Zkad::ErrorStatus clearBadMembers(TevImpObj& imp, const ZkDbObject* owner, int& fixes);
+    // The deep checks of a member that must be an entity (tevbValidateJoinedIds and
+    // tevbRepairJoinedIds, member/joinedrefs.h): eReferenceInvalid for another owner, then each
+    // member set is checked, or cleared as above.
+    Zkad::ErrorStatus validateMembers(const ZkDbObject* owner) const;
+    Zkad::ErrorStatus repairMembers(TevImpObj& imp, const ZkDbObject* owner, int& fixes);
 
 private:
     ZkDbObjectId first_;

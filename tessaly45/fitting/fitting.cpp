@@ -3,6 +3,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpFitting, TevbImpBuildingServiceMember, &TevbImpFitting::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFitting, TevbDbBuildingServiceMember, &TevbDbFitting::create)
@@ -59,12 +59,6 @@ constexpr int kFittingClassIdString = 32;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
 }
 
 // The definition pending for the next modified close (set by a split).
@@ -237,35 +231,19 @@ TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
-    if (on) {
-        if (!joints_.hasMember()) return Zkad::eInvalidInput;
-        if (joints_.isJoined()) return Zkad::eOk;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joints_.setJoined(true);
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.clear();
-    recordGraphicsModified();
-    return Zkad::eOk;
+    // A joined fitting is joined already, open for write or not.
+    if (on && joints_.hasMember() && joints_.isJoined()) return Zkad::eOk;
+    return joints_.setJoinedFor(*this, on);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.firstId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.setFirst(id, index);
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setFirstFor(*this, id, index);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.setSecond(id, index);
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setSecondFor(*this, id, index);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
@@ -273,21 +251,11 @@ Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    insulation_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    lining_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 ZkGeMatrix3d TevbImpFitting::getTakeoffFrame() const {
@@ -517,44 +485,11 @@ void TevbImpFitting::takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) cons
 // ---------------------------------------------------------------------------------------------
 // Extents
 
-Zkad::ErrorStatus TevbImpFitting::getTransformedExtents(ZkGeBoundBlock3d& block) const {
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    block.transformBy(placement());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpFitting::getBoundBlock(ZkGeBoundBlock3d& block) const {
-    return getTransformedExtents(block);
-}
-
-Zkad::ErrorStatus TevbImpFitting::getGeomExtents(ZkDbExtents& extents) const {
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk) return es;
-    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpFitting::getOuterExtents(ZkDbExtents& extents) const {
     ZkGeBoundBlock3d block;
     Zkad::ErrorStatus es = const_cast<TevbImpFitting*>(this)->getOuterExtents(block);
     if (es != Zkad::eOk) return es;
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpFitting::updateExtents() {
-    ZkDbDatabase* db = database();
-    if (db && db->isUndoing()) extentsStale_ = true;
-    if (!extentsStale_) return Zkad::eOk;
-    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
-                    ZkGeVector3d(0, 0, 1));
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    boundBlock_ = block;
-    extentsStale_ = false;
     return Zkad::eOk;
 }
 
@@ -763,7 +698,7 @@ void TevbImpFitting::list(TevListWriter& out) const {
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
-        out.item(text(kLabelConnectionPoint), pointText(p));
+        out.item(text(kLabelConnectionPoint), tevbListPointText(p));
     if (!tevbIsZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
     if (!tevbIsZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
     if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());

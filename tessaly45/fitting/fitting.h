@@ -2,6 +2,7 @@
 
 #include "tessaly45/family/chaincurve.h"
 #include "tessaly45/family/joinedpair.h"
+#include "tessaly45/family/placedextents.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -49,7 +50,7 @@ class Body;
 // 343/344 joined members, 90/91 their indices, 64 curve aligned, 345 definition, 43
 // insulation, 44 lining, 346 takeoff definition, 65 uses it, 10 frame origin, 11/12/13 frame
 // axes. Read in any order; the first group nobody claims ends the fitting's data.
-class TevbImpFitting : public TevbImpBuildingServiceMember {
+class TevbImpFitting : public TevbPlacedExtentsImp<TevbImpFitting, TevbImpBuildingServiceMember> {
     TEV_RX_DECLARE_MEMBERS(TevbImpFitting);
 
 public:
@@ -74,11 +75,9 @@ public:
     // Cache state (what the display and the tests look at).
     TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
     const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
-    bool extentsStale() const { return extentsStale_; }
     bool isPlanCacheStale() const { return planCacheStale_; }
     bool graphicsStale() const { return graphicsStale_; }
     int32_t planCacheCounter() const { return planCacheCounter_; }
-    const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
     const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
         return dependents_;
     }
@@ -302,10 +301,9 @@ public:
     void notifyDependents();
 
     // Extents in the fitting's coordinates (sizes of 0 become 1); stored ones while current.
+    // Placed, stored and made again: the kit's placed extents (family/placedextents.h).
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
-    Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const;
     Zkad::ErrorStatus getOuterExtents(ZkGeBoundBlock3d& block);
-    Zkad::ErrorStatus updateExtents();
     // Empties the body and two-line cells; outside a drawing open also the haloed-line cells
     // and the stored extents. Answers whether a drawing open was being processed.
     bool invalidateCache();
@@ -352,8 +350,6 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     Zkad::ErrorStatus getConnectorPoint(int32_t number, ZkGePoint3d& point) const override;
     std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
-    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
-    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
@@ -369,8 +365,10 @@ public:
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-private:
+    // The fitting's matrix (own to world coordinates).
     ZkGeMatrix3d placement() const { return coordSystem(); }
+
+private:
     void resetCells(int first, int last);
     // Counts the block-reference paths the fitting is seen through (when it is cached and seen
     // through one); true when the count became 1.
@@ -399,7 +397,6 @@ private:
     ZkGeVector3d frameX_{1.0, 0.0, 0.0};
     ZkGeVector3d frameY_{0.0, 1.0, 0.0};
     ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
-    ZkGeBoundBlock3d boundBlock_;
 
     std::array<TevCacheCell, kCellCount> cells_;
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
@@ -407,7 +404,6 @@ private:
     bool graphicsStale_ = true;
     int32_t planCacheCounter_ = -1;
     std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
-    bool extentsStale_ = true;
 };
 
 // The database entity of every fitting, and the base of the four fitting families. It keeps no

@@ -64,6 +64,7 @@ public:
     DefForBodies(const DefForBodies&) = delete;
     DefForBodies& operator=(const DefForBodies&) = delete;
     TevbDbFittingDef* operator->() const { return def_; }
+    TevbDbFittingDef& operator*() const { return *def_; }
     const TevbDbFittingDef* get() const { return def_; }
     explicit operator bool() const { return def_ != nullptr; }
     void close() {
@@ -96,6 +97,38 @@ Zkad::ErrorStatus cutDependents(TevbAcisBody& solid, const ZkDbObject* owner) {
 // The connection types whose open ends carry the definition's marked end pieces.
 bool takesEndPieces(int32_t type) {
     return type == 7 || type == 8;
+}
+
+// Hands add (with the fitting's drawing) the definition's marked end pieces at the fitting's
+// connections where no run is joined: at each, the marked segment nearest the connection point,
+// as a copy without flag bit 6, in definition coordinates. The first failure ends the walk.
+template <class Add>
+Zkad::ErrorStatus forEachOpenEndPiece(TevbImpFitting& fitting, TevbDbFittingDef& def, Add add) {
+    std::vector<int32_t> numbers;
+    Zkad::ErrorStatus es = fitting.getConnectorIndices(numbers);
+    if (es != Zkad::eOk) return es;
+    ZkGeMatrix3d frame;
+    def.getFrame(frame);
+    ZkDbDatabase* db = fitting.database() ? fitting.database() : zkdbWorkingDatabase();
+    for (int32_t n : numbers) {
+        std::vector<ZkDbObjectId> joined;
+        fitting.getObjectsConnectedAtIndex(n, joined);
+        bool run = false;
+        for (const ZkDbObjectId& id : joined)
+            run = run || isRun(id);
+        if (run) continue;
+        ZkGePoint3d p;
+        def.getConnectionPoint(n, p);
+        p.transformBy(frame);
+        const TevbGeCurveSweep* nearest = def.getNearestSegment(p);
+        if (!nearest || !nearest->isFlagBit3()) continue;
+        TevbGeCurveSweep piece;
+        piece.copyFrom(nearest);
+        piece.setFlagBit6(false);
+        es = add(piece, db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
 }
 
 } // namespace
@@ -139,31 +172,10 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
                 es = def->getMarkedSolid(body);
             } else {
                 body->deleteBody();
-                // The marked end pieces at the connections where no run is joined.
-                std::vector<int32_t> numbers;
-                es = getConnectorIndices(numbers);
-                if (es != Zkad::eOk) return fail(es);
-                ZkGeMatrix3d frame;
-                def->getFrame(frame);
-                ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-                for (int32_t n : numbers) {
-                    std::vector<ZkDbObjectId> joined;
-                    getObjectsConnectedAtIndex(n, joined);
-                    bool run = false;
-                    for (const ZkDbObjectId& id : joined)
-                        run = run || isRun(id);
-                    if (run) continue;
-                    ZkGePoint3d p;
-                    def->getConnectionPoint(n, p);
-                    p.transformBy(frame);
-                    const TevbGeCurveSweep* nearest = def->getNearestSegment(p);
-                    if (!nearest || !nearest->isFlagBit3()) continue;
-                    TevbGeCurveSweep piece;
-                    piece.copyFrom(nearest);
-                    piece.setFlagBit6(false);
-                    es = tevbAddSweepBody(body, 2, db, piece, ZkGeMatrix3d(), 0.0);
-                    if (es != Zkad::eOk) return fail(es);
-                }
+                es = forEachOpenEndPiece(
+                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                        return tevbAddSweepBody(body, 2, db, piece, ZkGeMatrix3d(), 0.0);
+                    });
             }
         }
         if (es != Zkad::eOk) return fail(es);
@@ -315,34 +327,17 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
             if (!takesEndPieces(type)) {
                 es = def->getMarkedBody(body);
             } else {
-                std::vector<int32_t> numbers;
-                es = getConnectorIndices(numbers);
-                if (es != Zkad::eOk) return es;
-                ZkGeMatrix3d frame;
-                def->getFrame(frame);
-                ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-                for (int32_t n : numbers) {
-                    std::vector<ZkDbObjectId> joined;
-                    getObjectsConnectedAtIndex(n, joined);
-                    bool run = false;
-                    for (const ZkDbObjectId& id : joined)
-                        run = run || isRun(id);
-                    if (run) continue;
-                    ZkGePoint3d p;
-                    def->getConnectionPoint(n, p);
-                    p.transformBy(frame);
-                    const TevbGeCurveSweep* nearest = def->getNearestSegment(p);
-                    if (!nearest || !nearest->isFlagBit3()) continue;
-                    TevbGeCurveSweep piece;
-                    piece.copyFrom(nearest);
-                    piece.setFlagBit6(false);
-                    Facetmodeler::Body part;
-                    if (tevbAddSweepBody(&part, 0, db, piece, ZkGeMatrix3d(), 0.0) != Zkad::eOk ||
-                        !body.unite(part)) {
-                        tevReportException(nullptr, 0);
-                        return Zkad::eInvalidInput;
-                    }
-                }
+                es = forEachOpenEndPiece(
+                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                        Facetmodeler::Body part;
+                        if (tevbAddSweepBody(&part, 0, db, piece, ZkGeMatrix3d(), 0.0) !=
+                                Zkad::eOk ||
+                            !body.unite(part)) {
+                            tevReportException(nullptr, 0);
+                            return Zkad::eInvalidInput;
+                        }
+                        return Zkad::eOk;
+                    });
             }
         }
     }
@@ -426,44 +421,56 @@ Zkad::ErrorStatus TevbImpFitting::drawModelerBody(TevDrawContext* context, int k
 // ---------------------------------------------------------------------------------------------
 // Takeoff segments' bodies
 
+namespace {
+
+// Hands add each takeoff segment that is not switched off (flag bit 19) and passes keep, with
+// the fitting's placement and drawing. Takeoff segments that all contribute nothing leave the
+// body as it is: no failure. The first failure ends the walk.
+template <class Keep, class Add>
+Zkad::ErrorStatus forEachTakeoffSegment(const TevbImpFitting& fitting, Keep keep, Add add) {
+    const ZkGeMatrix3d m = fitting.coordSystem(); // the fitting's placement
+    ZkDbDatabase* db = fitting.database() ? fitting.database() : zkdbWorkingDatabase();
+    for (int32_t i = 0; i < fitting.getTakeoffSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = fitting.getTakeoffSegment(i);
+        if (!s || s->isFlagBit19() || !keep(*s)) continue;
+        const Zkad::ErrorStatus es = add(*s, m, db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double offset) {
     if (!body) return Zkad::eInvalidInput;
     if (takeoffs_.isEmpty()) return Zkad::eOk;
     extentsStale_ = true;
-    const ZkGeMatrix3d m = placement();
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
-    Zkad::ErrorStatus last = Zkad::eOk;
-    for (int32_t i = 0; i < takeoffs_.count(); ++i) {
-        const TevbGeCurveSweep* s = getTakeoffSegment(i);
-        if (!s || s->isFlagBit19()) continue;
-        last = tevbAddSweepBody(body, 2, db, *s, m, offset);
-        if (last != Zkad::eOk) return last;
-    }
+    const Zkad::ErrorStatus es = forEachTakeoffSegment(
+        *this, [](const TevbGeCurveSweep&) { return true; },
+        [&](const TevbGeCurveSweep& s, const ZkGeMatrix3d& m, ZkDbDatabase* db) {
+            return tevbAddSweepBody(body, 2, db, s, m, offset);
+        });
+    if (es != Zkad::eOk) return es;
     // A grown body (insulation, lining) has the members that depend on the fitting cut out.
-    if (std::fabs(offset) <= kSmall) return last;
+    if (std::fabs(offset) <= kSmall) return Zkad::eOk;
     return cutDependents(*body, ownerObject());
 }
 
 Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& body) {
     if (takeoffs_.isEmpty()) return Zkad::eOk;
     extentsStale_ = true;
-    const ZkGeMatrix3d m = placement();
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
-    Zkad::ErrorStatus last = Zkad::eOk;
-    for (int32_t i = 0; i < takeoffs_.count(); ++i) {
-        const TevbGeCurveSweep* s = getTakeoffSegment(i);
-        if (!s || s->isFlagBit19() || std::fabs(s->getLength()) <= kSmall) continue;
-        Facetmodeler::Body part;
-        last = tevbAddSweepBody(&part, 0, db, *s, m, 0.0);
-        if (last != Zkad::eOk) return last;
-        if (!body.unite(part)) {
-            tevReportException(nullptr, 0);
-            return Zkad::eInvalidInput;
-        }
-    }
-    return last;
+    return forEachTakeoffSegment(
+        *this, [](const TevbGeCurveSweep& s) { return !(std::fabs(s.getLength()) <= kSmall); },
+        [&](const TevbGeCurveSweep& s, const ZkGeMatrix3d& m, ZkDbDatabase* db) {
+            Facetmodeler::Body part;
+            const Zkad::ErrorStatus es = tevbAddSweepBody(&part, 0, db, s, m, 0.0);
+            if (es != Zkad::eOk) return es;
+            if (!body.unite(part)) {
+                tevReportException(nullptr, 0);
+                return Zkad::eInvalidInput;
+            }
+            return Zkad::eOk;
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

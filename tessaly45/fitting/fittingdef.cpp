@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -557,10 +558,9 @@ Zkad::ErrorStatus TevbImpFittingDef::getDimensionAtNearestConnection(const ZkGeP
 // Copy, filing, audit
 
 Zkad::ErrorStatus TevbImpFittingDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpFittingDef* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpFittingDef::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = segments_.copyFrom(src->segments_);
     if (es != Zkad::eOk) return es;
@@ -595,13 +595,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingDef::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpFittingDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpFittingDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpFittingDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpFittingDef::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.

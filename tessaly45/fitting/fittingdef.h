@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -77,10 +78,7 @@ public:
     // the style does not open.
     Zkad::ErrorStatus getDimension(int32_t code, double& out) const override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; then the segments' audit and the three references: a block that is
     // no block table record, a symbol that is neither a part definition nor a block, a style
     // that is no dictionary record of the module are reported and, when fixing, nulled.
@@ -135,6 +133,8 @@ private:
     bool findConnection(int32_t number, int32_t& segment, bool& atEnd) const;
     ZkDbDatabase* bodyDatabase() const;
     bool selectsSegment(const TevbGeCurveSweep& sweep, int kind) const;
+    template <class Add>
+    Zkad::ErrorStatus forEachShellPiece(double thickness, bool lining, Add add);
     Zkad::ErrorStatus shellSolid(TevbAcisBody* body, double thickness, bool lining);
     Zkad::ErrorStatus shellBody(Facetmodeler::Body& body, double thickness, bool lining);
     Zkad::ErrorStatus computeBoundBlock(ZkGeBoundBlock3d& block) const;

@@ -54,6 +54,14 @@ bool validKind(int kind) {
     return kind >= 0 && kind <= 2;
 }
 
+// Adds a swept piece to a facet body: an empty body takes it over, any other is united with it.
+void addFacetPiece(Facetmodeler::Body& body, Facetmodeler::Body& piece) {
+    if (body.isEmpty())
+        body = std::move(piece);
+    else
+        body.unite(piece);
+}
+
 } // namespace
 
 ZkDbDatabase* TevbImpFittingDef::bodyDatabase() const {
@@ -194,11 +202,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getBodyOfKind(Facetmodeler::Body& body, int
                 if (!s || !selectsSegment(*s, kind)) continue;
                 Facetmodeler::Body piece;
                 es = tevbAddSweepBody(&piece, kSweepFacetBody, bodyDatabase(), *s, identity, 0.0);
-                if (es != Zkad::eOk || piece.isEmpty()) continue;
-                if (built.isEmpty())
-                    built = std::move(piece);
-                else
-                    built.unite(piece);
+                if (es == Zkad::eOk && !piece.isEmpty()) addFacetPiece(built, piece);
             }
         }
     } catch (const std::exception& error) {
@@ -313,9 +317,12 @@ bool hasIntersectionCut(const TevbGeCurveSweep& s) {
 
 } // namespace
 
-Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thickness, bool lining) {
-    if (tevbIsZero(thickness) || !body) return Zkad::eInvalidInput;
-    const ZkGeMatrix3d identity;
+// Hands add each segment a shell of the thickness is swept from, with the thickness it takes:
+// the lining takes every segment, the insulation those whose thickness is positive; a segment
+// cut where it meets its neighbours is handed as a copy with its ends cut. The first failure
+// ends the walk.
+template <class Add>
+Zkad::ErrorStatus TevbImpFittingDef::forEachShellPiece(double thickness, bool lining, Add add) {
     for (int32_t i = 0; i < segments_.count(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
@@ -323,42 +330,37 @@ Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thick
         if (!lining && !(t > 0.0)) continue;
         std::unique_ptr<TevbGeCurveSweep> cut;
         if (hasIntersectionCut(*s) && !(lining && tevbIsZero(t))) copySegmentWithEndCuts(cut, i, t);
-        const TevbGeCurveSweep& used = cut ? *cut : *s;
-        Zkad::ErrorStatus es =
-            tevbAddSweepBody(body, kSweepSolid, bodyDatabase(), used, identity, t);
+        const Zkad::ErrorStatus es = add(cut ? *cut : *s, t);
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thickness, bool lining) {
+    if (tevbIsZero(thickness) || !body) return Zkad::eInvalidInput;
+    const ZkGeMatrix3d identity;
+    return forEachShellPiece(thickness, lining, [&](const TevbGeCurveSweep& used, double t) {
+        return tevbAddSweepBody(body, kSweepSolid, bodyDatabase(), used, identity, t);
+    });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::shellBody(Facetmodeler::Body& body, double thickness,
                                                bool lining) {
     if (tevbIsZero(thickness)) return Zkad::eInvalidInput;
     const ZkGeMatrix3d identity;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        if (!s) continue;
-        const double t = segmentThickness(*this, *s, i, thickness);
-        if (!lining && !(t > 0.0)) continue;
-        std::unique_ptr<TevbGeCurveSweep> cut;
-        if (hasIntersectionCut(*s) && !(lining && tevbIsZero(t))) copySegmentWithEndCuts(cut, i, t);
-        const TevbGeCurveSweep& used = cut ? *cut : *s;
+    return forEachShellPiece(thickness, lining, [&](const TevbGeCurveSweep& used, double t) {
         try {
             Facetmodeler::Body piece;
             Zkad::ErrorStatus es =
                 tevbAddSweepBody(&piece, kSweepFacetBody, bodyDatabase(), used, identity, t);
             if (es != Zkad::eOk) return es;
-            if (piece.isEmpty()) continue;
-            if (body.isEmpty())
-                body = std::move(piece);
-            else
-                body.unite(piece);
+            if (!piece.isEmpty()) addFacetPiece(body, piece);
         } catch (const std::exception& error) {
             tevReportException(&error, 0);
             return Zkad::eInvalidInput;
         }
-    }
-    return Zkad::eOk;
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::getShellSolid(TevbAcisBody* body, double thickness) {

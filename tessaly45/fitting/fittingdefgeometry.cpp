@@ -88,6 +88,31 @@ ZkGeVector3d mitreNormal(const ZkGeVector3d& v, const ZkGeVector3d& w) {
     return v.isParallelTo(w) ? v : w - v;
 }
 
+// Cuts the start (atStart) or end of a line segment where it meets its neighbour there: an
+// intersection cut along the normal the two make, a mitre between the segment's direction away
+// from the joint (away) and the neighbour's (turned when the neighbour meets it with its end).
+// Nothing for an end that takes neither, or an intersection whose normal cannot be had.
+void cutJoint(TevbGeCurveSweep& seg, const TevbGeCurveSweep& neighbour, bool neighbourAtEnd,
+              bool atStart, const ZkGeVector3d& away) {
+    ZkGeVector3d normal;
+    if (atStart ? seg.isStartIntersectionCut() : seg.isEndIntersectionCut()) {
+        if (tevbComputeMitreNormal(&seg, &neighbour, normal, 0.0) != Zkad::eOk) return;
+    } else if (atStart ? seg.isStartMitre() : seg.isEndMitre()) {
+        ZkGeVector3d w = away;
+        if (lineDirection(neighbour, w) && neighbourAtEnd) w = -w;
+        normal = mitreNormal(away, w);
+    } else {
+        return;
+    }
+    if (atStart) {
+        seg.setStartCut(true);
+        seg.setStartCutNormal(normal);
+    } else {
+        seg.setEndCut(true);
+        seg.setEndCutNormal(normal);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -334,13 +359,22 @@ Zkad::ErrorStatus TevbDbFittingDef::getSegmentOffsetCurves(
 }
 
 namespace {
-// The line and arc pieces of a host curve's split, as geometric curves.
-void appendGeometricPieces(std::vector<std::unique_ptr<ZkDbCurve>>& pieces,
-                           std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+// The line and arc pieces of a segment's host curve split at the points or parameters, as
+// geometric curves appended to curves; the split's status.
+template <class At>
+Zkad::ErrorStatus splitSegmentCurves(const TevbImpFittingDef* imp, const std::vector<At>& at,
+                                     std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                     int32_t index) {
+    if (!imp) return Zkad::eWasNotOpen;
+    std::unique_ptr<ZkDbCurve> host = imp->getSegmentDbCurve(index);
+    if (!host) return Zkad::eInvalidInput;
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    const Zkad::ErrorStatus es = host->getSplitCurves(at, pieces);
     for (auto& piece : pieces) {
         std::unique_ptr<ZkGeCurve3d> geometry = piece->getGeCurve();
         if (isLine(geometry.get()) || isArc(geometry.get())) curves.push_back(std::move(geometry));
     }
+    return es;
 }
 } // namespace
 
@@ -348,28 +382,14 @@ Zkad::ErrorStatus
 TevbDbFittingDef::getSegmentSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
                                                 std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
                                                 int32_t index) const {
-    const TevbImpFittingDef* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    std::unique_ptr<ZkDbCurve> host = imp->getSegmentDbCurve(index);
-    if (!host) return Zkad::eInvalidInput;
-    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
-    const Zkad::ErrorStatus es = host->getSplitCurves(points, pieces);
-    appendGeometricPieces(pieces, curves);
-    return es;
+    return splitSegmentCurves(getImpForRead(), points, curves, index);
 }
 
 Zkad::ErrorStatus
 TevbDbFittingDef::getSegmentSplitCurvesAtParams(const std::vector<double>& params,
                                                 std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
                                                 int32_t index) const {
-    const TevbImpFittingDef* imp = getImpForRead();
-    if (!imp) return Zkad::eWasNotOpen;
-    std::unique_ptr<ZkDbCurve> host = imp->getSegmentDbCurve(index);
-    if (!host) return Zkad::eInvalidInput;
-    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
-    const Zkad::ErrorStatus es = host->getSplitCurves(params, pieces);
-    appendGeometricPieces(pieces, curves);
-    return es;
+    return splitSegmentCurves(getImpForRead(), params, curves, index);
 }
 
 Zkad::ErrorStatus TevbDbFittingDef::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
@@ -472,20 +492,19 @@ void TevbDbFittingDef::rebuildJoints() {
             const TevbGeCurveSweep* other = imp->getSegment(j);
             if (j == i || !other) continue;
             const ZkGePoint3d sj = other->getCurveStartPoint(), ej = other->getCurveEndPoint();
-            if (prev < 0 && si.isEqualTo(sj)) {
-                prev = j;
-                prevAtEnd = false;
-            } else if (prev < 0 && si.isEqualTo(ej)) {
-                prev = j;
-                prevAtEnd = true;
-            }
-            if (next < 0 && ei.isEqualTo(sj)) {
-                next = j;
-                nextAtEnd = false;
-            } else if (next < 0 && ei.isEqualTo(ej)) {
-                next = j;
-                nextAtEnd = true;
-            }
+            // The end at p meets segment j (its start first), unless it met one already.
+            auto meet = [&](const ZkGePoint3d& p, int32_t& found, bool& atEnd) {
+                if (found >= 0) return;
+                if (p.isEqualTo(sj)) {
+                    found = j;
+                    atEnd = false;
+                } else if (p.isEqualTo(ej)) {
+                    found = j;
+                    atEnd = true;
+                }
+            };
+            meet(si, prev, prevAtEnd);
+            meet(ei, next, nextAtEnd);
         }
         // 2. An arc with one free end is turned (by its flag) so that it runs away from the
         // segment it meets.
@@ -521,37 +540,9 @@ void TevbDbFittingDef::rebuildJoints() {
                 std::fabs(vp.x) < std::fabs(vp.y) && std::fabs(vn.x) < std::fabs(vn.y))
                 seg->setFlagBit22(true);
         }
-        // 7. The start joint.
-        if (prevSeg) {
-            if (seg->isStartIntersectionCut()) {
-                ZkGeVector3d normal;
-                if (tevbComputeMitreNormal(seg, prevSeg, normal, 0.0) == Zkad::eOk) {
-                    seg->setStartCut(true);
-                    seg->setStartCutNormal(normal);
-                }
-            } else if (seg->isStartMitre()) {
-                seg->setStartCut(true);
-                ZkGeVector3d w = v;
-                if (lineDirection(*prevSeg, w) && prevAtEnd) w = -w;
-                seg->setStartCutNormal(mitreNormal(v, w));
-            }
-        }
-        // 8. The end joint, the mirror of the start.
-        if (nextSeg) {
-            if (seg->isEndIntersectionCut()) {
-                ZkGeVector3d normal;
-                if (tevbComputeMitreNormal(seg, nextSeg, normal, 0.0) == Zkad::eOk) {
-                    seg->setEndCut(true);
-                    seg->setEndCutNormal(normal);
-                }
-            } else if (seg->isEndMitre()) {
-                seg->setEndCut(true);
-                const ZkGeVector3d ve = -v;
-                ZkGeVector3d w = ve;
-                if (lineDirection(*nextSeg, w) && nextAtEnd) w = -w;
-                seg->setEndCutNormal(mitreNormal(ve, w));
-            }
-        }
+        // 7. The start joint; 8. the end joint, the mirror of the start.
+        if (prevSeg) cutJoint(*seg, *prevSeg, prevAtEnd, true, v);
+        if (nextSeg) cutJoint(*seg, *nextSeg, nextAtEnd, false, -v);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "tessaly45/fitting/fittingfamilies.h"
+
+#include "tessaly45/definitions/stylecreate.h"
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
 
@@ -291,77 +293,39 @@ Zkad::ErrorStatus
 createFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
                    uint16_t fittingType, const std::vector<const TevbPartStyleData*>& records,
                    double angle, const double (&dimensions)[4], bool nameExisting = false) {
-    if (!db) {
-        const TevbServiceState* state = tevbServiceState();
-        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-    }
-    Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) {
-        if (nameExisting) dict.getAt(name, id);
-        return Zkad::eDuplicateKey;
-    }
-    auto style = std::make_unique<Style>();
-    style->setObjectDefaults();
-    style->setFittingType(fittingType);
-    style->setAngle(angle);
-    Zkad::ErrorStatus (Style::*setters[4])(double) = {&Style::setDimension1, &Style::setDimension2,
-                                                      &Style::setDimension3, &Style::setDimension4};
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(dimensions[i]) > 1e-8) (style.get()->*setters[i])(dimensions[i]);
-    for (const TevbPartStyleData* record : records) {
-        if (!record) continue;
-        auto copy = std::make_unique<TevbPartStyleData>();
-        if (copy->copyFrom(record) == Zkad::eOk && style->addPartStyleData(copy.get()) == Zkad::eOk)
-            copy.release();
-    }
-    ZkDbObjectId added;
-    const Zkad::ErrorStatus es = dict.add(name, style.get(), added);
-    if (es != Zkad::eOk) return es;
-    style.release()->close();
-    id = added;
-    return Zkad::eOk;
+    return tevbAddNewStyle<Style, Dict>(db, id, name, nameExisting, [&](Style& style) {
+        style.setObjectDefaults();
+        style.setFittingType(fittingType);
+        style.setAngle(angle);
+        Zkad::ErrorStatus (Style::*setters[4])(double) = {
+            &Style::setDimension1, &Style::setDimension2, &Style::setDimension3,
+            &Style::setDimension4};
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(dimensions[i]) > 1e-8) (style.*setters[i])(dimensions[i]);
+        tevbAddPartStyleCopies(
+            records, [&](TevbPartStyleData* copy) { return style.addPartStyleData(copy); });
+        return Zkad::eOk;
+    });
 }
 
 } // namespace
 
-Zkad::ErrorStatus tevbCreateCableTrayFittingStyle(
-    ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
-    const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
-    double dimension2, double dimension3, double dimension4) {
-    return createFittingStyle<TevbDbCableTrayFittingStyle, TevbDictCableTrayFittingStyle>(
-        db, id, name, fittingType, records, angle,
-        {dimension1, dimension2, dimension3, dimension4});
-}
-
-Zkad::ErrorStatus tevbCreateConduitFittingStyle(
-    ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
-    const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
-    double dimension2, double dimension3, double dimension4) {
-    return createFittingStyle<TevbDbConduitFittingStyle, TevbDictConduitFittingStyle>(
-        db, id, name, fittingType, records, angle,
-        {dimension1, dimension2, dimension3, dimension4});
-}
-
-Zkad::ErrorStatus tevbCreateDuctFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                             const std::string& name, uint16_t fittingType,
-                                             const std::vector<const TevbPartStyleData*>& records,
-                                             double angle, double dimension1, double dimension2,
-                                             double dimension3, double dimension4) {
-    return createFittingStyle<TevbDbDuctFittingStyle, TevbDictDuctFittingStyle>(
-        db, id, name, fittingType, records, angle, {dimension1, dimension2, dimension3, dimension4},
-        true);
-}
-
-Zkad::ErrorStatus tevbCreatePipeFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                             const std::string& name, uint16_t fittingType,
-                                             const std::vector<const TevbPartStyleData*>& records,
-                                             double angle, double dimension1, double dimension2,
-                                             double dimension3, double dimension4) {
-    return createFittingStyle<TevbDbPipeFittingStyle, TevbDictPipeFittingStyle>(
-        db, id, name, fittingType, records, angle, {dimension1, dimension2, dimension3, dimension4},
-        true);
-}
+// The four domains' creators. The duct and pipe ones hand back the id of a style of the name
+// that exists already (with eDuplicateKey).
+#define TEVB_FITTING_STYLE_CREATOR(D, NAME_EXISTING)                                               \
+    Zkad::ErrorStatus tevbCreate##D##FittingStyle(                                                 \
+        ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,         \
+        const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,     \
+        double dimension2, double dimension3, double dimension4) {                                 \
+        return createFittingStyle<TevbDb##D##FittingStyle, TevbDict##D##FittingStyle>(             \
+            db, id, name, fittingType, records, angle,                                             \
+            {dimension1, dimension2, dimension3, dimension4}, NAME_EXISTING);                      \
+    }
+TEVB_FITTING_STYLE_CREATOR(CableTray, false)
+TEVB_FITTING_STYLE_CREATOR(Conduit, false)
+TEVB_FITTING_STYLE_CREATOR(Duct, true)
+TEVB_FITTING_STYLE_CREATOR(Pipe, true)
+#undef TEVB_FITTING_STYLE_CREATOR
 
 // ---------------------------------------------------------------------------------------------
 // Each family's shells, and the record they read.

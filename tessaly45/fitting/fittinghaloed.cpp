@@ -77,14 +77,6 @@ CellCode planCell(int mode, double t) {
     }
 }
 
-TevCacheKey linesKey(const TevbImpFitting& fitting, double t, long long code) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
-                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code)};
-    key.ownerClass = fitting.isA();
-    return key;
-}
-
 // The point projected along view onto the plane through the origin normal to it.
 ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
     const ZkGeVector3d v = view.normal();
@@ -231,7 +223,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     const CellCode at = caching ? viewCell(mode, t) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
-        key = linesKey(*this, t, at.code);
+        key = tevbGraphicsCellKey(*this, t, at.code);
         if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
             if (halo && held->otherLineCount() <= 1) {
                 if (isPipeFitting()) addPipeBendDepths(*held, view);
@@ -264,10 +256,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     if (at.cell >= 0) {
         lastViewDirection_ = view;
         planCacheStale_ = true;
-        if (tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
-            cached = true;
-            return lines.release();
-        }
+        cached = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
     }
     return lines.release();
 }
@@ -288,7 +277,7 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     const CellCode at = caching ? planCell(mode, t) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
-        key = linesKey(*this, t, at.code);
+        key = tevbGraphicsCellKey(*this, t, at.code);
         if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
             cached = true;
             return held;
@@ -297,21 +286,19 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
 
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
-    auto lines = std::make_unique<TevbHaloedLines>();
-    lines->setDatabase(db);
+    std::unique_ptr<TevbHaloedLines> lines;
     if (mode != 5) {
-        bool owned = false;
-        TevbHaloedLines* got = buildTwoLineGraphics(view, owned, mode, blockXform, false, t);
-        if (!got || got->lineCount() == 0) {
-            if (!owned) delete got;
+        bool held = false;
+        TevbHaloedLines* own = buildTwoLineGraphics(view, held, mode, blockXform, false, t);
+        lines = tevbCopyOwnHaloedLines(own, held, db);
+        if (!lines) {
             if (at.cell >= 0) cell(at.cell).invalidate();
             return nullptr;
         }
-        lines->copyFrom(*got);
-        lines->setDatabase(db);
         lines->deleteOtherLines();
-        if (!owned) delete got;
     } else {
+        lines = std::make_unique<TevbHaloedLines>();
+        lines->setDatabase(db);
         std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
         outlineCurves(*this, context, pieces);
         std::vector<ZkGeCurve3d*> curves;
@@ -333,22 +320,13 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     }
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies.
-    if (!(context && context->isReducedDetail()) &&
-        (!tevbBodyCacheEnabled() || tevbServiceMode(&TevbServiceState::drawModeOverride) ||
-         planCacheCounter_ > 1 || tevbServiceMode(&TevbServiceState::haloedCacheMode))) {
-        lines->setTransientContext(context);
-        if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockXform) ==
-            Zkad::eOk)
-            lines->computeHalos();
-        lines->setTransientContext(nullptr);
-    }
+    if (!(context && context->isReducedDetail()))
+        tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, blockXform,
+                                        planCacheCounter_);
     planCacheStale_ = false;
     if (graphicsStale_ && context && !context->isStream()) updateDependents();
 
-    if (at.cell >= 0 && tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
-        cached = true;
-        return lines.release();
-    }
+    if (at.cell >= 0) cached = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
     return lines.release();
 }
 
@@ -512,12 +490,7 @@ void TevbImpFitting::updateDependents() {
 }
 
 void TevbImpFitting::notifyDependents() {
-    auto it = dependents_.find(TevObjectPath());
-    if (it == dependents_.end()) return;
-    std::vector<TevObjectPath> nested;
-    for (const TevObjectPath& p : it->second)
-        if (p.hasContainers()) nested.push_back(p);
-    tevbPushDependentPaths(nested, ZkGeVector3d::kZAxis);
+    tevbPushNestedDependentPaths(dependents_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -525,11 +498,7 @@ void TevbImpFitting::notifyDependents() {
 // them.
 
 #define TEVB_FITTING_HALOED_DRAW(NAME, IMP)                                                        \
-    Zkad::ErrorStatus TevbDbFitting::NAME(TevDrawContext* context, bool flag) {                    \
-        auto* imp = const_cast<TevbImpFitting*>(getImpForRead());                                  \
-        if (!imp) return Zkad::eWasNotOpen;                                                        \
-        return imp->IMP(context, flag);                                                            \
-    }
+    TEVB_HALOED_DRAW_FORWARD(TevbDbFitting, TevbImpFitting, NAME, IMP)
 TEVB_FITTING_HALOED_DRAW(drawHaloedBody, drawBodyHaloedLines)
 TEVB_FITTING_HALOED_DRAW(drawHaloedUnmarkedBody, drawKind1HaloedLines)
 TEVB_FITTING_HALOED_DRAW(drawHaloedShell, drawInsulationHaloedLines)

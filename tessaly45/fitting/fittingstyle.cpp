@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/styledxf.h"
@@ -31,17 +32,14 @@ ZkRxObject* TevbImpFittingStyle::create() {
     return new TevbImpFittingStyle;
 }
 
-TevbImpFittingStyle::TevbImpFittingStyle()
-    : partData_(std::make_unique<TevbPartCatalogData>()), records_(kRecordsName),
-      angle_(kTevHalfTurn / 2) {
+TevbImpFittingStyle::TevbImpFittingStyle() : records_(kRecordsName), angle_(kTevHalfTurn / 2) {
     records_.setOwner(this);
 }
 
 TevbImpFittingStyle::~TevbImpFittingStyle() = default;
 
 TevbPartCatalogData* TevbImpFittingStyle::data() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
+    return partData_.of(this);
 }
 
 const TevbPartCatalogData* TevbImpFittingStyle::partCatalogData() const {
@@ -54,11 +52,7 @@ TevbPartCatalogData* TevbImpFittingStyle::getPartCatalogData() {
 
 Zkad::ErrorStatus TevbImpFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
     if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (record == partData_.get()) return Zkad::eOk;
-    partData_.reset(record);
-    tevAdoptEmbedded(this, record);
-    return Zkad::eOk;
+    return partData_.replace(this, record);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setFittingType(uint16_t type) {
@@ -157,48 +151,6 @@ Zkad::ErrorStatus TevbImpFittingStyle::removeAllPartStyleData() {
     return list().removeAll();
 }
 
-Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const {
-    id = list().startProfileIdAt(index);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const {
-    id = list().endProfileIdAt(index);
-    return Zkad::eOk;
-}
-
-double TevbImpFittingStyle::getStartRotationAt(int32_t index) const {
-    return list().startRotationAt(index);
-}
-
-double TevbImpFittingStyle::getEndRotationAt(int32_t index) const {
-    return list().endRotationAt(index);
-}
-
-double TevbImpFittingStyle::getDimensionAt(int32_t index) const {
-    return list().dimensionAt(index);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::setStartProfileIdAt(const ZkDbObjectId& id, int32_t index) {
-    return list().setStartProfileIdAt(id, index);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::setEndProfileIdAt(const ZkDbObjectId& id, int32_t index) {
-    return list().setEndProfileIdAt(id, index);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::setStartRotationAt(double value, int32_t index) {
-    return list().setStartRotationAt(value, index);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::setEndRotationAt(double value, int32_t index) {
-    return list().setEndRotationAt(value, index);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::setDimensionAt(double value, int32_t index) {
-    return list().setDimensionAt(value, index);
-}
-
 int32_t TevbImpFittingStyle::getPartSubtype() const {
     return data()->getPartType();
 }
@@ -222,10 +174,9 @@ Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector, 
 // --- Copy, filing, audit ------------------------------------------------------------------------
 
 Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpFittingStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpFittingStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = data()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;
@@ -239,7 +190,7 @@ Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_.held(), &self);
     if (es != Zkad::eOk) return es;
     es = io.fields(self.records_);
     if (es != Zkad::eOk) return es;
@@ -253,13 +204,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpFittingStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpFittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpFittingStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutStyle(this, *data(), filer, [&]() -> Zkad::ErrorStatus {
@@ -275,7 +220,7 @@ Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
     return tevbDxfInStyle(
-        this, partData_, filer,
+        this, partData_.held(), filer,
         [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 40:

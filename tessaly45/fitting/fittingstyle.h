@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/partstyledata.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
 
@@ -52,16 +55,33 @@ public:
     const TevbPartStyleData* getPartStyleDataAt(int32_t index) const;
     Zkad::ErrorStatus removePartStyleDataAt(int32_t index);
     Zkad::ErrorStatus removeAllPartStyleData();
-    Zkad::ErrorStatus getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const;
-    Zkad::ErrorStatus getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const;
-    double getStartRotationAt(int32_t index) const;
-    double getEndRotationAt(int32_t index) const;
-    double getDimensionAt(int32_t index) const;
-    Zkad::ErrorStatus setStartProfileIdAt(const ZkDbObjectId& id, int32_t index);
-    Zkad::ErrorStatus setEndProfileIdAt(const ZkDbObjectId& id, int32_t index);
-    Zkad::ErrorStatus setStartRotationAt(double value, int32_t index);
-    Zkad::ErrorStatus setEndRotationAt(double value, int32_t index);
-    Zkad::ErrorStatus setDimensionAt(double value, int32_t index);
+    // The records' fields, as the list answers them (definitions/partstyledata.h).
+    Zkad::ErrorStatus getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const {
+        id = list().startProfileIdAt(index);
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const {
+        id = list().endProfileIdAt(index);
+        return Zkad::eOk;
+    }
+    double getStartRotationAt(int32_t index) const { return list().startRotationAt(index); }
+    double getEndRotationAt(int32_t index) const { return list().endRotationAt(index); }
+    double getDimensionAt(int32_t index) const { return list().dimensionAt(index); }
+    Zkad::ErrorStatus setStartProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+        return list().setStartProfileIdAt(id, index);
+    }
+    Zkad::ErrorStatus setEndProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+        return list().setEndProfileIdAt(id, index);
+    }
+    Zkad::ErrorStatus setStartRotationAt(double value, int32_t index) {
+        return list().setStartRotationAt(value, index);
+    }
+    Zkad::ErrorStatus setEndRotationAt(double value, int32_t index) {
+        return list().setEndRotationAt(value, index);
+    }
+    Zkad::ErrorStatus setDimensionAt(double value, int32_t index) {
+        return list().setDimensionAt(value, index);
+    }
     // The catalog's part type code (field 801), 0 without one.
     int32_t getPartSubtype() const;
 
@@ -81,10 +101,7 @@ public:
     // 15 and the held record stays (copy, filing and unit conversion rely on one).
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; the part data's audit (its failure answered), then the records'.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
@@ -97,7 +114,7 @@ private:
     // The records as a style's list (definitions/partstyledata.h).
     TevbPartStyleList list() const;
 
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     TevNamedCollection records_;
     double dimensions_[4] = {0.0, 0.0, 0.0, 0.0};
     double angle_;

@@ -11,6 +11,7 @@
 #include "tevresmgr/strings.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/definitions/stylecreate.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include <memory>
@@ -26,32 +27,13 @@ template <class Style, class Dict>
 Zkad::ErrorStatus createMultiSegmentStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    if (!db) {
-        const TevbServiceState* state = tevbServiceState();
-        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-    }
-    Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) {
-        dict.getAt(name, id);
-        return Zkad::eDuplicateKey;
-    }
-    auto style = std::make_unique<Style>();
-    TevbImpMultiSegmentStyle* imp = style->getImpForWrite();
-    if (!imp) return Zkad::eInvalidInput;
-    for (const TevbPartStyleData* record : records) {
-        if (!record) continue;
-        auto copy = std::make_unique<TevbPartStyleData>();
-        if (copy->copyFrom(record) == Zkad::eOk &&
-            imp->appendPartStyleData(copy.get()) == Zkad::eOk)
-            copy.release();
-    }
-    ZkDbObjectId added;
-    const Zkad::ErrorStatus es = dict.add(name, style.get(), added);
-    if (es != Zkad::eOk) return es;
-    style.release()->close();
-    id = added;
-    return Zkad::eOk;
+    return tevbAddNewStyle<Style, Dict>(db, id, name, true, [&](Style& style) {
+        TevbImpMultiSegmentStyle* imp = style.getImpForWrite();
+        if (!imp) return Zkad::eInvalidInput;
+        tevbAddPartStyleCopies(
+            records, [&](TevbPartStyleData* copy) { return imp->appendPartStyleData(copy); });
+        return Zkad::eOk;
+    });
 }
 
 } // namespace tevbflex

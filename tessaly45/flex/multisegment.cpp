@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpMultiSegment, TevbImpBuildingServiceMember, &TevbImpMultiSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
@@ -48,12 +48,6 @@ constexpr double kZeroTol = 1e-8;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
 }
 
 } // namespace
@@ -97,21 +91,11 @@ void TevbImpMultiSegment::resetPlanCacheCells() {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    insulation_ = t;
-    invalidateCache();
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    lining_ = t;
-    invalidateCache();
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setCoordinateSystemSet(bool on) {
@@ -146,51 +130,6 @@ Zkad::ErrorStatus TevbImpMultiSegment::setSmoothPath(bool on) {
 
 // ---------------------------------------------------------------------------------------------
 // Connections
-
-Zkad::ErrorStatus TevbImpMultiSegment::setConnected(bool on) {
-    if (on) {
-        if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eInvalidInput;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        connected_ = true;
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startConnected_ = endConnected_ = ZkDbObjectId();
-    startIndex_ = endIndex_ = 0;
-    connected_ = false;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
-uint32_t TevbImpMultiSegment::getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
-    id = startConnected_;
-    index = startIndex_;
-    return index;
-}
-
-uint32_t TevbImpMultiSegment::getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
-    id = endConnected_;
-    index = endIndex_;
-    return index;
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setStartConnection(const ZkDbObjectId& id, uint32_t index) {
-    if (id == startConnected_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    startConnected_ = id;
-    startIndex_ = index;
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setEndConnection(const ZkDbObjectId& id, uint32_t index) {
-    if (id == endConnected_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    endConnected_ = id;
-    endIndex_ = index;
-    return Zkad::eOk;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Segments
@@ -522,11 +461,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = segments_.copyFrom(src->segments_);
     if (es != Zkad::eOk) return es;
-    connected_ = src->connected_;
-    startConnected_ = src->startConnected_;
-    endConnected_ = src->endConnected_;
-    startIndex_ = src->startIndex_;
-    endIndex_ = src->endIndex_;
+    joins_ = src->joins_;
     insulation_ = src->insulation_;
     lining_ = src->lining_;
     coordinateSystemSet_ = src->coordinateSystemSet_;
@@ -544,12 +479,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
     else
         es = self.segments_.dwgOutFields(io.filer());
     if (es != Zkad::eOk) return es;
-    if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_,
-                     self.startIndex_, self.endIndex_);
-    else
-        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_,
-                      self.startIndex_, self.endIndex_);
+    self.joins_.walk(io);
     io.real(self.insulation_);
     io.real(self.lining_);
     io.flag(self.coordinateSystemSet_);
@@ -596,11 +526,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
-            filer->writeUInt16(63, connected_ ? 1 : 0);
-            filer->writeObjectId(343, startConnected_);
-            filer->writeObjectId(344, endConnected_);
-            filer->writeUInt32(91, startIndex_);
-            filer->writeUInt32(92, endIndex_);
+            joins_.dxfOut(filer, kJoinCodes);
             filer->writeDouble(43, insulation_);
             filer->writeDouble(44, lining_);
             filer->writeUInt16(64, coordinateSystemSet_ ? 1 : 0);
@@ -618,32 +544,18 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells(0, kCellCount - 1);
     Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+            if (joins_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
             switch (g.groupCode) {
             case 43:
                 return setInsulationThickness(g.real);
             case 44:
                 return setLiningThickness(g.real);
-            case 63:
-                connected_ = g.integer == 1;
-                return Zkad::eOk;
             case 64:
                 return setCoordinateSystemSet(g.integer == 1);
             case 65:
                 return setSolidUnion(g.integer == 1);
             case 90:
                 flags_ = static_cast<uint32_t>(g.integer);
-                return Zkad::eOk;
-            case 91:
-                startIndex_ = static_cast<uint32_t>(g.integer);
-                return Zkad::eOk;
-            case 92:
-                endIndex_ = static_cast<uint32_t>(g.integer);
-                return Zkad::eOk;
-            case 343:
-                startConnected_ = g.id;
-                return Zkad::eOk;
-            case 344:
-                endConnected_ = g.id;
                 return Zkad::eOk;
             default:
                 break;
@@ -667,42 +579,29 @@ Zkad::ErrorStatus TevbImpMultiSegment::audit(TevAuditInfo* info) {
     TevbImpBuildingServiceMember::audit(info);
     if (!info) return Zkad::eOk;
     ZkDbObject* owner = ownerObject();
-    if (ZkDbEntity::cast(owner)) {
-        for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
-            if (id->isNull()) continue;
-            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
-            if (why == Zkad::eOk) continue;
-            // An erased object is let go without a report.
-            if (why != Zkad::eWasErased)
-                tevAuditReport(info, owner, text(226), std::to_string(why));
-            if (info->fixErrors() && assertWriteEnabled()) {
-                recordGraphicsModified();
-                *id = ZkDbObjectId();
-                if (why != Zkad::eWasErased) info->errorsFixed(1);
-            }
-        }
-    }
+    // An erased object is let go without a report.
+    const auto beforeFix = [this] { recordGraphicsModified(); };
+    if (ZkDbEntity::cast(owner)) joins_.audit(info, owner, *this, beforeFix, true);
     segments_.audit(info);
     return Zkad::eOk;
 }
 
 void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
-    ids.push_back(startConnected_);
-    ids.push_back(endConnected_);
+    joins_.collectReferences(ids);
     segments_.collectReferences(ids);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    return tevbValidateJoinedIds(ownerObject(), {startConnected_, endConnected_});
+    return joins_.validateMembers(ownerObject());
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    return tevbRepairJoinedIds(*this, ownerObject(), {&startConnected_, &endConnected_}, fixes);
+    return joins_.repairMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpMultiSegment::list(TevListWriter& out) const {
@@ -715,19 +614,19 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
         a.transformBy(m);
         b.transformBy(m);
         if (isSmoothPath()) {
-            if (s->isFlagBit17()) out.item(text(602), pointText(a));
-            if (s->isFlagBit18()) out.item(text(591), pointText(b));
+            if (s->isFlagBit17()) out.item(text(602), tevbListPointText(a));
+            if (s->isFlagBit18()) out.item(text(591), tevbListPointText(b));
             continue;
         }
         if (s->getPathType() == kArcPath) {
             ZkGePoint3d c = s->getArcCenter();
             c.transformBy(m);
-            out.item(text(589), pointText(c));
+            out.item(text(589), tevbListPointText(c));
             out.item(text(601), std::to_string(s->getArcRadius()));
             out.item(text(588), std::to_string(s->getArcAngle()));
         } else {
-            out.item(text(602), pointText(a));
-            out.item(text(591), pointText(b));
+            out.item(text(602), tevbListPointText(a));
+            out.item(text(591), tevbListPointText(b));
         }
         out.item(text(585), std::to_string(s->getLength()));
         out.item(text(586), std::to_string(s->getStartRotation()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/chaincurve.h"
+#include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -98,16 +99,28 @@ public:
     // The member's matrix (segment to world coordinates).
     ZkGeMatrix3d placement() const;
 
-    // Connections.
-    bool isConnected() const { return connected_; }
+    // Connections (the kit's joined pair: the start is its first member, the end its second).
+    bool isConnected() const { return joins_.isJoined(); }
+    // Whether the member keeps its connections and id (not null) is joined at an end.
+    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joins_.isJoinedTo(id); }
     // True needs a joined object at either end (3 otherwise); false forgets both joins.
-    Zkad::ErrorStatus setConnected(bool on);
+    Zkad::ErrorStatus setConnected(bool on) { return joins_.setJoinedFor(*this, on); }
     // The stored id and index; the index is also the answer.
-    uint32_t getStartConnection(ZkDbObjectId& id, uint32_t& index) const;
-    uint32_t getEndConnection(ZkDbObjectId& id, uint32_t& index) const;
-    // Nothing at all (not even the index) when id is the one stored; always 0.
-    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
-    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
+    uint32_t getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
+        joins_.getFirst(id, index);
+        return index;
+    }
+    uint32_t getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
+        joins_.getSecond(id, index);
+        return index;
+    }
+    // Nothing at all (not even the index) when id is the one stored.
+    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index) {
+        return joins_.setFirstFor(*this, id, index);
+    }
+    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index) {
+        return joins_.setSecondFor(*this, id, index);
+    }
     // Moves the chain's free ends onto the connectors of the objects joined there (in
     // multisegmentjoins.cpp): the first segment's end nearer the member's first connector, the
     // last segment's end nearer its last connector. Lines are re-laid; arcs keep their
@@ -413,12 +426,11 @@ private:
     // the haloed lines (the insulation and lining bodies are in segment coordinates).
     void dropPlacedCaches();
 
+    // The chain's DXF groups of its joint.
+    static constexpr TevbJoinCodes kJoinCodes{63, 343, 344, 91, 92};
+
     TevNamedCollection segments_;
-    ZkDbObjectId startConnected_;
-    ZkDbObjectId endConnected_;
-    bool connected_ = false;
-    uint32_t startIndex_ = 0;
-    uint32_t endIndex_ = 0;
+    TevbJoinedPair joins_;
     double insulation_ = 0.0;
     double lining_ = 0.0;
     bool coordinateSystemSet_ = false;

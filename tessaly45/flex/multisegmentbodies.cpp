@@ -65,7 +65,7 @@ TevCacheKeyValue idValue(const ZkDbObjectId& id) {
     return TevCacheKeyValue::of(static_cast<long long>(static_cast<int32_t>(id.handle())));
 }
 
-void storeSolid(TevCacheCell& cell, const TevbAcisBody& body) {
+void storeBody(TevCacheCell& cell, const TevbAcisBody& body) {
     std::unique_ptr<TevbAcisBody> copy(body.clone());
     if (!copy) {
         cell.invalidate();
@@ -76,14 +76,14 @@ void storeSolid(TevCacheCell& cell, const TevbAcisBody& body) {
     cell.store(storage.release());
 }
 
-void storeFacet(TevCacheCell& cell, const Facetmodeler::Body& body) {
+void storeBody(TevCacheCell& cell, const Facetmodeler::Body& body) {
     auto storage = std::make_unique<TevStorageFacetBody>();
     storage->setBody(std::make_unique<Facetmodeler::Body>(body));
     cell.store(storage.release());
 }
 
 // Copies a cached solid into body: 3 (body emptied) when the cell holds no solid.
-Zkad::ErrorStatus takeCachedSolid(ZkRxObject* held, TevbAcisBody& body) {
+Zkad::ErrorStatus takeCached(ZkRxObject* held, TevbAcisBody& body) {
     auto* stored = TevbStorageAcisBody::cast(held);
     if (!stored || !stored->body() || body.copyFrom(stored->body()) != Zkad::eOk) {
         body.deleteBody();
@@ -92,7 +92,7 @@ Zkad::ErrorStatus takeCachedSolid(ZkRxObject* held, TevbAcisBody& body) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus takeCachedFacet(ZkRxObject* held, Facetmodeler::Body& body) {
+Zkad::ErrorStatus takeCached(ZkRxObject* held, Facetmodeler::Body& body) {
     auto* stored = TevStorageFacetBody::cast(held);
     if (!stored || !stored->body()) {
         body.init();
@@ -304,35 +304,20 @@ void TevbImpMultiSegment::dropPlacedCaches() {
     resetCells(kFirstHaloedCell, kCellCount - 1);
 }
 
-Zkad::ErrorStatus TevbImpMultiSegment::setLocation(const ZkGePoint3d& location) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    dropPlacedCaches();
-    return TevbImpBuildingServiceMember::setLocation(location);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setRotation(double angle) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    dropPlacedCaches();
-    return TevbImpBuildingServiceMember::setRotation(angle);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setScaleFactor(const ZkGeScale3d& scale) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    dropPlacedCaches();
-    return TevbImpBuildingServiceMember::setScale(scale);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setNormal(const ZkGeVector3d& normal) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    dropPlacedCaches();
-    return TevbImpBuildingServiceMember::setNormal(normal);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setCoordSystem(const ZkGeMatrix3d& cs) {
-    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
-    dropPlacedCaches();
-    return TevbImpBuildingServiceMember::setCoordSystem(cs);
-}
+// The placement setters: each drops the caches that hold placed geometry, then sets the member's
+// placement.
+#define TEVB_CHAIN_PLACEMENT_SETTER(NAME, PARAM, MEMBER_SETTER)                                    \
+    Zkad::ErrorStatus TevbImpMultiSegment::NAME(PARAM value) {                                     \
+        if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;                                  \
+        dropPlacedCaches();                                                                        \
+        return TevbImpBuildingServiceMember::MEMBER_SETTER(value);                                 \
+    }
+TEVB_CHAIN_PLACEMENT_SETTER(setLocation, const ZkGePoint3d&, setLocation)
+TEVB_CHAIN_PLACEMENT_SETTER(setRotation, double, setRotation)
+TEVB_CHAIN_PLACEMENT_SETTER(setScaleFactor, const ZkGeScale3d&, setScale)
+TEVB_CHAIN_PLACEMENT_SETTER(setNormal, const ZkGeVector3d&, setNormal)
+TEVB_CHAIN_PLACEMENT_SETTER(setCoordSystem, const ZkGeMatrix3d&, setCoordSystem)
+#undef TEVB_CHAIN_PLACEMENT_SETTER
 
 Zkad::ErrorStatus TevbImpMultiSegment::transformBy(const ZkGeMatrix3d& xform) {
     if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
@@ -360,8 +345,8 @@ namespace {
 
 // Builds the kind's segments of a chain into body in segment coordinates (the offset widens
 // them); united or combined by the solid-union flag. The first failure ends the build.
-Zkad::ErrorStatus buildSegmentSolids(const TevbImpMultiSegment& chain, TevbAcisBody& body,
-                                     int kind, double offset, ZkDbDatabase* db) {
+Zkad::ErrorStatus buildSegments(const TevbImpMultiSegment& chain, TevbAcisBody& body, int kind,
+                                double offset, ZkDbDatabase* db) {
     const int mode = chain.isSolidUnion() ? 2 : 8;
     for (int32_t i = 0; i < chain.getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = chain.getSegment(i);
@@ -373,15 +358,25 @@ Zkad::ErrorStatus buildSegmentSolids(const TevbImpMultiSegment& chain, TevbAcisB
     return Zkad::eOk;
 }
 
-// Sweeps the first segment's start profile (widened by the offset) along the world spline of
-// the kind into body; false when there is no spline or profile or the sweep fails.
-bool sweepSmoothSolid(const TevbImpMultiSegment& chain, TevbAcisBody& body, int kind,
-                      double offset, ZkDbDatabase* db) {
-    std::unique_ptr<ZkGeNurbCurve3d> spline = chain.getSplineThroughVertices(kind, true);
+// What a smooth sweep of the kind carries along what: the first segment's start profile (widened
+// by the offset) and the world spline through the kind's vertices; false when either is missing.
+bool smoothSweepParts(const TevbImpMultiSegment& chain, int kind, double offset,
+                      std::unique_ptr<ZkGeNurbCurve3d>& spline,
+                      std::unique_ptr<TevProfile>& profile) {
+    spline = chain.getSplineThroughVertices(kind, true);
     const TevbGeCurveSweep* first = chain.getSegment(0);
     if (!spline || !first) return false;
-    std::unique_ptr<TevProfile> profile = sweptProfile(*first, offset);
-    if (!profile) return false;
+    profile = sweptProfile(*first, offset);
+    return profile != nullptr;
+}
+
+// Sweeps the first segment's start profile (widened by the offset) along the world spline of
+// the kind into body; false when there is no spline or profile or the sweep fails.
+bool sweepSmooth(const TevbImpMultiSegment& chain, TevbAcisBody& body, int kind, double offset,
+                 ZkDbDatabase* db) {
+    std::unique_ptr<ZkGeNurbCurve3d> spline;
+    std::unique_ptr<TevProfile> profile;
+    if (!smoothSweepParts(chain, kind, offset, spline, profile)) return false;
     TevbAcisBody swept;
     if (swept.sweepCoveredProfile(*spline, profile.get(), db) != Zkad::eOk || !swept.isSolid())
         return false;
@@ -389,142 +384,8 @@ bool sweepSmoothSolid(const TevbImpMultiSegment& chain, TevbAcisBody& body, int 
     return body.combine(&swept) == Zkad::eOk;
 }
 
-} // namespace
-
-Zkad::ErrorStatus TevbImpMultiSegment::getSolidBody(TevbAcisBody& body, int kind) {
-    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
-    const int index = kind == 0 ? kSolidBodyCell
-                                : (kind == 1 ? kSolidBodyUnflaggedCell : kSolidBodyFlaggedCell);
-    TevCacheCell& c = cell(index);
-    const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
-                                            TevCacheKeyValue::of(1.0),
-                                            TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = c.heldFor(key)) return takeCachedSolid(held, body);
-
-    // The body is the caller's: it is filled here, or left empty.
-    body.deleteBody();
-    smoothBuildFailures_ &= ~1u;
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    Zkad::ErrorStatus es = Zkad::eOk;
-    try {
-        bool smooth = false;
-        if (isSmoothPath()) {
-            smooth = sweepSmoothSolid(*this, body, kind, 0.0, db);
-            if (!smooth) smoothBuildFailures_ |= 1u;
-        }
-        if (!smooth) {
-            body.deleteBody();
-            es = buildSegmentSolids(*this, body, kind, 0.0, db);
-        }
-        if (es == Zkad::eOk && !body.isSolid()) es = Zkad::eInvalidInput;
-        if (es == Zkad::eOk && !smooth) es = body.transformBy(placement());
-        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
-            const ZkDbObject* owner = ownerObject();
-            if (!owner) es = Zkad::eInvalidInput;
-            if (es == Zkad::eOk) es = tevbCutDependentEndBodies(body, owner, false);
-            if (es == Zkad::eOk) es = tevbCutSecondDependentEndBodies(body, owner, false);
-        }
-    } catch (const std::exception& e) {
-        es = reportFailure(&e);
-    } catch (...) {
-        es = reportFailure(nullptr);
-    }
-    if (es != Zkad::eOk) {
-        body.deleteBody();
-        c.invalidate();
-        return es;
-    }
-    extentsFromSegments_ = true;
-    storeSolid(c, body);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::getSolidFlagged(TevbAcisBody& body) {
-    if (!hasFlaggedSegments()) {
-        body.deleteBody();
-        return Zkad::eInvalidInput;
-    }
-    return getSolidBody(body, 2);
-}
-
-namespace {
-
-// The key of an insulation or lining cell: style, chain length, code, thickness.
-TevCacheKey offsetKey(const TevbImpMultiSegment& chain, double code, double thickness) {
-    return makeKey(chain, {idValue(chain.getStyleId()), TevCacheKeyValue::of(chain.getChainLength()),
-                           TevCacheKeyValue::of(code), TevCacheKeyValue::of(thickness)});
-}
-
-} // namespace
-
-// The insulation (offset > 0) or lining (offset < 0) solid: built in segment coordinates,
-// cached so, then copied to the caller and carried into the world.
-static Zkad::ErrorStatus offsetSolid(TevbImpMultiSegment& chain, TevbAcisBody& body,
-                                     double offset, int cellIndex, double code, uint32_t bit,
-                                     uint32_t& failures) {
-    TevCacheCell& c = chain.cell(cellIndex);
-    if (chain.getStyleId().isNull()) {
-        body.deleteBody();
-        c.invalidate();
-        return Zkad::eInvalidInput;
-    }
-    bool smooth = false;
-    ZkRxObject* held = c.heldFor(offsetKey(chain, code, std::fabs(offset)));
-    Zkad::ErrorStatus es = Zkad::eOk;
-    if (held) {
-        es = takeCachedSolid(held, body);
-        // A cached smooth solid was swept along the world spline.
-        auto* stored = TevbStorageAcisBody::cast(held);
-        smooth = es == Zkad::eOk && stored && chain.isSmoothPath() && !(failures & bit);
-    } else {
-        failures &= ~bit;
-        ZkDbDatabase* db = chain.database() ? chain.database() : zkdbWorkingDatabase();
-        TevbAcisBody built;
-        try {
-            if (chain.isSmoothPath()) {
-                smooth = sweepSmoothSolid(chain, built, 0, offset, db);
-                if (!smooth) failures |= bit;
-            }
-            if (!smooth) {
-                built.deleteBody();
-                es = buildSegmentSolids(chain, built, 0, offset, db);
-            }
-            if (es == Zkad::eOk && !built.isSolid()) es = Zkad::eInvalidInput;
-        } catch (const std::exception& e) {
-            es = reportFailure(&e);
-        } catch (...) {
-            es = reportFailure(nullptr);
-        }
-        if (es == Zkad::eOk) {
-            storeSolid(c, built);
-            es = body.copyFrom(&built);
-        } else {
-            c.invalidate();
-        }
-    }
-    if (es == Zkad::eOk && !smooth) es = body.transformBy(chain.placement());
-    if (es != Zkad::eOk) body.deleteBody();
-    return es;
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBody(TevbAcisBody& body) {
-    if (tevbIsZero(insulation_)) return Zkad::eOk;
-    return offsetSolid(*this, body, insulation_, kSolidInsulationCell, 2.0, 2u,
-                       smoothBuildFailures_);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBody(TevbAcisBody& body) {
-    if (tevbIsZero(lining_)) return Zkad::eOk;
-    return offsetSolid(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Facet bodies
-
-namespace {
-
-Zkad::ErrorStatus buildSegmentFacets(const TevbImpMultiSegment& chain, Facetmodeler::Body& body,
-                                     int kind, double offset, ZkDbDatabase* db) {
+Zkad::ErrorStatus buildSegments(const TevbImpMultiSegment& chain, Facetmodeler::Body& body,
+                                int kind, double offset, ZkDbDatabase* db) {
     for (int32_t i = 0; i < chain.getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = chain.getSegment(i);
         if (!s || !inKind(*s, kind)) continue;
@@ -539,13 +400,11 @@ Zkad::ErrorStatus buildSegmentFacets(const TevbImpMultiSegment& chain, Facetmode
 
 // The first segment's start profile (widened by the offset) carried along the world spline,
 // sampled at the drawing's sampling tolerance.
-bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int kind,
-                      double offset, ZkDbDatabase* db) {
-    std::unique_ptr<ZkGeNurbCurve3d> spline = chain.getSplineThroughVertices(kind, true);
-    const TevbGeCurveSweep* first = chain.getSegment(0);
-    if (!spline || !first) return false;
-    std::unique_ptr<TevProfile> profile = sweptProfile(*first, offset);
-    if (!profile) return false;
+bool sweepSmooth(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int kind,
+                 double offset, ZkDbDatabase* db) {
+    std::unique_ptr<ZkGeNurbCurve3d> spline;
+    std::unique_ptr<TevProfile> profile;
+    if (!smoothSweepParts(chain, kind, offset, spline, profile)) return false;
     const double tolerance = tevbSkinChordTolerance(db);
     const TevProfileLoop* ring = profile->getLoop(0);
     if (!ring) return false;
@@ -567,129 +426,217 @@ bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body
     return true;
 }
 
-} // namespace
-
-Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int32_t kind) {
-    if (kind == 3) {
-        if (tevbIsZero(insulation_)) return Zkad::eInvalidInput;
-        return getFacetInsulationBody(body);
-    }
-    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
-    const int index = kind == 0 ? kFacetBodyCell
-                                : (kind == 1 ? kFacetBodyUnflaggedCell : kFacetBodyFlaggedCell);
-    TevCacheCell& c = cell(index);
-    const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
-                                            TevCacheKeyValue::of(4.0),
-                                            TevCacheKeyValue::of(static_cast<double>(kind))});
-    if (ZkRxObject* held = c.heldFor(key)) return takeCachedFacet(held, body);
-
+// The steps the builders below take on either body kind (kernel solid or facet body).
+void clearBody(TevbAcisBody& body) {
+    body.deleteBody();
+}
+void clearBody(Facetmodeler::Body& body) {
     body.init();
-    smoothBuildFailures_ &= ~8u;
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+}
+bool usableBody(const TevbAcisBody& body) {
+    return body.isSolid();
+}
+bool usableBody(const Facetmodeler::Body& body) {
+    return body.isValid();
+}
+Zkad::ErrorStatus placeBody(TevbAcisBody& body, const ZkGeMatrix3d& m) {
+    return body.transformBy(m);
+}
+Zkad::ErrorStatus placeBody(Facetmodeler::Body& body, const ZkGeMatrix3d& m) {
+    return body.transform(Facetmodeler::Transf3d(m)) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+// Hands the built body over to the caller's.
+Zkad::ErrorStatus adoptBody(TevbAcisBody& body, TevbAcisBody& built) {
+    return body.copyFrom(&built);
+}
+Zkad::ErrorStatus adoptBody(Facetmodeler::Body& body, Facetmodeler::Body& built) {
+    body = std::move(built);
+    return Zkad::eOk;
+}
+// Cuts the members that depend on the chain out of its body. A solid outside a database object
+// cannot have them cut (3); a facet body there keeps them and is not cached.
+Zkad::ErrorStatus cutDependents(TevbAcisBody& body, const ZkDbObject* owner, bool&) {
+    if (!owner) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = tevbCutDependentEndBodies(body, owner, false);
+    if (es != Zkad::eOk) return es;
+    return tevbCutSecondDependentEndBodies(body, owner, false);
+}
+Zkad::ErrorStatus cutDependents(Facetmodeler::Body& body, const ZkDbObject* owner, bool& cache) {
+    if (!owner) {
+        cache = false;
+        return Zkad::eOk;
+    }
+    const Zkad::ErrorStatus es = tevbSubtractDependentBodies(body, owner, false);
+    if (es != Zkad::eOk) return es;
+    return tevbSubtractSecondDependentBodies(body, owner, false);
+}
+
+// Builds body from the chain's segments of a kind, widened by the offset: swept along the smooth
+// path where there is one (the failure bit of failures set when that fails), segment by segment
+// otherwise; then finish(smooth) when the body is usable. An exception is reported and answers 3.
+template <class Body, class Finish>
+Zkad::ErrorStatus buildBody(const TevbImpMultiSegment& chain, Body& body, int kind, double offset,
+                            uint32_t bit, uint32_t& failures, Finish finish) {
+    failures &= ~bit;
+    ZkDbDatabase* db = chain.database() ? chain.database() : zkdbWorkingDatabase();
     Zkad::ErrorStatus es = Zkad::eOk;
-    bool cache = true;
     try {
         bool smooth = false;
-        if (isSmoothPath()) {
-            smooth = sweepSmoothFacet(*this, body, kind, 0.0, db);
-            if (!smooth) smoothBuildFailures_ |= 8u;
+        if (chain.isSmoothPath()) {
+            smooth = sweepSmooth(chain, body, kind, offset, db);
+            if (!smooth) failures |= bit;
         }
         if (!smooth) {
-            body.init();
-            es = buildSegmentFacets(*this, body, kind, 0.0, db);
+            clearBody(body);
+            es = buildSegments(chain, body, kind, offset, db);
         }
-        if (es == Zkad::eOk && !body.isValid()) es = Zkad::eInvalidInput;
-        if (es == Zkad::eOk && !smooth &&
-            !body.transform(Facetmodeler::Transf3d(placement())))
-            es = Zkad::eInvalidInput;
-        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
-            const ZkDbObject* owner = ownerObject();
-            if (!owner) {
-                cache = false;
-            } else {
-                es = tevbSubtractDependentBodies(body, owner, false);
-                if (es == Zkad::eOk) es = tevbSubtractSecondDependentBodies(body, owner, false);
-            }
-        }
+        if (es == Zkad::eOk && !usableBody(body)) es = Zkad::eInvalidInput;
+        if (es == Zkad::eOk) es = finish(smooth);
     } catch (const std::exception& e) {
         es = reportFailure(&e);
     } catch (...) {
         es = reportFailure(nullptr);
     }
+    return es;
+}
+
+// The body of a kind without offset (0 all segments, 1 the unflagged, 2 the flagged ones; 3
+// for any other kind): built, placed, with the members that depend on the chain cut out of it
+// (not from the flagged kind 2, nor while dependents are visited) and cached in the kind's cell
+// under the code; the cached body when the cell holds one. A body that goes into its cell sets
+// fromSegments (the extents come from the segments). The body is the caller's: it is filled
+// here, or left empty.
+template <class Body>
+Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, const int (&cells)[3],
+                           double code, uint32_t bit, uint32_t& failures, bool& fromSegments) {
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    TevCacheCell& c = chain.cell(cells[kind]);
+    const TevCacheKey key = makeKey(chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0),
+                                            TevCacheKeyValue::of(code),
+                                            TevCacheKeyValue::of(static_cast<double>(kind))});
+    if (ZkRxObject* held = c.heldFor(key)) return takeCached(held, body);
+
+    clearBody(body);
+    bool cache = true;
+    const Zkad::ErrorStatus es = buildBody(chain, body, kind, 0.0, bit, failures, [&](bool smooth) {
+        Zkad::ErrorStatus placed = Zkad::eOk;
+        if (!smooth) placed = placeBody(body, chain.placement());
+        if (placed != Zkad::eOk || kind == 2 || visitingDependents()) return placed;
+        return cutDependents(body, chain.ownerObject(), cache);
+    });
     if (es != Zkad::eOk) {
-        body.init();
+        clearBody(body);
         c.invalidate();
         return es;
     }
     if (!cache) return Zkad::eOk;
-    extentsFromSegments_ = true;
-    storeFacet(c, body);
+    fromSegments = true;
+    storeBody(c, body);
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpMultiSegment::getFacetFlagged(Facetmodeler::Body& body) {
-    if (!hasFlaggedSegments()) {
-        body.init();
+// The body of the flagged segments: 3 (the body emptied) when the chain has none.
+template <class Body>
+Zkad::ErrorStatus flaggedBody(TevbImpMultiSegment& chain, Body& body,
+                              Zkad::ErrorStatus (TevbImpMultiSegment::*kindBody)(Body&, int)) {
+    if (!chain.hasFlaggedSegments()) {
+        clearBody(body);
         return Zkad::eInvalidInput;
     }
-    return getFacetBody(body, 2);
+    return (chain.*kindBody)(body, 2);
 }
 
-static Zkad::ErrorStatus offsetFacet(TevbImpMultiSegment& chain, Facetmodeler::Body& body,
-                                     double offset, int cellIndex, double code, uint32_t bit,
-                                     uint32_t& failures) {
+// The key of an insulation or lining cell: style, chain length, code, thickness.
+TevCacheKey offsetKey(const TevbImpMultiSegment& chain, double code, double thickness) {
+    return makeKey(chain,
+                   {idValue(chain.getStyleId()), TevCacheKeyValue::of(chain.getChainLength()),
+                    TevCacheKeyValue::of(code), TevCacheKeyValue::of(thickness)});
+}
+
+// The insulation (offset > 0) or lining (offset < 0) body: built in segment coordinates,
+// cached so, then copied to the caller and carried into the world.
+template <class Body>
+Zkad::ErrorStatus offsetBody(TevbImpMultiSegment& chain, Body& body, double offset, int cellIndex,
+                             double code, uint32_t bit, uint32_t& failures) {
     TevCacheCell& c = chain.cell(cellIndex);
     if (chain.getStyleId().isNull()) {
-        body.init();
+        clearBody(body);
         c.invalidate();
         return Zkad::eInvalidInput;
     }
     bool smooth = false;
     Zkad::ErrorStatus es = Zkad::eOk;
     if (ZkRxObject* held = c.heldFor(offsetKey(chain, code, std::fabs(offset)))) {
-        es = takeCachedFacet(held, body);
+        es = takeCached(held, body);
+        // A cached smooth body was swept along the world spline.
         smooth = es == Zkad::eOk && chain.isSmoothPath() && !(failures & bit);
     } else {
-        failures &= ~bit;
-        ZkDbDatabase* db = chain.database() ? chain.database() : zkdbWorkingDatabase();
-        Facetmodeler::Body built;
-        try {
-            if (chain.isSmoothPath()) {
-                smooth = sweepSmoothFacet(chain, built, 0, offset, db);
-                if (!smooth) failures |= bit;
-            }
-            if (!smooth) {
-                built.init();
-                es = buildSegmentFacets(chain, built, 0, offset, db);
-            }
-            if (es == Zkad::eOk && !built.isValid()) es = Zkad::eInvalidInput;
-        } catch (const std::exception& e) {
-            es = reportFailure(&e);
-        } catch (...) {
-            es = reportFailure(nullptr);
-        }
+        Body built;
+        es = buildBody(chain, built, 0, offset, bit, failures, [&](bool swept) {
+            smooth = swept;
+            return Zkad::eOk;
+        });
         if (es == Zkad::eOk) {
-            storeFacet(c, built);
-            body = std::move(built);
+            storeBody(c, built);
+            es = adoptBody(body, built);
         } else {
             c.invalidate();
         }
     }
-    if (es == Zkad::eOk && !smooth && !body.transform(Facetmodeler::Transf3d(chain.placement())))
-        es = Zkad::eInvalidInput;
-    if (es != Zkad::eOk) body.init();
+    if (es == Zkad::eOk && !smooth) es = placeBody(body, chain.placement());
+    if (es != Zkad::eOk) clearBody(body);
     return es;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidBody(TevbAcisBody& body, int kind) {
+    return kindBody(*this, body, kind,
+                    {kSolidBodyCell, kSolidBodyUnflaggedCell, kSolidBodyFlaggedCell}, 1.0, 1u,
+                    smoothBuildFailures_, extentsFromSegments_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidFlagged(TevbAcisBody& body) {
+    return flaggedBody(*this, body, &TevbImpMultiSegment::getSolidBody);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBody(TevbAcisBody& body) {
+    if (tevbIsZero(insulation_)) return Zkad::eOk;
+    return offsetBody(*this, body, insulation_, kSolidInsulationCell, 2.0, 2u,
+                      smoothBuildFailures_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBody(TevbAcisBody& body) {
+    if (tevbIsZero(lining_)) return Zkad::eOk;
+    return offsetBody(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facet bodies
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int32_t kind) {
+    if (kind == 3) {
+        if (tevbIsZero(insulation_)) return Zkad::eInvalidInput;
+        return getFacetInsulationBody(body);
+    }
+    return kindBody(*this, body, kind,
+                    {kFacetBodyCell, kFacetBodyUnflaggedCell, kFacetBodyFlaggedCell}, 4.0, 8u,
+                    smoothBuildFailures_, extentsFromSegments_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetFlagged(Facetmodeler::Body& body) {
+    return flaggedBody(*this, body, &TevbImpMultiSegment::getFacetBody);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getFacetInsulationBody(Facetmodeler::Body& body) {
     if (tevbIsZero(insulation_)) return Zkad::eOk;
-    return offsetFacet(*this, body, insulation_, kFacetInsulationCell, 5.0, 16u,
-                       smoothBuildFailures_);
+    return offsetBody(*this, body, insulation_, kFacetInsulationCell, 5.0, 16u,
+                      smoothBuildFailures_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getFacetLiningBody(Facetmodeler::Body& body) {
     if (tevbIsZero(lining_)) return Zkad::eOk;
-    return offsetFacet(*this, body, -lining_, kFacetLiningCell, 6.0, 32u, smoothBuildFailures_);
+    return offsetBody(*this, body, -lining_, kFacetLiningCell, 6.0, 32u, smoothBuildFailures_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::drawFacetBody(TevDrawContext* context, int kind) {
@@ -731,8 +678,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
                             TevCacheKeyValue::of(solidCode), TevCacheKeyValue::of(5.0)});
         ZkRxObject* heldFacet = facetCell->heldFor(facetKey);
         ZkRxObject* heldSolid = solidCell->heldFor(solidKey);
-        if (heldFacet && takeCachedFacet(heldFacet, facet) == Zkad::eOk) facetMade = true;
-        if (heldSolid && takeCachedSolid(heldSolid, solid) == Zkad::eOk) solidMade = true;
+        if (heldFacet && takeCached(heldFacet, facet) == Zkad::eOk) facetMade = true;
+        if (heldSolid && takeCached(heldSolid, solid) == Zkad::eOk) solidMade = true;
         if (heldFacet || heldSolid) return Zkad::eOk;
     }
 
@@ -750,7 +697,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
 
     if (isSmoothPath()) {
         try {
-            if (sweepSmoothSolid(*this, solid, kind, offset, db))
+            if (sweepSmooth(*this, solid, kind, offset, db))
                 ++solidPieces;
             else
                 smoothBuildFailures_ |= 64u;
@@ -817,7 +764,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
             if (cut == Zkad::eOk) cut = tevbCutSecondDependentEndBodies(solid, ownerObject(), false);
         }
         if (cut == Zkad::eOk) {
-            if (solidCell && !dependents) storeSolid(*solidCell, solid);
+            if (solidCell && !dependents) storeBody(*solidCell, solid);
             solidMade = true;
         } else {
             solid.deleteBody();
@@ -836,7 +783,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
                     cut = tevbSubtractSecondDependentBodies(facet, ownerObject(), false);
             }
             if (cut == Zkad::eOk) {
-                if (facetCell) storeFacet(*facetCell, facet);
+                if (facetCell) storeBody(*facetCell, facet);
                 facetMade = true;
             } else if (facetCell) {
                 facetCell->invalidate();
@@ -883,7 +830,7 @@ Zkad::ErrorStatus chainListBodies(TevbAcisBody& target, int endFilter, const ZkD
     TevbAcisBody built;
     Zkad::ErrorStatus es = Zkad::eOk;
     try {
-        es = buildSegmentSolids(*imp, built, kind, offset, db);
+        es = buildSegments(*imp, built, kind, offset, db);
     } catch (const std::exception& e) {
         es = reportFailure(&e);
     } catch (...) {

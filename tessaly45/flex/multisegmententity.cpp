@@ -280,12 +280,7 @@ void TevbDbMultiSegment::subClose() {
 Zkad::ErrorStatus TevbDbMultiSegment::onReferenceNotification(const ZkDbObjectId& notifier) {
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
-    if (!imp->isConnected() || notifier.isNull()) return Zkad::eOk;
-    ZkDbObjectId start, end;
-    uint32_t index = 0;
-    imp->getStartConnection(start, index);
-    imp->getEndConnection(end, index);
-    if (notifier == start || notifier == end) imp->markConnectionsChanged();
+    if (imp->isJoinedAtEnd(notifier)) imp->markConnectionsChanged();
     return Zkad::eOk;
 }
 

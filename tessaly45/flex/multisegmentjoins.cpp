@@ -69,7 +69,7 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
 
 Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     connectionsChanged_ = false;
-    if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eOk;
+    if (!joins_.hasMember()) return Zkad::eOk;
     const TevbServiceState* state = tevbServiceState();
     if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
         return Zkad::eOk;
@@ -77,8 +77,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     if (getConnectorIndices(connectors) != Zkad::eOk || connectors.empty()) return Zkad::eOk;
     const int32_t first = connectors.front(), last = connectors.back();
     ZkGePoint3d start, end;
-    const bool hasStart = joinedPoint(*this, startConnected_, startIndex_, first, start);
-    const bool hasEnd = joinedPoint(*this, endConnected_, endIndex_, last, end);
+    const bool hasStart = joinedPoint(*this, joins_.firstId(), joins_.firstIndex(), first, start);
+    const bool hasEnd = joinedPoint(*this, joins_.secondId(), joins_.secondIndex(), last, end);
     if (!hasStart && !hasEnd) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const ZkGeMatrix3d toLocal = placement().inverse();

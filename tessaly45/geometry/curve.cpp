@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curve.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -276,10 +277,9 @@ Zkad::ErrorStatus TevbGeCurve::setSize(const ZkGeVector3d& size, unsigned) {
 }
 
 Zkad::ErrorStatus TevbGeCurve::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::copyFrom(other);
+    const TevbGeCurve* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpLayoutTool>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const TevbGeCurve* src = TevbGeCurve::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     path_ = src->path_;
     flags_ = src->flags_;
@@ -293,13 +293,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbGeCurve::walkDwg(Self& sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbGeCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbGeCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbGeCurve, TevImpLayoutTool)
 
 Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/layouttool.h"
 #include "zk/filer/dxffiler.h"
@@ -157,6 +158,43 @@ Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d
     return Zkad::eOk;
 }
 
+// Declares a path holder's accessors of its path (path_): the getters, and the setters that
+// TEVB_DEFINE_PATH_SETTERS defines (with setPathType, the holder's own). The arc's centre,
+// radius and angle are read and set under the names given. A direction is stored normalised (3
+// for one shorter than the point tolerance); 3 when |length| is at most the point tolerance, and
+// for a radius at most that in size, or negative.
+#define TEVB_DECLARE_PATH_ACCESSORS(GET_CENTER, SET_CENTER, GET_RADIUS, SET_RADIUS, GET_ANGLE,     \
+                                    SET_ANGLE)                                                     \
+    int getPathType() const {                                                                      \
+        return path_.kind;                                                                         \
+    }                                                                                              \
+    Zkad::ErrorStatus setPathType(int kind);                                                       \
+    const ZkGePoint3d& getStartPoint() const {                                                     \
+        return path_.startPoint;                                                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus setStartPoint(const ZkGePoint3d& point);                                     \
+    const ZkGeVector3d& getDirection() const {                                                     \
+        return path_.direction;                                                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus setDirection(const ZkGeVector3d& direction);                                 \
+    Zkad::ErrorStatus setLength(double length);                                                    \
+    const ZkGeVector3d& getNormal() const {                                                        \
+        return path_.normal;                                                                       \
+    }                                                                                              \
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);                                       \
+    const ZkGePoint3d& GET_CENTER() const {                                                        \
+        return path_.center;                                                                       \
+    }                                                                                              \
+    Zkad::ErrorStatus SET_CENTER(const ZkGePoint3d& center);                                       \
+    double GET_RADIUS() const {                                                                    \
+        return path_.radius;                                                                       \
+    }                                                                                              \
+    Zkad::ErrorStatus SET_RADIUS(double radius);                                                   \
+    double GET_ANGLE() const {                                                                     \
+        return path_.angle;                                                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus SET_ANGLE(double angle)
+
 // Defines a path holder's setters of its path (path_) over the holder's own store: STORE(field,
 // value) stores a checked value the holder's way and answers as setField does; CENTER, RADIUS
 // and ANGLE name the arc's setters. A direction or normal shorter than the point tolerance
@@ -295,25 +333,9 @@ public:
     const TevbPathData& path() const { return path_; }
     uint32_t flags() const { return flags_; }
 
-    int getPathType() const { return path_.kind; }
-    // Stores any kind, without a check and without marking the object modified.
-    Zkad::ErrorStatus setPathType(int kind);
-    const ZkGePoint3d& getStartPoint() const { return path_.startPoint; }
-    Zkad::ErrorStatus setStartPoint(const ZkGePoint3d& point);
-    const ZkGeVector3d& getDirection() const { return path_.direction; }
-    // 3 for a vector shorter than the point tolerance; stored normalised.
-    Zkad::ErrorStatus setDirection(const ZkGeVector3d& direction);
-    // 3 when |length| is at most the point tolerance; a negative length runs the line backwards.
-    Zkad::ErrorStatus setLength(double length);
-    const ZkGeVector3d& getNormal() const { return path_.normal; }
-    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
-    const ZkGePoint3d& getCenter() const { return path_.center; }
-    Zkad::ErrorStatus setCenter(const ZkGePoint3d& center);
-    double getRadius() const { return path_.radius; }
-    // 3 for a radius at most the point tolerance in size, or negative.
-    Zkad::ErrorStatus setRadius(double radius);
-    double getAngle() const { return path_.angle; }
-    Zkad::ErrorStatus setAngle(double angle);
+    // setPathType stores any kind, without a check and without marking the object modified. A
+    // negative length runs the line backwards.
+    TEVB_DECLARE_PATH_ACCESSORS(getCenter, setCenter, getRadius, setRadius, getAngle, setAngle);
 
     // The chain's marks: set or cleared without marking the object modified.
     bool hasStartFlag() const { return (flags_ & kStartFlag) != 0; }
@@ -359,10 +381,7 @@ public:
     // else 3. The keep mask is not used.
     Zkad::ErrorStatus setSize(const ZkGeVector3d& size, unsigned keepMask) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The layout tool's audit, then the path's (tevbAuditPath).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;

@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tevbase/samevalue.h"
 
 #include "tessaly45/base/strings.h"
@@ -608,10 +609,9 @@ Zkad::ErrorStatus TevbGeCurveSweep::setSize(const ZkGeVector3d& size, unsigned k
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpMassElem::copyFrom(other);
+    const TevbGeCurveSweep* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpMassElem>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const TevbGeCurveSweep* src = TevbGeCurveSweep::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto copyProfile = [this](std::unique_ptr<TevProfile>& slot, const TevProfile* from) {
         if (slot) slot->setOwnerObject(nullptr);
@@ -681,13 +681,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbGeCurveSweep::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbGeCurveSweep::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpMassElem>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbGeCurveSweep::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpMassElem>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbGeCurveSweep, TevImpMassElem)
 
 Zkad::ErrorStatus TevbGeCurveSweep::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

@@ -69,24 +69,8 @@ public:
     uint32_t flags() const { return flags_; }
 
     // Path. Every change refreshes the element, except the kind.
-    int getPathType() const { return path_.kind; }
-    Zkad::ErrorStatus setPathType(int kind);
-    const ZkGePoint3d& getStartPoint() const { return path_.startPoint; }
-    Zkad::ErrorStatus setStartPoint(const ZkGePoint3d& point);
-    const ZkGeVector3d& getDirection() const { return path_.direction; }
-    // 3 for a vector shorter than the point tolerance; stored normalised.
-    Zkad::ErrorStatus setDirection(const ZkGeVector3d& direction);
-    // 3 when |length| is at most the point tolerance.
-    Zkad::ErrorStatus setLength(double length);
-    const ZkGeVector3d& getNormal() const { return path_.normal; }
-    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
-    const ZkGePoint3d& getArcCenter() const { return path_.center; }
-    Zkad::ErrorStatus setArcCenter(const ZkGePoint3d& center);
-    double getArcRadius() const { return path_.radius; }
-    // 3 for a radius at most the point tolerance in size, or negative.
-    Zkad::ErrorStatus setArcRadius(double radius);
-    double getArcAngle() const { return path_.angle; }
-    Zkad::ErrorStatus setArcAngle(double angle);
+    TEVB_DECLARE_PATH_ACCESSORS(getArcCenter, setArcCenter, getArcRadius, setArcRadius, getArcAngle,
+                                setArcAngle);
     bool isReversed() const { return (flags_ & kReversed) != 0; }
     // Always marks the object modified and refreshes.
     Zkad::ErrorStatus setReversed(bool on);

@@ -1,10 +1,12 @@
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/impobj.h"
 
 TEV_RX_DEFINE_FILED(TevbStorageAcisBody, TevGraphicsStorage, &TevbStorageAcisBody::create)
 TEV_RX_DEFINE_FILED(TevbStorageHaloedLines, TevGraphicsStorage, &TevbStorageHaloedLines::create)
@@ -83,13 +85,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbStorageAcisBody::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbStorageAcisBody::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevGraphicsStorage>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbStorageAcisBody::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevGraphicsStorage>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbStorageAcisBody, TevGraphicsStorage)
 
 namespace {
 
@@ -201,13 +197,7 @@ Zkad::ErrorStatus TevbStorageHaloedLines::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbStorageHaloedLines::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevGraphicsStorage>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbStorageHaloedLines::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevGraphicsStorage>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbStorageHaloedLines, TevGraphicsStorage)
 
 // --- DXF: only the level's marker and version, never to a file -----------------------------------
 
@@ -248,4 +238,22 @@ bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloed
     storage->setHaloedLines(lines);
     cell.store(storage.release());
     return true;
+}
+
+TevCacheKey tevbGraphicsCellKey(const TevImpObj& member, double offset, long long code) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(member.ownerId().handle())),
+                  TevCacheKeyValue::of(offset), TevCacheKeyValue::of(code)};
+    key.ownerClass = member.isA();
+    return key;
+}
+
+std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bool held,
+                                                        ZkDbDatabase* db) {
+    std::unique_ptr<TevbHaloedLines> dropped(held ? nullptr : own);
+    if (!own || own->lineCount() == 0) return nullptr;
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->copyFrom(*own);
+    lines->setDatabase(db);
+    return lines;
 }

@@ -8,6 +8,8 @@
 class TevbAcisBody;
 class TevbHaloedLines;
 class TevCacheCell;
+class TevImpObj;
+class ZkDbDatabase;
 struct TevCacheKey;
 
 // A graphics cache that holds a member's solid body. The body is not filed: a cache read from a
@@ -68,3 +70,11 @@ bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloed
 // The haloed lines a member's cache cell holds for key, when it holds a set with lines; else
 // null, and a cell that caches (something else, or nothing yet) is reset to key.
 TevbHaloedLines* tevbHeldHaloedLines(TevCacheCell& cell, const TevCacheKey& key);
+
+// The key of a member's graphics cache cell (haloed lines, view bodies): the member's id, the
+// offset of the request and the cell's code, for the member's class.
+TevCacheKey tevbGraphicsCellKey(const TevImpObj& member, double offset, long long code);
+// A copy of a member's own lines, for a pass that changes them (its halos), set to the drawing
+// db; null when there are none. own is deleted here unless a cache cell holds it (held).
+std::unique_ptr<TevbHaloedLines> tevbCopyOwnHaloedLines(TevbHaloedLines* own, bool held,
+                                                        ZkDbDatabase* db);

@@ -3,6 +3,7 @@
 #include "tessaly45/member/haloroutines.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/geometry/haloedlines.h"
 
 namespace {
 
@@ -98,4 +99,25 @@ void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeV
         tevbMemberHaloRoutines().addPendingPaths(paths);
     else if (tevbServiceMode(&TevbServiceState::openingDrawing))
         tevbMemberHaloRoutines().touchXrefBlockReferences(paths, view);
+}
+
+void tevbPushNestedDependentPaths(const TevbDependentPaths& map) {
+    auto it = map.find(TevObjectPath());
+    if (it == map.end()) return;
+    std::vector<TevObjectPath> nested;
+    for (const TevObjectPath& p : it->second)
+        if (p.hasContainers()) nested.push_back(p);
+    tevbPushDependentPaths(nested, ZkGeVector3d::kZAxis);
+}
+
+void tevbHaloAgainstNearerNeighbours(TevbHaloedLines& lines, TevDrawContext* context,
+                                     const ZkDbObjectId& id, const ZkGeVector3d& view,
+                                     const ZkGeMatrix3d& xform, int32_t pathCount) {
+    if (tevbBodyCacheEnabled() && !tevbServiceMode(&TevbServiceState::drawModeOverride) &&
+        pathCount <= 1 && !tevbServiceMode(&TevbServiceState::haloedCacheMode))
+        return;
+    lines.setTransientContext(context);
+    if (tevbMemberHaloRoutines().haloAgainstNeighbours(lines, id, view, xform) == Zkad::eOk)
+        lines.computeHalos();
+    lines.setTransientContext(nullptr);
 }

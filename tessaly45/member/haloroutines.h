@@ -10,6 +10,7 @@
 #include <vector>
 
 class TevbHaloedLines;
+class TevDrawContext;
 
 // What the members' graphics caches (runs, parts) ask of the frame: the neighbours of a member
 // in a view, their halos, the services' pending updates and the block-reference paths under
@@ -67,3 +68,14 @@ void tevbReleaseDependentPaths(TevbDependentPaths& map, const TevObjectPath& key
 // cache is on, else, while a drawing is being opened, to the touch of the external-reference
 // block references that show them (seen along view). Nothing for an empty list or otherwise.
 void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeVector3d& view);
+// Hands on (as tevbPushDependentPaths does, seen from above) the neighbours recorded for the
+// member seen directly that are themselves seen through block references.
+void tevbPushNestedDependentPaths(const TevbDependentPaths& map);
+
+// Halos a member's lines against its nearer neighbours (split where nearer lines cross them,
+// hidden behind a nearer outline), unless the services keep the halos for cached bodies: the body
+// cache is on, no draw-mode override or haloed-cache mode, and the member is seen under at most
+// one block-reference path (pathCount). The context is the lines' for the pass.
+void tevbHaloAgainstNearerNeighbours(TevbHaloedLines& lines, TevDrawContext* context,
+                                     const ZkDbObjectId& id, const ZkGeVector3d& view,
+                                     const ZkGeMatrix3d& xform, int32_t pathCount);

@@ -96,14 +96,6 @@ bool viewBodyCells(int kind, double offset, CellCode& facet, CellCode& solid) {
     }
 }
 
-TevCacheKey graphicsKey(const TevbImpSegment& run, double offset, long long code) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(run.ownerId().handle())),
-                  TevCacheKeyValue::of(offset), TevCacheKeyValue::of(code)};
-    key.ownerClass = run.isA();
-    return key;
-}
-
 // The lines a cell holds for key, when it holds any.
 TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
     auto* storage = TevbStorageHaloedLines::cast(cell.heldFor(key));
@@ -253,8 +245,8 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
     if (!viewBodyCells(kind, offset, facetCell, solidCell)) return Zkad::eInvalidInput;
     TevCacheCell& fc = cell(facetCell.cell);
     TevCacheCell& sc = cell(solidCell.cell);
-    const TevCacheKey facetKey = graphicsKey(*this, offset, facetCell.code);
-    const TevCacheKey solidKey = graphicsKey(*this, offset, solidCell.code);
+    const TevCacheKey facetKey = tevbGraphicsCellKey(*this, offset, facetCell.code);
+    const TevCacheKey solidKey = tevbGraphicsCellKey(*this, offset, solidCell.code);
     const bool facetCurrent = fc.getState() == TevCacheCell::kCurrent && fc.hasKey(facetKey);
     const bool solidCurrent = sc.getState() == TevCacheCell::kCurrent && sc.hasKey(solidKey);
     if (facetCurrent || solidCurrent) {
@@ -399,7 +391,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     const CellCode planAt = plan ? planCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (planAt.cell >= 0) {
-        key = graphicsKey(*this, offset, planAt.code);
+        key = tevbGraphicsCellKey(*this, offset, planAt.code);
         if (TevbHaloedLines* held = heldLines(cell(planAt.cell), key)) {
             if (neighbours && held->otherLineCount() <= 1) {
                 if (kind != kTevbRunBodyWhole || !endParts)
@@ -424,9 +416,10 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         Facetmodeler::Body facet;
         bool solidMade = false, facetMade = false;
         CellCode facetCell, solidCell;
-        const bool cached = viewBodyCells(kind, offset, facetCell, solidCell) &&
-                            cell(solidCell.cell).getState() == TevCacheCell::kCurrent &&
-                            cell(solidCell.cell).hasKey(graphicsKey(*this, offset, solidCell.code));
+        const bool cached =
+            viewBodyCells(kind, offset, facetCell, solidCell) &&
+            cell(solidCell.cell).getState() == TevCacheCell::kCurrent &&
+            cell(solidCell.cell).hasKey(tevbGraphicsCellKey(*this, offset, solidCell.code));
         buildViewBodies(solid, solidMade, facet, facetMade, kind, offset, copyViewSolid);
         fromViewBodies = solidMade && solid && !solid->isNull();
         viewSolidBuilt = fromViewBodies && !cached && !copyViewSolid;
@@ -518,7 +511,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
-        key = graphicsKey(*this, offset, at.code);
+        key = tevbGraphicsCellKey(*this, offset, at.code);
         if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
             fromCache = true;
             return held;
@@ -550,37 +543,23 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         }
         lines = std::move(outline);
     } else {
-        bool owned = false;
-        TevbHaloedLines* got = getHaloedLines(view, owned, kind, blockRef, false, offset);
-        if (!got || got->lineCount() == 0) {
-            if (!owned) delete got;
+        bool held = false;
+        TevbHaloedLines* own = getHaloedLines(view, held, kind, blockRef, false, offset);
+        lines = tevbCopyOwnHaloedLines(own, held, db);
+        if (!lines) {
             if (at.cell >= 0) cell(at.cell).invalidate();
             return nullptr;
         }
-        lines = std::make_unique<TevbHaloedLines>();
-        lines->copyFrom(*got);
-        lines->setDatabase(db);
-        if (!owned) delete got;
     }
 
-    // The halos of the nearer neighbours, unless the services keep them for cached bodies.
-    if (!tevbBodyCacheEnabled() || tevbServiceMode(&TevbServiceState::drawModeOverride) ||
-        planCacheCount_ > 1 || tevbServiceMode(&TevbServiceState::haloedCacheMode)) {
-        lines->setTransientContext(context);
-        // The pieces split at a nearer line get their gap (as the drawing's settings trim them).
-        if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef) ==
-            Zkad::eOk)
-            lines->computeHalos();
-        lines->setTransientContext(nullptr);
-    }
+    // The halos of the nearer neighbours, unless the services keep them for cached bodies. The
+    // pieces split at a nearer line get their gap (as the drawing's settings trim them).
+    tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, blockRef, planCacheCount_);
     planGraphicsStored_ = false;
     if (graphicsChanged_ && context && !context->isStream())
         recordDependents(view, TevObjectPath());
 
-    if (at.cell >= 0 && tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
-        fromCache = true;
-        return lines.release();
-    }
+    if (at.cell >= 0) fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
     return lines.release();
 }
 
@@ -754,23 +733,14 @@ void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatr
 }
 
 void TevbImpSegment::refreshAfterUndo() {
-    auto it = dependents_.find(TevObjectPath());
-    if (it == dependents_.end()) return;
-    std::vector<TevObjectPath> nested;
-    for (const TevObjectPath& p : it->second)
-        if (p.hasContainers()) nested.push_back(p);
-    tevbPushDependentPaths(nested, ZkGeVector3d::kZAxis);
+    tevbPushNestedDependentPaths(dependents_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The run entity's haloed-line drawing: drawn graphics, so a run open for read draws them.
 
 #define TEVB_SEGMENT_HALOED_DRAW(NAME)                                                             \
-    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext* context, bool flag) {                    \
-        auto* imp = const_cast<TevbImpSegment*>(getImpForRead());                                  \
-        if (!imp) return Zkad::eWasNotOpen;                                                        \
-        return imp->NAME(context, flag);                                                           \
-    }
+    TEVB_HALOED_DRAW_FORWARD(TevbDbSegment, TevbImpSegment, NAME, NAME)
 TEVB_SEGMENT_HALOED_DRAW(drawHaloedBody)
 TEVB_SEGMENT_HALOED_DRAW(drawHaloedRunBody)
 TEVB_SEGMENT_HALOED_DRAW(drawHaloedInsulation)

@@ -38,3 +38,13 @@ inline const TevbRunHaloRoutines& tevbRunHaloRoutines() {
 inline void tevbSetRunHaloRoutines(const TevbRunHaloRoutines* routines) {
     tevbSetMemberHaloRoutines(routines);
 }
+
+// Defines DB::NAME, one of a member entity's haloed-line drawings, forwarded to its
+// implementation's IMPNAME: drawn graphics, so a member open for read draws them (filling the
+// implementation's caches).
+#define TEVB_HALOED_DRAW_FORWARD(DB, IMP, NAME, IMPNAME)                                           \
+    Zkad::ErrorStatus DB::NAME(TevDrawContext* context, bool flag) {                               \
+        auto* imp = const_cast<IMP*>(getImpForRead());                                             \
+        if (!imp) return Zkad::eWasNotOpen;                                                        \
+        return imp->IMPNAME(context, flag);                                                        \
+    }

@@ -3,6 +3,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
@@ -42,7 +43,6 @@
 #include "tevresmgr/strings.h"
 
 #include <cmath>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &TevbImpSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegment::create)
@@ -52,12 +52,6 @@ namespace {
 // The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
 // 18, 16, 17 and 19: the nested plan lines).
 constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
-
-std::string pointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
-}
 
 } // namespace
 
@@ -111,68 +105,23 @@ void TevbImpSegment::resetCells(int first, int last) {
 // Connections and flags
 
 Zkad::ErrorStatus TevbImpSegment::setConnected(bool on) {
-    if (on) {
-        if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eInvalidInput;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        connected_ = true;
-        connectionsChanged_ = true;
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startConnected_ = endConnected_ = ZkDbObjectId();
-    startIndex_ = endIndex_ = 0;
-    connected_ = false;
-    connectionsChanged_ = false;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
-void TevbImpSegment::getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
-    id = startConnected_;
-    index = startIndex_;
-}
-
-void TevbImpSegment::getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
-    id = endConnected_;
-    index = endIndex_;
+    return joins_.setJoinedFor(*this, on, [this](bool joined) { connectionsChanged_ = joined; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::setStartConnection(const ZkDbObjectId& id, uint32_t index) {
-    if (id == startConnected_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startConnected_ = id;
-    startIndex_ = index;
-    connectionsChanged_ = true;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joins_.setFirstFor(*this, id, index, [this] { connectionsChanged_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::setEndConnection(const ZkDbObjectId& id, uint32_t index) {
-    if (id == endConnected_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    endConnected_ = id;
-    endIndex_ = index;
-    connectionsChanged_ = true;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joins_.setSecondFor(*this, id, index, [this] { connectionsChanged_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(insulation_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    insulation_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, insulation_, t);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setLiningThickness(double t) {
-    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
-    if (tevSameValue(lining_, t)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    invalidateCache();
-    lining_ = t;
-    return Zkad::eOk;
+    return tevbSetCachedField(*this, lining_, t);
 }
 
 Zkad::ErrorStatus TevbImpSegment::fittingDefStatus(const ZkDbObjectId& id) {
@@ -562,13 +511,13 @@ int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t own
 }
 
 Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
-    if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eOk;
+    if (!joins_.hasMember()) return Zkad::eOk;
     const TevbServiceState* state = tevbServiceState();
     if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
         return Zkad::eOk;
     ZkGePoint3d start, end;
-    const int startState = endPoint(startConnected_, startIndex_, 1, start);
-    const int endState = endPoint(endConnected_, endIndex_, 2, end);
+    const int startState = endPoint(joins_.firstId(), joins_.firstIndex(), 1, start);
+    const int endState = endPoint(joins_.secondId(), joins_.secondIndex(), 2, end);
     if (startState == 1 && endState == 1) {
         // Neither joined object can say where the run ends: the run goes.
         ZkDbObject* owner = ownerObject();
@@ -658,13 +607,6 @@ Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpSegment::getTransformedExtents(ZkGeBoundBlock3d& block) const {
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    block.transformBy(placement());
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
     Zkad::ErrorStatus es = getTransformedExtents(block);
     if (es != Zkad::eOk || tevbIsZero(insulation_)) return es;
@@ -695,32 +637,6 @@ Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
     Zkad::ErrorStatus es = getOuterExtents(block);
     if (es != Zkad::eOk) return es;
     extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getTransformedExtents(block);
-    if (es != Zkad::eOk) return es;
-    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpSegment::getBoundBlock(ZkGeBoundBlock3d& block) const {
-    return getTransformedExtents(block);
-}
-
-Zkad::ErrorStatus TevbImpSegment::updateExtents() {
-    ZkDbDatabase* db = database();
-    if (db && db->isUndoing()) extentsStale_ = true;
-    if (!extentsStale_) return Zkad::eOk;
-    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
-                    ZkGeVector3d(0, 0, 1));
-    ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = getExtents(block);
-    if (es != Zkad::eOk) return es;
-    boundBlock_ = block;
-    extentsStale_ = false;
     return Zkad::eOk;
 }
 
@@ -756,11 +672,7 @@ Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
     if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
     ownProfile_ = src->ownProfile_ ? src->ownProfile_->copy() : nullptr;
     tevAdoptEmbedded(this, ownProfile_.get());
-    connected_ = src->connected_;
-    startConnected_ = src->startConnected_;
-    endConnected_ = src->endConnected_;
-    startIndex_ = src->startIndex_;
-    endIndex_ = src->endIndex_;
+    joins_ = src->joins_;
     insulation_ = src->insulation_;
     lining_ = src->lining_;
     startDef_ = src->startDef_;
@@ -796,12 +708,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
         if (es != Zkad::eOk) return es;
     }
 
-    if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_,
-                     self.startIndex_, self.endIndex_);
-    else
-        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_,
-                      self.startIndex_, self.endIndex_);
+    self.joins_.walk(io);
     io.real(self.insulation_);
     io.real(self.lining_);
     io.hardPointer(self.startDef_);
@@ -859,11 +766,7 @@ Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
                 es = ownProfile_->dxfOutFields(filer);
                 if (es != Zkad::eOk) return es;
             }
-            filer->writeUInt16(63, connected_ ? 1 : 0);
-            filer->writeObjectId(340, startConnected_);
-            filer->writeObjectId(341, endConnected_);
-            filer->writeUInt32(90, startIndex_);
-            filer->writeUInt32(91, endIndex_);
+            joins_.dxfOut(filer, kJoinCodes);
             filer->writeDouble(43, insulation_);
             filer->writeDouble(44, lining_);
             filer->writeObjectId(343, startDef_);
@@ -906,15 +809,13 @@ Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
                 tevAdoptEmbedded(this, ownProfile_.get());
             }
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                if (joins_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
                 switch (g.groupCode) {
                 case 43:
                     setInsulationThickness(g.real);
                     break;
                 case 44:
                     setLiningThickness(g.real);
-                    break;
-                case 63:
-                    connected_ = g.integer == 1;
                     break;
                 case 64:
                     setUsesStartAltFittingDef(g.integer == 1);
@@ -924,18 +825,6 @@ Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
                     break;
                 case 66:
                     setUsesOwnProfile(g.integer == 1);
-                    break;
-                case 90:
-                    startIndex_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 91:
-                    endIndex_ = static_cast<uint32_t>(g.integer);
-                    break;
-                case 340:
-                    startConnected_ = g.id;
-                    break;
-                case 341:
-                    endConnected_ = g.id;
                     break;
                 case 343:
                     startDef_ = g.id;
@@ -972,19 +861,8 @@ Zkad::ErrorStatus TevbImpSegment::audit(TevAuditInfo* info) {
     TevbImpBuildingServiceMember::audit(info);
     if (!info) return Zkad::eOk;
     ZkDbObject* owner = ownerObject();
-    if (ZkDbEntity::cast(owner)) {
-        for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
-            if (id->isNull()) continue;
-            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
-            if (why == Zkad::eOk) continue;
-            tevAuditReport(info, owner, tevbRunText(kTevbRunBadConnection), std::to_string(why));
-            if (info->fixErrors() && assertWriteEnabled()) {
-                *id = ZkDbObjectId();
-                recordGraphicsModified();
-                info->errorsFixed(1);
-            }
-        }
-    }
+    if (ZkDbEntity::cast(owner))
+        joins_.audit(info, owner, *this, [this] { recordGraphicsModified(); });
     using Setter = Zkad::ErrorStatus (TevbImpSegment::*)(const ZkDbObjectId&);
     const std::pair<ZkDbObjectId*, Setter> defs[] = {
         {&startDef_, &TevbImpSegment::setStartFittingDefId},
@@ -1006,8 +884,7 @@ Zkad::ErrorStatus TevbImpSegment::audit(TevAuditInfo* info) {
 
 void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
-    ids.push_back(startConnected_);
-    ids.push_back(endConnected_);
+    joins_.collectReferences(ids);
     for (const ZkDbObjectId& id :
          {startDef_, startAltDef_, endDef_, endAltDef_, thirdDef_, thirdAltDef_})
         ids.push_back(id);
@@ -1017,13 +894,13 @@ void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    return tevbValidateJoinedIds(ownerObject(), {startConnected_, endConnected_});
+    return joins_.validateMembers(ownerObject());
 }
 
 Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
     if (es != Zkad::eOk || !deep) return es;
-    return tevbRepairJoinedIds(*this, ownerObject(), {&startConnected_, &endConnected_}, fixes);
+    return joins_.repairMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpSegment::list(TevListWriter& out) const {
@@ -1033,12 +910,12 @@ void TevbImpSegment::list(TevListWriter& out) const {
     if (getPathType() == kArcPath) {
         ZkGePoint3d center = sweep_->getArcCenter();
         center.transformBy(placement());
-        out.item(tevbRunText(kTevbRunLabelCenter), pointText(center));
+        out.item(tevbRunText(kTevbRunLabelCenter), tevbListPointText(center));
         out.item(tevbRunText(kTevbRunLabelRadius), std::to_string(getArcRadius()));
         out.item(tevbRunText(kTevbRunLabelAngle), std::to_string(getArcAngle()));
     } else {
-        out.item(tevbRunText(kTevbRunLabelStartPoint), pointText(getStartPoint()));
-        out.item(tevbRunText(kTevbRunLabelEndPoint), pointText(getEndPoint()));
+        out.item(tevbRunText(kTevbRunLabelStartPoint), tevbListPointText(getStartPoint()));
+        out.item(tevbRunText(kTevbRunLabelEndPoint), tevbListPointText(getEndPoint()));
     }
     if (!tevbIsZero(insulation_))
         out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
@@ -1152,12 +1029,7 @@ Zkad::ErrorStatus TevbDbSegment::onReferenceNotification(const ZkDbObjectId& not
     TevbImpSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     imp->resetConnectionCache();
-    if (!imp->isConnected() || notifier.isNull()) return Zkad::eOk;
-    ZkDbObjectId start, end;
-    uint32_t index = 0;
-    imp->getStartConnection(start, index);
-    imp->getEndConnection(end, index);
-    if (notifier == start || notifier == end) imp->markConnectionsChanged();
+    if (imp->isJoinedAtEnd(notifier)) imp->markConnectionsChanged();
     return Zkad::eOk;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly45/family/joinedpair.h"
+#include "tessaly45/family/placedextents.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/objectpath.h"
@@ -49,7 +51,7 @@ class Body;
 // insulation, 44 lining, 343/344 start definitions, 64 alternative start, 345/346 end
 // definitions, 65 alternative end, 347/348 the third pair, 66 own profile. Read in any order
 // after the embedded objects; the first group outside the list ends the run's data.
-class TevbImpSegment : public TevbImpBuildingServiceMember {
+class TevbImpSegment : public TevbPlacedExtentsImp<TevbImpSegment, TevbImpBuildingServiceMember> {
     TEV_RX_DECLARE_MEMBERS(TevbImpSegment);
 
 public:
@@ -70,24 +72,24 @@ public:
     TevbGeCurveSweep* getCurveSweep() const { return sweep_.get(); }
     const TevProfile* getOwnProfile() const { return ownProfile_.get(); }
     bool connectionsChanged() const { return connectionsChanged_; }
-    bool extentsStale() const { return extentsStale_; }
     bool graphicsChanged() const { return graphicsChanged_; }
     int32_t planCacheCount() const { return planCacheCount_; }
     TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
     const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
-    const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
     // Neighbours whose haloed graphics took this run into account, per block-reference path.
     const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
         return dependents_;
     }
     void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
 
-    // Connections.
-    bool isConnected() const { return connected_; }
+    // Connections (the kit's joined pair: the start is its first member, the end its second).
+    bool isConnected() const { return joins_.isJoined(); }
+    // Whether the run keeps its connections and id (not null) is joined at an end.
+    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joins_.isJoinedTo(id); }
     // True needs a joined object at either end (3 otherwise); false forgets both joins.
     Zkad::ErrorStatus setConnected(bool on);
-    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const;
-    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const;
+    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getFirst(id, index); }
+    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getSecond(id, index); }
     // Nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
@@ -189,12 +191,10 @@ public:
     void resetConnectionCache();
 
     // Extents in the run's coordinates (sizes of 0 become 1); stored ones while they are
-    // current.
+    // current. Placed, stored and made again: the kit's placed extents (family/placedextents.h).
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
-    Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const;
     // The transformed extents grown by the insulation across the path.
     Zkad::ErrorStatus getOuterExtents(ZkGeBoundBlock3d& block) const;
-    Zkad::ErrorStatus updateExtents();
     // Empties the body cells 0 to 27; unless a drawing is being opened also the haloed-line
     // cells 28 to 36, and marks the graphics changed, the plan cache count undetermined (unless
     // it is 0) and the extents stale (run/runcaches.cpp).
@@ -339,8 +339,6 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
     std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
-    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
-    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
@@ -359,8 +357,10 @@ public:
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-private:
+    // The run's matrix (own to world coordinates).
     ZkGeMatrix3d placement() const;
+
+private:
     // Places the run: origin and the axes x, z (y = z x x).
     Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                const ZkGeVector3d& z);
@@ -380,12 +380,11 @@ private:
     int endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
                  ZkGePoint3d& point) const;
 
+    // The run's DXF groups of its joint.
+    static constexpr TevbJoinCodes kJoinCodes{63, 340, 341, 90, 91};
+
     std::unique_ptr<TevbGeCurveSweep> sweep_;
-    ZkDbObjectId startConnected_;
-    ZkDbObjectId endConnected_;
-    bool connected_ = false;
-    uint32_t startIndex_ = 0;
-    uint32_t endIndex_ = 0;
+    TevbJoinedPair joins_;
     double insulation_ = 0.0;
     double lining_ = 0.0;
     ZkDbObjectId startDef_;
@@ -399,7 +398,6 @@ private:
     std::unique_ptr<TevProfile> ownProfile_;
     bool usesOwnProfile_ = false;
     bool connectionsChanged_ = false;
-    ZkGeBoundBlock3d boundBlock_;
     std::array<TevCacheCell, kCellCount> cells_;
     // The draw's block-reference count rule (see planCacheCount): decides a count of -1.
     void determinePlanCacheCount(const ZkGeMatrix3d& blockRef);
@@ -415,7 +413,6 @@ private:
     bool graphicsChanged_ = true;
     int32_t planCacheCount_ = -1;
     std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
-    bool extentsStale_ = true;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no

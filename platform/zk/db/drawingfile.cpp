@@ -112,14 +112,15 @@
 // (pid: the saving process), with 16 KiB pages and SQLite's rollback journal off: the file is
 // new, so there is nothing to roll back to. (A reader takes any page size.) The header and the
 // empty tables are committed first, so that the new file says whose it is from its first
-// moments. Once the file is complete it takes the target's permissions, is synced once, is read
-// back whole (a file that would not open replaces nothing) and is renamed over the target, so
-// the target holds either the old drawing or the new one, never a mixture. A target that is a
-// symbolic link is saved through the link: the file it names is replaced, the link stays. A
-// target its user may not write, or one with other names (hard links, which a rename would
-// part from the new drawing), is refused. A save killed midway leaves its new file behind; the
-// next save or open of that drawing removes such files of processes that are gone, when they
-// begin as a save's file does (empty, or an SQLite header with our application id; or for
+// moments. Once the file is complete it takes the target's permissions, is synced once, is checked
+// to open again (each row passes through what the open does with it as it is written, the header
+// and settings are read back; a file that would not open replaces nothing) and is renamed over
+// the target, so the target holds either the old drawing or the new one, never a mixture. A
+// target that is a symbolic link is saved through the link: the file it names is replaced, the
+// link stays. A target its user may not write, or one with other names (hard links, which a
+// rename would part from the new drawing), is refused. A save killed midway leaves its new file
+// behind; the next save or open of that drawing removes such files of processes that are gone, when
+// they begin as a save's file does (empty, or an SQLite header with our application id; or for
 // journals "<name>-journal", left by earlier versions which kept one, a journal's header).
 //
 // Opening reads in one read transaction, in handle order, into a fresh database, and hands the
@@ -427,6 +428,10 @@ Zkad::ErrorStatus ZkDbProxyObject::dxfInFields(ZkDbDxfFiler* filer) {
     return filer->filerStatus();
 }
 
+int64_t zkdbDrawingDataChecksum(const uint8_t* data, size_t size) {
+    return checksumOf(data, size);
+}
+
 void zkdbFailNextDrawingFileWrite() {
     gFailNextWrite = true;
 }
@@ -642,203 +647,7 @@ Zkad::ErrorStatus writeSettings(sqlite3* file, const ZkDbDrawingSettings& settin
     return Zkad::eOk;
 }
 
-// Writes the whole drawing into the empty file at path: the objects are filed one by one, each
-// straight into its row. Answers an object's own status when it fails to file itself, 151 for a
-// handle the file cannot hold, eReferenceInvalid when the ownership does not hold together (the
-// file would not open), eFileAccessError when the file cannot be written.
-Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
-                               void (*hook)(ZkDbSaveStage)) {
-    sqlite3* raw = nullptr;
-    // One thread uses the connection: SQLite need not lock each call.
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteDb file(raw);
-    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
-    // The file is new and is renamed into place only when complete: no journal to roll back
-    // to and no sync but the one before the rename. An object's row is about a kilobyte:
-    // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
-    // to write and read of SQLite's default size (a new, empty drawing takes 64 KiB). The
-    // header and the tables are committed first, so that a save killed later leaves a file
-    // that says whose it is.
-    const std::string schema =
-        "PRAGMA page_size = 16384;"
-        "PRAGMA journal_mode = OFF;"
-        "PRAGMA synchronous = OFF;"
-        "PRAGMA application_id = " +
-        std::to_string(kApplicationId) +
-        ";"
-        "PRAGMA user_version = " +
-        std::to_string(kFormatVersion) +
-        ";"
-        "BEGIN;"
-        "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
-        " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
-        " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
-        " object_count INTEGER NOT NULL, extmax_x REAL NOT NULL, extmax_y REAL NOT NULL,"
-        " extmax_z REAL NOT NULL, annotation_scale REAL NOT NULL,"
-        " proxy_graphics INTEGER NOT NULL);"
-        "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
-        " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
-        " checksum INTEGER NOT NULL, format INTEGER NOT NULL);"
-        "CREATE TABLE settings (name TEXT NOT NULL, value NOT NULL);"
-        "COMMIT;"
-        "BEGIN;";
-    if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Zkad::eFileAccessError;
-
-    const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
-    Statement header = prepare(file.get(),
-                               "INSERT INTO drawing (magic, format, next_handle, named_objects,"
-                               " block_table, layer_table, object_count, extmax_x, extmax_y,"
-                               " extmax_z, annotation_scale, proxy_graphics)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                               &rc);
-    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
-    sqlite3_bind_text(header.get(), 1, kMagic, -1, SQLITE_STATIC);
-    sqlite3_bind_int(header.get(), 2, kFormatVersion);
-    sqlite3_bind_int64(header.get(), 3, static_cast<int64_t>(db->nextHandle()));
-    sqlite3_bind_int64(header.get(), 4,
-                       static_cast<int64_t>(db->namedObjectsDictionaryId().handle()));
-    sqlite3_bind_int64(header.get(), 5, static_cast<int64_t>(db->blockTableId().handle()));
-    sqlite3_bind_int64(header.get(), 6, static_cast<int64_t>(db->layerTableId().handle()));
-    sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(objects.size()));
-    sqlite3_bind_double(header.get(), 8, db->extmax().x);
-    sqlite3_bind_double(header.get(), 9, db->extmax().y);
-    sqlite3_bind_double(header.get(), 10, db->extmax().z);
-    sqlite3_bind_double(header.get(), 11, db->annotationScale());
-    sqlite3_bind_int(header.get(), 12, db->saveProxyGraphics());
-    if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
-    Zkad::ErrorStatus es = writeSettings(file.get(), db->drawingSettings());
-    if (es != Zkad::eOk) return es;
-
-    Statement insert =
-        prepare(file.get(),
-                "INSERT INTO objects (handle, class, owner, erased, data, checksum, format)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                &rc);
-    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
-    ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
-    ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
-    std::vector<Owned> owned;
-    owned.reserve(objects.size());
-    std::vector<uint64_t> ownershipIds;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const ZkDbObject* obj = objects[i];
-        const uint64_t handle = obj->objectId().handle();
-        const uint64_t owner = obj->ownerId().handle();
-        if (handle >= db->nextHandle() || owner > kMaxStored) return Zkad::eIndexOutOfRange;
-        const ZkRxClass* cls = obj->isA();
-        // A class taken out of the runtime while its objects live cannot be named.
-        if (!cls) return Zkad::eNotLoaded;
-        const std::string* className = &cls->name();
-        const std::vector<uint8_t>* data = nullptr;
-        int dataFormat = kFormatVersion;
-        if (cls == proxyClass) {
-            // A proxy's bytes are written as they were read, with the format they were read in.
-            const auto* proxy = static_cast<const ZkDbProxyObject*>(obj);
-            className = &proxy->originalClassName();
-            data = &proxy->originalData();
-            dataFormat = proxy->dataFormat();
-        } else {
-            filer.clear();
-            es = obj->dwgOutFields(&filer);
-            if (es == Zkad::eOk) es = filer.filerStatus();
-            if (es != Zkad::eOk) return es;
-            data = &filer.bytes();
-        }
-        // A proxy's bytes are kept as read; any ownership ids they hold are checked all the same.
-        if (cls == proxyClass)
-            zkdbDwgOwnershipHandles(data->data(), data->size(), ownershipIds);
-        else
-            ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
-                                filer.ownershipHandles().end());
-        owned.push_back({handle, owner, ownershipIds.size()});
-
-        sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
-        sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
-        sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
-        if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
-        sqlite3_bind_int64(insert.get(), 6, checksumOf(data->data(), data->size()));
-        sqlite3_bind_int(insert.get(), 7, dataFormat);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
-        sqlite3_reset(insert.get());
-        if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
-    }
-    // What the reader would refuse is not written.
-    if (!ownershipHoldsTogether(owned, ownershipIds)) return Zkad::eReferenceInvalid;
-    header.reset();
-    insert.reset();
-    if (gFailNextWrite.exchange(false)) return Zkad::eFileAccessError;
-    if (sqlite3_exec(file.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Zkad::eFileAccessError;
-    return sqlite3_close(file.release()) == SQLITE_OK ? Zkad::eOk : Zkad::eFileAccessError;
-}
-
-// Syncs the folder that holds path, so that the rename is on the disk when the save answers.
-void syncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
-
-namespace {
-Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t fileSize,
-                              std::unique_ptr<ZkDbDatabase>& out);
-Zkad::ErrorStatus openDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
-} // namespace
-
-Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path) {
-    void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
-    if (!db) return Zkad::eNullObjectPointer;
-    if (path.empty()) return Zkad::eInvalidInput;
-    // Every handle lies below the next one, so a next handle the file holds holds them all.
-    if (db->nextHandle() > kMaxStored) return Zkad::eIndexOutOfRange;
-
-    std::string target;
-    if (!resolveLinks(path, target)) return Zkad::eFileAccessError;
-    removeLeftoverSaves(target);
-    // A drawing saved over another keeps that file's permissions.
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing) {
-        // A file its user may not write is not replaced behind its back, though the folder
-        // would let the rename through.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return Zkad::eFileReadOnly;
-        // The rename would part the file from its other names, which would keep the old
-        // drawing; writing the new content into the file itself would lose the promise that
-        // the file holds the old drawing or the new one whole. Such a file is refused.
-        if (S_ISREG(old.st_mode) && old.st_nlink > 1) return Zkad::eFileHasHardLinks;
-    }
-
-    // The new file sits beside the target so that the rename stays within one file system.
-    TempFile temp(target, replacing);
-    if (!temp.made()) return Zkad::eFileAccessError;
-    Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook);
-    if (es != Zkad::eOk) return es;
-    if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
-    // Nothing replaces the target that would not open again: the new file is read back whole.
-    {
-        std::unique_ptr<ZkDbDatabase> readBack;
-        es = openDrawingFile(temp.name(), readBack);
-        if (es == Zkad::eFileAccessError) return es;
-        if (es != Zkad::eOk || readBack->numObjects() != db->numObjects())
-            return Zkad::eSavedFileUnreadable;
-    }
-    reachStage(hook, ZkDbSaveStage::kFileSynced);
-    if (!temp.renameOver(target)) return Zkad::eFileAccessError;
-    syncFolderOf(target);
-    db->setFileName(path);
-    db->clearModifiedMarks();
-    return Zkad::eOk;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Opening
@@ -983,7 +792,8 @@ Zkad::ErrorStatus checkFileHoldsEveryPage(sqlite3* file, uint64_t fileSize) {
     return needed <= fileSize ? Zkad::eOk : Zkad::eCorruptDrawingFile;
 }
 
-// One row of the objects query, its text and bytes as SQLite holds them until the next step.
+// One row of the objects table: as the open reads it (its text and bytes as SQLite holds them
+// until the next step), or as the save writes it.
 struct Row {
     uint64_t handle = 0;
     uint64_t owner = 0;
@@ -994,11 +804,19 @@ struct Row {
     int format = 0; // the data format of its bytes
 };
 
-// Reads the current row of the objects query, checking each column's type, the ranges and the
-// checksum. Handles must rise from row to row (the query orders them; a damaged index might
-// not), which makes each one unique. A row's data format lies between 1 and the file's
-// (from format 4 each row has one; before, every row's is the file's).
-Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, int64_t fileFormat, Row& row) {
+// Whether a row's values are in range: handles rise from row to row (the query orders them; a
+// damaged index might not), which makes each one unique; the class name is not empty; the data
+// format lies between 1 and the file's.
+bool rowFits(const Row& row, uint64_t previousHandle, int64_t fileFormat) {
+    return row.handle > previousHandle && row.handle <= ZkDbDatabase::kMaxHandle &&
+           row.owner <= kMaxStored && !row.className.empty() && row.format >= 1 &&
+           row.format <= std::max<int64_t>(fileFormat, 1);
+}
+
+// Reads the current row of the objects query, checking each column's type and the checksum; the
+// loader checks the values (rowFits). A row's data format is the file's before format 4; from
+// format 4 each row has one.
+Zkad::ErrorStatus readRow(sqlite3_stmt* st, int64_t fileFormat, Row& row) {
     static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
                                  SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
     for (int col = 0; col < 6; ++col)
@@ -1006,17 +824,13 @@ Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, int64_t fil
     const int64_t handle = sqlite3_column_int64(st, 0);
     const int64_t owner = sqlite3_column_int64(st, 2);
     const int64_t erased = sqlite3_column_int64(st, 3);
-    if (handle <= 0 || static_cast<uint64_t>(handle) <= previousHandle ||
-        static_cast<uint64_t>(handle) > ZkDbDatabase::kMaxHandle || owner < 0 ||
-        (erased != 0 && erased != 1))
-        return Zkad::eCorruptDrawingFile;
+    if (handle <= 0 || owner < 0 || (erased != 0 && erased != 1)) return Zkad::eCorruptDrawingFile;
     row.handle = static_cast<uint64_t>(handle);
     row.owner = static_cast<uint64_t>(owner);
     row.erased = erased == 1;
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     row.className =
         std::string_view(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-    if (row.className.empty()) return Zkad::eCorruptDrawingFile;
     row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
     row.size = row.data ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0;
     if (sqlite3_column_int64(st, 5) != checksumOf(row.data, row.size))
@@ -1136,18 +950,129 @@ Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t fileSize,
-                              std::unique_ptr<ZkDbDatabase>& out) {
+// What an open makes of a drawing's rows: each row's object entered in a new database, the rows
+// in rising handle order, and read through its class; then the checks of the whole drawing. The
+// save passes the rows it writes through one too (see zkdbSaveDrawingFile).
+class DrawingLoader {
+public:
+    // rows: how many rows are expected, for sizing (a count read from a file is bounded first);
+    // fileFormat: the format of the file the rows are in.
+    DrawingLoader(size_t rows, int64_t fileFormat)
+        : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat) {
+        owned_.reserve(rows);
+        // An object is owned once: a drawing holds about as many ownership ids as objects.
+        ownershipIds_.reserve(rows);
+    }
+
+    // Checks the next row's values and enters its object and reads its fields. After a failure
+    // the loader reads no more rows. `written`, when given, are the ownership ids the row's data
+    // holds (the save knows them as it writes): they stand for what a failed read would have
+    // found, so that the ownership can still be checked.
+    Zkad::ErrorStatus load(const Row& row, const std::vector<uint64_t>* written = nullptr) {
+        const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
+        Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
+        const size_t idsBefore = ownershipIds_.size();
+        if (!failed_ && rowFits(row, previous, fileFormat_))
+            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_);
+        if (es != Zkad::eOk) {
+            failed_ = true;
+            ownershipIds_.resize(idsBefore);
+            if (written)
+                ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
+        }
+        owned_.push_back({row.handle, row.owner, ownershipIds_.size()});
+        return es;
+    }
+
+    // Whether the ownership of the rows taken holds together. Owners and owned objects that are
+    // missing, and owners that own each other, are damage the runtime's walks up and down the
+    // ownership cannot survive.
+    bool ownershipHolds() {
+        if (!ownershipChecked_) ownershipChecked_ = ownershipHoldsTogether(owned_, ownershipIds_);
+        return ownershipChecked_;
+    }
+
+    // The checks of the whole drawing once every row is in, and the header's values taken.
+    Zkad::ErrorStatus finish(const Header& header) {
+        if (failed_ || owned_.size() != static_cast<uint64_t>(header.objectCount))
+            return Zkad::eCorruptDrawingFile;
+        if (!ownershipHolds()) return Zkad::eCorruptDrawingFile;
+        ZkDbDatabase* db = db_.get();
+        Zkad::ErrorStatus es = checkRoots(db, header);
+        if (es != Zkad::eOk) return es;
+        db->setRootIds(db->getObjectId(static_cast<uint64_t>(header.namedObjects)),
+                       db->getObjectId(static_cast<uint64_t>(header.blockTable)),
+                       db->getObjectId(static_cast<uint64_t>(header.layerTable)));
+        // Both are at most 2^63-1: the last handle is below kMaxHandle + 1.
+        const uint64_t last = owned_.empty() ? 0 : owned_.back().handle;
+        db->setNextHandle(std::max(static_cast<uint64_t>(header.nextHandle), last + 1));
+        db->setExtmax(header.extmax);
+        db->setAnnotationScale(header.annotationScale);
+        db->setSaveProxyGraphics(header.proxyGraphics);
+        if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
+        db->clearModifiedMarks();
+        return Zkad::eOk;
+    }
+
+    // The objects of the database the rows made.
+    size_t objects() const { return db_ ? db_->numObjects() : 0; }
+    std::unique_ptr<ZkDbDatabase> take() { return std::move(db_); }
+
+private:
+    static std::unique_ptr<ZkDbDatabase> newDatabase() {
+        registerDatabaseClasses();
+        return std::make_unique<ZkDbDatabase>(false);
+    }
+
+    std::unique_ptr<ZkDbDatabase> db_;
+    ZkDbDwgFiler filer_;
+    int64_t fileFormat_;
+    ClassCache classes_;
+    std::vector<Owned> owned_;
+    std::vector<uint64_t> ownershipIds_;
+    bool failed_ = false;
+    bool ownershipChecked_ = false; // and found to hold together
+};
+
+// Opens the file at path for reading as a drawing: a regular, readable, non-empty file that
+// SQLite takes. Answers its size.
+Zkad::ErrorStatus openFile(const std::string& path, SqliteDb& file, uint64_t& size) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Zkad::eFileNotFound : Zkad::eFileAccessError;
+    if (!S_ISREG(info.st_mode)) return Zkad::eFileAccessError;
+    // SQLite takes an empty file for an empty database; for us it is no drawing.
+    if (info.st_size == 0) return Zkad::eNotADrawingFile;
+    if (::access(path.c_str(), R_OK) != 0) return Zkad::eFileAccessError;
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    file.reset(raw);
+    if (rc != SQLITE_OK) return openStatusOf(rc);
+    size = static_cast<uint64_t>(info.st_size);
+    return Zkad::eOk;
+}
+
+// Begins the read transaction and reads the header and settings of an open file.
+Zkad::ErrorStatus beginReading(sqlite3* file, uint64_t fileSize, Header& header) {
     if (sqlite3_exec(file, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Zkad::eFileAccessError;
-    Header header;
     Zkad::ErrorStatus es = readHeader(file, header);
     if (es != Zkad::eOk) return es;
-    es = checkFileHoldsEveryPage(file, fileSize);
+    return checkFileHoldsEveryPage(file, fileSize);
+}
+
+Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t fileSize,
+                              std::unique_ptr<ZkDbDatabase>& out) {
+    Header header;
+    Zkad::ErrorStatus es = beginReading(file, fileSize, header);
     if (es != Zkad::eOk) return es;
 
-    registerDatabaseClasses();
-    auto db = std::make_unique<ZkDbDatabase>(false);
+    // The stored count sizes nothing beyond what the file could hold (a row takes more than
+    // eight bytes of it).
+    DrawingLoader loader(static_cast<size_t>(std::min<uint64_t>(
+                             static_cast<uint64_t>(header.objectCount), fileSize / 8)),
+                         header.format);
     int rc = SQLITE_OK;
     Statement st = prepare(file,
                            header.format >= 4
@@ -1157,69 +1082,33 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
                                  " ORDER BY handle",
                            &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
-    // The stored count sizes nothing beyond what the file could hold (a row takes more than
-    // eight bytes of it).
-    std::vector<Owned> owned;
-    owned.reserve(static_cast<size_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(header.objectCount), fileSize / 8)));
-    std::vector<uint64_t> ownershipIds;
-    ZkDbDwgFiler filer(ZkDb::kFileFiler, db.get());
-    ClassCache classes;
-    uint64_t previous = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Row row;
-        es = readRow(st.get(), previous, header.format, row);
+        es = readRow(st.get(), header.format, row);
         if (es != Zkad::eOk) return es;
-        previous = row.handle;
-        es = loadRow(db.get(), filer, classes, row, ownershipIds);
+        es = loader.load(row);
         if (es != Zkad::eOk) return es;
-        owned.push_back({row.handle, row.owner, ownershipIds.size()});
     }
     if (rc != SQLITE_DONE) return openStatusOf(rc);
     st.reset();
-    if (owned.size() != static_cast<uint64_t>(header.objectCount)) return Zkad::eCorruptDrawingFile;
-    // Owners and owned objects that are missing, and owners that own each other, are damage the
-    // runtime's walks up and down the ownership cannot survive.
-    if (!ownershipHoldsTogether(owned, ownershipIds)) return Zkad::eCorruptDrawingFile;
-    es = checkRoots(db.get(), header);
+    es = loader.finish(header);
     if (es != Zkad::eOk) return es;
-
-    db->setRootIds(db->getObjectId(static_cast<uint64_t>(header.namedObjects)),
-                   db->getObjectId(static_cast<uint64_t>(header.blockTable)),
-                   db->getObjectId(static_cast<uint64_t>(header.layerTable)));
-    // Both are at most 2^63-1: the previous handle is below kMaxHandle + 1.
-    db->setNextHandle(std::max(static_cast<uint64_t>(header.nextHandle), previous + 1));
-    db->setExtmax(header.extmax);
-    db->setAnnotationScale(header.annotationScale);
-    db->setSaveProxyGraphics(header.proxyGraphics);
-    if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-    db->clearModifiedMarks();
+    std::unique_ptr<ZkDbDatabase> db = loader.take();
     db->setFileName(path);
     sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
     out = std::move(db);
     return Zkad::eOk;
 }
 
-} // namespace
-
-namespace {
 Zkad::ErrorStatus openDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
     out.reset();
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Zkad::eFileNotFound : Zkad::eFileAccessError;
-    if (!S_ISREG(info.st_mode)) return Zkad::eFileAccessError;
-    // SQLite takes an empty file for an empty database; for us it is no drawing.
-    if (info.st_size == 0) return Zkad::eNotADrawingFile;
-    if (::access(path.c_str(), R_OK) != 0) return Zkad::eFileAccessError;
-
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteDb file(raw);
-    if (rc != SQLITE_OK) return openStatusOf(rc);
-    return readDrawing(file.get(), path, static_cast<uint64_t>(info.st_size), out);
+    SqliteDb file;
+    uint64_t size = 0;
+    Zkad::ErrorStatus es = openFile(path, file, size);
+    if (es != Zkad::eOk) return es;
+    return readDrawing(file.get(), path, size, out);
 }
+
 } // namespace
 
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
@@ -1227,4 +1116,231 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
     std::string target;
     if (resolveLinks(path, target)) removeLeftoverSaves(target);
     return openDrawingFile(path, out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving: the rows and their check
+
+namespace {
+
+// Writes the whole drawing into the empty file at path: the objects are filed one by one, each
+// straight into its row, and each row as written is passed to `check` (which stops taking rows
+// at the first it refuses). Answers an object's own status when it fails to file itself, 151 for
+// a handle the file cannot hold, eReferenceInvalid when the ownership does not hold together
+// (the file would not open), eFileAccessError when the file cannot be written.
+Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
+                               void (*hook)(ZkDbSaveStage), DrawingLoader& check) {
+    sqlite3* raw = nullptr;
+    // One thread uses the connection: SQLite need not lock each call.
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteDb file(raw);
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    // The file is new and is renamed into place only when complete: no journal to roll back
+    // to and no sync but the one before the rename. An object's row is about a kilobyte:
+    // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
+    // to write and read of SQLite's default size (a new, empty drawing takes 64 KiB). The
+    // header and the tables are committed first, so that a save killed later leaves a file
+    // that says whose it is.
+    const std::string schema =
+        "PRAGMA page_size = 16384;"
+        "PRAGMA journal_mode = OFF;"
+        "PRAGMA synchronous = OFF;"
+        "PRAGMA application_id = " +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version = " +
+        std::to_string(kFormatVersion) +
+        ";"
+        "BEGIN;"
+        "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
+        " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
+        " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
+        " object_count INTEGER NOT NULL, extmax_x REAL NOT NULL, extmax_y REAL NOT NULL,"
+        " extmax_z REAL NOT NULL, annotation_scale REAL NOT NULL,"
+        " proxy_graphics INTEGER NOT NULL);"
+        "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
+        " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
+        " checksum INTEGER NOT NULL, format INTEGER NOT NULL);"
+        "CREATE TABLE settings (name TEXT NOT NULL, value NOT NULL);"
+        "COMMIT;"
+        "BEGIN;";
+    if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Zkad::eFileAccessError;
+
+    const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
+    Statement header = prepare(file.get(),
+                               "INSERT INTO drawing (magic, format, next_handle, named_objects,"
+                               " block_table, layer_table, object_count, extmax_x, extmax_y,"
+                               " extmax_z, annotation_scale, proxy_graphics)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               &rc);
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    sqlite3_bind_text(header.get(), 1, kMagic, -1, SQLITE_STATIC);
+    sqlite3_bind_int(header.get(), 2, kFormatVersion);
+    sqlite3_bind_int64(header.get(), 3, static_cast<int64_t>(db->nextHandle()));
+    sqlite3_bind_int64(header.get(), 4,
+                       static_cast<int64_t>(db->namedObjectsDictionaryId().handle()));
+    sqlite3_bind_int64(header.get(), 5, static_cast<int64_t>(db->blockTableId().handle()));
+    sqlite3_bind_int64(header.get(), 6, static_cast<int64_t>(db->layerTableId().handle()));
+    sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(objects.size()));
+    sqlite3_bind_double(header.get(), 8, db->extmax().x);
+    sqlite3_bind_double(header.get(), 9, db->extmax().y);
+    sqlite3_bind_double(header.get(), 10, db->extmax().z);
+    sqlite3_bind_double(header.get(), 11, db->annotationScale());
+    sqlite3_bind_int(header.get(), 12, db->saveProxyGraphics());
+    if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
+    Zkad::ErrorStatus es = writeSettings(file.get(), db->drawingSettings());
+    if (es != Zkad::eOk) return es;
+
+    Statement insert =
+        prepare(file.get(),
+                "INSERT INTO objects (handle, class, owner, erased, data, checksum, format)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                &rc);
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
+    std::vector<uint64_t> proxyOwnershipIds;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ZkDbObject* obj = objects[i];
+        const uint64_t handle = obj->objectId().handle();
+        const uint64_t owner = obj->ownerId().handle();
+        if (handle >= db->nextHandle() || owner > kMaxStored) return Zkad::eIndexOutOfRange;
+        const ZkRxClass* cls = obj->isA();
+        // A class taken out of the runtime while its objects live cannot be named.
+        if (!cls) return Zkad::eNotLoaded;
+        const std::string* className = &cls->name();
+        const std::vector<uint8_t>* data = nullptr;
+        int dataFormat = kFormatVersion;
+        if (cls == proxyClass) {
+            // A proxy's bytes are written as they were read, with the format they were read in.
+            const auto* proxy = static_cast<const ZkDbProxyObject*>(obj);
+            className = &proxy->originalClassName();
+            data = &proxy->originalData();
+            dataFormat = proxy->dataFormat();
+        } else {
+            filer.clear();
+            es = obj->dwgOutFields(&filer);
+            if (es == Zkad::eOk) es = filer.filerStatus();
+            if (es != Zkad::eOk) return es;
+            data = &filer.bytes();
+        }
+        sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
+        sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
+        sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
+        if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
+        sqlite3_bind_int64(insert.get(), 6, checksumOf(data->data(), data->size()));
+        sqlite3_bind_int(insert.get(), 7, dataFormat);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
+        sqlite3_reset(insert.get());
+        // The row goes through what the open does with it, from the bytes just written. The
+        // ownership ids the open would find in it are the ones written: a reader that reads to
+        // the end passes each item as its own kind. A proxy's bytes are kept as read; any
+        // ownership ids they hold are checked all the same.
+        Row row;
+        row.handle = handle;
+        row.owner = owner;
+        row.erased = obj->isErased();
+        row.className = *className;
+        row.data = data->data();
+        row.size = data->size();
+        row.format = dataFormat;
+        const std::vector<uint64_t>* written = &filer.ownershipHandles();
+        if (cls == proxyClass) {
+            proxyOwnershipIds.clear();
+            zkdbDwgOwnershipHandles(data->data(), data->size(), proxyOwnershipIds);
+            written = &proxyOwnershipIds;
+        }
+        check.load(row, written);
+        if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
+    }
+    // What the reader would refuse is not written.
+    if (!check.ownershipHolds()) return Zkad::eReferenceInvalid;
+    header.reset();
+    insert.reset();
+    if (gFailNextWrite.exchange(false)) return Zkad::eFileAccessError;
+    if (sqlite3_exec(file.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Zkad::eFileAccessError;
+    return sqlite3_close(file.release()) == SQLITE_OK ? Zkad::eOk : Zkad::eFileAccessError;
+}
+
+// Syncs the folder that holds path, so that the rename is on the disk when the save answers.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Whether the new file at path opens again, after its rows have passed through `check` as they
+// were written: the header and settings are read back from the file, and the checks of the whole
+// drawing are made. Answers what the open would.
+Zkad::ErrorStatus checkSavedDrawing(const std::string& path, DrawingLoader& check) {
+    SqliteDb file;
+    uint64_t size = 0;
+    Zkad::ErrorStatus es = openFile(path, file, size);
+    if (es != Zkad::eOk) return es;
+    Header header;
+    es = beginReading(file.get(), size, header);
+    if (es != Zkad::eOk) return es;
+    sqlite3_exec(file.get(), "COMMIT", nullptr, nullptr, nullptr);
+    return check.finish(header);
+}
+
+} // namespace
+
+Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path) {
+    void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
+    if (!db) return Zkad::eNullObjectPointer;
+    if (path.empty()) return Zkad::eInvalidInput;
+    // Every handle lies below the next one, so a next handle the file holds holds them all.
+    if (db->nextHandle() > kMaxStored) return Zkad::eIndexOutOfRange;
+
+    std::string target;
+    if (!resolveLinks(path, target)) return Zkad::eFileAccessError;
+    removeLeftoverSaves(target);
+    // A drawing saved over another keeps that file's permissions.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing) {
+        // A file its user may not write is not replaced behind its back, though the folder
+        // would let the rename through.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return Zkad::eFileReadOnly;
+        // The rename would part the file from its other names, which would keep the old
+        // drawing; writing the new content into the file itself would lose the promise that
+        // the file holds the old drawing or the new one whole. Such a file is refused.
+        if (S_ISREG(old.st_mode) && old.st_nlink > 1) return Zkad::eFileHasHardLinks;
+    }
+
+    // The new file sits beside the target so that the rename stays within one file system.
+    TempFile temp(target, replacing);
+    if (!temp.made()) return Zkad::eFileAccessError;
+    // Nothing replaces the target that would not open again. Each row goes through what the
+    // open does with a row as it is written (its values checked, its object made through its
+    // class in a database of its own and read from the row's bytes, in handle order), so that
+    // no row is read back from the file: SQLite answered for storing what it was given, and
+    // each row's checksum is computed from those same bytes. The header and settings are read
+    // back from the file, and the whole drawing is checked as the open checks it.
+    {
+        DrawingLoader check(db->numObjects(), kFormatVersion);
+        Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
+        if (es != Zkad::eOk) return es;
+        if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
+        es = checkSavedDrawing(temp.name(), check);
+        if (es == Zkad::eFileAccessError) return es;
+        if (es != Zkad::eOk || check.objects() != db->numObjects())
+            return Zkad::eSavedFileUnreadable;
+    }
+    reachStage(hook, ZkDbSaveStage::kFileSynced);
+    if (!temp.renameOver(target)) return Zkad::eFileAccessError;
+    syncFolderOf(target);
+    db->setFileName(path);
+    db->clearModifiedMarks();
+    return Zkad::eOk;
 }

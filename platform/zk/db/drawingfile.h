@@ -69,6 +69,10 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 // record under two names).
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
 
+// The checksum a drawing file keeps of each object's data (its row's `checksum`): CRC-32 as zlib
+// computes it. The open refuses a row whose data does not match it.
+int64_t zkdbDrawingDataChecksum(const uint8_t* data, size_t size);
+
 // Test hook: makes the next save fail as if the disk refused the write, just before its
 // transaction would commit. The save answers eFileAccessError.
 void zkdbFailNextDrawingFileWrite();

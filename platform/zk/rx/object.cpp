@@ -116,6 +116,16 @@ void deleteZkRxClass(ZkRxClass* cls) {
     delete cls;
 }
 
+ZkRxClass* zkrxKeptPlatformClass(ZkRxKeptClass& kept, const char* name, ZkRxClass* (*parent)(),
+                                 ZkRxCreateFn create, int proxyFlags, const char* dxfName) {
+    if (kept.generation == zkrxDictionaryGeneration()) return kept.cls;
+    ZkRxClass* cls = zkrxPlatformClass(name, parent(), create, proxyFlags, dxfName);
+    // Read after the look-up: entering the class (or its parent) changed the dictionary.
+    kept.generation = zkrxDictionaryGeneration();
+    kept.cls = cls;
+    return cls;
+}
+
 ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create,
                              int proxyFlags, const char* dxfName) {
     return knownClass(name, [&] {

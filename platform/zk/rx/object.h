@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The host's class runtime: every runtime object answers its class descriptor, and `cast`
@@ -74,10 +75,13 @@ public:                                                                         
     ZkRxClass* isA() const override
 
 // Defines `desc` and `isA` for a platform class: the descriptor is found in "ClassDictionary" or
-// created there (after its parent) on first use.
+// created there (after its parent) on first use. Each thread keeps what its class found for as
+// long as no runtime dictionary has changed, so a `cast` costs no look-up of the class or its
+// parents.
 #define ZK_RX_DEFINE_MEMBERS(CLASS, PARENT, ...)                                                   \
     ZkRxClass* CLASS::desc() {                                                                     \
-        return zkrxPlatformClass(#CLASS, PARENT::desc(), ##__VA_ARGS__);                           \
+        thread_local ZkRxKeptClass kept;                                                           \
+        return zkrxKeptPlatformClass(kept, #CLASS, &PARENT::desc, ##__VA_ARGS__);                  \
     }                                                                                              \
     ZkRxClass* CLASS::isA() const {                                                                \
         return CLASS::desc();                                                                      \
@@ -85,3 +89,15 @@ public:                                                                         
 
 ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create = nullptr,
                              int proxyFlags = 0, const char* dxfName = "");
+
+// A platform class's descriptor as one thread's `desc` keeps it, with the dictionaries' generation
+// it was found in.
+struct ZkRxKeptClass {
+    uint64_t generation = UINT64_MAX;
+    ZkRxClass* cls = nullptr;
+};
+// `zkrxPlatformClass` through what `kept` holds: the parent's descriptor is asked for only when the
+// class is looked up again.
+ZkRxClass* zkrxKeptPlatformClass(ZkRxKeptClass& kept, const char* name, ZkRxClass* (*parent)(),
+                                 ZkRxCreateFn create = nullptr, int proxyFlags = 0,
+                                 const char* dxfName = "");

@@ -42,6 +42,42 @@ TEST(ClassRuntime, APlatformClassIsFoundAnewOnceTheDictionaryChanged) {
     deleteZkRxClass(third);
 }
 
+namespace {
+class TestRxKeptBase : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(TestRxKeptBase);
+};
+class TestRxKept : public TestRxKeptBase {
+    ZK_RX_DECLARE_MEMBERS(TestRxKept);
+};
+ZK_RX_DEFINE_MEMBERS(TestRxKeptBase, ZkRxObject)
+ZK_RX_DEFINE_MEMBERS(TestRxKept, TestRxKeptBase)
+} // namespace
+
+TEST(ClassRuntime, AClassKeptByItsDescIsFoundAnewOnceTheDictionaryChanged) {
+    // First use enters the parent, then the class under it.
+    ZkRxClass* first = TestRxKept::desc();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->myParent(), TestRxKeptBase::desc());
+    EXPECT_EQ(TestRxKept::desc(), first);
+    TestRxKept object;
+    EXPECT_EQ(TestRxKeptBase::cast(&object), &object);
+    // Taken out and entered again by someone else under another parent: the kept descriptor is
+    // not answered any more, and casts follow the new class.
+    deleteZkRxClass(first);
+    ZkRxClass* second = newZkRxClass("TestRxKept", "ZkRxObject", 31);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TestRxKept::desc(), second);
+    EXPECT_EQ(object.isA(), second);
+    EXPECT_EQ(TestRxKeptBase::cast(&object), nullptr);
+    deleteZkRxClass(second);
+    // Gone: the class enters itself again under its own parent.
+    ZkRxClass* third = TestRxKept::desc();
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRxKept"), third);
+    EXPECT_TRUE(third->isDerivedFrom(TestRxKeptBase::desc()));
+    deleteZkRxClass(third);
+    deleteZkRxClass(TestRxKeptBase::desc());
+}
+
 TEST(ClassRuntime, SystemRegistryHoldsItsThreeEntries) {
     EXPECT_NE(zkrxSysRegistry()->at("ClassDictionary"), nullptr);
     EXPECT_NE(zkrxSysRegistry()->at("ServiceDictionary"), nullptr);

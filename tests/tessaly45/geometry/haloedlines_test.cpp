@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -547,3 +548,32 @@ TEST(TevbStorageAcisBody, FilesOnlyItsVersion) {
 }
 
 } // namespace
+
+// A member's own lines are copied for a pass that changes them; the set is deleted unless a cache
+// cell holds it, also when it shows nothing (the sanitizer build catches a leak or a double
+// delete).
+TEST(TevbHaloedLines, CopyOfOwnLinesDropsOnlyTheLinesNoCellHolds) {
+    auto* db = reinterpret_cast<ZkDbDatabase*>(0x10);
+    EXPECT_EQ(tevbCopyOwnHaloedLines(nullptr, false, db), nullptr);
+
+    auto* empty = new TevbHaloedLines;
+    EXPECT_EQ(tevbCopyOwnHaloedLines(empty, false, db), nullptr) << "deleted, nothing to copy";
+
+    TevbHaloedLines held;
+    held.appendLine(makeLine({{0, 0, 0}, {1, 0, 0}}));
+    held.appendOtherLine(makeLine({{0, 0, 0}, {0, 1, 0}}));
+    std::unique_ptr<TevbHaloedLines> copy = tevbCopyOwnHaloedLines(&held, true, db);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->lineCount(), 1);
+    EXPECT_EQ(copy->otherLineCount(), 1);
+    EXPECT_NE(copy->lineAt(0), held.lineAt(0));
+    EXPECT_EQ(copy->database(), db);
+    EXPECT_EQ(held.lineCount(), 1) << "a held set stays as it was";
+
+    auto* own = new TevbHaloedLines;
+    own->appendLine(makeLine({{0, 0, 0}, {2, 0, 0}}));
+    copy = tevbCopyOwnHaloedLines(own, false, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->lineAt(0)->pointCount(), 2);
+    EXPECT_EQ(copy->database(), nullptr);
+}

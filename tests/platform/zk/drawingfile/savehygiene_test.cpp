@@ -10,6 +10,8 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/rx/dictionary.h"
+#include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -338,19 +340,83 @@ TEST_F(SavedDrawings, ADrawingWithOtherNamesIsRefusedAndKeepsThemOneFile) {
     EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
 }
 
-TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
-    ZkDbDatabase db;
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-    const long saved = static_cast<long>(db.numObjects());
-    // A proxy of a loaded class whose bytes that class refuses: the file would not open.
-    auto* proxy = new ZkDbProxyObject("ZkDbDictionary", {1, 2, 3, 4});
+// An object whose writer puts one item more than its reader takes: a file holding one would not
+// open (its reader leaves an item unread).
+class ItemLeftUnread : public ZkTestFiledObject {
+public:
+    static constexpr const char* kClassName = "ZkTestItemLeftUnread";
+    ZkRxClass* isA() const override {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
+    }
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        Zkad::ErrorStatus es = ZkTestFiledObject::dwgOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeInt16(7);
+        return filer->filerStatus();
+    }
+};
+
+ZkDbObjectId addObject(ZkDbDatabase& db, ZkDbObject* obj) {
     ZkDbObjectId id;
-    ASSERT_EQ(db.addZkDbObject(id, proxy), Zkad::eOk);
-    proxy->close();
-    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eSavedFileUnreadable);
-    EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
-    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("b.vdwg")), Zkad::eSavedFileUnreadable);
-    EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+    EXPECT_EQ(db.addZkDbObject(id, obj), Zkad::eOk);
+    obj->close();
+    return id;
+}
+
+TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
+    ZkTestFiledObject::registerClass();
+    ASSERT_NE(newZkRxClass(ItemLeftUnread::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
+                           [] { return static_cast<ZkRxObject*>(new ItemLeftUnread); }),
+              nullptr);
+    ZkDbDatabase whole(false);
+    ZkDbDwgFiler stream(ZkDb::kFileFiler, &whole);
+    stream.writeInt16(45);
+    const std::vector<uint8_t> wholeStream = stream.bytes();
+    struct Case {
+        const char* what;
+        ZkDbObject* (*make)(const std::vector<uint8_t>& wholeStream);
+    };
+    const Case cases[] = {
+        // A proxy's bytes are the open's to read when its class is loaded.
+        {"a proxy of a loaded class whose bytes that class refuses",
+         [](const std::vector<uint8_t>&) -> ZkDbObject* {
+             return new ZkDbProxyObject("ZkDbDictionary", {1, 2, 3, 4});
+         }},
+        {"a proxy without a class name",
+         [](const std::vector<uint8_t>& bytes) -> ZkDbObject* {
+             return new ZkDbProxyObject("", bytes);
+         }},
+        {"a proxy of a data format no file holds",
+         [](const std::vector<uint8_t>& bytes) -> ZkDbObject* {
+             return new ZkDbProxyObject("NoSuchClass", bytes, ZkDb::kCurrentDataFormat + 1);
+         }},
+        {"an object whose reader leaves an item its writer wrote",
+         [](const std::vector<uint8_t>&) -> ZkDbObject* { return new ItemLeftUnread; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            ZkDbDatabase db;
+            addEntities(db, 3);
+            ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+            const long saved = static_cast<long>(db.numObjects());
+            // Objects after it as well: the save reads on to the end.
+            addObject(db, c.make(wholeStream));
+            addEntities(db, 2);
+            EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eSavedFileUnreadable);
+            EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+            EXPECT_EQ(zkdbSaveDrawingFile(&db, path("b.vdwg")), Zkad::eSavedFileUnreadable);
+            EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+        }
+        fs::remove(path("a.vdwg"));
+    }
+    // The same drawing without the object saves and opens.
+    ZkDbDatabase db;
+    addEntities(db, 3);
+    addObject(db, new ZkTestFiledObject);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
+    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(ItemLeftUnread::kClassName)));
 }
 
 TEST_F(SavedDrawings, TheLastHandlesAreRefusedBeforeAFileCouldNotHoldThem) {
@@ -414,6 +480,19 @@ TEST_F(SavedDrawings, OwnershipThatWouldNotOpenAgainIsRefusedBeforeAnythingIsRep
              ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
              space->setOwnerId(ZkDbObjectId(&db, 777));
          }},
+        // The ownership is told first, whatever else the file would refuse, and rows after one
+        // the open refuses still have their ownership checked.
+        {"a row the open refuses, then an entity list naming a missing object",
+         [](ZkDbDatabase& db) {
+             addObject(db, new ZkDbProxyObject("ZkDbDictionary", {1, 2, 3, 4}));
+             ZkDbObjectPointer<ZkDbBlockTable> blocks(db.blockTableId(), ZkDb::kForWrite);
+             auto* block = new ZkDbBlockTableRecord;
+             block->setName("B1");
+             ZkDbObjectId id;
+             ASSERT_EQ(blocks->add(id, block), Zkad::eOk);
+             block->enterEntity(ZkDbObjectId(&db, 4242));
+             block->close();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,6 +530,7 @@ TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
         const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
         const auto size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
         EXPECT_EQ(sqlite3_column_int64(st, 1), rowCrc32(data, size)) << size;
+        EXPECT_EQ(zkdbDrawingDataChecksum(data, size), rowCrc32(data, size)) << size;
         ++rows;
     }
     sqlite3_finalize(st);

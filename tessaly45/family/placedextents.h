@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/errorstatus.h"
+#include "zk/ge/boundblock.h"
+
+// The extents of a member that keeps them in its own coordinates and answers them placed (a
+// straight run, a fitting): the stored block and whether it must be made again. It stands
+// between the kind's member implementation Base and the class Self, which gives its extents in
+// its own coordinates (getExtents: the stored block while it is current) and its placement.
+template <class Self, class Base> class TevbPlacedExtentsImp : public Base {
+public:
+    using Base::Base;
+
+    bool extentsStale() const { return extentsStale_; }
+    const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
+
+    // The extents placed by the member's placement.
+    Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const {
+        const Zkad::ErrorStatus es = self().getExtents(block);
+        if (es != Zkad::eOk) return es;
+        block.transformBy(self().placement());
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override {
+        return getTransformedExtents(block);
+    }
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override {
+        ZkGeBoundBlock3d block;
+        const Zkad::ErrorStatus es = getTransformedExtents(block);
+        if (es == Zkad::eOk) extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+        return es;
+    }
+    // Makes the stored extents again when they are stale (always while the drawing undoes): the
+    // unit block at the origin, then the member's extents when it has them (their status
+    // otherwise, the extents still stale).
+    Zkad::ErrorStatus updateExtents() {
+        ZkDbDatabase* db = this->database();
+        if (db && db->isUndoing()) extentsStale_ = true;
+        if (!extentsStale_) return Zkad::eOk;
+        boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                        ZkGeVector3d(0, 0, 1));
+        ZkGeBoundBlock3d block;
+        const Zkad::ErrorStatus es = self().getExtents(block);
+        if (es != Zkad::eOk) return es;
+        boundBlock_ = block;
+        extentsStale_ = false;
+        return Zkad::eOk;
+    }
+
+protected:
+    ZkGeBoundBlock3d boundBlock_;
+    bool extentsStale_ = true;
+
+private:
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
