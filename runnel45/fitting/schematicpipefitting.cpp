@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -163,9 +162,7 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
     if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
-    char number[64];
-    std::snprintf(number, sizeof number, "%g", lengthValue_);
-    out.item(runnelText(kRunnelFittingLengthLabel), number);
+    out.item(runnelText(kRunnelFittingLengthLabel), runnelNumberText(lengthValue_));
     out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 

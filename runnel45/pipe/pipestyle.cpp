@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeStyle, TevbImpDictRecord,
                     &TevbImpSchematicPipeStyle::create)
@@ -24,12 +23,6 @@ namespace {
 constexpr double kValueTolerance = 1e-8;
 // The crossing width of a new style: 2.5 of the base library's unit 25.
 constexpr double kDefaultCrossingWidth = 2.5;
-
-std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 } // namespace
 
@@ -202,11 +195,11 @@ void TevbImpSchematicPipeStyle::list(TevListWriter& out) const {
         out.item(
             runnelText(kRunnelCrossingModeLabel),
             runnelText(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
-        out.item(runnelText(kRunnelCrossingWidthLabel), number(crossingWidth_));
+        out.item(runnelText(kRunnelCrossingWidthLabel), runnelNumberText(crossingWidth_));
     }
     out.item(runnelText(kRunnelEnumCodeLabel), std::to_string(enumCode_));
     for (double v : values_)
-        out.item(runnelText(kRunnelValueListLabel), number(v));
+        out.item(runnelText(kRunnelValueListLabel), runnelNumberText(v));
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeStyle::setDatabaseDefaults(ZkDbDatabase* db) {
