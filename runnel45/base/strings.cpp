@@ -2,6 +2,8 @@
 
 #include "tevresmgr/strings.h"
 
+#include <cstdio>
+
 #include <map>
 
 namespace {
@@ -104,12 +106,22 @@ const TevResourceModule* runnelResourceTable() {
     return &module;
 }
 
+std::string runnelText(int id) {
+    return tevLoadString(runnelResourceTable(), id);
+}
+
+std::string runnelNumberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out) {
     static std::map<int, TevClassId> parsed;
     auto found = parsed.find(stringId);
     if (found == parsed.end()) {
         TevClassId id{};
-        Zkad::ErrorStatus es = tevParseClassId(tevLoadString(runnelResourceTable(), stringId), id);
+        Zkad::ErrorStatus es = tevParseClassId(runnelText(stringId), id);
         if (es != Zkad::eOk) return es;
         found = parsed.emplace(stringId, id).first;
     }

@@ -2,11 +2,18 @@
 
 #include "tevbase/layouttool.h"
 
+#include <string>
+
 class TevResourceModule;
 
 // Runnel45's table of localized texts (string ids 28400 to 28486): class and dictionary names,
 // command hints, listing labels, audit texts, the class-id strings and the module's name.
 const TevResourceModule* runnelResourceTable();
+
+// The text of string id in the module's table.
+std::string runnelText(int id);
+// A number as the module's listings show it (printf's %g: six significant digits).
+std::string runnelNumberText(double value);
 
 // String ids the module prints or parses.
 constexpr int kRunnelFixtureUnitTableClassIdString = 28400;

@@ -8,7 +8,6 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/tol.h"
@@ -28,14 +27,6 @@ RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingStyle, "TEVB_SCHEMATICPIPEFITTING
                    TevbDbSchematicPipeFittingStyle, true)
 RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef, "TEVB_SCHEMATICPIPEFITTINGCATEGORYDEFS",
                    TevbDbSchematicPipeFittingCategoryDef, false)
-
-namespace {
-
-std::string text(int id) {
-    return tevLoadString(runnelResourceTable(), id);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Fitting style
@@ -180,8 +171,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::audit(TevAuditInfo* info) {
 
 void TevbImpSchematicPipeFittingStyle::list(TevListWriter& out) const {
     TevbImpMvPartBaseDef::list(out);
-    out.item(text(kRunnelFittingTypeLabel), std::to_string(typeCode_));
-    if (!textValue_.empty()) out.item(text(kRunnelFittingTextLabel), textValue_);
+    out.item(runnelText(kRunnelFittingTypeLabel), std::to_string(typeCode_));
+    if (!textValue_.empty()) out.item(runnelText(kRunnelFittingTextLabel), textValue_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setObjectDefaults(ZkDbObject* owner) {

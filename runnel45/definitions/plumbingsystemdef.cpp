@@ -7,7 +7,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -198,8 +197,7 @@ Zkad::ErrorStatus TevbImpPlumbingSystemDef::audit(TevAuditInfo* info) {
         const Zkad::ErrorStatus why = tevCheckObjectReference(
             owner, *slot, TevbDbSchematicPipeFittingStyle::desc(), true);
         if (why == Zkad::eOk) continue;
-        tevAuditReport(info, owner, tevLoadString(runnelResourceTable(), kRunnelFittingStyleName),
-                       std::to_string(why));
+        tevAuditReport(info, owner, runnelText(kRunnelFittingStyleName), std::to_string(why));
         if (info->fixErrors() && setSlot(*slot, ZkDbObjectId()) == Zkad::eOk)
             info->errorsFixed(1);
     }

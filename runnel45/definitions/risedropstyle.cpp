@@ -6,7 +6,6 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpPlumbingRiseDropStyle, TevbImpMvPartBaseDef,
@@ -29,8 +28,7 @@ bool appendView(TevbImpPlumbingRiseDropStyle* style,
     ZkDbObjectId block;
     if (ensure(block, db) != Zkad::eOk) return false;
     TevbMvPartViewDef* view = nullptr;
-    if (tevbCreateBlockViewDef(view, block, viewIndex,
-                               tevLoadString(runnelResourceTable(), nameString), kGeneralRep,
+    if (tevbCreateBlockViewDef(view, block, viewIndex, runnelText(nameString), kGeneralRep,
                                kOneLineKind, db) != Zkad::eOk ||
         !view)
         return true;

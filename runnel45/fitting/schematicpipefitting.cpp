@@ -4,9 +4,7 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "tessaly45/anchor/anchors.h"
-#include "tessaly45/base/tolerance.h"
 #include "tessaly45/graph/connectorstyle.h"
-#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/endpointextents.h"
@@ -16,7 +14,6 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -24,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -37,26 +33,6 @@ namespace {
 
 // The connection kind of pipes.
 constexpr int32_t kPipeKind = 2;
-// The annotation scale when the drawing gives none.
-constexpr double kDefaultAnnotationScale = 12.0;
-
-std::string text(int id) {
-    return tevLoadString(runnelResourceTable(), id);
-}
-
-double annotationScale(const ZkDbDatabase* db) {
-    if (!db) db = zkdbWorkingDatabase();
-    if (!db) return kDefaultAnnotationScale;
-    const double s = tevbAnnotationScaleOf(db);
-    return s > 0.0 ? s : kDefaultAnnotationScale;
-}
-
-ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
-    ZkGeMatrix3d m;
-    return m.setToScaling(s);
-}
-
-TevClassId gFittingClassId{};
 
 } // namespace
 
@@ -161,49 +137,40 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     ZkDbDatabase* db = owner->database();
-    Zkad::ErrorStatus why = tevCheckObjectReference(
-        owner, getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), false);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kRunnelFittingStyleName), std::to_string(why));
-        if (info->fixErrors()) {
-            const ZkDbObjectId fallback = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
-            if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    // A reference that is not of its class is reported under textId; a fixing audit takes the
+    // drawing's default (asked for only then: asking can make it).
+    auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, int textId,
+                     ZkDbObjectId (*fallbackOf)(ZkDbDatabase*),
+                     Zkad::ErrorStatus (TevbImpSchematicPipeFitting::*set)(const ZkDbObjectId&)) {
+        const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+        if (why == Zkad::eOk) return;
+        tevAuditReport(info, owner, runnelText(textId), std::to_string(why));
+        if (!info->fixErrors()) return;
+        const ZkDbObjectId fallback = fallbackOf(db);
+        if (!fallback.isNull() && (this->*set)(fallback) == Zkad::eOk) info->errorsFixed(1);
+    };
+    check(getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), kRunnelFittingStyleName,
+          &TevbDictSchematicPipeFittingStyle::getDefaultId,
+          &TevbImpSchematicPipeFitting::setStyleId);
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
-    why = tevCheckObjectReference(owner, getSystemId(), TevbDbPlumbingSystemDef::desc(), false);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kRunnelPlumbingSystemName), std::to_string(why));
-        if (info->fixErrors()) {
-            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(db);
-            if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
-        }
-    }
+    check(getSystemId(), TevbDbPlumbingSystemDef::desc(), kRunnelPlumbingSystemName,
+          &TevbDictPlumbingSystemDef::getDefaultId, &TevbImpSchematicPipeFitting::setSystemId);
     return Zkad::eOk;
 }
 
 void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kRunnelSystemLabel), std::to_string(system.handle()));
-    char number[64];
-    std::snprintf(number, sizeof number, "%g", lengthValue_);
-    out.item(text(kRunnelFittingLengthLabel), number);
-    out.item(text(kRunnelFittingTextValueLabel), textValue_);
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
+    out.item(runnelText(kRunnelFittingLengthLabel), runnelNumberText(lengthValue_));
+    out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (getStyleId().isNull()) {
-        const ZkDbObjectId id = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
-        if (!id.isNull()) setStyleId(id);
-    }
-    if (getSystemId().isNull()) {
-        const ZkDbObjectId id = TevbDictPlumbingSystemDef::getDefaultId(db);
-        if (!id.isNull()) setSystemId(id);
-    }
+    takeDefaultStyleAndSystem(owner, &TevbDictSchematicPipeFittingStyle::getDefaultId,
+                              &TevbDictPlumbingSystemDef::getDefaultId);
     return Zkad::eOk;
 }
 
@@ -242,47 +209,15 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoin
 Zkad::ErrorStatus
 TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                     const TevbViewBlockMap&) const {
-    const ZkGeMatrix3d placed = placement();
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
-    const double a = annotationScale(database());
-    ZkGeScale3d s(1.0, 1.0, 1.0);
-    if (const TevbMvPartViewDef* view = cdef.getViewDefCount() > 0 ? cdef.getViewDef(0) : nullptr) {
-        if (view->usesAnnotationScale()) {
-            const double r = view->getReferenceScale();
-            const double c = tevbIsZero(r) ? a : a / r;
-            s = ZkGeScale3d(s.sx * c, s.sy * c, s.sz * c);
-        }
-        if (view->usesOwnScale()) {
-            const ZkGeScale3d& own = view->getScale();
-            s = ZkGeScale3d(s.sx * own.sx, s.sy * own.sy, s.sz * own.sz);
-        }
-    }
-    const ZkGeScale3d& part = getScale();
-    if (!tevbIsZero(part.sx - 1.0)) s = ZkGeScale3d(s.sx * part.sx, s.sy * part.sy, s.sz * part.sz);
-    const ZkGeScale3d used(tevbIsZero(s.sx) ? 1.0 : s.sx, tevbIsZero(s.sy) ? 1.0 : s.sy,
-                           tevbIsZero(s.sz) ? 1.0 : s.sz);
-    const ZkGeMatrix3d m = placed * scaling(used);
-    for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
-        if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))
-            points.push_back(m * c->getPosition());
-    def->close();
-    return Zkad::eOk;
+    // View definition 0 alone says how the connectors scale, whatever blocks are selected.
+    return placeConnectorPoints(points, {{0, ZkDbObjectId()}}, tevbPartAnnotationScale(database()),
+                                true);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                         int32_t domain) {
-    ZkDbObjectId style = styleId;
-    if (style.isNull()) {
-        if (domain == 0) domain = kPipeKind;
-        style = getConnectorStyleOfDomain(domain);
-        if (style.isNull()) {
-            ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-            TevbDictConnectorStyle::getDefaultPipeStyle(style, db);
-        }
-    }
-    return TevbImpMvPartBase::syncConnectionComponents(style, domain == 0 ? kPipeKind : domain);
+    return syncInOwnDomain(styleId, domain, kPipeKind,
+                           &TevbDictConnectorStyle::getDefaultPipeStyle);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& block) const {
@@ -329,14 +264,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
 #include "tevbase/opsforward.inc"
 
 Zkad::ErrorStatus TevbDbSchematicPipeFitting::getClassID(TevClassId& id) const {
-    if (gFittingClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = runnelClassId(kRunnelFittingClassIdString, parsed);
-        if (es != Zkad::eOk) return es;
-        gFittingClassId = parsed;
-    }
-    id = gFittingClassId;
-    return Zkad::eOk;
+    return runnelClassId(kRunnelFittingClassIdString, id);
 }
 
 void TevbDbSchematicPipeFitting::updateLegacyAnchor(ZkDbDatabase*) {

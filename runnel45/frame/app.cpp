@@ -13,7 +13,6 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/dbrecord.h"
-#include "tevresmgr/strings.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
@@ -104,7 +103,7 @@ void RunnelApp::addDependencies(std::vector<std::string>& names) {
 }
 
 std::string& RunnelApp::displayName(std::string& name) {
-    name = tevLoadString(runnelResourceTable(), kRunnelModuleDisplayName);
+    name = runnelText(kRunnelModuleDisplayName);
     return name;
 }
 

@@ -154,15 +154,16 @@ double TevbDbVarsRunnel::double1() const {
 double TevbDbVarsRunnel::double2() const {
     return assertReadEnabled() ? double2_ : 0.0;
 }
-Zkad::ErrorStatus TevbDbVarsRunnel::setDouble1(double value) {
+Zkad::ErrorStatus TevbDbVarsRunnel::setNonNegative(double& field, double value) {
     if (value < 0.0) return Zkad::eIndexOutOfRange;
-    store(double1_, value);
+    store(field, value);
     return Zkad::eOk;
 }
+Zkad::ErrorStatus TevbDbVarsRunnel::setDouble1(double value) {
+    return setNonNegative(double1_, value);
+}
 Zkad::ErrorStatus TevbDbVarsRunnel::setDouble2(double value) {
-    if (value < 0.0) return Zkad::eIndexOutOfRange;
-    store(double2_, value);
-    return Zkad::eOk;
+    return setNonNegative(double2_, value);
 }
 
 Zkad::ErrorStatus TevbDbVarsRunnel::setDefaults(ZkDbDatabase* db) {

@@ -75,6 +75,8 @@ public:
 private:
     template <class T> void store(T& field, const T& value);
     Zkad::ErrorStatus setBoundedValue(uint16_t& field, int value, int lowest);
+    // 151 for a negative value.
+    Zkad::ErrorStatus setNonNegative(double& field, double value);
 
     ZkDbObjectId objectId1_;
     ZkDbObjectId objectId2_;

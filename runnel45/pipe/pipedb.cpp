@@ -6,11 +6,10 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/family/memberkind.h"
-#include "tessaly45/member/layerkey.h"
+#include "tessaly45/family/samplechain.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -256,18 +255,9 @@ void TevbDbSchematicPipe::subClose() {
 // The style's sample
 
 TevbDbSchematicPipe* TevbDbSchematicPipeStyle::createSampleEntity() const {
-    auto* pipe = new TevbDbSchematicPipe;
-    if (ZkDbDatabase* db = database()) pipe->setDatabaseDefaults(db);
-    pipe->setStyleId(objectId());
-    tevbApplyLayerKey(pipe, nullptr);
-    const ZkGeVector3d up(0.0, 0.0, 1.0);
-    std::unique_ptr<ZkGeCurve3d> first =
-        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
-    std::unique_ptr<ZkGeCurve3d> second =
-        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(30, 0, 0), ZkGePoint3d(60, 30, 0));
-    pipe->appendSegment(first, up);
-    pipe->appendSegment(second, up);
-    return pipe;
+    return tevbSampleChainMember<TevbDbSchematicPipe>(
+        *this, [](TevbDbSchematicPipe& pipe, std::unique_ptr<ZkGeCurve3d>& path,
+                  const ZkGeVector3d& up) { pipe.appendSegment(path, up); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,7 +466,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
     if (tevFrameworkManager()->commandName() == "OFFSET")
-        zkuiPrintf("%s", tevLoadString(runnelResourceTable(), kRunnelOffsetHint).c_str());
+        zkuiPrintf("%s", runnelText(kRunnelOffsetHint).c_str());
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
     const ZkGeVector3d entityNormal = this->entityNormal();

@@ -9,11 +9,11 @@
 #include "runnel45/pipe/pipechain.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graph.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/spatialindex.h"
-#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/traits.h"
 #include "zk/ge/circarc3d.h"
@@ -34,7 +34,14 @@ bool commandIs(const char* name) {
 }
 
 void printHint(int stringId) {
-    zkuiPrintf("%s", tevLoadString(runnelResourceTable(), stringId).c_str());
+    zkuiPrintf("%s", runnelText(stringId).c_str());
+}
+
+// The world curve of the pipe's segment index; null outside 0 to the count - 1, where
+// getSegmentCurve would take the nearest segment.
+std::unique_ptr<ZkGeCurve3d> segmentCurveAt(const TevbDbSchematicPipe& pipe, int32_t index) {
+    if (index < 0 || index >= pipe.segmentCount()) return nullptr;
+    return pipe.getSegmentCurve(index);
 }
 
 // The own parameter on curve nearest to point, within its range.
@@ -178,8 +185,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendToPoint(bool atStart, const ZkGePoi
 Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const ZkGePoint3d& point,
                                                             int32_t index) {
     if (!zkgeUsable(point)) return Zkad::eInvalidInput;
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     const ZkGePoint3d s = tevbCurveStartPoint(*curve);
     const ZkGePoint3d e = tevbCurveEndPoint(*curve);
@@ -363,8 +369,7 @@ void cutAt(const ZkGeCurve3d& curve, std::vector<double> params,
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetSegment(
     double distance, int32_t index, std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     if (std::unique_ptr<ZkGeCurve3d> made = offsetOf(*curve, distance, entityNormal()))
         list.push_back(std::move(made));
@@ -374,8 +379,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetSegment(
 Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegments(
     const std::vector<ZkGePoint3d>& points, int32_t index,
     std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     std::vector<double> params;
     for (const ZkGePoint3d& p : points) {
@@ -389,16 +393,14 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegments(
 Zkad::ErrorStatus TevbDbSchematicPipe::getSplitSegmentsAtParams(
     const std::vector<double>& params, int32_t index,
     std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     cutAt(*curve, params, list);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::trimSegmentByLength(bool atStart, double length, int32_t index) {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     const ZkGeInterval range = curve->interval();
     const double lo = range.lowerBound(), hi = range.upperBound();
@@ -432,6 +434,18 @@ int32_t nearestCurve(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
     return best;
 }
 
+// The derivative of the given order (1 or 2) of the curve nearest point, at the parameter closest
+// to point on it; 3 without curves.
+Zkad::ErrorStatus derivOfNearest(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                 const ZkGePoint3d& point, int order, ZkGeVector3d& deriv) {
+    const int32_t i = nearestCurve(curves, point);
+    if (i < 0) return Zkad::eInvalidInput;
+    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
+    const double t = clampedParamOf(c, point);
+    deriv = order == 1 ? c.firstDeriv(t) : c.secondDeriv(t);
+    return Zkad::eOk;
+}
+
 } // namespace
 
 const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point) const {
@@ -453,22 +467,12 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDeriv(double param, ZkGeVector3d
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDerivAt(const ZkGePoint3d& point,
                                                        ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    const int32_t i = nearestCurve(curves, point);
-    if (i < 0) return Zkad::eInvalidInput;
-    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
-    deriv = c.firstDeriv(clampedParamOf(c, point));
-    return Zkad::eOk;
+    return derivOfNearest(worldCurves(), point, 1, deriv);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDerivAt(const ZkGePoint3d& point,
                                                         ZkGeVector3d& deriv) const {
-    auto curves = worldCurves();
-    const int32_t i = nearestCurve(curves, point);
-    if (i < 0) return Zkad::eInvalidInput;
-    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
-    deriv = c.secondDeriv(clampedParamOf(c, point));
-    return Zkad::eOk;
+    return derivOfNearest(worldCurves(), point, 2, deriv);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbCurve* other,
@@ -536,8 +540,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
                                                            const ZkGeVector3d& direction,
                                                            int32_t index,
                                                            std::unique_ptr<ZkDbCurve>& out) const {
-    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    std::unique_ptr<ZkGeCurve3d> curve = segmentCurveAt(*this, index);
     if (!curve) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> made;
     if (curve->type() == ZkGe::kLineSeg3d) {
@@ -713,11 +716,10 @@ void TevbDbSchematicPipe::updateCrossingNeighbours() {
 void TevbDbSchematicPipe::refreshGraphics() {
     if (isErased()) return;
     crossingUpdate_ = false;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return;
+    bool wasRaised = false;
+    if (!tevbUpgradeForChange(this, wasRaised)) return;
     recordGraphicsModified();
-    if (!wasWritable && isWriteEnabled()) {
+    if (wasRaised) {
         TevbRgBusyScope busy(tevbGraphManagerOf(database(), false));
         downgradeOpen();
     }

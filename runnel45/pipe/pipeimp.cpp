@@ -11,7 +11,6 @@
 #include "tessaly45/member/nearestconnector.h"
 #include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
-#include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -311,13 +310,18 @@ ZkDbObjectId TevbImpSchematicPipe::getStartJoint(uint32_t& index) const {
     return startJointMember_;
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipe::setStartJoint(const ZkDbObjectId& member, uint32_t index) {
-    if (member == startJointMember_) return Zkad::eOk;
+Zkad::ErrorStatus TevbImpSchematicPipe::setJoint(ZkDbObjectId& heldMember, uint32_t& heldIndex,
+                                                 const ZkDbObjectId& member, uint32_t index) {
+    if (member == heldMember) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    startJointMember_ = member;
-    startJointIndex_ = index;
+    heldMember = member;
+    heldIndex = index;
     needsUpdate_ = true;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::setStartJoint(const ZkDbObjectId& member, uint32_t index) {
+    return setJoint(startJointMember_, startJointIndex_, member, index);
 }
 
 ZkDbObjectId TevbImpSchematicPipe::getEndJoint(uint32_t& index) const {
@@ -326,12 +330,7 @@ ZkDbObjectId TevbImpSchematicPipe::getEndJoint(uint32_t& index) const {
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::setEndJoint(const ZkDbObjectId& member, uint32_t index) {
-    if (member == endJointMember_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    endJointMember_ = member;
-    endJointIndex_ = index;
-    needsUpdate_ = true;
-    return Zkad::eOk;
+    return setJoint(endJointMember_, endJointIndex_, member, index);
 }
 
 bool TevbImpSchematicPipe::needsUpdate() const {
@@ -625,9 +624,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
             if (why == Zkad::eOk) return;
             // A joint member that was erased is let go of without a report.
             if (why != Zkad::eWasErased) {
-                info->printError(ownerId(),
-                                 tevLoadString(runnelResourceTable(), kRunnelBadJointMemberMessage),
-                                 why, name);
+                info->printError(ownerId(), runnelText(kRunnelBadJointMemberMessage), why, name);
                 info->errorsFound(1);
             }
             if (!fix || !assertWriteEnabled()) return;
@@ -642,30 +639,28 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
         // A pipe left without joint members is no longer joined.
         if (cleared && startJointMember_.isNull() && endJointMember_.isNull()) joined_ = false;
 
-        const ZkDbObjectId style = getStyleId();
-        if (!style.isNull() && tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk) {
-            info->printError(ownerId(),
-                             tevLoadString(runnelResourceTable(), kRunnelSchematicPipeStyleName),
-                             Zkad::eWrongObjectType, name);
+        // A style or system of the wrong class is reported; a fixing audit (only a fixing one:
+        // asking for the default makes it when the drawing has none) takes the drawing's default.
+        auto wrongClass = [&](int textId, ZkDbObjectId (*fallbackOf)(ZkDbDatabase*),
+                              Zkad::ErrorStatus (TevbImpSchematicPipe::*set)(const ZkDbObjectId&)) {
+            info->printError(ownerId(), runnelText(textId), Zkad::eWrongObjectType, name);
             info->errorsFound(1);
-            if (fix && assertWriteEnabled() &&
-                setStyleId(TevbDictSchematicPipeStyle::getDefaultStyleId(database())) == Zkad::eOk)
-                info->errorsFixed(1);
-        }
-        // A system that is no plumbing system definition gives way to the drawing's default one.
+            if (!fix || !assertWriteEnabled()) return;
+            const ZkDbObjectId fallback = fallbackOf(database());
+            if (!fallback.isNull() && (this->*set)(fallback) == Zkad::eOk) info->errorsFixed(1);
+        };
+        const ZkDbObjectId style = getStyleId();
+        if (!style.isNull() &&
+            tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk)
+            wrongClass(kRunnelSchematicPipeStyleName,
+                       &TevbDictSchematicPipeStyle::getDefaultStyleId,
+                       &TevbImpSchematicPipe::setStyleId);
         const ZkDbObjectId system = getSystemId();
         if (!system.isNull() &&
-            tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(), false) !=
-                Zkad::eOk) {
-            info->printError(ownerId(),
-                             tevLoadString(runnelResourceTable(), kRunnelPlumbingSystemName),
-                             Zkad::eWrongObjectType, name);
-            info->errorsFound(1);
-            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
-            if (fix && !fallback.isNull() && assertWriteEnabled() &&
-                setSystemId(fallback) == Zkad::eOk)
-                info->errorsFixed(1);
-        }
+            tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(),
+                                    false) != Zkad::eOk)
+            wrongClass(kRunnelPlumbingSystemName, &TevbDictPlumbingSystemDef::getDefaultId,
+                       &TevbImpSchematicPipe::setSystemId);
     }
     return segments_.audit(info);
 }
@@ -919,16 +914,14 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getConnectorPoint(int32_t index, ZkGePoi
 
 void TevbImpSchematicPipe::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    const TevResourceModule* strings = runnelResourceTable();
-    out.item(tevLoadString(strings, kRunnelAnnotationLabel), tevbFormatDistance(annotationValue_));
-    out.item(tevLoadString(strings, kRunnelValue1Label), tevbFormatDistance(value1_));
-    out.item(tevLoadString(strings, kRunnelElevationLabel), tevbFormatDistance(elevation_));
+    out.item(runnelText(kRunnelAnnotationLabel), tevbFormatDistance(annotationValue_));
+    out.item(runnelText(kRunnelValue1Label), tevbFormatDistance(value1_));
+    out.item(runnelText(kRunnelElevationLabel), tevbFormatDistance(elevation_));
     char slope[64];
     std::snprintf(slope, sizeof slope, "%.2f", TevbSlope(slope_).getRatio());
-    out.item(tevLoadString(strings, kRunnelSlopeLabel), slope);
+    out.item(runnelText(kRunnelSlopeLabel), slope);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull())
-        out.item(tevLoadString(strings, kRunnelSystemLabel), std::to_string(system.handle()));
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
     const ZkDbObjectId style = getStyleId();
-    if (!style.isNull()) tevbStyleDisplayName(out, style, tevLoadString(strings, 28485));
+    if (!style.isNull()) tevbStyleDisplayName(out, style, runnelText(28485));
 }

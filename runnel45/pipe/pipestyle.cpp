@@ -6,13 +6,11 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
-#include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeStyle, TevbImpDictRecord,
                     &TevbImpSchematicPipeStyle::create)
@@ -25,16 +23,6 @@ namespace {
 constexpr double kValueTolerance = 1e-8;
 // The crossing width of a new style: 2.5 of the base library's unit 25.
 constexpr double kDefaultCrossingWidth = 2.5;
-
-std::string number(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string text(int id) {
-    return tevLoadString(runnelResourceTable(), id);
-}
 
 } // namespace
 
@@ -204,13 +192,14 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::dxfOutFields(ZkDbDxfFiler* filer) c
 void TevbImpSchematicPipeStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (crossingMode_ != 0) {
-        out.item(text(kRunnelCrossingModeLabel),
-                 text(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
-        out.item(text(kRunnelCrossingWidthLabel), number(crossingWidth_));
+        out.item(
+            runnelText(kRunnelCrossingModeLabel),
+            runnelText(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
+        out.item(runnelText(kRunnelCrossingWidthLabel), runnelNumberText(crossingWidth_));
     }
-    out.item(text(kRunnelEnumCodeLabel), std::to_string(enumCode_));
+    out.item(runnelText(kRunnelEnumCodeLabel), std::to_string(enumCode_));
     for (double v : values_)
-        out.item(text(kRunnelValueListLabel), number(v));
+        out.item(runnelText(kRunnelValueListLabel), runnelNumberText(v));
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeStyle::setDatabaseDefaults(ZkDbDatabase* db) {

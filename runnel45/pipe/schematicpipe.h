@@ -102,6 +102,10 @@ public:
 
 private:
     template <class T> Zkad::ErrorStatus setValue(T& field, const T& value);
+    // One end's joint (member and connector index): nothing when the member is the one held
+    // already; otherwise both taken and the pipe marked to follow its joints.
+    Zkad::ErrorStatus setJoint(ZkDbObjectId& heldMember, uint32_t& heldIndex,
+                               const ZkDbObjectId& member, uint32_t index);
     void segmentsChanged();
     // The box in the pipe's own coordinates, computed from the segments.
     Zkad::ErrorStatus computeOwnBox(ZkGePoint3d& minPoint, ZkGeVector3d& size) const;

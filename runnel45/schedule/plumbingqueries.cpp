@@ -7,7 +7,6 @@
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
-#include "tevresmgr/strings.h"
 
 #include <string>
 
@@ -49,7 +48,7 @@ const RunnelProperty kFittingProperties[] = {{200, 28428}, {201, 28425}, {202, 2
 
 template <size_t N> void registerRunnel(TevQuery& query, const RunnelProperty (&rows)[N]) {
     for (const RunnelProperty& r : rows)
-        query.registerProperty(r.id, tevLoadString(runnelResourceTable(), r.resource));
+        query.registerProperty(r.id, runnelText(r.resource));
 }
 
 // The style of a member, or the object itself when it is a style of that class: f is called

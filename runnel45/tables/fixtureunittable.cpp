@@ -49,6 +49,18 @@ Zkad::ErrorStatus TevbFixtUnitRecord::setType(int type) {
     return setField(type_, static_cast<int32_t>(type));
 }
 
+void TevbFixtUnitRecord::setValues(double v1, double v2, double v3) {
+    setValue1(v1);
+    setValue2(v2);
+    setValue3(v3);
+}
+
+void TevbFixtUnitRecord::getValues(double& v1, double& v2, double& v3) const {
+    v1 = values_[0];
+    v2 = values_[1];
+    v3 = values_[2];
+}
+
 Zkad::ErrorStatus TevbFixtUnitRecord::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
     if (es != Zkad::eOk) return es;
@@ -127,6 +139,14 @@ TevbFixtUnitRecord* TevbImpFixtureUnitTableDef::rowAt(int32_t index) {
     return TevbFixtUnitRecord::cast(records_.at(index));
 }
 
+int32_t TevbImpFixtureUnitTableDef::indexOf(const std::string& name, int type) const {
+    for (int32_t i = 0; i < records_.count(); ++i) {
+        const TevbFixtUnitRecord* row = rowAt(i);
+        if (row && row->getType() == type && sameNameIgnoringCase(row->getName(), name)) return i;
+    }
+    return -1;
+}
+
 int32_t TevbImpFixtureUnitTableDef::getRecordCount() const {
     return records_.count();
 }
@@ -134,16 +154,10 @@ int32_t TevbImpFixtureUnitTableDef::getRecordCount() const {
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::lookup(const std::string& name, int type,
                                                      double& value1, double& value2,
                                                      double& value3) const {
-    for (int32_t i = 0; i < records_.count(); ++i) {
-        const TevbFixtUnitRecord* row = rowAt(i);
-        if (!row || row->getType() != type || !sameNameIgnoringCase(row->getName(), name))
-            continue;
-        value1 = row->getValue1();
-        value2 = row->getValue2();
-        value3 = row->getValue3();
-        return Zkad::eOk;
-    }
-    return Zkad::eKeyNotFound;
+    const TevbFixtUnitRecord* row = rowAt(indexOf(name, type));
+    if (!row) return Zkad::eKeyNotFound;
+    row->getValues(value1, value2, value3);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::getRecordAt(int32_t index, std::string& name,
@@ -156,31 +170,22 @@ Zkad::ErrorStatus TevbImpFixtureUnitTableDef::getRecordAt(int32_t index, std::st
     if (!row) return Zkad::eKeyNotFound;
     name = row->getName();
     type = row->getType();
-    value1 = row->getValue1();
-    value2 = row->getValue2();
-    value3 = row->getValue3();
+    row->getValues(value1, value2, value3);
     return Zkad::eOk;
 }
 
 void TevbImpFixtureUnitTableDef::setRecord(const std::string& name, int type, double value1,
                                            double value2, double value3) {
     if (!isCode(type)) return;
-    for (int32_t i = 0; i < records_.count(); ++i) {
-        TevbFixtUnitRecord* row = rowAt(i);
-        if (!row || row->getType() != type || !sameNameIgnoringCase(row->getName(), name))
-            continue;
-        row->setValue1(value1);
-        row->setValue2(value2);
-        row->setValue3(value3);
+    if (TevbFixtUnitRecord* row = rowAt(indexOf(name, type))) {
+        row->setValues(value1, value2, value3);
         return;
     }
     if (!assertWriteEnabled()) return;
     auto* row = new TevbFixtUnitRecord;
     row->setName(name);
     row->setType(type);
-    row->setValue1(value1);
-    row->setValue2(value2);
-    row->setValue3(value3);
+    row->setValues(value1, value2, value3);
     if (records_.append(row) != Zkad::eOk) delete row;
 }
 
@@ -188,9 +193,7 @@ void TevbImpFixtureUnitTableDef::setValuesAt(int32_t index, double value1, doubl
                                              double value3) {
     TevbFixtUnitRecord* row = rowAt(index);
     if (!row) return;
-    row->setValue1(value1);
-    row->setValue2(value2);
-    row->setValue3(value3);
+    row->setValues(value1, value2, value3);
 }
 
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::removeRecordAt(int32_t index) {

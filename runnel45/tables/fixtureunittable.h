@@ -29,6 +29,9 @@ public:
     Zkad::ErrorStatus setValue1(double v) { return setField(values_[0], v); }
     Zkad::ErrorStatus setValue2(double v) { return setField(values_[1], v); }
     Zkad::ErrorStatus setValue3(double v) { return setField(values_[2], v); }
+    // The three values at once, each as its setter or getter takes it.
+    void setValues(double v1, double v2, double v3);
+    void getValues(double& v1, double& v2, double& v3) const;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }
@@ -67,6 +70,8 @@ private:
     }
     const TevbFixtUnitRecord* rowAt(int32_t index) const;
     TevbFixtUnitRecord* rowAt(int32_t index);
+    // The index of the first row of the type whose name is name ignoring case; -1 for none.
+    int32_t indexOf(const std::string& name, int type) const;
 
     TevNamedCollection records_;
 };

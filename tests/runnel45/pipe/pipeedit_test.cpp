@@ -563,6 +563,30 @@ TEST_F(PipeEditTest, AuditReplacesASystemThatIsNoPlumbingSystemDefinition) {
     EXPECT_EQ(again.numErrors(), 0);
 }
 
+// An audit that only reports a system of another class leaves the drawing without a default
+// plumbing system definition; a fixing audit makes the default and takes it.
+TEST_F(PipeEditTest, ReportingAuditAddsNoDefaultPlumbingSystem) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    const ZkDbObjectId other = TevbDictPipeSystemDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(other.isNull());
+    ASSERT_EQ(pipe->setSystemId(other), Zkad::eOk);
+    TevbDictPlumbingSystemDef plumbing(drawing.get());
+    ZkDbObjectId standard;
+    ASSERT_NE(plumbing.getAt(TevDict::standardName(), standard), Zkad::eOk);
+    TevAuditInfo look;
+    EXPECT_EQ(pipe->audit(&look), Zkad::eOk);
+    EXPECT_EQ(look.numErrors(), 1);
+    EXPECT_EQ(look.numFixes(), 0);
+    EXPECT_EQ(pipe->getSystemId(), other);
+    EXPECT_NE(plumbing.getAt(TevDict::standardName(), standard), Zkad::eOk);
+    TevAuditInfo fix(true);
+    EXPECT_EQ(pipe->audit(&fix), Zkad::eOk);
+    EXPECT_EQ(fix.numFixes(), 1);
+    ASSERT_EQ(plumbing.getAt(TevDict::standardName(), standard), Zkad::eOk);
+    EXPECT_EQ(pipe->getSystemId(), standard);
+}
+
 TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {
     ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
                                                 ZkDb::kForWrite);
