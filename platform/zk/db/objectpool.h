@@ -33,8 +33,9 @@ struct ZkDbPoolStatistics {
 };
 ZkDbPoolStatistics zkdbPoolStatistics();
 
-// An allocator for the runtime's own per-object containers (the drawing's table of objects):
-// pooled where database objects are.
+// An allocator for what is made per object of a drawing (the drawing's table of objects, the
+// reference index's lists, graph nodes and their lists, the spatial index's tables): pooled where
+// database objects are.
 template <class T> struct ZkDbPoolAllocator {
     using value_type = T;
     ZkDbPoolAllocator() = default;
