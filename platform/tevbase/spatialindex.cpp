@@ -14,8 +14,6 @@ constexpr int kMaxLevels = 16;
 // Grids beyond the built levels, for entries too large for the coarsest one: the cell doubles
 // up to this level (far beyond any finite drawing's extents).
 constexpr int kMaxOverflowLevel = 1000;
-// The entries a cell's list is first made for.
-constexpr size_t kCellListStart = 4;
 // Cell coordinates are kept well inside 64 bits.
 constexpr double kMaxCellCoordinate = 1e15;
 
@@ -84,16 +82,11 @@ void TevSpatialIndex::place(Entry& e) {
         }
     }
     ++levelCounts_[level];
-    e.cells.reserve(
-        static_cast<size_t>((hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) * (hi[3] - lo[3] + 1)));
     for (int64_t x = lo[1]; x <= hi[1]; ++x)
         for (int64_t y = lo[2]; y <= hi[2]; ++y)
             for (int64_t z = lo[3]; z <= hi[3]; ++z) {
                 CellKey key{lo[0], x, y, z};
-                CellList& list = cells_[key];
-                // A cell holds the few members that pass through it: sized for them at once.
-                if (list.empty()) list.reserve(kCellListStart);
-                list.push_back(&e);
+                cells_[key].push_back(&e);
                 e.cells.push_back(key);
             }
 }
@@ -192,7 +185,7 @@ void TevSpatialIndex::eraseEntry(uint64_t seq) {
 Zkad::ErrorStatus TevSpatialIndex::removeId(const ZkDbObjectId& id) {
     auto it = byLeaf_.find(id);
     if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
-    const std::vector<uint64_t> seqs(it->second.begin(), it->second.end());
+    const std::set<uint64_t> seqs = it->second;
     for (uint64_t seq : seqs)
         eraseEntry(seq);
     return Zkad::eOk;

@@ -2,7 +2,6 @@
 
 #include "tevbase/objectpath.h"
 #include "zk/db/entity.h"
-#include "zk/db/objectpool.h"
 
 #include <array>
 #include <cstdint>
@@ -80,13 +79,6 @@ public:
     void clear();
 
 private:
-    // What the index holds per entry (its record, its path and leaf keys, its cells) is made
-    // and dropped by the hundred thousand as a drawing opens, changes and closes: it comes from
-    // the object pool, as the drawing's objects do.
-    template <class T> using Pool = ZkDbPoolAllocator<T>;
-    template <class K, class V>
-    using PoolMap = std::map<K, V, std::less<K>, Pool<std::pair<const K, V>>>;
-    template <class K> using PoolSet = std::set<K, std::less<K>, Pool<K>>;
     using CellKey = std::array<int64_t, 4>; // level, x, y, z
     struct CellKeyHash {
         size_t operator()(const CellKey& k) const noexcept;
@@ -97,10 +89,9 @@ private:
         ZkDbExtents extents;
         bool placed = false;
         bool oversized = false; // covers too many cells even in the coarsest grid
-        std::vector<CellKey, Pool<CellKey>> cells;
+        std::vector<CellKey> cells;
         mutable uint64_t visit = 0; // the last query that met it
     };
-    using CellList = std::vector<const Entry*, Pool<const Entry*>>;
 
     double levelCellSize(int level) const;
     int levelFor(const ZkDbExtents& ext) const;
@@ -121,13 +112,11 @@ private:
     int levels_;
     double cellSize_;
     uint64_t nextSeq_ = 1;
-    PoolMap<uint64_t, Entry> entries_;        // by the order paths were added
-    PoolMap<TevObjectPath, uint64_t> byPath_; // path to its entry
-    PoolMap<ZkDbObjectId, PoolSet<uint64_t>> byLeaf_;
-    std::unordered_map<CellKey, CellList, CellKeyHash, std::equal_to<CellKey>,
-                       Pool<std::pair<const CellKey, CellList>>>
-        cells_;
+    std::map<uint64_t, Entry> entries_;        // by the order paths were added
+    std::map<TevObjectPath, uint64_t> byPath_; // path to its entry
+    std::map<ZkDbObjectId, std::set<uint64_t>> byLeaf_;
+    std::unordered_map<CellKey, std::vector<const Entry*>, CellKeyHash> cells_;
     std::map<int, size_t> levelCounts_; // grids that hold entries, with their entry counts
-    PoolSet<uint64_t> oversized_;
+    std::set<uint64_t> oversized_;
     mutable uint64_t lastVisit_ = 0;
 };
