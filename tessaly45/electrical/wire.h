@@ -4,6 +4,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphiterator.h"
 #include "tevbase/collection.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,10 +30,7 @@ public:
     bool isFlagSet() const { return (flags_ & 1u) != 0; }
     Zkad::ErrorStatus setFlag(bool on);
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
@@ -98,10 +96,7 @@ public:
     // Clears the group texts' pending byte; whether it was set.
     bool takeGroupTextsPending();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The chain's audit; then the ticks', the style and system checked as a wire style and an
     // electrical system (the drawing's defaults replace a bad one when fixing) and a bad panel
     // of older circuit data reported (emptied when fixing). 0.

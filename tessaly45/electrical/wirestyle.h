@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/flex/multisegmentstyle.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +44,7 @@ public:
 
     // The multi-segment style's copy; from another wire style (else 3) the part data and every
     // field but the pending byte.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The multi-segment style's audit; in a drawing the part data's, then the arrow, junction
     // and tick blocks each checked as a block (a bad one nulled when fixing). 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -5,6 +5,7 @@
 #include "tevdisplay/dispprops.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 
@@ -79,10 +80,7 @@ public:
 
     // The component's part, then (from another custom segment block) the block, flags, offset
     // and the three lengths; another kind of source: 3 after the component's part.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The block must open as a block of the drawing; when fixing, a bad one is set to null.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;

@@ -9,6 +9,7 @@
 #include "tevbase/objectpath.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <array>
 #include <cstdint>
@@ -351,10 +352,7 @@ public:
     Zkad::ErrorStatus getConnectorPoint(int32_t number, ZkGePoint3d& point) const override;
     std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     // The member's check; a quick one answers 192 without a definition.

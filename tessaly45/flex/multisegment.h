@@ -7,6 +7,7 @@
 #include "tevbase/collection.h"
 #include "tevbase/objectpath.h"
 #include "zk/ge/boundblock.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <array>
 #include <cstdint>
@@ -396,10 +397,7 @@ public:
     // answered.
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The member's audit; each joined id the reference check rejects is reported and, when
     // fixing, nulled; then the segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

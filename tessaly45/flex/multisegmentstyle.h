@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 
@@ -57,10 +58,7 @@ public:
     Zkad::ErrorStatus getEndProfileId(int32_t index, ZkDbObjectId& out) const override;
     using TevbImpDictRecord::getEndProfileId;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; with an owner the records' audit, and when fixing the records'
     // clean-up.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -2,6 +2,7 @@
 
 #include "tevbase/classrecord.h"
 #include "tevbase/graphicsstorage.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <memory>
 
@@ -22,10 +23,7 @@ public:
     TevbStorageAcisBody();
     ~TevbStorageAcisBody() override;
 
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     TevbAcisBody* body() const { return body_.get(); }

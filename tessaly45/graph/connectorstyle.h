@@ -7,6 +7,7 @@
 #include "tevbase/dictrecord.h"
 #include "tevbase/layouttool.h"
 #include "zk/db/object.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,10 +45,7 @@ public:
     virtual const TevbRlRule* getRule(const std::string& setName, int32_t index) const;
 
     // The base part, then (3 for another class) the names and a copy of every set.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The base listing; then, for each rule of the standard set, its display name (string 518)
     // when it has one and its mode (string 519: 521 test, 520 never, 517 any other).
     void list(TevListWriter& out) const override;

@@ -2,6 +2,7 @@
 
 #include "tevbase/classrecord.h"
 #include "tevbase/impobj.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <string>
@@ -57,10 +58,7 @@ public:
     const TevbConnectionComponentMember* getOtherComponent() const { return otherComponent_; }
 
     // The base part, then (3 for a source that is not a rule) the mode; not the bindings.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
 
 protected:
     // A rule class's own level of the filing chain, after this class's level.

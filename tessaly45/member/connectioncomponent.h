@@ -4,6 +4,7 @@
 #include "tevbase/connectioncomponent.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,10 +79,7 @@ public:
     int32_t getBoundCurveCount() const;
     std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t i) const;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // A direction that is not finite is reported and, when fixing, set to the X axis; then, in
     // a drawing, a style id that does not open as a connector style or a system-definition id
     // that does not open as a system definition (null passes) is reported and, when fixing,

@@ -7,6 +7,7 @@
 #include "tevbase/layouttool.h"
 #include "tevbase/objectpath.h"
 #include "zk/db/object.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,10 +73,7 @@ public:
     TevbConnectionComponentMember* findConnectionComponentByKey(int32_t key) const;
 
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The layout tool's audit; a style id that does not open as a style or definition (null
     // passes), nulled when fixing; the connectors; the part-catalog data; then each
     // maximum-size record: an invalid one is reported and, when fixing, removed, a value that

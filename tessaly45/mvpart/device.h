@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <string>
@@ -83,10 +84,7 @@ public:
     Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                              const TevbViewBlockMap& selection) const override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     // The base's; then 192 without a system definition (quick) or for one that is no

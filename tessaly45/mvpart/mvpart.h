@@ -3,6 +3,7 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,10 +78,7 @@ public:
     bool isUpgradePending() const { return upgradePending_; }
     void clearUpgradePending() { upgradePending_ = false; }
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The base's audit; in a drawing the style must be a generic part style (when fixing, the
     // drawing's default style replaces it). Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -8,6 +8,7 @@
 #include "tevbase/objectpath.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <array>
 #include <cstdint>
@@ -216,10 +217,7 @@ public:
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

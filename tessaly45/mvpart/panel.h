@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/mvpart/device.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <string>
@@ -32,10 +33,7 @@ public:
     Zkad::ErrorStatus setThreePhase(int32_t flag);
 
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The base's; in a drawing the style must be a panel style, and a panel with connectors
     // must answer an electrical system definition. Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

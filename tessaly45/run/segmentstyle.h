@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/layouttool.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,10 +43,7 @@ public:
     // 15 and the held record stays (the style always holds one).
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; a profile definition that does not open as one is reported and,
     // when fixing, nulled; then the part data's audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -6,6 +6,7 @@
 #include "tevbase/layoutcurvenode.h"
 #include "tevbase/layouttool.h"
 #include "zk/ge/vector.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <array>
 #include <cstdint>
@@ -40,10 +41,7 @@ public:
     double getRotation(int viewIndex) const { return rotations_[entryOf(viewIndex)]; }
     Zkad::ErrorStatus setRotation(int viewIndex, double angle);
 
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(31);
     // The base's conversion; the offsets scale by the scale factors, the rotations stay.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

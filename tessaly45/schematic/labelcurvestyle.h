@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/layouttool.h"
 #include "zk/ge/vector.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <string>
@@ -34,10 +35,7 @@ public:
     static ZkRxObject* create();
 
     // 3 for a source that is no label-curve style.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 32; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(32);
     // The record's audit; in a drawing, a label block that is no block or part definition and a
     // text style that is none are reported; fixing clears the block and puts the drawing's
     // standard text style in place of the text style (when the drawing has one).

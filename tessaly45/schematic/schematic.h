@@ -5,6 +5,7 @@
 #include "tessaly45/member/member.h"
 #include "tevbase/collection.h"
 #include "zk/ge/boundblock.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -140,10 +141,7 @@ public:
                                           ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction) const override;
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The member's audit; each joined id the reference check rejects is reported (226) and,
     // when fixing, nulled; a bad style or system gets the drawing's default; then the pieces.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -3,6 +3,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "zk/ge/vector.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <string>
@@ -29,10 +30,7 @@ public:
     static ZkRxObject* create();
 
     // The record's copy; from another schematic style (else 3) every field.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; in a drawing each of the three blocks checked as a block, a bad one
     // reported (string 225) and, when fixing, cleared.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -5,6 +5,7 @@
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,10 +38,7 @@ public:
     void clearLegacyAnchorPending() { legacyAnchor_ = false; }
 
     // The part base's copy; 3 for a source of another class; texts and flags.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The part base's audit; in a drawing the style must be a symbol style (when fixing, the
     // drawing's default one) and, for a symbol with connection components, the system a
     // schematic system definition (when fixing, the drawing's default one). Always 0.
@@ -158,10 +156,7 @@ public:
 
     // The part definition's copy; 3 for a source of another class; the catalog data (none when
     // the source has none) and the code.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
     // The part definition's audit; in a drawing the catalog data's audit (none: 0).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The dictionary record's defaults, then the catalog data's (when it has one).
