@@ -57,10 +57,6 @@ constexpr int kLabelConnectionPoint = 587;
 // The string the generic fitting's automation identifier is parsed from.
 constexpr int kFittingClassIdString = 32;
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // The definition pending for the next modified close (set by a split).
 ZkDbObjectId gPendingDefId;
 bool gPendingDef = false;
@@ -649,7 +645,7 @@ Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
     const Zkad::ErrorStatus defWhy =
         tevCheckObjectReference(owner, defId_, TevbDbFittingDef::desc(), false);
     if (defWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kTextBadFittingDef), std::to_string(defWhy));
+        tevAuditReport(info, owner, tevbText(kTextBadFittingDef), std::to_string(defWhy));
         if (info->fixErrors()) {
             TevbDictFittingDef dict(owner->database());
             const ZkDbObjectId fallback = dict.getDefaultId();
@@ -659,7 +655,7 @@ Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
     const Zkad::ErrorStatus takeoffWhy =
         tevCheckObjectReference(owner, takeoffDefId_, TevbDbFittingDef::desc(), true);
     if (takeoffWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, text(kTextBadFittingDef), std::to_string(takeoffWhy));
+        tevAuditReport(info, owner, tevbText(kTextBadFittingDef), std::to_string(takeoffWhy));
         if (info->fixErrors() && assertWriteEnabled()) {
             takeoffDefId_ = ZkDbObjectId();
             recordGraphicsModified();
@@ -698,10 +694,11 @@ void TevbImpFitting::list(TevListWriter& out) const {
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
-        out.item(text(kLabelConnectionPoint), tevbListPointText(p));
-    if (!tevbIsZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
-    if (!tevbIsZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
-    if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());
+        out.item(tevbText(kLabelConnectionPoint), tevbListPointText(p));
+    if (!tevbIsZero(insulation_)) out.item(tevbText(kLabelInsulation), std::to_string(insulation_));
+    if (!tevbIsZero(lining_)) out.item(tevbText(kLabelLining), std::to_string(lining_));
+    if (!takeoffDefId_.isNull())
+        out.item(tevbText(kLabelTakeoffDefinition), takeoffDefId_.asString());
 }
 
 Zkad::ErrorStatus TevbImpFitting::convertUnits(const TevScaleData& data) {

@@ -66,10 +66,6 @@ enum FittingFamilyRow {
 constexpr int kLabelPattern = 604;
 constexpr int kLabelPatternSpacing = 614;
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // A sample fitting's definition: the one named like the style, given a quarter-turn arc when
 // it has no segment yet. Null when there is none.
 ZkDbObjectId sampleDefinition(const TevbDbDictRecord& style) {
@@ -275,12 +271,12 @@ Zkad::ErrorStatus TevbImpCableTrayFitting::convertUnits(const TevScaleData& data
 }
 
 void TevbImpCableTrayFitting::listOwn(TevListWriter& out) const {
-    out.item(text(kLabelPattern), text(tevbPatternNameString(patternCode_)));
+    out.item(tevbText(kLabelPattern), tevbText(tevbPatternNameString(patternCode_)));
     // A spacing of zero is listed as the drawing's scale, which it stands for.
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const double spacing =
         std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(db) : patternSpacing_;
-    out.item(text(kLabelPatternSpacing), std::to_string(spacing));
+    out.item(tevbText(kLabelPatternSpacing), std::to_string(spacing));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,10 +59,6 @@ constexpr int kLabelDoublePattern = 606;
 constexpr int kLabelSpacing = 614;
 constexpr double kZeroTol = 1e-8;
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
 double listedSpacing(double spacing, const ZkDbDatabase* db) {
     if (std::fabs(spacing) > kZeroTol) return spacing;
@@ -131,10 +127,10 @@ Zkad::ErrorStatus TevbImpFlexRun::convertUnits(const TevScaleData& data) {
 
 void TevbImpFlexRun::listOwn(TevListWriter& out) const {
     const ZkDbDatabase* db = database();
-    out.item(text(kLabelDoublePattern), text(tevbPatternNameString(doublePattern_)));
-    out.item(text(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
-    out.item(text(kLabelSinglePattern), text(tevbPatternNameString(singlePattern_)));
-    out.item(text(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
+    out.item(tevbText(kLabelDoublePattern), tevbText(tevbPatternNameString(doublePattern_)));
+    out.item(tevbText(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
+    out.item(tevbText(kLabelSinglePattern), tevbText(tevbPatternNameString(singlePattern_)));
+    out.item(tevbText(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
 }
 
 template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkOwn(S& self, Io& io) {

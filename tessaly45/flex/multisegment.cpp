@@ -46,10 +46,6 @@ namespace {
 
 constexpr double kZeroTol = 1e-8;
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -614,25 +610,25 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
         a.transformBy(m);
         b.transformBy(m);
         if (isSmoothPath()) {
-            if (s->isFlagBit17()) out.item(text(602), tevbListPointText(a));
-            if (s->isFlagBit18()) out.item(text(591), tevbListPointText(b));
+            if (s->isFlagBit17()) out.item(tevbText(602), tevbListPointText(a));
+            if (s->isFlagBit18()) out.item(tevbText(591), tevbListPointText(b));
             continue;
         }
         if (s->getPathType() == kArcPath) {
             ZkGePoint3d c = s->getArcCenter();
             c.transformBy(m);
-            out.item(text(589), tevbListPointText(c));
-            out.item(text(601), std::to_string(s->getArcRadius()));
-            out.item(text(588), std::to_string(s->getArcAngle()));
+            out.item(tevbText(589), tevbListPointText(c));
+            out.item(tevbText(601), std::to_string(s->getArcRadius()));
+            out.item(tevbText(588), std::to_string(s->getArcAngle()));
         } else {
-            out.item(text(602), tevbListPointText(a));
-            out.item(text(591), tevbListPointText(b));
+            out.item(tevbText(602), tevbListPointText(a));
+            out.item(tevbText(591), tevbListPointText(b));
         }
-        out.item(text(585), std::to_string(s->getLength()));
-        out.item(text(586), std::to_string(s->getStartRotation()));
+        out.item(tevbText(585), std::to_string(s->getLength()));
+        out.item(tevbText(586), std::to_string(s->getStartRotation()));
     }
-    if (std::fabs(insulation_) > kZeroTol) out.item(text(543), std::to_string(insulation_));
-    if (std::fabs(lining_) > kZeroTol) out.item(text(544), std::to_string(lining_));
+    if (std::fabs(insulation_) > kZeroTol) out.item(tevbText(543), std::to_string(insulation_));
+    if (std::fabs(lining_) > kZeroTol) out.item(tevbText(544), std::to_string(lining_));
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::convertUnits(const TevScaleData& data) {

@@ -45,13 +45,9 @@ constexpr int kLinkLinesName = 723;
 constexpr int kSpaceBoundaryName = 759;
 constexpr int kZoneNames[5] = {429, 470, 473, 472, 430};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 TevDispComp* makeComponent(int nameId, bool visible) {
     auto* c = new TevDispCompEnt;
-    c->setName(text(nameId));
+    c->setName(tevbText(nameId));
     c->setVisible(visible);
     return c;
 }
@@ -127,9 +123,9 @@ Zkad::ErrorStatus TevbDbDispPropsESpaceModel::openAndCast(TevbDbDispPropsESpaceM
 void TevbDbDispPropsESpaceModel::getComponentNames(
     std::vector<std::string>& names, std::vector<const TevDispComp*>& components) const {
     TevDbDispPropsSpaceModel::getComponentNames(names, components);
-    names.push_back(text(kSurfacesName));
+    names.push_back(tevbText(kSurfacesName));
     components.push_back(getSurfaceComponent());
-    names.push_back(text(kOpeningsName));
+    names.push_back(tevbText(kOpeningsName));
     components.push_back(getOpeningComponent());
 }
 
@@ -178,8 +174,8 @@ void TevbDbDispPropsESpacePlan::getComponentNames(
     // The base's boundary is listed as the space boundary.
     for (size_t i = 0; i < components.size(); ++i)
         if (components[i] && components[i] == getBoundaryComponent())
-            names[i] = text(kSpaceBoundaryName);
-    names.push_back(text(kLinkLinesName));
+            names[i] = tevbText(kSpaceBoundaryName);
+    names.push_back(tevbText(kLinkLinesName));
     components.push_back(getLinkLineComponent());
 }
 
@@ -406,7 +402,7 @@ TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
         for (int i : {0, 2, 3, 4})
             imp->getDisplayComponents().append(makeComponent(kZoneNames[i], true));
         auto* hatch = new TevDispCompHatch;
-        hatch->setName(text(kZoneNames[1]));
+        hatch->setName(tevbText(kZoneNames[1]));
         hatch->setVisible(false);
         hatch->setPatternScale(kWideHatchScale);
         imp->getHatchComponents().append(hatch);
@@ -445,7 +441,7 @@ void TevbDbDispPropsEZone::getComponentNames(std::vector<std::string>& names,
     const TevDispComp* list[5] = {getComponent0(), getComponent1(), getComponent2(),
                                   getComponent3(), getComponent4()};
     for (int i = 0; i < 5; ++i) {
-        names.push_back(text(kZoneNames[i]));
+        names.push_back(tevbText(kZoneNames[i]));
         components.push_back(list[i]);
     }
 }
@@ -823,7 +819,7 @@ void TevbDbDispRepEZone::listObject(const ZkDbObject* obj, std::vector<ZkDbObjec
                                     std::vector<std::string>& names) const {
     if (!obj || !TevbDbEZone::cast(obj)) return;
     ids.push_back(obj->objectId());
-    names.push_back(text(717));
+    names.push_back(tevbText(717));
 }
 
 const std::vector<TevbRepresentationList>& tevbSpaceRepresentationLists() {
