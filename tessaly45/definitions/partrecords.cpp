@@ -50,10 +50,6 @@ constexpr int32_t kNoShape = -3;
 constexpr uint32_t kViewKindBits[3] = {0x400, 0x800, 0x1000};
 constexpr uint32_t kAllViewKindBits = 0x1c00;
 
-std::string resourceText(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 std::string pointText(double x, double y, double z) {
     std::ostringstream out;
     out << x << ", " << y << ", " << z;
@@ -400,8 +396,8 @@ void TevbMvPartViewDef::list(TevListWriter& out) const {
     TevImpObj::list(out);
     std::string name;
     getName(name);
-    out.item(resourceText(kLabelViewDefTitle), name);
-    out.item(resourceText(kLabelViewDefName), name);
+    out.item(tevbText(kLabelViewDefTitle), name);
+    out.item(tevbText(kLabelViewDefName), name);
     if (blockId_.isNull()) return;
     std::string blockName;
     ZkDbBlockTableRecord* block = nullptr;
@@ -409,9 +405,9 @@ void TevbMvPartViewDef::list(TevListWriter& out) const {
         blockName = block->getName();
         block->close();
     }
-    out.item(resourceText(kLabelBlock), blockName);
-    out.item(resourceText(kLabelScale), pointText(scale_.sx, scale_.sy, scale_.sz));
-    if (usesAnnotationScale()) out.item(resourceText(kLabelAnnotationScaled), "true");
+    out.item(tevbText(kLabelBlock), blockName);
+    out.item(tevbText(kLabelScale), pointText(scale_.sx, scale_.sy, scale_.sz));
+    if (usesAnnotationScale()) out.item(tevbText(kLabelAnnotationScaled), "true");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -566,7 +562,7 @@ Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
     if (es != Zkad::eOk) return es;
     if (!info) return Zkad::eOk;
     if (!opensAsProfileDef(profileId_)) {
-        info->printError(ownerId(), resourceText(kMessageBadProfileDef), Zkad::eReferenceInvalid,
+        info->printError(ownerId(), tevbText(kMessageBadProfileDef), Zkad::eReferenceInvalid,
                          desc()->name());
         info->errorsFound(1);
         if (info->fixErrors() && assertWriteEnabled()) {
@@ -575,7 +571,7 @@ Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
         }
     }
     if (!fittingDefId_.isNull() && !opensAsFittingDef(fittingDefId_)) {
-        info->printError(ownerId(), resourceText(kMessageBadFittingDef), Zkad::eReferenceInvalid,
+        info->printError(ownerId(), tevbText(kMessageBadFittingDef), Zkad::eReferenceInvalid,
                          desc()->name());
         info->errorsFound(1);
         if (info->fixErrors() && setFittingDefId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
@@ -601,9 +597,9 @@ Zkad::ErrorStatus TevbMvPartConnector::validate(bool deep) const {
 
 void TevbMvPartConnector::list(TevListWriter& out) const {
     TevImpObj::list(out);
-    out.item(resourceText(kLabelConnectorName), name_);
+    out.item(tevbText(kLabelConnectorName), name_);
     const ZkGePoint3d p = getPosition();
-    out.item(resourceText(kLabelConnectorPosition), pointText(p.x, p.y, p.z));
+    out.item(tevbText(kLabelConnectorPosition), pointText(p.x, p.y, p.z));
     // The size of the connector's profile, when its definition opens.
     TevbDbProfileDef* def = nullptr;
     if (TevbDbProfileDef::openAndCast(def, profileId_, ZkDb::kForRead) != Zkad::eOk) return;

@@ -62,10 +62,6 @@ const DesignDefault kDesignDefaults[] = {
 };
 constexpr int32_t kDesignFlagProperty = 960;
 
-std::string label(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // A length for the listing: decimal, four places.
 std::string decimal(double value) {
     char text[64];
@@ -288,9 +284,9 @@ void TevbImpSystemDef::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpSystemDef::list(TevListWriter& out) const {
     TevbImpCollectionDef::list(out);
-    out.item(label(kLabelLayerKey), layerKey_);
-    out.item(label(kLabelSystemGroup), systemGroup_);
-    out.item(label(kLabelAbbreviation), abbreviation_);
+    out.item(tevbText(kLabelLayerKey), layerKey_);
+    out.item(tevbText(kLabelSystemGroup), systemGroup_);
+    out.item(tevbText(kLabelAbbreviation), abbreviation_);
 }
 
 // The rise/drop styles a system uses join its members from the rise/drop style dictionaries;
@@ -631,9 +627,9 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
 
 void TevbImpDuctSystemDef::list(TevListWriter& out) const {
     TevbImpSystemDef::list(out);
-    if (valueC_ > 0) out.item(label(kLabelValueC), decimal(valueC_));
-    if (valueA_ > 0) out.item(label(kLabelValueA), decimal(valueA_));
-    if (valueB_ > 0) out.item(label(kLabelValueB), decimal(valueB_));
+    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(valueC_));
+    if (valueA_ > 0) out.item(tevbText(kLabelValueA), decimal(valueA_));
+    if (valueB_ > 0) out.item(tevbText(kLabelValueB), decimal(valueB_));
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::getValueA(double& out) const {
@@ -748,7 +744,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
 
 void TevbImpPipeSystemDef::list(TevListWriter& out) const {
     TevbImpSystemDef::list(out);
-    if (valueC_ > 0) out.item(label(kLabelValueC), decimal(valueC_));
+    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(valueC_));
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::getValueC(double& out) const {

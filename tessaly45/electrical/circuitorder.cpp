@@ -24,13 +24,9 @@ std::string formatNumber(const char* format, double value) {
     return buffer;
 }
 
-std::string unit(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 Zkad::ErrorStatus formatLoad(double load, std::string& out, bool withUnit, int unitId) {
     out = formatNumber("%.0f", load);
-    if (withUnit) out += unit(unitId);
+    if (withUnit) out += tevbText(unitId);
     return Zkad::eOk;
 }
 
@@ -82,7 +78,7 @@ Zkad::ErrorStatus tevbFormatLoadTextB(double load, std::string& out, bool withUn
 Zkad::ErrorStatus tevbFormatCurrent(double load, double voltage, int poles, std::string& out,
                                     bool withUnit) {
     out = formatNumber("%.1f", tevbCircuitCurrent(load, voltage, poles));
-    if (withUnit) out += unit(kCurrentUnit);
+    if (withUnit) out += tevbText(kCurrentUnit);
     return Zkad::eOk;
 }
 
@@ -91,7 +87,7 @@ Zkad::ErrorStatus tevbFormatLoadAndCurrent(double load, double voltage, int pole
     const std::string loadText = formatNumber("%.0f", load);
     const std::string current = formatNumber("%.1f", tevbCircuitCurrent(load, voltage, poles));
     if (withUnit)
-        out = loadText + unit(kLoadUnitB) + " / " + current + unit(kCurrentUnit);
+        out = loadText + tevbText(kLoadUnitB) + " / " + current + tevbText(kCurrentUnit);
     else
         out = loadText + " / " + current;
     return Zkad::eOk;

@@ -38,10 +38,6 @@ constexpr double kDefaultLegFactor = 1.5;
 // What a nearest-connection search starts from.
 constexpr double kFarAway = 1e9;
 
-std::string moduleText(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 // A block reference must open as a block table record.
 Zkad::ErrorStatus checkBlock(const ZkDbObject* owner, const ZkDbObjectId& id) {
     return tevCheckObjectReference(owner, id, ZkDbBlockTableRecord::desc(), true);
@@ -687,17 +683,17 @@ Zkad::ErrorStatus TevbImpFittingDef::audit(TevAuditInfo* info) {
     segments_.audit(info);
     Zkad::ErrorStatus why = checkBlock(owner, blockId_);
     if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, moduleText(kAuditBadReference), std::to_string(why));
+        tevAuditReport(info, owner, tevbText(kAuditBadReference), std::to_string(why));
         if (info->fixErrors() && setBlockId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
     }
     why = checkSymbol(owner, symbolId_);
     if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, moduleText(kAuditBadReference), std::to_string(why));
+        tevAuditReport(info, owner, tevbText(kAuditBadReference), std::to_string(why));
         if (info->fixErrors() && setSymbolId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
     }
     why = tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true);
     if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, moduleText(kAuditBadStyle), std::to_string(why));
+        tevAuditReport(info, owner, tevbText(kAuditBadStyle), std::to_string(why));
         if (info->fixErrors() && assertWriteEnabled()) {
             styleId_ = ZkDbObjectId();
             recordGraphicsModified();

@@ -11,6 +11,7 @@
 #include "zk/db/polyline.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix2d.h"
+#include "tessaly45/base/strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +29,6 @@ constexpr int kMessagePlanArcPath = 221;
 
 ZkDbDatabase* drawingOrWorking(ZkDbDatabase* db) {
     return db ? db : zkdbWorkingDatabase();
-}
-
-std::string moduleText(int id) {
-    return tevLoadString(tevbResourceModule(), id);
 }
 
 // The host's command line is the stand-in host's standard output.
@@ -55,7 +52,7 @@ Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::str
         polyline->getPointAt(0, start);
         polyline->getPointAt(polyline->numVerts() - 1, end);
         if (!tevbIsCloserThan(start, end, ZkGeContext::gTol.equalPoint())) {
-            printToCommandLine(moduleText(kMessageOpenPolyline));
+            printToCommandLine(tevbText(kMessageOpenPolyline));
             return Zkad::eInvalidInput;
         }
     }
@@ -85,7 +82,7 @@ Zkad::ErrorStatus tevbProfileDefName(std::string& name, int kind,
     default:
         break;
     }
-    name = moduleText(textId);
+    name = tevbText(textId);
     for (double size : sizes) {
         char part[64];
         std::snprintf(part, sizeof part, "_%.3f", size);
@@ -214,7 +211,7 @@ Zkad::ErrorStatus tevbCreateCurveSweepStart(std::unique_ptr<TevbGeCurveSweep>& o
 namespace {
 void notePlanArcPath(const ZkGeCurve3d* curve) {
     if (curve && curve->type() == ZkGe::kCircArc3d)
-        printToCommandLine(moduleText(kMessagePlanArcPath));
+        printToCommandLine(tevbText(kMessagePlanArcPath));
 }
 } // namespace
 

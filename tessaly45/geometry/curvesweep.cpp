@@ -48,10 +48,6 @@ constexpr int kLabelRadius = 601;
 constexpr int kLabelStartPoint = 602;
 constexpr int kLabelStartRotation = 586;
 
-std::string label(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 bool equalNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -449,7 +445,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::subtractEndJustification(int code, const ZkG
 
 bool TevbGeCurveSweep::getJustificationName(int code, std::string& name) {
     if (!isValidCode(code)) return false;
-    name = label(kJustificationNameIds[code]);
+    name = tevbText(kJustificationNameIds[code]);
     return true;
 }
 
@@ -461,7 +457,7 @@ std::string TevbGeCurveSweep::getJustificationName(int code) {
 
 bool TevbGeCurveSweep::getJustificationCode(const std::string& name, int& code) {
     for (int c = 0; c <= 9; ++c) {
-        if (!equalNoCase(label(kJustificationNameIds[c]), name)) continue;
+        if (!equalNoCase(tevbText(kJustificationNameIds[c]), name)) continue;
         code = c;
         return true;
     }
@@ -813,15 +809,15 @@ Zkad::ErrorStatus TevbGeCurveSweep::audit(TevAuditInfo* info) {
 void TevbGeCurveSweep::list(TevListWriter& out) const {
     TevImpMassElem::list(out);
     if (path_.kind == kTevbPathLine) {
-        out.item(label(kLabelStartPoint), tevbFormatPoint(getCurveStartPoint()));
-        out.item(label(kLabelEndPoint), tevbFormatPoint(getCurveEndPoint()));
+        out.item(tevbText(kLabelStartPoint), tevbFormatPoint(getCurveStartPoint()));
+        out.item(tevbText(kLabelEndPoint), tevbFormatPoint(getCurveEndPoint()));
     } else if (path_.kind == kTevbPathArc) {
-        out.item(label(kLabelCenter), tevbFormatPoint(path_.center));
-        out.item(label(kLabelRadius), tevbFormatDistance(path_.radius));
-        out.item(label(kLabelAngle), tevbFormatAngle(path_.angle));
+        out.item(tevbText(kLabelCenter), tevbFormatPoint(path_.center));
+        out.item(tevbText(kLabelRadius), tevbFormatDistance(path_.radius));
+        out.item(tevbText(kLabelAngle), tevbFormatAngle(path_.angle));
     }
-    out.item(label(kLabelLength), tevbFormatDistance(getLength()));
-    out.item(label(kLabelStartRotation), tevbFormatAngle(startRotation_));
+    out.item(tevbText(kLabelLength), tevbFormatDistance(getLength()));
+    out.item(tevbText(kLabelStartRotation), tevbFormatAngle(startRotation_));
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::convertUnits(const TevScaleData& data) {

@@ -32,10 +32,6 @@ constexpr int kListModeNever = 520;
 constexpr int kListModeTest = 521;
 constexpr int kClassIdString = 15;
 
-std::string resourceText(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -324,12 +320,12 @@ void TevbImpConnectorStyle::list(TevListWriter& out) const {
         const TevbRlRule* rule = getRule(standard, i);
         std::string name;
         rule->getDisplayName(name);
-        if (!name.empty()) out.item(resourceText(kListRuleLabel), name);
+        if (!name.empty()) out.item(tevbText(kListRuleLabel), name);
         const int32_t mode = rule->getMode();
         const int text = mode == TevbRlRule::kTest    ? kListModeTest
                          : mode == TevbRlRule::kNever ? kListModeNever
                                                       : kListModeOther;
-        out.item(resourceText(kListModeLabel), resourceText(text));
+        out.item(tevbText(kListModeLabel), tevbText(text));
     }
 }
 
