@@ -34,8 +34,8 @@ struct ZkDbPoolStatistics {
 ZkDbPoolStatistics zkdbPoolStatistics();
 
 // An allocator for what is made per object of a drawing (the drawing's table of objects, the
-// reference index's lists, graph nodes and their lists, the spatial index's tables): pooled where
-// database objects are.
+// reference index's lists, graph nodes, their lists and group index, connection-component
+// members): pooled where database objects are.
 template <class T> struct ZkDbPoolAllocator {
     using value_type = T;
     ZkDbPoolAllocator() = default;
