@@ -1,9 +1,10 @@
 #pragma once
 
-// What the source file of a filed level writes once: the start of its copy and its DWG filing
+// What the source file of a filed level writes once: the start of its copy and its four filing
 // operations. Included by source files only.
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "zk/errorstatus.h"
 
 class ZkRxObject;
@@ -28,3 +29,37 @@ Zkad::ErrorStatus tevbCopyBaseLevel(Self& self, const ZkRxObject* other, const S
     Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
         return tevDwgOutLevel<BASE>(this, filer);                                                  \
     }
+
+// Defines a level's two DXF filing operations over its own groups (CLASS::dxfInGroup and
+// CLASS::dxfOutGroups, declared by TEVB_DECLARE_DXF_GROUPS): reading, the base level BASE, the
+// subclass marker and version group, then each following group handed to dxfInGroup until one
+// answers other than eOk (eEndOfObject for a group that is not the level's, left for the next
+// reader); writing, the base level, the subclass marker and version group, then dxfOutGroups,
+// whose status the level answers (tevbase/dxflevel.h).
+#define TEVB_DEFINE_DXF_LEVEL(CLASS, BASE)                                                         \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInGroups<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [this](const ZkDbDxfItem& item) { return dxfInGroup(item); }); \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [this, filer] { return dxfOutGroups(filer); });                \
+    }
+
+// Defines the two DXF filing operations of a level that has no DXF groups of its own: the base
+// level BASE, then the level's subclass marker and version group.
+#define TEVB_DEFINE_DXF_VERSION_LEVEL(CLASS, BASE)                                                 \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer] { return filer->filerStatus(); });                     \
+    }
+
+// The four filing operations of a level whose DXF groups are its own: TEVB_DEFINE_DWG_LEVEL and
+// TEVB_DEFINE_DXF_LEVEL over the base level BASE.
+#define TEVB_DEFINE_FILED_LEVEL(CLASS, BASE)                                                       \
+    TEVB_DEFINE_DWG_LEVEL(CLASS, BASE)                                                             \
+    TEVB_DEFINE_DXF_LEVEL(CLASS, BASE)
