@@ -878,7 +878,7 @@ bool solveVariables(DCM_dimension_system* ds) {
     }
     bool ok = numbers;
     if (!ds->e.empty() && numbers) {
-        if (!gKeepEquationPlans) ds->equationPlan.reset();
+        if (!gKeepEquationPlans) forgetPlan(ds->equationPlan);
         VariableProblem problem(ds, cb, vs);
         ok = problem.numbers() &&
              solveNewton(problem, ds->resolution, 50, gWholeEquations, false, &ds->equationPlan)

@@ -68,6 +68,9 @@ struct NewtonPlanDeleter {
     void operator()(NewtonPlan* plan) const;
 };
 using NewtonPlanHolder = std::unique_ptr<NewtonPlan, NewtonPlanDeleter>;
+// Has the next solve handed the plan work the graph and its blocks out anew, as when the
+// equations changed, whether they did or not (in the memory the plan holds).
+void forgetPlan(NewtonPlanHolder& plan);
 
 // Solves from the problem's current values; tolerance bounds the largest residual at the answer.
 // When it does not converge every unknown is set back to its start value. With `whole`, the
