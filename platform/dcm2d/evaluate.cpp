@@ -656,14 +656,51 @@ private:
     std::unordered_map<const DCM_g_node*, int> index_;
 };
 
+} // namespace
+
+// What solving the variables and equations works in, kept with the system from one evaluation to
+// the next: a sketch evaluated on every drag allocates nothing for it.
+struct VariableWork {
+    struct Equation {
+        void* ae = nullptr;
+        bool linear = true;
+        double constant = 0.0;
+        size_t first = 0, count = 0; // its terms in terms and unknowns
+        bool evaluated = false;      // its residual callback ran
+        bool readOther = false;      // ... and read a variable the equation does not name
+    };
+    std::vector<DCM_v_node*> vs; // the variables of the evaluation, in their slots
+    std::vector<double> start;   // their start values
+    std::vector<char> inEquation;
+    std::vector<Equation> eqs;
+    std::vector<double> terms; // coefficients of linear equations
+    std::vector<int> unknowns;
+    std::vector<const DCM_v_node*> nodes; // the node of each term's unknown
+    // The variables' values side by side, as the nodes carry them (which DCM_value reads).
+    std::vector<double> x;
+};
+
+void VariableWorkDeleter::operator()(VariableWork* work) const {
+    delete work;
+}
+
+namespace {
+
 // The variables and equations as a Newton problem over the variables' values, which the kit's
 // variable nodes carry while it solves (the residual callbacks read them through DCM_value).
 // Everything is taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
 class VariableProblem final : public NewtonProblem {
 public:
-    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
-                    const std::vector<DCM_v_node*>& vs)
-        : ds_(ds), cb_(cb), vs_(vs), residual_(cb.DCM_equation_residual) {
+    // Works in the arrays of `work` (handed back when the problem ends).
+    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb, VariableWork& work)
+        : ds_(ds), cb_(cb), work_(work), residual_(cb.DCM_equation_residual) {
+        vs_.swap(work.vs);
+        eqs_.swap(work.eqs);
+        terms_.swap(work.terms);
+        unknowns_.swap(work.unknowns);
+        nodes_.swap(work.nodes);
+        x_.swap(work.x);
+        const std::vector<DCM_v_node*>& vs = vs_;
         x_.resize(vs.size());
         for (size_t i = 0; i < vs.size(); ++i)
             x_[i] = vs[i]->value;
@@ -672,7 +709,7 @@ public:
         size_t terms = 0;
         for (const auto& e : ds->e)
             terms += e->vars.size();
-        eqs_.resize(ds->e.size());
+        eqs_.assign(ds->e.size(), Equation());
         terms_.resize(terms);
         unknowns_.resize(terms);
         nodes_.resize(terms);
@@ -719,6 +756,17 @@ public:
             }
         }
     }
+
+    ~VariableProblem() {
+        vs_.swap(work_.vs);
+        eqs_.swap(work_.eqs);
+        terms_.swap(work_.terms);
+        unknowns_.swap(work_.unknowns);
+        nodes_.swap(work_.nodes);
+        x_.swap(work_.x);
+    }
+    VariableProblem(const VariableProblem&) = delete;
+    VariableProblem& operator=(const VariableProblem&) = delete;
 
     // False when a constant or a coefficient read is no number or infinite.
     bool numbers() const { return numbers_; }
@@ -789,18 +837,12 @@ private:
         return status == 0 && std::isfinite(r);
     }
 
-    struct Equation {
-        void* ae = nullptr;
-        bool linear = true;
-        double constant = 0.0;
-        size_t first = 0, count = 0; // its terms in terms_ and unknowns_
-        bool evaluated = false;      // its residual callback ran
-        bool readOther = false;      // ... and read a variable the equation does not name
-    };
+    using Equation = VariableWork::Equation;
     DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
-    const std::vector<DCM_v_node*>& vs_;
+    VariableWork& work_;
     int (*const residual_)(double*, void*); // the application's residual callback, or null
+    std::vector<DCM_v_node*> vs_;
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
@@ -836,8 +878,10 @@ bool solveVariables(DCM_dimension_system* ds) {
     const DCM_callbacks* table = callbacks();
     if (!table || ds->v.empty()) return true;
     const DCM_callbacks cb = *table;
-    std::vector<DCM_v_node*> vs;
-    vs.reserve(ds->v.size());
+    if (!ds->variableWork) ds->variableWork.reset(new VariableWork);
+    VariableWork& work = *ds->variableWork;
+    std::vector<DCM_v_node*>& vs = work.vs;
+    vs.clear();
     for (const auto& v : ds->v) {
         v->slot = static_cast<int>(vs.size());
         vs.push_back(v.get());
@@ -849,7 +893,8 @@ bool solveVariables(DCM_dimension_system* ds) {
     // and the evaluation is not reported solved. (The kit keeps 0.0 in its place meanwhile, so
     // that DCM_value answers a number.)
     // Which variables are in an equation is asked only once a start value is no number.
-    std::vector<char> inEquation;
+    std::vector<char>& inEquation = work.inEquation;
+    inEquation.clear();
     const auto isInEquation = [&](size_t slot) {
         if (inEquation.empty()) {
             inEquation.assign(vs.size(), 0);
@@ -861,8 +906,8 @@ bool solveVariables(DCM_dimension_system* ds) {
         }
         return inEquation[slot] != 0;
     };
-    std::vector<double> start;
-    start.reserve(vs.size());
+    std::vector<double>& start = work.start;
+    start.clear();
     bool numbers = true;
     for (DCM_v_node* v : vs) {
         double value = cb.DCM_variable_start_value && !v->erased
@@ -879,7 +924,7 @@ bool solveVariables(DCM_dimension_system* ds) {
     bool ok = numbers;
     if (!ds->e.empty() && numbers) {
         if (!gKeepEquationPlans) forgetPlan(ds->equationPlan);
-        VariableProblem problem(ds, cb, vs);
+        VariableProblem problem(ds, cb, work);
         ok = problem.numbers() &&
              solveNewton(problem, ds->resolution, 50, gWholeEquations, false, &ds->equationPlan)
                  .converged;

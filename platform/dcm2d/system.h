@@ -74,6 +74,13 @@ private:
 };
 } // namespace dcm2d
 
+namespace dcm2d {
+struct VariableWork;
+struct VariableWorkDeleter {
+    void operator()(VariableWork* work) const;
+};
+} // namespace dcm2d
+
 struct DCM_g_node {
     DCM_dimension_system* ds = nullptr;
     void* ag = nullptr;
@@ -133,6 +140,8 @@ struct DCM_dimension_system {
     // The blocks the variables and equations were last solved by (used again while every
     // equation reads the same variables).
     dcm2d::NewtonPlanHolder equationPlan;
+    // The arrays solving the variables and equations works in (kept between evaluations).
+    std::unique_ptr<dcm2d::VariableWork, dcm2d::VariableWorkDeleter> variableWork;
 
     // While an equation's residual callback runs: the variable nodes the equation names
     // (kept until the evaluation ends, even when erased meanwhile), and whether the callback
