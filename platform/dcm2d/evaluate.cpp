@@ -4,6 +4,7 @@
 
 #include "dcm2d/geometry.h"
 #include "dcm2d/newton.h"
+#include "dcm2d/scalarnewton.h"
 #include "dcm2d/system.h"
 
 #include <algorithm>
@@ -806,6 +807,11 @@ public:
         d = 0.0;
         return cb_.DCM_equation_derivative(&d, q.ae, vs_[static_cast<size_t>(unknown)]->av) == 0 &&
                std::isfinite(d);
+    }
+
+    NewtonResult solveOne(size_t equation, int unknown, double tolerance, int maxIterations,
+                          bool keep) override {
+        return iterateScalar(*this, equation, unknown, tolerance, maxIterations, keep);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "dcm2d/newton.h"
 
+#include "dcm2d/scalarnewton.h"
+
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
@@ -331,7 +333,10 @@ public:
         m_ = m;
         cols_ = cols;
         n_ = n;
-        if (m == 1 && n == 1) return iterateScalar();
+        // One equation in one unknown: the iteration below on numbers, step for step the same.
+        if (m == 1 && n == 1)
+            return p_->solveOne(static_cast<size_t>(rows[0]), cols[0], tolerance_, maxIterations_,
+                                keep_);
         if (local_.size() != static_cast<size_t>(g_->unknowns))
             local_.assign(static_cast<size_t>(g_->unknowns), -1);
         for (size_t j = 0; j < n; ++j)
@@ -556,79 +561,6 @@ private:
         return out;
     }
 
-    // One equation in one unknown (a chain is thousands of such blocks): the iteration of
-    // iterate() on numbers, step for step the same.
-    NewtonResult iterateScalar() {
-        NewtonResult out;
-        out.blocks = 1;
-        const size_t e = static_cast<size_t>(rows_[0]);
-        const int u = cols_[0];
-        double r = 0.0;
-        if (!p_->residual(e, r) || !std::isfinite(r)) {
-            out.failed = true;
-            return out;
-        }
-        out.residual = std::fabs(r);
-        const double polish = tolerance_ * 1e-4;
-        if (out.residual <= polish) {
-            out.converged = out.residual <= tolerance_;
-            return out;
-        }
-        const double start = p_->value(u);
-        double x = start, d = 0.0, lambda = 1e-9;
-        const auto tryStep = [&](double step) {
-            const double trial = x + step;
-            double rt = 0.0;
-            if (p_->residualAt(e, u, trial, rt) && std::isfinite(rt) && rt * rt < r * r) {
-                x = trial;
-                r = rt;
-                return true;
-            }
-            p_->setValue(u, x);
-            return false;
-        };
-        bool chord = false, differenced = false;
-        for (int it = 0; it < maxIterations_; ++it) {
-            out.iterations = it + 1;
-            const double before = out.residual;
-            double jtj = d * d, jtr = 0.0 - d * r;
-            bool improved = chord && jtj > 0.0 && tryStep(jtr / jtj);
-            if (!improved) {
-                differenced = !p_->derivative(e, u, d);
-                if (differenced) {
-                    const double h = 1e-7 * std::max(1.0, std::fabs(x));
-                    double moved = 0.0;
-                    const bool ok = p_->residualAt(e, u, x + h, moved);
-                    p_->setValue(u, x);
-                    if (!ok || !std::isfinite(moved)) {
-                        out.failed = true;
-                        p_->setValue(u, start);
-                        return out;
-                    }
-                    d = (moved - r) / h;
-                }
-                if (!std::isfinite(d)) d = 0.0;
-                jtj = d * d, jtr = 0.0 - d * r;
-                improved = jtj > 0.0 && tryStep(jtr / jtj);
-            }
-            for (int tries = 0; tries < 20 && !improved; ++tries) {
-                const double a = jtj + lambda * (1.0 + jtj);
-                if (std::fabs(a) >= 1e-300 && tryStep(jtr / a)) {
-                    improved = true;
-                    lambda = std::max(lambda * 0.1, 1e-12);
-                    break;
-                }
-                lambda *= 10.0;
-            }
-            out.residual = std::fabs(r);
-            if (out.residual <= polish || !improved) break;
-            chord = differenced && out.residual <= 1e-3 * before;
-        }
-        out.converged = out.residual <= tolerance_;
-        if (!out.converged && !keep_) p_->setValue(u, start);
-        return out;
-    }
-
     NewtonProblem* p_ = nullptr;
     const Graph* g_ = nullptr;
     double tolerance_ = 0.0;
@@ -718,6 +650,11 @@ private:
     Splitter splitter_;
 };
 } // namespace
+
+NewtonResult NewtonProblem::solveOne(size_t equation, int unknown, double tolerance,
+                                     int maxIterations, bool keep) {
+    return iterateScalar(*this, equation, unknown, tolerance, maxIterations, keep);
+}
 
 void NewtonPlanDeleter::operator()(NewtonPlan* plan) const {
     delete plan;

@@ -15,6 +15,14 @@
 
 namespace dcm2d {
 
+struct NewtonResult {
+    bool converged = false;
+    bool failed = false; // an equation could not be evaluated
+    int iterations = 0;  // the most any block took
+    int blocks = 0;      // blocks solved
+    double residual = 0.0; // the largest absolute residual at the answer
+};
+
 class NewtonProblem {
 public:
     virtual ~NewtonProblem() = default;
@@ -49,14 +57,10 @@ public:
     // The exact derivative of the equation's residual by the unknown at the current values;
     // false when the problem has none (it is then taken numerically).
     virtual bool derivative(size_t equation, int unknown, double& d) = 0;
-};
-
-struct NewtonResult {
-    bool converged = false;
-    bool failed = false; // an equation could not be evaluated
-    int iterations = 0;  // the most any block took
-    int blocks = 0;      // blocks solved
-    double residual = 0.0; // the largest absolute residual at the answer
+    // A block of one equation in one unknown solved (scalarnewton.h); a problem of a final class
+    // answers iterateScalar(*this, ...) to have the iteration call it directly.
+    virtual NewtonResult solveOne(size_t equation, int unknown, double tolerance,
+                                  int maxIterations, bool keep);
 };
 
 // What a solve works out from the unknowns each equation reads alone: the equation graph and
