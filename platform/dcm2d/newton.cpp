@@ -18,6 +18,7 @@ namespace {
 // out again in the same memory when the equations change.
 struct Graph {
     int equations = 0, unknowns = 0;
+    int read = 0; // unknowns read by some equation
     std::vector<int> eqStart, eqUnknown; // equation e: eqUnknown[eqStart[e] .. eqStart[e + 1])
     std::vector<int> last; // the last equation reading each unknown, -1 when none does
     mutable std::vector<int> unStart, unEquation;
@@ -29,6 +30,7 @@ struct Graph {
         unknowns = static_cast<int>(problem.unknowns());
         last.assign(static_cast<size_t>(unknowns), -1);
         unStart.clear();
+        read = 0;
         eqStart.resize(static_cast<size_t>(equations) + 1);
         eqUnknown.resize(problem.terms());
         int* out = eqUnknown.data();
@@ -45,6 +47,7 @@ struct Graph {
                     if (out == bound) break;
                     continue;
                 }
+                read += last[static_cast<size_t>(u)] < 0;
                 last[static_cast<size_t>(u)] = e;
                 *out++ = u;
             }
@@ -113,13 +116,20 @@ public:
     // under-determined part (reached from unmatched unknowns) last, as one block: nothing else
     // reads its unknowns, and solving it whole keeps the smallest change of its unknowns.
     void split(const Graph& g, Blocks& out) {
-        maximumMatching(g);
+        const int matched = maximumMatching(g);
         const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
+        out.clear(ne, nu);
+        // Every equation matched to an unknown and every unknown read matched: the whole system
+        // is exactly determined (a chain is), and there are no other parts to look for.
+        allSquare_ = matched == g.equations && matched == g.read;
+        if (allSquare_) {
+            components(g, out);
+            return;
+        }
         partE_.assign(ne, kSquare);
         partU_.assign(nu, kSquare);
         queue_.resize(std::max(ne, nu));
         size_t queued = 0;
-        out.clear(ne, nu);
 
         for (int e = 0; e < g.equations; ++e)
             if (matchE_[static_cast<size_t>(e)] < 0) {
@@ -190,7 +200,9 @@ private:
 
     // A maximum matching of equations to unknowns: greedy first, then augmenting paths searched
     // depth first without recursion (a chain of thousands of equations is one long path).
-    void maximumMatching(const Graph& g) {
+    // Answers the count of equations matched.
+    int maximumMatching(const Graph& g) {
+        int matched = 0;
         matchE_.assign(static_cast<size_t>(g.equations), -1);
         matchU_.assign(static_cast<size_t>(g.unknowns), -1);
         for (int e = 0; e < g.equations; ++e)
@@ -199,6 +211,7 @@ private:
                 if (matchU_[static_cast<size_t>(u)] < 0) {
                     matchE_[static_cast<size_t>(e)] = u;
                     matchU_[static_cast<size_t>(u)] = e;
+                    ++matched;
                     break;
                 }
             }
@@ -228,9 +241,11 @@ private:
                     matchE_[static_cast<size_t>(frames_[k].e)] = taken;
                     matchU_[static_cast<size_t>(taken)] = frames_[k].e;
                 }
+                ++matched;
                 break;
             }
         }
+        return matched;
     }
 
     // Tarjan's strongly connected components over the exactly determined equations, without
@@ -242,33 +257,37 @@ private:
         index_.assign(ne, -1);
         low_.resize(ne);
         stack_.resize(ne);
-        frames_.resize(ne);
-        Frame* const calls = frames_.data();
+        calls_.resize(ne);
+        Call* const calls = calls_.data();
         int* const index = index_.data();
         int* const low = low_.data();
         int* const stack = stack_.data();
+        const int* const eqStart = g.eqStart.data();
+        const int* const eqUnknown = g.eqUnknown.data();
+        const int* const matchU = matchU_.data();
+        const int* const matchE = matchE_.data();
+        const char* const part = allSquare_ ? nullptr : partE_.data();
+        const auto square = [&](int e) { return !part || part[e] == kSquare; };
         size_t stackTop = 0, depth = 0;
         int counter = 0;
-        const auto square = [&](int e) { return partE_[static_cast<size_t>(e)] == kSquare; };
+        const auto visit = [&](int e) {
+            index[e] = low[e] = counter++;
+            stack[stackTop++] = e;
+            calls[depth++] = {e, eqStart[e], eqStart[e + 1]};
+        };
         for (int root = 0; root < g.equations; ++root) {
-            if (!square(root) || index[root] >= 0) continue;
-            calls[depth++] = {root, g.rowBegin(root)};
-            index[root] = low[root] = counter++;
-            stack[stackTop++] = root;
+            if (index[root] >= 0 || !square(root)) continue;
+            visit(root);
             while (depth > 0) {
-                Frame& f = calls[depth - 1];
+                Call& f = calls[depth - 1];
                 const int fe = f.e;
-                if (f.next < g.rowEnd(fe)) {
-                    const int u = g.unknownAt(f.next++);
-                    const int to = matchU_[static_cast<size_t>(u)];
+                if (f.next < f.end) {
+                    const int to = matchU[eqUnknown[f.next++]];
                     if (to < 0 || to == fe || !square(to)) continue;
-                    if (index[to] < 0) {
-                        index[to] = low[to] = counter++;
-                        stack[stackTop++] = to;
-                        calls[depth++] = {to, g.rowBegin(to)};
-                    } else if (low[to] >= 0) {
+                    if (index[to] < 0)
+                        visit(to);
+                    else if (low[to] >= 0)
                         low[fe] = std::min(low[fe], index[to]);
-                    }
                     continue;
                 }
                 const int doneLow = low[fe];
@@ -278,7 +297,7 @@ private:
                         member = stack[--stackTop];
                         low[member] = -1;
                         out.addRow(member);
-                        out.addCol(matchE_[static_cast<size_t>(member)]);
+                        out.addCol(matchE[member]);
                     } while (member != fe);
                     out.close();
                 }
@@ -296,6 +315,12 @@ private:
     std::vector<int> queue_, underRows_;
     std::vector<int> index_, low_, stack_;
     std::vector<Frame> frames_;
+    // An equation being visited: the next of its unknowns to follow, and the end of them.
+    struct Call {
+        int e, next, end;
+    };
+    std::vector<Call> calls_;
+    bool allSquare_ = false; // no over- or under-determined part
 };
 
 double largest(const std::vector<double>& r) {
