@@ -8,8 +8,9 @@
 #include "dcm2d/system.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -664,11 +665,12 @@ private:
 struct VariableWork {
     struct Equation {
         void* ae = nullptr;
-        bool linear = true;
         double constant = 0.0;
-        size_t first = 0, count = 0; // its terms in terms and unknowns
-        bool evaluated = false;      // its residual callback ran
-        bool readOther = false;      // ... and read a variable the equation does not name
+        // Its terms in terms and unknowns (a system holds far fewer than 2^32).
+        uint32_t first = 0, count = 0;
+        bool linear = true;
+        bool evaluated = false; // its residual callback ran
+        bool readOther = false; // ... and read a variable the equation does not name
     };
     std::vector<DCM_v_node*> vs; // the variables of the evaluation, in their slots
     std::vector<double> start;   // their start values
@@ -702,9 +704,8 @@ public:
         nodes_.swap(work.nodes);
         x_.swap(work.x);
         const std::vector<DCM_v_node*>& vs = vs_;
-        x_.resize(vs.size());
-        for (size_t i = 0; i < vs.size(); ++i)
-            x_[i] = vs[i]->value;
+        // The nodes carry their start values.
+        x_.assign(work.start.begin(), work.start.end());
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
         size_t terms = 0;
@@ -722,7 +723,7 @@ public:
             q.ae = e.ae;
             q.linear = e.linear;
             q.constant = e.constant;
-            q.first = k;
+            q.first = static_cast<uint32_t>(k);
             for (const auto& p : e.vars) {
                 const int slot = p.first->slot;
                 if (slot < 0 || static_cast<size_t>(slot) >= vs.size() ||
@@ -733,20 +734,24 @@ public:
                 nodes_[k] = p.first;
                 ++k;
             }
-            q.count = k - q.first;
+            q.count = static_cast<uint32_t>(k - q.first);
         }
         terms_.resize(k);
         unknowns_.resize(k);
         nodes_.resize(k);
         // The application tells each equation's kind; without an answer it is the kind the
         // equation was added as.
-        if (cb.DCM_equation_type)
-            for (Equation& q : eqs_)
-                q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
+        size_t linear = 0;
+        for (Equation& q : eqs_) {
+            if (cb.DCM_equation_type) q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
+            linear += q.linear;
+        }
         // Constants and coefficients are read once per evaluation. One that is no number or
         // infinite is no value anybody can solve for: the problem is refused (numbers() false).
-        for (Equation& q : eqs_) {
+        for (size_t i = 0; i < eqs_.size() && linear > 0; ++i) {
+            Equation& q = eqs_[i];
             if (!q.linear) continue;
+            --linear;
             if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
             if (!std::isfinite(q.constant)) numbers_ = false;
             for (size_t k = q.first; k < q.first + q.count; ++k) {
