@@ -254,58 +254,72 @@ private:
     // equation taken off the stack is set to -1 (no longer on it).
     void components(const Graph& g, Blocks& out) {
         const size_t ne = static_cast<size_t>(g.equations);
-        index_.assign(ne, -1);
-        low_.resize(ne);
-        stack_.resize(ne);
-        calls_.resize(ne);
-        Call* const calls = calls_.data();
-        int* const index = index_.data();
-        int* const low = low_.data();
-        int* const stack = stack_.data();
-        const int* const eqStart = g.eqStart.data();
+        // Where each of an equation's unknowns leads, worked out before the search (which then
+        // follows one load per step): the equation matched to it, or -1 when that is no
+        // exactly determined equation.
         const int* const eqUnknown = g.eqUnknown.data();
         const int* const matchU = matchU_.data();
+        succ_.resize(g.eqUnknown.size());
+        int* const succ = succ_.data();
+        for (size_t k = 0; k < g.eqUnknown.size(); ++k) {
+            const int to = matchU[eqUnknown[k]];
+            succ[k] = to >= 0 && (allSquare_ || partE_[static_cast<size_t>(to)] == kSquare) ? to
+                                                                                            : -1;
+        }
+        marks_.assign(ne, Mark{-1, 0});
+        stack_.resize(ne);
+        calls_.resize(ne);
+        Mark* const mark = marks_.data();
+        int* const stack = stack_.data();
+        Call* const calls = calls_.data();
+        const int* const eqStart = g.eqStart.data();
         const int* const matchE = matchE_.data();
-        const char* const part = allSquare_ ? nullptr : partE_.data();
-        const auto square = [&](int e) { return !part || part[e] == kSquare; };
         size_t stackTop = 0, depth = 0;
         int counter = 0;
-        const auto visit = [&](int e) {
-            index[e] = low[e] = counter++;
-            stack[stackTop++] = e;
-            calls[depth++] = {e, eqStart[e], eqStart[e + 1]};
-        };
         for (int root = 0; root < g.equations; ++root) {
-            if (index[root] >= 0 || !square(root)) continue;
-            visit(root);
-            while (depth > 0) {
-                Call& f = calls[depth - 1];
-                const int fe = f.e;
-                if (f.next < f.end) {
-                    const int to = matchU[eqUnknown[f.next++]];
-                    if (to < 0 || to == fe || !square(to)) continue;
-                    if (index[to] < 0)
-                        visit(to);
-                    else if (low[to] >= 0)
-                        low[fe] = std::min(low[fe], index[to]);
+            if (mark[root].index >= 0 ||
+                (!allSquare_ && partE_[static_cast<size_t>(root)] != kSquare))
+                continue;
+            // The equation being visited is held in e, next and end; the ones it was reached
+            // through wait in calls.
+            int e = root, next = eqStart[root], end = eqStart[root + 1];
+            mark[e] = {counter, counter};
+            ++counter;
+            stack[stackTop++] = e;
+            for (;;) {
+                if (next < end) {
+                    const int to = succ[next++];
+                    if (to < 0 || to == e) continue;
+                    if (mark[to].index < 0) {
+                        calls[depth++] = {e, next, end};
+                        e = to;
+                        next = eqStart[to];
+                        end = eqStart[to + 1];
+                        mark[e] = {counter, counter};
+                        ++counter;
+                        stack[stackTop++] = e;
+                    } else if (mark[to].low >= 0) {
+                        mark[e].low = std::min(mark[e].low, mark[to].index);
+                    }
                     continue;
                 }
-                const int doneLow = low[fe];
-                if (doneLow == index[fe]) {
+                const int doneLow = mark[e].low;
+                if (doneLow == mark[e].index) {
                     int member;
                     do {
                         member = stack[--stackTop];
-                        low[member] = -1;
+                        mark[member].low = -1;
                         out.addRow(member);
                         out.addCol(matchE[member]);
-                    } while (member != fe);
+                    } while (member != e);
                     out.close();
                 }
-                --depth;
-                if (depth > 0) {
-                    const int parent = calls[depth - 1].e;
-                    low[parent] = std::min(low[parent], doneLow);
-                }
+                if (depth == 0) break;
+                const Call& back = calls[--depth];
+                e = back.e;
+                next = back.next;
+                end = back.end;
+                mark[e].low = std::min(mark[e].low, doneLow);
             }
         }
     }
@@ -313,12 +327,18 @@ private:
     std::vector<int> matchE_, matchU_, visited_;
     std::vector<char> partE_, partU_;
     std::vector<int> queue_, underRows_;
-    std::vector<int> index_, low_, stack_;
     std::vector<Frame> frames_;
+    // An equation's place in the search and the lowest place it reaches (-1 once its
+    // component is complete).
+    struct Mark {
+        int index, low;
+    };
     // An equation being visited: the next of its unknowns to follow, and the end of them.
     struct Call {
         int e, next, end;
     };
+    std::vector<int> succ_, stack_;
+    std::vector<Mark> marks_;
     std::vector<Call> calls_;
     bool allSquare_ = false; // no over- or under-determined part
 };
