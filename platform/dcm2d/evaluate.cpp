@@ -788,10 +788,16 @@ public:
     // A linear equation reads its terms; a residual callback reads what it asks DCM_value for,
     // which the kit watches: one that never asked for an unnamed variable reads only its own.
     bool readsOnlyItsUnknowns(size_t equation) const override {
-        return eqs_[equation].linear || (eqs_[equation].evaluated && !eqs_[equation].readOther);
+        return readsOnlyItsOwn(eqs_[equation]);
+    }
+    bool everyReadsOnlyItsUnknowns() const override {
+        for (const Equation& q : eqs_)
+            if (!readsOnlyItsOwn(q)) return false;
+        return true;
     }
 
     double value(int unknown) const override { return x_[static_cast<size_t>(unknown)]; }
+    void values(double* out) const override { std::copy(x_.begin(), x_.end(), out); }
     void setValue(int unknown, double value) override { set(unknown, value); }
 
     bool residual(size_t equation, double& r) override { return evaluate(equation, r); }
@@ -820,6 +826,10 @@ public:
     }
 
 private:
+    static bool readsOnlyItsOwn(const VariableWork::Equation& q) {
+        return q.linear || (q.evaluated && !q.readOther);
+    }
+
     void set(int unknown, double value) {
         x_[static_cast<size_t>(unknown)] = value;
         vs_[static_cast<size_t>(unknown)]->value = value;

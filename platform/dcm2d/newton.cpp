@@ -732,8 +732,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     const Graph& graph = plan->graph;
     std::vector<double>& start = plan->start;
     start.resize(static_cast<size_t>(graph.unknowns));
-    for (int u = 0; u < graph.unknowns; ++u)
-        start[static_cast<size_t>(u)] = problem.value(u);
+    problem.values(start.data());
     const auto restart = [&] {
         for (int u = 0; u < graph.unknowns; ++u)
             problem.setValue(u, start[static_cast<size_t>(u)]);
@@ -774,6 +773,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     // (The others held within their blocks' tolerance and read nothing solved since.)
     bool evaluated = true;
     out.residual = 0.0;
+    if (problem.everyReadsOnlyItsUnknowns()) return out;
     for (int e = 0; e < graph.equations && evaluated; ++e)
         if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e))) {
             double r = 0.0;

@@ -43,9 +43,20 @@ public:
     // Whether the residual reads no other unknown than these (then it need not be checked again
     // once later blocks are solved).
     virtual bool readsOnlyItsUnknowns(size_t) const { return false; }
+    // Whether every equation does.
+    virtual bool everyReadsOnlyItsUnknowns() const {
+        for (size_t e = 0; e < equations(); ++e)
+            if (!readsOnlyItsUnknowns(e)) return false;
+        return true;
+    }
     // The current value of an unknown, and setting it: residuals are taken at the current values.
     virtual double value(int unknown) const = 0;
     virtual void setValue(int unknown, double value) = 0;
+    // Every unknown's value, into out[0 .. unknowns()).
+    virtual void values(double* out) const {
+        for (size_t u = 0; u < unknowns(); ++u)
+            out[u] = value(static_cast<int>(u));
+    }
     // The residual of one equation at the current values; false when it cannot be evaluated.
     virtual bool residual(size_t equation, double& r) = 0;
     // The same once the unknown is set to the value (one call where a block of one equation in
