@@ -711,7 +711,7 @@ public:
         size_t terms = 0;
         for (const auto& e : ds->e)
             terms += e->vars.size();
-        eqs_.assign(ds->e.size(), Equation());
+        eqs_.resize(ds->e.size());
         terms_.resize(terms);
         unknowns_.resize(terms);
         nodes_.resize(terms);
@@ -735,6 +735,7 @@ public:
                 ++k;
             }
             q.count = static_cast<uint32_t>(k - q.first);
+            q.evaluated = q.readOther = false;
         }
         terms_.resize(k);
         unknowns_.resize(k);
