@@ -18,7 +18,7 @@ namespace {
 // out again in the same memory when the equations change.
 struct Graph {
     int equations = 0, unknowns = 0;
-    int read = 0; // unknowns read by some equation
+    int read = 0;                        // unknowns read by some equation
     std::vector<int> eqStart, eqUnknown; // equation e: eqUnknown[eqStart[e] .. eqStart[e + 1])
     std::vector<int> last; // the last equation reading each unknown, -1 when none does
     mutable std::vector<int> unStart, unEquation;
@@ -263,8 +263,8 @@ private:
         int* const succ = succ_.data();
         for (size_t k = 0; k < g.eqUnknown.size(); ++k) {
             const int to = matchU[eqUnknown[k]];
-            succ[k] = to >= 0 && (allSquare_ || partE_[static_cast<size_t>(to)] == kSquare) ? to
-                                                                                            : -1;
+            succ[k] =
+                to >= 0 && (allSquare_ || partE_[static_cast<size_t>(to)] == kSquare) ? to : -1;
         }
         marks_.assign(ne, Mark{-1, 0});
         stack_.resize(ne);

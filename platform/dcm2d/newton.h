@@ -17,9 +17,9 @@ namespace dcm2d {
 
 struct NewtonResult {
     bool converged = false;
-    bool failed = false; // an equation could not be evaluated
-    int iterations = 0;  // the most any block took
-    int blocks = 0;      // blocks solved
+    bool failed = false;   // an equation could not be evaluated
+    int iterations = 0;    // the most any block took
+    int blocks = 0;        // blocks solved
     double residual = 0.0; // the largest absolute residual at the answer
 };
 
@@ -70,8 +70,8 @@ public:
     virtual bool derivative(size_t equation, int unknown, double& d) = 0;
     // A block of one equation in one unknown solved (scalarnewton.h); a problem of a final class
     // answers iterateScalar(*this, ...) to have the iteration call it directly.
-    virtual NewtonResult solveOne(size_t equation, int unknown, double tolerance,
-                                  int maxIterations, bool keep);
+    virtual NewtonResult solveOne(size_t equation, int unknown, double tolerance, int maxIterations,
+                                  bool keep);
 };
 
 // What a solve works out from the unknowns each equation reads alone: the equation graph and
