@@ -704,7 +704,7 @@ public:
         nodes_.swap(work.nodes);
         x_.swap(work.x);
         const std::vector<DCM_v_node*>& vs = vs_;
-        // The nodes carry their start values.
+        // The start values just read, as the nodes carry them.
         x_.assign(work.start.begin(), work.start.end());
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.

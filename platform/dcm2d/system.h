@@ -72,9 +72,8 @@ private:
     size_t used_ = 0;  // slots holding a pointer or kGone
     size_t count_ = 0; // live pointers
 };
-} // namespace dcm2d
 
-namespace dcm2d {
+// What solving the variables and equations works in (evaluate.cpp).
 struct VariableWork;
 struct VariableWorkDeleter {
     void operator()(VariableWork* work) const;
