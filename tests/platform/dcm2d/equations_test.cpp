@@ -172,6 +172,11 @@ struct BlockCase {
     std::vector<double> start;
     std::function<void(Equations&)> build;
     std::vector<double> want;
+    // The system at its start.
+    void setUp(Equations& q) const {
+        q.x = start;
+        build(q);
+    }
 };
 std::vector<BlockCase> blockCases() {
     return {
@@ -216,9 +221,8 @@ TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         Equations byBlocks, whole;
-        byBlocks.x = whole.x = c.start;
-        c.build(byBlocks);
-        c.build(whole);
+        c.setUp(byBlocks);
+        c.setUp(whole);
         ASSERT_TRUE(dcm2d::solveNewton(byBlocks, 1e-8).converged);
         ASSERT_TRUE(dcm2d::solveNewton(whole, 1e-8, 50, true).converged);
         for (size_t i = 0; i < c.start.size(); ++i) {
@@ -240,9 +244,8 @@ TEST(Dcm2dEquations, APlanWorkedOutAnewInItsMemoryGivesTheAnswersOfAFreshOne) {
             const BlockCase& c = cases[round == 0 ? k : cases.size() - 1 - k];
             SCOPED_TRACE(c.name);
             Equations fresh, again;
-            fresh.x = again.x = c.start;
-            c.build(fresh);
-            c.build(again);
+            c.setUp(fresh);
+            c.setUp(again);
             ASSERT_TRUE(dcm2d::solveNewton(fresh, 1e-8).converged);
             ASSERT_TRUE(dcm2d::solveNewton(again, 1e-8, 50, false, false, &kept).converged);
             ASSERT_TRUE(kept);
