@@ -240,11 +240,11 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r) {
     return r->status;
 }
 
-double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
-    if (!ds) return 0.0;
-    // A variable the running residual names: the evaluation holds its node, started, and
-    // nothing needs noting (the usual read, answered without a probe of the live set).
-    if (ds->tracking && ds->names(v)) return v->erased ? 0.0 : v->value;
+namespace {
+// DCM_value of a variable the running residual does not name, or read outside a residual: the
+// live set is asked, and a read by a residual noted. (Kept out of DCM_value, whose usual read
+// then costs a few instructions.)
+[[gnu::noinline]] double valueOfUnnamed(DCM_dimension_system* ds, DCM_v_node* v) {
     if (!ds->ownsVariable(v)) return 0.0;
     if (ds->tracking) ds->readOther = true;
     if (!v->started) {
@@ -255,6 +255,15 @@ double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
         }
     }
     return v->value;
+}
+} // namespace
+
+double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
+    if (!ds) return 0.0;
+    // A variable the running residual names: the evaluation holds its node, started, and
+    // nothing needs noting (the usual read, answered without a probe of the live set).
+    if (ds->tracking && ds->names(v)) return v->erased ? 0.0 : v->value;
+    return valueOfUnnamed(ds, v);
 }
 
 int DCM_evaluate(DCM_dimension_system* ds, int, DCM_g_node**, int) {

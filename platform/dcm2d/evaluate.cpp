@@ -4,11 +4,13 @@
 
 #include "dcm2d/geometry.h"
 #include "dcm2d/newton.h"
+#include "dcm2d/scalarnewton.h"
 #include "dcm2d/system.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -656,17 +658,54 @@ private:
     std::unordered_map<const DCM_g_node*, int> index_;
 };
 
+} // namespace
+
+// What solving the variables and equations works in, kept with the system from one evaluation to
+// the next: a sketch evaluated on every drag allocates nothing for it.
+struct VariableWork {
+    struct Equation {
+        void* ae = nullptr;
+        double constant = 0.0;
+        // Its terms in terms and unknowns (a system holds far fewer than 2^32).
+        uint32_t first = 0, count = 0;
+        bool linear = true;
+        bool evaluated = false; // its residual callback ran
+        bool readOther = false; // ... and read a variable the equation does not name
+    };
+    std::vector<DCM_v_node*> vs; // the variables of the evaluation, in their slots
+    std::vector<double> start;   // their start values
+    std::vector<char> inEquation;
+    std::vector<Equation> eqs;
+    std::vector<double> terms; // coefficients of linear equations
+    std::vector<int> unknowns;
+    std::vector<const DCM_v_node*> nodes; // the node of each term's unknown
+    // The variables' values side by side, as the nodes carry them (which DCM_value reads).
+    std::vector<double> x;
+};
+
+void VariableWorkDeleter::operator()(VariableWork* work) const {
+    delete work;
+}
+
+namespace {
+
 // The variables and equations as a Newton problem over the variables' values, which the kit's
 // variable nodes carry while it solves (the residual callbacks read them through DCM_value).
 // Everything is taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
 class VariableProblem final : public NewtonProblem {
 public:
-    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
-                    const std::vector<DCM_v_node*>& vs)
-        : ds_(ds), cb_(cb), vs_(vs), residual_(cb.DCM_equation_residual) {
-        x_.resize(vs.size());
-        for (size_t i = 0; i < vs.size(); ++i)
-            x_[i] = vs[i]->value;
+    // Works in the arrays of `work` (handed back when the problem ends).
+    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb, VariableWork& work)
+        : ds_(ds), cb_(cb), work_(work), residual_(cb.DCM_equation_residual) {
+        vs_.swap(work.vs);
+        eqs_.swap(work.eqs);
+        terms_.swap(work.terms);
+        unknowns_.swap(work.unknowns);
+        nodes_.swap(work.nodes);
+        x_.swap(work.x);
+        const std::vector<DCM_v_node*>& vs = vs_;
+        // The start values just read, as the nodes carry them.
+        x_.assign(work.start.begin(), work.start.end());
         // Each equation's terms side by side in one array: a chain of thousands of equations
         // is set up without an allocation per equation.
         size_t terms = 0;
@@ -684,7 +723,7 @@ public:
             q.ae = e.ae;
             q.linear = e.linear;
             q.constant = e.constant;
-            q.first = k;
+            q.first = static_cast<uint32_t>(k);
             for (const auto& p : e.vars) {
                 const int slot = p.first->slot;
                 if (slot < 0 || static_cast<size_t>(slot) >= vs.size() ||
@@ -695,20 +734,25 @@ public:
                 nodes_[k] = p.first;
                 ++k;
             }
-            q.count = k - q.first;
+            q.count = static_cast<uint32_t>(k - q.first);
+            q.evaluated = q.readOther = false;
         }
         terms_.resize(k);
         unknowns_.resize(k);
         nodes_.resize(k);
         // The application tells each equation's kind; without an answer it is the kind the
         // equation was added as.
-        if (cb.DCM_equation_type)
-            for (Equation& q : eqs_)
-                q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
+        size_t linear = 0;
+        for (Equation& q : eqs_) {
+            if (cb.DCM_equation_type) q.linear = cb.DCM_equation_type(q.ae) == DCM_LINEAR_EQUATION;
+            linear += q.linear;
+        }
         // Constants and coefficients are read once per evaluation. One that is no number or
         // infinite is no value anybody can solve for: the problem is refused (numbers() false).
-        for (Equation& q : eqs_) {
+        for (size_t i = 0; i < eqs_.size() && linear > 0; ++i) {
+            Equation& q = eqs_[i];
             if (!q.linear) continue;
+            --linear;
             if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
             if (!std::isfinite(q.constant)) numbers_ = false;
             for (size_t k = q.first; k < q.first + q.count; ++k) {
@@ -719,6 +763,17 @@ public:
             }
         }
     }
+
+    ~VariableProblem() {
+        vs_.swap(work_.vs);
+        eqs_.swap(work_.eqs);
+        terms_.swap(work_.terms);
+        unknowns_.swap(work_.unknowns);
+        nodes_.swap(work_.nodes);
+        x_.swap(work_.x);
+    }
+    VariableProblem(const VariableProblem&) = delete;
+    VariableProblem& operator=(const VariableProblem&) = delete;
 
     // False when a constant or a coefficient read is no number or infinite.
     bool numbers() const { return numbers_; }
@@ -734,10 +789,16 @@ public:
     // A linear equation reads its terms; a residual callback reads what it asks DCM_value for,
     // which the kit watches: one that never asked for an unnamed variable reads only its own.
     bool readsOnlyItsUnknowns(size_t equation) const override {
-        return eqs_[equation].linear || (eqs_[equation].evaluated && !eqs_[equation].readOther);
+        return readsOnlyItsOwn(eqs_[equation]);
+    }
+    bool everyReadsOnlyItsUnknowns() const override {
+        for (const Equation& q : eqs_)
+            if (!readsOnlyItsOwn(q)) return false;
+        return true;
     }
 
     double value(int unknown) const override { return x_[static_cast<size_t>(unknown)]; }
+    void values(double* out) const override { std::copy(x_.begin(), x_.end(), out); }
     void setValue(int unknown, double value) override { set(unknown, value); }
 
     bool residual(size_t equation, double& r) override { return evaluate(equation, r); }
@@ -760,7 +821,16 @@ public:
                std::isfinite(d);
     }
 
+    NewtonResult solveOne(size_t equation, int unknown, double tolerance, int maxIterations,
+                          bool keep) override {
+        return iterateScalar(*this, equation, unknown, tolerance, maxIterations, keep);
+    }
+
 private:
+    static bool readsOnlyItsOwn(const VariableWork::Equation& q) {
+        return q.linear || (q.evaluated && !q.readOther);
+    }
+
     void set(int unknown, double value) {
         x_[static_cast<size_t>(unknown)] = value;
         vs_[static_cast<size_t>(unknown)]->value = value;
@@ -789,18 +859,12 @@ private:
         return status == 0 && std::isfinite(r);
     }
 
-    struct Equation {
-        void* ae = nullptr;
-        bool linear = true;
-        double constant = 0.0;
-        size_t first = 0, count = 0; // its terms in terms_ and unknowns_
-        bool evaluated = false;      // its residual callback ran
-        bool readOther = false;      // ... and read a variable the equation does not name
-    };
+    using Equation = VariableWork::Equation;
     DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
-    const std::vector<DCM_v_node*>& vs_;
+    VariableWork& work_;
     int (*const residual_)(double*, void*); // the application's residual callback, or null
+    std::vector<DCM_v_node*> vs_;
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
@@ -836,8 +900,10 @@ bool solveVariables(DCM_dimension_system* ds) {
     const DCM_callbacks* table = callbacks();
     if (!table || ds->v.empty()) return true;
     const DCM_callbacks cb = *table;
-    std::vector<DCM_v_node*> vs;
-    vs.reserve(ds->v.size());
+    if (!ds->variableWork) ds->variableWork.reset(new VariableWork);
+    VariableWork& work = *ds->variableWork;
+    std::vector<DCM_v_node*>& vs = work.vs;
+    vs.clear();
     for (const auto& v : ds->v) {
         v->slot = static_cast<int>(vs.size());
         vs.push_back(v.get());
@@ -849,7 +915,8 @@ bool solveVariables(DCM_dimension_system* ds) {
     // and the evaluation is not reported solved. (The kit keeps 0.0 in its place meanwhile, so
     // that DCM_value answers a number.)
     // Which variables are in an equation is asked only once a start value is no number.
-    std::vector<char> inEquation;
+    std::vector<char>& inEquation = work.inEquation;
+    inEquation.clear();
     const auto isInEquation = [&](size_t slot) {
         if (inEquation.empty()) {
             inEquation.assign(vs.size(), 0);
@@ -861,8 +928,8 @@ bool solveVariables(DCM_dimension_system* ds) {
         }
         return inEquation[slot] != 0;
     };
-    std::vector<double> start;
-    start.reserve(vs.size());
+    std::vector<double>& start = work.start;
+    start.clear();
     bool numbers = true;
     for (DCM_v_node* v : vs) {
         double value = cb.DCM_variable_start_value && !v->erased
@@ -878,8 +945,8 @@ bool solveVariables(DCM_dimension_system* ds) {
     }
     bool ok = numbers;
     if (!ds->e.empty() && numbers) {
-        if (!gKeepEquationPlans) ds->equationPlan.reset();
-        VariableProblem problem(ds, cb, vs);
+        if (!gKeepEquationPlans) forgetPlan(ds->equationPlan);
+        VariableProblem problem(ds, cb, work);
         ok = problem.numbers() &&
              solveNewton(problem, ds->resolution, 50, gWholeEquations, false, &ds->equationPlan)
                  .converged;

@@ -1,5 +1,7 @@
 #include "dcm2d/newton.h"
 
+#include "dcm2d/scalarnewton.h"
+
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
@@ -12,33 +14,47 @@ namespace dcm2d {
 namespace {
 
 // The equation graph in both directions, compressed: the distinct unknowns of each equation and,
-// built only when the under-determined part asks for it, the equations of each unknown.
+// built only when the under-determined part asks for it, the equations of each unknown. Worked
+// out again in the same memory when the equations change.
 struct Graph {
     int equations = 0, unknowns = 0;
+    int read = 0;                        // unknowns read by some equation
     std::vector<int> eqStart, eqUnknown; // equation e: eqUnknown[eqStart[e] .. eqStart[e + 1])
     std::vector<int> last; // the last equation reading each unknown, -1 when none does
     mutable std::vector<int> unStart, unEquation;
 
-    explicit Graph(const NewtonProblem& problem)
-        : equations(static_cast<int>(problem.equations())),
-          unknowns(static_cast<int>(problem.unknowns())), last(static_cast<size_t>(unknowns), -1) {
+    // Answers whether every equation's unknowns were taken as the problem lists them (none
+    // repeated in its equation, none out of range).
+    bool make(const NewtonProblem& problem) {
+        equations = static_cast<int>(problem.equations());
+        unknowns = static_cast<int>(problem.unknowns());
+        last.assign(static_cast<size_t>(unknowns), -1);
+        unStart.clear();
+        read = 0;
         eqStart.resize(static_cast<size_t>(equations) + 1);
         eqUnknown.resize(problem.terms());
         int* out = eqUnknown.data();
         int* const bound = out + eqUnknown.size();
+        bool asListed = true;
         eqStart[0] = 0;
         for (int e = 0; e < equations; ++e) {
             size_t count = 0;
             const int* on = problem.unknownsOf(static_cast<size_t>(e), count);
-            for (size_t k = 0; k < count && out < bound; ++k) {
+            for (size_t k = 0; k < count; ++k) {
                 const int u = on[k];
-                if (u < 0 || u >= unknowns || last[static_cast<size_t>(u)] == e) continue;
+                if (out == bound || u < 0 || u >= unknowns || last[static_cast<size_t>(u)] == e) {
+                    asListed = false;
+                    if (out == bound) break;
+                    continue;
+                }
+                read += last[static_cast<size_t>(u)] < 0;
                 last[static_cast<size_t>(u)] = e;
                 *out++ = u;
             }
             eqStart[static_cast<size_t>(e) + 1] = static_cast<int>(out - eqUnknown.data());
         }
         eqUnknown.resize(static_cast<size_t>(out - eqUnknown.data()));
+        return asListed;
     }
 
     int rowBegin(int e) const { return eqStart[static_cast<size_t>(e)]; }
@@ -63,54 +79,6 @@ struct Graph {
     }
 };
 
-// A maximum matching of equations to unknowns: greedy first, then augmenting paths searched
-// depth first without recursion (a chain of thousands of equations is one long path).
-void maximumMatching(const Graph& g, std::vector<int>& matchE, std::vector<int>& matchU) {
-    matchE.assign(static_cast<size_t>(g.equations), -1);
-    matchU.assign(static_cast<size_t>(g.unknowns), -1);
-    for (int e = 0; e < g.equations; ++e)
-        for (int i = g.rowBegin(e); i < g.rowEnd(e); ++i) {
-            const int u = g.unknownAt(i);
-            if (matchU[static_cast<size_t>(u)] < 0) {
-                matchE[static_cast<size_t>(e)] = u;
-                matchU[static_cast<size_t>(u)] = e;
-                break;
-            }
-        }
-    std::vector<int> visited;
-    struct Frame {
-        int e, next;
-    };
-    std::vector<Frame> stack;
-    for (int start = 0; start < g.equations; ++start) {
-        if (matchE[static_cast<size_t>(start)] >= 0) continue;
-        if (visited.empty()) visited.assign(static_cast<size_t>(g.unknowns), -1);
-        stack.assign(1, {start, g.rowBegin(start)});
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next >= g.rowEnd(f.e)) {
-                stack.pop_back();
-                continue;
-            }
-            const int u = g.unknownAt(f.next++);
-            if (visited[static_cast<size_t>(u)] == start) continue;
-            visited[static_cast<size_t>(u)] = start;
-            const int owner = matchU[static_cast<size_t>(u)];
-            if (owner >= 0) {
-                stack.push_back({owner, g.rowBegin(owner)});
-                continue;
-            }
-            // A free unknown: each equation on the path takes the unknown it went through.
-            for (size_t k = stack.size(); k-- > 0;) {
-                const int taken = g.unknownAt(stack[k].next - 1);
-                matchE[static_cast<size_t>(stack[k].e)] = taken;
-                matchU[static_cast<size_t>(taken)] = stack[k].e;
-            }
-            break;
-        }
-    }
-}
-
 // Blocks of equations with the unknowns they solve for, in the order they are solved: block b
 // is rows[rowStart[b] .. rowStart[b + 1]) with cols[colStart[b] .. colStart[b + 1]).
 struct Blocks {
@@ -120,8 +88,14 @@ struct Blocks {
 
     // Room for every equation and unknown, each in a block of its own at most (the arrays are
     // written in place: a chain is thousands of blocks).
-    Blocks(size_t equations, size_t unknowns)
-        : rows(equations), rowStart(equations + 3, 0), cols(unknowns), colStart(equations + 3, 0) {}
+    void clear(size_t equations, size_t unknowns) {
+        rows.resize(equations);
+        cols.resize(unknowns);
+        rowStart.resize(equations + 3);
+        colStart.resize(equations + 3);
+        rowStart[0] = colStart[0] = 0;
+        count = rowCount = colCount = 0;
+    }
     void addRow(int e) { rows[rowCount++] = e; }
     void addCol(int u) { cols[colCount++] = u; }
     void close() {
@@ -132,134 +106,242 @@ struct Blocks {
     size_t size() const { return count; }
 };
 
-// The over-determined part (reached from unmatched equations) first, as one block: its
-// equations hold only its own unknowns. Then the exactly determined part by strongly connected
-// components, each after the components whose unknowns it reads. The under-determined part
-// (reached from unmatched unknowns) last, as one block: nothing else reads its unknowns, and
-// solving it whole keeps the smallest change of its unknowns.
-Blocks splitIntoBlocks(const Graph& g) {
-    std::vector<int> matchE, matchU;
-    maximumMatching(g, matchE, matchU);
-    const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
-    // Each equation's and unknown's part: square (exactly determined), over or under.
-    enum : char { kSquare = 0, kOver = 1, kUnder = 2 };
-    std::vector<char> partE(ne, kSquare), partU(nu, kSquare);
-    std::vector<int> queue(std::max(ne, nu));
-    size_t queued = 0;
-    Blocks out(ne, nu);
-
-    for (int e = 0; e < g.equations; ++e)
-        if (matchE[static_cast<size_t>(e)] < 0) {
-            partE[static_cast<size_t>(e)] = kOver;
-            queue[queued++] = e;
+// Splits the equation graph into blocks. Its working arrays are kept from one split to the next
+// (a sketch's equations are split again whenever they change).
+class Splitter {
+public:
+    // The over-determined part (reached from unmatched equations) first, as one block: its
+    // equations hold only its own unknowns. Then the exactly determined part by strongly
+    // connected components, each after the components whose unknowns it reads. The
+    // under-determined part (reached from unmatched unknowns) last, as one block: nothing else
+    // reads its unknowns, and solving it whole keeps the smallest change of its unknowns.
+    void split(const Graph& g, Blocks& out) {
+        const int matched = maximumMatching(g);
+        const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
+        out.clear(ne, nu);
+        // Every equation matched to an unknown and every unknown read matched: the whole system
+        // is exactly determined (a chain is), and there are no other parts to look for.
+        allSquare_ = matched == g.equations && matched == g.read;
+        if (allSquare_) {
+            components(g, out);
+            return;
         }
-    for (size_t q = 0; q < queued; ++q)
-        for (int i = g.rowBegin(queue[q]); i < g.rowEnd(queue[q]); ++i) {
-            const int u = g.unknownAt(i);
-            if (partU[static_cast<size_t>(u)] == kOver) continue;
-            partU[static_cast<size_t>(u)] = kOver;
-            const int e = matchU[static_cast<size_t>(u)];
-            if (e >= 0 && partE[static_cast<size_t>(e)] != kOver) {
-                partE[static_cast<size_t>(e)] = kOver;
-                queue[queued++] = e;
+        partE_.assign(ne, kSquare);
+        partU_.assign(nu, kSquare);
+        queue_.resize(std::max(ne, nu));
+        size_t queued = 0;
+
+        for (int e = 0; e < g.equations; ++e)
+            if (matchE_[static_cast<size_t>(e)] < 0) {
+                partE_[static_cast<size_t>(e)] = kOver;
+                queue_[queued++] = e;
+            }
+        for (size_t q = 0; q < queued; ++q)
+            for (int i = g.rowBegin(queue_[q]); i < g.rowEnd(queue_[q]); ++i) {
+                const int u = g.unknownAt(i);
+                if (partU_[static_cast<size_t>(u)] == kOver) continue;
+                partU_[static_cast<size_t>(u)] = kOver;
+                const int e = matchU_[static_cast<size_t>(u)];
+                if (e >= 0 && partE_[static_cast<size_t>(e)] != kOver) {
+                    partE_[static_cast<size_t>(e)] = kOver;
+                    queue_[queued++] = e;
+                }
+            }
+        if (queued > 0) {
+            for (size_t q = 0; q < queued; ++q)
+                out.addRow(queue_[q]);
+            for (int u = 0; u < g.unknowns; ++u)
+                if (partU_[static_cast<size_t>(u)] == kOver) out.addCol(u);
+            out.close();
+        }
+
+        queued = 0;
+        for (int u = 0; u < g.unknowns; ++u)
+            if (matchU_[static_cast<size_t>(u)] < 0 && g.hasEquations(u) &&
+                partU_[static_cast<size_t>(u)] != kOver) {
+                partU_[static_cast<size_t>(u)] = kUnder;
+                queue_[queued++] = u;
+            }
+        underRows_.clear();
+        if (queued > 0) g.transpose();
+        for (size_t q = 0; q < queued; ++q) {
+            const int u = queue_[q];
+            for (int i = g.unStart[static_cast<size_t>(u)];
+                 i < g.unStart[static_cast<size_t>(u) + 1]; ++i) {
+                const int e = g.unEquation[static_cast<size_t>(i)];
+                if (partE_[static_cast<size_t>(e)] != kSquare) continue;
+                partE_[static_cast<size_t>(e)] = kUnder;
+                underRows_.push_back(e);
+                const int v = matchE_[static_cast<size_t>(e)];
+                if (v >= 0 && partU_[static_cast<size_t>(v)] != kUnder) {
+                    partU_[static_cast<size_t>(v)] = kUnder;
+                    queue_[queued++] = v;
+                }
             }
         }
-    if (queued > 0) {
-        for (size_t q = 0; q < queued; ++q)
-            out.addRow(queue[q]);
-        for (int u = 0; u < g.unknowns; ++u)
-            if (partU[static_cast<size_t>(u)] == kOver) out.addCol(u);
-        out.close();
+
+        components(g, out);
+
+        if (!underRows_.empty()) {
+            for (int e : underRows_)
+                out.addRow(e);
+            for (int u = 0; u < g.unknowns; ++u)
+                if (partU_[static_cast<size_t>(u)] == kUnder) out.addCol(u);
+            out.close();
+        }
     }
 
-    queued = 0;
-    for (int u = 0; u < g.unknowns; ++u)
-        if (matchU[static_cast<size_t>(u)] < 0 && g.hasEquations(u) &&
-            partU[static_cast<size_t>(u)] != kOver) {
-            partU[static_cast<size_t>(u)] = kUnder;
-            queue[queued++] = u;
-        }
-    std::vector<int> underRows;
-    if (queued > 0) g.transpose();
-    for (size_t q = 0; q < queued; ++q) {
-        const int u = queue[q];
-        for (int i = g.unStart[static_cast<size_t>(u)]; i < g.unStart[static_cast<size_t>(u) + 1];
-             ++i) {
-            const int e = g.unEquation[static_cast<size_t>(i)];
-            if (partE[static_cast<size_t>(e)] != kSquare) continue;
-            partE[static_cast<size_t>(e)] = kUnder;
-            underRows.push_back(e);
-            const int v = matchE[static_cast<size_t>(e)];
-            if (v >= 0 && partU[static_cast<size_t>(v)] != kUnder) {
-                partU[static_cast<size_t>(v)] = kUnder;
-                queue[queued++] = v;
+private:
+    // Each equation's and unknown's part: square (exactly determined), over or under.
+    enum : char { kSquare = 0, kOver = 1, kUnder = 2 };
+    struct Frame {
+        int e, next;
+    };
+
+    // A maximum matching of equations to unknowns: greedy first, then augmenting paths searched
+    // depth first without recursion (a chain of thousands of equations is one long path).
+    // Answers the count of equations matched.
+    int maximumMatching(const Graph& g) {
+        int matched = 0;
+        matchE_.assign(static_cast<size_t>(g.equations), -1);
+        matchU_.assign(static_cast<size_t>(g.unknowns), -1);
+        for (int e = 0; e < g.equations; ++e)
+            for (int i = g.rowBegin(e); i < g.rowEnd(e); ++i) {
+                const int u = g.unknownAt(i);
+                if (matchU_[static_cast<size_t>(u)] < 0) {
+                    matchE_[static_cast<size_t>(e)] = u;
+                    matchU_[static_cast<size_t>(u)] = e;
+                    ++matched;
+                    break;
+                }
+            }
+        bool visitedSet = false;
+        for (int start = 0; start < g.equations; ++start) {
+            if (matchE_[static_cast<size_t>(start)] >= 0) continue;
+            if (!visitedSet) visited_.assign(static_cast<size_t>(g.unknowns), -1);
+            visitedSet = true;
+            frames_.assign(1, {start, g.rowBegin(start)});
+            while (!frames_.empty()) {
+                Frame& f = frames_.back();
+                if (f.next >= g.rowEnd(f.e)) {
+                    frames_.pop_back();
+                    continue;
+                }
+                const int u = g.unknownAt(f.next++);
+                if (visited_[static_cast<size_t>(u)] == start) continue;
+                visited_[static_cast<size_t>(u)] = start;
+                const int owner = matchU_[static_cast<size_t>(u)];
+                if (owner >= 0) {
+                    frames_.push_back({owner, g.rowBegin(owner)});
+                    continue;
+                }
+                // A free unknown: each equation on the path takes the unknown it went through.
+                for (size_t k = frames_.size(); k-- > 0;) {
+                    const int taken = g.unknownAt(frames_[k].next - 1);
+                    matchE_[static_cast<size_t>(frames_[k].e)] = taken;
+                    matchU_[static_cast<size_t>(taken)] = frames_[k].e;
+                }
+                ++matched;
+                break;
             }
         }
+        return matched;
     }
 
     // Tarjan's strongly connected components over the exactly determined equations, without
     // recursion: equation e leads to the equation matched to each unknown it reads. A component
     // is complete once everything it leads to is, which is the order of solving. `low` of an
     // equation taken off the stack is set to -1 (no longer on it).
-    std::vector<int> index(ne, -1), low(ne, 0), stack(ne);
-    struct Frame {
-        int e, next;
-    };
-    std::vector<Frame> calls(ne);
-    size_t stackTop = 0, depth = 0;
-    int counter = 0;
-    const auto square = [&](int e) { return partE[static_cast<size_t>(e)] == kSquare; };
-    for (int root = 0; root < g.equations; ++root) {
-        if (!square(root) || index[static_cast<size_t>(root)] >= 0) continue;
-        calls[depth++] = {root, g.rowBegin(root)};
-        index[static_cast<size_t>(root)] = low[static_cast<size_t>(root)] = counter++;
-        stack[stackTop++] = root;
-        while (depth > 0) {
-            Frame& f = calls[depth - 1];
-            const size_t fe = static_cast<size_t>(f.e);
-            if (f.next < g.rowEnd(f.e)) {
-                const int u = g.unknownAt(f.next++);
-                const int to = matchU[static_cast<size_t>(u)];
-                if (to < 0 || to == f.e || !square(to)) continue;
-                const size_t t = static_cast<size_t>(to);
-                if (index[t] < 0) {
-                    index[t] = low[t] = counter++;
-                    stack[stackTop++] = to;
-                    calls[depth++] = {to, g.rowBegin(to)};
-                } else if (low[t] >= 0) {
-                    low[fe] = std::min(low[fe], index[t]);
-                }
+    void components(const Graph& g, Blocks& out) {
+        const size_t ne = static_cast<size_t>(g.equations);
+        // Where each of an equation's unknowns leads, worked out before the search (which then
+        // follows one load per step): the equation matched to it, or -1 when that is no
+        // exactly determined equation.
+        const int* const eqUnknown = g.eqUnknown.data();
+        const int* const matchU = matchU_.data();
+        succ_.resize(g.eqUnknown.size());
+        int* const succ = succ_.data();
+        for (size_t k = 0; k < g.eqUnknown.size(); ++k) {
+            const int to = matchU[eqUnknown[k]];
+            succ[k] =
+                to >= 0 && (allSquare_ || partE_[static_cast<size_t>(to)] == kSquare) ? to : -1;
+        }
+        marks_.assign(ne, Mark{-1, 0});
+        stack_.resize(ne);
+        calls_.resize(ne);
+        Mark* const mark = marks_.data();
+        int* const stack = stack_.data();
+        Call* const calls = calls_.data();
+        const int* const eqStart = g.eqStart.data();
+        const int* const matchE = matchE_.data();
+        size_t stackTop = 0, depth = 0;
+        int counter = 0;
+        for (int root = 0; root < g.equations; ++root) {
+            if (mark[root].index >= 0 ||
+                (!allSquare_ && partE_[static_cast<size_t>(root)] != kSquare))
                 continue;
-            }
-            const int done = f.e;
-            const int doneLow = low[fe];
-            if (doneLow == index[fe]) {
-                int member;
-                do {
-                    member = stack[--stackTop];
-                    low[static_cast<size_t>(member)] = -1;
-                    out.addRow(member);
-                    out.addCol(matchE[static_cast<size_t>(member)]);
-                } while (member != done);
-                out.close();
-            }
-            --depth;
-            if (depth > 0) {
-                const size_t parent = static_cast<size_t>(calls[depth - 1].e);
-                low[parent] = std::min(low[parent], doneLow);
+            // The equation being visited is held in e, next and end; the ones it was reached
+            // through wait in calls.
+            int e = root, next = eqStart[root], end = eqStart[root + 1];
+            mark[e] = {counter, counter};
+            ++counter;
+            stack[stackTop++] = e;
+            for (;;) {
+                if (next < end) {
+                    const int to = succ[next++];
+                    if (to < 0 || to == e) continue;
+                    if (mark[to].index < 0) {
+                        calls[depth++] = {e, next, end};
+                        e = to;
+                        next = eqStart[to];
+                        end = eqStart[to + 1];
+                        mark[e] = {counter, counter};
+                        ++counter;
+                        stack[stackTop++] = e;
+                    } else if (mark[to].low >= 0) {
+                        mark[e].low = std::min(mark[e].low, mark[to].index);
+                    }
+                    continue;
+                }
+                const int doneLow = mark[e].low;
+                if (doneLow == mark[e].index) {
+                    int member;
+                    do {
+                        member = stack[--stackTop];
+                        mark[member].low = -1;
+                        out.addRow(member);
+                        out.addCol(matchE[member]);
+                    } while (member != e);
+                    out.close();
+                }
+                if (depth == 0) break;
+                const Call& back = calls[--depth];
+                e = back.e;
+                next = back.next;
+                end = back.end;
+                mark[e].low = std::min(mark[e].low, doneLow);
             }
         }
     }
 
-    if (!underRows.empty()) {
-        for (int e : underRows)
-            out.addRow(e);
-        for (int u = 0; u < g.unknowns; ++u)
-            if (partU[static_cast<size_t>(u)] == kUnder) out.addCol(u);
-        out.close();
-    }
-    return out;
-}
+    std::vector<int> matchE_, matchU_, visited_;
+    std::vector<char> partE_, partU_;
+    std::vector<int> queue_, underRows_;
+    std::vector<Frame> frames_;
+    // An equation's place in the search and the lowest place it reaches (-1 once its
+    // component is complete).
+    struct Mark {
+        int index, low;
+    };
+    // An equation being visited: the next of its unknowns to follow, and the end of them.
+    struct Call {
+        int e, next, end;
+    };
+    std::vector<int> succ_, stack_;
+    std::vector<Mark> marks_;
+    std::vector<Call> calls_;
+    bool allSquare_ = false; // no over- or under-determined part
+};
 
 double largest(const std::vector<double>& r) {
     double m = 0.0;
@@ -278,17 +360,30 @@ double sumSquares(const std::vector<double>& r) {
 // One block: the equations `rows` solved for the unknowns `cols`, every other unknown held.
 class BlockSolver {
 public:
-    BlockSolver(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations,
-                bool keep = false)
-        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations), keep_(keep),
-          local_(static_cast<size_t>(graph.unknowns), -1) {}
+    // The problem and graph of the solves that follow (the solver's arrays are kept from one
+    // solve to the next).
+    void bind(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations,
+              bool keep) {
+        p_ = &problem;
+        g_ = &graph;
+        tolerance_ = tolerance;
+        maxIterations_ = maxIterations;
+        keep_ = keep;
+    }
+    // Forgets the pattern the sparse factorisation was last analysed for.
+    void forgetOrdering() { normal_.forget(); }
 
     NewtonResult solve(const int* rows, size_t m, const int* cols, size_t n) {
         rows_ = rows;
         m_ = m;
         cols_ = cols;
         n_ = n;
-        if (m == 1 && n == 1) return iterateScalar();
+        // One equation in one unknown: the iteration below on numbers, step for step the same.
+        if (m == 1 && n == 1)
+            return p_->solveOne(static_cast<size_t>(rows[0]), cols[0], tolerance_, maxIterations_,
+                                keep_);
+        if (local_.size() != static_cast<size_t>(g_->unknowns))
+            local_.assign(static_cast<size_t>(g_->unknowns), -1);
         for (size_t j = 0; j < n; ++j)
             local_[static_cast<size_t>(cols[j])] = static_cast<int>(j);
         NewtonResult out = iterate();
@@ -301,14 +396,14 @@ private:
     bool residuals(std::vector<double>& r) {
         r.resize(m_);
         for (size_t i = 0; i < m_; ++i)
-            if (!p_.residual(static_cast<size_t>(rows_[i]), r[i]) || !std::isfinite(r[i]))
+            if (!p_->residual(static_cast<size_t>(rows_[i]), r[i]) || !std::isfinite(r[i]))
                 return false;
         return true;
     }
 
     void setValues(const std::vector<double>& x) {
         for (size_t j = 0; j < n_; ++j)
-            p_.setValue(cols_[j], x[j]);
+            p_->setValue(cols_[j], x[j]);
     }
 
     // The block's Jacobian as (row, column, value) entries, in the same pattern every time:
@@ -318,18 +413,18 @@ private:
         differenced_ = false;
         for (size_t i = 0; i < m_; ++i) {
             const size_t e = static_cast<size_t>(rows_[i]);
-            for (int k = g_.rowBegin(rows_[i]); k < g_.rowEnd(rows_[i]); ++k) {
-                const int u = g_.unknownAt(k);
+            for (int k = g_->rowBegin(rows_[i]); k < g_->rowEnd(rows_[i]); ++k) {
+                const int u = g_->unknownAt(k);
                 const int j = local_[static_cast<size_t>(u)];
                 if (j < 0) continue;
                 double d = 0.0;
-                if (!p_.derivative(e, u, d)) {
-                    const double x = p_.value(u);
+                if (!p_->derivative(e, u, d)) {
+                    const double x = p_->value(u);
                     const double h = 1e-7 * std::max(1.0, std::fabs(x));
                     double moved = 0.0;
-                    p_.setValue(u, x + h);
-                    const bool ok = p_.residual(e, moved);
-                    p_.setValue(u, x);
+                    p_->setValue(u, x + h);
+                    const bool ok = p_->residual(e, moved);
+                    p_->setValue(u, x);
                     if (!ok || !std::isfinite(moved)) return false;
                     d = (moved - r[i]) / h;
                     differenced_ = true;
@@ -390,6 +485,8 @@ private:
             return true;
         }
 
+        void forget() { analysed_ = false; }
+
     private:
         Eigen::SparseMatrix<double> jtj_, a_;
         Eigen::VectorXd jtr_;
@@ -419,15 +516,15 @@ private:
             return tryStep();
         }
         const double x = x_[0] + step;
-        p_.setValue(cols_[0], x);
+        p_->setValue(cols_[0], x);
         double r = 0.0;
-        if (p_.residual(static_cast<size_t>(rows_[0]), r) && std::isfinite(r) &&
+        if (p_->residual(static_cast<size_t>(rows_[0]), r) && std::isfinite(r) &&
             r * r < r_[0] * r_[0]) {
             x_[0] = x;
             r_[0] = r;
             return true;
         }
-        p_.setValue(cols_[0], x_[0]);
+        p_->setValue(cols_[0], x_[0]);
         return false;
     }
 
@@ -447,7 +544,7 @@ private:
         }
         x_.resize(n_);
         for (size_t j = 0; j < n_; ++j)
-            x_[j] = p_.value(cols_[j]);
+            x_[j] = p_->value(cols_[j]);
         start_ = x_;
         double lambda = 1e-9;
         // One unknown whose derivative was taken by difference: once a step has cut the
@@ -509,85 +606,12 @@ private:
         return out;
     }
 
-    // One equation in one unknown (a chain is thousands of such blocks): the iteration of
-    // iterate() on numbers, step for step the same.
-    NewtonResult iterateScalar() {
-        NewtonResult out;
-        out.blocks = 1;
-        const size_t e = static_cast<size_t>(rows_[0]);
-        const int u = cols_[0];
-        double r = 0.0;
-        if (!p_.residual(e, r) || !std::isfinite(r)) {
-            out.failed = true;
-            return out;
-        }
-        out.residual = std::fabs(r);
-        const double polish = tolerance_ * 1e-4;
-        if (out.residual <= polish) {
-            out.converged = out.residual <= tolerance_;
-            return out;
-        }
-        const double start = p_.value(u);
-        double x = start, d = 0.0, lambda = 1e-9;
-        const auto tryStep = [&](double step) {
-            const double trial = x + step;
-            double rt = 0.0;
-            if (p_.residualAt(e, u, trial, rt) && std::isfinite(rt) && rt * rt < r * r) {
-                x = trial;
-                r = rt;
-                return true;
-            }
-            p_.setValue(u, x);
-            return false;
-        };
-        bool chord = false, differenced = false;
-        for (int it = 0; it < maxIterations_; ++it) {
-            out.iterations = it + 1;
-            const double before = out.residual;
-            double jtj = d * d, jtr = 0.0 - d * r;
-            bool improved = chord && jtj > 0.0 && tryStep(jtr / jtj);
-            if (!improved) {
-                differenced = !p_.derivative(e, u, d);
-                if (differenced) {
-                    const double h = 1e-7 * std::max(1.0, std::fabs(x));
-                    double moved = 0.0;
-                    const bool ok = p_.residualAt(e, u, x + h, moved);
-                    p_.setValue(u, x);
-                    if (!ok || !std::isfinite(moved)) {
-                        out.failed = true;
-                        p_.setValue(u, start);
-                        return out;
-                    }
-                    d = (moved - r) / h;
-                }
-                if (!std::isfinite(d)) d = 0.0;
-                jtj = d * d, jtr = 0.0 - d * r;
-                improved = jtj > 0.0 && tryStep(jtr / jtj);
-            }
-            for (int tries = 0; tries < 20 && !improved; ++tries) {
-                const double a = jtj + lambda * (1.0 + jtj);
-                if (std::fabs(a) >= 1e-300 && tryStep(jtr / a)) {
-                    improved = true;
-                    lambda = std::max(lambda * 0.1, 1e-12);
-                    break;
-                }
-                lambda *= 10.0;
-            }
-            out.residual = std::fabs(r);
-            if (out.residual <= polish || !improved) break;
-            chord = differenced && out.residual <= 1e-3 * before;
-        }
-        out.converged = out.residual <= tolerance_;
-        if (!out.converged && !keep_) p_.setValue(u, start);
-        return out;
-    }
-
-    NewtonProblem& p_;
-    const Graph& g_;
-    const double tolerance_;
-    const int maxIterations_;
-    const bool keep_;
-    std::vector<int> local_; // an unknown's column in the block, else -1
+    NewtonProblem* p_ = nullptr;
+    const Graph* g_ = nullptr;
+    double tolerance_ = 0.0;
+    int maxIterations_ = 0;
+    bool keep_ = false;
+    std::vector<int> local_; // an unknown's column in the block, else -1 (between solves, -1)
     const int* rows_ = nullptr;
     const int* cols_ = nullptr;
     size_t m_ = 0, n_ = 0;
@@ -606,14 +630,22 @@ public:
 
 namespace {
 // The graph and, once asked for, its blocks, with the unknowns each equation read as the
-// problem listed them (to tell whether a later problem has the same equations).
+// problem listed them (to tell whether a later problem has the same equations); and the arrays
+// a solve works in. When the equations change, all of it is worked out anew in the memory it
+// holds.
 class Plan final : public NewtonPlan {
 public:
-    explicit Plan(const NewtonProblem& problem) : graph(problem) {
+    void make(const NewtonProblem& problem) {
+        stale_ = false;
+        blocksMade_ = false;
+        solver.forgetOrdering();
+        // The listing is the graph's own unless the graph dropped an unknown from it.
+        listedApart_ = !graph.make(problem);
+        if (!listedApart_) return;
         const size_t ne = static_cast<size_t>(graph.equations);
         listedStart_.resize(ne + 1);
         listedStart_[0] = 0;
-        listed_.reserve(problem.terms());
+        listed_.clear();
         for (size_t e = 0; e < ne; ++e) {
             size_t count = 0;
             const int* on = problem.unknownsOf(e, count);
@@ -624,47 +656,70 @@ public:
 
     // Whether every equation of the problem reads the unknowns it read when the plan was made.
     bool fits(const NewtonProblem& problem) const {
-        if (problem.equations() != static_cast<size_t>(graph.equations) ||
+        if (stale_ || problem.equations() != static_cast<size_t>(graph.equations) ||
             problem.unknowns() != static_cast<size_t>(graph.unknowns))
             return false;
-        for (size_t e = 0; e < listedStart_.size() - 1; ++e) {
+        for (size_t e = 0; e < static_cast<size_t>(graph.equations); ++e) {
             size_t count = 0;
             const int* on = problem.unknownsOf(e, count);
-            if (count != listedStart_[e + 1] - listedStart_[e] ||
-                (count > 0 &&
-                 std::memcmp(on, listed_.data() + listedStart_[e], count * sizeof(int)) != 0))
+            const size_t first = listedApart_ ? listedStart_[e] : size_t(graph.eqStart[e]);
+            const size_t end = listedApart_ ? listedStart_[e + 1] : size_t(graph.eqStart[e + 1]);
+            const int* was = (listedApart_ ? listed_.data() : graph.eqUnknown.data()) + first;
+            if (count != end - first ||
+                (count > 0 && std::memcmp(on, was, count * sizeof(int)) != 0))
                 return false;
         }
         return true;
     }
 
+    // The next solve works everything out anew.
+    void forget() { stale_ = true; }
+
     const Blocks& blocks() {
-        if (!blocks_) blocks_ = std::make_unique<Blocks>(splitIntoBlocks(graph));
-        return *blocks_;
+        if (!blocksMade_) splitter_.split(graph, blocks_);
+        blocksMade_ = true;
+        return blocks_;
     }
 
-    const Graph graph;
+    Graph graph;
+    BlockSolver solver;
+    std::vector<double> start; // the unknowns' values where the solve began
 
 private:
+    bool stale_ = false;
+    bool listedApart_ = false;
     std::vector<int> listed_;
     std::vector<size_t> listedStart_;
-    std::unique_ptr<Blocks> blocks_;
+    Blocks blocks_;
+    bool blocksMade_ = false;
+    Splitter splitter_;
 };
 } // namespace
+
+NewtonResult NewtonProblem::solveOne(size_t equation, int unknown, double tolerance,
+                                     int maxIterations, bool keep) {
+    return iterateScalar(*this, equation, unknown, tolerance, maxIterations, keep);
+}
 
 void NewtonPlanDeleter::operator()(NewtonPlan* plan) const {
     delete plan;
 }
 
+void forgetPlan(NewtonPlanHolder& plan) {
+    // Every plan is a Plan: only this file makes them.
+    if (plan) static_cast<Plan*>(plan.get())->forget();
+}
+
 NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole,
                          bool keepLeastSquares, NewtonPlanHolder* kept) {
     NewtonPlanHolder made;
-    // Every plan is a Plan: only this file makes them.
     Plan* plan = kept && *kept ? static_cast<Plan*>(kept->get()) : nullptr;
-    if (plan && !plan->fits(problem)) plan = nullptr;
     if (!plan) {
-        plan = new Plan(problem);
+        plan = new Plan;
         made.reset(plan);
+        plan->make(problem);
+    } else if (!plan->fits(problem)) {
+        plan->make(problem);
     }
     // The plan in use stays with the caller whatever the solve answers.
     struct Keep {
@@ -675,14 +730,15 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
         }
     } keep{kept, made};
     const Graph& graph = plan->graph;
-    std::vector<double> start(static_cast<size_t>(graph.unknowns));
-    for (int u = 0; u < graph.unknowns; ++u)
-        start[static_cast<size_t>(u)] = problem.value(u);
+    std::vector<double>& start = plan->start;
+    start.resize(static_cast<size_t>(graph.unknowns));
+    problem.values(start.data());
     const auto restart = [&] {
         for (int u = 0; u < graph.unknowns; ++u)
             problem.setValue(u, start[static_cast<size_t>(u)]);
     };
-    BlockSolver solver(problem, graph, tolerance, maxIterations, whole && keepLeastSquares);
+    BlockSolver& solver = plan->solver;
+    solver.bind(problem, graph, tolerance, maxIterations, whole && keepLeastSquares);
 
     const auto solveWhole = [&] {
         std::vector<int> rows(static_cast<size_t>(graph.equations)), cols;
@@ -717,6 +773,7 @@ NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterat
     // (The others held within their blocks' tolerance and read nothing solved since.)
     bool evaluated = true;
     out.residual = 0.0;
+    if (problem.everyReadsOnlyItsUnknowns()) return out;
     for (int e = 0; e < graph.equations && evaluated; ++e)
         if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e))) {
             double r = 0.0;

@@ -15,6 +15,14 @@
 
 namespace dcm2d {
 
+struct NewtonResult {
+    bool converged = false;
+    bool failed = false;   // an equation could not be evaluated
+    int iterations = 0;    // the most any block took
+    int blocks = 0;        // blocks solved
+    double residual = 0.0; // the largest absolute residual at the answer
+};
+
 class NewtonProblem {
 public:
     virtual ~NewtonProblem() = default;
@@ -35,9 +43,20 @@ public:
     // Whether the residual reads no other unknown than these (then it need not be checked again
     // once later blocks are solved).
     virtual bool readsOnlyItsUnknowns(size_t) const { return false; }
+    // Whether every equation does.
+    virtual bool everyReadsOnlyItsUnknowns() const {
+        for (size_t e = 0; e < equations(); ++e)
+            if (!readsOnlyItsUnknowns(e)) return false;
+        return true;
+    }
     // The current value of an unknown, and setting it: residuals are taken at the current values.
     virtual double value(int unknown) const = 0;
     virtual void setValue(int unknown, double value) = 0;
+    // Every unknown's value, into out[0 .. unknowns()).
+    virtual void values(double* out) const {
+        for (size_t u = 0; u < unknowns(); ++u)
+            out[u] = value(static_cast<int>(u));
+    }
     // The residual of one equation at the current values; false when it cannot be evaluated.
     virtual bool residual(size_t equation, double& r) = 0;
     // The same once the unknown is set to the value (one call where a block of one equation in
@@ -49,14 +68,10 @@ public:
     // The exact derivative of the equation's residual by the unknown at the current values;
     // false when the problem has none (it is then taken numerically).
     virtual bool derivative(size_t equation, int unknown, double& d) = 0;
-};
-
-struct NewtonResult {
-    bool converged = false;
-    bool failed = false; // an equation could not be evaluated
-    int iterations = 0;  // the most any block took
-    int blocks = 0;      // blocks solved
-    double residual = 0.0; // the largest absolute residual at the answer
+    // A block of one equation in one unknown solved (scalarnewton.h); a problem of a final class
+    // answers iterateScalar(*this, ...) to have the iteration call it directly.
+    virtual NewtonResult solveOne(size_t equation, int unknown, double tolerance, int maxIterations,
+                                  bool keep);
 };
 
 // What a solve works out from the unknowns each equation reads alone: the equation graph and
@@ -68,6 +83,9 @@ struct NewtonPlanDeleter {
     void operator()(NewtonPlan* plan) const;
 };
 using NewtonPlanHolder = std::unique_ptr<NewtonPlan, NewtonPlanDeleter>;
+// Has the next solve handed the plan work the graph and its blocks out anew, as when the
+// equations changed, whether they did or not (in the memory the plan holds).
+void forgetPlan(NewtonPlanHolder& plan);
 
 // Solves from the problem's current values; tolerance bounds the largest residual at the answer.
 // When it does not converge every unknown is set back to its start value. With `whole`, the

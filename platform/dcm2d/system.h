@@ -72,6 +72,12 @@ private:
     size_t used_ = 0;  // slots holding a pointer or kGone
     size_t count_ = 0; // live pointers
 };
+
+// What solving the variables and equations works in (evaluate.cpp).
+struct VariableWork;
+struct VariableWorkDeleter {
+    void operator()(VariableWork* work) const;
+};
 } // namespace dcm2d
 
 struct DCM_g_node {
@@ -133,6 +139,8 @@ struct DCM_dimension_system {
     // The blocks the variables and equations were last solved by (used again while every
     // equation reads the same variables).
     dcm2d::NewtonPlanHolder equationPlan;
+    // The arrays solving the variables and equations works in (kept between evaluations).
+    std::unique_ptr<dcm2d::VariableWork, dcm2d::VariableWorkDeleter> variableWork;
 
     // While an equation's residual callback runs: the variable nodes the equation names
     // (kept until the evaluation ends, even when erased meanwhile), and whether the callback

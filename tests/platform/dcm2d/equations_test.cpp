@@ -164,15 +164,22 @@ TEST(Dcm2dEquations, AChainIsSolvedOneEquationAtATime) {
     EXPECT_LT(q.evaluations, 20L * n) << "each equation is evaluated a bounded number of times";
 }
 
-TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
-    // Each system solved by blocks and as one block from the same start: the same answer.
-    struct Case {
-        const char* name;
-        std::vector<double> start;
-        std::function<void(Equations&)> build;
-        std::vector<double> want; // empty: only the same as the whole system
-    };
-    const std::vector<Case> cases = {
+namespace {
+// Systems of every part a split finds (a coupled block between chains, under- and
+// over-determined, structurally square but singular), with their answers.
+struct BlockCase {
+    const char* name;
+    std::vector<double> start;
+    std::function<void(Equations&)> build;
+    std::vector<double> want;
+    // The system at its start.
+    void setUp(Equations& q) const {
+        q.x = start;
+        build(q);
+    }
+};
+std::vector<BlockCase> blockCases() {
+    return {
         {"coupled circle and line fed by a chain and read by another",
          {0.0, 3.5, 2.5, 0.0},
          [](Equations& q) {
@@ -205,12 +212,17 @@ TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
          },
          {0.5, 0.5}},
     };
-    for (const Case& c : cases) {
+}
+} // namespace
+
+TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
+    // Each system solved by blocks and as one block from the same start: the same answer.
+    const std::vector<BlockCase> cases = blockCases();
+    for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
         Equations byBlocks, whole;
-        byBlocks.x = whole.x = c.start;
-        c.build(byBlocks);
-        c.build(whole);
+        c.setUp(byBlocks);
+        c.setUp(whole);
         ASSERT_TRUE(dcm2d::solveNewton(byBlocks, 1e-8).converged);
         ASSERT_TRUE(dcm2d::solveNewton(whole, 1e-8, 50, true).converged);
         for (size_t i = 0; i < c.start.size(); ++i) {
@@ -218,6 +230,32 @@ TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
             EXPECT_NEAR(byBlocks.x[i], c.want[i], 1e-7) << i;
         }
     }
+}
+
+// One plan handed from system to system is worked out anew in its own memory whenever the
+// equations differ, and again when it is forgotten: each system gets exactly the answers a plan
+// of its own gives, whatever the systems before it left in the plan.
+TEST(Dcm2dEquations, APlanWorkedOutAnewInItsMemoryGivesTheAnswersOfAFreshOne) {
+    const std::vector<BlockCase> cases = blockCases();
+    dcm2d::NewtonPlanHolder kept;
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < cases.size(); ++k) {
+            // Backwards the second time: the parts follow each other both ways.
+            const BlockCase& c = cases[round == 0 ? k : cases.size() - 1 - k];
+            SCOPED_TRACE(c.name);
+            Equations fresh, again;
+            c.setUp(fresh);
+            c.setUp(again);
+            ASSERT_TRUE(dcm2d::solveNewton(fresh, 1e-8).converged);
+            ASSERT_TRUE(dcm2d::solveNewton(again, 1e-8, 50, false, false, &kept).converged);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(again.x, fresh.x);
+            // Forgotten, the same system is worked out again.
+            again.x = c.start;
+            dcm2d::forgetPlan(kept);
+            ASSERT_TRUE(dcm2d::solveNewton(again, 1e-8, 50, false, false, &kept).converged);
+            EXPECT_EQ(again.x, fresh.x);
+        }
 }
 
 TEST(Dcm2dEquations, AContradictionInOneBlockKeepsEveryStartValue) {
