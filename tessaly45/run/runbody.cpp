@@ -52,6 +52,18 @@ TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double seco
     return key;
 }
 
+// The length of the run an end part of the definition takes at the connector (the
+// definition's X extent, as much as counts there): the statuses on the way, 3 for none.
+Zkad::ErrorStatus endPartLength(const TevbImpSegment& run, const ZkDbObject& definition,
+                                int32_t connector, double& length) {
+    double extent = 0.0;
+    Zkad::ErrorStatus es = tevbFittingDefExtent(definition.objectId(), extent);
+    if (es != Zkad::eOk) return es;
+    es = run.fittingLengthAt(extent, connector, length);
+    if (es != Zkad::eOk) return es;
+    return tevbIsZero(length) ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
 // The index of an end part's cell among its three: plain, insulation, lining.
 int offsetSlot(double offset) {
     if (tevbIsZero(offset)) return 0;
@@ -161,12 +173,8 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
         if (getObjectsConnectedAtIndex(connector, joined) == Zkad::eOk && joined.empty())
             return Zkad::eOk;
     }
-    double extent = 0.0;
-    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    Zkad::ErrorStatus es = endPartLength(*this, *definition, connector, length);
     if (es != Zkad::eOk) return es;
-    es = fittingLengthAt(extent, connector, length);
-    if (es != Zkad::eOk) return es;
-    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     ZkGePoint3d o;
     ZkGeVector3d x, y, z;
@@ -332,12 +340,8 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
             return there.empty() ? Zkad::eInvalidInput : Zkad::eOk;
         }
     }
-    double extent = 0.0;
-    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    Zkad::ErrorStatus es = endPartLength(*this, *definition, connector, length);
     if (es != Zkad::eOk) return es;
-    es = fittingLengthAt(extent, connector, length);
-    if (es != Zkad::eOk) return es;
-    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     const ZkGePoint3d origin =
         placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
