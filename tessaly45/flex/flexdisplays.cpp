@@ -251,14 +251,6 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
     return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);
 }
 
-#define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
-    TevbHaloedLines* TevbImp##F::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,          \
-                                                       bool& fromCache, ZkGeMatrix3d xform,        \
-                                                       int32_t mode) {                             \
-        return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);   \
-    }
-#include "tessaly45/flex/customfittingfamilies.def"
-
 // ---------------------------------------------------------------------------------------------
 // The template
 
