@@ -195,17 +195,10 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
     }
-    ZkRxClass* repClass = row ? tevbRepClassNamed(row->className) : nullptr;
-    const ZkDbObjectId repId =
-        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (!row) return nullptr;
+    const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, tevbRepClassNamed(row->memberClass),
+                                                    tevbRepClassNamed(row->className));
     if (repId.isNull()) return nullptr;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
-        std::vector<ZkRxClass*> used;
-        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->memberClass), used) &&
-            std::find(used.begin(), used.end(), repClass) == used.end())
-            return nullptr;
-    }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return nullptr;
     // The member and, when it opens as one of the family's, its system definition.
