@@ -2,8 +2,10 @@
 
 #include "tessaly45/geometry/curvesweep.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
 
 #include <algorithm>
+#include <memory>
 
 const TevbGeCurveSweep* tevbChainSweep(const TevNamedCollection& chain, int32_t i) {
     return TevbGeCurveSweep::cast(chain.at(i));
@@ -56,4 +58,14 @@ bool tevbChainBoundCorners(const TevNamedCollection& chain, ZkGePoint3d& low, Zk
         high = ZkGePoint3d(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
     }
     return any;
+}
+
+ZkGeVector3d tevbSweepOutward(const TevbGeCurveSweep& sweep, bool atEnd) {
+    std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    if (!path) return ZkGeVector3d();
+    ZkGeInterval interval;
+    path->getInterval(interval);
+    ZkGeVector3d d =
+        atEnd ? path->firstDeriv(interval.upperBound()) : -path->firstDeriv(interval.lowerBound());
+    return d.isZeroLength() ? d : d.normal();
 }

@@ -27,6 +27,11 @@ void tevbChainConnectionNumbers(const TevNamedCollection& chain, std::vector<int
 // without one passed over); false, and both left as they were, when no segment has one.
 bool tevbChainBoundCorners(const TevNamedCollection& chain, ZkGePoint3d& low, ZkGePoint3d& high);
 
+// The unit direction out of a segment at one end, in the segment's coordinates: along its path
+// at the end, against it at the start; the zero vector for a segment without a path or a path
+// without a direction there.
+ZkGeVector3d tevbSweepOutward(const TevbGeCurveSweep& sweep, bool atEnd);
+
 // What a segment answers to get; nothing (zero, null) without a segment.
 template <class R>
 R tevbSweepAnswer(const TevbGeCurveSweep* sweep, R (TevbGeCurveSweep::*get)() const) {

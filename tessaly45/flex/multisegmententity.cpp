@@ -4,6 +4,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/chaincurve.h"
@@ -49,17 +50,6 @@ private:
     const TevbDbMultiSegment* member_;
     int32_t i_;
 };
-
-// The unit direction of a sweep's path leaving its start (or arriving at its end), in segment
-// coordinates.
-ZkGeVector3d tangentAt(const TevbGeCurveSweep& s, bool atEnd) {
-    std::unique_ptr<ZkGeCurve3d> c = s.makeGeCurve();
-    if (!c) return ZkGeVector3d();
-    ZkGeInterval iv;
-    c->getInterval(iv);
-    ZkGeVector3d d = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
-    return d.isZeroLength() ? d : d.normal();
-}
 
 } // namespace
 
@@ -218,9 +208,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
         // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
         // plain mitre halves the angle between them: its normal is u - w, pointing into this
         // segment (u itself where they are parallel, as for two segments in line).
-        auto leaving = [&](const TevbGeCurveSweep& sweep, bool atEnd) {
-            const ZkGeVector3d t = tangentAt(sweep, atEnd);
-            return atEnd ? -t : t;
+        auto leaving = [](const TevbGeCurveSweep& sweep, bool atEnd) {
+            return -tevbSweepOutward(sweep, atEnd);
         };
         auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
             return u.isParallelTo(w) ? u : u - w;
