@@ -10,6 +10,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
@@ -39,13 +40,6 @@ TevStorageFacetBody* facetStorage(const Facetmodeler::Body& body) {
     auto* storage = new TevStorageFacetBody;
     storage->setBody(std::make_unique<Facetmodeler::Body>(body));
     return storage;
-}
-
-TevCacheKey cellKey(const TevbImpFitting& fitting, std::vector<TevCacheKeyValue> values) {
-    TevCacheKey key;
-    key.values = std::move(values);
-    key.ownerClass = fitting.isA();
-    return key;
 }
 
 long long idValue(const ZkDbObjectId& id) {
@@ -147,9 +141,9 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
             return body->copyFrom(held->body());
         }
         if (state == TevCacheCell::kEmpty)
-            cache.reset(
-                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
-                                TevCacheKeyValue::of(11.0), TevCacheKeyValue::of(0.0)}));
+            cache.reset(tevbCacheKey(*this, {TevCacheKeyValue::of(idValue(ownerId())),
+                                             TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(11.0),
+                                             TevCacheKeyValue::of(0.0)}));
     }
     auto fail = [&](Zkad::ErrorStatus es) {
         body->deleteBody();
@@ -229,13 +223,11 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
     if (state == TevCacheCell::kEmpty) {
         const ZkDbObjectId styleId = fitting.getStyleId();
         if (styleId.isNull()) return fail(Zkad::eInvalidInput);
-        TevCacheKey key;
-        key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
-                      TevCacheKeyValue::of(shell.code),
-                      takeoff ? TevCacheKeyValue::of(idValue(takeoffDefId))
-                              : TevCacheKeyValue::of(0.0)};
-        key.ownerClass = fitting.isA();
-        cache.reset(key);
+        cache.reset(tevbCacheKey(
+            fitting,
+            {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+             TevCacheKeyValue::of(shell.code),
+             takeoff ? TevCacheKeyValue::of(idValue(takeoffDefId)) : TevCacheKeyValue::of(0.0)}));
     }
     std::unique_ptr<TevbAcisBody> built;
     const TevbAcisBody* shellBody = nullptr;
@@ -309,9 +301,9 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
             return Zkad::eOk;
         }
         if (state == TevCacheCell::kEmpty)
-            cache.reset(
-                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
-                                TevCacheKeyValue::of(12.0), TevCacheKeyValue::of(0.0)}));
+            cache.reset(tevbCacheKey(*this, {TevCacheKeyValue::of(idValue(ownerId())),
+                                             TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(12.0),
+                                             TevCacheKeyValue::of(0.0)}));
     }
     Zkad::ErrorStatus es = Zkad::eOk;
     body.init();
@@ -366,11 +358,9 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
         if (state == TevCacheCell::kEmpty) {
             const ZkDbObjectId styleId = fitting.getStyleId();
             if (styleId.isNull()) return Zkad::eInvalidInput;
-            TevCacheKey key;
-            key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
-                          TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)};
-            key.ownerClass = fitting.isA();
-            cache.reset(key);
+            cache.reset(tevbCacheKey(
+                fitting, {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+                          TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)}));
         }
         Facetmodeler::Body built;
         Zkad::ErrorStatus es;

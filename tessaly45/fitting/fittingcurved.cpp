@@ -15,6 +15,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tevbase/curvetools.h"
@@ -48,11 +49,9 @@ CurvedCells curvedCells(int mode, double t) {
 }
 
 TevCacheKey curvedKey(const TevbImpFitting& fitting, double t, double code) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
-                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)};
-    key.ownerClass = fitting.isA();
-    return key;
+    return tevbCacheKey(
+        fitting, {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
+                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)});
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
@@ -81,7 +80,6 @@ public:
 private:
     TevbDbFittingDef* def_ = nullptr;
 };
-
 
 // The X size of a profile turned about its origin by angle.
 double turnedWidth(const TevProfile& profile, double angle) {

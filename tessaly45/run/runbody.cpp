@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -44,11 +45,10 @@ namespace {
 
 TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double second, double code,
                     const double* offset) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(id.handle())),
-                  TevCacheKeyValue::of(second), TevCacheKeyValue::of(code)};
+    TevCacheKey key =
+        tevbCacheKey(owner, {TevCacheKeyValue::of(static_cast<long long>(id.handle())),
+                             TevCacheKeyValue::of(second), TevCacheKeyValue::of(code)});
     if (offset) key.values.push_back(TevCacheKeyValue::of(*offset));
-    key.ownerClass = owner.isA();
     return key;
 }
 
@@ -576,9 +576,7 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     for (std::size_t k = 0; k + 2 < values.size(); k += 3)
         state.emplace_back(values[k], values[k + 1], values[k + 2]);
 
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(kHatchOutlineCode)};
-    key.ownerClass = isA();
+    const TevCacheKey key = tevbCacheKey(*this, {TevCacheKeyValue::of(kHatchOutlineCode)});
     TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
     if (auto* held = TevPointListStorage::cast(kept.heldFor(key))) {
         const std::vector<ZkGePoint3d>& points = held->points();
