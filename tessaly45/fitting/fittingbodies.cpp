@@ -46,30 +46,6 @@ long long idValue(const ZkDbObjectId& id) {
     return static_cast<long long>(id.handle());
 }
 
-// The definition open for the body builders (they cache in the definition), closed at the end
-// of the scope.
-class DefForBodies {
-public:
-    explicit DefForBodies(const ZkDbObjectId& id) {
-        if (id.isNull() || TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForWrite) != Zkad::eOk)
-            def_ = nullptr;
-    }
-    ~DefForBodies() { close(); }
-    DefForBodies(const DefForBodies&) = delete;
-    DefForBodies& operator=(const DefForBodies&) = delete;
-    TevbDbFittingDef* operator->() const { return def_; }
-    TevbDbFittingDef& operator*() const { return *def_; }
-    const TevbDbFittingDef* get() const { return def_; }
-    explicit operator bool() const { return def_ != nullptr; }
-    void close() {
-        if (def_) def_->close();
-        def_ = nullptr;
-    }
-
-private:
-    TevbDbFittingDef* def_ = nullptr;
-};
-
 // Whether id opens as a straight run (told by class name: the runs are a family of their own).
 bool isRun(const ZkDbObjectId& id) {
     const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbSegment"));
@@ -154,7 +130,8 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     Zkad::ErrorStatus es = Zkad::eOk;
     body->deleteBody();
     {
-        DefForBodies def(takeoff ? takeoffDefId_ : defId_);
+        // The builders cache in the definition: open for write.
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForWrite);
         if (!def) return fail(Zkad::eInvalidInput);
         if (kind == 0) es = def->getSolid(body);
         if (kind == 1) es = def->getUnmarkedSolid(body);
@@ -167,7 +144,7 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
             } else {
                 body->deleteBody();
                 es = forEachOpenEndPiece(
-                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                    *this, *def.object(), [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
                         return tevbAddSweepBody(body, 2, db, piece, ZkGeMatrix3d(), 0.0);
                     });
             }
@@ -239,7 +216,8 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
         built = std::make_unique<TevbAcisBody>();
         Zkad::ErrorStatus es;
         {
-            DefForBodies def(takeoff ? takeoffDefId : defId);
+            ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId : defId,
+                                                    ZkDb::kForWrite);
             if (!def) {
                 cache.invalidate();
                 return fail(Zkad::eInvalidInput);
@@ -308,7 +286,7 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
     Zkad::ErrorStatus es = Zkad::eOk;
     body.init();
     {
-        DefForBodies def(defId_);
+        ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForWrite);
         if (!def) return Zkad::eInvalidInput;
         if (kind == 0) es = def->getBody(body);
         if (kind == 1) es = def->getUnmarkedBody(body);
@@ -320,7 +298,7 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
                 es = def->getMarkedBody(body);
             } else {
                 es = forEachOpenEndPiece(
-                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                    *this, *def.object(), [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
                         Facetmodeler::Body part;
                         if (tevbAddSweepBody(&part, 0, db, piece, ZkGeMatrix3d(), 0.0) !=
                                 Zkad::eOk ||
@@ -365,7 +343,7 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
         Facetmodeler::Body built;
         Zkad::ErrorStatus es;
         {
-            DefForBodies def(defId);
+            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForWrite);
             if (!def) return Zkad::eInvalidInput;
             es = lining ? def->getLiningBody(built, -thickness)
                         : def->getShellBody(built, thickness);
