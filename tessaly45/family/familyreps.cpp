@@ -1,5 +1,6 @@
 #include "tessaly45/family/familyreps.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -17,6 +18,21 @@
 ZkRxClass* tevbRepClassNamed(const char* name) {
     ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
     return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+}
+
+ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
+                                  ZkRxClass* repClass) {
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return repId;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
+        std::vector<ZkRxClass*> used;
+        if (tevRepresentationClassesUsed(db, memberClass, used) &&
+            std::find(used.begin(), used.end(), repClass) == used.end())
+            return ZkDbObjectId();
+    }
+    return repId;
 }
 
 std::vector<std::string> tevbSplitRepList(const char* list) {

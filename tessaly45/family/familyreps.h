@@ -45,6 +45,14 @@ ZkRxClass* tevbRepClassNamed(const char* name);
 // The names of a ';'-separated list, empty ones kept (none for no list).
 std::vector<std::string> tevbSplitRepList(const char* list);
 
+// The id of the representation of class repClass (a family's haloed-line representation) that
+// another object's display takes a member of class memberClass's lines from in db: null
+// without the representation, or while bodies are cached and the members' draw-mode override is
+// off, when the drawing's display configuration answers and draws memberClass through none of
+// its kinds with it.
+ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
+                                  ZkRxClass* repClass);
+
 // The family's properties of a draw when they are of the representation's class.
 const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDbDispProps* props);
 

@@ -383,6 +383,20 @@ ZkGeMatrix3d blockPlacement(const Node& n, int r, bool fromAlignment, const ZkGe
     return m;
 }
 
+// Calls visit(label, node) for each node that reads of each label that reads among the
+// member's dependents.
+template <class Visit> void forEachLabelNode(Setup& s, Visit visit) {
+    for (const ZkDbObjectId& id : s.dependents) {
+        Label label;
+        if (!readLabel(s, id, label)) continue;
+        const int32_t count = gAccess->getNodeCount(id);
+        for (int32_t i = 0; i < count; ++i) {
+            Node node;
+            if (readNode(s, label, i, node)) visit(label, node);
+        }
+    }
+}
+
 } // namespace
 
 const TevbLabelCurveAccess* tevbLabelCurveAccess() {
@@ -409,44 +423,37 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
         entities.push_back(curveEntity(*curve));
 
     std::vector<ZkGePoint3d> splitPoints, labelPoints;
-    for (const ZkDbObjectId& id : s.dependents) {
-        Label label;
-        if (!readLabel(s, id, label)) continue;
-        const int32_t count = gAccess->getNodeCount(id);
-        for (int32_t i = 0; i < count; ++i) {
-            Node node;
-            if (!readNode(s, label, i, node)) continue;
-            if (smooth) layOnViewPlane(s, node, label);
-            const ZkGeMatrix3d m = alignment(s, node);
-            if (!label.style.blockId.isNull()) {
-                const ZkGeMatrix3d placed = blockPlacement(node, label.r, false, m);
-                for (const auto& curve : curves) {
-                    std::unique_ptr<ZkDbCurve> entity = curveEntity(*curve);
-                    if (!entity) continue;
-                    std::vector<ZkGePoint3d> crossings;
-                    ZkGePoint3d middle;
-                    if (tevbCurveCrossingsWithBlock(crossings, middle, entity.get(),
-                                                    &label.style.blockId, placed, context,
-                                                    label.style.scale) != Zkad::eOk ||
-                        crossings.empty())
-                        continue;
-                    labelPoints.push_back(middle);
-                    splitPoints.insert(splitPoints.end(), crossings.begin(), crossings.end());
-                }
-                continue;
-            }
-            const Outlines outlines = labelOutlines(label.b, label.x, label.y, m, s.gap / 2);
-            for (const auto& entity : entities) {
+    forEachLabelNode(s, [&](Label& label, Node& node) {
+        if (smooth) layOnViewPlane(s, node, label);
+        const ZkGeMatrix3d m = alignment(s, node);
+        if (!label.style.blockId.isNull()) {
+            const ZkGeMatrix3d placed = blockPlacement(node, label.r, false, m);
+            for (const auto& curve : curves) {
+                std::unique_ptr<ZkDbCurve> entity = curveEntity(*curve);
                 if (!entity) continue;
-                std::vector<ZkGePoint3d> hits;
-                if (entity->intersectWith(outlines.outer.get(), hits) != Zkad::eOk || hits.empty())
+                std::vector<ZkGePoint3d> crossings;
+                ZkGePoint3d middle;
+                if (tevbCurveCrossingsWithBlock(crossings, middle, entity.get(),
+                                                &label.style.blockId, placed, context,
+                                                label.style.scale) != Zkad::eOk ||
+                    crossings.empty())
                     continue;
-                labelPoints.push_back(node.o);
-                splitPoints.insert(splitPoints.end(), hits.begin(), hits.end());
-                if (outlines.inner) entity->intersectWith(outlines.inner.get(), labelPoints);
+                labelPoints.push_back(middle);
+                splitPoints.insert(splitPoints.end(), crossings.begin(), crossings.end());
             }
+            return;
         }
-    }
+        const Outlines outlines = labelOutlines(label.b, label.x, label.y, m, s.gap / 2);
+        for (const auto& entity : entities) {
+            if (!entity) continue;
+            std::vector<ZkGePoint3d> hits;
+            if (entity->intersectWith(outlines.outer.get(), hits) != Zkad::eOk || hits.empty())
+                continue;
+            labelPoints.push_back(node.o);
+            splitPoints.insert(splitPoints.end(), hits.begin(), hits.end());
+            if (outlines.inner) entity->intersectWith(outlines.inner.get(), labelPoints);
+        }
+    });
 
     // Without a split point, or when the split fails, the member is handed back whole.
     std::vector<std::unique_ptr<ZkGeCurve3d>> split;
@@ -490,79 +497,70 @@ Zkad::ErrorStatus tevbCutPolylineAtLabels(TevDrawContext* context, ZkDbObject* o
     const ZkGeVector3d d = s.d;
 
     std::vector<ZkGePoint3d> splitPoints, labelPoints;
-    for (const ZkDbObjectId& id : s.dependents) {
-        Label label;
-        if (!readLabel(s, id, label)) continue;
-        const int32_t count = gAccess->getNodeCount(id);
-        for (int32_t i = 0; i < count; ++i) {
-            Node node;
-            if (!readNode(s, label, i, node)) continue;
-            if (!label.style.blockId.isNull() || points.size() < 2) {
-                // The segments, seen along the view, against the block laid at the node.
-                const ZkGeMatrix3d placed = blockPlacement(node, label.r, true, alignment(s, node));
-                for (size_t j = 0; j + 1 < points.size(); ++j) {
-                    const ZkGePoint3d a = projectAlong(points[j], d, node.o, node.z);
-                    const ZkGePoint3d b = projectAlong(points[j + 1], d, node.o, node.z);
-                    ZkDbLine line(a, b);
-                    std::vector<ZkGePoint3d> crossings;
-                    ZkGePoint3d middle;
-                    if (tevbCurveCrossingsWithBlock(crossings, middle, &line, &label.style.blockId,
-                                                    placed, context,
-                                                    label.style.scale) != Zkad::eOk ||
-                        crossings.empty())
-                        continue;
-                    const ZkGeVector3d w = points[j + 1] - points[j];
-                    const ZkGeVector3d n = w.isParallelTo(d) ? w.perpVector() : d.crossProduct(w);
-                    const ZkGeVector3d normal = w.crossProduct(n);
-                    labelPoints.push_back(projectAlong(middle, d, points[j], normal));
-                    for (const ZkGePoint3d& c : crossings)
-                        splitPoints.push_back(projectAlong(c, d, points[j], normal));
-                }
-                continue;
-            }
-            // Text: the label faces the viewer, its x axis the node's seen along the view.
-            const ZkGePoint3d origin = ZkGePoint3d::kOrigin;
-            node.o = projectAlong(node.o, d, origin, d);
-            if (label.style.xAxisWorld) node.x = ZkGeVector3d(std::fabs(node.x.x), 0, 0);
-            const ZkGeVector3d seen = projectAlong(origin + node.x, d, origin, d) - origin;
-            node.x = unitOr(seen, d.perpVector());
-            node.y = d.crossProduct(node.x);
-            node.z = d;
-            Setup flat = s;
-            flat.frame.setCoordSystem(projectAlong(s.frame.getCsOrigin(), d, origin, d),
-                                      s.frame.getCsXAxis(), s.frame.getCsYAxis(),
-                                      s.frame.getCsZAxis());
-            const Outlines outlines =
-                labelOutlines(label.b, label.x, label.y, alignment(flat, node), s.gap / 2);
+    forEachLabelNode(s, [&](const Label& label, Node& node) {
+        if (!label.style.blockId.isNull() || points.size() < 2) {
+            // The segments, seen along the view, against the block laid at the node.
+            const ZkGeMatrix3d placed = blockPlacement(node, label.r, true, alignment(s, node));
             for (size_t j = 0; j + 1 < points.size(); ++j) {
-                const ZkGePoint3d& pj = points[j];
-                auto flatten = [&](const ZkDb3dPolyline& outline) {
-                    std::vector<ZkGePoint3d> corners = outline.vertices();
-                    for (ZkGePoint3d& c : corners)
-                        c = projectAlong(c, d, pj, d);
-                    return ZkDb3dPolyline(corners, true);
-                };
-                const ZkDbLine segment(pj, projectAlong(points[j + 1], d, pj, d));
-                const ZkDb3dPolyline outer = flatten(*outlines.outer);
-                std::vector<ZkGePoint3d> hits;
-                if (segment.intersectWith(&outer, hits) != Zkad::eOk) continue;
-                const ZkGeVector3d w = points[j + 1] - pj;
-                if (w.isParallelTo(d)) continue;
-                const ZkGeVector3d q = w.crossProduct(d.crossProduct(w));
-                if (!hits.empty()) {
-                    labelPoints.push_back(projectAlong(node.o, d, pj, q));
-                    for (const ZkGePoint3d& h : hits)
-                        splitPoints.push_back(projectAlong(h, d, pj, q));
-                }
-                if (!outlines.inner) continue;
-                std::vector<ZkGePoint3d> inner;
-                const ZkDb3dPolyline innerFlat = flatten(*outlines.inner);
-                segment.intersectWith(&innerFlat, inner);
-                for (const ZkGePoint3d& h : inner)
-                    labelPoints.push_back(projectAlong(h, d, pj, q));
+                const ZkGePoint3d a = projectAlong(points[j], d, node.o, node.z);
+                const ZkGePoint3d b = projectAlong(points[j + 1], d, node.o, node.z);
+                ZkDbLine line(a, b);
+                std::vector<ZkGePoint3d> crossings;
+                ZkGePoint3d middle;
+                if (tevbCurveCrossingsWithBlock(crossings, middle, &line, &label.style.blockId,
+                                                placed, context, label.style.scale) != Zkad::eOk ||
+                    crossings.empty())
+                    continue;
+                const ZkGeVector3d w = points[j + 1] - points[j];
+                const ZkGeVector3d n = w.isParallelTo(d) ? w.perpVector() : d.crossProduct(w);
+                const ZkGeVector3d normal = w.crossProduct(n);
+                labelPoints.push_back(projectAlong(middle, d, points[j], normal));
+                for (const ZkGePoint3d& c : crossings)
+                    splitPoints.push_back(projectAlong(c, d, points[j], normal));
             }
+            return;
         }
-    }
+        // Text: the label faces the viewer, its x axis the node's seen along the view.
+        const ZkGePoint3d origin = ZkGePoint3d::kOrigin;
+        node.o = projectAlong(node.o, d, origin, d);
+        if (label.style.xAxisWorld) node.x = ZkGeVector3d(std::fabs(node.x.x), 0, 0);
+        const ZkGeVector3d seen = projectAlong(origin + node.x, d, origin, d) - origin;
+        node.x = unitOr(seen, d.perpVector());
+        node.y = d.crossProduct(node.x);
+        node.z = d;
+        Setup flat = s;
+        flat.frame.setCoordSystem(projectAlong(s.frame.getCsOrigin(), d, origin, d),
+                                  s.frame.getCsXAxis(), s.frame.getCsYAxis(), s.frame.getCsZAxis());
+        const Outlines outlines =
+            labelOutlines(label.b, label.x, label.y, alignment(flat, node), s.gap / 2);
+        for (size_t j = 0; j + 1 < points.size(); ++j) {
+            const ZkGePoint3d& pj = points[j];
+            auto flatten = [&](const ZkDb3dPolyline& outline) {
+                std::vector<ZkGePoint3d> corners = outline.vertices();
+                for (ZkGePoint3d& c : corners)
+                    c = projectAlong(c, d, pj, d);
+                return ZkDb3dPolyline(corners, true);
+            };
+            const ZkDbLine segment(pj, projectAlong(points[j + 1], d, pj, d));
+            const ZkDb3dPolyline outer = flatten(*outlines.outer);
+            std::vector<ZkGePoint3d> hits;
+            if (segment.intersectWith(&outer, hits) != Zkad::eOk) continue;
+            const ZkGeVector3d w = points[j + 1] - pj;
+            if (w.isParallelTo(d)) continue;
+            const ZkGeVector3d q = w.crossProduct(d.crossProduct(w));
+            if (!hits.empty()) {
+                labelPoints.push_back(projectAlong(node.o, d, pj, q));
+                for (const ZkGePoint3d& h : hits)
+                    splitPoints.push_back(projectAlong(h, d, pj, q));
+            }
+            if (!outlines.inner) continue;
+            std::vector<ZkGePoint3d> inner;
+            const ZkDb3dPolyline innerFlat = flatten(*outlines.inner);
+            segment.intersectWith(&innerFlat, inner);
+            for (const ZkGePoint3d& h : inner)
+                labelPoints.push_back(projectAlong(h, d, pj, q));
+        }
+    });
 
     if (splitPoints.empty()) {
         pieces.push_back(points);

@@ -5,8 +5,11 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/family/memberbodies.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/memberdraw.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "tevdisplay/drawcontext.h"
@@ -88,6 +91,33 @@ Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
     if (noPath) return Zkad::eInvalidInput;
     static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
     return Zkad::eOk;
+}
+
+void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
+                       bool silhouetteOnly, bool setBack) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!ctx || !solid) return;
+    switch (data->drawMode) {
+    case 1:
+        tevbDrawAcisBody(ctx, solid.release());
+        return;
+    case 3:
+        solid->getSilhouetteCurves(ctx, true);
+        if (setBack) {
+            ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
+            solid->translateBy(ctx->viewDirection().normal() * (-2.0 * tevDrawingOffset(db)));
+        }
+        ctx->pushColor(255);
+        tevbDrawAcisBody(ctx, solid.release());
+        ctx->popColor();
+        return;
+    default:
+        if (data->orientation == 3 || silhouetteOnly)
+            solid->getSilhouetteCurves(ctx, true);
+        else
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
+        return;
+    }
 }
 
 std::string tevbViewKindDisplayName(TevbViewKind kind) {

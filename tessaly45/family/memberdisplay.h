@@ -8,12 +8,14 @@
 #include "zk/db/objectid.h"
 #include "zk/filer/dxffiler.h"
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 class TevDbDictRecord;
+class TevbAcisBody;
 class TevbImpBuildingServiceMember;
 class TevProfile;
 class ZkGeCurve3d;
@@ -144,6 +146,14 @@ public:
 protected:
     TevbBodyDrawData() = default;
 };
+
+// Draws a kernel solid of a member drawn as a body: in draw mode 1 the solid itself; in draw
+// mode 3 its silhouettes and the solid in colour 255 (with setBack, first moved back along the
+// view by twice the drawing's offset distance, behind its own silhouettes); otherwise its
+// silhouettes when the member lies obliquely to the view (orientation 3) or silhouetteOnly,
+// else its visible lines (flattened in draw mode 2 seen along +Z). Takes the solid.
+void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> solid,
+                       bool silhouetteOnly, bool setBack);
 
 // The end of the begin of a member drawn as a body, after its style, system definition and
 // display properties (openMemberDraw): the context, how the member (imp) lies to the view (3 for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/graph/graph.h"
 #include "zk/db/object.h"
 #include "zk/errorstatus.h"
 
@@ -14,4 +15,19 @@ inline bool tevbUpgradeForChange(ZkDbObject* obj, bool& wasRaised) {
     if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return false;
     wasRaised = es == Zkad::eOk;
     return true;
+}
+
+// Runs change() (answering a status) on obj with write access, and leaves obj open as it found
+// it: a read open is raised first (a failure other than 83, open for write already, is answered
+// and change does not run) and, once change answered 0, lowered again with the drawing's
+// connectivity graph held busy, so that going back to read queues no graph update; then the
+// downgrade's status. An object open for write before stays so (0).
+template <class Change> Zkad::ErrorStatus tevbChangeInWriteOpen(ZkDbObject& obj, Change change) {
+    const bool wasWritable = obj.isWriteEnabled();
+    Zkad::ErrorStatus es = obj.upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    es = change();
+    if (es != Zkad::eOk || wasWritable) return es;
+    TevbRgBusyScope suspended(tevbGraphManagerOf(obj.database(), false));
+    return obj.downgradeOpen();
 }

@@ -11,6 +11,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
@@ -868,16 +869,12 @@ Zkad::ErrorStatus TevbDbFitting::noteJoinedMemberChange(const ZkDbObjectId& noti
 
 Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirection) {
     if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    TevbImpFitting* imp = getImpForWrite();
-    if (!imp) return Zkad::eWasNotOpen;
-    imp->resetPlanCache(viewDirection);
-    if (wasWritable) return Zkad::eOk;
-    // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
-    return downgradeOpen();
+    return tevbChangeInWriteOpen(*this, [&] {
+        TevbImpFitting* imp = getImpForWrite();
+        if (!imp) return Zkad::eWasNotOpen;
+        imp->resetPlanCache(viewDirection);
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {

@@ -10,6 +10,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
@@ -41,40 +42,9 @@ TevStorageFacetBody* facetStorage(const Facetmodeler::Body& body) {
     return storage;
 }
 
-TevCacheKey cellKey(const TevbImpFitting& fitting, std::vector<TevCacheKeyValue> values) {
-    TevCacheKey key;
-    key.values = std::move(values);
-    key.ownerClass = fitting.isA();
-    return key;
-}
-
 long long idValue(const ZkDbObjectId& id) {
     return static_cast<long long>(id.handle());
 }
-
-// The definition open for the body builders (they cache in the definition), closed at the end
-// of the scope.
-class DefForBodies {
-public:
-    explicit DefForBodies(const ZkDbObjectId& id) {
-        if (id.isNull() || TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForWrite) != Zkad::eOk)
-            def_ = nullptr;
-    }
-    ~DefForBodies() { close(); }
-    DefForBodies(const DefForBodies&) = delete;
-    DefForBodies& operator=(const DefForBodies&) = delete;
-    TevbDbFittingDef* operator->() const { return def_; }
-    TevbDbFittingDef& operator*() const { return *def_; }
-    const TevbDbFittingDef* get() const { return def_; }
-    explicit operator bool() const { return def_ != nullptr; }
-    void close() {
-        if (def_) def_->close();
-        def_ = nullptr;
-    }
-
-private:
-    TevbDbFittingDef* def_ = nullptr;
-};
 
 // Whether id opens as a straight run (told by class name: the runs are a family of their own).
 bool isRun(const ZkDbObjectId& id) {
@@ -147,9 +117,9 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
             return body->copyFrom(held->body());
         }
         if (state == TevCacheCell::kEmpty)
-            cache.reset(
-                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
-                                TevCacheKeyValue::of(11.0), TevCacheKeyValue::of(0.0)}));
+            cache.reset(tevbCacheKey(*this, {TevCacheKeyValue::of(idValue(ownerId())),
+                                             TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(11.0),
+                                             TevCacheKeyValue::of(0.0)}));
     }
     auto fail = [&](Zkad::ErrorStatus es) {
         body->deleteBody();
@@ -160,7 +130,8 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     Zkad::ErrorStatus es = Zkad::eOk;
     body->deleteBody();
     {
-        DefForBodies def(takeoff ? takeoffDefId_ : defId_);
+        // The builders cache in the definition: open for write.
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForWrite);
         if (!def) return fail(Zkad::eInvalidInput);
         if (kind == 0) es = def->getSolid(body);
         if (kind == 1) es = def->getUnmarkedSolid(body);
@@ -173,7 +144,7 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
             } else {
                 body->deleteBody();
                 es = forEachOpenEndPiece(
-                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                    *this, *def.object(), [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
                         return tevbAddSweepBody(body, 2, db, piece, ZkGeMatrix3d(), 0.0);
                     });
             }
@@ -229,13 +200,11 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
     if (state == TevCacheCell::kEmpty) {
         const ZkDbObjectId styleId = fitting.getStyleId();
         if (styleId.isNull()) return fail(Zkad::eInvalidInput);
-        TevCacheKey key;
-        key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
-                      TevCacheKeyValue::of(shell.code),
-                      takeoff ? TevCacheKeyValue::of(idValue(takeoffDefId))
-                              : TevCacheKeyValue::of(0.0)};
-        key.ownerClass = fitting.isA();
-        cache.reset(key);
+        cache.reset(tevbCacheKey(
+            fitting,
+            {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+             TevCacheKeyValue::of(shell.code),
+             takeoff ? TevCacheKeyValue::of(idValue(takeoffDefId)) : TevCacheKeyValue::of(0.0)}));
     }
     std::unique_ptr<TevbAcisBody> built;
     const TevbAcisBody* shellBody = nullptr;
@@ -247,7 +216,8 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
         built = std::make_unique<TevbAcisBody>();
         Zkad::ErrorStatus es;
         {
-            DefForBodies def(takeoff ? takeoffDefId : defId);
+            ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId : defId,
+                                                    ZkDb::kForWrite);
             if (!def) {
                 cache.invalidate();
                 return fail(Zkad::eInvalidInput);
@@ -309,14 +279,14 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
             return Zkad::eOk;
         }
         if (state == TevCacheCell::kEmpty)
-            cache.reset(
-                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
-                                TevCacheKeyValue::of(12.0), TevCacheKeyValue::of(0.0)}));
+            cache.reset(tevbCacheKey(*this, {TevCacheKeyValue::of(idValue(ownerId())),
+                                             TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(12.0),
+                                             TevCacheKeyValue::of(0.0)}));
     }
     Zkad::ErrorStatus es = Zkad::eOk;
     body.init();
     {
-        DefForBodies def(defId_);
+        ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForWrite);
         if (!def) return Zkad::eInvalidInput;
         if (kind == 0) es = def->getBody(body);
         if (kind == 1) es = def->getUnmarkedBody(body);
@@ -328,7 +298,7 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
                 es = def->getMarkedBody(body);
             } else {
                 es = forEachOpenEndPiece(
-                    *this, *def, [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
+                    *this, *def.object(), [&](const TevbGeCurveSweep& piece, ZkDbDatabase* db) {
                         Facetmodeler::Body part;
                         if (tevbAddSweepBody(&part, 0, db, piece, ZkGeMatrix3d(), 0.0) !=
                                 Zkad::eOk ||
@@ -366,16 +336,14 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
         if (state == TevCacheCell::kEmpty) {
             const ZkDbObjectId styleId = fitting.getStyleId();
             if (styleId.isNull()) return Zkad::eInvalidInput;
-            TevCacheKey key;
-            key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
-                          TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)};
-            key.ownerClass = fitting.isA();
-            cache.reset(key);
+            cache.reset(tevbCacheKey(
+                fitting, {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+                          TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)}));
         }
         Facetmodeler::Body built;
         Zkad::ErrorStatus es;
         {
-            DefForBodies def(defId);
+            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForWrite);
             if (!def) return Zkad::eInvalidInput;
             es = lining ? def->getLiningBody(built, -thickness)
                         : def->getShellBody(built, thickness);

@@ -4,6 +4,7 @@
 
 #include "tessaly45/fitting/fitting.h"
 
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -75,18 +76,12 @@ ConnectionEnd findConnection(const TevbDbFittingDef* def, int32_t n) {
     return found;
 }
 
-// The direction out of the segment at a connection end, in definition coordinates: a line
-// leaves against its direction at the start and along it at the end; an arc leaves against
-// its running direction at the start and along it at the end.
+// The direction out of the segment at a connection end, in definition coordinates
+// (tevbSweepOutward); false when there is none.
 bool connectionDirection(const TevbGeCurveSweep& sweep, bool atStart, ZkGeVector3d& direction) {
-    std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
-    if (!path) return false;
-    ZkGeInterval interval;
-    path->getInterval(interval);
-    ZkGeVector3d d = atStart ? -path->firstDeriv(interval.lowerBound())
-                             : path->firstDeriv(interval.upperBound());
+    const ZkGeVector3d d = tevbSweepOutward(sweep, !atStart);
     if (d.isZeroLength()) return false;
-    direction = d.normal();
+    direction = d;
     return true;
 }
 

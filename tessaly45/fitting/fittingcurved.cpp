@@ -15,6 +15,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tevbase/curvetools.h"
@@ -48,11 +49,9 @@ CurvedCells curvedCells(int mode, double t) {
 }
 
 TevCacheKey curvedKey(const TevbImpFitting& fitting, double t, double code) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
-                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)};
-    key.ownerClass = fitting.isA();
-    return key;
+    return tevbCacheKey(
+        fitting, {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
+                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)});
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
@@ -61,27 +60,6 @@ bool equalNoCase(const std::string& a, const std::string& b) {
                return std::tolower(x) == std::tolower(y);
            });
 }
-
-// The definition open for the piece builder (it caches in the definition), closed at the end
-// of the scope.
-class DefForPieces {
-public:
-    explicit DefForPieces(const ZkDbObjectId& id) {
-        if (id.isNull() || TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForWrite) != Zkad::eOk)
-            def_ = nullptr;
-    }
-    ~DefForPieces() {
-        if (def_) def_->close();
-    }
-    DefForPieces(const DefForPieces&) = delete;
-    DefForPieces& operator=(const DefForPieces&) = delete;
-    TevbDbFittingDef* operator->() const { return def_; }
-    explicit operator bool() const { return def_ != nullptr; }
-
-private:
-    TevbDbFittingDef* def_ = nullptr;
-};
-
 
 // The X size of a profile turned about its origin by angle.
 double turnedWidth(const TevProfile& profile, double angle) {
@@ -209,7 +187,8 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
     Zkad::ErrorStatus r = Zkad::eOk;
     const ZkGeMatrix3d frame = takeoff ? getTakeoffFrame() : ZkGeMatrix3d::kIdentity;
     {
-        DefForPieces def(takeoff ? takeoffDefId_ : defId_);
+        // The piece builder caches in the definition: open for write.
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForWrite);
         if (!def) return Zkad::eInvalidInput;
         solid->deleteBody();
         TevbCurvedPieceData data;

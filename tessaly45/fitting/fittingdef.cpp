@@ -3,6 +3,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runsupport.h"
 #include "tevbase/dwgwalk.h"
@@ -120,63 +121,49 @@ Zkad::ErrorStatus TevbImpFittingDef::removeAllSegments() {
 }
 
 TevProfile* TevbImpFittingDef::getSegmentStartProfile(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getStartProfile() : nullptr;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getStartProfile);
 }
 
 TevProfile* TevbImpFittingDef::getSegmentEndProfile(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getEndProfile() : nullptr;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getEndProfile);
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setSegmentStartProfile(TevProfile* profile, int32_t index) {
     std::unique_ptr<TevProfile> owned(profile);
-    TevbGeCurveSweep* s = getSegment(index);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setStartProfile(std::move(owned));
+    return tevbSetChainSweep(
+        *this, index, [&](TevbGeCurveSweep& s) { return s.setStartProfile(std::move(owned)); });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setSegmentEndProfile(TevProfile* profile, int32_t index) {
     std::unique_ptr<TevProfile> owned(profile);
-    TevbGeCurveSweep* s = getSegment(index);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setEndProfile(std::move(owned));
+    return tevbSetChainSweep(
+        *this, index, [&](TevbGeCurveSweep& s) { return s.setEndProfile(std::move(owned)); });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setSegmentStartProfileFromDef(const ZkDbObjectId& id,
                                                                    int32_t index) {
-    TevbGeCurveSweep* s = getSegment(index);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setStartProfileFromDef(id);
+    return tevbSetChainSweep(*this, index,
+                             [&id](TevbGeCurveSweep& s) { return s.setStartProfileFromDef(id); });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setSegmentEndProfileFromDef(const ZkDbObjectId& id,
                                                                  int32_t index) {
-    TevbGeCurveSweep* s = getSegment(index);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setEndProfileFromDef(id);
+    return tevbSetChainSweep(*this, index,
+                             [&id](TevbGeCurveSweep& s) { return s.setEndProfileFromDef(id); });
 }
 
 double TevbImpFittingDef::getSegmentStartRotation(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getStartRotation() : 0.0;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getStartRotation);
 }
 
 double TevbImpFittingDef::getSegmentEndRotation(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getEndRotation() : 0.0;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getEndRotation);
 }
 
 #define TEVB_FITTINGDEF_SEGMENT_SETTER(NAME, SWEEP_SETTER)                                         \
     Zkad::ErrorStatus TevbImpFittingDef::NAME(double value, int32_t index) {                       \
-        TevbGeCurveSweep* s = getSegment(index);                                                   \
-        if (!s) return Zkad::eInvalidInput;                                                        \
-        invalidateCache();                                                                         \
-        return s->SWEEP_SETTER(value);                                                             \
+        return tevbSetChainSweep(*this, index,                                                     \
+                                 [value](TevbGeCurveSweep& s) { return s.SWEEP_SETTER(value); });  \
     }
 TEVB_FITTINGDEF_SEGMENT_SETTER(setSegmentStartRotation, setStartRotation)
 TEVB_FITTINGDEF_SEGMENT_SETTER(setSegmentEndRotation, setEndRotation)
@@ -185,13 +172,11 @@ TEVB_FITTINGDEF_SEGMENT_SETTER(setSegmentEndJustificationSize, setEndJustificati
 #undef TEVB_FITTINGDEF_SEGMENT_SETTER
 
 double TevbImpFittingDef::getSegmentStartJustificationSize(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getStartJustificationSize() : 0.0;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getStartJustificationSize);
 }
 
 double TevbImpFittingDef::getSegmentEndJustificationSize(int32_t index) const {
-    const TevbGeCurveSweep* s = getSegment(index);
-    return s ? s->getEndJustificationSize() : 0.0;
+    return tevbSweepAnswer(getSegment(index), &TevbGeCurveSweep::getEndJustificationSize);
 }
 
 bool TevbImpFittingDef::isFramePlaced() const {
@@ -311,23 +296,8 @@ Zkad::ErrorStatus TevbImpFittingDef::getDimension(int32_t code, double& out) con
 // Extents
 
 Zkad::ErrorStatus TevbImpFittingDef::computeBoundBlock(ZkGeBoundBlock3d& block) const {
-    bool any = false;
     ZkGePoint3d low, high;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        ZkGeBoundBlock3d box;
-        if (!s || s->getBoundBlock(box) != Zkad::eOk) continue;
-        ZkGePoint3d a, b;
-        box.getMinMaxPoints(a, b);
-        if (!any) {
-            low = a;
-            high = b;
-            any = true;
-            continue;
-        }
-        low = ZkGePoint3d(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z));
-        high = ZkGePoint3d(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
-    }
+    tevbChainBoundCorners(segments_, low, high);
     // A flat extent becomes 1, so that the block always has a volume.
     auto extent = [](double d) { return tevbIsZero(d) ? 1.0 : d; };
     block.set(low, ZkGeVector3d(extent(high.x - low.x), 0, 0),
@@ -390,32 +360,11 @@ std::unique_ptr<ZkGeCurve3d> TevbImpFittingDef::getPathGeCurve() const {
 // Connections
 
 bool TevbImpFittingDef::findConnection(int32_t number, int32_t& segment, bool& atEnd) const {
-    int32_t k = 0;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        if (!s) continue;
-        if (s->isStartConnection() && ++k == number) {
-            segment = i;
-            atEnd = false;
-            return true;
-        }
-        if (s->isEndConnection() && ++k == number) {
-            segment = i;
-            atEnd = true;
-            return true;
-        }
-    }
-    return false;
+    return tevbFindChainConnection(segments_, number, segment, atEnd);
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::getConnectionNumbers(std::vector<int32_t>& numbers) const {
-    int32_t k = 0;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        if (!s) continue;
-        if (s->isStartConnection()) numbers.push_back(++k);
-        if (s->isEndConnection()) numbers.push_back(++k);
-    }
+    tevbChainConnectionNumbers(segments_, numbers);
     return Zkad::eOk;
 }
 

@@ -4,6 +4,7 @@
 //
 // Whatever body a caller hands in stays the caller's on every path: a build that fails leaves it
 // empty and never frees it.
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/fitting/fittingdef.h"
 
 #include "tessaly45/base/tolerance.h"
@@ -82,17 +83,13 @@ bool TevbImpFittingDef::selectsSegment(const TevbGeCurveSweep& sweep, int kind) 
 namespace {
 
 TevCacheKey styleKey(const ZkRxObject* owner, const ZkDbObjectId& style, int kind, double form) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(style.handle())),
-                  TevCacheKeyValue::of(static_cast<double>(kind)), TevCacheKeyValue::of(form)};
-    key.ownerClass = owner->isA();
-    return key;
+    return tevbCacheKey(*owner, {TevCacheKeyValue::of(static_cast<long long>(style.handle())),
+                                 TevCacheKeyValue::of(static_cast<double>(kind)),
+                                 TevCacheKeyValue::of(form)});
 }
 
 TevCacheKey classOnlyKey(const ZkRxObject* owner) {
-    TevCacheKey key;
-    key.ownerClass = owner->isA();
-    return key;
+    return tevbCacheKey(*owner, {});
 }
 
 // Exactly a host 3D solid or a host body, not a class derived from either.
@@ -404,12 +401,10 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
     const int facetCell = kind == 1 ? kPieceFacetKind1 : kPieceFacetKind0;
     const int kernelCell = kind == 1 ? kPieceKernelKind1 : kPieceKernelKind0;
     auto pieceKey = [&](int cell) {
-        TevCacheKey key;
-        key.values = {TevCacheKeyValue::of(static_cast<long long>(ownerId().handle())),
-                      TevCacheKeyValue::of(thickness), TevCacheKeyValue::of(pieceKeyCode(cell)),
-                      TevCacheKeyValue::of(0.0)};
-        key.ownerClass = isA();
-        return key;
+        return tevbCacheKey(*this,
+                            {TevCacheKeyValue::of(static_cast<long long>(ownerId().handle())),
+                             TevCacheKeyValue::of(thickness),
+                             TevCacheKeyValue::of(pieceKeyCode(cell)), TevCacheKeyValue::of(0.0)});
     };
     if (cacheable) {
         TevCacheCell::State facetState = cells_[facetCell].getState();

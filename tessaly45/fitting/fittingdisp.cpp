@@ -316,30 +316,7 @@ void TevbDbDispRepFitting::drawDefinitionSymbol(TevbDispRepTDataFitting* data) {
 }
 
 void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAcisBody> solid) {
-    TevDrawContext* ctx = data ? data->drawContext : nullptr;
-    if (!ctx || !solid) return;
-    switch (data->drawMode) {
-    case 1:
-        tevbDrawAcisBody(ctx, solid.release());
-        return;
-    case 3: {
-        // The silhouettes, and the solid itself in colour 255 set back along the view by twice
-        // the drawing's offset distance, behind its own silhouettes.
-        solid->getSilhouetteCurves(ctx, true);
-        ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
-        solid->translateBy(ctx->viewDirection().normal() * (-2.0 * tevDrawingOffset(db)));
-        ctx->pushColor(255);
-        tevbDrawAcisBody(ctx, solid.release());
-        ctx->popColor();
-        return;
-    }
-    default:
-        if (data->orientation == 3)
-            solid->getSilhouetteCurves(ctx, true);
-        else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
-        return;
-    }
+    tevbDrawBodySolid(data, std::move(solid), false, true);
 }
 
 // ---------------------------------------------------------------------------------------------

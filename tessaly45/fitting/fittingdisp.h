@@ -225,8 +225,6 @@ template <>
 void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
     drawFittingGraphics(TevbDispRepTDataFitting* data);
 
-// Draws a kernel solid the 2-line way: in draw mode 1 the solid itself; in draw mode 3 its
-// silhouettes and the solid in colour 255; otherwise its silhouettes when the fitting lies
-// obliquely to the view (orientation 3), else its visible lines (flattened in draw mode 2 seen
-// along +Z). Takes the solid.
+// Draws a kernel solid the 2-line way (tevbDrawBodySolid; in draw mode 3 the solid set back
+// behind its silhouettes). Takes the solid.
 void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAcisBody> solid);

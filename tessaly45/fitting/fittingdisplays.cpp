@@ -210,18 +210,6 @@ bool visibleAt(const TevDbDispProps* props, int32_t index) {
     return c && c->isVisible();
 }
 
-// Whether the configuration draws objects of cls with repClass in any view kind it has.
-bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
-                       bool& answered) {
-    answered = false;
-    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
-    if (!config || !config->configForRead()) return false;
-    answered = true;
-    for (const auto& kind : config->configForRead()->kinds())
-        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
-    return false;
-}
-
 } // namespace
 
 TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting) {
@@ -235,17 +223,9 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
         if (cls && owner->isKindOf(cls)) family = &f;
     }
     if (!family) return choice;
-    ZkRxClass* repClass = classNamed(family->repClass);
     const ZkDbObjectId repId =
-        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+        tevbHaloedRepIdInUse(db, classNamed(family->fittingClass), classNamed(family->repClass));
     if (repId.isNull()) return choice;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
-        bool answered = false;
-        const bool used =
-            configurationUses(db, classNamed(family->fittingClass), repClass, answered);
-        if (answered && !used) return choice;
-    }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return choice;
     TevDbDispProps* props =

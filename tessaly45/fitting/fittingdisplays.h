@@ -86,9 +86,6 @@ bool tevbTrayPatternSteps(double length, double spacing, long& count, double& st
 Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, int32_t index,
                                                 int32_t code, double spacing);
 
-// The classes of the table, each declared the same way.
-#define TEVB_FITTING_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFittingRepOf<KIND>)
-
 // The representation that adds the component brackets to a generic kind.
 template <class Kind> class TevbFittingRepOf : public TevbFamilyRepOf<Kind, TevbFittingRepRows> {
 public:
@@ -108,20 +105,7 @@ protected:
     TevbFittingRepOf() = default;
 };
 
-TEVB_FITTING_REP(TevbDbDispRepCableTrayFitting1Line, TevbDbDispRepFitting1Line)
-TEVB_FITTING_REP(TevbDbDispRepCableTrayFitting2Line, TevbDbDispRepFitting2Line)
-TEVB_FITTING_REP(TevbDbDispRepCableTrayFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
-TEVB_FITTING_REP(TevbDbDispRepCableTrayFittingModel, TevbDbDispRepFittingModel)
-TEVB_FITTING_REP(TevbDbDispRepConduitFitting1Line, TevbDbDispRepFitting1Line)
-TEVB_FITTING_REP(TevbDbDispRepConduitFitting2Line, TevbDbDispRepFitting2Line)
-TEVB_FITTING_REP(TevbDbDispRepConduitFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
-TEVB_FITTING_REP(TevbDbDispRepConduitFittingModel, TevbDbDispRepFittingModel)
-TEVB_FITTING_REP(TevbDbDispRepDuctFitting1Line, TevbDbDispRepFitting1Line)
-TEVB_FITTING_REP(TevbDbDispRepDuctFitting2Line, TevbDbDispRepFitting2Line)
-TEVB_FITTING_REP(TevbDbDispRepDuctFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
-TEVB_FITTING_REP(TevbDbDispRepDuctFittingModel, TevbDbDispRepFittingModel)
-TEVB_FITTING_REP(TevbDbDispRepPipeFitting1Line, TevbDbDispRepFitting1Line)
-TEVB_FITTING_REP(TevbDbDispRepPipeFitting2Line, TevbDbDispRepFitting2Line)
-TEVB_FITTING_REP(TevbDbDispRepPipeFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
-TEVB_FITTING_REP(TevbDbDispRepPipeFittingModel, TevbDbDispRepFittingModel)
-#undef TEVB_FITTING_REP
+// The classes of the table (fittingdisplays.def), each declared the same way.
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...)                                                     \
+    TEVB_FAMILY_REP_DECLARE(CLASS, TevbFittingRepOf<KIND>)
+#include "tessaly45/fitting/fittingdisplays.def"

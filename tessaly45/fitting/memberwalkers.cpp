@@ -22,25 +22,6 @@ bool passes(const TevbGeCurveSweep& sweep, int endFilter) {
     return true;
 }
 
-// A fitting definition open for read while it lives.
-class OpenDefinition {
-public:
-    explicit OpenDefinition(const ZkDbObjectId& id) {
-        if (id.isNull() || TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
-            def_ = nullptr;
-    }
-    ~OpenDefinition() {
-        if (def_) def_->close();
-    }
-    OpenDefinition(const OpenDefinition&) = delete;
-    OpenDefinition& operator=(const OpenDefinition&) = delete;
-    explicit operator bool() const { return def_ != nullptr; }
-    const TevbDbFittingDef& operator*() const { return *def_; }
-
-private:
-    TevbDbFittingDef* def_ = nullptr;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -115,9 +96,9 @@ Zkad::ErrorStatus tevbAddFittingBodies(TevbAcisBody& target, int endFilter,
     const ZkGeMatrix3d placed = takeoff ? transform * fitting.getTakeoffFrame() : transform;
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
     {
-        OpenDefinition def(defId);
+        ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
         if (def) {
-            es = tevbAddFittingDefSweepBodies(target, endFilter, *def, placed, offset, db);
+            es = tevbAddFittingDefSweepBodies(target, endFilter, *def.object(), placed, offset, db);
             if (es != Zkad::eOk) return es;
         }
     }
@@ -156,10 +137,10 @@ Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const Te
             const ZkDbObjectId id =
                 atEnd ? (alternative ? run.getEndAltFittingDefId() : run.getEndFittingDefId())
                       : (alternative ? run.getStartAltFittingDefId() : run.getStartFittingDefId());
-            OpenDefinition def(id);
+            ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
             if (!def) continue;
-            es = tevbAddEndFittingDefBodies(target, endFilter, *def, atEnd, length, transform,
-                                            offset, db);
+            es = tevbAddEndFittingDefBodies(target, endFilter, *def.object(), atEnd, length,
+                                            transform, offset, db);
             if (es != Zkad::eOk) return es;
         }
     }

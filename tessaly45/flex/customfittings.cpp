@@ -6,6 +6,8 @@
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/samplechain.h"
+#include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexsupport.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/layerkey.h"
@@ -16,7 +18,6 @@
 #include "zk/db/entity.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/line3d.h"
 
 #include <climits>
 #include <string>
@@ -71,6 +72,12 @@ Zkad::ErrorStatus TevbCustomFittingImpShell<Self>::copyFrom(const ZkRxObject* ot
 }
 
 template <class Self>
+TevbHaloedLines* TevbCustomFittingImpShell<Self>::getDisplayHaloedLines(
+    const ZkGeVector3d& viewDirection, bool& fromCache, ZkGeMatrix3d xform, int32_t mode) {
+    return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);
+}
+
+template <class Self>
 Zkad::ErrorStatus TevbCustomFittingStyleImpShell<Self>::copyFrom(const ZkRxObject* other) {
     TevbImpMultiSegmentStyle::copyFrom(other);
     return Self::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
@@ -90,27 +97,23 @@ TevClassificationManager* TevbCustomFittingStyleImpShell<Self>::classificationMa
 
 template <class Self, class Imp, class Fitting>
 Fitting* TevbCustomFittingStyleDbShell<Self, Imp, Fitting>::createSampleEntity() const {
-    auto* fitting = new Fitting;
-    fitting->setDatabaseDefaults(this->database());
-    fitting->setStyleId(this->objectId());
-    // No key named: the family's type word.
-    tevbApplyLayerKey(fitting, nullptr);
-    const ZkGePoint3d points[] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
-    for (int i = 0; i < 2; ++i) {
-        auto sweep = std::make_unique<TevbGeCurveSweep>();
-        std::unique_ptr<ZkGeCurve3d> path =
-            std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
-        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
-        auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
-        profile->makeCircle(5.0);
-        sweep->setStartProfile(std::move(profile));
-        if (i == 0)
-            sweep->setEndMitre(true);
-        else
-            sweep->setStartMitre(true);
-        fitting->appendSegment(std::move(sweep));
-    }
-    return fitting;
+    // Each piece a round profile of diameter 10, mitred where the two meet.
+    bool first = true;
+    return tevbSampleChainMember<Fitting>(
+        *this,
+        [&first](Fitting& fitting, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->setPathFromCurve(path, up);
+            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+            profile->makeCircle(5.0);
+            sweep->setStartProfile(std::move(profile));
+            if (first)
+                sweep->setEndMitre(true);
+            else
+                sweep->setStartMitre(true);
+            first = false;
+            fitting.appendSegment(std::move(sweep));
+        });
 }
 
 template <class Style>

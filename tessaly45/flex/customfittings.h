@@ -29,15 +29,20 @@ size_t tevbCustomFittingFamilyCount();
 
 // The shells the custom fittings' classes stand on, and what they add: the copies of the
 // fitting and the style, which answer 0 whatever the chain's or the multi-segment style's copy
-// answered, unless other is of another family (3); the
-// style listing (the record's lines, then the number of part-style records); the family's own
-// classification manager; a style's sample fitting, not in the drawing (the caller owns it):
-// the drawing's defaults, this style, the layer of its layer key and two mitred lines, (0,0,0)
-// to (30,0,0) and on to (60,30,0), each with a round profile of diameter 10.
+// answered, unless other is of another family (3); the fitting's lines for another object's
+// display, as the family's haloed-line representation decides (flexdisplays.h: nothing unless
+// its body (0), insulation (8) or component 2 shows; the body alone gives the own lines (kind
+// 1), else every segment's lines grown by the shown insulation (kind 0)); the style listing (the
+// record's lines, then the number of part-style records); the family's own classification manager;
+// a style's sample fitting, not in the drawing (the caller owns it): the drawing's defaults, this
+// style, the layer of its layer key and two mitred lines, (0,0,0) to (30,0,0) and on to (60,30,0),
+// each with a round profile of diameter 10.
 template <class Self>
 class TevbCustomFittingImpShell : public TevbFamilyMemberImp<Self, TevbImpMultiSegment> {
 public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
 };
 template <class Self>
 class TevbCustomFittingStyleImpShell : public TevbFamilyStyleImp<Self, TevbImpMultiSegmentStyle> {
@@ -71,14 +76,6 @@ private:
 
 class TevbImpDuctCustomFitting : public TevbCustomFittingImpShell<TevbImpDuctCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctCustomFitting);
-
-public:
-    // The fitting's lines for another object's display, as the family's haloed-line
-    // representation decides: nothing unless its body (0), insulation (8) or component 2
-    // shows; the body alone gives the own lines (kind 1), else every segment's lines grown by
-    // the shown insulation (kind 0).
-    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
-                                           ZkGeMatrix3d xform, int32_t mode) override;
 };
 class TevbDbDuctCustomFitting
     : public TevbChainFamilyDb<TevbDbDuctCustomFitting, TevbImpDuctCustomFitting> {
@@ -105,14 +102,6 @@ using TevbClassificationManagerDuctCustomFittingStyle =
 
 class TevbImpPipeCustomFitting : public TevbCustomFittingImpShell<TevbImpPipeCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbImpPipeCustomFitting);
-
-public:
-    // The fitting's lines for another object's display, as the family's haloed-line
-    // representation decides: nothing unless its body (0), insulation (8) or component 2
-    // shows; the body alone gives the own lines (kind 1), else every segment's lines grown by
-    // the shown insulation (kind 0).
-    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
-                                           ZkGeMatrix3d xform, int32_t mode) override;
 };
 class TevbDbPipeCustomFitting
     : public TevbChainFamilyDb<TevbDbPipeCustomFitting, TevbImpPipeCustomFitting> {

@@ -195,17 +195,10 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
     }
-    ZkRxClass* repClass = row ? tevbRepClassNamed(row->className) : nullptr;
-    const ZkDbObjectId repId =
-        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (!row) return nullptr;
+    const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, tevbRepClassNamed(row->memberClass),
+                                                    tevbRepClassNamed(row->className));
     if (repId.isNull()) return nullptr;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
-        std::vector<ZkRxClass*> used;
-        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->memberClass), used) &&
-            std::find(used.begin(), used.end(), repClass) == used.end())
-            return nullptr;
-    }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return nullptr;
     // The member and, when it opens as one of the family's, its system definition.
@@ -250,14 +243,6 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
                                                        int32_t mode) {
     return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);
 }
-
-#define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
-    TevbHaloedLines* TevbImp##F::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,          \
-                                                       bool& fromCache, ZkGeMatrix3d xform,        \
-                                                       int32_t mode) {                             \
-        return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);   \
-    }
-#include "tessaly45/flex/customfittingfamilies.def"
 
 // ---------------------------------------------------------------------------------------------
 // The template

@@ -30,8 +30,6 @@ using TevbFlexRepRows = TevbFamilyRepTable<TevbFlexRepShape, &tevbFlexRepShapes>
 // fittings alike), a bare multi-segment member its plan kind.
 const std::vector<TevbRepresentationList>& tevbFlexRepresentationLists();
 
-#define TEVB_FLEX_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFlexRepOf<KIND>)
-
 // The representation that adds the component brackets to a generic multi-segment kind.
 template <class Kind> class TevbFlexRepOf : public TevbFamilyRepOf<Kind, TevbFlexRepRows> {
 public:
@@ -52,23 +50,9 @@ protected:
     TevbFlexRepOf() = default;
 };
 
-TEVB_FLEX_REP(TevbDbDispRepDuctFlex1Line, TevbDbDispRepMultiSegment1Line)
-TEVB_FLEX_REP(TevbDbDispRepDuctFlex2Line, TevbDbDispRepMultiSegment2Line)
-TEVB_FLEX_REP(TevbDbDispRepDuctFlexHaloedLine, TevbDbDispRepMultiSegmentHaloedLine)
-TEVB_FLEX_REP(TevbDbDispRepDuctFlexModel, TevbDbDispRepMultiSegmentModel)
-TEVB_FLEX_REP(TevbDbDispRepPipeFlex1Line, TevbDbDispRepMultiSegment1Line)
-TEVB_FLEX_REP(TevbDbDispRepPipeFlex2Line, TevbDbDispRepMultiSegment2Line)
-TEVB_FLEX_REP(TevbDbDispRepPipeFlexHaloedLine, TevbDbDispRepMultiSegmentHaloedLine)
-TEVB_FLEX_REP(TevbDbDispRepPipeFlexModel, TevbDbDispRepMultiSegmentModel)
-TEVB_FLEX_REP(TevbDbDispRepDuctCustomFitting1Line, TevbDbDispRepMultiSegment1Line)
-TEVB_FLEX_REP(TevbDbDispRepDuctCustomFitting2Line, TevbDbDispRepMultiSegment2Line)
-TEVB_FLEX_REP(TevbDbDispRepDuctCustomFittingHaloedLine, TevbDbDispRepMultiSegmentHaloedLine)
-TEVB_FLEX_REP(TevbDbDispRepDuctCustomFittingModel, TevbDbDispRepMultiSegmentModel)
-TEVB_FLEX_REP(TevbDbDispRepPipeCustomFitting1Line, TevbDbDispRepMultiSegment1Line)
-TEVB_FLEX_REP(TevbDbDispRepPipeCustomFitting2Line, TevbDbDispRepMultiSegment2Line)
-TEVB_FLEX_REP(TevbDbDispRepPipeCustomFittingHaloedLine, TevbDbDispRepMultiSegmentHaloedLine)
-TEVB_FLEX_REP(TevbDbDispRepPipeCustomFittingModel, TevbDbDispRepMultiSegmentModel)
-#undef TEVB_FLEX_REP
+// The classes of the table (flexdisplays.def), each declared the same way.
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DECLARE(CLASS, TevbFlexRepOf<KIND>)
+#include "tessaly45/flex/flexdisplays.def"
 
 class TevbHaloedLines;
 class TevbImpMultiSegment;

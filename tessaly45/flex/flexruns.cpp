@@ -258,54 +258,6 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::dxfOutOwn(ZkDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // What the flexible runs add to the shells
 
-template <class Self, class Imp>
-int32_t TevbFlexRunDbShell<Self, Imp>::getSingleLinePattern() const {
-    const Imp* imp = this->getImpForRead();
-    return imp ? imp->getSingleLinePattern() : 0;
-}
-
-template <class Self, class Imp>
-double TevbFlexRunDbShell<Self, Imp>::getSingleLineSpacing() const {
-    const Imp* imp = this->getImpForRead();
-    return imp ? imp->getSingleLineSpacing() : 0.0;
-}
-
-template <class Self, class Imp>
-int32_t TevbFlexRunDbShell<Self, Imp>::getDoubleLinePattern() const {
-    const Imp* imp = this->getImpForRead();
-    return imp ? imp->getDoubleLinePattern() : 0;
-}
-
-template <class Self, class Imp>
-double TevbFlexRunDbShell<Self, Imp>::getDoubleLineSpacing() const {
-    const Imp* imp = this->getImpForRead();
-    return imp ? imp->getDoubleLineSpacing() : 0.0;
-}
-
-template <class Self, class Imp>
-Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setSingleLinePattern(const int32_t& code) {
-    Imp* imp = this->getImpForWrite();
-    return imp ? imp->setSingleLinePattern(code) : Zkad::eWasNotOpen;
-}
-
-template <class Self, class Imp>
-Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setDoubleLinePattern(const int32_t& code) {
-    Imp* imp = this->getImpForWrite();
-    return imp ? imp->setDoubleLinePattern(code) : Zkad::eWasNotOpen;
-}
-
-template <class Self, class Imp>
-Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setSingleLineSpacing(double spacing) {
-    Imp* imp = this->getImpForWrite();
-    return imp ? imp->setSingleLineSpacing(spacing) : Zkad::eWasNotOpen;
-}
-
-template <class Self, class Imp>
-Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setDoubleLineSpacing(double spacing) {
-    Imp* imp = this->getImpForWrite();
-    return imp ? imp->setDoubleLineSpacing(spacing) : Zkad::eWasNotOpen;
-}
-
 template <class Self, class Imp, class Run>
 Run* TevbFlexRunStyleDbShell<Self, Imp, Run>::createSampleEntity() const {
     auto* run = new Run;

@@ -120,14 +120,9 @@ using TevbFlexRunImpShell = TevbFamilyMemberImp<Self, TevbImpFlexRun, TevbImpFle
 template <class Self, class Imp> class TevbFlexRunDbShell : public TevbChainFamilyDb<Self, Imp> {
 public:
     using TevbChainFamilyDb<Self, Imp>::TevbChainFamilyDb;
-    int32_t getSingleLinePattern() const;
-    double getSingleLineSpacing() const;
-    int32_t getDoubleLinePattern() const;
-    double getDoubleLineSpacing() const;
-    Zkad::ErrorStatus setSingleLinePattern(const int32_t& code);
-    Zkad::ErrorStatus setDoubleLinePattern(const int32_t& code);
-    Zkad::ErrorStatus setSingleLineSpacing(double spacing);
-    Zkad::ErrorStatus setDoubleLineSpacing(double spacing);
+#define TEV_OPS_FILE "tessaly45/flex/flexrun.ops"
+#define TEV_OPS_IMP Imp
+#include "tevbase/opsinline.inc"
 };
 template <class Self>
 using TevbFlexRunStyleImpShell = TevbFamilyStyleImp<Self, TevbImpFlexRunStyle, TevbImpFlexRunStyle>;

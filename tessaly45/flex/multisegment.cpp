@@ -8,6 +8,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/joinedrefs.h"
@@ -188,33 +189,27 @@ double TevbImpMultiSegment::getChainLength() const {
 }
 
 const TevProfile* TevbImpMultiSegment::getStartProfile(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getStartProfile() : nullptr;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getStartProfile);
 }
 
 const TevProfile* TevbImpMultiSegment::getEndProfile(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getEndProfile() : nullptr;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getEndProfile);
 }
 
 double TevbImpMultiSegment::getStartRotation(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getStartRotation() : 0.0;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getStartRotation);
 }
 
 double TevbImpMultiSegment::getEndRotation(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getEndRotation() : 0.0;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getEndRotation);
 }
 
 double TevbImpMultiSegment::getStartJustificationSize(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getStartJustificationSize() : 0.0;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getStartJustificationSize);
 }
 
 double TevbImpMultiSegment::getEndJustificationSize(int32_t i) const {
-    const TevbGeCurveSweep* s = segmentOrFirst(i);
-    return s ? s->getEndJustificationSize() : 0.0;
+    return tevbSweepAnswer(segmentOrFirst(i), &TevbGeCurveSweep::getEndJustificationSize);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setStartProfile(std::unique_ptr<TevProfile> profile,
@@ -256,31 +251,23 @@ Zkad::ErrorStatus TevbImpMultiSegment::setEndProfileFromDef(const ZkDbObjectId& 
 // An index outside the chain answers 3, as the end rotation's setter does: writing segment 0
 // instead would turn a segment the caller never named.
 Zkad::ErrorStatus TevbImpMultiSegment::setStartRotation(double angle, int32_t i) {
-    TevbGeCurveSweep* s = getSegment(i);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setStartRotation(angle);
+    return tevbSetChainSweep(*this, i,
+                             [angle](TevbGeCurveSweep& s) { return s.setStartRotation(angle); });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setEndRotation(double angle, int32_t i) {
-    TevbGeCurveSweep* s = getSegment(i);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setEndRotation(angle);
+    return tevbSetChainSweep(*this, i,
+                             [angle](TevbGeCurveSweep& s) { return s.setEndRotation(angle); });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setStartJustificationSize(double size, int32_t i) {
-    TevbGeCurveSweep* s = getSegment(i);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setStartJustificationSize(size);
+    return tevbSetChainSweep(
+        *this, i, [size](TevbGeCurveSweep& s) { return s.setStartJustificationSize(size); });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setEndJustificationSize(double size, int32_t i) {
-    TevbGeCurveSweep* s = getSegment(i);
-    if (!s) return Zkad::eInvalidInput;
-    invalidateCache();
-    return s->setEndJustificationSize(size);
+    return tevbSetChainSweep(
+        *this, i, [size](TevbGeCurveSweep& s) { return s.setEndJustificationSize(size); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,32 +320,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::getEndPoints(std::vector<ZkGePoint3d>& po
 }
 
 bool TevbImpMultiSegment::findConnector(int32_t index, int32_t& segment, bool& atEnd) const {
-    int32_t number = 0;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        if (!s) continue;
-        if (s->isStartConnection() && ++number == index) {
-            segment = i;
-            atEnd = false;
-            return true;
-        }
-        if (s->isEndConnection() && ++number == index) {
-            segment = i;
-            atEnd = true;
-            return true;
-        }
-    }
-    return false;
+    return tevbFindChainConnection(segments_, index, segment, atEnd);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getConnectorIndices(std::vector<int32_t>& indices) const {
-    int32_t number = 0;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        if (!s) continue;
-        if (s->isStartConnection()) indices.push_back(++number);
-        if (s->isEndConnection()) indices.push_back(++number);
-    }
+    tevbChainConnectionNumbers(segments_, indices);
     // 5: the chain has no connection end.
     return indices.empty() ? static_cast<Zkad::ErrorStatus>(5) : Zkad::eOk;
 }
@@ -387,22 +353,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::getExtents(ZkGeBoundBlock3d& block) const
         block = extentsBlock_;
         return Zkad::eOk;
     }
-    bool any = false;
+    // No segment with a block: a unit block at the origin.
     ZkGePoint3d lo, hi;
-    for (int32_t i = 0; i < segments_.count(); ++i) {
-        const TevbGeCurveSweep* s = getSegment(i);
-        ZkGeBoundBlock3d b;
-        if (!s || s->getBoundBlock(b) != Zkad::eOk) continue;
-        const ZkGePoint3d bmin = b.getMinPoint(), bmax = b.getMaxPoint();
-        if (!any) {
-            lo = bmin;
-            hi = bmax;
-            any = true;
-            continue;
-        }
-        lo = ZkGePoint3d(std::min(lo.x, bmin.x), std::min(lo.y, bmin.y), std::min(lo.z, bmin.z));
-        hi = ZkGePoint3d(std::max(hi.x, bmax.x), std::max(hi.y, bmax.y), std::max(hi.z, bmax.z));
-    }
+    tevbChainBoundCorners(segments_, lo, hi);
     const double tol = ZkGeContext::gTol.equalPoint();
     auto size = [&](double a, double b) {
         const double d = b - a;

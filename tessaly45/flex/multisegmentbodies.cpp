@@ -10,6 +10,7 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
@@ -52,13 +53,6 @@ bool inKind(const TevbGeCurveSweep& s, int kind) {
     if (kind == 1) return !s.isFlagBit3();
     if (kind == 2) return s.isFlagBit3();
     return true;
-}
-
-TevCacheKey makeKey(const ZkRxObject& owner, std::vector<TevCacheKeyValue> values) {
-    TevCacheKey key;
-    key.values = std::move(values);
-    key.ownerClass = owner.isA();
-    return key;
 }
 
 TevCacheKeyValue idValue(const ZkDbObjectId& id) {
@@ -511,9 +505,9 @@ Zkad::ErrorStatus kindBody(TevbImpMultiSegment& chain, Body& body, int kind, con
                            double code, uint32_t bit, uint32_t& failures, bool& fromSegments) {
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
     TevCacheCell& c = chain.cell(cells[kind]);
-    const TevCacheKey key = makeKey(chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0),
-                                            TevCacheKeyValue::of(code),
-                                            TevCacheKeyValue::of(static_cast<double>(kind))});
+    const TevCacheKey key = tevbCacheKey(
+        chain, {idValue(chain.ownerId()), TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(code),
+                TevCacheKeyValue::of(static_cast<double>(kind))});
     if (ZkRxObject* held = c.heldFor(key)) return takeCached(held, body);
 
     clearBody(body);
@@ -548,9 +542,9 @@ Zkad::ErrorStatus flaggedBody(TevbImpMultiSegment& chain, Body& body,
 
 // The key of an insulation or lining cell: style, chain length, code, thickness.
 TevCacheKey offsetKey(const TevbImpMultiSegment& chain, double code, double thickness) {
-    return makeKey(chain,
-                   {idValue(chain.getStyleId()), TevCacheKeyValue::of(chain.getChainLength()),
-                    TevCacheKeyValue::of(code), TevCacheKeyValue::of(thickness)});
+    return tevbCacheKey(chain,
+                        {idValue(chain.getStyleId()), TevCacheKeyValue::of(chain.getChainLength()),
+                         TevCacheKeyValue::of(code), TevCacheKeyValue::of(thickness)});
 }
 
 // The insulation (offset > 0) or lining (offset < 0) body: built in segment coordinates,
@@ -671,11 +665,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
     TevCacheCell* solidCell = solidIndex >= 0 ? &cell(solidIndex) : nullptr;
     if (facetCell) {
         const TevCacheKey facetKey =
-            makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
-                            TevCacheKeyValue::of(facetCode), TevCacheKeyValue::of(4.0)});
+            tevbCacheKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
+                                 TevCacheKeyValue::of(facetCode), TevCacheKeyValue::of(4.0)});
         const TevCacheKey solidKey =
-            makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
-                            TevCacheKeyValue::of(solidCode), TevCacheKeyValue::of(5.0)});
+            tevbCacheKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
+                                 TevCacheKeyValue::of(solidCode), TevCacheKeyValue::of(5.0)});
         ZkRxObject* heldFacet = facetCell->heldFor(facetKey);
         ZkRxObject* heldSolid = solidCell->heldFor(solidKey);
         if (heldFacet && takeCached(heldFacet, facet) == Zkad::eOk) facetMade = true;

@@ -2,6 +2,7 @@
 // they are kept in (the member's own plan graphics and the plan cache of the graphics shown
 // through a block reference), and the drawing of lines and bodies into a draw context.
 
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -77,12 +78,10 @@ int nestedCode(int kind, double offset) {
 }
 
 TevCacheKey graphicsKey(const TevbImpMultiSegment& chain, int code) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(
-                      static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
-                  TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))};
-    key.ownerClass = chain.isA();
-    return key;
+    return tevbCacheKey(
+        chain, {TevCacheKeyValue::of(
+                    static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
+                TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))});
 }
 
 void drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden,

@@ -383,25 +383,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
 
 void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
                                std::unique_ptr<TevbAcisBody> solid, bool silhouetteOnly) {
-    TevDrawContext* ctx = data ? data->drawContext : nullptr;
-    if (!ctx || !solid) return;
-    switch (data->drawMode) {
-    case 1:
-        tevbDrawAcisBody(ctx, solid.release());
-        return;
-    case 3:
-        solid->getSilhouetteCurves(ctx, true);
-        ctx->pushColor(255);
-        tevbDrawAcisBody(ctx, solid.release());
-        ctx->popColor();
-        return;
-    default:
-        if (data->orientation == 3 || silhouetteOnly)
-            solid->getSilhouetteCurves(ctx, true);
-        else
-            solid->getVisibleLines(ctx, !(data->drawMode == 2 && tevbViewAlongZ(*ctx)));
-        return;
-    }
+    tevbDrawBodySolid(data, std::move(solid), silhouetteOnly, false);
 }
 
 // ---------------------------------------------------------------------------------------------

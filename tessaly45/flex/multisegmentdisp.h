@@ -233,9 +233,7 @@ template <>
 void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
     drawSegments(TevbDispRepTDataMultiSegment* data);
 
-// Draws a kernel solid the way the multi-segment kinds do: in draw mode 1 the solid itself; in
-// draw mode 3 its silhouettes and the solid in colour 255; otherwise its silhouettes when the
-// member lies obliquely (orientation 3), else its visible lines (the outline option off in draw
-// mode 2 seen along +Z). Takes the solid.
+// Draws a kernel solid the way the multi-segment kinds do (tevbDrawBodySolid; in draw mode 3
+// the solid where it lies). Takes the solid.
 void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
                                std::unique_ptr<TevbAcisBody> solid, bool silhouetteOnly = false);

@@ -4,6 +4,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/chaincurve.h"
@@ -49,17 +50,6 @@ private:
     const TevbDbMultiSegment* member_;
     int32_t i_;
 };
-
-// The unit direction of a sweep's path leaving its start (or arriving at its end), in segment
-// coordinates.
-ZkGeVector3d tangentAt(const TevbGeCurveSweep& s, bool atEnd) {
-    std::unique_ptr<ZkGeCurve3d> c = s.makeGeCurve();
-    if (!c) return ZkGeVector3d();
-    ZkGeInterval iv;
-    c->getInterval(iv);
-    ZkGeVector3d d = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
-    return d.isZeroLength() ? d : d.normal();
-}
 
 } // namespace
 
@@ -218,39 +208,33 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
         // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
         // plain mitre halves the angle between them: its normal is u - w, pointing into this
         // segment (u itself where they are parallel, as for two segments in line).
-        auto leaving = [&](const TevbGeCurveSweep& sweep, bool atEnd) {
-            const ZkGeVector3d t = tangentAt(sweep, atEnd);
-            return atEnd ? -t : t;
+        auto leaving = [](const TevbGeCurveSweep& sweep, bool atEnd) {
+            return -tevbSweepOutward(sweep, atEnd);
         };
         auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
             return u.isParallelTo(w) ? u : u - w;
         };
-        if (prev >= 0) {
+        // The cut at one end mitred against the neighbour joined there (other, at its end or
+        // start): a solid union takes the mitre normal of the two sweeps, and leaves the end
+        // uncut when there is none.
+        auto cutAt = [&](bool atEnd, int32_t other, bool otherAtEnd) {
+            if (other < 0 || !(atEnd ? s->isEndMitre() : s->isStartMitre())) return;
             ZkGeVector3d normal;
-            if (imp->isSolidUnion() && s->isStartMitre()) {
-                const bool ok =
-                    tevbComputeMitreNormal(s, imp->getSegment(prev), normal, 0.0) == Zkad::eOk;
-                s->setStartCut(ok);
-                if (ok) s->setStartCutNormal(normal);
-            } else if (s->isStartMitre()) {
-                s->setStartCut(true);
-                s->setStartCutNormal(
-                    mitre(leaving(*s, false), leaving(*imp->getSegment(prev), prevAtEnd)));
-            }
-        }
-        if (next >= 0) {
-            ZkGeVector3d normal;
-            if (imp->isSolidUnion() && s->isEndMitre()) {
-                const bool ok =
-                    tevbComputeMitreNormal(s, imp->getSegment(next), normal, 0.0) == Zkad::eOk;
+            bool ok = true;
+            if (imp->isSolidUnion())
+                ok = tevbComputeMitreNormal(s, imp->getSegment(other), normal, 0.0) == Zkad::eOk;
+            else
+                normal = mitre(leaving(*s, atEnd), leaving(*imp->getSegment(other), otherAtEnd));
+            if (atEnd) {
                 s->setEndCut(ok);
                 if (ok) s->setEndCutNormal(normal);
-            } else if (s->isEndMitre()) {
-                s->setEndCut(true);
-                s->setEndCutNormal(
-                    mitre(leaving(*s, true), leaving(*imp->getSegment(next), nextAtEnd)));
+            } else {
+                s->setStartCut(ok);
+                if (ok) s->setStartCutNormal(normal);
             }
-        }
+        };
+        cutAt(false, prev, prevAtEnd);
+        cutAt(true, next, nextAtEnd);
     }
     return Zkad::eOk;
 }

@@ -1,6 +1,7 @@
 // The multi-segment chain's joins: the free ends follow the connectors of the objects they are
 // joined to, and the connectors' frames and profiles.
 
+#include "tessaly45/family/sweepchain.h"
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/member/joinedrefs.h"
@@ -148,14 +149,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbOb
     // The direction out of the member at that end (arcs and lines alike), then the profile's
     // X axis turned by the end's rotation about it.
     const TevbGeCurveSweep* s = getSegment(segment);
-    std::unique_ptr<ZkGeCurve3d> c = s->makeGeCurve();
-    if (!c) return Zkad::eInvalidInput;
-    ZkGeInterval iv;
-    c->getInterval(iv);
-    ZkGeVector3d local = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
-    if (!atEnd) local = -local;
+    const ZkGeVector3d local = tevbSweepOutward(*s, atEnd);
     if (local.isZeroLength()) return Zkad::eInvalidInput;
-    local.normalize();
     ZkGeVector3d x(1.0, 0.0, 0.0);
     const double rotation = atEnd ? s->getEndRotation() : s->getStartRotation();
     if (std::fabs(rotation) > 1e-8) x.rotateBy(rotation, ZkGeVector3d::kZAxis);

@@ -493,6 +493,18 @@ bool sidesExchanged(const TevbImpSegment& run, const ZkGeMatrix3d& frame, const 
                               ZkGeContext::gTol.equalPoint());
 }
 
+// The symbol's frame for the view: seen along +Z, in draw mode 2 moved to zero elevation and
+// drawn whole, in draw mode 1 lifted to the top of the drawing's extents.
+void placeSymbolFrame(const TevbRunDrawData& data, ZkGeMatrix3d frame, TevbRiseDropSymbol& symbol) {
+    if (viewAlongZ(data) && (data.drawMode == 1 || data.drawMode == 2)) {
+        ZkGePoint3d o = originOf(frame);
+        o.z = data.drawMode == 2 ? 0.0 : topElevation(data);
+        frame = withOrigin(frame, o);
+        symbol.drawWhole = data.drawMode == 2;
+    }
+    symbol.frame = frame;
+}
+
 void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
     if (!run || data.context->isReducedDetail() || data.viewIndex == 6) return;
@@ -613,17 +625,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
             symbol.from = o + w * (s1 / 2.0);
             symbol.to = o - w * (s1 / 2.0);
         } else {
-            if (viewAlongZ(data) && data.drawMode == 2) {
-                ZkGePoint3d o = originOf(frame);
-                o.z = 0.0;
-                frame = withOrigin(frame, o);
-                symbol.drawWhole = true;
-            } else if (viewAlongZ(data) && data.drawMode == 1) {
-                ZkGePoint3d o = originOf(frame);
-                o.z = topElevation(data);
-                frame = withOrigin(frame, o);
-            }
-            symbol.frame = frame;
+            placeSymbolFrame(data, frame, symbol);
         }
         out.push_back(symbol);
     }
@@ -706,17 +708,7 @@ void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>
         symbol.viewIndex = 1;
         break;
     }
-    if (viewAlongZ(data) && data.drawMode == 2) {
-        ZkGePoint3d o = originOf(frame);
-        o.z = 0.0;
-        frame = withOrigin(frame, o);
-        symbol.drawWhole = true;
-    } else if (viewAlongZ(data) && data.drawMode == 1) {
-        ZkGePoint3d o = originOf(frame);
-        o.z = topElevation(data);
-        frame = withOrigin(frame, o);
-    }
-    symbol.frame = frame;
+    placeSymbolFrame(data, frame, symbol);
     symbol.sizeX = sizes.shapeWidth;
     symbol.sizeY = sizes.shapeHeight;
     symbol.rotation = run->getStartRotation();

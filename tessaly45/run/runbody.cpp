@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
@@ -44,12 +45,23 @@ namespace {
 
 TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double second, double code,
                     const double* offset) {
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(static_cast<long long>(id.handle())),
-                  TevCacheKeyValue::of(second), TevCacheKeyValue::of(code)};
+    TevCacheKey key =
+        tevbCacheKey(owner, {TevCacheKeyValue::of(static_cast<long long>(id.handle())),
+                             TevCacheKeyValue::of(second), TevCacheKeyValue::of(code)});
     if (offset) key.values.push_back(TevCacheKeyValue::of(*offset));
-    key.ownerClass = owner.isA();
     return key;
+}
+
+// The length of the run an end part of the definition takes at the connector (the
+// definition's X extent, as much as counts there): the statuses on the way, 3 for none.
+Zkad::ErrorStatus endPartLength(const TevbImpSegment& run, const ZkDbObject& definition,
+                                int32_t connector, double& length) {
+    double extent = 0.0;
+    Zkad::ErrorStatus es = tevbFittingDefExtent(definition.objectId(), extent);
+    if (es != Zkad::eOk) return es;
+    es = run.fittingLengthAt(extent, connector, length);
+    if (es != Zkad::eOk) return es;
+    return tevbIsZero(length) ? Zkad::eInvalidInput : Zkad::eOk;
 }
 
 // The index of an end part's cell among its three: plain, insulation, lining.
@@ -161,12 +173,8 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
         if (getObjectsConnectedAtIndex(connector, joined) == Zkad::eOk && joined.empty())
             return Zkad::eOk;
     }
-    double extent = 0.0;
-    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    Zkad::ErrorStatus es = endPartLength(*this, *definition, connector, length);
     if (es != Zkad::eOk) return es;
-    es = fittingLengthAt(extent, connector, length);
-    if (es != Zkad::eOk) return es;
-    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     ZkGePoint3d o;
     ZkGeVector3d x, y, z;
@@ -332,12 +340,8 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
             return there.empty() ? Zkad::eInvalidInput : Zkad::eOk;
         }
     }
-    double extent = 0.0;
-    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    Zkad::ErrorStatus es = endPartLength(*this, *definition, connector, length);
     if (es != Zkad::eOk) return es;
-    es = fittingLengthAt(extent, connector, length);
-    if (es != Zkad::eOk) return es;
-    if (tevbIsZero(length)) return Zkad::eInvalidInput;
 
     const ZkGePoint3d origin =
         placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
@@ -572,9 +576,7 @@ TevbImpSegment::getHatchOutline(const ZkGeVector3d& view, ZkDbDatabase* db,
     for (std::size_t k = 0; k + 2 < values.size(); k += 3)
         state.emplace_back(values[k], values[k + 1], values[k + 2]);
 
-    TevCacheKey key;
-    key.values = {TevCacheKeyValue::of(kHatchOutlineCode)};
-    key.ownerClass = isA();
+    const TevCacheKey key = tevbCacheKey(*this, {TevCacheKeyValue::of(kHatchOutlineCode)});
     TevCacheCell& kept = cell(kTevbRunHatchOutlineCell);
     if (auto* held = TevPointListStorage::cast(kept.heldFor(key))) {
         const std::vector<ZkGePoint3d>& points = held->points();

@@ -122,6 +122,20 @@ bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidde
     return drawn;
 }
 
+// Draws a set's visible (or, with hidden set, hidden) lines, which lie in the drawing's
+// coordinates, through a context that places the block reference blockRef, and lets go of a set
+// the cache does not hold (not fromCache). 3 without lines.
+Zkad::ErrorStatus drawUnplacedLines(TevDrawContext& context, TevbHaloedLines* lines,
+                                    bool fromCache, const ZkGeMatrix3d& blockRef, bool hidden) {
+    if (!lines) return Zkad::eInvalidInput;
+    const bool placed = !isIdentity(blockRef);
+    if (placed) context.pushModelTransform(blockRef.inverse());
+    drawLines(context, *lines, hidden);
+    if (placed) context.popModelTransform();
+    if (!fromCache) delete lines;
+    return Zkad::eOk;
+}
+
 // Keeps a copy of the solid in the cell (one that caches nothing drops it).
 void keepSolidCopy(TevCacheCell& cell, const TevbAcisBody& solid) {
     std::unique_ptr<TevbAcisBody> copy(solid.clone());
@@ -608,14 +622,7 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
     bool fromCache = false;
     TevbHaloedLines* lines =
         getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, blockRef, false, offset);
-    if (!lines) return Zkad::eInvalidInput;
-    const bool placed = !isIdentity(blockRef);
-    // The lines are in the drawing's coordinates; the context already places the reference.
-    if (placed) context->pushModelTransform(blockRef.inverse());
-    drawLines(*context, *lines, false);
-    if (placed) context->popModelTransform();
-    if (!fromCache) delete lines;
-    return Zkad::eOk;
+    return drawUnplacedLines(*context, lines, fromCache, blockRef, false);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int kind, bool flag,
@@ -627,14 +634,8 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int 
     bool fromCache = false;
     TevbHaloedLines* lines =
         getNestedHaloedLines(context, context->viewDirection(), kind, blockRef, offset, fromCache);
-    if (!lines) return Zkad::eInvalidInput;
-    const bool placed = !isIdentity(blockRef);
-    if (placed) context->pushModelTransform(blockRef.inverse());
     // Flag clear: the visible lines; set: the lines hidden behind nearer outlines.
-    drawLines(*context, *lines, flag);
-    if (placed) context->popModelTransform();
-    if (!fromCache) delete lines;
-    return Zkad::eOk;
+    return drawUnplacedLines(*context, lines, fromCache, blockRef, flag);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedBody(TevDrawContext* context, bool flag) {

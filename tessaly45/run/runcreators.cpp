@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/partcatpref.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/stylecreate.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/database.h"
@@ -15,7 +16,9 @@ ZkDbDatabase* drawingOrCurrent(ZkDbDatabase* db) {
     return state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
 }
 
-// A style of class Style in dictionary Dict, as the style creators make it.
+// A style of class Style in dictionary Dict, as the style creators make it: with the drawing's
+// object defaults, the profile definition of the name (none for an empty name; a failed look-up
+// in a usable dictionary is answered) and the rotation.
 template <class Style, class Dict>
 Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
                               const std::string& profileName, double rotation, ZkDbDatabase* db,
@@ -29,25 +32,12 @@ Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
             if (es != Zkad::eOk) return es;
         }
     }
-    Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) {
-        if (nameExisting) dict.getAt(name, id);
-        return Zkad::eDuplicateKey;
-    }
-    auto* style = new Style;
-    style->setObjectDefaults();
-    if (!profileId.isNull()) style->setProfileId(profileId);
-    style->setRotation(rotation);
-    ZkDbObjectId added;
-    const Zkad::ErrorStatus es = dict.add(name, style, added);
-    if (es != Zkad::eOk) {
-        delete style;
-        return es;
-    }
-    style->close();
-    id = added;
-    return Zkad::eOk;
+    return tevbAddNewStyle<Style, Dict>(db, id, name, nameExisting, [&](Style& style) {
+        style.setObjectDefaults();
+        if (!profileId.isNull()) style.setProfileId(profileId);
+        style.setRotation(rotation);
+        return Zkad::eOk;
+    });
 }
 
 } // namespace

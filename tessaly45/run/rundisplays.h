@@ -48,9 +48,6 @@ const std::vector<TevbRepresentationList>& tevbRunRepresentationLists();
 void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
                         std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ticks);
 
-// The classes of the table, each declared the same way.
-#define TEVB_RUN_REP(CLASS, KIND) TEVB_FAMILY_REP_DECLARE(CLASS, TevbRunRepOf<KIND>)
-
 // The representation that adds the component brackets to a generic kind.
 template <class Kind> class TevbRunRepOf : public TevbFamilyRepOf<Kind, TevbRunRepRows> {
 public:
@@ -70,20 +67,6 @@ protected:
     TevbRunRepOf();
 };
 
-TEVB_RUN_REP(TevbDbDispRepCableTray1Line, TevbDbDispRepSegment1Line)
-TEVB_RUN_REP(TevbDbDispRepCableTray2Line, TevbDbDispRepSegment2Line)
-TEVB_RUN_REP(TevbDbDispRepCableTrayHaloedLine, TevbDbDispRepSegmentHaloedLine)
-TEVB_RUN_REP(TevbDbDispRepCableTrayModel, TevbDbDispRepSegmentModel)
-TEVB_RUN_REP(TevbDbDispRepConduit1Line, TevbDbDispRepSegment1Line)
-TEVB_RUN_REP(TevbDbDispRepConduit2Line, TevbDbDispRepSegment2Line)
-TEVB_RUN_REP(TevbDbDispRepConduitHaloedLine, TevbDbDispRepSegmentHaloedLine)
-TEVB_RUN_REP(TevbDbDispRepConduitModel, TevbDbDispRepSegmentModel)
-TEVB_RUN_REP(TevbDbDispRepDuct1Line, TevbDbDispRepSegment1Line)
-TEVB_RUN_REP(TevbDbDispRepDuct2Line, TevbDbDispRepSegment2Line)
-TEVB_RUN_REP(TevbDbDispRepDuctHaloedLine, TevbDbDispRepSegmentHaloedLine)
-TEVB_RUN_REP(TevbDbDispRepDuctModel, TevbDbDispRepSegmentModel)
-TEVB_RUN_REP(TevbDbDispRepPipe1Line, TevbDbDispRepSegment1Line)
-TEVB_RUN_REP(TevbDbDispRepPipe2Line, TevbDbDispRepSegment2Line)
-TEVB_RUN_REP(TevbDbDispRepPipeHaloedLine, TevbDbDispRepSegmentHaloedLine)
-TEVB_RUN_REP(TevbDbDispRepPipeModel, TevbDbDispRepSegmentModel)
-#undef TEVB_RUN_REP
+// The classes of the table (rundisplays.def), each declared the same way.
+#define TEVB_RUN_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DECLARE(CLASS, TevbRunRepOf<KIND>)
+#include "tessaly45/run/rundisplays.def"

@@ -4,6 +4,7 @@
 
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -402,14 +403,6 @@ ZkRxClass* registeredClass(const char* name) {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
 }
 
-// Whether the configuration draws objects of cls with repClass in any view kind it has.
-bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
-                       bool& answered) {
-    std::vector<ZkRxClass*> used;
-    answered = tevRepresentationClassesUsed(db, cls, used);
-    return std::find(used.begin(), used.end(), repClass) != used.end();
-}
-
 bool visible(const TevDbDispProps* props, int32_t index) {
     const TevDispComp* c = props->component(index);
     return c && c->isVisible();
@@ -424,16 +417,9 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
     if (!family || !db) return choice;
     if (tevDisplayConfigId(db, false).isNull()) return choice;
-    ZkRxClass* repClass = registeredClass(family->haloedRepClass);
     const ZkDbObjectId repId =
-        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+        tevbHaloedRepIdInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
     if (repId.isNull()) return choice;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && !state->drawModeOverride && tevbBodyCacheEnabled()) {
-        bool answered = false;
-        const bool used = configurationUses(db, family->dbClass(), repClass, answered);
-        if (answered && !used) return choice;
-    }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return choice;
     TevDbDispProps* props =

@@ -16,6 +16,7 @@
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/nearestconnector.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/run/runsupport.h"
@@ -1040,15 +1041,12 @@ void TevbDbSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
 
 Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
     if (isErased()) return Zkad::eNotImplementedYet;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    resetPlanCache(viewDirection);
-    if (wasWritable) return Zkad::eOk;
-    // The downgrade must not queue a graph update: the graph's suspension is held around it.
-    TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));
-    return downgradeOpen();
+    return tevbChangeInWriteOpen(*this, [&] {
+        // Others hold the run open too (83): nothing changes.
+        if (!isWriteEnabled()) return Zkad::eWasOpenedForWrite;
+        resetPlanCache(viewDirection);
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
