@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/circuit.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/electrical/circuitpanel.h"
@@ -231,13 +232,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCircuit::walkDwg(Self& 
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpCircuit::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpCircuit::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpCircuit, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpCircuit::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.

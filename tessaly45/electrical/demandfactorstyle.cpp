@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tevbase/dwgwalk.h"
@@ -47,13 +48,7 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpDemandFactorStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.

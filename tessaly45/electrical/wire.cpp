@@ -1,4 +1,5 @@
 // Wires: the annotation tick, the wire's data and filing, its database entity (ticks as
+#include "tessaly45/base/levelfiling.h"
 // distances, clean-up propagation, joined members, the conversion of older drawings), the
 // wire walk over the connectivity graph and the connector-style reactor of wire clean-up.
 
@@ -99,13 +100,7 @@ Zkad::ErrorStatus TevbWireAnnotationTick::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbWireAnnotationTick::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbWireAnnotationTick::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbWireAnnotationTick, TevImpObj)
 
 Zkad::ErrorStatus TevbWireAnnotationTick::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
@@ -314,13 +309,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpWire::walkDwg(Self& sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpWire::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMultiSegment>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpWire::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMultiSegment>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpWire, TevbImpMultiSegment)
 
 Zkad::ErrorStatus TevbImpWire::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpMultiSegment>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {

@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/wirestyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/partdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -336,13 +337,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpWireStyle::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpWireStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMultiSegmentStyle>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpWireStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMultiSegmentStyle>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpWireStyle, TevbImpMultiSegmentStyle)
 
 Zkad::ErrorStatus TevbImpWireStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpMultiSegmentStyle>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {

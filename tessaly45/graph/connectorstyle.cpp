@@ -1,5 +1,6 @@
 #include "tessaly45/graph/connectorstyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/classid.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -246,13 +247,7 @@ Zkad::ErrorStatus TevbImpConnectorStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpConnectorStyle::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpConnectorStyle, TevImpDictRecord)
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpDictRecord>(

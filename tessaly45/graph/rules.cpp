@@ -1,5 +1,6 @@
 #include "tessaly45/graph/rules.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -112,13 +113,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbRlRule::walkDwg(Self& self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
-
-Zkad::ErrorStatus TevbRlRule::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbRlRule::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbRlRule, TevImpObj)
 
 Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&]() -> Zkad::ErrorStatus {

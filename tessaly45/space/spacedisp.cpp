@@ -1,5 +1,6 @@
 #include "tessaly45/space/spacedisp.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
@@ -501,13 +502,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbDbDispPropsEZone::walkDwg(
     return io.status();
 }
 
-Zkad::ErrorStatus TevbDbDispPropsEZone::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispProps>(this, TevbDbDispPropsEZone::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispProps>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
 
 Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevDbDispProps>(

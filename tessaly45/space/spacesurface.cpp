@@ -1,4 +1,5 @@
 #include "tessaly45/space/spacesurface.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/dxfgroups.h"
@@ -149,13 +150,7 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbESpaceSurfaceComponent, TevImpObj)
 
 template <class Self, class Visit>
 void TevbESpaceSurfaceComponent::dxfGroups(Self& self, Visit&& visit) {
@@ -352,13 +347,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbESpaceSurface::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevGeSegment2d>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbESpaceSurface::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevGeSegment2d>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbESpaceSurface, TevGeSegment2d)
 
 template <class Self, class Visit> void TevbESpaceSurface::dxfGroups(Self& self, Visit&& visit) {
     visit(40, self.height_);
