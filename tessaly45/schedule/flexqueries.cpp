@@ -15,17 +15,11 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbBldSrvMember,
                   TevbDbPipeCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
 
-#define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
-    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
-        return new TevbCompSpec##NAME;                                                             \
-    }
-TEVB_FLEX_COMPSPEC(DuctFlex)
-TEVB_FLEX_COMPSPEC(PipeFlex)
-TEVB_FLEX_COMPSPEC(DuctCustomFitting)
-TEVB_FLEX_COMPSPEC(PipeCustomFitting)
-TEVB_FLEX_COMPSPEC(Wire)
-#undef TEVB_FLEX_COMPSPEC
+TEVB_DEFINE_COMPSPEC(DuctFlex)
+TEVB_DEFINE_COMPSPEC(PipeFlex)
+TEVB_DEFINE_COMPSPEC(DuctCustomFitting)
+TEVB_DEFINE_COMPSPEC(PipeCustomFitting)
+TEVB_DEFINE_COMPSPEC(Wire)
 
 namespace {
 

@@ -20,15 +20,9 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbFixture, TevbQueryTevbDbMvPartBase, TevbDbMvPar
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDevice, TevbQueryTevbDbMvPartBase, TevbDbDevice)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel)
 
-#define TEVB_PART_COMPSPEC(NAME)                                                                   \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
-    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
-        return new TevbCompSpec##NAME;                                                             \
-    }
-TEVB_PART_COMPSPEC(MvPart)
-TEVB_PART_COMPSPEC(Device)
-TEVB_PART_COMPSPEC(Panel)
-#undef TEVB_PART_COMPSPEC
+TEVB_DEFINE_COMPSPEC(MvPart)
+TEVB_DEFINE_COMPSPEC(Device)
+TEVB_DEFINE_COMPSPEC(Panel)
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "tessaly45/schedule/memberquery.h"
 #include "tessaly45/schedule/scheduletext.h"
+#include "tevscheduledata/compdesc.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -34,6 +35,26 @@ public:                                                                         
     ZkRxClass* CLASS::getQueriedClass() const {                                                    \
         return QUERIED::desc();                                                                    \
     }
+
+// The component description TevbCompSpec##NAME of the objects of class OBJ, whose styles are of
+// class STYLE and whose style id STYLEID reads (TevCompSpecOf): its declaration, then its runtime
+// class and creation.
+#define TEVB_DECLARE_COMPSPEC(NAME, OBJ, STYLE, STYLEID)                                           \
+    class TevbCompSpec##NAME : public TevCompSpecOf<OBJ, STYLE, STYLEID> {                         \
+        TEV_RX_DECLARE_MEMBERS(TevbCompSpec##NAME);                                                \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+    }
+#define TEVB_DEFINE_COMPSPEC(NAME)                                                                 \
+    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
+    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
+        return new TevbCompSpec##NAME;                                                             \
+    }
+// The same for a member family TevbDb##NAME with its style TevbDb##NAME##Style, the member's
+// style id read by TevbMemberStyleIdReader.
+#define TEVB_DECLARE_MEMBER_COMPSPEC(NAME)                                                         \
+    TEVB_DECLARE_COMPSPEC(NAME, TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader)
 
 // A property a query registers under the display name of a string resource.
 struct TevbNamedProperty {

@@ -6,14 +6,8 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbLabelCurve, TevbQueryTevbDbBldSrvMember, TevbDbLabelCurve)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecSchematic, TevCompSpec, &TevbCompSpecSchematic::create)
-ZkRxObject* TevbCompSpecSchematic::create() {
-    return new TevbCompSpecSchematic;
-}
-TEV_RX_DEFINE_FILED(TevbCompSpecLabelCurve, TevCompSpec, &TevbCompSpecLabelCurve::create)
-ZkRxObject* TevbCompSpecLabelCurve::create() {
-    return new TevbCompSpecLabelCurve;
-}
+TEVB_DEFINE_COMPSPEC(Schematic)
+TEVB_DEFINE_COMPSPEC(LabelCurve)
 
 ZkDbObjectId TevbLabelCurveStyleIdReader::styleIdOf(const ZkDbObject* obj) {
     const TevbDbLabelCurve* label = TevbDbLabelCurve::cast(obj);

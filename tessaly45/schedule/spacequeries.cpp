@@ -7,10 +7,7 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbESpace, TevQuery, TevbDbESpace)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbEZone, TevQuery, TevbDbEZone)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecESpace, TevCompSpec, &TevbCompSpecESpace::create)
-ZkRxObject* TevbCompSpecESpace::create() {
-    return new TevbCompSpecESpace;
-}
+TEVB_DEFINE_COMPSPEC(ESpace)
 
 ZkDbObjectId TevbSpaceStyleIdReader::styleIdOf(const ZkDbObject* obj) {
     const TevbDbESpace* space = TevbDbESpace::cast(obj);

@@ -9,10 +9,7 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicSymbol, TevbQueryTevbDbMvPartBase,
                   TevbDbSchematicSymbol)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecSchematicSymbol, TevCompSpec, &TevbCompSpecSchematicSymbol::create)
-ZkRxObject* TevbCompSpecSchematicSymbol::create() {
-    return new TevbCompSpecSchematicSymbol;
-}
+TEVB_DEFINE_COMPSPEC(SchematicSymbol)
 
 namespace {
 
