@@ -72,35 +72,23 @@ Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 1000:
-        return getLength(obj, value);
-    case 1001:
-        return getNetLength(obj, value);
-    case 1002:
-        return getSystemName(obj, value);
-    case 1003:
-        return getCatalogProperty(obj, value, 901);
-    case 1004:
-        return getCatalogProperty(obj, value, 501);
-    case 1005:
-        return getCatalogProperty(obj, value, 902);
-    case 1006:
-        return getInsulationThickness(obj, value);
-    case 1007:
-        return getLiningThickness(obj, value);
-    case 1008:
-        return getSystemAbbreviation(obj, value);
-    case 1009:
-        return getStyleText804(obj, value);
-    case 1011:
-        return getStyleDimensionA(obj, value);
-    case 1012:
-        return getStyleDimensionB(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSegment;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {1000, &Q::getLength},
+        {1001, &Q::getNetLength},
+        {1002, &Q::getSystemName},
+        {1003, 901},
+        {1004, 501},
+        {1005, 902},
+        {1006, &Q::getInsulationThickness},
+        {1007, &Q::getLiningThickness},
+        {1008, &Q::getSystemAbbreviation},
+        {1009, &Q::getStyleText804},
+        {1011, &Q::getStyleDimensionA},
+        {1012, &Q::getStyleDimensionB},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
+                                                          kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::registerProperties() {
@@ -184,15 +172,10 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                         TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    switch (id) {
-    case 1010:
-        return getStyleSizeText(obj, value);
-    case 1500:
-        return getShapeName(obj, value);
-    default:
-        return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbDuct;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(
+        *this, obj, id, value, kTypeThreshold,
+        {{1010, &Q::getStyleSizeText}, {1500, &Q::getShapeName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::registerProperties() {
@@ -230,9 +213,9 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevSche
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                         TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1200) return getFittingDefinitionName(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbPipe;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
+                                                     {{1200, &Q::getFittingDefinitionName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::registerProperties() {
@@ -261,9 +244,9 @@ Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                              TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1010) return getStyleSizeText(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbCableTray;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
+                                                     {{1010, &Q::getStyleSizeText}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
@@ -279,9 +262,9 @@ Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbConduit::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1010) return getStyleSizeText(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbConduit;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
+                                                     {{1010, &Q::getStyleSizeText}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
@@ -300,23 +283,17 @@ Zkad::ErrorStatus TevbQueryTevbDbConduit::getStyleSizeText(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 4000:
-        return getSystemName(obj, value);
-    case 4001:
-        return getCatalogProperty(obj, value, 901);
-    case 4002:
-        return getCatalogProperty(obj, value, 902);
-    case 4003:
-        return getFirstThickness(obj, value);
-    case 4004:
-        return getSecondThickness(obj, value);
-    case 4005:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbFitting;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {4000, &Q::getSystemName},
+        {4001, 901},
+        {4002, 902},
+        {4003, &Q::getFirstThickness},
+        {4004, &Q::getSecondThickness},
+        {4005, &Q::getSystemAbbreviation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
+                                                          kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::registerProperties() {
@@ -355,9 +332,9 @@ TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 4006) return getFittingFlag(obj, value);
-    return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbDuctFitting;
+    return tevbQueryDispatch<TevbQueryTevbDbFitting>(*this, obj, id, value, kTypeThreshold,
+                                                     {{4006, &Q::getFittingFlag}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getFittingFlag(ZkDbObject* obj,

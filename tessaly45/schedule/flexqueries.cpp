@@ -30,15 +30,10 @@ constexpr int32_t kTypeThreshold = 20000;
 
 Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                 TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 3000:
-        return getSummedLength(obj, value);
-    case 3002:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbMultiSegment;
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(
+        *this, obj, id, value, kFamilyThreshold,
+        {{3000, &Q::getSummedLength}, {3002, &Q::getSystemAbbreviation}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::registerProperties() {
@@ -68,9 +63,9 @@ Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemAbbreviation(ZkDbObject*
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                             TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 3001) return getSystemName(obj, value);
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbDuctFlex;
+    return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value, kTypeThreshold,
+                                                          {{3001, &Q::getSystemName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::registerProperties() {
@@ -81,9 +76,9 @@ Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                             TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 3001) return getSystemName(obj, value);
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbPipeFlex;
+    return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value, kTypeThreshold,
+                                                          {{3001, &Q::getSystemName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {

@@ -7,6 +7,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/schedule/querysupport.h"
 #include "tessaly45/schedule/scheduletext.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/formatters.h"
@@ -172,37 +173,15 @@ ZkRxClass* TevbQueryTevbDbBldSrvMember::getQueriedClass() const {
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                 TevScheduleValue& value) {
-    if (id > kCatalogBase - 1) return getCatalogProperty(obj, value, id - kCatalogBase);
-    switch (id) {
-    case 100:
-        return getStyleName(obj, value);
-    case 101:
-        return getProperty101(obj, value);
-    case 102:
-        return getProperty102(obj, value);
-    case 103:
-        return getProperty103(obj, value);
-    case 104:
-        return getProperty104(obj, value);
-    case 105:
-        return getSystemName(obj, value);
-    case 106:
-        return getLocationText(obj, value);
-    case 107:
-        return getLocationX(obj, value);
-    case 108:
-        return getLocationY(obj, value);
-    case 109:
-        return getLocationZ(obj, value);
-    case 110:
-        return getProperty110(obj, value);
-    case 111:
-        return getElevationText(obj, value, false);
-    case 112:
-        return getElevationText(obj, value, true);
-    default:
-        return TevQuery::getPropertyValue(obj, id, value);
-    }
+    if (id == 111 || id == 112) return getElevationText(obj, value, id == 112);
+    using Q = TevbQueryTevbDbBldSrvMember;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {100, &Q::getStyleName},    {101, &Q::getProperty101}, {102, &Q::getProperty102},
+        {103, &Q::getProperty103},  {104, &Q::getProperty104}, {105, &Q::getSystemName},
+        {106, &Q::getLocationText}, {107, &Q::getLocationX},   {108, &Q::getLocationY},
+        {109, &Q::getLocationZ},    {110, &Q::getProperty110},
+    };
+    return tevbQueryDispatch<TevQuery>(*this, obj, id, value, kCatalogBase, kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::registerProperties() {

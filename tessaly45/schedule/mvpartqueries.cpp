@@ -180,9 +180,9 @@ TevbQueryTevbDbSprinkler::getClassificationFilter(ZkDbDatabase* db,
 
 Zkad::ErrorStatus TevbQueryTevbDbSprinkler::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                              TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    if (id == 350) return getProperty958(obj, value);
-    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbSprinkler;
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        {{350, &Q::getProperty958}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSprinkler::registerProperties() {
@@ -228,21 +228,17 @@ Zkad::ErrorStatus TevbQueryTevbDbFixture::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                           TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    switch (id) {
-    case 7000:
-        return getConnectorVoltages(obj, value);
-    case 7001:
-        return getConnectedLoad(obj, value);
-    case 7002:
-        return getDeviceText(obj, value);
-    case 7003:
-        return getWiringElevation(obj, value);
-    default:
-        if (id >= 7004 && id <= 7009) return getCircuitOrPanelValue(id, obj, value);
-        if (id >= 7010 && id <= 7015) return getCircuitValue(id, obj, value);
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    if (id >= 7004 && id <= 7009) return getCircuitOrPanelValue(id, obj, value);
+    if (id >= 7010 && id <= 7015) return getCircuitValue(id, obj, value);
+    using Q = TevbQueryTevbDbDevice;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {7000, &Q::getConnectorVoltages},
+        {7001, &Q::getConnectedLoad},
+        {7002, &Q::getDeviceText},
+        {7003, &Q::getWiringElevation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
@@ -366,23 +362,13 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                          TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    switch (id) {
-    case 6000:
-        return getPanelName(obj, value);
-    case 6001:
-        return getSecondaryValue(obj, value);
-    case 6002:
-        return getSecondaryName(obj, value);
-    case 6003:
-        return getPanelCode(obj, value);
-    case 6004:
-        return getPhaseText(obj, value);
-    case 6005:
-        return getWiringElevation(obj, value);
-    default:
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbPanel;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {6000, &Q::getPanelName}, {6001, &Q::getSecondaryValue}, {6002, &Q::getSecondaryName},
+        {6003, &Q::getPanelCode}, {6004, &Q::getPhaseText},      {6005, &Q::getWiringElevation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {

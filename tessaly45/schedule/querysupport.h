@@ -83,6 +83,33 @@ inline void tevbRegisterCatalog(TevbQueryTevbDbBldSrvMember& query, int32_t base
         query.registerCatalogProperty(base, code);
 }
 
+// One id a member query answers itself: through one of its getters, or as the catalog field
+// catalogCode of the member's style (getCatalogProperty).
+template <class Q> struct TevbQueryRow {
+    using Getter = Zkad::ErrorStatus (Q::*)(ZkDbObject*, TevScheduleValue&);
+    constexpr TevbQueryRow(int32_t id, Getter getter) : id(id), getter(getter) {}
+    constexpr TevbQueryRow(int32_t id, int32_t catalogCode) : id(id), catalogCode(catalogCode) {}
+    int32_t id;
+    Getter getter = nullptr;
+    int32_t catalogCode = 0;
+};
+
+// The dispatch of a member query: catalog field id - threshold at or above threshold, an id of
+// the rows as its row says, any other id the dispatch of its parent query, Parent. A query that
+// answers ids beside its rows answers them before it hands over. The getters are called as the
+// query's virtual functions, so a derived query's override answers.
+template <class Parent, class Q, size_t N>
+Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevScheduleValue& value,
+                                    int32_t threshold, const TevbQueryRow<Q> (&rows)[N]) {
+    if (id >= threshold) return query.getCatalogProperty(obj, value, id - threshold);
+    for (const TevbQueryRow<Q>& row : rows) {
+        if (row.id != id) continue;
+        if (row.getter) return (query.*row.getter)(obj, value);
+        return query.getCatalogProperty(obj, value, row.catalogCode);
+    }
+    return query.Parent::getPropertyValue(obj, id, value);
+}
+
 // Answers what getter gives for an object of class Obj: a real for a floating value, an integer
 // for an integral one, else a text. Any other object: 46 and the value as it was. Obj is named
 // where the getter is inherited from a shared base (the getter's class would accept more).

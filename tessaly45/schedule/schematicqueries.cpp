@@ -22,19 +22,15 @@ constexpr int32_t kSchematicThreshold = 15000;
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                              TevScheduleValue& value) {
-    if (id >= kSchematicThreshold) return getCatalogProperty(obj, value, id - kSchematicThreshold);
-    switch (id) {
-    case 200:
-        return getSummedLength(obj, value);
-    case 201:
-        return getSystemText(obj, value);
-    case 202:
-        return getSecondText(obj, value);
-    case 203:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSchematic;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {200, &Q::getSummedLength},
+        {201, &Q::getSystemText},
+        {202, &Q::getSecondText},
+        {203, &Q::getSystemAbbreviation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value,
+                                                          kSchematicThreshold, kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::registerProperties() {

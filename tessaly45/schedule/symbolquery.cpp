@@ -51,25 +51,15 @@ Zkad::ErrorStatus anchorValue(ZkDbObject* obj, AnchorValue what, TevScheduleValu
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                    TevScheduleValue& value) {
-    if (id >= kSymbolThreshold) return getCatalogProperty(obj, value, id - kSymbolThreshold);
-    switch (id) {
-    case 200:
-        return getSymbolSystemText(obj, value);
-    case 201:
-        return getSymbolSecondText(obj, value);
-    case 202:
-        return getLineSystemText(obj, value);
-    case 203:
-        return getLineSecondText(obj, value);
-    case 204:
-        return getSystemAbbreviation(obj, value);
-    case 205:
-        return getViewText(obj, value);
-    case 206:
-        return getAnchorRotation(obj, value);
-    default:
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSchematicSymbol;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {200, &Q::getSymbolSystemText},   {201, &Q::getSymbolSecondText},
+        {202, &Q::getLineSystemText},     {203, &Q::getLineSecondText},
+        {204, &Q::getSystemAbbreviation}, {205, &Q::getViewText},
+        {206, &Q::getAnchorRotation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kSymbolThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
