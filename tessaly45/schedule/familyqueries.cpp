@@ -38,22 +38,13 @@ constexpr int32_t kTypeThreshold = 20000;
 // tells the answers apart). fn(record, value, profile id) answers.
 template <class Run, class S, class Fn>
 Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, TevScheduleValue& value, const void* kind, Fn fn) {
-    auto use = [&fn](S* style, TevScheduleValue& v) -> Zkad::ErrorStatus {
-        ZkDbObjectId profileId;
-        Zkad::ErrorStatus es = style->getProfileId(profileId);
-        if (es != Zkad::eOk) return es;
-        return fn(style->getPartCatalogData(), v, profileId);
-    };
-    if (Run* run = Run::cast(obj)) {
-        const ZkDbObjectId styleId = run->getStyleId();
-        return tevScheduleSharedValue(kind, styleId, 0, value, [&](TevScheduleValue& v) {
-            ZkDbObjectPointer<S> style(styleId, ZkDb::kForRead);
-            if (!style) return Zkad::eOk;
-            return use(style.object(), v);
-        });
-    }
-    if (S* style = S::cast(obj)) return use(style, value);
-    return Zkad::eWrongObjectType;
+    return tevbStyleAnswer<Run, S>(obj, value, kind, 0, Zkad::eOk,
+                                   [&fn](S& style, TevScheduleValue& v) -> Zkad::ErrorStatus {
+                                       ZkDbObjectId profileId;
+                                       Zkad::ErrorStatus es = style.getProfileId(profileId);
+                                       if (es != Zkad::eOk) return es;
+                                       return fn(style.getPartCatalogData(), v, profileId);
+                                   });
 }
 
 template <class Run, class S>

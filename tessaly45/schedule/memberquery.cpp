@@ -249,21 +249,13 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty103(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty104(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        static char kKind; // its address names the kind of answer
-        const ZkDbObjectId styleId = member->getStyleId();
-        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
-            ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
-            if (!style) return Zkad::eWrongObjectType;
-            v.setBoolean(style->isFlagSet());
+    static char kKind; // its address names the kind of answer
+    return tevbStyleAnswer<TevbDbBuildingServiceMember, TevbDbDictRecord>(
+        obj, value, &kKind, 0, Zkad::eWrongObjectType,
+        [](TevbDbDictRecord& style, TevScheduleValue& v) {
+            v.setBoolean(style.isFlagSet());
             return Zkad::eOk;
         });
-    }
-    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
-        value.setBoolean(style->isFlagSet());
-        return Zkad::eOk;
-    }
-    return Zkad::eWrongObjectType;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSystemName(ZkDbObject* obj,
@@ -353,20 +345,12 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogProperty(ZkDbObject* ob
                                                                   TevScheduleValue& value,
                                                                   int32_t code) {
     value.setText(std::string());
-    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        static char kKind; // its address names the kind of answer
-        const ZkDbObjectId styleId = member->getStyleId();
-        return tevScheduleSharedValue(
-            &kKind, styleId, code, value, [&styleId, code](TevScheduleValue& v) {
-                v.setText(std::string());
-                ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
-                if (!style) return Zkad::eOk;
-                return getCatalogValue(style->getPartCatalogData(), v, code);
-            });
-    }
-    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj))
-        return getCatalogValue(style->getPartCatalogData(), value, code);
-    return Zkad::eWrongObjectType;
+    static char kKind; // its address names the kind of answer
+    return tevbStyleAnswer<TevbDbBuildingServiceMember, TevbDbDictRecord>(
+        obj, value, &kKind, code, Zkad::eOk, [code](TevbDbDictRecord& style, TevScheduleValue& v) {
+            v.setText(std::string());
+            return getCatalogValue(style.getPartCatalogData(), v, code);
+        });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogValue(TevbPartCatalogData* record,

@@ -3,6 +3,8 @@
 #include "tessaly45/schedule/memberquery.h"
 #include "tessaly45/schedule/scheduletext.h"
 #include "tevscheduledata/compdesc.h"
+#include "tevscheduledata/walkmemo.h"
+#include "zk/db/object.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -108,6 +110,25 @@ Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevSc
         return query.getCatalogProperty(obj, value, row.catalogCode);
     }
     return query.Parent::getPropertyValue(obj, id, value);
+}
+
+// An answer read from the style of class S of an object of class Member: worked out once per
+// style and code in a walk (kind tells the answers apart) from the style opened for read, or
+// unopened when it does not open; for a style of class S itself, its answer. Any other object:
+// 46. answer(S& style, TevScheduleValue& value) answers.
+template <class Member, class S, class Fn>
+Zkad::ErrorStatus tevbStyleAnswer(ZkDbObject* obj, TevScheduleValue& value, const void* kind,
+                                  int32_t code, Zkad::ErrorStatus unopened, Fn answer) {
+    if (Member* member = Member::cast(obj)) {
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(kind, styleId, code, value, [&](TevScheduleValue& v) {
+            ZkDbObjectPointer<S> style(styleId, ZkDb::kForRead);
+            if (!style) return unopened;
+            return answer(*style.object(), v);
+        });
+    }
+    if (S* style = S::cast(obj)) return answer(*style, value);
+    return Zkad::eWrongObjectType;
 }
 
 // Answers what getter gives for an object of class Obj: a real for a floating value, an integer
