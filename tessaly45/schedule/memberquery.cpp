@@ -107,6 +107,23 @@ const TevImpLayoutTool* placementOf(ZkDbObject* obj) {
     return member ? member->getImpForRead() : nullptr;
 }
 
+// What set(value, placement) answers from a member's placement; 46 for any other object.
+template <class Set>
+Zkad::ErrorStatus placementAnswer(ZkDbObject* obj, TevScheduleValue& value, Set set) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    set(value, *tool);
+    return Zkad::eOk;
+}
+
+// One coordinate of a member's location as a real; 46 for any other object.
+Zkad::ErrorStatus locationCoordinate(ZkDbObject* obj, TevScheduleValue& value,
+                                     double ZkGePoint3d::*axis) {
+    return placementAnswer(obj, value, [axis](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        v.setReal(tool.location().*axis);
+    });
+}
+
 // The number of fields of the record that carry the code.
 int32_t fieldCountOf(const TevbPartCatalogData* record, int32_t code) {
     int32_t n = 0;
@@ -280,45 +297,34 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSystemName(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationText(ZkDbObject* obj,
                                                                TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    const ZkGePoint3d& p = tool->location();
-    value.setText(tevbScheduleMessage(
-        kLocationMessage,
-        {tevFormatLengthDefault(p.x), tevFormatLengthDefault(p.y), tevFormatLengthDefault(p.z)}));
-    return Zkad::eOk;
+    return placementAnswer(obj, value, [](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        const ZkGePoint3d& p = tool.location();
+        v.setText(tevbScheduleMessage(kLocationMessage,
+                                      {tevFormatLengthDefault(p.x), tevFormatLengthDefault(p.y),
+                                       tevFormatLengthDefault(p.z)}));
+    });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationX(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().x);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::x);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationY(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().y);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::y);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationZ(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().z);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::z);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty110(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setText(tevFormatAngleDefault(tool->rotation()));
-    return Zkad::eOk;
+    return placementAnswer(obj, value, [](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        v.setText(tevFormatAngleDefault(tool.rotation()));
+    });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getElevationText(ZkDbObject* obj,

@@ -149,6 +149,21 @@ Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
     return Zkad::eOk;
 }
 
+// The text getter writes for an object of class Obj (its status is not asked); when it is empty
+// and ownFirst, what the query's system names (105) answer instead. Any other object: 46.
+template <class Obj, class Q, class C>
+Zkad::ErrorStatus tevbTextAnswer(Q& query, ZkDbObject* obj, TevScheduleValue& value,
+                                 Zkad::ErrorStatus (C::*getter)(std::string&) const,
+                                 bool ownFirst = false) {
+    const Obj* object = Obj::cast(obj);
+    if (!object) return Zkad::eWrongObjectType;
+    std::string text;
+    (object->*getter)(text);
+    if (ownFirst && text.empty()) return query.getSystemName(obj, value);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
 // The same for a getter of the object's own class T.
 template <class T, class R>
 Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*getter)() const) {

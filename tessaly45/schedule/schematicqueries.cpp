@@ -54,23 +54,13 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSummedLength(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemText(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    if (!line) return Zkad::eWrongObjectType;
-    std::string text;
-    line->getSystemName(text);
-    if (text.empty()) return getSystemName(obj, value);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematic>(*this, obj, value, &TevbDbSchematic::getSystemName,
+                                           true);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSecondText(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    if (!line) return Zkad::eWrongObjectType;
-    std::string text;
-    line->getAnnotationText(text);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematic>(*this, obj, value, &TevbDbSchematic::getAnnotationText);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemAbbreviation(ZkDbObject* obj,

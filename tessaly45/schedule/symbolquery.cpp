@@ -70,23 +70,14 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSystemText(ZkDbObject* obj,
                                                                       TevScheduleValue& value) {
-    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
-    if (!symbol) return Zkad::eWrongObjectType;
-    std::string text;
-    symbol->getSystemName(text);
-    if (text.empty()) return getSystemName(obj, value);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematicSymbol>(*this, obj, value,
+                                                 &TevbDbSchematicSymbol::getSystemName, true);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSecondText(ZkDbObject* obj,
                                                                       TevScheduleValue& value) {
-    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
-    if (!symbol) return Zkad::eWrongObjectType;
-    std::string text;
-    symbol->getAnnotation(text);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematicSymbol>(*this, obj, value,
+                                                 &TevbDbSchematicSymbol::getAnnotation);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getLineSystemText(ZkDbObject* obj,
