@@ -78,6 +78,16 @@ void tevbRegisterNamed(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
         query.registerProperty(r.id, tevbScheduleString(r.resource));
 }
 
+// The registration of a query derived straight from TevQuery: the library's, then the table's
+// rows; the library's failure is answered as it is.
+template <size_t N>
+Zkad::ErrorStatus tevbRegisterAfterLibrary(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
+    const Zkad::ErrorStatus es = query.TevQuery::registerProperties();
+    if (es != Zkad::eOk) return es;
+    tevbRegisterNamed(query, rows);
+    return Zkad::eOk;
+}
+
 // Registers base + code for each catalog code in the order given.
 inline void tevbRegisterCatalog(TevbQueryTevbDbBldSrvMember& query, int32_t base,
                                 std::initializer_list<int32_t> codes) {

@@ -38,10 +38,7 @@ Zkad::ErrorStatus TevbQueryTevbDbESpace::getPropertyValue(ZkDbObject* obj, int32
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::registerProperties() {
-    Zkad::ErrorStatus es = TevQuery::registerProperties();
-    if (es != Zkad::eOk) return es;
-    tevbRegisterNamed(*this, kTevbSpaceProperties);
-    return Zkad::eOk;
+    return tevbRegisterAfterLibrary(*this, kTevbSpaceProperties);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::getSpaceValue(ZkDbObject* obj, int32_t id,
@@ -90,10 +87,7 @@ Zkad::ErrorStatus TevbQueryTevbDbEZone::getPropertyValue(ZkDbObject* obj, int32_
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbEZone::registerProperties() {
-    Zkad::ErrorStatus es = TevQuery::registerProperties();
-    if (es != Zkad::eOk) return es;
-    tevbRegisterNamed(*this, kTevbZoneProperties);
-    return Zkad::eOk;
+    return tevbRegisterAfterLibrary(*this, kTevbZoneProperties);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbEZone::getZoneValue(ZkDbObject* obj, int32_t id,
