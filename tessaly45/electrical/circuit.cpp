@@ -25,7 +25,6 @@
 
 TEV_RX_DEFINE_FILED(TevbImpCircuit, TevbImpCollectionDef, &TevbImpCircuit::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbCircuit, TevbDbCollectionDef, &TevbDbCircuit::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictCircuit, TevDict)
 
 namespace {
 
@@ -364,14 +363,7 @@ bool TevbDbCircuit::isSameCircuit(const std::string& name, const TevbDbCircuit* 
            handle == otherHandle;
 }
 
-TevbDictCircuit::TevbDictCircuit(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_CIRCUITS", TevbDbCircuit::desc(), false) {}
-
-ZkDbObjectId TevbDictCircuit::getDefaultId(ZkDbDatabase* db) {
-    TevbDictCircuit dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictCircuit, "TEVB_CIRCUITS", TevbDbCircuit, false)
 
 // The forwarders of the circuit's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/circuit.ops"

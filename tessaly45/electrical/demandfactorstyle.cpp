@@ -13,7 +13,6 @@
 TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord, &TevbImpDemandFactorStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDemandFactorStyle, TevbDbDictRecord,
                          &TevbDbDemandFactorStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictDemandFactorStyle, TevDict)
 
 namespace {
 constexpr int kClassIdString = 16;
@@ -92,14 +91,8 @@ Zkad::ErrorStatus TevbDbDemandFactorStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
-TevbDictDemandFactorStyle::TevbDictDemandFactorStyle(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_DEMAND_FACTOR_STYLES", TevbDbDemandFactorStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictDemandFactorStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictDemandFactorStyle dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictDemandFactorStyle, "TEVB_DEMAND_FACTOR_STYLES",
+                         TevbDbDemandFactorStyle, true)
 
 // The forwarders of the style's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"

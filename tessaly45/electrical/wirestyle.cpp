@@ -27,7 +27,6 @@
 
 TEV_RX_DEFINE_FILED(TevbImpWireStyle, TevbImpMultiSegmentStyle, &TevbImpWireStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbWireStyle, TevbDbMultiSegmentStyle, &TevbDbWireStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictWireStyle, TevDict)
 
 namespace {
 
@@ -526,14 +525,7 @@ TevbDbWire* TevbDbWireStyle::createSampleEntity() const {
         });
 }
 
-TevbDictWireStyle::TevbDictWireStyle(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_WIRE_STYLES", TevbDbWireStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictWireStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictWireStyle dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictWireStyle, "TEVB_WIRE_STYLES", TevbDbWireStyle, true)
 
 // The forwarders of the style's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/wirestyle.ops"
