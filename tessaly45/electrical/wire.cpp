@@ -14,6 +14,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
@@ -48,11 +49,7 @@ namespace {
 constexpr int kClassIdString = 62;
 TevClassId gClassId{};
 constexpr double kZeroTol = 1e-8;
-// Dynamic properties of circuits and device connectors.
-constexpr int32_t kPropCircuit = 684;
-constexpr int32_t kPropLoad = 681;
-constexpr int32_t kPropPoles = 680;
-constexpr int32_t kPropDemandStyle = 683;
+// The circuit's group-3 value (the other property ids are circuitvalues.h's).
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
 
@@ -500,7 +497,8 @@ Zkad::ErrorStatus TevbImpWire::getAnnotationText(std::string& out) const {
             TevbDbDevice* device = nullptr;
             if (TevbDbDevice::openAndCast(device, ids[k], ZkDb::kForRead) != Zkad::eOk) continue;
             ZkDbObjectId circuitId;
-            TevbDynamicProperties(device).getObjectIdValue(kPropCircuit, indices[k], circuitId);
+            TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, indices[k],
+                                                           circuitId);
             device->close();
             TevbDbCircuit* circuit = nullptr;
             if (circuitId.isNull() ||
@@ -636,7 +634,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         static_cast<const TevbDbDevice*>(device)->getConnectionComponent(k - 1);
     const int32_t t = connector ? connector->getSystemType() : 0;
     double load = 0.0;
-    if (t == 102) TevbDynamicProperties(device).getDoubleValue(kPropLoad, k, load);
+    if (t == 102) TevbDynamicProperties(device).getDoubleValue(kTevbCircuitRealProperty, k, load);
 
     TevbDictCircuit dict(db);
     std::vector<ZkDbObjectId> circuits;
@@ -681,9 +679,10 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         c->setSystemDefinitionId(wireSystem);
         c->setFirstText(circuitText);
         if (t == 102) {
-            c->setRealProperty(kPropLoad, load);
-            c->setIntegerProperty(kPropPoles, 1);
-            c->setObjectIdProperty(kPropDemandStyle, TevbDictDemandFactorStyle::getDefaultId(db));
+            c->setRealProperty(kTevbCircuitRealProperty, load);
+            c->setIntegerProperty(kTevbCircuitNumberProperty, 1);
+            c->setObjectIdProperty(kTevbDemandFactorStyleProperty,
+                                   TevbDictDemandFactorStyle::getDefaultId(db));
             c->setRealProperty(kPropGroup3Value, group3Value);
         }
         if (dict.add("*A", c, circuitId) != Zkad::eOk) {
@@ -696,9 +695,9 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
     TevbPartCatalogData* data = device->getPartCatalogData();
     if (!data) return;
     TevbPartCatalogDataField* existing = nullptr;
-    if (data->findFieldInstance(kPropCircuit, k, existing)) return;
+    if (data->findFieldInstance(kTevbCircuitProperty, k, existing)) return;
     auto* field = new TevbPartCatalogDataField;
-    field->setPropertyId(kPropCircuit);
+    field->setPropertyId(kTevbCircuitProperty);
     field->setInstance(k);
     field->setObjectIdValue(circuitId);
     if (data->addField(field) != Zkad::eOk) delete field;
