@@ -349,6 +349,24 @@ bool runBoxContains(const Component& run, const ZkGePoint3d& p, const ZkGeTol& t
     return block.contains(p, tol);
 }
 
+// What the geometry rules share: two components bound to no geometry match at equal positions,
+// two bound ones as bothBound(tol) answers, one of each as oneBound(bound, position of the
+// other, tol) answers. The tolerance is mine's.
+template <class BothBound, class OneBound>
+bool compareByBinding(const Component& mine, const Component& theirs, BothBound bothBound,
+                      OneBound oneBound) {
+    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
+    const ZkGeTol tol = toleranceOf(mine);
+    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
+    if (boundA && boundB) return bothBound(tol);
+    return oneBound(boundA ? mine : theirs, boundA ? theirs : mine, tol);
+}
+
+// Two bound components never match under the standard and extended geometry rules.
+bool neverBothBound(const ZkGeTol&) {
+    return false;
+}
+
 } // namespace
 
 bool TevbRlDomain::compare(const Component& mine, const Component& theirs) {
@@ -412,60 +430,58 @@ bool TevbRlGauge::compare(const Component& mine, const Component& theirs) {
 }
 
 bool TevbRlStandardGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (boundA && boundB) return false;
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    const Component& bound = boundA ? mine : theirs;
-    const ZkGePoint3d p = (boundA ? theirs : mine).getPosition();
-    // Fittings and multi-view parts take connectors only inside their curves; other members
-    // everywhere but at the very start and the very end of their path.
-    if (ownerIsKindOf(bound, "TevbDbFitting") || ownerIsKindOf(bound, "TevbDbMvPartBase"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+    return compareByBinding(
+        mine, theirs, neverBothBound,
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            // Fittings and multi-view parts take connectors only inside their curves; other
+            // members everywhere but at the very start and the very end of their path.
+            if (ownerIsKindOf(bound, "TevbDbFitting") || ownerIsKindOf(bound, "TevbDbMvPartBase"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+                });
+            return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t i, int32_t n) {
+                if (!curve.isOn(p, tol)) return false;
+                ZkGePoint3d start, end;
+                if (i == 0 && curve.hasStartPoint(start) && p.isEqualTo(start, tol)) return false;
+                if (i == n - 1 && curve.hasEndPoint(end) && p.isEqualTo(end, tol)) return false;
+                return true;
+            });
         });
-    return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t i, int32_t n) {
-        if (!curve.isOn(p, tol)) return false;
-        ZkGePoint3d start, end;
-        if (i == 0 && curve.hasStartPoint(start) && p.isEqualTo(start, tol)) return false;
-        if (i == n - 1 && curve.hasEndPoint(end) && p.isEqualTo(end, tol)) return false;
-        return true;
-    });
 }
 
 bool TevbRlExtendedGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (boundA && boundB) return false;
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    const Component& bound = boundA ? mine : theirs;
-    const Component& unbound = boundA ? theirs : mine;
-    const ZkGePoint3d p = unbound.getPosition();
-    if (ownerIsKindOf(unbound, "TevbDbFitting"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+    return compareByBinding(
+        mine, theirs, neverBothBound,
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            if (ownerIsKindOf(unbound, "TevbDbFitting"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+                });
+            if (ownerIsKindOf(unbound, "TevbDbSegment"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    if (isAtEnd(curve, p, tol)) return false;
+                    return ownerIsKindOf(bound, "TevbDbSegment") && runBoxContains(bound, p, tol);
+                });
+            return false;
         });
-    if (ownerIsKindOf(unbound, "TevbDbSegment"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            if (isAtEnd(curve, p, tol)) return false;
-            return ownerIsKindOf(bound, "TevbDbSegment") && runBoxContains(bound, p, tol);
-        });
-    return false;
 }
 
 bool TevbRlIntersectGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    if (boundA && boundB)
-        return anyBoundCurve(mine, [&](const ZkGeCurve3d& a, int32_t, int32_t) {
-            return anyBoundCurve(theirs, [&](const ZkGeCurve3d& b, int32_t, int32_t) {
-                return curvesMeet(a, b, tol);
+    return compareByBinding(
+        mine, theirs,
+        [&](const ZkGeTol& tol) {
+            return anyBoundCurve(mine, [&](const ZkGeCurve3d& a, int32_t, int32_t) {
+                return anyBoundCurve(theirs, [&](const ZkGeCurve3d& b, int32_t, int32_t) {
+                    return curvesMeet(a, b, tol);
+                });
+            });
+        },
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                return curve.isOn(p, tol) || isAtEnd(curve, p, tol);
             });
         });
-    const Component& bound = boundA ? mine : theirs;
-    const ZkGePoint3d p = (boundA ? theirs : mine).getPosition();
-    return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-        return curve.isOn(p, tol) || isAtEnd(curve, p, tol);
-    });
 }
