@@ -53,6 +53,16 @@ constexpr double kZeroTol = 1e-8;
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
 
+// A value the wire is drawn from: an equal value changes nothing; otherwise, with write access
+// (eWasNotOpen without), the value is stored and the owner told that the graphics changed.
+template <class T> Zkad::ErrorStatus setDrawnField(TevImpObj& imp, T& field, const T& value) {
+    if (field == value) return Zkad::eOk;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    imp.recordGraphicsModified();
+    return Zkad::eOk;
+}
+
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
     TevbDbSystemDef* def = nullptr;
@@ -155,19 +165,11 @@ Zkad::ErrorStatus TevbImpWire::setWiringElevation(double value) {
 }
 
 Zkad::ErrorStatus TevbImpWire::setTicksShown(bool on) {
-    if (ticksShown_ == on) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ticksShown_ = on;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, ticksShown_, on);
 }
 
 Zkad::ErrorStatus TevbImpWire::setHomeRun(bool on) {
-    if (homeRun_ == on) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    homeRun_ = on;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, homeRun_, on);
 }
 
 std::string TevbImpWire::getGroupText(int group) const {
@@ -176,11 +178,7 @@ std::string TevbImpWire::getGroupText(int group) const {
 
 Zkad::ErrorStatus TevbImpWire::setGroupText(int group, const std::string& value) {
     if (group < 1 || group > 4) return Zkad::eInvalidIndex;
-    if (groupTexts_[group - 1] == value) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    groupTexts_[group - 1] = value;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, groupTexts_[group - 1], value);
 }
 
 // The parameter span of each segment's bound curve in turn, handed to step while x (what step
