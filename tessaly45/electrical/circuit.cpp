@@ -187,10 +187,9 @@ Zkad::ErrorStatus TevbImpCircuit::setObjectIdProperty(int32_t id, const ZkDbObje
 }
 
 Zkad::ErrorStatus TevbImpCircuit::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    const TevbImpCircuit* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpCollectionDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpCircuit::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = data()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;

@@ -32,10 +32,9 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::setFactor(double factor) {
 }
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpDemandFactorStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDemandFactorStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     factor_ = src->factor_;
     return Zkad::eOk;

@@ -91,10 +91,9 @@ Zkad::ErrorStatus TevbWireAnnotationTick::setFlag(bool on) {
 }
 
 Zkad::ErrorStatus TevbWireAnnotationTick::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbWireAnnotationTick* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbWireAnnotationTick::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     position_ = src->position_;
     flags_ = src->flags_;
     return Zkad::eOk;
@@ -263,10 +262,9 @@ bool TevbImpWire::takeGroupTextsPending() {
 }
 
 Zkad::ErrorStatus TevbImpWire::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMultiSegment::copyFrom(other);
+    const TevbImpWire* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMultiSegment>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpWire::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     es = ticks_.copyFrom(src->ticks_);
     if (es != Zkad::eOk) return es;
     wiringElevation_ = src->wiringElevation_;

@@ -232,10 +232,9 @@ bool TevbImpWireStyle::isConversionPending() const { return conversionPending_; 
 // Object protocol
 
 Zkad::ErrorStatus TevbImpWireStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::copyFrom(other);
+    const TevbImpWireStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMultiSegmentStyle>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpWireStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     // A source without part data copies as an empty record.
     auto data = std::make_unique<TevbPartCatalogData>();

@@ -175,10 +175,9 @@ bool TevbImpConnectorStyle::mayConnect(const std::string& setName,
 
 Zkad::ErrorStatus TevbImpConnectorStyle::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    const TevbImpConnectorStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpConnectorStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     std::vector<std::unique_ptr<TevNamedCollection>> sets;
     for (const auto& from : src->sets_) {

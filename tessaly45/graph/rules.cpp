@@ -97,10 +97,9 @@ Zkad::ErrorStatus TevbRlRule::setOtherComponent(const TevbConnectionComponentMem
 }
 
 Zkad::ErrorStatus TevbRlRule::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbRlRule* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbRlRule::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     return setField(mode_, src->mode_);
 }
 

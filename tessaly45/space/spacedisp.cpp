@@ -483,10 +483,9 @@ void TevbDbDispPropsEZone::collectReferences(TevReferenceCollector& ids) const {
 }
 
 Zkad::ErrorStatus TevbDbDispPropsEZone::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
+    const TevbDbDispPropsEZone* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevDbDispProps>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbDbDispPropsEZone::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     marker_ = src->marker_;
     text_ = src->text_;
     return Zkad::eOk;

@@ -292,10 +292,9 @@ TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d
 TevbESpaceSurface::~TevbESpaceSurface() = default;
 
 Zkad::ErrorStatus TevbESpaceSurface::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevGeSegment2d::copyFrom(other);
+    const TevbESpaceSurface* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGeSegment2d>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbESpaceSurface::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = openings_.copyFrom(src->openings_);
