@@ -326,23 +326,27 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
                 value.setText(circuit->getThirdText());
                 break;
             case 7005:
-                if (circuit->getRealProperty(956, real) == Zkad::eOk) value.setReal(real);
+                if (circuit->getRealProperty(kTevbPanelSecondaryValueProperty, real) == Zkad::eOk)
+                    value.setReal(real);
                 break;
             case 7006:
-                if (circuit->getTextProperty(954, text) == Zkad::eOk) value.setText(text);
+                if (circuit->getTextProperty(kTevbPanelSecondaryNameProperty, text) == Zkad::eOk)
+                    value.setText(text);
                 break;
             case 7007:
-                if (circuit->getIntegerProperty(951, integer) == Zkad::eOk)
+                if (circuit->getIntegerProperty(kTevbPanelCodeProperty, integer) == Zkad::eOk)
                     value.setInteger(integer);
                 break;
             case 7008:
-                if (circuit->getIntegerProperty(952, integer) != Zkad::eOk) integer = 0;
+                if (circuit->getIntegerProperty(kTevbPanelPhasesProperty, integer) != Zkad::eOk)
+                    integer = 0;
                 value.setText(integer == 1   ? tevbScheduleString(709)
                               : integer == 3 ? tevbScheduleString(710)
                                              : std::string());
                 break;
             case 7009:
-                if (circuit->getRealProperty(957, real) == Zkad::eOk) value.setReal(real);
+                if (circuit->getRealProperty(kTevbPanelElevationProperty, real) == Zkad::eOk)
+                    value.setReal(real);
                 break;
             default:
                 break;
