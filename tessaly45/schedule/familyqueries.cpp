@@ -231,14 +231,23 @@ Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
     return Zkad::eOk;
 }
 
-// Cable trays and conduits.
-
-Zkad::ErrorStatus TevbQueryTevbDbCableTray::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                             TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbCableTray;
-    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
-                                                     {{1010, &Q::getStyleSizeText}});
-}
+// Cable trays and conduits answer alike: their threshold, the style's section size at 1010, then
+// the straight runs' dispatch.
+#define TEVB_SIZED_RUN_QUERY(KIND)                                                                 \
+    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getPropertyValue(ZkDbObject* obj, int32_t id,         \
+                                                              TevScheduleValue& value) {           \
+        using Q = TevbQueryTevbDb##KIND;                                                           \
+        static constexpr TevbQueryRow<Q> kRows[] = {{1010, &Q::getStyleSizeText}};                 \
+        return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,    \
+                                                         kRows);                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getStyleSizeText(ZkDbObject* obj,                     \
+                                                              TevScheduleValue& value) {           \
+        return styleSizeText<TevbDb##KIND, TevbDb##KIND##Style>(obj, value);                       \
+    }
+TEVB_SIZED_RUN_QUERY(CableTray)
+TEVB_SIZED_RUN_QUERY(Conduit)
+#undef TEVB_SIZED_RUN_QUERY
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
@@ -246,28 +255,11 @@ Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
-                                                             TevScheduleValue& value) {
-    return styleSizeText<TevbDbCableTray, TevbDbCableTrayStyle>(obj, value);
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbConduit::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                           TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbConduit;
-    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
-                                                     {{1010, &Q::getStyleSizeText}});
-}
-
 Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
     tevbRegisterNamed(*this, {{1010, 695}});
     tevbRegisterCatalog(*this, kTypeThreshold, {600});
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbConduit::getStyleSizeText(ZkDbObject* obj,
-                                                           TevScheduleValue& value) {
-    return styleSizeText<TevbDbConduit, TevbDbConduitStyle>(obj, value);
 }
 
 // Fittings.

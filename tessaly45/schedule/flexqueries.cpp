@@ -61,24 +61,23 @@ Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemAbbreviation(ZkDbObject*
     return getFamilySystemAbbreviation(obj, TevbDbMultiSegment::desc(), value);
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                            TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbDuctFlex;
-    return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value, kTypeThreshold,
-                                                          {{3001, &Q::getSystemName}});
-}
+// Flexible ducts and pipes answer alike: their threshold, the system names at 3001, then the
+// multi-segment dispatch.
+#define TEVB_FLEX_QUERY_DISPATCH(CLASS)                                                            \
+    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
+                                              TevScheduleValue& value) {                           \
+        static constexpr TevbQueryRow<CLASS> kRows[] = {{3001, &CLASS::getSystemName}};            \
+        return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value,               \
+                                                              kTypeThreshold, kRows);              \
+    }
+TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbDuctFlex)
+TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbPipeFlex)
+#undef TEVB_FLEX_QUERY_DISPATCH
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::registerProperties() {
     TevbQueryTevbDbMultiSegment::registerProperties();
     tevbRegisterNamed(*this, {{3001, 702}});
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                            TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbPipeFlex;
-    return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value, kTypeThreshold,
-                                                          {{3001, &Q::getSystemName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {
