@@ -318,7 +318,11 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
         ZkDbObjectPointer<TevbDbCircuit> circuit(circuitId, ZkDb::kForRead);
         if (!circuit) return Zkad::eNotApplicable;
         if (circuit->hasState()) {
-            double real = 0.0;
+            // Each copied panel value is set only when the circuit holds it.
+            auto real = [&](int32_t property) {
+                double v = 0.0;
+                if (circuit->getRealProperty(property, v) == Zkad::eOk) value.setReal(v);
+            };
             int32_t integer = 0;
             std::string text;
             switch (id) {
@@ -326,8 +330,7 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
                 value.setText(circuit->getThirdText());
                 break;
             case 7005:
-                if (circuit->getRealProperty(kTevbPanelSecondaryValueProperty, real) == Zkad::eOk)
-                    value.setReal(real);
+                real(kTevbPanelSecondaryValueProperty);
                 break;
             case 7006:
                 if (circuit->getTextProperty(kTevbPanelSecondaryNameProperty, text) == Zkad::eOk)
@@ -345,8 +348,7 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
                                              : std::string());
                 break;
             case 7009:
-                if (circuit->getRealProperty(kTevbPanelElevationProperty, real) == Zkad::eOk)
-                    value.setReal(real);
+                real(kTevbPanelElevationProperty);
                 break;
             default:
                 break;
