@@ -36,6 +36,28 @@ class TevbPartCatalogData;
         return dict.isUsable() ? Zkad::eOk : Zkad::eNoDatabase;                                    \
     }
 
+// A dictionary accessor for a drawing given as the drawing, with its dictionary name, record
+// class and style flag: `getDefaultId` gives the default entry of the drawing's dictionary, the
+// null id when the drawing has none (then nothing is made).
+#define TEVB_DECLARE_DRAWING_DICT(CLASS)                                                           \
+    class CLASS : public TevDict {                                                                 \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        explicit CLASS(ZkDbDatabase* db);                                                          \
+        using TevDict::getDefaultId;                                                               \
+        static ZkDbObjectId getDefaultId(ZkDbDatabase* db);                                        \
+    }
+
+#define TEVB_DEFINE_DRAWING_DICT(CLASS, NAME, RECORD, STYLE_FLAG)                                  \
+    TEV_RX_DEFINE_TRANSIENT(CLASS, TevDict)                                                        \
+    CLASS::CLASS(ZkDbDatabase* db) : TevDict(db, NAME, RECORD::desc(), STYLE_FLAG) {}              \
+    ZkDbObjectId CLASS::getDefaultId(ZkDbDatabase* db) {                                           \
+        CLASS dict(db);                                                                            \
+        if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();               \
+        return dict.TevDict::getDefaultId();                                                       \
+    }
+
 // The implementation of the module's styles and definitions: a flag word and the queries that
 // the styles of other families answer.
 class TevbImpDictRecord : public TevImpDictRecord {

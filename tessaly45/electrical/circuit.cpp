@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/circuit.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/electrical/circuitpanel.h"
@@ -24,7 +25,6 @@
 
 TEV_RX_DEFINE_FILED(TevbImpCircuit, TevbImpCollectionDef, &TevbImpCircuit::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbCircuit, TevbDbCollectionDef, &TevbDbCircuit::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictCircuit, TevDict)
 
 namespace {
 
@@ -187,10 +187,9 @@ Zkad::ErrorStatus TevbImpCircuit::setObjectIdProperty(int32_t id, const ZkDbObje
 }
 
 Zkad::ErrorStatus TevbImpCircuit::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    const TevbImpCircuit* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpCollectionDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpCircuit::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = data()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;
@@ -231,13 +230,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCircuit::walkDwg(Self& 
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpCircuit::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpCircuit::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpCircuit, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpCircuit::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
@@ -369,14 +362,7 @@ bool TevbDbCircuit::isSameCircuit(const std::string& name, const TevbDbCircuit* 
            handle == otherHandle;
 }
 
-TevbDictCircuit::TevbDictCircuit(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_CIRCUITS", TevbDbCircuit::desc(), false) {}
-
-ZkDbObjectId TevbDictCircuit::getDefaultId(ZkDbDatabase* db) {
-    TevbDictCircuit dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictCircuit, "TEVB_CIRCUITS", TevbDbCircuit, false)
 
 // The forwarders of the circuit's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/circuit.ops"

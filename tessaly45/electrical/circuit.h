@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/layouttool.h"
 #include "zk/db/sortents.h"
@@ -104,15 +105,7 @@ public:
 };
 
 // "TEVB_CIRCUITS": keeps no default entry.
-class TevbDictCircuit : public TevDict {
-    TEV_RX_DECLARE_MEMBERS(TevbDictCircuit);
-
-public:
-    explicit TevbDictCircuit(ZkDbDatabase* db);
-    using TevDict::getDefaultId;
-    // The default entry of the drawing's circuit dictionary; null without the dictionary.
-    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
-};
+TEVB_DECLARE_DRAWING_DICT(TevbDictCircuit);
 
 struct TevbCircuitPropertyValue;
 

@@ -41,13 +41,6 @@ namespace {
 constexpr int kUpdatedMessage = 486;
 constexpr int kNotReadMessage = 488;
 constexpr int kInUseMessage = 490;
-// The panel values a linked circuit copies.
-constexpr int32_t kPanelCodeProperty = 951;
-constexpr int32_t kPanelPhasesProperty = 952;
-constexpr int32_t kPanelHandleProperty = 953;
-constexpr int32_t kPanelSecondaryNameProperty = 954;
-constexpr int32_t kPanelSecondaryValueProperty = 956;
-constexpr int32_t kPanelElevationProperty = 957;
 constexpr int32_t kWireStyleValueProperty = 950;
 
 // The process-wide running mark, held for the length of one call.
@@ -322,12 +315,12 @@ struct PairUpdate {
         else
             panel = TevbCircuitPanelData{};
         if (to->getThirdText() != panel.name) to->setThirdText(panel.name);
-        integer(kPanelCodeProperty, panel.code);
-        integer(kPanelPhasesProperty, panel.threePhase ? 3 : 1);
-        text(kPanelHandleProperty, panelHandle);
-        text(kPanelSecondaryNameProperty, panel.secondaryName);
-        real(kPanelSecondaryValueProperty, panel.secondaryValue);
-        real(kPanelElevationProperty, panel.wiringElevation);
+        integer(kTevbPanelCodeProperty, panel.code);
+        integer(kTevbPanelPhasesProperty, panel.threePhase ? 3 : 1);
+        text(kTevbPanelHandleProperty, panelHandle);
+        text(kTevbPanelSecondaryNameProperty, panel.secondaryName);
+        real(kTevbPanelSecondaryValueProperty, panel.secondaryValue);
+        real(kTevbPanelElevationProperty, panel.wiringElevation);
 
         if (!from->getSystemDefinitionId().isNull()) {
             ZkDbObjectId local;

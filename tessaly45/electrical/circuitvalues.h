@@ -62,6 +62,13 @@ constexpr int32_t kTevbCircuitRealProperty = 681;
 constexpr int32_t kTevbLoadProperty = 682;
 constexpr int32_t kTevbDemandFactorStyleProperty = 683;
 constexpr int32_t kTevbCircuitProperty = 684;
+// The panel values a linked circuit copies from its project panel.
+constexpr int32_t kTevbPanelCodeProperty = 951;
+constexpr int32_t kTevbPanelPhasesProperty = 952;
+constexpr int32_t kTevbPanelHandleProperty = 953;
+constexpr int32_t kTevbPanelSecondaryNameProperty = 954;
+constexpr int32_t kTevbPanelSecondaryValueProperty = 956;
+constexpr int32_t kTevbPanelElevationProperty = 957;
 // The system type whose loads and demand factors are evaluated, and the one that marks a
 // circuit whose connectors disagree.
 constexpr int kTevbPowerSystemType = 102;

@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tevbase/dwgwalk.h"
@@ -12,7 +13,6 @@
 TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord, &TevbImpDemandFactorStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDemandFactorStyle, TevbDbDictRecord,
                          &TevbDbDemandFactorStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictDemandFactorStyle, TevDict)
 
 namespace {
 constexpr int kClassIdString = 16;
@@ -32,10 +32,9 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::setFactor(double factor) {
 }
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpDemandFactorStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDemandFactorStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     factor_ = src->factor_;
     return Zkad::eOk;
@@ -47,13 +46,7 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpDemandFactorStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
@@ -97,14 +90,8 @@ Zkad::ErrorStatus TevbDbDemandFactorStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
-TevbDictDemandFactorStyle::TevbDictDemandFactorStyle(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_DEMAND_FACTOR_STYLES", TevbDbDemandFactorStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictDemandFactorStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictDemandFactorStyle dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictDemandFactorStyle, "TEVB_DEMAND_FACTOR_STYLES",
+                         TevbDbDemandFactorStyle, true)
 
 // The forwarders of the style's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"

@@ -43,14 +43,6 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// "TEVB_DEMAND_FACTOR_STYLES", which keeps a default entry.
-class TevbDictDemandFactorStyle : public TevDict {
-    TEV_RX_DECLARE_MEMBERS(TevbDictDemandFactorStyle);
-
-public:
-    explicit TevbDictDemandFactorStyle(ZkDbDatabase* db);
-    using TevDict::getDefaultId;
-    // The default entry ("Standard", made when missing) of a drawing that has the dictionary;
-    // the null id when it has none (nothing is made then).
-    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
-};
+// "TEVB_DEMAND_FACTOR_STYLES", which keeps a default entry ("Standard", made when missing in a
+// drawing that has the dictionary).
+TEVB_DECLARE_DRAWING_DICT(TevbDictDemandFactorStyle);

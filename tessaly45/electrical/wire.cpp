@@ -1,4 +1,5 @@
 // Wires: the annotation tick, the wire's data and filing, its database entity (ticks as
+#include "tessaly45/base/levelfiling.h"
 // distances, clean-up propagation, joined members, the conversion of older drawings), the
 // wire walk over the connectivity graph and the connector-style reactor of wire clean-up.
 
@@ -13,6 +14,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
@@ -47,13 +49,19 @@ namespace {
 constexpr int kClassIdString = 62;
 TevClassId gClassId{};
 constexpr double kZeroTol = 1e-8;
-// Dynamic properties of circuits and device connectors.
-constexpr int32_t kPropCircuit = 684;
-constexpr int32_t kPropLoad = 681;
-constexpr int32_t kPropPoles = 680;
-constexpr int32_t kPropDemandStyle = 683;
+// The circuit's group-3 value (the other property ids are circuitvalues.h's).
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
+
+// A value the wire is drawn from: an equal value changes nothing; otherwise, with write access
+// (eWasNotOpen without), the value is stored and the owner told that the graphics changed.
+template <class T> Zkad::ErrorStatus setDrawnField(TevImpObj& imp, T& field, const T& value) {
+    if (field == value) return Zkad::eOk;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    imp.recordGraphicsModified();
+    return Zkad::eOk;
+}
 
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
@@ -83,10 +91,9 @@ Zkad::ErrorStatus TevbWireAnnotationTick::setFlag(bool on) {
 }
 
 Zkad::ErrorStatus TevbWireAnnotationTick::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbWireAnnotationTick* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbWireAnnotationTick::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     position_ = src->position_;
     flags_ = src->flags_;
     return Zkad::eOk;
@@ -99,13 +106,7 @@ Zkad::ErrorStatus TevbWireAnnotationTick::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbWireAnnotationTick::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbWireAnnotationTick::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbWireAnnotationTick, TevImpObj)
 
 Zkad::ErrorStatus TevbWireAnnotationTick::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
@@ -163,19 +164,11 @@ Zkad::ErrorStatus TevbImpWire::setWiringElevation(double value) {
 }
 
 Zkad::ErrorStatus TevbImpWire::setTicksShown(bool on) {
-    if (ticksShown_ == on) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ticksShown_ = on;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, ticksShown_, on);
 }
 
 Zkad::ErrorStatus TevbImpWire::setHomeRun(bool on) {
-    if (homeRun_ == on) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    homeRun_ = on;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, homeRun_, on);
 }
 
 std::string TevbImpWire::getGroupText(int group) const {
@@ -184,11 +177,7 @@ std::string TevbImpWire::getGroupText(int group) const {
 
 Zkad::ErrorStatus TevbImpWire::setGroupText(int group, const std::string& value) {
     if (group < 1 || group > 4) return Zkad::eInvalidIndex;
-    if (groupTexts_[group - 1] == value) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    groupTexts_[group - 1] = value;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setDrawnField(*this, groupTexts_[group - 1], value);
 }
 
 // The parameter span of each segment's bound curve in turn, handed to step while x (what step
@@ -273,10 +262,9 @@ bool TevbImpWire::takeGroupTextsPending() {
 }
 
 Zkad::ErrorStatus TevbImpWire::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMultiSegment::copyFrom(other);
+    const TevbImpWire* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMultiSegment>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpWire::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     es = ticks_.copyFrom(src->ticks_);
     if (es != Zkad::eOk) return es;
     wiringElevation_ = src->wiringElevation_;
@@ -314,13 +302,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpWire::walkDwg(Self& sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpWire::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMultiSegment>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpWire::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMultiSegment>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpWire, TevbImpMultiSegment)
 
 Zkad::ErrorStatus TevbImpWire::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpMultiSegment>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -511,7 +493,8 @@ Zkad::ErrorStatus TevbImpWire::getAnnotationText(std::string& out) const {
             TevbDbDevice* device = nullptr;
             if (TevbDbDevice::openAndCast(device, ids[k], ZkDb::kForRead) != Zkad::eOk) continue;
             ZkDbObjectId circuitId;
-            TevbDynamicProperties(device).getObjectIdValue(kPropCircuit, indices[k], circuitId);
+            TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, indices[k],
+                                                           circuitId);
             device->close();
             TevbDbCircuit* circuit = nullptr;
             if (circuitId.isNull() ||
@@ -647,7 +630,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         static_cast<const TevbDbDevice*>(device)->getConnectionComponent(k - 1);
     const int32_t t = connector ? connector->getSystemType() : 0;
     double load = 0.0;
-    if (t == 102) TevbDynamicProperties(device).getDoubleValue(kPropLoad, k, load);
+    if (t == 102) TevbDynamicProperties(device).getDoubleValue(kTevbCircuitRealProperty, k, load);
 
     TevbDictCircuit dict(db);
     std::vector<ZkDbObjectId> circuits;
@@ -692,9 +675,10 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         c->setSystemDefinitionId(wireSystem);
         c->setFirstText(circuitText);
         if (t == 102) {
-            c->setRealProperty(kPropLoad, load);
-            c->setIntegerProperty(kPropPoles, 1);
-            c->setObjectIdProperty(kPropDemandStyle, TevbDictDemandFactorStyle::getDefaultId(db));
+            c->setRealProperty(kTevbCircuitRealProperty, load);
+            c->setIntegerProperty(kTevbCircuitNumberProperty, 1);
+            c->setObjectIdProperty(kTevbDemandFactorStyleProperty,
+                                   TevbDictDemandFactorStyle::getDefaultId(db));
             c->setRealProperty(kPropGroup3Value, group3Value);
         }
         if (dict.add("*A", c, circuitId) != Zkad::eOk) {
@@ -707,9 +691,9 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
     TevbPartCatalogData* data = device->getPartCatalogData();
     if (!data) return;
     TevbPartCatalogDataField* existing = nullptr;
-    if (data->findFieldInstance(kPropCircuit, k, existing)) return;
+    if (data->findFieldInstance(kTevbCircuitProperty, k, existing)) return;
     auto* field = new TevbPartCatalogDataField;
-    field->setPropertyId(kPropCircuit);
+    field->setPropertyId(kTevbCircuitProperty);
     field->setInstance(k);
     field->setObjectIdValue(circuitId);
     if (data->addField(field) != Zkad::eOk) delete field;

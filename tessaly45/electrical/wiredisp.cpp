@@ -499,24 +499,24 @@ ZkGeMatrix3d junctionFrame(const TevbDispRepTDataWire* data, bool atStart) {
                      atStart ? kTevTickFlipAngle : 0.0, ZkGeScale3d(j, j, a));
 }
 
-} // namespace
-
-void TevbDbDispRepWire::drawStartJunction(TevbDispRepTDataWire* data) {
+// The style's junction block at the wire's start or end, in component 0.
+void drawJunction(TevbDispRepTDataWire* data, bool atStart) {
     const TevbDbDispPropsWire* props = propsOf(data);
     if (!props || !data->style) return;
     tevbInComponent(data, props->getComponent0(), [&] {
         const ZkDbObjectId block = data->style->getJunctionBlockId();
-        tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, true));
+        tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, atStart));
     });
 }
 
+} // namespace
+
+void TevbDbDispRepWire::drawStartJunction(TevbDispRepTDataWire* data) {
+    drawJunction(data, true);
+}
+
 void TevbDbDispRepWire::drawEndJunction(TevbDispRepTDataWire* data) {
-    const TevbDbDispPropsWire* props = propsOf(data);
-    if (!props || !data->style) return;
-    tevbInComponent(data, props->getComponent0(), [&] {
-        const ZkDbObjectId block = data->style->getJunctionBlockId();
-        tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, false));
-    });
+    drawJunction(data, false);
 }
 
 void TevbDbDispRepWire::drawCustomSegmentBlocks(TevbDispRepTDataWire* data) {

@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/wirestyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/partdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -26,7 +27,6 @@
 
 TEV_RX_DEFINE_FILED(TevbImpWireStyle, TevbImpMultiSegmentStyle, &TevbImpWireStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbWireStyle, TevbDbMultiSegmentStyle, &TevbDbWireStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictWireStyle, TevDict)
 
 namespace {
 
@@ -232,10 +232,9 @@ bool TevbImpWireStyle::isConversionPending() const { return conversionPending_; 
 // Object protocol
 
 Zkad::ErrorStatus TevbImpWireStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::copyFrom(other);
+    const TevbImpWireStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMultiSegmentStyle>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpWireStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     // A source without part data copies as an empty record.
     auto data = std::make_unique<TevbPartCatalogData>();
@@ -336,13 +335,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpWireStyle::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpWireStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMultiSegmentStyle>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpWireStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMultiSegmentStyle>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpWireStyle, TevbImpMultiSegmentStyle)
 
 Zkad::ErrorStatus TevbImpWireStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevbImpMultiSegmentStyle>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -531,14 +524,7 @@ TevbDbWire* TevbDbWireStyle::createSampleEntity() const {
         });
 }
 
-TevbDictWireStyle::TevbDictWireStyle(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_WIRE_STYLES", TevbDbWireStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictWireStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictWireStyle dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictWireStyle, "TEVB_WIRE_STYLES", TevbDbWireStyle, true)
 
 // The forwarders of the style's operation table.
 #define TEV_OPS_FILE "tessaly45/electrical/wirestyle.ops"

@@ -2,6 +2,7 @@
 
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/base/filedlevel.h"
+#include "tessaly45/definitions/dictrecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -142,15 +143,7 @@ public:
 #undef TEVB_WIRE_STYLE_GROUP_NAMES
 
 // "TEVB_WIRE_STYLES", made on demand.
-class TevbDictWireStyle : public TevDict {
-    TEV_RX_DECLARE_MEMBERS(TevbDictWireStyle);
-
-public:
-    explicit TevbDictWireStyle(ZkDbDatabase* db);
-    using TevDict::getDefaultId;
-    // The dictionary's default entry when the drawing has the dictionary; else the null id.
-    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
-};
+TEVB_DECLARE_DRAWING_DICT(TevbDictWireStyle);
 
 // The annotation size u of wires in a drawing: 2.5 tenths of an inch (unit code 25) in the
 // drawing's length unit (the services' current drawing when db is null; inches without one).

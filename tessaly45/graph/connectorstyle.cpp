@@ -1,5 +1,6 @@
 #include "tessaly45/graph/connectorstyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/classid.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -174,10 +175,9 @@ bool TevbImpConnectorStyle::mayConnect(const std::string& setName,
 
 Zkad::ErrorStatus TevbImpConnectorStyle::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    const TevbImpConnectorStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpConnectorStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     std::vector<std::unique_ptr<TevNamedCollection>> sets;
     for (const auto& from : src->sets_) {
@@ -246,13 +246,7 @@ Zkad::ErrorStatus TevbImpConnectorStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
-}
-
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpConnectorStyle::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpConnectorStyle, TevImpDictRecord)
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpDictRecord>(

@@ -1,5 +1,6 @@
 #include "tessaly45/graph/rules.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -96,10 +97,9 @@ Zkad::ErrorStatus TevbRlRule::setOtherComponent(const TevbConnectionComponentMem
 }
 
 Zkad::ErrorStatus TevbRlRule::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    const TevbRlRule* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbRlRule::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     return setField(mode_, src->mode_);
 }
 
@@ -112,13 +112,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbRlRule::walkDwg(Self& self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
-
-Zkad::ErrorStatus TevbRlRule::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, TevbRlRule::desc(), filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbRlRule, TevImpObj)
 
 Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&]() -> Zkad::ErrorStatus {
@@ -354,6 +348,24 @@ bool runBoxContains(const Component& run, const ZkGePoint3d& p, const ZkGeTol& t
     return block.contains(p, tol);
 }
 
+// What the geometry rules share: two components bound to no geometry match at equal positions,
+// two bound ones as bothBound(tol) answers, one of each as oneBound(bound, position of the
+// other, tol) answers. The tolerance is mine's.
+template <class BothBound, class OneBound>
+bool compareByBinding(const Component& mine, const Component& theirs, BothBound bothBound,
+                      OneBound oneBound) {
+    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
+    const ZkGeTol tol = toleranceOf(mine);
+    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
+    if (boundA && boundB) return bothBound(tol);
+    return oneBound(boundA ? mine : theirs, boundA ? theirs : mine, tol);
+}
+
+// Two bound components never match under the standard and extended geometry rules.
+bool neverBothBound(const ZkGeTol&) {
+    return false;
+}
+
 } // namespace
 
 bool TevbRlDomain::compare(const Component& mine, const Component& theirs) {
@@ -417,60 +429,58 @@ bool TevbRlGauge::compare(const Component& mine, const Component& theirs) {
 }
 
 bool TevbRlStandardGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (boundA && boundB) return false;
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    const Component& bound = boundA ? mine : theirs;
-    const ZkGePoint3d p = (boundA ? theirs : mine).getPosition();
-    // Fittings and multi-view parts take connectors only inside their curves; other members
-    // everywhere but at the very start and the very end of their path.
-    if (ownerIsKindOf(bound, "TevbDbFitting") || ownerIsKindOf(bound, "TevbDbMvPartBase"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+    return compareByBinding(
+        mine, theirs, neverBothBound,
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            // Fittings and multi-view parts take connectors only inside their curves; other
+            // members everywhere but at the very start and the very end of their path.
+            if (ownerIsKindOf(bound, "TevbDbFitting") || ownerIsKindOf(bound, "TevbDbMvPartBase"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+                });
+            return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t i, int32_t n) {
+                if (!curve.isOn(p, tol)) return false;
+                ZkGePoint3d start, end;
+                if (i == 0 && curve.hasStartPoint(start) && p.isEqualTo(start, tol)) return false;
+                if (i == n - 1 && curve.hasEndPoint(end) && p.isEqualTo(end, tol)) return false;
+                return true;
+            });
         });
-    return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t i, int32_t n) {
-        if (!curve.isOn(p, tol)) return false;
-        ZkGePoint3d start, end;
-        if (i == 0 && curve.hasStartPoint(start) && p.isEqualTo(start, tol)) return false;
-        if (i == n - 1 && curve.hasEndPoint(end) && p.isEqualTo(end, tol)) return false;
-        return true;
-    });
 }
 
 bool TevbRlExtendedGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (boundA && boundB) return false;
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    const Component& bound = boundA ? mine : theirs;
-    const Component& unbound = boundA ? theirs : mine;
-    const ZkGePoint3d p = unbound.getPosition();
-    if (ownerIsKindOf(unbound, "TevbDbFitting"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+    return compareByBinding(
+        mine, theirs, neverBothBound,
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            if (ownerIsKindOf(unbound, "TevbDbFitting"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    return curve.isOn(p, tol) && !isAtEnd(curve, p, tol);
+                });
+            if (ownerIsKindOf(unbound, "TevbDbSegment"))
+                return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                    if (isAtEnd(curve, p, tol)) return false;
+                    return ownerIsKindOf(bound, "TevbDbSegment") && runBoxContains(bound, p, tol);
+                });
+            return false;
         });
-    if (ownerIsKindOf(unbound, "TevbDbSegment"))
-        return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-            if (isAtEnd(curve, p, tol)) return false;
-            return ownerIsKindOf(bound, "TevbDbSegment") && runBoxContains(bound, p, tol);
-        });
-    return false;
 }
 
 bool TevbRlIntersectGeometry::compare(const Component& mine, const Component& theirs) {
-    const bool boundA = mine.isBoundToGeometry(), boundB = theirs.isBoundToGeometry();
-    const ZkGeTol tol = toleranceOf(mine);
-    if (!boundA && !boundB) return positionsEqual(mine, theirs, tol);
-    if (boundA && boundB)
-        return anyBoundCurve(mine, [&](const ZkGeCurve3d& a, int32_t, int32_t) {
-            return anyBoundCurve(theirs, [&](const ZkGeCurve3d& b, int32_t, int32_t) {
-                return curvesMeet(a, b, tol);
+    return compareByBinding(
+        mine, theirs,
+        [&](const ZkGeTol& tol) {
+            return anyBoundCurve(mine, [&](const ZkGeCurve3d& a, int32_t, int32_t) {
+                return anyBoundCurve(theirs, [&](const ZkGeCurve3d& b, int32_t, int32_t) {
+                    return curvesMeet(a, b, tol);
+                });
+            });
+        },
+        [](const Component& bound, const Component& unbound, const ZkGeTol& tol) {
+            const ZkGePoint3d p = unbound.getPosition();
+            return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
+                return curve.isOn(p, tol) || isAtEnd(curve, p, tol);
             });
         });
-    const Component& bound = boundA ? mine : theirs;
-    const ZkGePoint3d p = (boundA ? theirs : mine).getPosition();
-    return anyBoundCurve(bound, [&](const ZkGeCurve3d& curve, int32_t, int32_t) {
-        return curve.isOn(p, tol) || isAtEnd(curve, p, tol);
-    });
 }

@@ -38,22 +38,13 @@ constexpr int32_t kTypeThreshold = 20000;
 // tells the answers apart). fn(record, value, profile id) answers.
 template <class Run, class S, class Fn>
 Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, TevScheduleValue& value, const void* kind, Fn fn) {
-    auto use = [&fn](S* style, TevScheduleValue& v) -> Zkad::ErrorStatus {
-        ZkDbObjectId profileId;
-        Zkad::ErrorStatus es = style->getProfileId(profileId);
-        if (es != Zkad::eOk) return es;
-        return fn(style->getPartCatalogData(), v, profileId);
-    };
-    if (Run* run = Run::cast(obj)) {
-        const ZkDbObjectId styleId = run->getStyleId();
-        return tevScheduleSharedValue(kind, styleId, 0, value, [&](TevScheduleValue& v) {
-            ZkDbObjectPointer<S> style(styleId, ZkDb::kForRead);
-            if (!style) return Zkad::eOk;
-            return use(style.object(), v);
-        });
-    }
-    if (S* style = S::cast(obj)) return use(style, value);
-    return Zkad::eWrongObjectType;
+    return tevbStyleAnswer<Run, S>(obj, value, kind, 0, Zkad::eOk,
+                                   [&fn](S& style, TevScheduleValue& v) -> Zkad::ErrorStatus {
+                                       ZkDbObjectId profileId;
+                                       Zkad::ErrorStatus es = style.getProfileId(profileId);
+                                       if (es != Zkad::eOk) return es;
+                                       return fn(style.getPartCatalogData(), v, profileId);
+                                   });
 }
 
 template <class Run, class S>
@@ -72,35 +63,23 @@ Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 1000:
-        return getLength(obj, value);
-    case 1001:
-        return getNetLength(obj, value);
-    case 1002:
-        return getSystemName(obj, value);
-    case 1003:
-        return getCatalogProperty(obj, value, 901);
-    case 1004:
-        return getCatalogProperty(obj, value, 501);
-    case 1005:
-        return getCatalogProperty(obj, value, 902);
-    case 1006:
-        return getInsulationThickness(obj, value);
-    case 1007:
-        return getLiningThickness(obj, value);
-    case 1008:
-        return getSystemAbbreviation(obj, value);
-    case 1009:
-        return getStyleText804(obj, value);
-    case 1011:
-        return getStyleDimensionA(obj, value);
-    case 1012:
-        return getStyleDimensionB(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSegment;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {1000, &Q::getLength},
+        {1001, &Q::getNetLength},
+        {1002, &Q::getSystemName},
+        {1003, 901},
+        {1004, 501},
+        {1005, 902},
+        {1006, &Q::getInsulationThickness},
+        {1007, &Q::getLiningThickness},
+        {1008, &Q::getSystemAbbreviation},
+        {1009, &Q::getStyleText804},
+        {1011, &Q::getStyleDimensionA},
+        {1012, &Q::getStyleDimensionB},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
+                                                          kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::registerProperties() {
@@ -184,15 +163,10 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                         TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    switch (id) {
-    case 1010:
-        return getStyleSizeText(obj, value);
-    case 1500:
-        return getShapeName(obj, value);
-    default:
-        return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbDuct;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(
+        *this, obj, id, value, kTypeThreshold,
+        {{1010, &Q::getStyleSizeText}, {1500, &Q::getShapeName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::registerProperties() {
@@ -230,9 +204,9 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevSche
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                         TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1200) return getFittingDefinitionName(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbPipe;
+    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
+                                                     {{1200, &Q::getFittingDefinitionName}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::registerProperties() {
@@ -257,31 +231,28 @@ Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
     return Zkad::eOk;
 }
 
-// Cable trays and conduits.
-
-Zkad::ErrorStatus TevbQueryTevbDbCableTray::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                             TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1010) return getStyleSizeText(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
-}
+// Cable trays and conduits answer alike: their threshold, the style's section size at 1010, then
+// the straight runs' dispatch.
+#define TEVB_SIZED_RUN_QUERY(KIND)                                                                 \
+    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getPropertyValue(ZkDbObject* obj, int32_t id,         \
+                                                              TevScheduleValue& value) {           \
+        using Q = TevbQueryTevbDb##KIND;                                                           \
+        static constexpr TevbQueryRow<Q> kRows[] = {{1010, &Q::getStyleSizeText}};                 \
+        return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,    \
+                                                         kRows);                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getStyleSizeText(ZkDbObject* obj,                     \
+                                                              TevScheduleValue& value) {           \
+        return styleSizeText<TevbDb##KIND, TevbDb##KIND##Style>(obj, value);                       \
+    }
+TEVB_SIZED_RUN_QUERY(CableTray)
+TEVB_SIZED_RUN_QUERY(Conduit)
+#undef TEVB_SIZED_RUN_QUERY
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
     tevbRegisterNamed(*this, {{1010, 695}});
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
-                                                             TevScheduleValue& value) {
-    return styleSizeText<TevbDbCableTray, TevbDbCableTrayStyle>(obj, value);
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbConduit::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                           TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 1010) return getStyleSizeText(obj, value);
-    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
@@ -291,32 +262,21 @@ Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbConduit::getStyleSizeText(ZkDbObject* obj,
-                                                           TevScheduleValue& value) {
-    return styleSizeText<TevbDbConduit, TevbDbConduitStyle>(obj, value);
-}
-
 // Fittings.
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 4000:
-        return getSystemName(obj, value);
-    case 4001:
-        return getCatalogProperty(obj, value, 901);
-    case 4002:
-        return getCatalogProperty(obj, value, 902);
-    case 4003:
-        return getFirstThickness(obj, value);
-    case 4004:
-        return getSecondThickness(obj, value);
-    case 4005:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbFitting;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {4000, &Q::getSystemName},
+        {4001, 901},
+        {4002, 902},
+        {4003, &Q::getFirstThickness},
+        {4004, &Q::getSecondThickness},
+        {4005, &Q::getSystemAbbreviation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
+                                                          kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::registerProperties() {
@@ -355,9 +315,9 @@ TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 4006) return getFittingFlag(obj, value);
-    return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbDuctFitting;
+    return tevbQueryDispatch<TevbQueryTevbDbFitting>(*this, obj, id, value, kTypeThreshold,
+                                                     {{4006, &Q::getFittingFlag}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getFittingFlag(ZkDbObject* obj,

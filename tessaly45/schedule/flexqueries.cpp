@@ -15,17 +15,11 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbBldSrvMember,
                   TevbDbPipeCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
 
-#define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
-    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
-        return new TevbCompSpec##NAME;                                                             \
-    }
-TEVB_FLEX_COMPSPEC(DuctFlex)
-TEVB_FLEX_COMPSPEC(PipeFlex)
-TEVB_FLEX_COMPSPEC(DuctCustomFitting)
-TEVB_FLEX_COMPSPEC(PipeCustomFitting)
-TEVB_FLEX_COMPSPEC(Wire)
-#undef TEVB_FLEX_COMPSPEC
+TEVB_DEFINE_COMPSPEC(DuctFlex)
+TEVB_DEFINE_COMPSPEC(PipeFlex)
+TEVB_DEFINE_COMPSPEC(DuctCustomFitting)
+TEVB_DEFINE_COMPSPEC(PipeCustomFitting)
+TEVB_DEFINE_COMPSPEC(Wire)
 
 namespace {
 
@@ -36,15 +30,10 @@ constexpr int32_t kTypeThreshold = 20000;
 
 Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                 TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    switch (id) {
-    case 3000:
-        return getSummedLength(obj, value);
-    case 3002:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbMultiSegment;
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(
+        *this, obj, id, value, kFamilyThreshold,
+        {{3000, &Q::getSummedLength}, {3002, &Q::getSystemAbbreviation}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::registerProperties() {
@@ -72,24 +61,23 @@ Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemAbbreviation(ZkDbObject*
     return getFamilySystemAbbreviation(obj, TevbDbMultiSegment::desc(), value);
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                            TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 3001) return getSystemName(obj, value);
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
-}
+// Flexible ducts and pipes answer alike: their threshold, the system names at 3001, then the
+// multi-segment dispatch.
+#define TEVB_FLEX_QUERY_DISPATCH(CLASS)                                                            \
+    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
+                                              TevScheduleValue& value) {                           \
+        static constexpr TevbQueryRow<CLASS> kRows[] = {{3001, &CLASS::getSystemName}};            \
+        return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value,               \
+                                                              kTypeThreshold, kRows);              \
+    }
+TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbDuctFlex)
+TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbPipeFlex)
+#undef TEVB_FLEX_QUERY_DISPATCH
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::registerProperties() {
     TevbQueryTevbDbMultiSegment::registerProperties();
     tevbRegisterNamed(*this, {{3001, 702}});
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                            TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
-    if (id == 3001) return getSystemName(obj, value);
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {

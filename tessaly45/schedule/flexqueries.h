@@ -5,7 +5,6 @@
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/schedule/querysupport.h"
-#include "tevscheduledata/compdesc.h"
 
 // The schedule queries of the multi-segment members and the flexible runs, derived from the
 // member query: a catalog threshold, their own ids, everything else handed to the parent.
@@ -63,19 +62,9 @@ class TevbQueryTevbDbWire : public TevbQueryTevbDbMultiSegment {
                                                   TevScheduleValue& value);
 };
 
-// The component descriptions of the flexible runs, custom fittings and wires (object class,
-// style class, member style id).
-#define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
-    class TevbCompSpec##NAME                                                                       \
-        : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \
-        TEV_RX_DECLARE_MEMBERS(TevbCompSpec##NAME);                                                \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-    }
-TEVB_FLEX_COMPSPEC(DuctFlex);
-TEVB_FLEX_COMPSPEC(PipeFlex);
-TEVB_FLEX_COMPSPEC(DuctCustomFitting);
-TEVB_FLEX_COMPSPEC(PipeCustomFitting);
-TEVB_FLEX_COMPSPEC(Wire);
-#undef TEVB_FLEX_COMPSPEC
+// The component descriptions of the flexible runs, custom fittings and wires.
+TEVB_DECLARE_MEMBER_COMPSPEC(DuctFlex);
+TEVB_DECLARE_MEMBER_COMPSPEC(PipeFlex);
+TEVB_DECLARE_MEMBER_COMPSPEC(DuctCustomFitting);
+TEVB_DECLARE_MEMBER_COMPSPEC(PipeCustomFitting);
+TEVB_DECLARE_MEMBER_COMPSPEC(Wire);

@@ -7,6 +7,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/schedule/querysupport.h"
 #include "tessaly45/schedule/scheduletext.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/formatters.h"
@@ -106,6 +107,23 @@ const TevImpLayoutTool* placementOf(ZkDbObject* obj) {
     return member ? member->getImpForRead() : nullptr;
 }
 
+// What set(value, placement) answers from a member's placement; 46 for any other object.
+template <class Set>
+Zkad::ErrorStatus placementAnswer(ZkDbObject* obj, TevScheduleValue& value, Set set) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    set(value, *tool);
+    return Zkad::eOk;
+}
+
+// One coordinate of a member's location as a real; 46 for any other object.
+Zkad::ErrorStatus locationCoordinate(ZkDbObject* obj, TevScheduleValue& value,
+                                     double ZkGePoint3d::*axis) {
+    return placementAnswer(obj, value, [axis](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        v.setReal(tool.location().*axis);
+    });
+}
+
 // The number of fields of the record that carry the code.
 int32_t fieldCountOf(const TevbPartCatalogData* record, int32_t code) {
     int32_t n = 0;
@@ -172,37 +190,15 @@ ZkRxClass* TevbQueryTevbDbBldSrvMember::getQueriedClass() const {
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                 TevScheduleValue& value) {
-    if (id > kCatalogBase - 1) return getCatalogProperty(obj, value, id - kCatalogBase);
-    switch (id) {
-    case 100:
-        return getStyleName(obj, value);
-    case 101:
-        return getProperty101(obj, value);
-    case 102:
-        return getProperty102(obj, value);
-    case 103:
-        return getProperty103(obj, value);
-    case 104:
-        return getProperty104(obj, value);
-    case 105:
-        return getSystemName(obj, value);
-    case 106:
-        return getLocationText(obj, value);
-    case 107:
-        return getLocationX(obj, value);
-    case 108:
-        return getLocationY(obj, value);
-    case 109:
-        return getLocationZ(obj, value);
-    case 110:
-        return getProperty110(obj, value);
-    case 111:
-        return getElevationText(obj, value, false);
-    case 112:
-        return getElevationText(obj, value, true);
-    default:
-        return TevQuery::getPropertyValue(obj, id, value);
-    }
+    if (id == 111 || id == 112) return getElevationText(obj, value, id == 112);
+    using Q = TevbQueryTevbDbBldSrvMember;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {100, &Q::getStyleName},    {101, &Q::getProperty101}, {102, &Q::getProperty102},
+        {103, &Q::getProperty103},  {104, &Q::getProperty104}, {105, &Q::getSystemName},
+        {106, &Q::getLocationText}, {107, &Q::getLocationX},   {108, &Q::getLocationY},
+        {109, &Q::getLocationZ},    {110, &Q::getProperty110},
+    };
+    return tevbQueryDispatch<TevQuery>(*this, obj, id, value, kCatalogBase, kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::registerProperties() {
@@ -270,21 +266,13 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty103(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty104(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        static char kKind; // its address names the kind of answer
-        const ZkDbObjectId styleId = member->getStyleId();
-        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
-            ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
-            if (!style) return Zkad::eWrongObjectType;
-            v.setBoolean(style->isFlagSet());
+    static char kKind; // its address names the kind of answer
+    return tevbStyleAnswer<TevbDbBuildingServiceMember, TevbDbDictRecord>(
+        obj, value, &kKind, 0, Zkad::eWrongObjectType,
+        [](TevbDbDictRecord& style, TevScheduleValue& v) {
+            v.setBoolean(style.isFlagSet());
             return Zkad::eOk;
         });
-    }
-    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
-        value.setBoolean(style->isFlagSet());
-        return Zkad::eOk;
-    }
-    return Zkad::eWrongObjectType;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSystemName(ZkDbObject* obj,
@@ -309,45 +297,34 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSystemName(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationText(ZkDbObject* obj,
                                                                TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    const ZkGePoint3d& p = tool->location();
-    value.setText(tevbScheduleMessage(
-        kLocationMessage,
-        {tevFormatLengthDefault(p.x), tevFormatLengthDefault(p.y), tevFormatLengthDefault(p.z)}));
-    return Zkad::eOk;
+    return placementAnswer(obj, value, [](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        const ZkGePoint3d& p = tool.location();
+        v.setText(tevbScheduleMessage(kLocationMessage,
+                                      {tevFormatLengthDefault(p.x), tevFormatLengthDefault(p.y),
+                                       tevFormatLengthDefault(p.z)}));
+    });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationX(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().x);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::x);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationY(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().y);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::y);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationZ(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setReal(tool->location().z);
-    return Zkad::eOk;
+    return locationCoordinate(obj, value, &ZkGePoint3d::z);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty110(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    const TevImpLayoutTool* tool = placementOf(obj);
-    if (!tool) return Zkad::eWrongObjectType;
-    value.setText(tevFormatAngleDefault(tool->rotation()));
-    return Zkad::eOk;
+    return placementAnswer(obj, value, [](TevScheduleValue& v, const TevImpLayoutTool& tool) {
+        v.setText(tevFormatAngleDefault(tool.rotation()));
+    });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getElevationText(ZkDbObject* obj,
@@ -374,20 +351,12 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogProperty(ZkDbObject* ob
                                                                   TevScheduleValue& value,
                                                                   int32_t code) {
     value.setText(std::string());
-    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
-        static char kKind; // its address names the kind of answer
-        const ZkDbObjectId styleId = member->getStyleId();
-        return tevScheduleSharedValue(
-            &kKind, styleId, code, value, [&styleId, code](TevScheduleValue& v) {
-                v.setText(std::string());
-                ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
-                if (!style) return Zkad::eOk;
-                return getCatalogValue(style->getPartCatalogData(), v, code);
-            });
-    }
-    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj))
-        return getCatalogValue(style->getPartCatalogData(), value, code);
-    return Zkad::eWrongObjectType;
+    static char kKind; // its address names the kind of answer
+    return tevbStyleAnswer<TevbDbBuildingServiceMember, TevbDbDictRecord>(
+        obj, value, &kKind, code, Zkad::eOk, [code](TevbDbDictRecord& style, TevScheduleValue& v) {
+            v.setText(std::string());
+            return getCatalogValue(style.getPartCatalogData(), v, code);
+        });
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogValue(TevbPartCatalogData* record,

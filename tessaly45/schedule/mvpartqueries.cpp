@@ -20,15 +20,9 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbFixture, TevbQueryTevbDbMvPartBase, TevbDbMvPar
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDevice, TevbQueryTevbDbMvPartBase, TevbDbDevice)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel)
 
-#define TEVB_PART_COMPSPEC(NAME)                                                                   \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
-    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
-        return new TevbCompSpec##NAME;                                                             \
-    }
-TEVB_PART_COMPSPEC(MvPart)
-TEVB_PART_COMPSPEC(Device)
-TEVB_PART_COMPSPEC(Panel)
-#undef TEVB_PART_COMPSPEC
+TEVB_DEFINE_COMPSPEC(MvPart)
+TEVB_DEFINE_COMPSPEC(Device)
+TEVB_DEFINE_COMPSPEC(Panel)
 
 namespace {
 
@@ -186,9 +180,9 @@ TevbQueryTevbDbSprinkler::getClassificationFilter(ZkDbDatabase* db,
 
 Zkad::ErrorStatus TevbQueryTevbDbSprinkler::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                              TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    if (id == 350) return getProperty958(obj, value);
-    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    using Q = TevbQueryTevbDbSprinkler;
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        {{350, &Q::getProperty958}});
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSprinkler::registerProperties() {
@@ -234,21 +228,17 @@ Zkad::ErrorStatus TevbQueryTevbDbFixture::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                           TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    switch (id) {
-    case 7000:
-        return getConnectorVoltages(obj, value);
-    case 7001:
-        return getConnectedLoad(obj, value);
-    case 7002:
-        return getDeviceText(obj, value);
-    case 7003:
-        return getWiringElevation(obj, value);
-    default:
-        if (id >= 7004 && id <= 7009) return getCircuitOrPanelValue(id, obj, value);
-        if (id >= 7010 && id <= 7015) return getCircuitValue(id, obj, value);
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    if (id >= 7004 && id <= 7009) return getCircuitOrPanelValue(id, obj, value);
+    if (id >= 7010 && id <= 7015) return getCircuitValue(id, obj, value);
+    using Q = TevbQueryTevbDbDevice;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {7000, &Q::getConnectorVoltages},
+        {7001, &Q::getConnectedLoad},
+        {7002, &Q::getDeviceText},
+        {7003, &Q::getWiringElevation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
@@ -328,7 +318,11 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
         ZkDbObjectPointer<TevbDbCircuit> circuit(circuitId, ZkDb::kForRead);
         if (!circuit) return Zkad::eNotApplicable;
         if (circuit->hasState()) {
-            double real = 0.0;
+            // Each copied panel value is set only when the circuit holds it.
+            auto real = [&](int32_t property) {
+                double v = 0.0;
+                if (circuit->getRealProperty(property, v) == Zkad::eOk) value.setReal(v);
+            };
             int32_t integer = 0;
             std::string text;
             switch (id) {
@@ -336,23 +330,25 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
                 value.setText(circuit->getThirdText());
                 break;
             case 7005:
-                if (circuit->getRealProperty(956, real) == Zkad::eOk) value.setReal(real);
+                real(kTevbPanelSecondaryValueProperty);
                 break;
             case 7006:
-                if (circuit->getTextProperty(954, text) == Zkad::eOk) value.setText(text);
+                if (circuit->getTextProperty(kTevbPanelSecondaryNameProperty, text) == Zkad::eOk)
+                    value.setText(text);
                 break;
             case 7007:
-                if (circuit->getIntegerProperty(951, integer) == Zkad::eOk)
+                if (circuit->getIntegerProperty(kTevbPanelCodeProperty, integer) == Zkad::eOk)
                     value.setInteger(integer);
                 break;
             case 7008:
-                if (circuit->getIntegerProperty(952, integer) != Zkad::eOk) integer = 0;
+                if (circuit->getIntegerProperty(kTevbPanelPhasesProperty, integer) != Zkad::eOk)
+                    integer = 0;
                 value.setText(integer == 1   ? tevbScheduleString(709)
                               : integer == 3 ? tevbScheduleString(710)
                                              : std::string());
                 break;
             case 7009:
-                if (circuit->getRealProperty(957, real) == Zkad::eOk) value.setReal(real);
+                real(kTevbPanelElevationProperty);
                 break;
             default:
                 break;
@@ -372,23 +368,13 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                          TevScheduleValue& value) {
-    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
-    switch (id) {
-    case 6000:
-        return getPanelName(obj, value);
-    case 6001:
-        return getSecondaryValue(obj, value);
-    case 6002:
-        return getSecondaryName(obj, value);
-    case 6003:
-        return getPanelCode(obj, value);
-    case 6004:
-        return getPhaseText(obj, value);
-    case 6005:
-        return getWiringElevation(obj, value);
-    default:
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbPanel;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {6000, &Q::getPanelName}, {6001, &Q::getSecondaryValue}, {6002, &Q::getSecondaryName},
+        {6003, &Q::getPanelCode}, {6004, &Q::getPhaseText},      {6005, &Q::getWiringElevation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {

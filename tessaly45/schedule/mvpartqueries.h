@@ -5,7 +5,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/schedule/familyqueries.h"
-#include "tevscheduledata/compdesc.h"
 
 #include <vector>
 
@@ -97,16 +96,7 @@ class TevbQueryTevbDbPanel : public TevbQueryTevbDbMvPartBase {
     virtual Zkad::ErrorStatus getWiringElevation(ZkDbObject* obj, TevScheduleValue& value);
 };
 
-// The component descriptions of the parts (object class, style class, member style id).
-#define TEVB_PART_COMPSPEC(NAME)                                                                   \
-    class TevbCompSpec##NAME                                                                       \
-        : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \
-        TEV_RX_DECLARE_MEMBERS(TevbCompSpec##NAME);                                                \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-    }
-TEVB_PART_COMPSPEC(MvPart);
-TEVB_PART_COMPSPEC(Device);
-TEVB_PART_COMPSPEC(Panel);
-#undef TEVB_PART_COMPSPEC
+// The component descriptions of the parts.
+TEVB_DECLARE_MEMBER_COMPSPEC(MvPart);
+TEVB_DECLARE_MEMBER_COMPSPEC(Device);
+TEVB_DECLARE_MEMBER_COMPSPEC(Panel);

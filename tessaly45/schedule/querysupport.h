@@ -2,6 +2,9 @@
 
 #include "tessaly45/schedule/memberquery.h"
 #include "tessaly45/schedule/scheduletext.h"
+#include "tevscheduledata/compdesc.h"
+#include "tevscheduledata/walkmemo.h"
+#include "zk/db/object.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -10,8 +13,9 @@
 
 // What the query classes share, here and in modules that derive from the exported query bases
 // (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
-// definition, registration by name resource and catalog code, and getters that answer one value
-// an object's class gives.
+// definition, their component descriptions, registration by name resource and catalog code, the
+// dispatch of ids from a row table, answers read from a member's style once per walk, and
+// getters that answer one value an object's class gives.
 
 // The members every query class declares: its runtime class, creation, queried class, dispatch
 // and registration.
@@ -35,6 +39,26 @@ public:                                                                         
         return QUERIED::desc();                                                                    \
     }
 
+// The component description TevbCompSpec##NAME of the objects of class OBJ, whose styles are of
+// class STYLE and whose style id STYLEID reads (TevCompSpecOf): its declaration, then its runtime
+// class and creation.
+#define TEVB_DECLARE_COMPSPEC(NAME, OBJ, STYLE, STYLEID)                                           \
+    class TevbCompSpec##NAME : public TevCompSpecOf<OBJ, STYLE, STYLEID> {                         \
+        TEV_RX_DECLARE_MEMBERS(TevbCompSpec##NAME);                                                \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+    }
+#define TEVB_DEFINE_COMPSPEC(NAME)                                                                 \
+    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
+    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
+        return new TevbCompSpec##NAME;                                                             \
+    }
+// The same for a member family TevbDb##NAME with its style TevbDb##NAME##Style, the member's
+// style id read by TevbMemberStyleIdReader.
+#define TEVB_DECLARE_MEMBER_COMPSPEC(NAME)                                                         \
+    TEVB_DECLARE_COMPSPEC(NAME, TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader)
+
 // A property a query registers under the display name of a string resource.
 struct TevbNamedProperty {
     int32_t id;
@@ -55,11 +79,67 @@ void tevbRegisterNamed(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
         query.registerProperty(r.id, tevbScheduleString(r.resource));
 }
 
+// The registration of a query derived straight from TevQuery: the library's, then the table's
+// rows; the library's failure is answered as it is.
+template <size_t N>
+Zkad::ErrorStatus tevbRegisterAfterLibrary(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
+    const Zkad::ErrorStatus es = query.TevQuery::registerProperties();
+    if (es != Zkad::eOk) return es;
+    tevbRegisterNamed(query, rows);
+    return Zkad::eOk;
+}
+
 // Registers base + code for each catalog code in the order given.
 inline void tevbRegisterCatalog(TevbQueryTevbDbBldSrvMember& query, int32_t base,
                                 std::initializer_list<int32_t> codes) {
     for (int32_t code : codes)
         query.registerCatalogProperty(base, code);
+}
+
+// One id a member query answers itself: through one of its getters, or as the catalog field
+// catalogCode of the member's style (getCatalogProperty).
+template <class Q> struct TevbQueryRow {
+    using Getter = Zkad::ErrorStatus (Q::*)(ZkDbObject*, TevScheduleValue&);
+    constexpr TevbQueryRow(int32_t id, Getter getter) : id(id), getter(getter) {}
+    constexpr TevbQueryRow(int32_t id, int32_t catalogCode) : id(id), catalogCode(catalogCode) {}
+    int32_t id;
+    Getter getter = nullptr;
+    int32_t catalogCode = 0;
+};
+
+// The dispatch of a member query: catalog field id - threshold at or above threshold, an id of
+// the rows as its row says, any other id the dispatch of its parent query, Parent. A query that
+// answers ids beside its rows answers them before it hands over. The getters are called as the
+// query's virtual functions, so a derived query's override answers.
+template <class Parent, class Q, size_t N>
+Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevScheduleValue& value,
+                                    int32_t threshold, const TevbQueryRow<Q> (&rows)[N]) {
+    if (id >= threshold) return query.getCatalogProperty(obj, value, id - threshold);
+    for (const TevbQueryRow<Q>& row : rows) {
+        if (row.id != id) continue;
+        if (row.getter) return (query.*row.getter)(obj, value);
+        return query.getCatalogProperty(obj, value, row.catalogCode);
+    }
+    return query.Parent::getPropertyValue(obj, id, value);
+}
+
+// An answer read from the style of class S of an object of class Member: worked out once per
+// style and code in a walk (kind tells the answers apart) from the style opened for read, or
+// unopened when it does not open; for a style of class S itself, its answer. Any other object:
+// 46. answer(S& style, TevScheduleValue& value) answers.
+template <class Member, class S, class Fn>
+Zkad::ErrorStatus tevbStyleAnswer(ZkDbObject* obj, TevScheduleValue& value, const void* kind,
+                                  int32_t code, Zkad::ErrorStatus unopened, Fn answer) {
+    if (Member* member = Member::cast(obj)) {
+        const ZkDbObjectId styleId = member->getStyleId();
+        return tevScheduleSharedValue(kind, styleId, code, value, [&](TevScheduleValue& v) {
+            ZkDbObjectPointer<S> style(styleId, ZkDb::kForRead);
+            if (!style) return unopened;
+            return answer(*style.object(), v);
+        });
+    }
+    if (S* style = S::cast(obj)) return answer(*style, value);
+    return Zkad::eWrongObjectType;
 }
 
 // Answers what getter gives for an object of class Obj: a real for a floating value, an integer
@@ -77,6 +157,21 @@ Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
         value.setInteger(static_cast<int32_t>((object->*getter)()));
     else
         value.setText(std::string((object->*getter)()));
+    return Zkad::eOk;
+}
+
+// The text getter writes for an object of class Obj (its status is not asked); when it is empty
+// and ownFirst, what the query's system names (105) answer instead. Any other object: 46.
+template <class Obj, class Q, class C>
+Zkad::ErrorStatus tevbTextAnswer(Q& query, ZkDbObject* obj, TevScheduleValue& value,
+                                 Zkad::ErrorStatus (C::*getter)(std::string&) const,
+                                 bool ownFirst = false) {
+    const Obj* object = Obj::cast(obj);
+    if (!object) return Zkad::eWrongObjectType;
+    std::string text;
+    (object->*getter)(text);
+    if (ownFirst && text.empty()) return query.getSystemName(obj, value);
+    value.setText(text);
     return Zkad::eOk;
 }
 

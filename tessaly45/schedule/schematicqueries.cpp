@@ -6,14 +6,8 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbLabelCurve, TevbQueryTevbDbBldSrvMember, TevbDbLabelCurve)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecSchematic, TevCompSpec, &TevbCompSpecSchematic::create)
-ZkRxObject* TevbCompSpecSchematic::create() {
-    return new TevbCompSpecSchematic;
-}
-TEV_RX_DEFINE_FILED(TevbCompSpecLabelCurve, TevCompSpec, &TevbCompSpecLabelCurve::create)
-ZkRxObject* TevbCompSpecLabelCurve::create() {
-    return new TevbCompSpecLabelCurve;
-}
+TEVB_DEFINE_COMPSPEC(Schematic)
+TEVB_DEFINE_COMPSPEC(LabelCurve)
 
 ZkDbObjectId TevbLabelCurveStyleIdReader::styleIdOf(const ZkDbObject* obj) {
     const TevbDbLabelCurve* label = TevbDbLabelCurve::cast(obj);
@@ -28,19 +22,15 @@ constexpr int32_t kSchematicThreshold = 15000;
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                              TevScheduleValue& value) {
-    if (id >= kSchematicThreshold) return getCatalogProperty(obj, value, id - kSchematicThreshold);
-    switch (id) {
-    case 200:
-        return getSummedLength(obj, value);
-    case 201:
-        return getSystemText(obj, value);
-    case 202:
-        return getSecondText(obj, value);
-    case 203:
-        return getSystemAbbreviation(obj, value);
-    default:
-        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSchematic;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {200, &Q::getSummedLength},
+        {201, &Q::getSystemText},
+        {202, &Q::getSecondText},
+        {203, &Q::getSystemAbbreviation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value,
+                                                          kSchematicThreshold, kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::registerProperties() {
@@ -64,23 +54,13 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSummedLength(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemText(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    if (!line) return Zkad::eWrongObjectType;
-    std::string text;
-    line->getSystemName(text);
-    if (text.empty()) return getSystemName(obj, value);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematic>(*this, obj, value, &TevbDbSchematic::getSystemName,
+                                           true);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSecondText(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    if (!line) return Zkad::eWrongObjectType;
-    std::string text;
-    line->getAnnotationText(text);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematic>(*this, obj, value, &TevbDbSchematic::getAnnotationText);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemAbbreviation(ZkDbObject* obj,

@@ -5,7 +5,6 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
-#include "tevscheduledata/compdesc.h"
 
 // The schedule queries and component descriptions of schematic lines and label curves.
 
@@ -31,18 +30,7 @@ struct TevbLabelCurveStyleIdReader {
     static ZkDbObjectId styleIdOf(const ZkDbObject* obj);
 };
 
-// The component descriptions of schematic lines (member style id) and label curves.
-class TevbCompSpecSchematic
-    : public TevCompSpecOf<TevbDbSchematic, TevbDbSchematicStyle, TevbMemberStyleIdReader> {
-    TEV_RX_DECLARE_MEMBERS(TevbCompSpecSchematic);
-
-public:
-    static ZkRxObject* create();
-};
-class TevbCompSpecLabelCurve
-    : public TevCompSpecOf<TevbDbLabelCurve, TevbDbLabelCurveStyle, TevbLabelCurveStyleIdReader> {
-    TEV_RX_DECLARE_MEMBERS(TevbCompSpecLabelCurve);
-
-public:
-    static ZkRxObject* create();
-};
+// The component descriptions of schematic lines and label curves.
+TEVB_DECLARE_MEMBER_COMPSPEC(Schematic);
+TEVB_DECLARE_COMPSPEC(LabelCurve, TevbDbLabelCurve, TevbDbLabelCurveStyle,
+                      TevbLabelCurveStyleIdReader);

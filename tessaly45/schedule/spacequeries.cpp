@@ -7,10 +7,7 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbESpace, TevQuery, TevbDbESpace)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbEZone, TevQuery, TevbDbEZone)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecESpace, TevCompSpec, &TevbCompSpecESpace::create)
-ZkRxObject* TevbCompSpecESpace::create() {
-    return new TevbCompSpecESpace;
-}
+TEVB_DEFINE_COMPSPEC(ESpace)
 
 ZkDbObjectId TevbSpaceStyleIdReader::styleIdOf(const ZkDbObject* obj) {
     const TevbDbESpace* space = TevbDbESpace::cast(obj);
@@ -41,10 +38,7 @@ Zkad::ErrorStatus TevbQueryTevbDbESpace::getPropertyValue(ZkDbObject* obj, int32
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::registerProperties() {
-    Zkad::ErrorStatus es = TevQuery::registerProperties();
-    if (es != Zkad::eOk) return es;
-    tevbRegisterNamed(*this, kTevbSpaceProperties);
-    return Zkad::eOk;
+    return tevbRegisterAfterLibrary(*this, kTevbSpaceProperties);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::getSpaceValue(ZkDbObject* obj, int32_t id,
@@ -93,10 +87,7 @@ Zkad::ErrorStatus TevbQueryTevbDbEZone::getPropertyValue(ZkDbObject* obj, int32_
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbEZone::registerProperties() {
-    Zkad::ErrorStatus es = TevQuery::registerProperties();
-    if (es != Zkad::eOk) return es;
-    tevbRegisterNamed(*this, kTevbZoneProperties);
-    return Zkad::eOk;
+    return tevbRegisterAfterLibrary(*this, kTevbZoneProperties);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbEZone::getZoneValue(ZkDbObject* obj, int32_t id,

@@ -3,7 +3,6 @@
 #include "tessaly45/schedule/querysupport.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
-#include "tevscheduledata/compdesc.h"
 #include "tevscheduledata/query.h"
 
 // The schedule query of engineering spaces: 600 the name, 602 to 613 the space's values
@@ -36,10 +35,4 @@ struct TevbSpaceStyleIdReader {
 };
 
 // The component description of engineering spaces: the space and its style.
-class TevbCompSpecESpace
-    : public TevCompSpecOf<TevbDbESpace, TevbDbESpaceStyle, TevbSpaceStyleIdReader> {
-    TEV_RX_DECLARE_MEMBERS(TevbCompSpecESpace);
-
-public:
-    static ZkRxObject* create();
-};
+TEVB_DECLARE_COMPSPEC(ESpace, TevbDbESpace, TevbDbESpaceStyle, TevbSpaceStyleIdReader);

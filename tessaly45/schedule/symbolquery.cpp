@@ -9,10 +9,7 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicSymbol, TevbQueryTevbDbMvPartBase,
                   TevbDbSchematicSymbol)
 
-TEV_RX_DEFINE_FILED(TevbCompSpecSchematicSymbol, TevCompSpec, &TevbCompSpecSchematicSymbol::create)
-ZkRxObject* TevbCompSpecSchematicSymbol::create() {
-    return new TevbCompSpecSchematicSymbol;
-}
+TEVB_DEFINE_COMPSPEC(SchematicSymbol)
 
 namespace {
 
@@ -54,25 +51,15 @@ Zkad::ErrorStatus anchorValue(ZkDbObject* obj, AnchorValue what, TevScheduleValu
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                    TevScheduleValue& value) {
-    if (id >= kSymbolThreshold) return getCatalogProperty(obj, value, id - kSymbolThreshold);
-    switch (id) {
-    case 200:
-        return getSymbolSystemText(obj, value);
-    case 201:
-        return getSymbolSecondText(obj, value);
-    case 202:
-        return getLineSystemText(obj, value);
-    case 203:
-        return getLineSecondText(obj, value);
-    case 204:
-        return getSystemAbbreviation(obj, value);
-    case 205:
-        return getViewText(obj, value);
-    case 206:
-        return getAnchorRotation(obj, value);
-    default:
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-    }
+    using Q = TevbQueryTevbDbSchematicSymbol;
+    static constexpr TevbQueryRow<Q> kRows[] = {
+        {200, &Q::getSymbolSystemText},   {201, &Q::getSymbolSecondText},
+        {202, &Q::getLineSystemText},     {203, &Q::getLineSecondText},
+        {204, &Q::getSystemAbbreviation}, {205, &Q::getViewText},
+        {206, &Q::getAnchorRotation},
+    };
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kSymbolThreshold,
+                                                        kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
@@ -83,23 +70,14 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSystemText(ZkDbObject* obj,
                                                                       TevScheduleValue& value) {
-    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
-    if (!symbol) return Zkad::eWrongObjectType;
-    std::string text;
-    symbol->getSystemName(text);
-    if (text.empty()) return getSystemName(obj, value);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematicSymbol>(*this, obj, value,
+                                                 &TevbDbSchematicSymbol::getSystemName, true);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSecondText(ZkDbObject* obj,
                                                                       TevScheduleValue& value) {
-    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
-    if (!symbol) return Zkad::eWrongObjectType;
-    std::string text;
-    symbol->getAnnotation(text);
-    value.setText(text);
-    return Zkad::eOk;
+    return tevbTextAnswer<TevbDbSchematicSymbol>(*this, obj, value,
+                                                 &TevbDbSchematicSymbol::getAnnotation);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getLineSystemText(ZkDbObject* obj,

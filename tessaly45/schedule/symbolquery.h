@@ -2,7 +2,6 @@
 
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/schematic/schematicsymbol.h"
-#include "tevscheduledata/compdesc.h"
 
 // The schedule query and component description of schematic symbols.
 
@@ -27,12 +26,5 @@ class TevbQueryTevbDbSchematicSymbol : public TevbQueryTevbDbMvPartBase {
     virtual Zkad::ErrorStatus getAnchorRotation(ZkDbObject* obj, TevScheduleValue& value);
 };
 
-// The component description of schematic symbols (member style id).
-class TevbCompSpecSchematicSymbol
-    : public TevCompSpecOf<TevbDbSchematicSymbol, TevbDbSchematicSymbolStyle,
-                           TevbMemberStyleIdReader> {
-    TEV_RX_DECLARE_MEMBERS(TevbCompSpecSchematicSymbol);
-
-public:
-    static ZkRxObject* create();
-};
+// The component description of schematic symbols.
+TEVB_DECLARE_MEMBER_COMPSPEC(SchematicSymbol);

@@ -1,5 +1,6 @@
 #include "tessaly45/space/espace.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevarchbase/archstyles.h"
 
@@ -683,13 +684,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpESpace::walkDwg(Self& s
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpESpace::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpSpace>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpESpace::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpSpace>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpESpace, TevImpSpace)
 
 Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

@@ -1,5 +1,6 @@
 #include "tessaly45/space/espacestyle.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -71,13 +72,7 @@ Zkad::ErrorStatus TevbImpESpaceStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpESpaceStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpSpaceStyle>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpESpaceStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpSpaceStyle>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpESpaceStyle, TevImpSpaceStyle)
 
 Zkad::ErrorStatus TevbImpESpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

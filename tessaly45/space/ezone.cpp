@@ -1,5 +1,6 @@
 #include "tessaly45/space/ezone.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -281,13 +282,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& se
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpEZone::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpGeo>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpGeo>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpEZone, TevImpGeo)
 
 Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;

@@ -1,5 +1,6 @@
 #include "tessaly45/space/spacedisp.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
@@ -482,10 +483,9 @@ void TevbDbDispPropsEZone::collectReferences(TevReferenceCollector& ids) const {
 }
 
 Zkad::ErrorStatus TevbDbDispPropsEZone::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
+    const TevbDbDispPropsEZone* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevDbDispProps>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbDbDispPropsEZone::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     marker_ = src->marker_;
     text_ = src->text_;
     return Zkad::eOk;
@@ -501,13 +501,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbDbDispPropsEZone::walkDwg(
     return io.status();
 }
 
-Zkad::ErrorStatus TevbDbDispPropsEZone::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispProps>(this, TevbDbDispPropsEZone::desc(), filer);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispProps>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
 
 Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevDbDispProps>(

@@ -1,4 +1,5 @@
 #include "tessaly45/space/spacesurface.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/dxfgroups.h"
@@ -149,13 +150,7 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpObj>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbESpaceSurfaceComponent, TevImpObj)
 
 template <class Self, class Visit>
 void TevbESpaceSurfaceComponent::dxfGroups(Self& self, Visit&& visit) {
@@ -297,10 +292,9 @@ TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d
 TevbESpaceSurface::~TevbESpaceSurface() = default;
 
 Zkad::ErrorStatus TevbESpaceSurface::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevGeSegment2d::copyFrom(other);
+    const TevbESpaceSurface* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGeSegment2d>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbESpaceSurface::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (src == this) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = openings_.copyFrom(src->openings_);
@@ -352,13 +346,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbESpaceSurface::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevGeSegment2d>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbESpaceSurface::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevGeSegment2d>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbESpaceSurface, TevGeSegment2d)
 
 template <class Self, class Visit> void TevbESpaceSurface::dxfGroups(Self& self, Visit&& visit) {
     visit(40, self.height_);
