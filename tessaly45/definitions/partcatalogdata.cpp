@@ -3,6 +3,7 @@
 
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/auditcheck.h"
@@ -577,19 +578,15 @@ TevbPartCatalogData::getVariableFields(std::vector<TevbPartCatalogDataField*>& o
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::addField(TevbPartCatalogDataField* field) {
-    if (!field) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.append(field);
+    return tevbAddRecord(*this, fields_, field);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::removeFieldAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.removeAt(index);
+    return tevbRemoveRecord(*this, fields_, index);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::removeAllFields() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.removeAll();
+    return tevbRemoveAllRecords(*this, fields_);
 }
 
 void TevbPartCatalogData::getText(int32_t propertyId, std::string& out) const {

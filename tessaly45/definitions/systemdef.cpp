@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevbase/auditcheck.h"
@@ -393,15 +394,11 @@ TevbPartCatalogData* TevbImpSystemDef::getCatalogDataAt(int32_t index) {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeCatalogDataAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return catalog_.removeAt(index);
+    return tevbRemoveRecord(*this, catalog_, index);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeAllCatalogData() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = catalog_.count() - 1; i >= 0; --i)
-        catalog_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, catalog_);
 }
 
 int32_t TevbImpSystemDef::findCatalogDataByType(int32_t partType) const {
@@ -547,8 +544,7 @@ void TevbImpSystemDef::setLayerOverrideAt(int32_t index, const std::string& text
 
 Zkad::ErrorStatus TevbImpSystemDef::removeLayerOverrideAt(int32_t index) {
     if (index < 0 || index >= overrides_.count()) return Zkad::eIndexOutOfRange;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return overrides_.removeAt(index);
+    return tevbRemoveRecord(*this, overrides_, index);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {

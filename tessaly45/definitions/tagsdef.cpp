@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/tagsdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
@@ -159,20 +160,16 @@ TevbTagReference* TevbImpTagsDef::getTagReferenceAt(int32_t index) const {
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::addTagReference(TevbTagReference* reference) {
-    if (!reference) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.append(reference);
+    return tevbAddRecord(*this, references_, reference);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::removeTagReferenceAt(int32_t index) {
     if (index < 0 || index >= references_.count()) return Zkad::eInvalidIndex;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.removeAt(index);
+    return tevbRemoveRecord(*this, references_, index);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::removeAllTagReferences() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.removeAll();
+    return tevbRemoveAllRecords(*this, references_);
 }
 
 // ---------------------------------------------------------------------------------------------

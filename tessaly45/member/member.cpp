@@ -1,6 +1,7 @@
 #include "tessaly45/member/member.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/classid.h"
@@ -251,8 +252,7 @@ TevbImpBuildingServiceMember::removeConnectionComponent(TevbConnectionComponentM
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::removeAllConnectionComponents() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return components_.removeAll();
+    return tevbRemoveAllRecords(*this, components_);
 }
 
 TevbConnectionComponentMember*
