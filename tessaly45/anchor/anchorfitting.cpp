@@ -539,21 +539,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransfor
 // ---------------------------------------------------------------------------------------------
 // TevbDbAnchorFittingToCurve
 
-void TevbDbAnchorFittingToCurve::subClose() {
-    tevbClearRotationChangedOnClose(this);
-    TevDbAnchorToRef::subClose();
-}
-
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     return tevbCachedClassIdFromText(cache, kFittingAnchorClassId, id);
-}
-
-Zkad::ErrorStatus TevbDbAnchorFittingToCurve::setReferenceId(const ZkDbObjectId& id) {
-    return tevbSetCurveReference(getImpForWrite(), id);
-}
-
-ZkGeVector3d TevbDbAnchorFittingToCurve::getNormal() const {
-    const auto* imp = getImpForRead();
-    return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
 }
