@@ -631,42 +631,23 @@ Zkad::ErrorStatus TevbPartCatalogData::setPartType(int32_t code) {
     return setText(801, tevbPartTypeText(code));
 }
 
-void TevbPartCatalogData::getText803(std::string& out) const {
-    getText(803, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText803(const std::string& t) {
-    return setText(803, t);
-}
-void TevbPartCatalogData::getText804(std::string& out) const {
-    getText(804, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText804(const std::string& t) {
-    return setText(804, t);
-}
-void TevbPartCatalogData::getText805(std::string& out) const {
-    getText(805, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText805(const std::string& t) {
-    return setText(805, t);
-}
-void TevbPartCatalogData::getText806(std::string& out) const {
-    getText(806, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText806(const std::string& t) {
-    return setText(806, t);
-}
-void TevbPartCatalogData::getText809(std::string& out) const {
-    getText(809, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText809(const std::string& t) {
-    return setText(809, t);
-}
-void TevbPartCatalogData::getText802(std::string& out) const {
-    getText(802, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText802(const std::string& t) {
-    return setText(802, t);
-}
+// The texts of the record by their property ids (802 to 809): each reads and writes the text
+// field of its id.
+#define TEVB_CATALOG_TEXT_ACCESSORS(ID)                                                            \
+    void TevbPartCatalogData::getText##ID(std::string& out) const {                                \
+        getText(ID, out);                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbPartCatalogData::setText##ID(const std::string& text) {                  \
+        return setText(ID, text);                                                                  \
+    }
+TEVB_CATALOG_TEXT_ACCESSORS(803)
+TEVB_CATALOG_TEXT_ACCESSORS(804)
+TEVB_CATALOG_TEXT_ACCESSORS(805)
+TEVB_CATALOG_TEXT_ACCESSORS(806)
+TEVB_CATALOG_TEXT_ACCESSORS(809)
+TEVB_CATALOG_TEXT_ACCESSORS(802)
+#undef TEVB_CATALOG_TEXT_ACCESSORS
+
 void TevbPartCatalogData::getText810(std::string& out) const {
     getText(810, out);
 }
