@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/anchor.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
@@ -131,13 +132,10 @@ public:
     static ZkRxObject* create();
     TevbImpAnchorEntToCurve() = default;
 
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: the reference level, the version word, the position's record, Int32 flags, Double
     // Z, X and Y rotations. DXF: 100 "TevbImpAnchorEntToCurve", 170, the position's groups,
     // 90 flags, 50, 51, 52 rotations.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
     Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
@@ -261,15 +259,12 @@ public:
     TevbImpAnchorFittingToCurve();
     ~TevbImpAnchorFittingToCurve() override;
 
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: the reference level, the version word, the embedded profile (null allowed), the
     // position's record, Double width, height, Point3d takeoff point, Double offset, Int16
     // alignment and side codes, Double Z, X, Y rotations, Int32 flags, UInt16 shape code (from
     // version 34). DXF: 100 "TevbImpAnchorFittingToCurve", 170, the profile, the position, 40,
     // 41, 10, 42, 79, 73, 50, 51, 52, 90, 63.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(33);
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;

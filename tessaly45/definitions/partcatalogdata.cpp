@@ -427,35 +427,29 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPdVariable::walkDwg(Self& 
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbPdVariable, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbPdVariable, TevImpObj)
 
-Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, TevbPdVariable::desc(), filer,
-                                     [&]() -> Zkad::ErrorStatus {
-                                         filer->writeString(7, name_);
-                                         filer->writeDouble(40, value_);
-                                         filer->writeInt32(91, instance_);
-                                         filer->writeInt32(90, propertyId_);
-                                         return filer->filerStatus();
-                                     });
+Zkad::ErrorStatus TevbPdVariable::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeString(7, name_);
+    filer->writeDouble(40, value_);
+    filer->writeInt32(91, instance_);
+    filer->writeInt32(90, propertyId_);
+    return filer->filerStatus();
 }
 
-Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(
-        this, TevbPdVariable::desc(), filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 7:
-                return setName(item.text);
-            case 40:
-                return setValue(item.real);
-            case 91:
-                return setInstance(static_cast<int32_t>(item.integer));
-            case 90:
-                return setPropertyId(static_cast<int32_t>(item.integer));
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+Zkad::ErrorStatus TevbPdVariable::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 7:
+        return setName(item.text);
+    case 40:
+        return setValue(item.real);
+    case 91:
+        return setInstance(static_cast<int32_t>(item.integer));
+    case 90:
+        return setPropertyId(static_cast<int32_t>(item.integer));
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 Zkad::ErrorStatus TevbPdVariable::audit(TevAuditInfo* info) {

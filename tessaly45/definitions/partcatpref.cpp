@@ -440,20 +440,14 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::audit(TevAuditInfo* info) {
         return new TevbImp##D##PartCatPrefStyle;                                                   \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::copyFrom(const ZkRxObject* other) {            \
-        Zkad::ErrorStatus es = TevbImpPartCatPrefDef::copyFrom(other);                             \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##D##PartCatPrefStyle::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;        \
+        const TevbImp##D##PartCatPrefStyle* src = nullptr;                                         \
+        return tevbCopyBaseLevel<TevbImpPartCatPrefDef>(*this, other, src);                        \
     }                                                                                              \
     template <class Self, class Io>                                                                \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::walkDwg(Self&, Io& io) {                       \
         return io.status();                                                                        \
     }                                                                                              \
-    Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dwgInFields(ZkDbDwgFiler* filer) {             \
-        return tevDwgInLevel<TevbImpPartCatPrefDef>(this, desc(), filer);                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dwgOutFields(ZkDbDwgFiler* filer) const {      \
-        return tevDwgOutLevel<TevbImpPartCatPrefDef>(this, filer);                                 \
-    }                                                                                              \
+    TEVB_DEFINE_DWG_LEVEL(TevbImp##D##PartCatPrefStyle, TevbImpPartCatPrefDef)                     \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dxfOutFields(ZkDbDxfFiler* filer) const {      \
         if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;               \
         return tevDxfOutLevel<TevbImpPartCatPrefDef>(this, desc(), filer,                          \
