@@ -220,13 +220,20 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::convertUnits(const TevScaleData& 
 
 namespace {
 
-// A rotation setter: nothing within 1e-8, else the value stored and the flag raised.
-Zkad::ErrorStatus setRotation(TevImpObj* imp, double& field, double value, bool& flag) {
-    if (tevbToleranceEqual(field, value, kAngleTol)) return Zkad::eOk;
+// A setter of a value the placement depends on: nothing when the value counts as the stored one
+// (same), else the value stored and the rebuild flag raised.
+template <class T>
+Zkad::ErrorStatus setAndRaise(TevImpObj* imp, T& field, T value, bool same, bool& flag) {
+    if (same) return Zkad::eOk;
     if (!imp->assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     flag = true;
     return Zkad::eOk;
+}
+
+// A rotation: nothing within 1e-8.
+Zkad::ErrorStatus setRotation(TevImpObj* imp, double& field, double value, bool& flag) {
+    return setAndRaise(imp, field, value, tevbToleranceEqual(field, value, kAngleTol), flag);
 }
 
 } // namespace
@@ -254,27 +261,15 @@ double TevbImpAnchorFittingToCurve::getOffset() const {
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setOffset(double offset) {
-    if (std::fabs(offset - offset_) <= pointTol()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    offset_ = offset;
-    rebuild_ = true;
-    return Zkad::eOk;
+    return setAndRaise(this, offset_, offset, std::fabs(offset - offset_) <= pointTol(), rebuild_);
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setAlignmentCode(int32_t code) {
-    if (code == alignment_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    alignment_ = code;
-    rebuild_ = true;
-    return Zkad::eOk;
+    return setAndRaise(this, alignment_, code, code == alignment_, rebuild_);
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setSideCode(int32_t code) {
-    if (code == side_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    side_ = code;
-    rebuild_ = true;
-    return Zkad::eOk;
+    return setAndRaise(this, side_, code, code == side_, rebuild_);
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
@@ -539,21 +534,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransfor
 // ---------------------------------------------------------------------------------------------
 // TevbDbAnchorFittingToCurve
 
-void TevbDbAnchorFittingToCurve::subClose() {
-    tevbClearRotationChangedOnClose(this);
-    TevDbAnchorToRef::subClose();
-}
-
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     return tevbCachedClassIdFromText(cache, kFittingAnchorClassId, id);
-}
-
-Zkad::ErrorStatus TevbDbAnchorFittingToCurve::setReferenceId(const ZkDbObjectId& id) {
-    return tevbSetCurveReference(getImpForWrite(), id);
-}
-
-ZkGeVector3d TevbDbAnchorFittingToCurve::getNormal() const {
-    const auto* imp = getImpForRead();
-    return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
 }

@@ -499,23 +499,9 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* e
 // ---------------------------------------------------------------------------------------------
 // TevbDbAnchorEntToCurve
 
-void TevbDbAnchorEntToCurve::subClose() {
-    tevbClearRotationChangedOnClose(this);
-    TevDbAnchorToRef::subClose();
-}
-
 Zkad::ErrorStatus TevbDbAnchorEntToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     return tevbCachedClassIdFromText(cache, kEntToCurveClassId, id);
-}
-
-Zkad::ErrorStatus TevbDbAnchorEntToCurve::setReferenceId(const ZkDbObjectId& id) {
-    return tevbSetCurveReference(getImpForWrite(), id);
-}
-
-ZkGeVector3d TevbDbAnchorEntToCurve::getNormal() const {
-    const auto* imp = getImpForRead();
-    return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/anchor.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
@@ -131,13 +132,10 @@ public:
     static ZkRxObject* create();
     TevbImpAnchorEntToCurve() = default;
 
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: the reference level, the version word, the position's record, Int32 flags, Double
     // Z, X and Y rotations. DXF: 100 "TevbImpAnchorEntToCurve", 170, the position's groups,
     // 90 flags, 50, 51, 52 rotations.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
     Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
@@ -156,22 +154,47 @@ protected:
                           double lo, double hi, bool hasTakeoff);
 };
 
+// Stores id as the reference of an anchor implementation when it opens as a usable curve (the
+// check both curve anchors share); 3 otherwise.
+Zkad::ErrorStatus tevbSetCurveReference(TevImpAnchorToRef* imp, const ZkDbObjectId& id);
+
+// The database half both curve anchors share, over their implementation Imp (a
+// TevbImpCurveAnchor): the reference, the normal and the close.
+template <class Self, class Imp, int First = 0>
+class TevbDbCurveAnchorShell : public TevDbShell<Self, TevDbAnchorToRef, Imp, First> {
+public:
+    using TevDbShell<Self, TevDbAnchorToRef, Imp, First>::TevDbShell;
+
+    // Closing after a change in write forgets that a mirroring recomputed the Z rotation.
+    void subClose() override {
+        if (this->isWriteEnabled() && this->isModifiedInOpen()) {
+            if (Imp* imp = this->getImpForWrite())
+                imp->setFlagBit(kTevbAnchorRotationChanged, false);
+        }
+        TevDbAnchorToRef::subClose();
+    }
+    ZkDbObjectId getReferenceId() const { return this->getRefId(); }
+    // Stores id when it opens as a curve that is neither a 2D nor a 3D polyline and answers
+    // its length; 3 otherwise (an id that does not open is reported).
+    virtual Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id) {
+        return tevbSetCurveReference(this->getImpForWrite(), id);
+    }
+    // The reference's normal; the Z axis without a reference curve.
+    ZkGeVector3d getNormal() const {
+        const Imp* imp = this->getImpForRead();
+        return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
+    }
+};
+
 class TevbDbAnchorEntToCurve
-    : public TevDbShell<TevbDbAnchorEntToCurve, TevDbAnchorToRef, TevbImpAnchorEntToCurve> {
+    : public TevbDbCurveAnchorShell<TevbDbAnchorEntToCurve, TevbImpAnchorEntToCurve> {
     TEV_RX_DECLARE_MEMBERS(TevbDbAnchorEntToCurve);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbDbCurveAnchorShell::TevbDbCurveAnchorShell;
 
-    void subClose() override;
     // The automation class id.
     virtual Zkad::ErrorStatus getClassID(TevClassId& id) const;
-    ZkDbObjectId getReferenceId() const { return getRefId(); }
-    // Stores id when it opens as a curve that is neither a 2D nor a 3D polyline and answers
-    // its length; 3 otherwise (an id that does not open is reported).
-    virtual Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
-    // The reference's normal; the Z axis without a reference curve.
-    ZkGeVector3d getNormal() const;
 
 #define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
 #include "tevbase/opsdb.inc"
@@ -236,15 +259,12 @@ public:
     TevbImpAnchorFittingToCurve();
     ~TevbImpAnchorFittingToCurve() override;
 
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: the reference level, the version word, the embedded profile (null allowed), the
     // position's record, Double width, height, Point3d takeoff point, Double offset, Int16
     // alignment and side codes, Double Z, X, Y rotations, Int32 flags, UInt16 shape code (from
     // version 34). DXF: 100 "TevbImpAnchorFittingToCurve", 170, the profile, the position, 40,
     // 41, 10, 42, 79, 73, 50, 51, 52, 90, 63.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(33);
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
@@ -303,34 +323,17 @@ private:
     bool xRotationRebuild_ = false;
 };
 
-class TevbDbAnchorFittingToCurve : public TevDbShell<TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
-                                                     TevbImpAnchorFittingToCurve, 33> {
+class TevbDbAnchorFittingToCurve
+    : public TevbDbCurveAnchorShell<TevbDbAnchorFittingToCurve, TevbImpAnchorFittingToCurve, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbAnchorFittingToCurve);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbDbCurveAnchorShell::TevbDbCurveAnchorShell;
 
-    void subClose() override;
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
-    ZkDbObjectId getReferenceId() const { return getRefId(); }
-    Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
-    ZkGeVector3d getNormal() const;
 
 #define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
 #include "tevbase/opsdb.inc"
 #define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
 #include "tevbase/opsdb.inc"
 };
-
-// Stores id as the reference of an anchor implementation when it opens as a usable curve (the
-// check both curve anchors share); 3 otherwise.
-Zkad::ErrorStatus tevbSetCurveReference(TevImpAnchorToRef* imp, const ZkDbObjectId& id);
-
-// A curve anchor closing after a change in write forgets that a mirroring recomputed its Z
-// rotation.
-template <class DbAnchor> void tevbClearRotationChangedOnClose(DbAnchor* anchor) {
-    if (anchor->isWriteEnabled() && anchor->isModifiedInOpen()) {
-        if (auto* imp = anchor->getImpForWrite())
-            imp->setFlagBit(kTevbAnchorRotationChanged, false);
-    }
-}

@@ -51,6 +51,23 @@ void placeAt(TevDbEntity* entity, const ZkGePoint3d& location) {
 const TevbRunAnchorHooks kHooks{&tevbCollectAnchoredObjects, &tevbReattachAnchoredObjects};
 const TevbRunAnchorHooks* gPrevious = nullptr;
 
+// A new anchor of class Anchor with the run as its reference and the record's measuring, set
+// up further by setUp and handed to the entity; false (and the anchor deleted) when the run is
+// refused as the reference.
+template <class Anchor, class SetUp>
+bool anchorOnRun(TevbDbBuildingServiceMember* entity, const TevbDbSegment* run,
+                 const TevbAnchoredObjectRecord& r, SetUp&& setUp) {
+    auto* anchor = new Anchor;
+    if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
+        delete anchor;
+        return false;
+    }
+    anchor->getPosition()->setMeasureFrom(r.measureFrom);
+    anchor->getPosition()->setReferencePoint(r.referencePoint);
+    setUp(*anchor);
+    return entity->setAnchor(anchor) == Zkad::eOk;
+}
+
 } // namespace
 
 void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArray& records) {
@@ -129,43 +146,27 @@ void tevbReattachAnchoredObjects(const std::vector<TevbDbSegment*>& runs,
             const bool opened = TevbDbBuildingServiceMember::openAndCast(
                                     entity, r.entity, ZkDb::kForWrite) == Zkad::eOk;
             if (opened && r.anchorClass == TevbDbAnchorFittingToCurve::desc()) {
-                auto* anchor = new TevbDbAnchorFittingToCurve;
-                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
-                    delete anchor;
-                } else {
-                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
-                    anchor->getPosition()->setReferencePoint(r.referencePoint);
-                    anchor->setAlignmentCode(r.alignmentCode);
-                    anchor->setOffset(r.offset);
-                    anchor->setSideCode(r.sideCode);
-                    anchor->setXRotation(r.xRotation);
-                    anchor->setYRotation(r.yRotation);
-                    anchor->setZRotation(r.zRotation);
-                    anchor->setFlippedY(r.flipX != r.flipY);
-                    placed = entity->setAnchor(anchor) == Zkad::eOk;
-                }
+                placed = anchorOnRun<TevbDbAnchorFittingToCurve>(
+                    entity, run, r, [&](TevbDbAnchorFittingToCurve& anchor) {
+                        anchor.setAlignmentCode(r.alignmentCode);
+                        anchor.setOffset(r.offset);
+                        anchor.setSideCode(r.sideCode);
+                        anchor.setXRotation(r.xRotation);
+                        anchor.setYRotation(r.yRotation);
+                        anchor.setZRotation(r.zRotation);
+                        anchor.setFlippedY(r.flipX != r.flipY);
+                    });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToCurve::desc()) {
-                auto* anchor = new TevbDbAnchorEntToCurve;
-                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
-                    delete anchor;
-                } else {
-                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
-                    anchor->getPosition()->setReferencePoint(r.referencePoint);
-                    anchor->setZRotation(tevbRunPlanAngle(run, r.direction));
-                    anchor->setXRotation(tevbRunElevationAngle(run, r.direction));
-                    anchor->setYRotation(0.0);
-                    anchor->setFlippedY(r.flipX != r.flipY);
-                    placed = entity->setAnchor(anchor) == Zkad::eOk;
-                }
+                placed = anchorOnRun<TevbDbAnchorEntToCurve>(
+                    entity, run, r, [&](TevbDbAnchorEntToCurve& anchor) {
+                        anchor.setZRotation(tevbRunPlanAngle(run, r.direction));
+                        anchor.setXRotation(tevbRunElevationAngle(run, r.direction));
+                        anchor.setYRotation(0.0);
+                        anchor.setFlippedY(r.flipX != r.flipY);
+                    });
             } else if (opened && r.anchorClass == TevbDbAnchorEntToBSMember::desc()) {
-                auto* anchor = new TevbDbAnchorEntToBSMember;
-                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
-                    delete anchor;
-                } else {
-                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
-                    anchor->getPosition()->setReferencePoint(r.referencePoint);
-                    placed = entity->setAnchor(anchor) == Zkad::eOk;
-                }
+                placed = anchorOnRun<TevbDbAnchorEntToBSMember>(entity, run, r,
+                                                                [](TevbDbAnchorEntToBSMember&) {});
             }
             // The distance is not copied: the entity put back where it stood re-derives it.
             if (placed) placeAt(entity, r.location);

@@ -27,6 +27,32 @@ Zkad::ErrorStatus rebuildArc(ZkGeCircArc3d& arc, const ZkGePoint3d& p1, const Zk
     return error == ZkGe::kOk ? Zkad::eOk : Zkad::eNotApplicable;
 }
 
+// Moves the start (atStart) or the end of a line or an arc to point, keeping its other end; an
+// arc also keeps its point kArcKeepStep inside the kept end.
+Zkad::ErrorStatus moveCurveEnd(ZkGeCurve3d* curve, const ZkGePoint3d& point, bool atStart) {
+    if (!curve) return Zkad::eNotApplicable;
+    if (curve->type() == ZkGe::kLineSeg3d) {
+        auto* seg = static_cast<ZkGeLineSeg3d*>(curve);
+        const ZkGePoint3d kept = atStart ? seg->endPoint() : seg->startPoint();
+        if (point.isEqualTo(kept)) return Zkad::eNotApplicable;
+        if (atStart)
+            seg->set(point, kept);
+        else
+            seg->set(kept, point);
+        return Zkad::eOk;
+    }
+    if (curve->type() != ZkGe::kCircArc3d) return Zkad::eNotApplicable;
+    auto* arc = static_cast<ZkGeCircArc3d*>(curve);
+    const ZkGePoint3d kept = atStart ? arc->endPoint() : arc->startPoint();
+    if (point.isEqualTo(kept)) return Zkad::eNotApplicable;
+    const ZkGeInterval interval = intervalOf(*arc);
+    const double t =
+        atStart ? interval.upperBound() - kArcKeepStep : interval.lowerBound() + kArcKeepStep;
+    if (t < interval.lowerBound() || t > interval.upperBound()) return Zkad::eNotApplicable;
+    const ZkGePoint3d inside = arc->evalPoint(t);
+    return atStart ? rebuildArc(*arc, point, inside, kept) : rebuildArc(*arc, kept, inside, point);
+}
+
 } // namespace
 
 bool tevbToleranceEqual(double a, double b, double tolerance) {
@@ -38,41 +64,11 @@ bool tevbIsCloserThan(const ZkGePoint3d& p, const ZkGePoint3d& q, double r) {
 }
 
 Zkad::ErrorStatus tevbSetCurveStartPoint(ZkGeCurve3d* curve, const ZkGePoint3d& point) {
-    if (!curve) return Zkad::eNotApplicable;
-    if (curve->type() == ZkGe::kLineSeg3d) {
-        auto* seg = static_cast<ZkGeLineSeg3d*>(curve);
-        ZkGePoint3d end = seg->endPoint();
-        if (point.isEqualTo(end)) return Zkad::eNotApplicable;
-        seg->set(point, end);
-        return Zkad::eOk;
-    }
-    if (curve->type() != ZkGe::kCircArc3d) return Zkad::eNotApplicable;
-    auto* arc = static_cast<ZkGeCircArc3d*>(curve);
-    ZkGePoint3d end = arc->endPoint();
-    if (point.isEqualTo(end)) return Zkad::eNotApplicable;
-    ZkGeInterval interval = intervalOf(*arc);
-    double t = interval.upperBound() - kArcKeepStep;
-    if (t < interval.lowerBound()) return Zkad::eNotApplicable;
-    return rebuildArc(*arc, point, arc->evalPoint(t), end);
+    return moveCurveEnd(curve, point, true);
 }
 
 Zkad::ErrorStatus tevbSetCurveEndPoint(ZkGeCurve3d* curve, const ZkGePoint3d& point) {
-    if (!curve) return Zkad::eNotApplicable;
-    if (curve->type() == ZkGe::kLineSeg3d) {
-        auto* seg = static_cast<ZkGeLineSeg3d*>(curve);
-        ZkGePoint3d start = seg->startPoint();
-        if (point.isEqualTo(start)) return Zkad::eNotApplicable;
-        seg->set(start, point);
-        return Zkad::eOk;
-    }
-    if (curve->type() != ZkGe::kCircArc3d) return Zkad::eNotApplicable;
-    auto* arc = static_cast<ZkGeCircArc3d*>(curve);
-    ZkGePoint3d start = arc->startPoint();
-    if (point.isEqualTo(start)) return Zkad::eNotApplicable;
-    ZkGeInterval interval = intervalOf(*arc);
-    double t = interval.lowerBound() + kArcKeepStep;
-    if (t > interval.upperBound()) return Zkad::eNotApplicable;
-    return rebuildArc(*arc, start, arc->evalPoint(t), point);
+    return moveCurveEnd(curve, point, false);
 }
 
 Zkad::ErrorStatus tevbSetArcMidPoint(ZkGeCurve3d* curve, const ZkGePoint3d& point) {

@@ -28,22 +28,16 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpDictRecord::walkDwg(Sel
     return io.uint32(self.flags_);
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbImpDictRecord, TevImpDictRecord)
+TEVB_DEFINE_FILED_LEVEL(TevbImpDictRecord, TevImpDictRecord)
 
-Zkad::ErrorStatus TevbImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpDictRecord>(
-        this, TevbImpDictRecord::desc(), filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode != 90) return Zkad::eEndOfObject;
-            return setField(flags_, static_cast<uint32_t>(item.integer));
-        });
+Zkad::ErrorStatus TevbImpDictRecord::dxfInGroup(const ZkDbDxfItem& item) {
+    if (item.groupCode != 90) return Zkad::eEndOfObject;
+    return setField(flags_, static_cast<uint32_t>(item.integer));
 }
 
-Zkad::ErrorStatus TevbImpDictRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpDictRecord>(this, TevbImpDictRecord::desc(), filer,
-                                            [&]() -> Zkad::ErrorStatus {
-                                                filer->writeInt32(90, static_cast<int32_t>(flags_));
-                                                return filer->filerStatus();
-                                            });
+Zkad::ErrorStatus TevbImpDictRecord::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeInt32(90, static_cast<int32_t>(flags_));
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::getStartProfileId(int32_t, ZkDbObjectId&) const {

@@ -68,6 +68,7 @@ public:
 
     // DWG: version word, UInt32 flag word. DXF: 100 "TevbImpDictRecord", 170, 90 flag word.
     TEVB_DECLARE_FILED_LEVEL(30);
+    TEVB_DECLARE_DXF_GROUPS();
 
     virtual bool queryOption() const { return false; }
     uint32_t flagWord() const { return flags_; }

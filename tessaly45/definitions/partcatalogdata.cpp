@@ -3,6 +3,7 @@
 
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/auditcheck.h"
@@ -426,35 +427,29 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPdVariable::walkDwg(Self& 
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbPdVariable, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbPdVariable, TevImpObj)
 
-Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, TevbPdVariable::desc(), filer,
-                                     [&]() -> Zkad::ErrorStatus {
-                                         filer->writeString(7, name_);
-                                         filer->writeDouble(40, value_);
-                                         filer->writeInt32(91, instance_);
-                                         filer->writeInt32(90, propertyId_);
-                                         return filer->filerStatus();
-                                     });
+Zkad::ErrorStatus TevbPdVariable::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeString(7, name_);
+    filer->writeDouble(40, value_);
+    filer->writeInt32(91, instance_);
+    filer->writeInt32(90, propertyId_);
+    return filer->filerStatus();
 }
 
-Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(
-        this, TevbPdVariable::desc(), filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 7:
-                return setName(item.text);
-            case 40:
-                return setValue(item.real);
-            case 91:
-                return setInstance(static_cast<int32_t>(item.integer));
-            case 90:
-                return setPropertyId(static_cast<int32_t>(item.integer));
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+Zkad::ErrorStatus TevbPdVariable::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 7:
+        return setName(item.text);
+    case 40:
+        return setValue(item.real);
+    case 91:
+        return setInstance(static_cast<int32_t>(item.integer));
+    case 90:
+        return setPropertyId(static_cast<int32_t>(item.integer));
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 Zkad::ErrorStatus TevbPdVariable::audit(TevAuditInfo* info) {
@@ -577,19 +572,15 @@ TevbPartCatalogData::getVariableFields(std::vector<TevbPartCatalogDataField*>& o
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::addField(TevbPartCatalogDataField* field) {
-    if (!field) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.append(field);
+    return tevbAddRecord(*this, fields_, field);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::removeFieldAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.removeAt(index);
+    return tevbRemoveRecord(*this, fields_, index);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::removeAllFields() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return fields_.removeAll();
+    return tevbRemoveAllRecords(*this, fields_);
 }
 
 void TevbPartCatalogData::getText(int32_t propertyId, std::string& out) const {
@@ -634,42 +625,23 @@ Zkad::ErrorStatus TevbPartCatalogData::setPartType(int32_t code) {
     return setText(801, tevbPartTypeText(code));
 }
 
-void TevbPartCatalogData::getText803(std::string& out) const {
-    getText(803, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText803(const std::string& t) {
-    return setText(803, t);
-}
-void TevbPartCatalogData::getText804(std::string& out) const {
-    getText(804, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText804(const std::string& t) {
-    return setText(804, t);
-}
-void TevbPartCatalogData::getText805(std::string& out) const {
-    getText(805, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText805(const std::string& t) {
-    return setText(805, t);
-}
-void TevbPartCatalogData::getText806(std::string& out) const {
-    getText(806, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText806(const std::string& t) {
-    return setText(806, t);
-}
-void TevbPartCatalogData::getText809(std::string& out) const {
-    getText(809, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText809(const std::string& t) {
-    return setText(809, t);
-}
-void TevbPartCatalogData::getText802(std::string& out) const {
-    getText(802, out);
-}
-Zkad::ErrorStatus TevbPartCatalogData::setText802(const std::string& t) {
-    return setText(802, t);
-}
+// The texts of the record by their property ids (802 to 809): each reads and writes the text
+// field of its id.
+#define TEVB_CATALOG_TEXT_ACCESSORS(ID)                                                            \
+    void TevbPartCatalogData::getText##ID(std::string& out) const {                                \
+        getText(ID, out);                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbPartCatalogData::setText##ID(const std::string& text) {                  \
+        return setText(ID, text);                                                                  \
+    }
+TEVB_CATALOG_TEXT_ACCESSORS(803)
+TEVB_CATALOG_TEXT_ACCESSORS(804)
+TEVB_CATALOG_TEXT_ACCESSORS(805)
+TEVB_CATALOG_TEXT_ACCESSORS(806)
+TEVB_CATALOG_TEXT_ACCESSORS(809)
+TEVB_CATALOG_TEXT_ACCESSORS(802)
+#undef TEVB_CATALOG_TEXT_ACCESSORS
+
 void TevbPartCatalogData::getText810(std::string& out) const {
     getText(810, out);
 }

@@ -109,6 +109,7 @@ public:
     TevbPdVariable(const std::string& name, double value, int32_t instance, int32_t propertyId);
 
     TEVB_DECLARE_FILED_LEVEL(30);
+    TEVB_DECLARE_DXF_GROUPS();
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // A value read as NaN or infinite is reported and, when fixing, set to 0.0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

@@ -1,5 +1,6 @@
 #include "tessaly45/definitions/partcatpref.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/recordlist.h"
 
 #include "tevbase/asciitext.h"
 #include "tevbase/connectioncomponent.h"
@@ -241,27 +242,19 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::setFlag5(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::appendPartCatPref(TevbPartCatPref* record) {
-    if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.append(record);
+    return tevbAddRecord(*this, records_, record);
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::insertPartCatPref(int32_t index, TevbPartCatPref* record) {
-    if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.insertAt(index, record);
+    return tevbInsertRecord(*this, records_, index, record);
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::removePartCatPref(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.removeAt(index);
+    return tevbRemoveRecord(*this, records_, index);
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::removeAllPartCatPrefs() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = records_.count() - 1; i >= 0; --i)
-        records_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, records_);
 }
 
 TevbPartCatPref* TevbImpPartCatPrefDef::getPartCatPref(int32_t index) {
@@ -447,20 +440,14 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::audit(TevAuditInfo* info) {
         return new TevbImp##D##PartCatPrefStyle;                                                   \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::copyFrom(const ZkRxObject* other) {            \
-        Zkad::ErrorStatus es = TevbImpPartCatPrefDef::copyFrom(other);                             \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##D##PartCatPrefStyle::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;        \
+        const TevbImp##D##PartCatPrefStyle* src = nullptr;                                         \
+        return tevbCopyBaseLevel<TevbImpPartCatPrefDef>(*this, other, src);                        \
     }                                                                                              \
     template <class Self, class Io>                                                                \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::walkDwg(Self&, Io& io) {                       \
         return io.status();                                                                        \
     }                                                                                              \
-    Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dwgInFields(ZkDbDwgFiler* filer) {             \
-        return tevDwgInLevel<TevbImpPartCatPrefDef>(this, desc(), filer);                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dwgOutFields(ZkDbDwgFiler* filer) const {      \
-        return tevDwgOutLevel<TevbImpPartCatPrefDef>(this, filer);                                 \
-    }                                                                                              \
+    TEVB_DEFINE_DWG_LEVEL(TevbImp##D##PartCatPrefStyle, TevbImpPartCatPrefDef)                     \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dxfOutFields(ZkDbDxfFiler* filer) const {      \
         if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;               \
         return tevDxfOutLevel<TevbImpPartCatPrefDef>(this, desc(), filer,                          \

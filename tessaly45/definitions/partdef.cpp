@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tevbase/dwgwalk.h"
@@ -129,27 +130,19 @@ Zkad::ErrorStatus TevbImpMvPartBaseDef::collectAllViewBlockMap(TevbViewBlockMap&
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::addViewDef(TevbMvPartViewDef* viewDef) {
-    if (!viewDef) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return viewDefs_.append(viewDef);
+    return tevbAddRecord(*this, viewDefs_, viewDef);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::insertViewDefAt(int32_t index, TevbMvPartViewDef* viewDef) {
-    if (!viewDef) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return viewDefs_.insertAt(index, viewDef);
+    return tevbInsertRecord(*this, viewDefs_, index, viewDef);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::removeViewDefAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return viewDefs_.removeAt(index);
+    return tevbRemoveRecord(*this, viewDefs_, index);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::removeAllViewDefs() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = viewDefs_.count() - 1; i >= 0; --i)
-        viewDefs_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, viewDefs_);
 }
 
 TevbMvPartViewDef* TevbImpMvPartBaseDef::getViewDef(int32_t index) {
@@ -207,28 +200,20 @@ bool TevbImpMvPartBaseDef::findViewDefByBlockViewAndRep(const ZkDbObjectId& bloc
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::addConnector(TevbMvPartConnector* connector) {
-    if (!connector) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return connectors_.append(connector);
+    return tevbAddRecord(*this, connectors_, connector);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::insertConnectorAt(int32_t index,
                                                           TevbMvPartConnector* connector) {
-    if (!connector) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return connectors_.insertAt(index, connector);
+    return tevbInsertRecord(*this, connectors_, index, connector);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::removeConnectorAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return connectors_.removeAt(index);
+    return tevbRemoveRecord(*this, connectors_, index);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBaseDef::removeAllConnectors() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = connectors_.count() - 1; i >= 0; --i)
-        connectors_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, connectors_);
 }
 
 int32_t TevbImpMvPartBaseDef::getConnectorCount() const {

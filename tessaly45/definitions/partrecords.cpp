@@ -341,55 +341,51 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartViewDef::walkDwg(Sel
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbMvPartViewDef, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbMvPartViewDef, TevImpObj)
 
-Zkad::ErrorStatus TevbMvPartViewDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, blockId_);
-        filer->writeUInt32(90, mask_);
-        filer->writeString(2, name_);
-        filer->writeString(3, repName_);
-        filer->writeUInt32(91, flags_);
-        filer->writeScale3d(15, scale_);
-        filer->writeString(4, description_);
-        filer->writeDouble(40, referenceScale_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbMvPartViewDef::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeObjectId(341, blockId_);
+    filer->writeUInt32(90, mask_);
+    filer->writeString(2, name_);
+    filer->writeString(3, repName_);
+    filer->writeUInt32(91, flags_);
+    filer->writeScale3d(15, scale_);
+    filer->writeString(4, description_);
+    filer->writeDouble(40, referenceScale_);
+    return filer->filerStatus();
 }
 
 // Groups go through the setters, whose refusals are ignored; the mask and the flags are stored
 // as read.
-Zkad::ErrorStatus TevbMvPartViewDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 341:
-            setBlockId(item.id);
-            return Zkad::eOk;
-        case 90:
-            mask_ = static_cast<uint32_t>(item.integer);
-            return Zkad::eOk;
-        case 2:
-            setName(item.text);
-            return Zkad::eOk;
-        case 3:
-            setDisplayRepName(item.text);
-            return Zkad::eOk;
-        case 91:
-            flags_ = static_cast<uint32_t>(item.integer);
-            return Zkad::eOk;
-        case 15:
-            setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
-            return Zkad::eOk;
-        case 4:
-            setDescription(item.text);
-            return Zkad::eOk;
-        case 40:
-            setReferenceScale(item.real);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+Zkad::ErrorStatus TevbMvPartViewDef::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 341:
+        setBlockId(item.id);
+        return Zkad::eOk;
+    case 90:
+        mask_ = static_cast<uint32_t>(item.integer);
+        return Zkad::eOk;
+    case 2:
+        setName(item.text);
+        return Zkad::eOk;
+    case 3:
+        setDisplayRepName(item.text);
+        return Zkad::eOk;
+    case 91:
+        flags_ = static_cast<uint32_t>(item.integer);
+        return Zkad::eOk;
+    case 15:
+        setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+        return Zkad::eOk;
+    case 4:
+        setDescription(item.text);
+        return Zkad::eOk;
+    case 40:
+        setReferenceScale(item.real);
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 void TevbMvPartViewDef::list(TevListWriter& out) const {
@@ -501,58 +497,54 @@ template <class Self, class Io> Zkad::ErrorStatus TevbMvPartConnector::walkDwg(S
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbMvPartConnector, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbMvPartConnector, TevImpObj)
 
-Zkad::ErrorStatus TevbMvPartConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, profileId_);
-        filer->writeDouble(50, rotation_);
-        filer->writePoint3d(10, position_);
-        filer->writeVector3d(11, direction_);
-        filer->writeObjectId(342, fittingDefId_);
-        filer->writeString(3, name_);
-        filer->writeUInt16(63, domain_);
-        filer->writeVector3d(12, upVector_);
-        filer->writeUInt16(64, systemType_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbMvPartConnector::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeObjectId(341, profileId_);
+    filer->writeDouble(50, rotation_);
+    filer->writePoint3d(10, position_);
+    filer->writeVector3d(11, direction_);
+    filer->writeObjectId(342, fittingDefId_);
+    filer->writeString(3, name_);
+    filer->writeUInt16(63, domain_);
+    filer->writeVector3d(12, upVector_);
+    filer->writeUInt16(64, systemType_);
+    return filer->filerStatus();
 }
 
-Zkad::ErrorStatus TevbMvPartConnector::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        const ZkGeVector3d vector = item.point.asVector();
-        switch (item.groupCode) {
-        case 341:
-            setProfileId(item.id);
-            return Zkad::eOk;
-        case 50:
-            setRotation(item.real);
-            return Zkad::eOk;
-        case 10:
-            setPosition(item.point);
-            return Zkad::eOk;
-        case 11:
-            setDirection(vector);
-            return Zkad::eOk;
-        case 342:
-            setFittingDefId(item.id);
-            return Zkad::eOk;
-        case 3:
-            setName(item.text);
-            return Zkad::eOk;
-        case 63:
-            setDomain(static_cast<uint16_t>(item.integer));
-            return Zkad::eOk;
-        case 12:
-            setUpVector(vector);
-            return Zkad::eOk;
-        case 64:
-            setSystemType(static_cast<uint16_t>(item.integer));
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+Zkad::ErrorStatus TevbMvPartConnector::dxfInGroup(const ZkDbDxfItem& item) {
+    const ZkGeVector3d vector = item.point.asVector();
+    switch (item.groupCode) {
+    case 341:
+        setProfileId(item.id);
+        return Zkad::eOk;
+    case 50:
+        setRotation(item.real);
+        return Zkad::eOk;
+    case 10:
+        setPosition(item.point);
+        return Zkad::eOk;
+    case 11:
+        setDirection(vector);
+        return Zkad::eOk;
+    case 342:
+        setFittingDefId(item.id);
+        return Zkad::eOk;
+    case 3:
+        setName(item.text);
+        return Zkad::eOk;
+    case 63:
+        setDomain(static_cast<uint16_t>(item.integer));
+        return Zkad::eOk;
+    case 12:
+        setUpVector(vector);
+        return Zkad::eOk;
+    case 64:
+        setSystemType(static_cast<uint16_t>(item.integer));
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 // A null fitting id is not reported: a connector without a fitting definition is the common
@@ -717,52 +709,48 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbMvPartAnnotationBlock, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbMvPartAnnotationBlock, TevImpObj)
 
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, blockId_);
-        filer->writePoint3d(10, position_);
-        filer->writeVector3d(11, normal_);
-        filer->writeDouble(50, rotation_);
-        filer->writeUInt32(90, flags_);
-        filer->writeDouble(40, referenceScale_);
-        filer->writeDouble(41, annotationScale_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeObjectId(341, blockId_);
+    filer->writePoint3d(10, position_);
+    filer->writeVector3d(11, normal_);
+    filer->writeDouble(50, rotation_);
+    filer->writeUInt32(90, flags_);
+    filer->writeDouble(40, referenceScale_);
+    filer->writeDouble(41, annotationScale_);
+    return filer->filerStatus();
 }
 
 // The flags and the stored annotation scale are stored as read, so the position (group 10,
 // through setPosition) is scaled by whatever of them came before it; the groups are written in
 // an order that puts the position before both.
-Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 341:
-            setBlockId(item.id);
-            return Zkad::eOk;
-        case 10:
-            setPosition(item.point);
-            return Zkad::eOk;
-        case 11:
-            setNormal(item.point.asVector());
-            return Zkad::eOk;
-        case 50:
-            setRotation(item.real);
-            return Zkad::eOk;
-        case 90:
-            flags_ = static_cast<uint32_t>(item.integer);
-            return Zkad::eOk;
-        case 40:
-            setReferenceScale(item.real);
-            return Zkad::eOk;
-        case 41:
-            annotationScale_ = item.real;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 341:
+        setBlockId(item.id);
+        return Zkad::eOk;
+    case 10:
+        setPosition(item.point);
+        return Zkad::eOk;
+    case 11:
+        setNormal(item.point.asVector());
+        return Zkad::eOk;
+    case 50:
+        setRotation(item.real);
+        return Zkad::eOk;
+    case 90:
+        flags_ = static_cast<uint32_t>(item.integer);
+        return Zkad::eOk;
+    case 40:
+        setReferenceScale(item.real);
+        return Zkad::eOk;
+    case 41:
+        annotationScale_ = item.real;
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::convertUnits(const TevScaleData& data) {

@@ -99,6 +99,7 @@ public:
 
     // The copy: 3 from another class; the fields, the block through setBlockId.
     TEVB_DECLARE_FILED_LEVEL(32);
+    TEVB_DECLARE_DXF_GROUPS();
     // Reports (and, when fixing, nulls) a block that is not a block of the owner's drawing.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
@@ -164,6 +165,7 @@ public:
     Zkad::ErrorStatus setSystemType(uint16_t type);
 
     TEVB_DECLARE_FILED_LEVEL(30);
+    TEVB_DECLARE_DXF_GROUPS();
     // Reports (and, when fixing, nulls) a profile id that is not a profile definition and a
     // fitting id set to something that is not a fitting definition.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
@@ -238,6 +240,7 @@ public:
     Zkad::ErrorStatus clearFlags();
 
     TEVB_DECLARE_FILED_LEVEL(31);
+    TEVB_DECLARE_DXF_GROUPS();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -249,27 +250,19 @@ const TevbPartStyleData* TevbPartStyleList::atOrFirst(int32_t index) const {
 }
 
 Zkad::ErrorStatus TevbPartStyleList::append(TevbPartStyleData* record) {
-    if (!record) return Zkad::eNullObjectPointer;
-    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.append(record);
+    return tevbAddRecord(owner_, records_, record);
 }
 
 Zkad::ErrorStatus TevbPartStyleList::insertAt(int32_t index, TevbPartStyleData* record) {
-    if (!record) return Zkad::eNullObjectPointer;
-    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.insertAt(index, record);
+    return tevbInsertRecord(owner_, records_, index, record);
 }
 
 Zkad::ErrorStatus TevbPartStyleList::removeAt(int32_t index) {
-    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.removeAt(index);
+    return tevbRemoveRecord(owner_, records_, index);
 }
 
 Zkad::ErrorStatus TevbPartStyleList::removeAll() {
-    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = records_.count() - 1; i >= 0; --i)
-        records_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(owner_, records_);
 }
 
 ZkDbObjectId TevbPartStyleList::startProfileIdAt(int32_t index) const {

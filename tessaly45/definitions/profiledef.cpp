@@ -104,37 +104,29 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpProfileDef::walkDwg(Sel
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbImpProfileDef, TevImpProfileDef)
+TEVB_DEFINE_FILED_LEVEL(TevbImpProfileDef, TevImpProfileDef)
 
-Zkad::ErrorStatus TevbImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpProfileDef>(
-        this, TevbImpProfileDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
-            filer->writeDouble(40, width_);
-            filer->writeDouble(41, height_);
-            filer->writeInt16(63, static_cast<int16_t>(shapeType_));
-            return filer->filerStatus();
-        });
+Zkad::ErrorStatus TevbImpProfileDef::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeDouble(40, width_);
+    filer->writeDouble(41, height_);
+    filer->writeInt16(63, static_cast<int16_t>(shapeType_));
+    return filer->filerStatus();
 }
 
-Zkad::ErrorStatus TevbImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpProfileDef>(
-        this, TevbImpProfileDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            // A negative size is refused by its setter; the stored value stays and reading goes on.
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 40:
-                    setWidth(item.real);
-                    return Zkad::eOk;
-                case 41:
-                    setHeight(item.real);
-                    return Zkad::eOk;
-                case 63:
-                    return setShapeType(static_cast<int16_t>(item.integer));
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+// A negative size is refused by its setter; the stored value stays and reading goes on.
+Zkad::ErrorStatus TevbImpProfileDef::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 40:
+        setWidth(item.real);
+        return Zkad::eOk;
+    case 41:
+        setHeight(item.real);
+        return Zkad::eOk;
+    case 63:
+        return setShapeType(static_cast<int16_t>(item.integer));
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

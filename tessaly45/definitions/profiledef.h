@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
@@ -24,16 +25,14 @@ public:
     // The base's audit (the profile), then a nominal size that is not finite is reported and,
     // when fixing, set to 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    // The base part, then (3 for another class) the two sizes and the shape type.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The base's conversion, then, when the record scales, both nominal sizes.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
+    // The copy: the base part, then (3 for another class) the two sizes and the shape type.
     // DWG after the base: version word, nominal width, nominal height, shape type (UInt16, read
     // back as a signed 16-bit value). DXF after the base: 100 "TevbImpProfileDef", 170, 40
     // width, 41 height, 63 shape type; read in any order and number through the setters.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(30);
+    TEVB_DECLARE_DXF_GROUPS();
 
 #define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
 #include "tevbase/opsimp.inc"

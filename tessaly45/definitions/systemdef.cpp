@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevbase/auditcheck.h"
@@ -9,6 +10,7 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
+#include "tevbase/versionfiling.h"
 #include "tevbenummap/enummap.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -128,31 +130,25 @@ Zkad::ErrorStatus TevbLayerKeyOverride::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbLayerKeyOverride, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbLayerKeyOverride, TevImpObj)
 
-Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
-                                     [&](const ZkDbDxfItem& item) {
-                                         switch (item.groupCode) {
-                                         case 1:
-                                             key_ = item.text;
-                                             return Zkad::eOk;
-                                         case 2:
-                                             override_ = item.text;
-                                             return Zkad::eOk;
-                                         default:
-                                             return Zkad::eEndOfObject;
-                                         }
-                                     });
+Zkad::ErrorStatus TevbLayerKeyOverride::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 1:
+        key_ = item.text;
+        return Zkad::eOk;
+    case 2:
+        override_ = item.text;
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
-Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
-                                     [&]() -> Zkad::ErrorStatus {
-                                         filer->writeString(1, key_);
-                                         filer->writeString(2, override_);
-                                         return filer->filerStatus();
-                                     });
+Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeString(1, key_);
+    filer->writeString(2, override_);
+    return filer->filerStatus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,15 +389,11 @@ TevbPartCatalogData* TevbImpSystemDef::getCatalogDataAt(int32_t index) {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeCatalogDataAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return catalog_.removeAt(index);
+    return tevbRemoveRecord(*this, catalog_, index);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeAllCatalogData() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = catalog_.count() - 1; i >= 0; --i)
-        catalog_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, catalog_);
 }
 
 int32_t TevbImpSystemDef::findCatalogDataByType(int32_t partType) const {
@@ -547,8 +539,7 @@ void TevbImpSystemDef::setLayerOverrideAt(int32_t index, const std::string& text
 
 Zkad::ErrorStatus TevbImpSystemDef::removeLayerOverrideAt(int32_t index) {
     if (index < 0 || index >= overrides_.count()) return Zkad::eIndexOutOfRange;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return overrides_.removeAt(index);
+    return tevbRemoveRecord(*this, overrides_, index);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
@@ -606,16 +597,7 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 TEVB_DEFINE_DWG_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
-
-Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
-                                           [&](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbImpDuctSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
-                                            [&] { return filer->filerStatus(); });
-}
+TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);
@@ -668,21 +650,16 @@ Zkad::ErrorStatus TevbImpElecSystemDef::walkDwg(Self& self, Io& io) {
     if (io.above(30)) io.uint16As(self.kind_);
     return io.status();
 }
-TEVB_DEFINE_DWG_LEVEL(TevbImpElecSystemDef, TevbImpSystemDef)
+TEVB_DEFINE_FILED_LEVEL(TevbImpElecSystemDef, TevbImpSystemDef)
 
-Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevbImpSystemDef>(
-        this, TevbImpElecSystemDef::desc(), filer, [&](const ZkDbDxfItem& item) {
-            if (item.groupCode != 63) return Zkad::eEndOfObject;
-            return setElectricalKind(static_cast<int32_t>(item.integer));
-        });
+Zkad::ErrorStatus TevbImpElecSystemDef::dxfInGroup(const ZkDbDxfItem& item) {
+    if (item.groupCode != 63) return Zkad::eEndOfObject;
+    return setElectricalKind(static_cast<int32_t>(item.integer));
 }
 
-Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&] {
-        filer->writeUInt16(63, static_cast<uint16_t>(kind_));
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(63, static_cast<uint16_t>(kind_));
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::audit(TevAuditInfo* info) {
@@ -724,16 +701,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 TEVB_DEFINE_DWG_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
-
-Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
-                                           [&](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbImpPipeSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
-                                            [&] { return filer->filerStatus(); });
-}
+TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);
@@ -759,28 +727,11 @@ ZkRxObject* TevbImpSchematicSystemDef::create() {
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    return TevbImpSchematicSystemDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+    const TevbImpSchematicSystemDef* src = nullptr;
+    return tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
 }
 
-Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
-                                           TevNoItems());
-}
-Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpSystemDef>(this, filer, TevNoItems());
-}
-
-Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
-                                           [&](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
-                                            [&] { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbImpSchematicSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);

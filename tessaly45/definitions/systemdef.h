@@ -19,6 +19,7 @@ public:
 
     // DWG: version word, key, override. DXF: 100 "TevbLayerKeyOverride", 170, 1 key, 2 override.
     TEVB_DECLARE_FILED_LEVEL(30);
+    TEVB_DECLARE_DXF_GROUPS();
 
     const std::string& key() const { return key_; }
     const std::string& overrideText() const { return override_; }
@@ -126,9 +127,8 @@ class TevbImpElecSystemDef : public TevbImpSystemDef {
 
 public:
     static ZkRxObject* create();
-    int getFirstVersion() const override { return 31; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(31);
+    TEVB_DECLARE_DXF_GROUPS();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // Electrical systems are of system type 100 in a new drawing.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
@@ -169,9 +169,7 @@ class TevbImpSchematicSystemDef : public TevbImpSystemDef {
 
 public:
     static ZkRxObject* create();
-    int getFirstVersion() const override { return 33; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(33);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 };
 

@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/tagsdef.h"
 #include "tessaly45/base/levelfiling.h"
 
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/strings.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
@@ -48,46 +49,38 @@ template <class Self, class Io> Zkad::ErrorStatus TevbTagReference::walkDwg(Self
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbTagReference, TevImpObj)
+TEVB_DEFINE_FILED_LEVEL(TevbTagReference, TevImpObj)
 
-Zkad::ErrorStatus TevbTagReference::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpObj>(
-        this, TevbTagReference::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            // The items are stored as they come, without the setters' change checks.
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-                switch (item.groupCode) {
-                case 1:
-                case 2:
-                case 3:
-                case 4:
-                    texts_[item.groupCode - 1] = item.text;
-                    return Zkad::eOk;
-                case 10:
-                    scale_ = ZkGeScale3d(item.point.x, item.point.y, item.point.z);
-                    return Zkad::eOk;
-                case 11:
-                    vector_ = ZkGeVector2d(item.point.x, item.point.y);
-                    return Zkad::eOk;
-                case 90:
-                    flags_ = static_cast<int32_t>(item.integer);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+// The items are stored as they come, without the setters' change checks.
+Zkad::ErrorStatus TevbTagReference::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        texts_[item.groupCode - 1] = item.text;
+        return Zkad::eOk;
+    case 10:
+        scale_ = ZkGeScale3d(item.point.x, item.point.y, item.point.z);
+        return Zkad::eOk;
+    case 11:
+        vector_ = ZkGeVector2d(item.point.x, item.point.y);
+        return Zkad::eOk;
+    case 90:
+        flags_ = static_cast<int32_t>(item.integer);
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
-Zkad::ErrorStatus TevbTagReference::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, TevbTagReference::desc(), filer,
-                                     [&]() -> Zkad::ErrorStatus {
-                                         for (int i = 0; i < 4; ++i)
-                                             filer->writeString(i + 1, texts_[i]);
-                                         filer->writeScale3d(10, scale_);
-                                         filer->writeVector2d(11, vector_);
-                                         filer->writeInt32(90, flags_);
-                                         return filer->filerStatus();
-                                     });
+Zkad::ErrorStatus TevbTagReference::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    for (int i = 0; i < 4; ++i)
+        filer->writeString(i + 1, texts_[i]);
+    filer->writeScale3d(10, scale_);
+    filer->writeVector2d(11, vector_);
+    filer->writeInt32(90, flags_);
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbTagReference::audit(TevAuditInfo* info) {
@@ -159,20 +152,16 @@ TevbTagReference* TevbImpTagsDef::getTagReferenceAt(int32_t index) const {
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::addTagReference(TevbTagReference* reference) {
-    if (!reference) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.append(reference);
+    return tevbAddRecord(*this, references_, reference);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::removeTagReferenceAt(int32_t index) {
     if (index < 0 || index >= references_.count()) return Zkad::eInvalidIndex;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.removeAt(index);
+    return tevbRemoveRecord(*this, references_, index);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::removeAllTagReferences() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return references_.removeAll();
+    return tevbRemoveAllRecords(*this, references_);
 }
 
 // ---------------------------------------------------------------------------------------------

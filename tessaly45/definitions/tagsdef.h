@@ -19,6 +19,7 @@ public:
     // DWG: version word, four texts, Scale3d, Vector2d, UInt32 flags. DXF: 100
     // "TevbTagReference", 170, 1-4 texts, 10 scale, 11 vector, 90 flags.
     TEVB_DECLARE_FILED_LEVEL(40);
+    TEVB_DECLARE_DXF_GROUPS();
     // A scale or vector with a number that is not finite is reported and, when fixing, set to
     // its default (unit scale, zero vector).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

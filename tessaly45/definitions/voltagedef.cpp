@@ -66,35 +66,29 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbImpVoltageDefinition, TevbImpCollectionDef)
+TEVB_DEFINE_FILED_LEVEL(TevbImpVoltageDefinition, TevbImpCollectionDef)
 
-Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevbImpCollectionDef>(
-        this, TevbImpVoltageDefinition::desc(), filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 61:
-                return setPhaseCount(static_cast<uint16_t>(item.integer));
-            case 140:
-                return setVoltage(item.real);
-            case 141:
-                return setSecondVoltage(item.real);
-            case 142:
-                return setThirdVoltage(item.real);
-            default:
-                return Zkad::eEndOfObject;
-            }
-        });
+Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 61:
+        return setPhaseCount(static_cast<uint16_t>(item.integer));
+    case 140:
+        return setVoltage(item.real);
+    case 141:
+        return setSecondVoltage(item.real);
+    case 142:
+        return setThirdVoltage(item.real);
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
-Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer,
-                                                [&]() -> Zkad::ErrorStatus {
-                                                    filer->writeUInt16(61, phaseCount_);
-                                                    filer->writeDouble(140, voltage1_);
-                                                    filer->writeDouble(141, voltage2_);
-                                                    filer->writeDouble(142, voltage3_);
-                                                    return filer->filerStatus();
-                                                });
+Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(61, phaseCount_);
+    filer->writeDouble(140, voltage1_);
+    filer->writeDouble(141, voltage2_);
+    filer->writeDouble(142, voltage3_);
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::audit(TevAuditInfo* info) {

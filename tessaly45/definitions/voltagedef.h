@@ -15,6 +15,7 @@ public:
     // DWG: version word, UInt16 phase count, three doubles. DXF: 100
     // "TevbImpVoltageDefinition", 170, 61 phase count, 140 141 142 voltages.
     TEVB_DECLARE_FILED_LEVEL(33);
+    TEVB_DECLARE_DXF_GROUPS();
     // The collection definition's audit; then a voltage that is not finite is reported and,
     // when fixing, set to 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

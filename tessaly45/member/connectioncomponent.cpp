@@ -1,5 +1,6 @@
 #include "tessaly45/member/connectioncomponent.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
@@ -236,10 +237,9 @@ bool TevbConnectionComponentMember::mayConnect(const std::string& ruleSetName,
 // Standard operations
 
 Zkad::ErrorStatus TevbConnectionComponentMember::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevConnectionComponent::copyFrom(other);
+    const TevbConnectionComponentMember* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevConnectionComponent>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbConnectionComponentMember::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     styleId_ = src->styleId_;
     systemId_ = src->systemId_;
@@ -311,13 +311,7 @@ Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevConnectionComponent>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbConnectionComponentMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevConnectionComponent>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbConnectionComponentMember, TevConnectionComponent)
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevConnectionComponent>(

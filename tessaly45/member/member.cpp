@@ -1,6 +1,8 @@
 #include "tessaly45/member/member.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/classid.h"
@@ -251,8 +253,7 @@ TevbImpBuildingServiceMember::removeConnectionComponent(TevbConnectionComponentM
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::removeAllConnectionComponents() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return components_.removeAll();
+    return tevbRemoveAllRecords(*this, components_);
 }
 
 TevbConnectionComponentMember*
@@ -562,10 +563,9 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getBoundBlock(ZkGeBoundBlock3d& 
 // TevbImpBuildingServiceMember: standard operations
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::copyFrom(other);
+    const TevbImpBuildingServiceMember* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpLayoutTool>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpBuildingServiceMember::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = components_.copyFrom(src->components_);
     if (es != Zkad::eOk) return es;
@@ -655,13 +655,7 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpBuildingServiceMember, TevImpLayoutTool)
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpLayoutTool>(
