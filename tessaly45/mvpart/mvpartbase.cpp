@@ -201,24 +201,26 @@ Zkad::ErrorStatus TevbImpMvPartBase::setJoined(bool on) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember(bool second, const ZkDbObjectId& id,
+                                                     uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.firstId()) return Zkad::eOk;
+    if (id == (second ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     noteGraphicsChanged();
-    joints_.setFirst(id, index);
+    if (second)
+        joints_.setSecond(id, index);
+    else
+        joints_.setFirst(id, index);
     reattachPending_ = true;
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
+    return setJoinedMember(false, id, index);
+}
+
 Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember2(const ZkDbObjectId& id, uint32_t index) {
-    if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    noteGraphicsChanged();
-    joints_.setSecond(id, index);
-    reattachPending_ = true;
-    return Zkad::eOk;
+    return setJoinedMember(true, id, index);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setScale(const ZkGeScale3d& scale) {
@@ -1018,11 +1020,8 @@ void TevbImpMvPartBase::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
-    for (const ZkGePoint3d& p : points) {
-        std::ostringstream s;
-        s << p.x << ", " << p.y << ", " << p.z;
-        out.item(tevbText(kLabelConnector), s.str());
-    }
+    for (const ZkGePoint3d& p : points)
+        out.item(tevbText(kLabelConnector), tevbListPointText(p));
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::convertUnits(const TevScaleData& data) {

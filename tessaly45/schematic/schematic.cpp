@@ -174,18 +174,7 @@ std::unique_ptr<ZkDbCurve> TevbImpSchematic::getPieceHostCurve(int32_t i) const 
 // Joins and texts
 
 Zkad::ErrorStatus TevbImpSchematic::setJoined(bool on) {
-    if (on) {
-        if (!joints_.hasMember()) return Zkad::eInvalidInput;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joints_.setJoined(true);
-        needsUpdate_ = true;
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.clear();
-    needsUpdate_ = false;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setJoinedFor(*this, on, [this](bool joined) { needsUpdate_ = joined; });
 }
 
 void TevbImpSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
@@ -196,25 +185,12 @@ void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) cons
     joints_.getSecond(id, number);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::setConnection(bool atEnd, const ZkDbObjectId& id,
-                                                  uint32_t number) {
-    if (id == (atEnd ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    if (atEnd)
-        joints_.setSecond(id, number);
-    else
-        joints_.setFirst(id, number);
-    needsUpdate_ = true;
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    return setConnection(false, id, number);
+    return joints_.setFirstFor(*this, id, number, [this] { needsUpdate_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    return setConnection(true, id, number);
+    return joints_.setSecondFor(*this, id, number, [this] { needsUpdate_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setSystemName(const std::string& value) {
