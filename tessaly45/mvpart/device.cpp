@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/device.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -247,10 +249,9 @@ Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>
 }
 
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpElecPartBase::copyFrom(other);
+    const TevbImpDevice* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpElecPartBase>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDevice::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     text_ = src->text_;
     legacyVoltage_ = src->legacyVoltage_;
     legacyLoad_ = src->legacyLoad_;
@@ -293,20 +294,17 @@ Zkad::ErrorStatus TevbImpDevice::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpDevice::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(40, elevation_);
-        filer->writeString(9, text_);
-        filer->writeObjectId(341, getSystemId());
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBase>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeDouble(40, elevation_);
+            filer->writeString(9, text_);
+            filer->writeObjectId(341, getSystemId());
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
                                              [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {

@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 
+#include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -837,10 +839,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpMvPartBase::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpMvPartBase* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpMvPartBase::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = annotationBlocks_.copyFrom(src->annotationBlocks_);
     if (es != Zkad::eOk) return es;
@@ -908,7 +909,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
     if (tevbDxfWriterDropsPlanCaches(filer))
         const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
@@ -929,10 +930,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells();
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     annotationBlocks_.setOwner(this);
     Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {

@@ -1,6 +1,8 @@
 // The schematic line's implementation: its pieces, joins, connection points, bound block,
 // following of joined members, filing and checks.
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/schematic/schematic.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -522,10 +524,9 @@ Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpSchematic::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpSchematic* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSchematic::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = pieces_.copyFrom(src->pieces_);
     if (es != Zkad::eOk) return es;
@@ -556,17 +557,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematic::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSchematic::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSchematic, TevbImpBuildingServiceMember)
 
 Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = pieces_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
@@ -581,10 +575,7 @@ Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     blockDirty_ = true;
     return tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
