@@ -8,6 +8,7 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
+#include "tessaly45/family/placement.h"
 #include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/chainedits.h"
@@ -138,14 +139,8 @@ bool TevbImpMvPartBase::isPlanCacheEnabled() {
 }
 
 TevbDbMvPartBaseDef* TevbImpMvPartBase::openStyle() const {
-    const ZkDbObjectId id = getStyleId();
-    if (id.isNull()) return nullptr;
-    TevbDbMvPartBaseDef* def = nullptr;
-    const Zkad::ErrorStatus es = TevbDbMvPartBaseDef::openAndCast(def, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) return def;
-    if (es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
-        tevReportError(es, "The part's definition cannot be opened.");
-    return nullptr;
+    return tevbOpenDefinitionForRead<TevbDbMvPartBaseDef>(
+        getStyleId(), "The part's definition cannot be opened.");
 }
 
 TevbMvPartAnnotationBlock* TevbImpMvPartBase::getAnnotationBlockAt(int32_t index) {
@@ -313,15 +308,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::transformBy(const ZkGeMatrix3d& xform) {
 
 Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
                                                     const ZkGeVector3d& x, const ZkGeVector3d& z) {
-    Zkad::ErrorStatus es = setNormal(z);
-    if (es != Zkad::eOk) return es;
-    // The rotation about the normal that turns the normal's own X axis onto x.
-    const ZkGeVector3d n = normal();
-    const ZkGeVector3d x0 = tevMatrixFromNormal(n).getCsXAxis();
-    const ZkGeVector3d y0 = n.crossProduct(x0);
-    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
-    if (es != Zkad::eOk) return es;
-    return setLocation(origin);
+    return tevbPlaceByAxes(*this, origin, x, z);
 }
 
 void TevbImpMvPartBase::setPlacementOption() {
