@@ -918,14 +918,17 @@ void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* d
     TevbDbDispRepMvPartBase::drawViewBlocks(data);
 }
 
+bool TevbDbDispRepMvPartBase::isDevicePlanRow() const {
+    const int kind = viewKindOf();
+    return familyOf() == 1 && (kind == kTevViewKindPlan || kind == kTevViewKindReflected);
+}
+
 // Device plan and ceiling-plan views scale a block by the annotation scale and its own scale
 // and then always by the part's scale; the others apply one of them.
 ZkGeMatrix3d
 TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                   int index) const {
-    const int kind = viewKindOf();
-    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
-        return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
+    if (!isDevicePlanRow()) return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
     if (!data->style) return ZkGeMatrix3d();
     const TevbMvPartViewDef* view = data->style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
@@ -941,8 +944,7 @@ TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBa
 ZkGeMatrix3d
 TevbDbDispRepMvPartBase::familyAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                         int index) const {
-    const int kind = viewKindOf();
-    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
+    if (!isDevicePlanRow())
         return TevbDbDispRepMvPartBase::getAnnotationBlockTransform(data, index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     const TevbMvPartAnnotationBlock* a = imp ? imp->getAnnotationBlockAt(index) : nullptr;
