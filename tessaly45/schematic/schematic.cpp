@@ -502,20 +502,14 @@ Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
             if (first < 0) first = i;
             last = i;
         }
-    if (startActive && first >= 0) {
+    // Moves the piece's end at the line's connection point number onto the target (world).
+    auto follow = [&](int32_t piece, uint32_t number, ZkGePoint3d target, bool atEnd) {
         ZkGePoint3d own;
-        getConnectionPoint(numbers.front(), own);
-        own.transformBy(toLocal);
-        startTarget.transformBy(toLocal);
-        movePieceEnd(first, startTarget, own, false);
-    }
-    if (endActive && last >= 0) {
-        ZkGePoint3d own;
-        getConnectionPoint(numbers.back(), own);
-        own.transformBy(toLocal);
-        endTarget.transformBy(toLocal);
-        movePieceEnd(last, endTarget, own, true);
-    }
+        getConnectionPoint(number, own);
+        movePieceEnd(piece, target.transformBy(toLocal), own.transformBy(toLocal), atEnd);
+    };
+    if (startActive && first >= 0) follow(first, numbers.front(), startTarget, false);
+    if (endActive && last >= 0) follow(last, numbers.back(), endTarget, true);
     needsUpdate_ = false;
     return Zkad::eOk;
 }
