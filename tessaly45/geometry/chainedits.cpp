@@ -38,7 +38,7 @@ bool commandIs(const char* name) {
 }
 
 void printMessage(int id) {
-    const std::string text = tevLoadString(tevbResourceModule(), id);
+    const std::string text = tevbText(id);
     if (!text.empty()) zkuiPrintf("\n%s", text.c_str());
 }
 

@@ -367,7 +367,7 @@ Zkad::ErrorStatus TevbGeCurve::audit(TevAuditInfo* info) {
 
 void TevbGeCurve::list(TevListWriter& out) const {
     TevImpLayoutTool::list(out);
-    out.item(tevLoadString(tevbResourceModule(), 584), tevbFormatDistance(getLength()));
+    out.item(tevbText(584), tevbFormatDistance(getLength()));
 }
 
 Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {
