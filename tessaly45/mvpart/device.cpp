@@ -210,6 +210,14 @@ Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpElecPartBase::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpEndPointPart::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    elevation_ *= data.scale.sx;
+    markEndPointBoxStale();
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Devices
 
@@ -419,15 +427,6 @@ Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
     if (es != Zkad::eOk) return es;
     takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictDeviceStyle>,
                               &tevbDictionaryDefault<TevbDictElecSystemDef>);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpDevice::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    // Stored lengths follow the unit: the elevation scales, the part's own scale stays.
-    elevation_ *= data.scale.sx;
-    markEndPointBoxStale();
     return Zkad::eOk;
 }
 

@@ -180,14 +180,6 @@ Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpPanel::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    elevation_ *= data.scale.sx;
-    markEndPointBoxStale();
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbDbPanel::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gPanelClassId, kPanelClassIdString, id);
 }
