@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/bodyoutline.h"
 
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/displaygeom.h"
 
@@ -21,17 +22,6 @@ constexpr double kPointTol = 1e-6; // ends and points on arcs
 // The tags of the pieces of an outline (tevbBodyOutlinePieces).
 constexpr double kLinePiece = 2.0;
 constexpr double kArcPiece = 3.0;
-
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    ZkGeInterval r;
-    c.getInterval(r);
-    return c.evalPoint(r.lowerBound());
-}
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    ZkGeInterval r;
-    c.getInterval(r);
-    return c.evalPoint(r.upperBound());
-}
 
 bool same(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     return a.distanceTo(b) <= kPointTol;
@@ -104,7 +94,8 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     };
 
     for (const ZkGeCurve3d* line : lines) {
-        const ZkGePoint2d a = plane.map(startOf(*line)), b = plane.map(endOf(*line));
+        const ZkGePoint2d a = plane.map(tevbCurveStartPoint(*line)),
+                          b = plane.map(tevbCurveEndPoint(*line));
         if (!a.isEqualTo(b)) addLine(a, b);
     }
 
@@ -116,8 +107,8 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     for (size_t i = 0; i < arcs.size(); ++i) {
         size_t j = arcs.size();
         for (size_t k = 0; k < arcs.size() && j == arcs.size(); ++k)
-            if (k != i && same(startOf(*arcs[k]), endOf(*arcs[i])) &&
-                same(endOf(*arcs[k]), startOf(*arcs[i])))
+            if (k != i && same(tevbCurveStartPoint(*arcs[k]), tevbCurveEndPoint(*arcs[i])) &&
+                same(tevbCurveEndPoint(*arcs[k]), tevbCurveStartPoint(*arcs[i])))
                 j = k;
         if (j == arcs.size()) continue;
         for (size_t k = 0; k < arcs.size(); ++k) {
@@ -125,7 +116,8 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
             ZkGePoint3d mid;
             tevbCurveMidPoint(mid, *arcs[k]);
             bool all = true;
-            for (const ZkGePoint3d& p : {startOf(*arcs[k]), mid, endOf(*arcs[k])})
+            for (const ZkGePoint3d& p :
+                 {tevbCurveStartPoint(*arcs[k]), mid, tevbCurveEndPoint(*arcs[k])})
                 all = all && (onArc(arcAt(i), p) || onArc(arcAt(j), p));
             if (all) covered[k] = true;
         }
@@ -160,9 +152,9 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     // Loose ends: each joined to the nearest end of another piece, arcs searched first.
     std::vector<Piece> pieces;
     for (const ZkGeCurve3d* a : arcs)
-        pieces.push_back({startOf(*a), endOf(*a)});
+        pieces.push_back({tevbCurveStartPoint(*a), tevbCurveEndPoint(*a)});
     for (const ZkGeCurve3d* l : lines)
-        pieces.push_back({startOf(*l), endOf(*l)});
+        pieces.push_back({tevbCurveStartPoint(*l), tevbCurveEndPoint(*l)});
     std::vector<std::pair<ZkGePoint2d, ZkGePoint2d>> joins;
     for (size_t i = 0; i < pieces.size(); ++i) {
         for (const ZkGePoint3d& end : {pieces[i].start, pieces[i].end}) {

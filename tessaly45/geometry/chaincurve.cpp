@@ -80,6 +80,18 @@ bool holds(const ChainPiece& p, double local) {
     return local >= p.start - kJointTol && local <= p.end + kJointTol;
 }
 
+// The walk to the piece that holds chain parameter param: visit(piece, local) answers for it,
+// local being param as the piece's own.
+template <class Visit>
+Zkad::ErrorStatus walkToParam(const TevbCurveChain& chain, double param, Visit visit) {
+    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double local = param - p.offset;
+        if (!holds(p, local)) return false;
+        es = visit(p, local);
+        return true;
+    });
+}
+
 // The piece queries a walk by parameters asks, of whichever curve the piece holds.
 Zkad::ErrorStatus startPointOf(const ChainPiece& p, ZkGePoint3d& point) {
     if (!p.geometry) return p.curve->getStartPoint(point);
@@ -136,13 +148,10 @@ std::unique_ptr<ZkGeCurve3d> TevbCurveChain::pieceGeometry(int32_t) const {
 
 Zkad::ErrorStatus tevbChainPieceAtParam(const TevbCurveChain& chain, double param, int32_t& index,
                                         double& local) {
-    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (!holds(p, d)) return false;
+    return walkToParam(chain, param, [&](ChainPiece& p, double d) {
         index = p.index;
         local = d;
-        es = Zkad::eOk;
-        return true;
+        return Zkad::eOk;
     });
 }
 
@@ -198,16 +207,10 @@ Zkad::ErrorStatus tevbChainEndPoint(const TevbCurveChain& chain, ZkGePoint3d& po
 
 Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double param,
                                         ZkGePoint3d& point) {
-    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (!holds(p, d)) return false;
-        if (std::fabs(d - p.end) <= kJointTol)
-            es = endPointOf(p, point);
-        else if (std::fabs(d - p.start) <= kJointTol)
-            es = startPointOf(p, point);
-        else
-            es = pointAtOf(p, d, point);
-        return true;
+    return walkToParam(chain, param, [&](ChainPiece& p, double d) {
+        if (std::fabs(d - p.end) <= kJointTol) return endPointOf(p, point);
+        if (std::fabs(d - p.start) <= kJointTol) return startPointOf(p, point);
+        return pointAtOf(p, d, point);
     });
 }
 
@@ -285,9 +288,7 @@ Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
 
 Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
                                       ZkGeVector3d& deriv) {
-    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (!holds(p, d)) return false;
+    return walkToParam(chain, param, [&](ChainPiece& p, double d) -> Zkad::ErrorStatus {
         std::unique_ptr<ZkGeCurve3d> held;
         const ZkGeCurve3d* ge = geometryOf(p, held);
         if (ge && ge->type() == ZkGe::kLineSeg3d) {
@@ -296,36 +297,25 @@ Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
             startPointOf(p, s);
             endPointOf(p, e);
             deriv = (e - s).normal();
-            es = Zkad::eOk;
-            return true;
+            return Zkad::eOk;
         }
         const double at = std::min(std::max(d, p.start), p.end);
-        if (p.geometry) {
-            deriv = p.geometry->firstDeriv(at);
-            es = Zkad::eOk;
-        } else {
-            es = p.curve->getFirstDeriv(at, deriv);
-        }
-        return true;
+        if (!p.geometry) return p.curve->getFirstDeriv(at, deriv);
+        deriv = p.geometry->firstDeriv(at);
+        return Zkad::eOk;
     });
 }
 
 Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param,
                                        ZkGeVector3d& deriv) {
-    return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (!holds(p, d)) return false;
+    return walkToParam(chain, param, [&](ChainPiece& p, double d) {
         std::unique_ptr<ZkGeCurve3d> held;
         const ZkGeCurve3d* ge = geometryOf(p, held);
-        if (!ge) {
-            es = Zkad::eInvalidInput;
-            return true;
-        }
+        if (!ge) return Zkad::eInvalidInput;
         const double at = std::min(std::max(d, p.start), p.end);
         deriv = ge->secondDeriv(at);
         if (deriv.isZeroLength()) deriv = ge->firstDeriv(at).perpVector();
-        es = Zkad::eOk;
-        return true;
+        return Zkad::eOk;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/curve.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/layoutaccess.h"
 #include "tevresmgr/strings.h"
@@ -37,7 +38,7 @@ bool commandIs(const char* name) {
 }
 
 void printMessage(int id) {
-    const std::string text = tevLoadString(tevbResourceModule(), id);
+    const std::string text = tevbText(id);
     if (!text.empty()) zkuiPrintf("\n%s", text.c_str());
 }
 
@@ -54,29 +55,11 @@ bool isArc(const ZkGeCurve3d& c) {
     return c.type() == ZkGe::kCircArc3d;
 }
 
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    ZkGeInterval range;
-    c.getInterval(range);
-    return c.evalPoint(range.lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    ZkGeInterval range;
-    c.getInterval(range);
-    return c.evalPoint(range.upperBound());
-}
-
-ZkGePoint3d middleOf(const ZkGeCurve3d& c) {
-    ZkGeInterval range;
-    c.getInterval(range);
-    return c.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
-}
-
 // The line offset by the distance in the plane of the normal; a line along the normal is
 // offset in the plane its own perpendicular gives.
 std::unique_ptr<ZkGeCurve3d> offsetLine(const ZkGeCurve3d& line, double distance,
                                         const ZkGeVector3d& normal) {
-    const ZkGeVector3d u = (endOf(line) - startOf(line)).normal();
+    const ZkGeVector3d u = (tevbCurveEndPoint(line) - tevbCurveStartPoint(line)).normal();
     ZkGeVector3d n = normal;
     if (u.isParallelTo(n)) n = -(u.crossProduct(u.perpVector())).normal();
     std::vector<std::unique_ptr<ZkGeCurve3d>> offsets;
@@ -135,7 +118,7 @@ std::unique_ptr<ZkDbCurve> neighbourOffset(const TevbCurveChain& chain, int32_t 
     const double di = arc.normal().isEqualTo(memberNormal) ? d : -d;
     if (std::unique_ptr<ZkGeCircArc3d> grown = grownArc(arc, di))
         return tevMakeDatabaseCurve(grown.get());
-    ZkGeLineSeg3d radial(arc.center(), middleOf(arc));
+    ZkGeLineSeg3d radial(arc.center(), tevbCurveMidPoint(arc));
     return tevMakeDatabaseCurve(&radial);
 }
 
@@ -165,8 +148,8 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
         if (!arc) {
             std::unique_ptr<ZkGeCurve3d> off = offsetLine(*g, di, lineNormal);
             if (!off) continue;
-            s = startOf(*off);
-            e = endOf(*off);
+            s = tevbCurveStartPoint(*off);
+            e = tevbCurveEndPoint(*off);
             temp = tevMakeDatabaseCurve(off.get());
         } else {
             std::unique_ptr<ZkGeCircArc3d> grown = grownArc(*g, di);
@@ -174,9 +157,9 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
                 removed.push_back(i);
                 continue;
             }
-            s = startOf(*grown);
-            e = endOf(*grown);
-            m = middleOf(*grown);
+            s = tevbCurveStartPoint(*grown);
+            e = tevbCurveEndPoint(*grown);
+            m = tevbCurveMidPoint(*grown);
             temp = tevMakeDatabaseCurve(grown.get());
         }
         if (!temp) continue;
@@ -185,7 +168,7 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
         const int32_t nb = i == 0 ? 1 : i - 1;
         if (nb < n) {
             if (std::unique_ptr<ZkGeCurve3d> other = pieceGeometry(chain, nb)) {
-                const ZkGePoint3d a = startOf(*other), b = endOf(*other);
+                const ZkGePoint3d a = tevbCurveStartPoint(*other), b = tevbCurveEndPoint(*other);
                 const double fromS = std::min(s.distanceTo(a), s.distanceTo(b));
                 const double fromE = std::min(e.distanceTo(a), e.distanceTo(b));
                 const double least = std::min(fromS, fromE);
@@ -334,7 +317,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atS
     if (!g) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> made;
     ZkGeVector3d up = chain.chainNormal();
-    const ZkGePoint3d a = startOf(*g), b = endOf(*g);
+    const ZkGePoint3d a = tevbCurveStartPoint(*g), b = tevbCurveEndPoint(*g);
     if (isLine(*g)) {
         // The point must lie on the ray from the kept end through the moved one.
         const ZkGePoint3d& kept = atStart ? b : a;
@@ -347,7 +330,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atS
                        : std::make_unique<ZkGeLineSeg3d>(a, point);
     } else if (isArc(*g)) {
         // Any point strictly inside the old arc keeps its circle.
-        const ZkGePoint3d inner = middleOf(*g);
+        const ZkGePoint3d inner = tevbCurveMidPoint(*g);
         up = static_cast<const ZkGeCircArc3d&>(*g).normal();
         made = atStart ? arcThrough(point, inner, b) : arcThrough(a, inner, point);
         if (!made) return Zkad::eInvalidInput;

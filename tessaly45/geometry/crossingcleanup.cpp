@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/crossingcleanup.h"
 
+#include "tessaly45/geometry/curve.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
 #include "zk/ge/circarc3d.h"
@@ -16,14 +17,6 @@ ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
     ZkGeInterval i;
     c.getInterval(i);
     return i;
-}
-
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    return c.evalPoint(intervalOf(c).upperBound());
 }
 
 double lengthOf(const ZkGeCurve3d& c) {
@@ -59,7 +52,8 @@ Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const Tevb
                 return Zkad::eInvalidInput;
             for (const ZkGePoint3d& pt : some) {
                 // Two pieces of one line meet at their joint: no crossing.
-                if (self && (pt.isEqualTo(startOf(*own[i])) || pt.isEqualTo(endOf(*own[i]))))
+                if (self && (pt.isEqualTo(tevbCurveStartPoint(*own[i])) ||
+                             pt.isEqualTo(tevbCurveEndPoint(*own[i]))))
                     continue;
                 bool seen = false;
                 for (const ZkGePoint3d& f : found) seen = seen || f.isEqualTo(pt);
@@ -105,7 +99,8 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
     for (const auto& c : curves) {
         if (!c) continue;
         if (isLine(*c))
-            pieces.push_back(std::make_unique<ZkGeLineSeg3d>(startOf(*c), endOf(*c)));
+            pieces.push_back(
+                std::make_unique<ZkGeLineSeg3d>(tevbCurveStartPoint(*c), tevbCurveEndPoint(*c)));
         else if (isArc(*c))
             pieces.push_back(c->copy());
     }
@@ -122,13 +117,15 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                 const ZkGePoint3d& pt = points[i];
                 const ZkGeInterval range = intervalOf(*piece);
                 if (!piece->closestPointTo(pt).isEqualTo(pt)) continue;
-                if (pt.isEqualTo(startOf(*piece)) || pt.isEqualTo(endOf(*piece))) continue;
+                if (pt.isEqualTo(tevbCurveStartPoint(*piece)) ||
+                    pt.isEqualTo(tevbCurveEndPoint(*piece)))
+                    continue;
                 const double at = piece->paramOf(pt);
                 if (at <= range.lowerBound() || at >= range.upperBound()) continue;
                 std::unique_ptr<ZkGeCurve3d> first, second;
                 if (isLine(*piece)) {
-                    first = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), pt);
-                    second = std::make_unique<ZkGeLineSeg3d>(pt, endOf(*piece));
+                    first = std::make_unique<ZkGeLineSeg3d>(tevbCurveStartPoint(*piece), pt);
+                    second = std::make_unique<ZkGeLineSeg3d>(pt, tevbCurveEndPoint(*piece));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
                     first = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
@@ -154,14 +151,14 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
     for (auto& piece : split) {
         for (const TevbCleanupRecord& r : records) {
             const double s = r.size * scale, h = s / 2.0;
-            if (startOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+            if (tevbCurveStartPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
                 g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newStart = piece->paramAtLength(range.lowerBound(), h);
                 std::unique_ptr<ZkGeCurve3d> trimmed;
                 if (isLine(*piece)) {
                     trimmed = std::make_unique<ZkGeLineSeg3d>(piece->evalPoint(newStart),
-                                                              endOf(*piece));
+                                                              tevbCurveEndPoint(*piece));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
                     trimmed = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
@@ -181,12 +178,13 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                 }
                 piece = std::move(trimmed);
             }
-            if (endOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+            if (tevbCurveEndPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
                 g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
                 if (isLine(*piece)) {
-                    piece = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), piece->evalPoint(newEnd));
+                    piece = std::make_unique<ZkGeLineSeg3d>(tevbCurveStartPoint(*piece),
+                                                            piece->evalPoint(newEnd));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
                     piece = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),

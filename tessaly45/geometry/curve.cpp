@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curve.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
@@ -296,13 +297,13 @@ template <class Self, class Io> Zkad::ErrorStatus TevbGeCurve::walkDwg(Self& sel
 TEVB_DEFINE_DWG_LEVEL(TevbGeCurve, TevImpLayoutTool)
 
 Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-        path_.dxfOutGeometry(filer);
-        filer->writeUInt32(90, flags_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevImpLayoutTool>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+            path_.dxfOutGeometry(filer);
+            filer->writeUInt32(90, flags_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
@@ -366,7 +367,7 @@ Zkad::ErrorStatus TevbGeCurve::audit(TevAuditInfo* info) {
 
 void TevbGeCurve::list(TevListWriter& out) const {
     TevImpLayoutTool::list(out);
-    out.item(tevLoadString(tevbResourceModule(), 584), tevbFormatDistance(getLength()));
+    out.item(tevbText(584), tevbFormatDistance(getLength()));
 }
 
 Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {

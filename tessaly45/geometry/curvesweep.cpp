@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tevbase/samevalue.h"
 
@@ -680,32 +681,32 @@ template <class Self, class Io> Zkad::ErrorStatus TevbGeCurveSweep::walkDwg(Self
 TEVB_DEFINE_DWG_LEVEL(TevbGeCurveSweep, TevImpMassElem)
 
 Zkad::ErrorStatus TevbGeCurveSweep::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpMassElem>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = Zkad::eOk;
-        es = writeProfile(filer, startProfile_.get());
-        if (es != Zkad::eOk) return es;
-        es = writeProfile(filer, endProfile_.get());
-        if (es != Zkad::eOk) return es;
-        filer->writeDouble(42, startRotation_);
-        filer->writeDouble(43, endRotation_);
-        filer->writeDouble(44, startJustSize_);
-        filer->writeDouble(45, endJustSize_);
-        filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-        filer->writeVector2d(13, startOffset_);
-        filer->writeVector2d(14, endOffset_);
-        filer->writeInt16(65, static_cast<int16_t>(startJust_));
-        filer->writeInt16(66, static_cast<int16_t>(endJust_));
-        path_.dxfOutGeometry(filer);
-        filer->writeVector3d(15, startCutNormal_);
-        filer->writeVector3d(16, endCutNormal_);
-        filer->writeDouble(46, startCutOffset_);
-        filer->writeDouble(47, endCutOffset_);
-        filer->writeUInt32(90, flags_);
-        filer->writeVector3d(211, startFaceNormal_);
-        filer->writeVector3d(212, endFaceNormal_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevImpMassElem>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            es = writeProfile(filer, startProfile_.get());
+            if (es != Zkad::eOk) return es;
+            es = writeProfile(filer, endProfile_.get());
+            if (es != Zkad::eOk) return es;
+            filer->writeDouble(42, startRotation_);
+            filer->writeDouble(43, endRotation_);
+            filer->writeDouble(44, startJustSize_);
+            filer->writeDouble(45, endJustSize_);
+            filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+            filer->writeVector2d(13, startOffset_);
+            filer->writeVector2d(14, endOffset_);
+            filer->writeInt16(65, static_cast<int16_t>(startJust_));
+            filer->writeInt16(66, static_cast<int16_t>(endJust_));
+            path_.dxfOutGeometry(filer);
+            filer->writeVector3d(15, startCutNormal_);
+            filer->writeVector3d(16, endCutNormal_);
+            filer->writeDouble(46, startCutOffset_);
+            filer->writeDouble(47, endCutOffset_);
+            filer->writeUInt32(90, flags_);
+            filer->writeVector3d(211, startFaceNormal_);
+            filer->writeVector3d(212, endFaceNormal_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {

@@ -195,6 +195,36 @@ void TevbHaloedLines::joinOtherLineEnds() {
 
 // --- chaining --------------------------------------------------------------------------------
 
+namespace {
+
+// Joins the polyline (pnt, its depths dep) to the chain (points, depths) whose ends are head and
+// tail, the shared point once: before the chain when the polyline's end (else, reversed, its
+// start) is the head, after it when its end (reversed, else its start) is the tail. False, with
+// nothing joined, when it meets neither.
+bool joinAtMeetingEnd(std::vector<ZkGePoint3d>& points, std::vector<double>& depths,
+                      const std::vector<ZkGePoint3d>& pnt, const std::vector<double>& dep,
+                      const ZkGePoint3d& head, const ZkGePoint3d& tail) {
+    const ZkGePoint3d start = pnt.front(), end = pnt.back();
+    if (head.isEqualTo(end)) {
+        points.insert(points.begin(), pnt.begin(), pnt.end() - 1);
+        depths.insert(depths.begin(), dep.begin(), dep.end() - 1);
+    } else if (head.isEqualTo(start)) {
+        points.insert(points.begin(), pnt.rbegin(), pnt.rend() - 1);
+        depths.insert(depths.begin(), dep.rbegin(), dep.rend() - 1);
+    } else if (tail.isEqualTo(end)) {
+        points.insert(points.end(), pnt.rbegin() + 1, pnt.rend());
+        depths.insert(depths.end(), dep.rbegin() + 1, dep.rend());
+    } else if (tail.isEqualTo(start)) {
+        points.insert(points.end(), pnt.begin() + 1, pnt.end());
+        depths.insert(depths.end(), dep.begin() + 1, dep.end());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TevbHaloedLines::joinOtherLines(std::vector<ZkGePoint3d>& points,
                                      std::vector<double>& depths) const {
     bool first = true;
@@ -210,18 +240,8 @@ bool TevbHaloedLines::joinOtherLines(std::vector<ZkGePoint3d>& points,
             depths.insert(depths.end(), ldep.begin(), ldep.end());
             continue;
         }
-        const ZkGePoint3d f = points.front(), g = points.back();
-        const ZkGePoint3d s = lpnt.front(), e = lpnt.back();
-        if (f.isEqualTo(e)) {
-            points.insert(points.begin(), lpnt.begin(), lpnt.end() - 1);
-            depths.insert(depths.begin(), ldep.begin(), ldep.end() - 1);
-        } else if (f.isEqualTo(s)) {
-            points.insert(points.begin(), lpnt.rbegin(), lpnt.rend() - 1);
-            depths.insert(depths.begin(), ldep.rbegin(), ldep.rend() - 1);
-        } else if (g.isEqualTo(e)) {
-            points.insert(points.end(), lpnt.rbegin() + 1, lpnt.rend());
-            depths.insert(depths.end(), ldep.rbegin() + 1, ldep.rend());
-        } else {
+        // A line that meets neither end still follows the chain, its first point dropped.
+        if (!joinAtMeetingEnd(points, depths, lpnt, ldep, points.front(), points.back())) {
             points.insert(points.end(), lpnt.begin() + 1, lpnt.end());
             depths.insert(depths.end(), ldep.begin() + 1, ldep.end());
         }
@@ -258,22 +278,7 @@ bool TevbHaloedLines::joinOtherLinesMarked(std::vector<ZkGePoint3d>& points,
             if (!m || m == l || m->isVisited() || m->pointCount() == 0) continue;
             const std::vector<ZkGePoint3d>& mpnt = m->points();
             const std::vector<double> mdep = padded(*m);
-            const ZkGePoint3d ms = mpnt.front(), me = mpnt.back();
-            if (s.isEqualTo(me)) {
-                points.insert(points.begin(), mpnt.begin(), mpnt.end() - 1);
-                depths.insert(depths.begin(), mdep.begin(), mdep.end() - 1);
-            } else if (s.isEqualTo(ms)) {
-                points.insert(points.begin(), mpnt.rbegin(), mpnt.rend() - 1);
-                depths.insert(depths.begin(), mdep.rbegin(), mdep.rend() - 1);
-            } else if (e.isEqualTo(me)) {
-                points.insert(points.end(), mpnt.rbegin() + 1, mpnt.rend());
-                depths.insert(depths.end(), mdep.rbegin() + 1, mdep.rend());
-            } else if (e.isEqualTo(ms)) {
-                points.insert(points.end(), mpnt.begin() + 1, mpnt.end());
-                depths.insert(depths.end(), mdep.begin() + 1, mdep.end());
-            } else {
-                continue;
-            }
+            if (!joinAtMeetingEnd(points, depths, mpnt, mdep, s, e)) continue;
             m->setVisited(true);
             break;
         }

@@ -132,6 +132,15 @@ Zkad::ErrorStatus faceNormalCut(TevbAcisBody& solid, const ZkGeCurve3d& path, Te
 
 TevbArcPiecesBuilder gArcPieces = nullptr;
 
+// The solid's body as facets; the solid is left without one.
+Facetmodeler::Body releaseFacets(TevbAcisBody& solid) {
+    Facetmodeler::Body facets;
+    solid.releaseBodyOwnership();
+    facets.adopt(solid.body());
+    solid.deleteBody();
+    return facets;
+}
+
 // Hands the finished solid over as the kind says; the solid is used up.
 Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> solid) {
     switch (kind) {
@@ -140,11 +149,7 @@ Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> 
     case 6: {
         auto* body = static_cast<Facetmodeler::Body*>(target);
         if (!body) return Zkad::eInvalidInput;
-        Facetmodeler::Body facets;
-        solid->releaseBodyOwnership();
-        facets.adopt(solid->body());
-        solid->deleteBody();
-        *body = std::move(facets);
+        *body = releaseFacets(*solid);
         return Zkad::eOk;
     }
     case 1:
@@ -152,11 +157,7 @@ Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> 
     case 7: {
         auto* context = static_cast<TevDrawContext*>(target);
         if (!context) return Zkad::eInvalidInput;
-        Facetmodeler::Body facets;
-        solid->releaseBodyOwnership();
-        facets.adopt(solid->body());
-        solid->deleteBody();
-        context->drawFacetBody(facets, 0);
+        context->drawFacetBody(releaseFacets(*solid), 0);
         return Zkad::eOk;
     }
     case 2:

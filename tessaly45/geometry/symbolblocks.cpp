@@ -88,9 +88,8 @@ void ovalEnds(ZkDbBlockTableRecord* r, const Look& look) {
     arc(r, 1, 0, 270, 90, look);
 }
 
-using Fill = void (*)(ZkDbBlockTableRecord*, ZkDbDatabase*);
-
-// Answers the block named name, defining it with fill when the drawing lacks it.
+// Answers the block named name, defining it with fill(record, drawing) when the drawing lacks it.
+template <class Fill>
 Zkad::ErrorStatus ensureBlock(const char* name, Fill fill, ZkDbObjectId& id, ZkDbDatabase* db) {
     db = drawingOf(db);
     if (!db) return Zkad::eNoDatabase;
@@ -103,6 +102,39 @@ Zkad::ErrorStatus ensureBlock(const char* name, Fill fill, ZkDbObjectId& id, ZkD
     fill(record.object(), db);
     id = made;
     return Zkad::eOk;
+}
+
+// The two appenders a shape's two-line rise and drop symbols are made of: its outline, drawn
+// invisible or in hidden lines, and the cross over it.
+struct TwoLineShape {
+    void (*outline)(ZkDbBlockTableRecord* record, bool invisible);
+    void (*hiddenOutline)(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+    void (*cross)(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+};
+
+constexpr TwoLineShape kCircShape{tevbAppendUnitCircle, tevbAppendUnitCircleHidden,
+                                  tevbAppendRotatedUnitCross};
+constexpr TwoLineShape kOvalShape{tevbAppendUnitOval, tevbAppendUnitOvalHidden,
+                                  tevbAppendUnitDiagonals};
+constexpr TwoLineShape kRectShape{tevbAppendUnitRectangle, tevbAppendUnitRectangleHidden,
+                                  tevbAppendUnitDiagonals};
+
+enum class TwoLineKind { kDrop, kDropWithEdges, kRise };
+
+// A two-line symbol: the outline invisible (a drop with edges: in hidden lines), the cross in
+// hidden lines for a drop and drawn for a rise.
+Zkad::ErrorStatus ensureTwoLineBlock(const char* name, const TwoLineShape& shape, TwoLineKind kind,
+                                     ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        name,
+        [&](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
+            if (kind == TwoLineKind::kDropWithEdges)
+                shape.hiddenOutline(r, d);
+            else
+                shape.outline(r, true);
+            shape.cross(r, kind != TwoLineKind::kRise, d);
+        },
+        id, db);
 }
 
 } // namespace
@@ -262,93 +294,42 @@ Zkad::ErrorStatus tevbEnsureRectRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* d
 }
 
 Zkad::ErrorStatus tevbEnsureCircDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_DROP_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitCircle(r, true);
-            tevbAppendRotatedUnitCross(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_CIRC_DROP_2LINE", kCircShape, TwoLineKind::kDrop, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureCircDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_DROP_2LINE_WITH_EDGES",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitCircleHidden(r, d);
-            tevbAppendRotatedUnitCross(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_CIRC_DROP_2LINE_WITH_EDGES", kCircShape,
+                              TwoLineKind::kDropWithEdges, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureCircRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_RISE_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitCircle(r, true);
-            tevbAppendRotatedUnitCross(r, false, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_CIRC_RISE_2LINE", kCircShape, TwoLineKind::kRise, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_DROP_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitOval(r, true);
-            tevbAppendUnitDiagonals(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_OVAL_DROP_2LINE", kOvalShape, TwoLineKind::kDrop, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_DROP_2LINE_WITH_EDGES",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitOvalHidden(r, d);
-            tevbAppendUnitDiagonals(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_OVAL_DROP_2LINE_WITH_EDGES", kOvalShape,
+                              TwoLineKind::kDropWithEdges, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_RISE_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitOval(r, true);
-            tevbAppendUnitDiagonals(r, false, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_OVAL_RISE_2LINE", kOvalShape, TwoLineKind::kRise, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_DROP_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitRectangle(r, true);
-            tevbAppendUnitDiagonals(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_RECT_DROP_2LINE", kRectShape, TwoLineKind::kDrop, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_DROP_2LINE_WITH_EDGES",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitRectangleHidden(r, d);
-            tevbAppendUnitDiagonals(r, true, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_RECT_DROP_2LINE_WITH_EDGES", kRectShape,
+                              TwoLineKind::kDropWithEdges, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_RISE_2LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitRectangle(r, true);
-            tevbAppendUnitDiagonals(r, false, d);
-        },
-        id, db);
+    return ensureTwoLineBlock("TEVB_RECT_RISE_2LINE", kRectShape, TwoLineKind::kRise, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {

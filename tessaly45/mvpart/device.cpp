@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/device.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -208,6 +210,14 @@ Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpElecPartBase::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpEndPointPart::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    elevation_ *= data.scale.sx;
+    markEndPointBoxStale();
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Devices
 
@@ -247,10 +257,9 @@ Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>
 }
 
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpElecPartBase::copyFrom(other);
+    const TevbImpDevice* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpElecPartBase>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDevice::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     text_ = src->text_;
     legacyVoltage_ = src->legacyVoltage_;
     legacyLoad_ = src->legacyLoad_;
@@ -293,20 +302,17 @@ Zkad::ErrorStatus TevbImpDevice::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpDevice::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(40, elevation_);
-        filer->writeString(9, text_);
-        filer->writeObjectId(341, getSystemId());
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBase>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeDouble(40, elevation_);
+            filer->writeString(9, text_);
+            filer->writeObjectId(341, getSystemId());
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(this, desc(), filer,
                                              [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
@@ -421,15 +427,6 @@ Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
     if (es != Zkad::eOk) return es;
     takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictDeviceStyle>,
                               &tevbDictionaryDefault<TevbDictElecSystemDef>);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpDevice::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    // Stored lengths follow the unit: the elevation scales, the part's own scale stays.
-    elevation_ *= data.scale.sx;
-    markEndPointBoxStale();
     return Zkad::eOk;
 }
 

@@ -35,6 +35,9 @@ public:
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // Stored lengths follow the unit: the elevation scales (the end-point box goes stale), the
+    // part's own scale stays.
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:
     // The box of the end points in part coordinates (never flat; a part without end points
@@ -92,7 +95,6 @@ public:
     Zkad::ErrorStatus validate(bool deep) const override;
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
     std::string text_;

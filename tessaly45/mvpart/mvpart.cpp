@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
@@ -165,32 +167,27 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    const ZkRxClass* cls = isA();
-    return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        filer->writeUInt16(63, kind_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBaseDef>(
+        this, isA(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, kind_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
-    const ZkRxClass* cls = isA();
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, cls, &version);
-    }
-    return tevDxfInLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
-        if (es != Zkad::eOk) return es;
-        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-            if (item.groupCode != 63) return Zkad::eEndOfObject;
-            return setKind(static_cast<uint16_t>(item.integer));
+    return tevbDxfInLevelUnlessFile<TevbImpMvPartBaseDef>(
+        this, isA(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+            if (es != Zkad::eOk) return es;
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                if (item.groupCode != 63) return Zkad::eEndOfObject;
+                return setKind(static_cast<uint16_t>(item.integer));
+            });
+            if (es != Zkad::eOk) return es;
+            return filer->filerStatus();
         });
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,9 +198,8 @@ ZkRxObject* TevbImpMvPart::create() {
 }
 
 Zkad::ErrorStatus TevbImpMvPart::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    return TevbImpMvPart::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+    const TevbImpMvPart* src = nullptr;
+    return tevbCopyBaseLevel<TevbImpMvPartBase>(*this, other, src);
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPart::walkDwg(Self& self, Io& io) {
@@ -215,27 +211,16 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPart::walkDwg(Self& s
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpMvPart::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpMvPart::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpMvPart, TevbImpMvPartBase)
 
 Zkad::ErrorStatus TevbImpMvPart::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer,
-                                            [&](int16_t) { return filer->filerStatus(); });
+    return tevbDxfInLevelUnlessFile<TevbImpMvPartBase>(
+        this, desc(), filer, [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpMvPart::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer,
-                                             [&] { return filer->filerStatus(); });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBase>(this, desc(), filer,
+                                                        [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {

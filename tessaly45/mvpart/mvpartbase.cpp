@@ -1,11 +1,14 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 
+#include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
+#include "tessaly45/family/placement.h"
 #include "tessaly45/mvpart/partkind.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/chainedits.h"
@@ -136,14 +139,8 @@ bool TevbImpMvPartBase::isPlanCacheEnabled() {
 }
 
 TevbDbMvPartBaseDef* TevbImpMvPartBase::openStyle() const {
-    const ZkDbObjectId id = getStyleId();
-    if (id.isNull()) return nullptr;
-    TevbDbMvPartBaseDef* def = nullptr;
-    const Zkad::ErrorStatus es = TevbDbMvPartBaseDef::openAndCast(def, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) return def;
-    if (es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
-        tevReportError(es, "The part's definition cannot be opened.");
-    return nullptr;
+    return tevbOpenDefinitionForRead<TevbDbMvPartBaseDef>(
+        getStyleId(), "The part's definition cannot be opened.");
 }
 
 TevbMvPartAnnotationBlock* TevbImpMvPartBase::getAnnotationBlockAt(int32_t index) {
@@ -201,24 +198,26 @@ Zkad::ErrorStatus TevbImpMvPartBase::setJoined(bool on) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember(bool second, const ZkDbObjectId& id,
+                                                     uint32_t index) {
     if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.firstId()) return Zkad::eOk;
+    if (id == (second ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     noteGraphicsChanged();
-    joints_.setFirst(id, index);
+    if (second)
+        joints_.setSecond(id, index);
+    else
+        joints_.setFirst(id, index);
     reattachPending_ = true;
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
+    return setJoinedMember(false, id, index);
+}
+
 Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember2(const ZkDbObjectId& id, uint32_t index) {
-    if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == joints_.secondId()) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    noteGraphicsChanged();
-    joints_.setSecond(id, index);
-    reattachPending_ = true;
-    return Zkad::eOk;
+    return setJoinedMember(true, id, index);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setScale(const ZkGeScale3d& scale) {
@@ -309,15 +308,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::transformBy(const ZkGeMatrix3d& xform) {
 
 Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
                                                     const ZkGeVector3d& x, const ZkGeVector3d& z) {
-    Zkad::ErrorStatus es = setNormal(z);
-    if (es != Zkad::eOk) return es;
-    // The rotation about the normal that turns the normal's own X axis onto x.
-    const ZkGeVector3d n = normal();
-    const ZkGeVector3d x0 = tevMatrixFromNormal(n).getCsXAxis();
-    const ZkGeVector3d y0 = n.crossProduct(x0);
-    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
-    if (es != Zkad::eOk) return es;
-    return setLocation(origin);
+    return tevbPlaceByAxes(*this, origin, x, z);
 }
 
 void TevbImpMvPartBase::setPlacementOption() {
@@ -835,10 +826,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpMvPartBase::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpMvPartBase* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpMvPartBase::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = annotationBlocks_.copyFrom(src->annotationBlocks_);
     if (es != Zkad::eOk) return es;
@@ -906,7 +896,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
     if (tevbDxfWriterDropsPlanCaches(filer))
         const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
@@ -927,10 +917,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells();
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     annotationBlocks_.setOwner(this);
     Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
@@ -1018,11 +1005,8 @@ void TevbImpMvPartBase::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
-    for (const ZkGePoint3d& p : points) {
-        std::ostringstream s;
-        s << p.x << ", " << p.y << ", " << p.z;
-        out.item(tevbText(kLabelConnector), s.str());
-    }
+    for (const ZkGePoint3d& p : points)
+        out.item(tevbText(kLabelConnector), tevbListPointText(p));
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::convertUnits(const TevScaleData& data) {

@@ -254,6 +254,10 @@ protected:
     Zkad::ErrorStatus drawViewBlockTexts(TevDrawContext* context, const ZkGeVector3d& v);
 
 private:
+    // Joins the first (or, second, the second) end to connector index of id; the part's own
+    // graphics flag is set (not the host's record) and the reattach marked pending.
+    Zkad::ErrorStatus setJoinedMember(bool second, const ZkDbObjectId& id, uint32_t index);
+
     // The view blocks of the definition for the bodies and extents: view index 6 (with the
     // representation name when one is given), else view index 0 (else the name dropped).
     TevNamedCollection annotationBlocks_{kAnnotationBlocksName};

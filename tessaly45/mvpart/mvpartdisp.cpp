@@ -67,7 +67,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 TevDispComp* makeComponent(int nameId, bool visible) {
     auto* c = new TevDispCompEnt;
-    if (nameId > 0) c->setName(tevLoadString(tevbResourceModule(), nameId));
+    if (nameId > 0) c->setName(tevbText(nameId));
     c->setVisible(visible);
     return c;
 }
@@ -334,10 +334,9 @@ void TevbDbDispPropsMvPartBase::makeComponents(const std::vector<int>& names) {
 
 void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
                                                std::vector<const TevDispComp*>& components) {
-    const TevResourceModule* strings = tevbResourceModule();
     const std::vector<int> fixed = fixedNames();
     for (size_t i = 0; i < fixed.size(); ++i) {
-        names.push_back(tevLoadString(strings, fixed[i]));
+        names.push_back(tevbText(fixed[i]));
         components.push_back(component(static_cast<int32_t>(i)));
     }
     // The style behind the properties: the owner of the owner of the owner (a part, whose
@@ -591,7 +590,7 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginMemberDraw(TevDrawContext* ctx,
     data.viewIndex =
         viewIndexInAxes(v, axisOf(data.placement, 0), axisOf(data.placement, 1), imp->normal());
     data.drawKind = drawKindOf(*ctx);
-    const std::string twoLine = tevLoadString(tevbResourceModule(), kTwoLineName);
+    const std::string twoLine = tevbText(kTwoLineName);
     data.haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
                   (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data.drawKind == 3) &&
                   tevbGetSettingsBit18(db);
@@ -918,14 +917,17 @@ void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* d
     TevbDbDispRepMvPartBase::drawViewBlocks(data);
 }
 
+bool TevbDbDispRepMvPartBase::isDevicePlanRow() const {
+    const int kind = viewKindOf();
+    return familyOf() == 1 && (kind == kTevViewKindPlan || kind == kTevViewKindReflected);
+}
+
 // Device plan and ceiling-plan views scale a block by the annotation scale and its own scale
 // and then always by the part's scale; the others apply one of them.
 ZkGeMatrix3d
 TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                   int index) const {
-    const int kind = viewKindOf();
-    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
-        return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
+    if (!isDevicePlanRow()) return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
     if (!data->style) return ZkGeMatrix3d();
     const TevbMvPartViewDef* view = data->style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
@@ -941,8 +943,7 @@ TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBa
 ZkGeMatrix3d
 TevbDbDispRepMvPartBase::familyAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                         int index) const {
-    const int kind = viewKindOf();
-    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
+    if (!isDevicePlanRow())
         return TevbDbDispRepMvPartBase::getAnnotationBlockTransform(data, index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     const TevbMvPartAnnotationBlock* a = imp ? imp->getAnnotationBlockAt(index) : nullptr;
@@ -980,8 +981,7 @@ const std::vector<TevbRepresentationList>& tevbPartRepresentationLists() {
     }                                                                                              \
     std::string CLASS::getDisplayName() const {                                                    \
         const RepRow& r = rowOf(CLASS::desc());                                                    \
-        return r.nameId > 0 ? tevLoadString(tevbResourceModule(), r.nameId)                        \
-                            : tevStandardDisplayName(r.kind);                                      \
+        return r.nameId > 0 ? tevbText(r.nameId) : tevStandardDisplayName(r.kind);                 \
     }                                                                                              \
     ZkRxClass* CLASS::getObjectClass() const {                                                     \
         return partClassOf(rowOf(CLASS::desc()).family);                                           \

@@ -206,6 +206,8 @@ protected:
     // The concrete classes' steps, by their row (family and view kind).
     int familyOf() const;
     int viewKindOf() const;
+    // Whether the row is a device's plan or ceiling-plan view, whose blocks scale their own way.
+    bool isDevicePlanRow() const;
     void drawFamilyConnectors(TevbDispRepTDataMvPartBase* data);
     void drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* data);
     ZkGeMatrix3d familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data, int index) const;

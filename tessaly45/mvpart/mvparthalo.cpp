@@ -179,8 +179,8 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!def) return dropCell();
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
-    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()),
-                                    tevLoadString(tevbResourceModule(), kTwoLineName), selection);
+    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()), tevbText(kTwoLineName),
+                                    selection);
     if (selection.empty()) {
         def->close();
         return dropCell();
@@ -437,8 +437,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
     if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
-    const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(
-        viewIndexOf(v, m, normal()), tevLoadString(tevbResourceModule(), kTwoLineName), selection);
+    const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(viewIndexOf(v, m, normal()),
+                                                                 tevbText(kTwoLineName), selection);
     const bool plan = v.isEqualTo(ZkGeVector3d::kZAxis);
     for (const auto& entry : selection) {
         const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);

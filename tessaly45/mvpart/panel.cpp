@@ -1,6 +1,8 @@
 #include "tessaly45/mvpart/panel.h"
 #include "tevbase/samevalue.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/familyrecord.h"
@@ -80,10 +82,9 @@ Zkad::ErrorStatus TevbImpPanel::getAnnotationText(std::string& out) const {
 }
 
 Zkad::ErrorStatus TevbImpPanel::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpElecPartBase::copyFrom(other);
+    const TevbImpPanel* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpElecPartBase>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpPanel::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     name_ = src->name_;
     secondValue_ = src->secondValue_;
     secondName_ = src->secondName_;
@@ -116,23 +117,20 @@ Zkad::ErrorStatus TevbImpPanel::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpPanel::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(43, elevation_);
-        filer->writeString(9, name_);
-        filer->writeString(7, secondName_);
-        filer->writeDouble(44, secondValue_);
-        filer->writeUInt16(63, code_);
-        filer->writeUInt16(64, static_cast<uint16_t>(threePhase_));
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBase>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeDouble(43, elevation_);
+            filer->writeString(9, name_);
+            filer->writeString(7, secondName_);
+            filer->writeDouble(44, secondValue_);
+            filer->writeUInt16(63, code_);
+            filer->writeUInt16(64, static_cast<uint16_t>(threePhase_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     markEndPointBoxStale();
     return tevDxfInGroups<TevbImpMvPartBase>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
@@ -179,14 +177,6 @@ Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
     takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictPanelStyle>);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpPanel::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    elevation_ *= data.scale.sx;
-    markEndPointBoxStale();
     return Zkad::eOk;
 }
 

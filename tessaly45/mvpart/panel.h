@@ -39,7 +39,6 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
     std::string name_;

@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/labelcurve.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -217,13 +219,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbLayoutCurveNode::walkDwg(S
     return io.status();
 }
 
-Zkad::ErrorStatus TevbLayoutCurveNode::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevLayoutCurveNode>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbLayoutCurveNode::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevLayoutCurveNode>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbLayoutCurveNode, TevLayoutCurveNode)
 
 Zkad::ErrorStatus TevbLayoutCurveNode::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevLayoutCurveNode>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
@@ -487,34 +483,24 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpLabelCurve::walkDwg(Sel
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpLabelCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpLabelCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpLabelCurve, TevImpLayoutTool)
 
 Zkad::ErrorStatus TevbImpLabelCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, curveId_);
-        filer->writeObjectId(342, styleId_);
-        filer->writeDouble(42, spacing_);
-        filer->writeInt16(70, static_cast<int16_t>(layoutMode_));
-        filer->writeInt32(90, static_cast<int32_t>(nextNodeId_));
-        Zkad::ErrorStatus es = nodes_.dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevImpLayoutTool>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeObjectId(341, curveId_);
+            filer->writeObjectId(342, styleId_);
+            filer->writeDouble(42, spacing_);
+            filer->writeInt16(70, static_cast<int16_t>(layoutMode_));
+            filer->writeInt32(90, static_cast<int32_t>(nextNodeId_));
+            Zkad::ErrorStatus es = nodes_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) {
+    return tevbDxfInLevelUnlessFile<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) {
         nodes_.removeAll();
         return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
             switch (item.groupCode) {

@@ -161,7 +161,7 @@ TevbDbDispPropsLabelCurve::TevbDbDispPropsLabelCurve() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
     if (!imp) return;
     auto* c = new TevDispCompEnt;
-    c->setName(tevLoadString(tevbResourceModule(), kLabelComponentName));
+    c->setName(tevbText(kLabelComponentName));
     imp->getDisplayComponents().append(c);
 }
 
@@ -174,7 +174,7 @@ Zkad::ErrorStatus TevbDbDispPropsLabelCurve::openAndCast(TevbDbDispPropsLabelCur
 void TevbDbDispPropsLabelCurve::getComponentNames(
     std::vector<std::string>& names, std::vector<const TevDispComp*>& components) const {
     if (!propsForRead()) return;
-    names.push_back(tevLoadString(tevbResourceModule(), kLabelComponentName));
+    names.push_back(tevbText(kLabelComponentName));
     components.push_back(getComponent0());
 }
 

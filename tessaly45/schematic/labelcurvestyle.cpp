@@ -1,6 +1,8 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tevbase/samevalue.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -244,68 +246,59 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpLabelCurveStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpLabelCurveStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpLabelCurveStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, blockId_);
-        filer->writeString(300, text_);
-        filer->writeInt32(90, static_cast<int32_t>(flags_));
-        filer->writeScale3d(15, scale_);
-        filer->writeString(301, prefix_);
-        filer->writeString(302, separator_);
-        filer->writeString(303, suffix_);
-        filer->writeString(304, diameterMark_);
-        filer->writeDouble(40, margin_);
-        filer->writeObjectId(342, textStyleId_);
-        filer->writeDouble(41, offset_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeObjectId(341, blockId_);
+            filer->writeString(300, text_);
+            filer->writeInt32(90, static_cast<int32_t>(flags_));
+            filer->writeScale3d(15, scale_);
+            filer->writeString(301, prefix_);
+            filer->writeString(302, separator_);
+            filer->writeString(303, suffix_);
+            filer->writeString(304, diameterMark_);
+            filer->writeDouble(40, margin_);
+            filer->writeObjectId(342, textStyleId_);
+            filer->writeDouble(41, offset_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInGroups<TevbImpDictRecord>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 15:
-            return setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
-        case 40:
-            return setMargin(item.real);
-        case 41:
-            return setOffset(item.real);
-        case 90:
-            flags_ = static_cast<uint32_t>(item.integer);
-            return Zkad::eOk;
-        case 300:
-            return setShownField(text_, item.text);
-        case 301:
-            return setShownField(prefix_, item.text);
-        case 302:
-            return setShownField(separator_, item.text);
-        case 303:
-            return setShownField(suffix_, item.text);
-        case 304:
-            return setShownField(diameterMark_, item.text);
-        case 341:
-            blockId_ = item.id;
-            return Zkad::eOk;
-        case 342:
-            textStyleId_ = item.id;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevbDxfInGroupsUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 15:
+                return setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+            case 40:
+                return setMargin(item.real);
+            case 41:
+                return setOffset(item.real);
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 300:
+                return setShownField(text_, item.text);
+            case 301:
+                return setShownField(prefix_, item.text);
+            case 302:
+                return setShownField(separator_, item.text);
+            case 303:
+                return setShownField(suffix_, item.text);
+            case 304:
+                return setShownField(diameterMark_, item.text);
+            case 341:
+                blockId_ = item.id;
+                return Zkad::eOk;
+            case 342:
+                textStyleId_ = item.id;
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::audit(TevAuditInfo* info) {

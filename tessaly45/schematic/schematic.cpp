@@ -1,6 +1,8 @@
 // The schematic line's implementation: its pieces, joins, connection points, bound block,
 // following of joined members, filing and checks.
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/schematic/schematic.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -174,18 +176,7 @@ std::unique_ptr<ZkDbCurve> TevbImpSchematic::getPieceHostCurve(int32_t i) const 
 // Joins and texts
 
 Zkad::ErrorStatus TevbImpSchematic::setJoined(bool on) {
-    if (on) {
-        if (!joints_.hasMember()) return Zkad::eInvalidInput;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        joints_.setJoined(true);
-        needsUpdate_ = true;
-        return Zkad::eOk;
-    }
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    joints_.clear();
-    needsUpdate_ = false;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return joints_.setJoinedFor(*this, on, [this](bool joined) { needsUpdate_ = joined; });
 }
 
 void TevbImpSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
@@ -196,25 +187,12 @@ void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) cons
     joints_.getSecond(id, number);
 }
 
-Zkad::ErrorStatus TevbImpSchematic::setConnection(bool atEnd, const ZkDbObjectId& id,
-                                                  uint32_t number) {
-    if (id == (atEnd ? joints_.secondId() : joints_.firstId())) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    if (atEnd)
-        joints_.setSecond(id, number);
-    else
-        joints_.setFirst(id, number);
-    needsUpdate_ = true;
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    return setConnection(false, id, number);
+    return joints_.setFirstFor(*this, id, number, [this] { needsUpdate_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    return setConnection(true, id, number);
+    return joints_.setSecondFor(*this, id, number, [this] { needsUpdate_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSchematic::setSystemName(const std::string& value) {
@@ -524,20 +502,14 @@ Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
             if (first < 0) first = i;
             last = i;
         }
-    if (startActive && first >= 0) {
+    // Moves the piece's end at the line's connection point number onto the target (world).
+    auto follow = [&](int32_t piece, uint32_t number, ZkGePoint3d target, bool atEnd) {
         ZkGePoint3d own;
-        getConnectionPoint(numbers.front(), own);
-        own.transformBy(toLocal);
-        startTarget.transformBy(toLocal);
-        movePieceEnd(first, startTarget, own, false);
-    }
-    if (endActive && last >= 0) {
-        ZkGePoint3d own;
-        getConnectionPoint(numbers.back(), own);
-        own.transformBy(toLocal);
-        endTarget.transformBy(toLocal);
-        movePieceEnd(last, endTarget, own, true);
-    }
+        getConnectionPoint(number, own);
+        movePieceEnd(piece, target.transformBy(toLocal), own.transformBy(toLocal), atEnd);
+    };
+    if (startActive && first >= 0) follow(first, numbers.front(), startTarget, false);
+    if (endActive && last >= 0) follow(last, numbers.back(), endTarget, true);
     needsUpdate_ = false;
     return Zkad::eOk;
 }
@@ -546,10 +518,9 @@ Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpSchematic::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpSchematic* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSchematic::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = pieces_.copyFrom(src->pieces_);
     if (es != Zkad::eOk) return es;
@@ -580,17 +551,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematic::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSchematic::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSchematic, TevbImpBuildingServiceMember)
 
 Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = pieces_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
@@ -605,10 +569,7 @@ Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     blockDirty_ = true;
     return tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {

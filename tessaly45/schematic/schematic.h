@@ -158,9 +158,6 @@ public:
 
 private:
     friend class TevbDbSchematic;
-    // Joins the start (or, atEnd, the end) to connection number of id: the graphics recorded
-    // modified and the line marked for an update, unless that end already names id.
-    Zkad::ErrorStatus setConnection(bool atEnd, const ZkDbObjectId& id, uint32_t number);
     // Appends piece as the line's last (the line takes it): the line marked for an update and
     // its block for a rebuild. 410 unless open for write; the list's refusal.
     Zkad::ErrorStatus adoptPiece(std::unique_ptr<TevbGeCurve> piece);

@@ -670,13 +670,13 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
-                                                           const std::vector<int>& indices,
-                                                           const ZkGeVector3d& offset) {
+Zkad::ErrorStatus TevbDbDispRepSchematic::moveIndexed(ZkDbEntity* obj,
+                                                      const std::vector<int>& indices,
+                                                      const ZkGeVector3d& offset, bool grips) {
     if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
     TevbDbSchematic* line = TevbDbSchematic::cast(obj);
     const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
-    if (!imp || !imp->getPiece(0)) return Zkad::eOk;
+    if (!imp || (grips && !imp->getPiece(0))) return Zkad::eOk;
     const std::vector<int32_t> set = setPieces(imp);
     std::vector<ZkGePoint3d> points;
     for (int index : indices) {
@@ -685,10 +685,12 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
             if (!set.empty()) points.push_back(imp->getPiece(set.front())->getCurveStartPoint());
             continue;
         }
-        const size_t k = static_cast<size_t>((index - 1) / 2);
+        // A grip 2k + 1 names the middle of piece k, 2k + 2 its end; a stretch point k + 1 the
+        // end of piece k.
+        const size_t k = static_cast<size_t>(grips ? (index - 1) / 2 : index - 1);
         if (k >= set.size()) continue;
         const TevbGeCurve* piece = imp->getPiece(set[k]);
-        if (index % 2 == 0) {
+        if (!grips || index % 2 == 0) {
             points.push_back(piece->getCurveEndPoint());
         } else if (piece->getPathType() == kTevbPathArc) {
             points.push_back(piece->getCurveMidPoint());
@@ -700,24 +702,16 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
     return moveCollected(line, points, offset);
 }
 
+Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
+                                                           const std::vector<int>& indices,
+                                                           const ZkGeVector3d& offset) {
+    return moveIndexed(obj, indices, offset, true);
+}
+
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
                                                               const std::vector<int>& indices,
                                                               const ZkGeVector3d& offset) {
-    if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
-    TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
-    if (!imp) return Zkad::eOk;
-    const std::vector<int32_t> set = setPieces(imp);
-    std::vector<ZkGePoint3d> points;
-    for (int index : indices) {
-        if (index < 0) continue;
-        if (index == 0) {
-            if (!set.empty()) points.push_back(imp->getPiece(set.front())->getCurveStartPoint());
-        } else if (static_cast<size_t>(index - 1) < set.size()) {
-            points.push_back(imp->getPiece(set[static_cast<size_t>(index - 1)])->getCurveEndPoint());
-        }
-    }
-    return moveCollected(line, points, offset);
+    return moveIndexed(obj, indices, offset, false);
 }
 
 // ---------------------------------------------------------------------------------------------

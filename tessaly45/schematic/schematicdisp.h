@@ -149,6 +149,10 @@ protected:
 private:
     Zkad::ErrorStatus moveCollected(TevbDbSchematic* line, const std::vector<ZkGePoint3d>& points,
                                     const ZkGeVector3d& worldOffset);
+    // The grip move (grips set) or the stretch move: the points the indices name, moved by
+    // moveCollected.
+    Zkad::ErrorStatus moveIndexed(ZkDbEntity* obj, const std::vector<int>& indices,
+                                  const ZkGeVector3d& offset, bool grips);
 };
 
 // The representations schematic lines are drawn with.

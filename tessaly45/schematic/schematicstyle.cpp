@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/schematicstyle.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -124,10 +126,9 @@ int32_t TevbImpSchematicStyle::getNameCount() const {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpSchematicStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpSchematicStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSchematicStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     startBlock_ = src->startBlock_;
     startScale_ = src->startScale_;
@@ -174,38 +175,29 @@ Zkad::ErrorStatus TevbImpSchematicStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSchematicStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSchematicStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSchematicStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpSchematicStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeObjectId(341, startBlock_);
-        filer->writeScale3d(15, startScale_);
-        filer->writeObjectId(342, endBlock_);
-        filer->writeScale3d(16, endScale_);
-        filer->writeUInt16(61, static_cast<uint16_t>(crossingMode_));
-        filer->writeDouble(39, crossingSize_);
-        filer->writeObjectId(343, junctionBlock_);
-        filer->writeScale3d(17, junctionScale_);
-        filer->writeInt32(90, static_cast<int32_t>(names_.size()));
-        for (const std::string& name : names_) filer->writeString(9, name);
-        filer->writeUInt16(70, crossingPriority_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeObjectId(341, startBlock_);
+            filer->writeScale3d(15, startScale_);
+            filer->writeObjectId(342, endBlock_);
+            filer->writeScale3d(16, endScale_);
+            filer->writeUInt16(61, static_cast<uint16_t>(crossingMode_));
+            filer->writeDouble(39, crossingSize_);
+            filer->writeObjectId(343, junctionBlock_);
+            filer->writeScale3d(17, junctionScale_);
+            filer->writeInt32(90, static_cast<int32_t>(names_.size()));
+            for (const std::string& name : names_)
+                filer->writeString(9, name);
+            filer->writeUInt16(70, crossingPriority_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpSchematicStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
         names_.clear();
         auto scale = [](const ZkDbDxfItem& g) {
             return ZkGeScale3d(g.point.x, g.point.y, g.point.z);

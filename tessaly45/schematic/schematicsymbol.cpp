@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/schematicsymbol.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyrecord.h"
@@ -159,10 +161,9 @@ uint32_t TevbImpSchematicSymbol::getSymbolFlags() const {
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
+    const TevbImpSchematicSymbol* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMvPartBase>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSchematicSymbol::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     systemName_ = src->systemName_;
     annotation_ = src->annotation_;
@@ -185,20 +186,10 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSchematicSymbol, TevbImpMvPartBase)
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInGroups<TevbImpMvPartBase>(
+    return tevbDxfInGroupsUnlessFile<TevbImpMvPartBase>(
         this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 7:
@@ -214,8 +205,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&] {
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBase>(this, desc(), filer, [&] {
         filer->writeString(7, systemName_);
         filer->writeString(9, annotation_);
         filer->writeUInt32(90, flags_);
@@ -464,10 +454,9 @@ Zkad::ErrorStatus TevbImpSchematicSymbolStyle::setPartCatalogData(TevbPartCatalo
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbolStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);
+    const TevbImpSchematicSymbolStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpMvPartBaseDef>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSchematicSymbolStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (!src->partData_) {
         // The source has no catalog data: neither has the copy.
@@ -492,31 +481,21 @@ Zkad::ErrorStatus TevbImpSchematicSymbolStyle::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpMvPartBaseDef>(this, desc(), filer);
-}
-
-Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer);
-}
+TEVB_DEFINE_DWG_LEVEL(TevbImpSchematicSymbolStyle, TevbImpMvPartBaseDef)
 
 Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        const TevbPartCatalogData empty;
-        Zkad::ErrorStatus es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        filer->writeUInt16(63, code_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpMvPartBaseDef>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            const TevbPartCatalogData empty;
+            Zkad::ErrorStatus es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, code_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
+    return tevbDxfInLevelUnlessFile<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
         Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {

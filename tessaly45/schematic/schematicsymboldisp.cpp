@@ -98,61 +98,43 @@ void TevbDbDispRepSchematicSymbol::collectDisplayPropsOwners(
 }
 
 namespace {
-// 0 for no schematic symbol, 1 for a plain one, 2 for an isometric one.
-int symbolKind(const ZkDbEntity* obj) {
+// The grip or stretch answer for obj by its kind: 46 for no schematic symbol, isometric() for an
+// isometric one (the representation base's generic answer), plain() for any other (the part's).
+template <class Isometric, class Plain>
+Zkad::ErrorStatus bySymbolKind(const ZkDbEntity* obj, Isometric isometric, Plain plain) {
     const auto* symbol = TevbDbSchematicSymbol::cast(obj);
-    if (!symbol) return 0;
-    return symbol->isIsometric() ? 2 : 1;
+    if (!symbol) return Zkad::eWrongObjectType;
+    return symbol->isIsometric() ? isometric() : plain();
 }
 } // namespace
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getGripPoints(
     const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
-    switch (symbolKind(obj)) {
-    case 0:
-        return Zkad::eWrongObjectType;
-    case 2:
-        return TevDbDispRep::getGripPoints(obj, points);
-    default:
-        return TevbDbDispRepMvPartBase::getGripPoints(obj, points);
-    }
+    return bySymbolKind(
+        obj, [&] { return TevDbDispRep::getGripPoints(obj, points); },
+        [&] { return TevbDbDispRepMvPartBase::getGripPoints(obj, points); });
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj,
                                                                  const std::vector<int>& indices,
                                                                  const ZkGeVector3d& offset) {
-    switch (symbolKind(obj)) {
-    case 0:
-        return Zkad::eWrongObjectType;
-    case 2:
-        return TevDbDispRep::moveGripPointsAt(obj, indices, offset);
-    default:
-        return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset);
-    }
+    return bySymbolKind(
+        obj, [&] { return TevDbDispRep::moveGripPointsAt(obj, indices, offset); },
+        [&] { return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset); });
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
     const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
-    switch (symbolKind(obj)) {
-    case 0:
-        return Zkad::eWrongObjectType;
-    case 2:
-        return TevDbDispRep::getStretchPoints(obj, points);
-    default:
-        return TevbDbDispRepMvPartBase::getStretchPoints(obj, points);
-    }
+    return bySymbolKind(
+        obj, [&] { return TevDbDispRep::getStretchPoints(obj, points); },
+        [&] { return TevbDbDispRepMvPartBase::getStretchPoints(obj, points); });
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(
     ZkDbEntity* obj, const std::vector<int>& indices, const ZkGeVector3d& offset) {
-    switch (symbolKind(obj)) {
-    case 0:
-        return Zkad::eWrongObjectType;
-    case 2:
-        return TevDbDispRep::moveStretchPointsAt(obj, indices, offset);
-    default:
-        return moveGripPointsAt(obj, indices, offset);
-    }
+    return bySymbolKind(
+        obj, [&] { return TevDbDispRep::moveStretchPointsAt(obj, indices, offset); },
+        [&] { return moveGripPointsAt(obj, indices, offset); });
 }
 
 void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* data) {
