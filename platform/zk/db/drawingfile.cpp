@@ -306,10 +306,17 @@ struct Owned {
 bool ownershipHoldsTogether(const std::vector<Owned>& objects,
                             const std::vector<uint64_t>& ownershipIds) {
     constexpr size_t kNone = SIZE_MAX;
+    // Look-ups come in runs: the objects of one owner follow each other, and an owner's ids of
+    // what it owns rise. The last one found, and the object after it, are tried before a search.
+    size_t last = 0;
     auto indexOf = [&](uint64_t handle) {
+        if (last < objects.size() && objects[last].handle == handle) return last;
+        if (last + 1 < objects.size() && objects[last + 1].handle == handle) return ++last;
         auto it = std::lower_bound(objects.begin(), objects.end(), handle,
                                    [](const Owned& o, uint64_t h) { return o.handle < h; });
-        return it != objects.end() && it->handle == handle ? size_t(it - objects.begin()) : kNone;
+        if (it == objects.end() || it->handle != handle) return kNone;
+        last = size_t(it - objects.begin());
+        return last;
     };
     size_t id = 0;
     for (const Owned& holder : objects) {
@@ -895,8 +902,10 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     ZkRxClass* cls = nullptr;
     if (!classes.find(row.className, cls)) return Zkad::eCorruptDrawingFile;
     ZkRxObject* made = cls ? cls->create() : nullptr;
-    ZkDbObject* obj =
-        made && made->isKindOf(classes.dbObjectClass()) ? static_cast<ZkDbObject*>(made) : nullptr;
+    // An object of the class found is a database object (the class was checked when found).
+    ZkDbObject* obj = made && (made->isA() == cls || made->isKindOf(classes.dbObjectClass()))
+                          ? static_cast<ZkDbObject*>(made)
+                          : nullptr;
     if (made && !obj) {
         delete made;
         return Zkad::eCorruptDrawingFile;
@@ -956,9 +965,11 @@ Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
 class DrawingLoader {
 public:
     // rows: how many rows are expected, for sizing (a count read from a file is bounded first);
-    // fileFormat: the format of the file the rows are in.
-    DrawingLoader(size_t rows, int64_t fileFormat)
-        : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat) {
+    // fileFormat: the format of the file the rows are in; handedOut: whether the database made
+    // is handed out (an open's) or only checked and dropped (a save's).
+    DrawingLoader(size_t rows, int64_t fileFormat, bool handedOut)
+        : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat),
+          handedOut_(handedOut) {
         owned_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
@@ -1010,7 +1021,8 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-        db->clearModifiedMarks();
+        // The drawing is handed out unmodified; a save's check drops its database unseen.
+        if (handedOut_) db->clearModifiedMarks();
         return Zkad::eOk;
     }
 
@@ -1027,6 +1039,7 @@ private:
     std::unique_ptr<ZkDbDatabase> db_;
     ZkDbDwgFiler filer_;
     int64_t fileFormat_;
+    bool handedOut_;
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
@@ -1072,7 +1085,7 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
     // eight bytes of it).
     DrawingLoader loader(static_cast<size_t>(std::min<uint64_t>(
                              static_cast<uint64_t>(header.objectCount), fileSize / 8)),
-                         header.format);
+                         header.format, true);
     int rc = SQLITE_OK;
     Statement st = prepare(file,
                            header.format >= 4
@@ -1328,7 +1341,7 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // each row's checksum is computed from those same bytes. The header and settings are read
     // back from the file, and the whole drawing is checked as the open checks it.
     {
-        DrawingLoader check(db->numObjects(), kFormatVersion);
+        DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
         if (es != Zkad::eOk) return es;
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;

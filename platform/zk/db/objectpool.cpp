@@ -5,9 +5,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZK_POOL_SANITIZED 1
@@ -33,14 +35,39 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// The pool's lock. Every object made or freed takes it, for a few instructions, and threads
+// seldom meet there: an uncontended take is one atomic exchange and a release one store, where
+// a mutex costs two calls and two atomic operations. A thread that finds it held spins a while
+// and then yields, so that a holder that lost its core gets it back.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; held_.exchange(true, std::memory_order_acquire); ++spins) {
+            while (held_.load(std::memory_order_relaxed)) {
+                if (++spins > 64) {
+                    std::this_thread::yield();
+                    spins = 0;
+                }
+            }
+        }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 class ObjectPool {
 public:
     void* allocate(size_t size) {
         const size_t cls = classOf(size);
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(lock_);
         ++inUse_;
         if (FreeBlock* block = free_[cls]) {
+            // Freed blocks lie wherever their objects were: the next one of the class is
+            // fetched now, so that taking it does not wait on memory.
             free_[cls] = block->next;
+            __builtin_prefetch(block->next, 1);
             return block;
         }
         const size_t bytes = (cls + 1) * kStep;
@@ -52,7 +79,7 @@ public:
 
     void free(void* p, size_t size) {
         const size_t cls = classOf(size);
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(lock_);
         --inUse_;
         auto* block = static_cast<FreeBlock*>(p);
         block->next = free_[cls];
@@ -60,7 +87,7 @@ public:
     }
 
     ZkDbPoolStatistics statistics() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(lock_);
         return {regionBytes_, inUse_};
     }
 
@@ -99,7 +126,7 @@ private:
         regionBytes_ += size;
     }
 
-    std::mutex mutex_;
+    SpinLock lock_;
     FreeBlock* free_[kClasses] = {};
     char* next_ = nullptr;
     char* end_ = nullptr;
