@@ -824,28 +824,34 @@ bool rowFits(const Row& row, uint64_t previousHandle, int64_t fileFormat) {
 // loader checks the values (rowFits). A row's data format is the file's before format 4; from
 // format 4 each row has one.
 Zkad::ErrorStatus readRow(sqlite3_stmt* st, int64_t fileFormat, Row& row) {
-    static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
-                                 SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
-    for (int col = 0; col < 6; ++col)
-        if (sqlite3_column_type(st, col) != kTypes[col]) return Zkad::eCorruptDrawingFile;
-    const int64_t handle = sqlite3_column_int64(st, 0);
-    const int64_t owner = sqlite3_column_int64(st, 2);
-    const int64_t erased = sqlite3_column_int64(st, 3);
+    static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT,    SQLITE_INTEGER, SQLITE_INTEGER,
+                                 SQLITE_BLOB,    SQLITE_INTEGER, SQLITE_INTEGER};
+    // Each column's value is taken once and read through it: a column call costs a look-up of
+    // the value and the connection's lock each time, for a dozen calls a row. (Read so, a value
+    // is not safe across threads: the connection is this thread's alone.)
+    sqlite3_value* values[7] = {};
+    const int columns = fileFormat >= 4 ? 7 : 6;
+    for (int col = 0; col < columns; ++col) {
+        values[col] = sqlite3_column_value(st, col);
+        if (sqlite3_value_type(values[col]) != kTypes[col]) return Zkad::eCorruptDrawingFile;
+    }
+    const int64_t handle = sqlite3_value_int64(values[0]);
+    const int64_t owner = sqlite3_value_int64(values[2]);
+    const int64_t erased = sqlite3_value_int64(values[3]);
     if (handle <= 0 || owner < 0 || (erased != 0 && erased != 1)) return Zkad::eCorruptDrawingFile;
     row.handle = static_cast<uint64_t>(handle);
     row.owner = static_cast<uint64_t>(owner);
     row.erased = erased == 1;
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
     row.className =
-        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-    row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
-    row.size = row.data ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0;
-    if (sqlite3_column_int64(st, 5) != checksumOf(row.data, row.size))
+        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_value_bytes(values[1])));
+    row.data = static_cast<const uint8_t*>(sqlite3_value_blob(values[4]));
+    row.size = row.data ? static_cast<size_t>(sqlite3_value_bytes(values[4])) : 0;
+    if (sqlite3_value_int64(values[5]) != checksumOf(row.data, row.size))
         return Zkad::eCorruptDrawingFile;
     int64_t format = std::max<int64_t>(fileFormat, 1);
     if (fileFormat >= 4) {
-        if (sqlite3_column_type(st, 6) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
-        format = sqlite3_column_int64(st, 6);
+        format = sqlite3_value_int64(values[6]);
         if (format < 1 || format > fileFormat) return Zkad::eCorruptDrawingFile;
     }
     row.format = static_cast<int>(format);
