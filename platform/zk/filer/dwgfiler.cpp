@@ -251,8 +251,8 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 namespace {
 
 // Keeps the handle of an id item for a filer keeping ids only.
-ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
-                              std::vector<uint64_t>& ids, std::vector<uint64_t>& ownership) {
+ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data, std::vector<uint64_t>& ids,
+                              std::vector<uint64_t>& ownership) {
     const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
     if (handle == 0) return;
     ids.push_back(handle);
