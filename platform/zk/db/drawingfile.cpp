@@ -306,10 +306,17 @@ struct Owned {
 bool ownershipHoldsTogether(const std::vector<Owned>& objects,
                             const std::vector<uint64_t>& ownershipIds) {
     constexpr size_t kNone = SIZE_MAX;
+    // Look-ups come in runs: the objects of one owner follow each other, and an owner's ids of
+    // what it owns rise. The last one found, and the object after it, are tried before a search.
+    size_t last = 0;
     auto indexOf = [&](uint64_t handle) {
+        if (last < objects.size() && objects[last].handle == handle) return last;
+        if (last + 1 < objects.size() && objects[last + 1].handle == handle) return ++last;
         auto it = std::lower_bound(objects.begin(), objects.end(), handle,
                                    [](const Owned& o, uint64_t h) { return o.handle < h; });
-        return it != objects.end() && it->handle == handle ? size_t(it - objects.begin()) : kNone;
+        if (it == objects.end() || it->handle != handle) return kNone;
+        last = size_t(it - objects.begin());
+        return last;
     };
     size_t id = 0;
     for (const Owned& holder : objects) {
@@ -817,28 +824,34 @@ bool rowFits(const Row& row, uint64_t previousHandle, int64_t fileFormat) {
 // loader checks the values (rowFits). A row's data format is the file's before format 4; from
 // format 4 each row has one.
 Zkad::ErrorStatus readRow(sqlite3_stmt* st, int64_t fileFormat, Row& row) {
-    static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
-                                 SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
-    for (int col = 0; col < 6; ++col)
-        if (sqlite3_column_type(st, col) != kTypes[col]) return Zkad::eCorruptDrawingFile;
-    const int64_t handle = sqlite3_column_int64(st, 0);
-    const int64_t owner = sqlite3_column_int64(st, 2);
-    const int64_t erased = sqlite3_column_int64(st, 3);
+    static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT,    SQLITE_INTEGER, SQLITE_INTEGER,
+                                 SQLITE_BLOB,    SQLITE_INTEGER, SQLITE_INTEGER};
+    // Each column's value is taken once and read through it: a column call costs a look-up of
+    // the value and the connection's lock each time, for a dozen calls a row. (Read so, a value
+    // is not safe across threads: the connection is this thread's alone.)
+    sqlite3_value* values[7] = {};
+    const int columns = fileFormat >= 4 ? 7 : 6;
+    for (int col = 0; col < columns; ++col) {
+        values[col] = sqlite3_column_value(st, col);
+        if (sqlite3_value_type(values[col]) != kTypes[col]) return Zkad::eCorruptDrawingFile;
+    }
+    const int64_t handle = sqlite3_value_int64(values[0]);
+    const int64_t owner = sqlite3_value_int64(values[2]);
+    const int64_t erased = sqlite3_value_int64(values[3]);
     if (handle <= 0 || owner < 0 || (erased != 0 && erased != 1)) return Zkad::eCorruptDrawingFile;
     row.handle = static_cast<uint64_t>(handle);
     row.owner = static_cast<uint64_t>(owner);
     row.erased = erased == 1;
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
     row.className =
-        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-    row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
-    row.size = row.data ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0;
-    if (sqlite3_column_int64(st, 5) != checksumOf(row.data, row.size))
+        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_value_bytes(values[1])));
+    row.data = static_cast<const uint8_t*>(sqlite3_value_blob(values[4]));
+    row.size = row.data ? static_cast<size_t>(sqlite3_value_bytes(values[4])) : 0;
+    if (sqlite3_value_int64(values[5]) != checksumOf(row.data, row.size))
         return Zkad::eCorruptDrawingFile;
     int64_t format = std::max<int64_t>(fileFormat, 1);
     if (fileFormat >= 4) {
-        if (sqlite3_column_type(st, 6) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
-        format = sqlite3_column_int64(st, 6);
+        format = sqlite3_value_int64(values[6]);
         if (format < 1 || format > fileFormat) return Zkad::eCorruptDrawingFile;
     }
     row.format = static_cast<int>(format);
@@ -895,8 +908,10 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     ZkRxClass* cls = nullptr;
     if (!classes.find(row.className, cls)) return Zkad::eCorruptDrawingFile;
     ZkRxObject* made = cls ? cls->create() : nullptr;
-    ZkDbObject* obj =
-        made && made->isKindOf(classes.dbObjectClass()) ? static_cast<ZkDbObject*>(made) : nullptr;
+    // An object of the class found is a database object (the class was checked when found).
+    ZkDbObject* obj = made && (made->isA() == cls || made->isKindOf(classes.dbObjectClass()))
+                          ? static_cast<ZkDbObject*>(made)
+                          : nullptr;
     if (made && !obj) {
         delete made;
         return Zkad::eCorruptDrawingFile;
@@ -956,9 +971,11 @@ Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
 class DrawingLoader {
 public:
     // rows: how many rows are expected, for sizing (a count read from a file is bounded first);
-    // fileFormat: the format of the file the rows are in.
-    DrawingLoader(size_t rows, int64_t fileFormat)
-        : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat) {
+    // fileFormat: the format of the file the rows are in; handedOut: whether the database made
+    // is handed out (an open's) or only checked and dropped (a save's).
+    DrawingLoader(size_t rows, int64_t fileFormat, bool handedOut)
+        : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat),
+          handedOut_(handedOut) {
         owned_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
@@ -1010,7 +1027,8 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-        db->clearModifiedMarks();
+        // The drawing is handed out unmodified; a save's check drops its database unseen.
+        if (handedOut_) db->clearModifiedMarks();
         return Zkad::eOk;
     }
 
@@ -1027,6 +1045,7 @@ private:
     std::unique_ptr<ZkDbDatabase> db_;
     ZkDbDwgFiler filer_;
     int64_t fileFormat_;
+    bool handedOut_;
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
@@ -1072,7 +1091,7 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
     // eight bytes of it).
     DrawingLoader loader(static_cast<size_t>(std::min<uint64_t>(
                              static_cast<uint64_t>(header.objectCount), fileSize / 8)),
-                         header.format);
+                         header.format, true);
     int rc = SQLITE_OK;
     Statement st = prepare(file,
                            header.format >= 4
@@ -1328,7 +1347,7 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // each row's checksum is computed from those same bytes. The header and settings are read
     // back from the file, and the whole drawing is checked as the open checks it.
     {
-        DrawingLoader check(db->numObjects(), kFormatVersion);
+        DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
         if (es != Zkad::eOk) return es;
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;

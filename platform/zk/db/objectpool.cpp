@@ -5,9 +5,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZK_POOL_SANITIZED 1
@@ -19,6 +21,16 @@
 #endif
 #ifndef ZK_POOL_SANITIZED
 #define ZK_POOL_SANITIZED 0
+#endif
+
+#if defined(__has_include)
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define ZK_POOL_KNOWS_THREADS 1
+#endif
+#endif
+#ifndef ZK_POOL_KNOWS_THREADS
+#define ZK_POOL_KNOWS_THREADS 0
 #endif
 
 namespace {
@@ -33,14 +45,64 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// The pool's lock. Every object made or freed takes it, for a few instructions, and threads
+// seldom meet there: an uncontended take is one atomic exchange and a release one store, where
+// a mutex costs two calls and two atomic operations. A thread that finds it held spins a while
+// and then yields, so that a holder that lost its core gets it back. While the process has one
+// thread (the C library says so until a second one starts) nobody else can take it, and it is
+// not taken at all: a drawing's open or close makes or frees objects by the hundred thousand.
+class SpinLock {
+public:
+    class Guard {
+    public:
+        explicit Guard(SpinLock& lock) : lock_(singleThreaded() ? nullptr : &lock) {
+            if (lock_) lock_->lock();
+        }
+        ~Guard() {
+            if (lock_) lock_->unlock();
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        SpinLock* lock_;
+    };
+
+    void lock() {
+        for (int spins = 0; held_.exchange(true, std::memory_order_acquire); ++spins) {
+            while (held_.load(std::memory_order_relaxed)) {
+                if (++spins > 64) {
+                    std::this_thread::yield();
+                    spins = 0;
+                }
+            }
+        }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    static bool singleThreaded() {
+#if ZK_POOL_KNOWS_THREADS
+        return __libc_single_threaded != 0;
+#else
+        return false;
+#endif
+    }
+
+    std::atomic<bool> held_{false};
+};
+
 class ObjectPool {
 public:
     void* allocate(size_t size) {
         const size_t cls = classOf(size);
-        std::lock_guard<std::mutex> lock(mutex_);
+        SpinLock::Guard guard(lock_);
         ++inUse_;
         if (FreeBlock* block = free_[cls]) {
+            // Freed blocks lie wherever their objects were: the next one of the class is
+            // fetched now, so that taking it does not wait on memory.
             free_[cls] = block->next;
+            __builtin_prefetch(block->next, 1);
             return block;
         }
         const size_t bytes = (cls + 1) * kStep;
@@ -52,7 +114,7 @@ public:
 
     void free(void* p, size_t size) {
         const size_t cls = classOf(size);
-        std::lock_guard<std::mutex> lock(mutex_);
+        SpinLock::Guard guard(lock_);
         --inUse_;
         auto* block = static_cast<FreeBlock*>(p);
         block->next = free_[cls];
@@ -60,7 +122,7 @@ public:
     }
 
     ZkDbPoolStatistics statistics() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        SpinLock::Guard guard(lock_);
         return {regionBytes_, inUse_};
     }
 
@@ -99,7 +161,7 @@ private:
         regionBytes_ += size;
     }
 
-    std::mutex mutex_;
+    SpinLock lock_;
     FreeBlock* free_[kClasses] = {};
     char* next_ = nullptr;
     char* end_ = nullptr;

@@ -73,13 +73,33 @@ bool isKnownTag(uint8_t tag) {
     return tag > 0 && tag < kNumTags;
 }
 
+// Whether the tag is one of the four id kinds.
+bool isIdItem(uint8_t tag) {
+    return tag >= ZkDb::kDwgHardOwnershipId && tag <= ZkDb::kDwgSoftPointerId;
+}
+
+// On a little-endian host the stream's order is the host's: a number is one move.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndianHost = true;
+#else
+constexpr bool kLittleEndianHost = false;
+#endif
+
 void putLE(uint8_t* out, uint64_t value, size_t n) {
+    if (kLittleEndianHost) {
+        std::memcpy(out, &value, n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint64_t getLE(const uint8_t* in, size_t n) {
     uint64_t value = 0;
+    if (kLittleEndianHost) {
+        std::memcpy(&value, in, n);
+        return value;
+    }
     for (size_t i = 0; i < n; ++i)
         value |= static_cast<uint64_t>(in[i]) << (8 * i);
     return value;
@@ -216,9 +236,7 @@ bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint
 }
 
 bool zkdbDwgIdHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
-    return appendIdHandles(bytes, size, handles, [](uint8_t tag) {
-        return tag >= ZkDb::kDwgHardOwnershipId && tag <= ZkDb::kDwgSoftPointerId;
-    });
+    return appendIdHandles(bytes, size, handles, isIdItem);
 }
 
 bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
@@ -233,9 +251,8 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 namespace {
 
 // Keeps the handle of an id item for a filer keeping ids only.
-ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
-                              std::vector<uint64_t>& ids, std::vector<uint64_t>& ownership) {
-    if (type < ZkDb::kDwgHardOwnershipId || type > ZkDb::kDwgSoftPointerId) return;
+ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data, std::vector<uint64_t>& ids,
+                              std::vector<uint64_t>& ownership) {
     const uint64_t handle = getLE(static_cast<const uint8_t*>(data), 8);
     if (handle == 0) return;
     ids.push_back(handle);
@@ -250,7 +267,8 @@ ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data,
 // grows geometrically, so a filer reused for many objects soon stops allocating).
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) {
-        keepIdHandle(type, data, idHandles_, ownershipHandles_);
+        // The kind is known where put is inlined: an item that is no id costs the test alone.
+        if (isIdItem(type)) keepIdHandle(type, data, idHandles_, ownershipHandles_);
         return;
     }
     const size_t at = bytes_.size();
@@ -267,12 +285,15 @@ ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* dat
 
 ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) return;
+    // The tag and length go in as a fixed item does; the payload is appended as it stands,
+    // which spares clearing bytes that are written over at once.
     const size_t at = bytes_.size();
-    bytes_.resize(at + 5 + size);
+    bytes_.resize(at + 5);
     uint8_t* out = bytes_.data() + at;
     out[0] = type;
     putLE(out + 1, size, 4);
-    if (size) std::memcpy(out + 5, data, size);
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (size) bytes_.insert(bytes_.end(), p, p + size);
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
@@ -549,7 +570,9 @@ ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     value->clear();
     size_t n = 0;
     const uint8_t* p = take(ZkDb::kDwgString, &n);
-    if (p) value->assign(reinterpret_cast<const char*>(p), n);
+    // The string is empty: appending costs a copy, where assigning would first ask whether the
+    // text lies within the string itself.
+    if (p) value->append(reinterpret_cast<const char*>(p), n);
     return status_;
 }
 

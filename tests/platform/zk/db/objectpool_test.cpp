@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 TEST(ObjectPool, BlocksAreAlignedApartAndReusedBySize) {
@@ -75,6 +76,40 @@ TEST(ObjectPool, ManyBlocksSpanRegions) {
     EXPECT_GE(zkdbPoolStatistics().regionBytes, size * blocks.size());
     for (void* p : blocks)
         zkdbPoolFree(p, size);
+}
+
+TEST(ObjectPool, ThreadsMakingAndFreeingAtOnceNeverShareABlock) {
+    // Until a second thread starts the pool takes no lock; from then on each call takes it.
+    // Every thread writes its own mark over each block it holds and finds it intact before
+    // giving the block back: a block handed to two threads at once would show the other's.
+    const ZkDbPoolStatistics before = zkdbPoolStatistics();
+    constexpr int kThreads = 4;
+    constexpr size_t kSize = 96;
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &damaged] {
+            std::vector<unsigned char*> held;
+            for (int round = 0; round < 200; ++round) {
+                for (int i = 0; i < 50; ++i) {
+                    auto* p = static_cast<unsigned char*>(zkdbPoolAllocate(kSize));
+                    std::memset(p, t + 1, kSize);
+                    held.push_back(p);
+                }
+                for (unsigned char* p : held) {
+                    for (size_t b = 0; b < kSize; ++b)
+                        damaged[static_cast<size_t>(t)] += p[b] != t + 1;
+                    zkdbPoolFree(p, kSize);
+                }
+                held.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(damaged[static_cast<size_t>(t)], 0) << "thread " << t;
+    EXPECT_EQ(zkdbPoolStatistics().blocksInUse, before.blocksInUse);
 }
 
 TEST(ObjectPool, DatabaseObjectsComeFromItOutsideTheSanitizerBuilds) {
