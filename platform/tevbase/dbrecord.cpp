@@ -17,10 +17,10 @@ Zkad::ErrorStatus TevDbRecord::getObjectIds(const ZkRxClass* cls,
                                             std::vector<ZkDbObjectId>& ids) const {
     if (!cls) return Zkad::eNullObjectPointer;
     if (!db_) return Zkad::eNoDatabase;
-    for (const ZkDbObjectId& id : db_->objectIds()) {
-        const ZkDbObject* obj = db_->objectAt(id.handle());
-        if (obj && !obj->isErased() && obj->isKindOf(cls)) ids.push_back(id);
-    }
+    // The objects themselves, in handle order: looking each id up again costs more than the
+    // test, and an open asks this of every object for a dozen classes.
+    for (const ZkDbObject* obj : db_->objectsInHandleOrder())
+        if (obj && !obj->isErased() && obj->isKindOf(cls)) ids.push_back(obj->objectId());
     return Zkad::eOk;
 }
 

@@ -1,4 +1,9 @@
 #include "tessaly45/base/settings.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphdata.h"
 #include "vellum_test_paths.h"
 #include "samples.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -9,9 +14,11 @@
 #include "support/drawing.h"
 #include "tevbase/classification.h"
 #include "tevscheduledata/registries.h"
+#include "tevscheduledata/schedulewalk.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
+#include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -107,6 +114,52 @@ std::string cellOf(const nlohmann::json& table, const nlohmann::json& row,
         if (header[i] == name) return row[i].get<std::string>();
     ADD_FAILURE() << "no column " << name;
     return "";
+}
+
+// The text of every registered query over a drawing, as `vellumhost schedule` writes it.
+std::string scheduleText(ZkDbDatabase* db) {
+    std::vector<std::unique_ptr<ZkRxObject>> made;
+    std::vector<TevQuery*> queries;
+    for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes()) {
+        made.emplace_back(cls->create());
+        if (TevQuery* query = TevQuery::cast(made.back().get())) queries.push_back(query);
+    }
+    std::vector<TevScheduleResult> results;
+    std::vector<std::string> bodies(queries.size());
+    std::vector<size_t> counts(queries.size());
+    std::vector<std::unique_ptr<TevScheduleRowWriter>> writers(queries.size());
+    EXPECT_EQ(
+        tevWalkScheduleQueries(queries, db, results, &tevScheduleClassificationOf,
+                               [&](size_t query, const TevScheduleRow& row) {
+                                   if (!writers[query])
+                                       writers[query] = std::make_unique<TevScheduleRowWriter>(
+                                           results[query].table, TevScheduleFormat::kText);
+                                   writers[query]->append(row, bodies[query]);
+                                   ++counts[query];
+                               }),
+        Zkad::eOk);
+    std::string text;
+    for (size_t i = 0; i < results.size(); ++i) {
+        tevAppendScheduleHeading(results[i].table, counts[i], TevScheduleFormat::kText, text);
+        text += bodies[i];
+        tevAppendScheduleEnd(TevScheduleFormat::kText, text);
+    }
+    return text;
+}
+
+// A drawing file opened as the host opens it (the file notices, then it becomes the working
+// drawing and the module hears so); toRead: as for a command that only reads it.
+std::unique_ptr<ZkDbDatabase> openAsTheHost(const std::string& file, bool toRead) {
+    std::unique_ptr<ZkDbDatabase> opened;
+    EXPECT_EQ(zkdbOpenDrawingFile(file, opened), Zkad::eOk);
+    if (!opened) return opened;
+    ZkDbDatabase* raw = opened.get();
+    raw->setOpenedToRead(toRead);
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, file); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    zkdbSetWorkingDatabase(raw);
+    zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
+    return opened;
 }
 
 } // namespace
@@ -304,4 +357,49 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
     }
     EXPECT_TRUE(found);
     fs::remove_all(dir);
+}
+
+// A schedule only reads: a drawing opened for it keeps its members' registration with the
+// graph put off through the whole schedule, and the schedule's text is the one of the drawing
+// opened plainly, byte for byte (ducts and duct fittings in a row, as a network is drawn).
+TEST(ScheduleHost, ADrawingOpenedToReadSchedulesAsOneOpenedPlainlyWithoutItsGraph) {
+    std::string file;
+    {
+        TestDrawing d;
+        const ZkDbObjectId definition = TevbDictFittingDef(d.get()).getDefaultId();
+        for (int i = 0; i < 10; ++i) {
+            const ZkGePoint3d at(16.0 * i, 0, 0);
+            if (i % 5 < 3) {
+                auto* duct = new TevbDbDuct;
+                TevbImpSegment* imp = duct->getImpForWrite();
+                imp->setLocation(at);
+                imp->setPathDirection(ZkGeVector3d::kXAxis);
+                imp->setLineLength(8.0 + i % 7);
+                d.appendToModelSpace(duct);
+            } else {
+                auto* fitting = new TevbDbDuctFitting;
+                fitting->setDatabaseDefaults(d.get());
+                fitting->setFittingDefId(definition);
+                fitting->getImpForWrite()->setLocation(at);
+                d.appendToModelSpace(fitting);
+            }
+        }
+        file = ::testing::TempDir() + "schedule_to_read." +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zdw";
+        ASSERT_EQ(zkdbSaveDrawingFile(d.get(), file), Zkad::eOk);
+    }
+    ZkDbDatabase* previous = zkdbWorkingDatabase();
+    std::string texts[2];
+    for (bool toRead : {false, true}) {
+        std::unique_ptr<ZkDbDatabase> opened = openAsTheHost(file, toRead);
+        ASSERT_TRUE(opened);
+        TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(opened.get());
+        ASSERT_NE(data, nullptr);
+        texts[toRead] = scheduleText(opened.get());
+        EXPECT_EQ(data->graph()->isRegistrationDeferred(), toRead);
+        zkdbSetWorkingDatabase(previous);
+    }
+    fs::remove(file);
+    EXPECT_NE(texts[0].find("TevbQueryTevbDbDuct (6 objects)"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], texts[0]);
 }
