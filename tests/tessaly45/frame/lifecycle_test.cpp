@@ -1,4 +1,5 @@
 #include "../graph/graphfixture.h"
+#include "hostopen.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/frame/app.h"
@@ -86,15 +87,7 @@ protected:
     std::unique_ptr<ZkDbDatabase> saveAndOpen(bool toRead = false) {
         const std::string file = (dir / "drawing.zdw").string();
         EXPECT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-        std::unique_ptr<ZkDbDatabase> opened;
-        EXPECT_EQ(zkdbOpenDrawingFile(file, opened), Zkad::eOk);
-        ZkDbDatabase* raw = opened.get();
-        raw->setOpenedToRead(toRead);
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, file); });
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
-        zkdbSetWorkingDatabase(raw);
-        zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
-        return opened;
+        return openAsTheHost(file, toRead);
     }
 
     fs::path dir;

@@ -1,7 +1,7 @@
 #include "tessaly45/base/settings.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
-#include "tessaly45/frame/entry.h"
+#include "../frame/hostopen.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphdata.h"
 #include "vellum_test_paths.h"
@@ -18,7 +18,6 @@
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
-#include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -145,21 +144,6 @@ std::string scheduleText(ZkDbDatabase* db) {
         tevAppendScheduleEnd(TevScheduleFormat::kText, text);
     }
     return text;
-}
-
-// A drawing file opened as the host opens it (the file notices, then it becomes the working
-// drawing and the module hears so); toRead: as for a command that only reads it.
-std::unique_ptr<ZkDbDatabase> openAsTheHost(const std::string& file, bool toRead) {
-    std::unique_ptr<ZkDbDatabase> opened;
-    EXPECT_EQ(zkdbOpenDrawingFile(file, opened), Zkad::eOk);
-    if (!opened) return opened;
-    ZkDbDatabase* raw = opened.get();
-    raw->setOpenedToRead(toRead);
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, file); });
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
-    zkdbSetWorkingDatabase(raw);
-    zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
-    return opened;
 }
 
 } // namespace
@@ -361,28 +345,19 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
 
 // A schedule only reads: a drawing opened for it keeps its members' registration with the
 // graph put off through the whole schedule, and the schedule's text is the one of the drawing
-// opened plainly, byte for byte (ducts and duct fittings in a row, as a network is drawn).
+// opened plainly, byte for byte (ducts, and a duct fitting at each one's end).
 TEST(ScheduleHost, ADrawingOpenedToReadSchedulesAsOneOpenedPlainlyWithoutItsGraph) {
     std::string file;
     {
         TestDrawing d;
         const ZkDbObjectId definition = TevbDictFittingDef(d.get()).getDefaultId();
-        for (int i = 0; i < 10; ++i) {
-            const ZkGePoint3d at(16.0 * i, 0, 0);
-            if (i % 5 < 3) {
-                auto* duct = new TevbDbDuct;
-                TevbImpSegment* imp = duct->getImpForWrite();
-                imp->setLocation(at);
-                imp->setPathDirection(ZkGeVector3d::kXAxis);
-                imp->setLineLength(8.0 + i % 7);
-                d.appendToModelSpace(duct);
-            } else {
-                auto* fitting = new TevbDbDuctFitting;
-                fitting->setDatabaseDefaults(d.get());
-                fitting->setFittingDefId(definition);
-                fitting->getImpForWrite()->setLocation(at);
-                d.appendToModelSpace(fitting);
-            }
+        for (double length : {8.0, 9.0, 10.0, 11.0, 12.0, 13.0}) {
+            addDuct(d, length);
+            auto* fitting = new TevbDbDuctFitting;
+            fitting->setDatabaseDefaults(d.get());
+            fitting->setFittingDefId(definition);
+            fitting->getImpForWrite()->setLocation(ZkGePoint3d(length, 0, 0));
+            d.appendToModelSpace(fitting);
         }
         file = ::testing::TempDir() + "schedule_to_read." +
                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zdw";
