@@ -347,7 +347,14 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
     if (!tevDbRecordOf(db) || !manager) return;
 
     ZkDbDatabase* working = zkdbWorkingDatabase();
-    if (defer && db != working) {
+    const bool later = defer && db != working;
+    if (!later && (!data->getMemberIndex() || !data->getForeignMemberIndex())) return;
+    // The paths are collected now also when the members are placed later: what the collection
+    // reports of a drawing it cannot walk is reported with the open, as after any open.
+    ZkRxClass* foreign = foreignMemberClass();
+    TevObjectPathSet collected;
+    collectMemberPaths(look, foreign, collected);
+    if (later) {
         // The members are placed later under what placing them now would see: the graph
         // manager's flags (a busy graph takes no members), the drawing not being the working
         // one, the plan caches' use. What they are then is put back afterwards.
@@ -355,31 +362,30 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
         const bool forced = manager->getForceSearch();
         const bool stored = manager->getCollectionsFlag();
         const bool planCache = state_.planCacheInUse;
-        graph->deferRegistration(
-            [this, db, graph, look = std::move(look), suspended, forced, stored, planCache] {
-                TevbRgGraphManager* manager = graph->graphManagerForFlags();
-                TevbRgMsgGraph* msg = graph->messageObjectForFlags();
-                const bool wasSuspended = manager->getSuspendFlag();
-                const bool wasForced = manager->getForceSearch();
-                const bool wasStored = manager->getCollectionsFlag();
-                const bool wasTracking = msg->getGraphTracking();
-                const bool wasPlanCache = state_.planCacheInUse;
-                manager->setSuspendFlag(suspended);
-                manager->setForceSearch(forced);
-                manager->setCollectionsFlag(stored);
-                state_.planCacheInUse = planCache;
-                placeMembers(db, *graph, look, 0, false);
-                manager->setSuspendFlag(wasSuspended);
-                manager->setForceSearch(wasForced);
-                manager->setCollectionsFlag(wasStored);
-                msg->setGraphTracking(wasTracking);
-                state_.planCacheInUse = wasPlanCache;
-            });
+        graph->deferRegistration([this, db, graph, paths = collected.paths(), foreign, suspended,
+                                  forced, stored, planCache] {
+            TevbRgGraphManager* manager = graph->graphManagerForFlags();
+            TevbRgMsgGraph* msg = graph->messageObjectForFlags();
+            const bool wasSuspended = manager->getSuspendFlag();
+            const bool wasForced = manager->getForceSearch();
+            const bool wasStored = manager->getCollectionsFlag();
+            const bool wasTracking = msg->getGraphTracking();
+            const bool wasPlanCache = state_.planCacheInUse;
+            manager->setSuspendFlag(suspended);
+            manager->setForceSearch(forced);
+            manager->setCollectionsFlag(stored);
+            state_.planCacheInUse = planCache;
+            placeMembers(db, *graph, paths, foreign, 0, false);
+            manager->setSuspendFlag(wasSuspended);
+            manager->setForceSearch(wasForced);
+            manager->setCollectionsFlag(wasStored);
+            msg->setGraphTracking(wasTracking);
+            state_.planCacheInUse = wasPlanCache;
+        });
         msg->finishEvents();
         return;
     }
-    if (!data->getMemberIndex() || !data->getForeignMemberIndex()) return;
-    placeMembers(db, *graph, look, mode, db == working);
+    placeMembers(db, *graph, collected.paths(), foreign, mode, db == working);
     msg->finishEvents();
     if (db == working) {
         std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
@@ -388,18 +394,15 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
 }
 
 void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
-                                   const std::vector<ZkDbObjectId>& look, int mode, bool working) {
+                                   const std::vector<TevObjectPath>& paths, ZkRxClass* foreign,
+                                   int mode, bool working) {
     TevbRgMsgGraph* msg = graph.messageObjectForFlags();
     TevSpatialIndex* memberIndex = graph.getMemberIndex();
     TevSpatialIndex* foreignIndex = graph.getForeignMemberIndex();
     TevbRgGraphManager* manager = graph.graphManagerForFlags();
     if (!msg || !memberIndex || !foreignIndex || !manager) return;
 
-    ZkRxClass* foreign = foreignMemberClass();
     msg->setGraphTracking(false);
-    TevObjectPathSet paths;
-    collectMemberPaths(look, foreign, paths);
-
     std::vector<ZkDbObjectId> added;
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;

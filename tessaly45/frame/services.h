@@ -165,10 +165,12 @@ public:
 private:
     explicit TessalyServices(TevAppZor* app);
     void updateMembers(ZkDbDatabase* db, int mode, bool defer);
-    // The members of the paths under the entities `look` placed in the indexes and the graph
-    // (mode as processMemberUpdates's; working: the drawing is the working drawing).
+    // The members (and foreign members, of class foreign) of the paths collected under the
+    // entities looked at, placed in the indexes and the graph (mode as processMemberUpdates's;
+    // working: the drawing is the working drawing).
     void placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
-                      const std::vector<ZkDbObjectId>& look, int mode, bool working);
+                      const std::vector<TevObjectPath>& paths, ZkRxClass* foreign, int mode,
+                      bool working);
     void applyPendingObjects(TevbDatabaseDataTessaly* data);
     void applyPendingPaths(TevbDatabaseDataTessaly* data, bool regenerate);
 
