@@ -494,10 +494,18 @@ TEST_F(DrawingLifecycle, ADrawingOpenedToReadAndThenEditedBehavesAsOneOpenedPlai
             std::vector<uint64_t> found, foundUndone;
         };
         Seen seen[2];
+        std::set<GraphEdge> plainBefore;
         for (bool toRead : {false, true}) {
             std::unique_ptr<ZkDbDatabase> opened = saveAndOpen(toRead);
             TevbDatabaseDataTessaly* d = data(opened.get());
             EXPECT_EQ(d->graph()->isRegistrationDeferred(), toRead);
+            // The test's members are of the base class, which the module does not hear of by
+            // itself: subscribed as the fixture subscribes its drawing (a subscription is no
+            // question to the graph).
+            d->messageObjectForFlags()->subscribeClasses({TevbDbBuildingServiceMember::desc()});
+            EXPECT_EQ(d->graph()->isRegistrationDeferred(), toRead);
+            // Asked of the plain open only: the question would register the other's members.
+            if (!toRead) plainBefore = connectorEdges(opened.get());
             opened->setUndoRecording(true);
             change.make(opened.get());
             styleId = styleOfTest;
@@ -514,7 +522,7 @@ TEST_F(DrawingLifecycle, ADrawingOpenedToReadAndThenEditedBehavesAsOneOpenedPlai
         EXPECT_EQ(seen[1].found, seen[0].found);
         EXPECT_EQ(seen[1].undone, seen[0].undone);
         EXPECT_EQ(seen[1].foundUndone, seen[0].foundUndone);
-        EXPECT_NE(seen[0].edges, seen[0].undone) << "the change changes the graph";
+        EXPECT_NE(seen[0].edges, plainBefore) << "the change changes the graph";
         EXPECT_EQ(seen[0].foundUndone, (std::vector<uint64_t>{a, b, c}));
     }
 }
