@@ -2,9 +2,10 @@
 // every two duct fittings), side by side with SQLite doing the same reading and writing.
 //
 // Ours: the drawing file opened through the host with the modules loaded as `vellumhost` loads
-// them, the text of every registered query from one walk (vhWriteSchedule, as `vellumhost
-// schedule` calls it) written to a file. The drawing is closed untimed. The figures are split
-// into the open (the drawing file and the modules' work after it) and the schedule itself.
+// them, opened to be read as `vellumhost schedule` opens it (the modules put off what only an
+// edit needs), the text of every registered query from one walk (vhWriteSchedule, as
+// `vellumhost schedule` calls it) written to a file. The drawing is closed untimed. The figures are
+// split into the open (the drawing file and the modules' work after it) and the schedule itself.
 //
 // Reference: SQLite opening the same file as the open does (read-only, without mutexes) with the
 // drawing file's own settings (its 16 KiB pages, no journal, no syncs), reading every object row
@@ -94,7 +95,7 @@ bench::Times schedule(VhHost& host, const std::string& path, const std::string& 
     std::ostringstream errors;
     const bench::Times total = bench::onceTimes([&] {
         open = bench::onceTimes([&] {
-            if (host.openDrawing(path, db) != Zkad::eOk) std::abort();
+            if (host.openDrawing(path, db, true) != Zkad::eOk) std::abort();
         });
         std::ofstream file(out, std::ios::binary);
         if (vhWriteSchedule(db.get(), "", TevScheduleFormat::kText, file, errors) != 0)

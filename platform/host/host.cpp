@@ -224,7 +224,8 @@ std::unique_ptr<ZkDbDatabase> VhHost::newDrawing() {
     return db;
 }
 
-Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
+Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out,
+                                      bool toRead) {
     out.reset();
     std::unique_ptr<ZkDbDatabase> db;
     Zkad::ErrorStatus es = zkdbOpenDrawingFile(path, db);
@@ -233,6 +234,7 @@ Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<Z
         return es;
     }
     ZkDbDatabase* raw = db.get();
+    raw->setOpenedToRead(toRead);
     // The drawing's reference index is not built here: the first question builds it from the
     // drawing as it stands then, and a command that never asks (a schedule) never pays for it.
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });

@@ -59,8 +59,12 @@ public:
     // Drawings. A new or opened drawing becomes the working drawing and the modules hear of it
     // (an opened one after the host's file-opened notices); closing tells the modules first.
     std::unique_ptr<ZkDbDatabase> newDrawing();
-    // The drawing file's own statuses; out stays empty on failure.
-    Zkad::ErrorStatus openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
+    // The drawing file's own statuses; out stays empty on failure. toRead opens it for a
+    // command that only reads it (ZkDbDatabase::isOpenedToRead): the modules may put off work
+    // of the open until the drawing is asked for it or changed, and answer and behave as after
+    // a plain open.
+    Zkad::ErrorStatus openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out,
+                                  bool toRead = false);
     Zkad::ErrorStatus saveDrawing(ZkDbDatabase* db, const std::string& path);
     void closeDrawing(std::unique_ptr<ZkDbDatabase>& db);
 

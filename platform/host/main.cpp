@@ -188,7 +188,8 @@ int scheduleDrawing(const std::string& folder, const std::string& path,
     VhHost host;
     loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db;
-    if (host.openDrawing(path, db) != Zkad::eOk) {
+    // A schedule only reads: what the modules do after an open only for edits is put off.
+    if (host.openDrawing(path, db, true) != Zkad::eOk) {
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }

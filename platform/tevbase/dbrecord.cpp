@@ -17,11 +17,41 @@ Zkad::ErrorStatus TevDbRecord::getObjectIds(const ZkRxClass* cls,
                                             std::vector<ZkDbObjectId>& ids) const {
     if (!cls) return Zkad::eNullObjectPointer;
     if (!db_) return Zkad::eNoDatabase;
-    for (const ZkDbObjectId& id : db_->objectIds()) {
+    std::vector<const std::vector<ZkDbObjectId>*> lists;
+    size_t count = 0;
+    for (const auto& [objectClass, list] : census().byClass) {
+        if (!objectClass->isDerivedFrom(cls)) continue;
+        lists.push_back(&list);
+        count += list.size();
+    }
+    std::vector<ZkDbObjectId> found;
+    found.reserve(count);
+    for (const std::vector<ZkDbObjectId>* list : lists)
+        found.insert(found.end(), list->begin(), list->end());
+    if (lists.size() > 1)
+        std::sort(found.begin(), found.end(), [](const ZkDbObjectId& a, const ZkDbObjectId& b) {
+            return a.handle() < b.handle();
+        });
+    for (const ZkDbObjectId& id : found) {
         const ZkDbObject* obj = db_->objectAt(id.handle());
-        if (obj && !obj->isErased() && obj->isKindOf(cls)) ids.push_back(id);
+        if (obj && !obj->isErased()) ids.push_back(id);
     }
     return Zkad::eOk;
+}
+
+const TevDbRecord::Census& TevDbRecord::census() const {
+    // Objects are added (the next handle rises, or a read enters them) or a new one is taken
+    // out again (the count falls); none changes its class.
+    if (census_.taken && census_.objects == db_->numObjects() &&
+        census_.nextHandle == db_->nextHandle())
+        return census_;
+    census_ = Census();
+    for (const ZkDbObject* obj : db_->objectsInHandleOrder())
+        if (obj && obj->isA()) census_.byClass[obj->isA()].push_back(obj->objectId());
+    census_.taken = true;
+    census_.objects = db_->numObjects();
+    census_.nextHandle = db_->nextHandle();
+    return census_;
 }
 
 TevDbRecord::Receiver* TevDbRecord::find(const TevMsgObject* receiver) {

@@ -53,7 +53,10 @@ public:
     bool isMarked() const { return stateByte_ != 0; }
 
     // Appends the ids of the drawing's objects that are of cls or a class derived from it, in
-    // handle order, erased ones left out. 15 for a null class.
+    // handle order, erased ones left out. 15 for a null class. The objects are sorted by class
+    // once, at the first question, and again only when objects were added or taken out since
+    // (an object keeps its class; erased marks are looked at each time): an open asks this of
+    // a dozen classes.
     Zkad::ErrorStatus getObjectIds(const ZkRxClass* cls, std::vector<ZkDbObjectId>& ids) const;
 
     // 15 for a null receiver or class; 23 when the receiver has that class already.
@@ -120,7 +123,18 @@ private:
     const Receiver* find(const TevMsgObject* receiver) const;
     void dispatch(const ZkDbObject* obj, int code);
 
+    // The drawing's objects by class, in handle order, and the object count and next handle
+    // they were taken at.
+    struct Census {
+        bool taken = false;
+        size_t objects = 0;
+        uint64_t nextHandle = 0;
+        std::map<const ZkRxClass*, std::vector<ZkDbObjectId>> byClass;
+    };
+    const Census& census() const;
+
     ZkDbDatabase* db_;
+    mutable Census census_;
     int openState_ = kTevDbCreated;
     uint8_t stateByte_ = 0;
     std::vector<Receiver> receivers_;

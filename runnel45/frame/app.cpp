@@ -36,11 +36,12 @@ ZkRxClass* classNamed(const char* name) {
     return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
 }
 
+// For its class subscriptions alone, which do not need the drawing's members registered.
 TevbRgMsgGraph* graphMessageObject(ZkDbDatabase* db) {
     if (!db) return nullptr;
     TessalyServices* tessaly = TessalyServices::instance();
     TevbDatabaseDataTessaly* data = tessaly ? tessaly->getDatabaseData(db) : nullptr;
-    return data ? data->getMessageObject() : nullptr;
+    return data ? data->messageObjectForFlags() : nullptr;
 }
 
 } // namespace

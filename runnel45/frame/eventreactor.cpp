@@ -19,10 +19,12 @@ constexpr const char* kFittingClassName = "TevbDbSchematicPipeFitting";
 
 RunnelFittingAnchorUpdate gAnchorUpdate = nullptr;
 
+// For its suspend flag alone: a drawing opened to be read keeps its member registration put
+// off (the first change runs it, under the flags as they were at the open).
 TevbRgGraphManager* graphManagerOf(ZkDbDatabase* db) {
     TessalyServices* tessaly = TessalyServices::instance();
     TevbDatabaseDataTessaly* data = tessaly ? tessaly->getDatabaseData(db) : nullptr;
-    return data ? data->graphManager() : nullptr;
+    return data ? data->graphManagerForFlags() : nullptr;
 }
 
 void reanchor(ZkDbDatabase* db, bool dxf) {

@@ -78,8 +78,10 @@ bool settingsBit19(ZkDbDatabase* db) {
     return value;
 }
 
-// Sets bit 19 in the drawing's settings object only; the registry keeps its value.
-void setSettingsBit19(ZkDbDatabase* db) {
+// Sets bit 19 in the drawing's settings object only (the registry keeps its value); a settings
+// object that has it already is not opened for write (a change of the drawing).
+void setSettingsBit19(ZkDbDatabase* db, bool isSet) {
+    if (isSet) return;
     TevbDbVarsTessaly* vars = TevbDbVarsTessaly::openOrCreate(ZkDb::kForWrite, db, false);
     if (!vars) return;
     vars->setSettingsBit19(true);
@@ -102,8 +104,9 @@ void processReadDrawing(ZkDbDatabase* db, bool dxf) {
         if (consult && versions->storedVersion != versions->currentVersion)
             showNonCurrentVersionMessage(db, versions->storedVersion, versions->currentVersion);
         (dxf ? data->dxfInProcessed : data->openProcessed) = true;
-        manager = data->graphManager();
-        messages = data->getMessageObject();
+        // Their flags alone: a drawing opened to be read has its members registered later.
+        manager = data->graphManagerForFlags();
+        messages = data->messageObjectForFlags();
     }
 
     upgradeSchematicSystems(db);
@@ -112,10 +115,16 @@ void processReadDrawing(ZkDbDatabase* db, bool dxf) {
         if (messages) {
             messages->setGraphTracking(true);
             const bool settings = hasSettingsObject(db, dxf);
-            if (settings) manager->setCollectionsFlag(settingsBit19(db));
-            registerDrawingMembers(db);
+            const bool bit19 = settings && settingsBit19(db);
+            if (settings) manager->setCollectionsFlag(bit19);
+            // A registration put off runs before the drawing's first change: the flag is
+            // written before it is put off, so that writing it is no such change (the settings
+            // are no member, and the registration takes the flag from the manager).
+            const bool later = !dxf && db->isOpenedToRead();
+            if (settings && later) setSettingsBit19(db, bit19);
+            registerDrawingMembers(db, later);
             manager->setCollectionsFlag(false);
-            if (settings) setSettingsBit19(db);
+            if (settings && !later) setSettingsBit19(db, bit19);
         }
         if (!dxf) manager->setForceSearch(false);
     }
@@ -336,12 +345,15 @@ void upgradeElectricalObjects(ZkDbDatabase* db) {
     if (definitionOpened) upgradeElectricConnectorStyle(db);
 }
 
-void registerDrawingMembers(ZkDbDatabase* db) {
+void registerDrawingMembers(ZkDbDatabase* db, bool later) {
     TessalyServices* services = TessalyServices::instance();
     if (!services) return;
     const bool working = db == zkdbWorkingDatabase();
     if (working) services->setOpeningDrawing(true);
-    services->processMemberUpdates(db, 0);
+    if (later && !working)
+        services->deferMemberRegistration(db);
+    else
+        services->processMemberUpdates(db, 0);
     if (working && tevDbRecordOf(db)) tevbTouchFittingsWithTakeoffs(db);
 }
 
@@ -413,9 +425,11 @@ Zkad::ErrorStatus TessalyApp::setUpWorkingDrawing() {
         if (record->isOpenedFromFile() && !data->openProcessed) processOpenedDrawing(db);
         if (record->isDxfIn() && !data->dxfInProcessed) processDxfInDrawing(db);
         data->openProcessed = true;
-        if (TevbRgMsgGraph* messages = data->getMessageObject()) messages->setGraphTracking(true);
-        if (TevbRgGraphManager* manager = data->graphManager()) manager->setCollectionsFlag(false);
-        if (hasSettingsObject(db, false)) setSettingsBit19(db);
+        if (TevbRgMsgGraph* messages = data->messageObjectForFlags())
+            messages->setGraphTracking(true);
+        if (TevbRgGraphManager* manager = data->graphManagerForFlags())
+            manager->setCollectionsFlag(false);
+        if (hasSettingsObject(db, false)) setSettingsBit19(db, settingsBit19(db));
         services->setOpeningDrawing(false);
     }
     if (data->updatesOutstanding)

@@ -14,7 +14,8 @@ class ZkDbDatabase;
 
 // After a drawing file was read: the version message, the upgrades of older objects and
 // connector styles, the first registration of the members with the connectivity graph (graph
-// tracking left on) and the refresh of schedule tables. Sets the data's openProcessed.
+// tracking left on; put off for a drawing opened to be read, see registerDrawingMembers) and
+// the refresh of schedule tables. Sets the data's openProcessed.
 void processOpenedDrawing(ZkDbDatabase* db);
 // The same after DXF in; sets dxfInProcessed.
 void processDxfInDrawing(ZkDbDatabase* db);
@@ -29,8 +30,11 @@ void upgradeSchematicSystems(ZkDbDatabase* db);
 // Upgrades the electrical objects of older drawings and, when the drawing has electrical
 // system definitions, the electric connector style.
 void upgradeElectricalObjects(ZkDbDatabase* db);
-// Registers every member of the drawing with the member indexes and the graph.
-void registerDrawingMembers(ZkDbDatabase* db);
+// Registers every member of the drawing with the member indexes and the graph. With later set
+// and the drawing not the working drawing, the members are placed at the first question to
+// the graph or an index, or before the drawing's first change, whichever comes first
+// (TessalyServices::deferMemberRegistration).
+void registerDrawingMembers(ZkDbDatabase* db, bool later = false);
 void refreshScheduleTables(ZkDbDatabase* db);
 
 // The system definition a schematic object without one gets: the entry its system text names,

@@ -300,9 +300,21 @@ void handOffToRecord(const ZkDbObjectId& id, TevMsgObject* receiver) {
 } // namespace
 
 void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
+    updateMembers(db, mode, false);
+}
+
+void TessalyServices::deferMemberRegistration(ZkDbDatabase* db) {
+    updateMembers(db, 0, true);
+}
+
+void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
     if (!db) db = zkdbWorkingDatabase();
     TevbDatabaseDataTessaly* data = getDatabaseData(db);
-    TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
+    TevbGraphDrawingData* graph = data ? data->graph() : nullptr;
+    // Any other update first runs a registration put off before it.
+    TevbRgMsgGraph* msg = !graph  ? nullptr
+                          : defer ? graph->messageObjectForFlags()
+                                  : data->getMessageObject();
     if (!msg) return;
     if (state_.workingDrawingOnly && mode == 2) msg->setNestedUpdate(true);
 
@@ -331,17 +343,66 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
     }
 
     if (!state_.workingDrawingOnly) setCurrentDatabase(db);
-    TevSpatialIndex* memberIndex = data->getMemberIndex();
-    TevSpatialIndex* foreignIndex = data->getForeignMemberIndex();
-    TevbRgGraphManager* manager = data->graphManager();
-    if (!tevDbRecordOf(db) || !memberIndex || !foreignIndex || !manager) return;
-
-    ZkRxClass* foreign = foreignMemberClass();
-    msg->setGraphTracking(false);
-    TevObjectPathSet paths;
-    collectMemberPaths(look, foreign, paths);
+    TevbRgGraphManager* manager = graph->graphManagerForFlags();
+    if (!tevDbRecordOf(db) || !manager) return;
 
     ZkDbDatabase* working = zkdbWorkingDatabase();
+    const bool later = defer && db != working;
+    if (!later && (!data->getMemberIndex() || !data->getForeignMemberIndex())) return;
+    // The paths are collected now also when the members are placed later: what the collection
+    // reports of a drawing it cannot walk is reported with the open, as after any open.
+    ZkRxClass* foreign = foreignMemberClass();
+    TevObjectPathSet collected;
+    collectMemberPaths(look, foreign, collected);
+    if (later) {
+        // The members are placed later under what placing them now would see: the graph
+        // manager's flags (a busy graph takes no members), the drawing not being the working
+        // one, the plan caches' use. What they are then is put back afterwards.
+        const bool suspended = manager->getSuspendFlag();
+        const bool forced = manager->getForceSearch();
+        const bool stored = manager->getCollectionsFlag();
+        const bool planCache = state_.planCacheInUse;
+        graph->deferRegistration([this, db, graph, paths = collected.paths(), foreign, suspended,
+                                  forced, stored, planCache] {
+            TevbRgGraphManager* manager = graph->graphManagerForFlags();
+            TevbRgMsgGraph* msg = graph->messageObjectForFlags();
+            const bool wasSuspended = manager->getSuspendFlag();
+            const bool wasForced = manager->getForceSearch();
+            const bool wasStored = manager->getCollectionsFlag();
+            const bool wasTracking = msg->getGraphTracking();
+            const bool wasPlanCache = state_.planCacheInUse;
+            manager->setSuspendFlag(suspended);
+            manager->setForceSearch(forced);
+            manager->setCollectionsFlag(stored);
+            state_.planCacheInUse = planCache;
+            placeMembers(db, *graph, paths, foreign, 0, false);
+            manager->setSuspendFlag(wasSuspended);
+            manager->setForceSearch(wasForced);
+            manager->setCollectionsFlag(wasStored);
+            msg->setGraphTracking(wasTracking);
+            state_.planCacheInUse = wasPlanCache;
+        });
+        msg->finishEvents();
+        return;
+    }
+    placeMembers(db, *graph, collected.paths(), foreign, mode, db == working);
+    msg->finishEvents();
+    if (db == working) {
+        std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
+        requests.insert(requests.end(), look.begin(), look.end());
+    }
+}
+
+void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
+                                   const std::vector<TevObjectPath>& paths, ZkRxClass* foreign,
+                                   int mode, bool working) {
+    TevbRgMsgGraph* msg = graph.messageObjectForFlags();
+    TevSpatialIndex* memberIndex = graph.getMemberIndex();
+    TevSpatialIndex* foreignIndex = graph.getForeignMemberIndex();
+    TevbRgGraphManager* manager = graph.graphManagerForFlags();
+    if (!msg || !memberIndex || !foreignIndex || !manager) return;
+
+    msg->setGraphTracking(false);
     std::vector<ZkDbObjectId> added;
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
@@ -351,7 +412,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
         TevbDbBuildingServiceMember* member = nullptr;
         if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) == Zkad::eOk) {
             bool placed = false;
-            if (db != working) {
+            if (!working) {
                 memberIndex->removeId(leaf);
             } else if (path.hasContainers() && mode == 2) {
                 std::vector<TevObjectPath> known;
@@ -380,7 +441,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, leaf, ZkDb::kForRead) != Zkad::eOk) continue;
         if (foreign && obj->isA() == foreign) {
-            if (db != working) foreignIndex->removeId(leaf);
+            if (!working) foreignIndex->removeId(leaf);
             foreignIndex->addPath(full);
             if (path.hasContainers()) msg->recordNestedPath(full, path.firstContainer());
             handOffToRecord(leaf, msg);
@@ -397,11 +458,6 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
     }
 
     msg->setGraphTracking(true);
-    msg->finishEvents();
-    if (db == working) {
-        std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
-        requests.insert(requests.end(), look.begin(), look.end());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,6 +51,14 @@ public:
     TevbRgMsgGraph* getMessageObject() const {
         return graph() ? graph()->getMessageObject() : nullptr;
     }
+    // For their flags alone, without running a registration put off
+    // (TevbGraphDrawingData::graphManagerForFlags).
+    TevbRgGraphManager* graphManagerForFlags() const {
+        return graph() ? graph()->graphManagerForFlags() : nullptr;
+    }
+    TevbRgMsgGraph* messageObjectForFlags() const {
+        return graph() ? graph()->messageObjectForFlags() : nullptr;
+    }
 
     // The settings part's id.
     ZkDbObjectId settingsId() { return settings()->settingsId(); }
@@ -118,6 +126,12 @@ public:
     // references; mode 1 the members nested in block references not known yet; mode 2 those
     // of the block references whose queued events the message object processes.
     void processMemberUpdates(ZkDbDatabase* db, int mode);
+    // Mode 0 put off, for a drawing opened to be read: what it sets in the services and the
+    // message object is set now, and the members are placed in the indexes and the graph when
+    // the graph part runs its put-off registration (TevbGraphDrawingData::deferRegistration),
+    // as they would be placed now (under the graph manager's flags as they are now). The
+    // working drawing is registered at once.
+    void deferMemberRegistration(ZkDbDatabase* db);
 
     bool isVisitingDependents() const { return state_.visitingDependents; }
     void setVisitingDependents(bool v) { state_.visitingDependents = v; }
@@ -150,6 +164,13 @@ public:
 
 private:
     explicit TessalyServices(TevAppZor* app);
+    void updateMembers(ZkDbDatabase* db, int mode, bool defer);
+    // The members (and foreign members, of class foreign) of the paths collected under the
+    // entities looked at, placed in the indexes and the graph (mode as processMemberUpdates's;
+    // working: the drawing is the working drawing).
+    void placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
+                      const std::vector<TevObjectPath>& paths, ZkRxClass* foreign, int mode,
+                      bool working);
     void applyPendingObjects(TevbDatabaseDataTessaly* data);
     void applyPendingPaths(TevbDatabaseDataTessaly* data, bool regenerate);
 

@@ -3,13 +3,18 @@
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/spatialindex.h"
+#include "zk/db/database.h"
+
+#include <utility>
 
 const TevDatabaseDataPartKey TevbGraphDrawingData::kPartKey{"TevbGraphDrawingData"};
 
 TevbGraphDrawingData::TevbGraphDrawingData() = default;
 
-// The message object stops hearing the drawing before anything it feeds goes away.
+// The message object stops hearing the drawing before anything it feeds goes away; a
+// registration still put off is dropped with them.
 TevbGraphDrawingData::~TevbGraphDrawingData() {
+    deferred_ = nullptr;
     if (messageObject_) messageObject_->stop();
     databaseReactor_.reset();
     messageObject_.reset();
@@ -28,4 +33,16 @@ Zkad::ErrorStatus TevbGraphDrawingData::initialize() {
                                                       foreignMemberIndex_.get());
     databaseReactor_ = std::make_unique<TevbRgGraphDatabaseReactor>(database());
     return messageObject_->start();
+}
+
+void TevbGraphDrawingData::deferRegistration(std::function<void()> registration) {
+    deferred_ = std::move(registration);
+    if (deferred_ && database()) database()->noticeNextChange();
+}
+
+void TevbGraphDrawingData::runDeferred() const {
+    // Taken out first: the registration asks for the graph and the indexes itself.
+    std::function<void()> registration = std::move(deferred_);
+    deferred_ = nullptr;
+    registration();
 }

@@ -2,6 +2,7 @@
 
 #include "tevbase/databasedata.h"
 
+#include <functional>
 #include <memory>
 
 class TevSpatialIndex;
@@ -22,13 +23,50 @@ public:
     // reactor, in that order, and starts the message object (its status).
     Zkad::ErrorStatus initialize() override;
 
-    TevbRgGraphManager* graphManager() const { return graphManager_.get(); }
-    TevSpatialIndex* getMemberIndex() const { return memberIndex_.get(); }
-    TevSpatialIndex* getForeignMemberIndex() const { return foreignMemberIndex_.get(); }
-    TevbRgGraphDatabaseReactor* getDatabaseReactor() const { return databaseReactor_.get(); }
-    TevbRgMsgGraph* getMessageObject() const { return messageObject_.get(); }
+    // Each of these first runs a registration put off (deferRegistration): whoever asks for the
+    // graph, an index or what feeds them gets them with the drawing's members in.
+    TevbRgGraphManager* graphManager() const {
+        registerDeferred();
+        return graphManager_.get();
+    }
+    TevSpatialIndex* getMemberIndex() const {
+        registerDeferred();
+        return memberIndex_.get();
+    }
+    TevSpatialIndex* getForeignMemberIndex() const {
+        registerDeferred();
+        return foreignMemberIndex_.get();
+    }
+    TevbRgGraphDatabaseReactor* getDatabaseReactor() const {
+        registerDeferred();
+        return databaseReactor_.get();
+    }
+    TevbRgMsgGraph* getMessageObject() const {
+        registerDeferred();
+        return messageObject_.get();
+    }
+    // The graph manager and the message object for their mode flags alone (the manager's
+    // suspend, collections and forced-search flags; the message object's tracking and notice
+    // flags and its class subscriptions), which a put-off registration leaves as it finds
+    // them: asking for these does not run it.
+    TevbRgGraphManager* graphManagerForFlags() const { return graphManager_.get(); }
+    TevbRgMsgGraph* messageObjectForFlags() const { return messageObject_.get(); }
+
+    // Puts off the registration of the drawing's members (a drawing opened to be read):
+    // `registration` runs once, at the first request of the graph manager, an index, the
+    // message object or the reactor above, or before the drawing's first change, whichever
+    // comes first (the drawing is asked for that notice here).
+    void deferRegistration(std::function<void()> registration);
+    bool isRegistrationDeferred() const { return static_cast<bool>(deferred_); }
+    // Runs a registration put off, once; nothing when none is.
+    void registerDeferred() const {
+        if (deferred_) runDeferred();
+    }
 
 private:
+    void runDeferred() const;
+
+    mutable std::function<void()> deferred_;
     std::unique_ptr<TevbRgMsgGraph> messageObject_;
     std::unique_ptr<TevbRgGraphManager> graphManager_;
     std::unique_ptr<TevSpatialIndex> memberIndex_;

@@ -154,6 +154,12 @@ void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDb
     queue(obj, erased ? kTevbRgErased : kTevbRgUnerased);
 }
 
+void TevbRgGraphDatabaseReactor::aboutToChange(const ZkDbDatabase* db) {
+    if (db != db_) return;
+    if (TevbGraphDrawingData* data = tevbFindDrawingPart<TevbGraphDrawingData>(db_))
+        data->registerDeferred();
+}
+
 void TevbRgGraphDatabaseReactor::goodbye(const ZkDbDatabase* db) {
     if (db != db_) return;
     db_->removeReactor(this);

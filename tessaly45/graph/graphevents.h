@@ -55,6 +55,10 @@ public:
     void newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) override;
     void objectErased(const ZkDbDatabase* db, const ZkDbObject* obj, bool erased) override;
     void goodbye(const ZkDbDatabase* db) override;
+    // Before the first change of a drawing whose member registration was put off, the members
+    // are registered (TevbGraphDrawingData::deferRegistration), so that the change is met by
+    // the graph and the indexes as after a plain open.
+    void aboutToChange(const ZkDbDatabase* db) override;
 
 private:
     TevbRgMsgGraph* messageObject() const;

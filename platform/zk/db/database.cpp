@@ -108,6 +108,7 @@ Zkad::ErrorStatus ZkDbObject::createExtensionDictionary() {
 
 Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     if (writer_) return Zkad::eOk;
+    if (ZkDbDatabase* db = database()) db->aboutToChange();
     if (readers_ != 1) return readers_ == 0 ? Zkad::eWasNotOpen : Zkad::eWasOpenedForWrite;
     readers_ = 0;
     writer_ = true;
@@ -213,6 +214,7 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
         ++found->readers_;
         break;
     case ZkDb::kForWrite:
+        db->aboutToChange();
         if (found->writer_ || found->readers_ > 0) return Zkad::eWasOpenedForWrite;
         if (db->undoRecordingOn()) db->recordUndoState(found);
         found->writer_ = true;
@@ -323,6 +325,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     if (!obj) return Zkad::eNullObjectPointer;
     if (!obj->id_.isNull()) return Zkad::eInvalidInput;
     if (nextHandle_ > kMaxHandle) return Zkad::eIndexOutOfRange;
+    aboutToChange();
     uint64_t handle = nextHandle_++;
     obj->id_ = ZkDbObjectId(this, handle);
     obj->ownerId_ = owner;
@@ -386,6 +389,7 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     if (it == objects_.end()) return Zkad::eKeyNotFound;
     ZkDbObject* old = it->second.get();
     if (old->isReadEnabled()) return Zkad::eWasOpenedForWrite;
+    aboutToChange();
     obj->id_ = old->id_;
     obj->ownerId_ = old->ownerId_;
     obj->erased_ = old->erased_;
@@ -403,6 +407,7 @@ Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler*
     if (!obj || !filer) return Zkad::eNullObjectPointer;
     if (obj->database() != this || obj->isReadEnabled() || obj == undoObject_)
         return Zkad::eWasOpenedForWrite;
+    aboutToChange();
     if (undoRecording_) recordUndoState(obj);
     obj->writer_ = true;
     obj->opens_.push_back(ZkDb::kForWrite);
@@ -410,6 +415,13 @@ Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler*
     obj->close();
     zkdbReferenceIndex(this)->collectAgain(obj);
     return es;
+}
+
+void ZkDbDatabase::sendChangeNotice() {
+    changeNoticeAsked_ = false;
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->aboutToChange(this);
 }
 
 void ZkDbDatabase::setNextHandle(uint64_t handle) {

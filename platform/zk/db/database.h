@@ -32,6 +32,9 @@ public:
     // The first open of an appended object has ended: the object is complete and can be read.
     // Follows the modified notice of that close, when there is one.
     virtual void newObjectClosed(const ZkDbDatabase*, const ZkDbObject*) {}
+    // The drawing is about to change, nothing in it being open for write yet: asked for by
+    // ZkDbDatabase::noticeNextChange, heard once.
+    virtual void aboutToChange(const ZkDbDatabase*) {}
 };
 
 // A drawing: the objects it owns, keyed by handle, with the named-object dictionary and the
@@ -200,6 +203,21 @@ public:
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
 
+    // A drawing opened for a command that only reads it (the host marks it before the open's
+    // notices): a module may put off the work of the open that only a change or a question of
+    // its own needs, until one comes (noticeNextChange).
+    bool isOpenedToRead() const { return openedToRead_; }
+    void setOpenedToRead(bool value) { openedToRead_ = value; }
+    // Asks for one aboutToChange notice: the reactors hear it before the next change, that is
+    // before an object is opened for write or upgraded to write, or an object is added,
+    // replaced or read into, while the object is not open for write yet.
+    void noticeNextChange() { changeNoticeAsked_ = true; }
+    bool isChangeNoticeAsked() const { return changeNoticeAsked_; }
+    // Internal to the runtime: called before each change; sends the notice asked for.
+    void aboutToChange() {
+        if (changeNoticeAsked_) sendChangeNotice();
+    }
+
     // Transactions (zk/db/transaction.h). A drawing has no transaction manager of its own until
     // one is made for it; it goes before the drawing's objects do, closing what it holds.
     ZkDbTransactionManager* transactionManager() const { return transactionManager_.get(); }
@@ -226,6 +244,7 @@ public:
 
 private:
     void linkExtensionDictionary(const ZkDbObject* obj);
+    void sendChangeNotice();
     // Keeps the settings for undo before their first change while recording.
     void recordSettingsUndo();
     void putDrawingSettings(const ZkDbDrawingSettings& settings);
@@ -256,6 +275,8 @@ private:
     double userReals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     ZkGeMatrix3d ucs_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
+    bool openedToRead_ = false;
+    bool changeNoticeAsked_ = false;
     bool undoRecording_ = false;
     bool undoDisabled_ = false;
     bool restoring_ = false;

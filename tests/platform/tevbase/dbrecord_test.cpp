@@ -134,6 +134,45 @@ TEST_F(RecordFixture, QueryByClassListsLiveObjectsOfTheClassAndItsDerivedClasses
     EXPECT_EQ(record->getObjectIds(nullptr, ids), Zkad::eNullObjectPointer);
 }
 
+// The query answers from the objects sorted by class at the first question: asked again after
+// each kind of change, it answers as a fresh look at the drawing (an object added, one erased
+// and brought back, an append undone and redone, a new object of a failed clone taken out),
+// in handle order across the classes.
+TEST_F(RecordFixture, QueryByClassFollowsEveryChangeAfterTheFirstQuestion) {
+    const ZkDbObjectId ms = db.modelSpaceId();
+    auto boxes = [&] {
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(record->getObjectIds(IndexTestBox::desc(), ids), Zkad::eOk);
+        return ids;
+    };
+    const ZkDbObjectId a = addBox(ms, {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(boxes(), std::vector<ZkDbObjectId>{a});
+    const ZkDbObjectId sub = appendToBlock(ms, new IndexTestSubBox({0, 0, 0}, {1, 1, 1}));
+    const ZkDbObjectId b = addBox(ms, {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b}));
+    for (bool erasing : {true, false}) {
+        ZkDbObjectPointer<ZkDbEntity> e(a, ZkDb::kForWrite, true);
+        ASSERT_EQ(e->erase(erasing), Zkad::eOk);
+        e.close();
+        EXPECT_EQ(boxes(), erasing ? (std::vector<ZkDbObjectId>{sub, b})
+                                   : (std::vector<ZkDbObjectId>{a, sub, b}));
+    }
+    db.setUndoRecording(true);
+    const ZkDbObjectId c = appendToBlock(ms, new IndexTestSubBox({0, 0, 0}, {1, 1, 1}));
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b, c}));
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b}));
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b, c}));
+    db.setUndoRecording(false);
+    ZkDbObjectId d;
+    auto* discarded = new IndexTestBox({0, 0, 0}, {1, 1, 1});
+    ASSERT_EQ(db.addZkDbObject(d, discarded, ms), Zkad::eOk);
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b, c, d}));
+    ASSERT_EQ(db.discardNewObject(d.handle()), Zkad::eOk);
+    EXPECT_EQ(boxes(), (std::vector<ZkDbObjectId>{a, sub, b, c}));
+}
+
 TEST_F(RecordFixture, DuringAnUndoTheRecordDesignatesTheObjectTheUndoHolds) {
     struct Undo : TevMsgObject {
         TevDbRecord* record = nullptr;

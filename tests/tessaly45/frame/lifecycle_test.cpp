@@ -1,5 +1,7 @@
 #include "../graph/graphfixture.h"
+#include "hostopen.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/lifecycle.h"
@@ -22,7 +24,9 @@
 #include "tevresmgr/strings.h"
 #include "zk/ui/output.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -78,18 +82,12 @@ protected:
     }
 
     // Saves the test drawing and opens it again the way the host opens a drawing: the file
-    // notices, then the drawing becomes the working drawing and the modules hear so.
-    std::unique_ptr<ZkDbDatabase> saveAndOpen() {
+    // notices, then the drawing becomes the working drawing and the modules hear so. toRead
+    // opens it as for a command that only reads it.
+    std::unique_ptr<ZkDbDatabase> saveAndOpen(bool toRead = false) {
         const std::string file = (dir / "drawing.zdw").string();
         EXPECT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-        std::unique_ptr<ZkDbDatabase> opened;
-        EXPECT_EQ(zkdbOpenDrawingFile(file, opened), Zkad::eOk);
-        ZkDbDatabase* raw = opened.get();
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, file); });
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
-        zkdbSetWorkingDatabase(raw);
-        zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
-        return opened;
+        return openAsTheHost(file, toRead);
     }
 
     fs::path dir;
@@ -374,5 +372,157 @@ TEST_F(DrawingLifecycle, TheUpgradePassClearsAnOlderPartsAnchorRotationFlag) {
         EXPECT_FALSE(open->getImpForRead()->isUpgradePending());
         ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(anchorId, ZkDb::kForRead);
         EXPECT_EQ(anchor->getImpForRead()->hasFlag(kTevbAnchorRotationChanged), c.flagAfter);
+    }
+}
+
+namespace {
+
+// The handles of the members the member index of a drawing finds in a box, in order.
+std::vector<uint64_t> indexedIn(TevbDatabaseDataTessaly* d, const ZkGePoint3d& low,
+                                const ZkGePoint3d& high) {
+    std::vector<TevObjectPath> paths;
+    d->getMemberIndex()->queryBox(low, high, paths);
+    std::vector<uint64_t> handles;
+    for (const TevObjectPath& path : paths)
+        handles.push_back(path.leaf.handle());
+    std::sort(handles.begin(), handles.end());
+    return handles;
+}
+
+} // namespace
+
+// A drawing opened to be read puts its members' registration off, with everything else of the
+// open done (tracking on, the drawing processed, the opening mark cleared); the first question
+// to the graph, an index or the message object, whoever asks it, registers them, and the
+// answer is that of a plain open: the same connections, the same members in the index.
+TEST_F(DrawingLifecycle, ADrawingOpenedToReadRegistersItsMembersAtTheFirstQuestion) {
+    addPipe(0, 10);
+    addPipe(10, 20);
+    addPipe(30, 40);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 2u);
+    struct Case {
+        const char* asker;
+        std::function<void(ZkDbDatabase*, TessalyServices*)> ask;
+    } cases[] = {
+        {"graph manager",
+         [](ZkDbDatabase* d, TessalyServices* s) { s->getDatabaseData(d)->graphManager(); }},
+        {"member index",
+         [](ZkDbDatabase* d, TessalyServices* s) { s->getDatabaseData(d)->getMemberIndex(); }},
+        {"foreign member index",
+         [](ZkDbDatabase* d, TessalyServices* s) {
+             s->getDatabaseData(d)->getForeignMemberIndex();
+         }},
+        {"message object",
+         [](ZkDbDatabase* d, TessalyServices* s) { s->getDatabaseData(d)->getMessageObject(); }},
+        {"database reactor",
+         [](ZkDbDatabase* d, TessalyServices* s) { s->getDatabaseData(d)->getDatabaseReactor(); }},
+        {"the lower folders' member indexes",
+         [](ZkDbDatabase* d, TessalyServices*) {
+             TevSpatialIndex* first = nullptr;
+             TevSpatialIndex* second = nullptr;
+             tevbFrameAccess().memberIndexes(d, first, second);
+         }},
+        {"the lower folders' graph manager",
+         [](ZkDbDatabase* d, TessalyServices*) { tevbGraphManagerOf(d, false); }},
+        {"an update of nested members",
+         [](ZkDbDatabase* d, TessalyServices* s) { s->processMemberUpdates(d, 1); }},
+    };
+    std::unique_ptr<ZkDbDatabase> plain = saveAndOpen();
+    const std::vector<uint64_t> plainFound =
+        indexedIn(data(plain.get()), ZkGePoint3d(5, -1, -1), ZkGePoint3d(35, 1, 1));
+    ASSERT_EQ(plainFound.size(), 3u);
+    zkdbSetWorkingDatabase(db.get());
+    plain.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asker);
+        std::unique_ptr<ZkDbDatabase> opened = saveAndOpen(true);
+        TevbDatabaseDataTessaly* d = data(opened.get());
+        ASSERT_TRUE(d->graph()->isRegistrationDeferred());
+        EXPECT_TRUE(d->openProcessed);
+        EXPECT_TRUE(d->messageObjectForFlags()->getGraphTracking());
+        EXPECT_FALSE(d->graphManagerForFlags()->getSuspendFlag());
+        EXPECT_FALSE(services->isOpeningDrawing());
+        EXPECT_EQ(d->graphManagerForFlags()
+                      ->findCollection(TevbRgGraphManager::defaultCollectionName())
+                      ->getMemberGraph()
+                      ->getNodeCount(),
+                  0);
+        c.ask(opened.get(), services);
+        EXPECT_FALSE(d->graph()->isRegistrationDeferred());
+        EXPECT_EQ(connectorEdges(opened.get()), before);
+        EXPECT_EQ(indexedIn(d, ZkGePoint3d(5, -1, -1), ZkGePoint3d(35, 1, 1)), plainFound);
+        EXPECT_TRUE(d->getMessageObject()->getGraphTracking());
+        zkdbSetWorkingDatabase(db.get());
+    }
+}
+
+// A drawing opened to be read and then changed meets the change as one opened plainly: the
+// members are registered before the change, whatever its kind (a member moved, a read open
+// upgraded to write, a member appended, one erased), so that the connections and the member
+// index after it, and after its undo, are those of the plain open.
+TEST_F(DrawingLifecycle, ADrawingOpenedToReadAndThenEditedBehavesAsOneOpenedPlainly) {
+    const uint64_t a = addPipe(0, 10).handle();
+    const uint64_t b = addPipe(10, 20).handle();
+    const uint64_t c = addPipe(30, 40).handle();
+    struct Change {
+        const char* name;
+        std::function<void(ZkDbDatabase*)> make;
+    } changes[] = {
+        {"a member moved",
+         [this, c](ZkDbDatabase* d) { moveTo(d->getObjectId(c), ZkGePoint3d(20, 0, 0)); }},
+        {"a read open upgraded",
+         [c](ZkDbDatabase* d) {
+             ZkDbObjectPointer<TevbDbBuildingServiceMember> m(d->getObjectId(c), ZkDb::kForRead);
+             ASSERT_TRUE(m);
+             ASSERT_EQ(m->upgradeOpen(), Zkad::eOk);
+             m->getImpForWrite()->setLocation(ZkGePoint3d(20, 0, 0));
+         }},
+        {"a member appended",
+         [this](ZkDbDatabase* d) {
+             styleId = d->namedObjectsDictionaryId();
+             addMember({ZkGePoint3d(40, 0, 0), ZkGePoint3d(50, 0, 0)}, ZkGePoint3d::kOrigin,
+                       d->modelSpaceId());
+         }},
+        {"a member erased", [this, b](ZkDbDatabase* d) { erase(d->getObjectId(b)); }},
+    };
+    const ZkDbObjectId styleOfTest = styleId;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        struct Seen {
+            std::set<GraphEdge> edges, undone;
+            std::vector<uint64_t> found, foundUndone;
+        };
+        Seen seen[2];
+        std::set<GraphEdge> plainBefore;
+        for (bool toRead : {false, true}) {
+            std::unique_ptr<ZkDbDatabase> opened = saveAndOpen(toRead);
+            TevbDatabaseDataTessaly* d = data(opened.get());
+            EXPECT_EQ(d->graph()->isRegistrationDeferred(), toRead);
+            // The test's members are of the base class, which the module does not hear of by
+            // itself: subscribed as the fixture subscribes its drawing (a subscription is no
+            // question to the graph).
+            d->messageObjectForFlags()->subscribeClasses({TevbDbBuildingServiceMember::desc()});
+            EXPECT_EQ(d->graph()->isRegistrationDeferred(), toRead);
+            // Asked of the plain open only: the question would register the other's members.
+            if (!toRead) plainBefore = connectorEdges(opened.get());
+            opened->setUndoRecording(true);
+            change.make(opened.get());
+            styleId = styleOfTest;
+            EXPECT_FALSE(d->graph()->isRegistrationDeferred());
+            Seen& s = seen[toRead];
+            s.edges = connectorEdges(opened.get());
+            s.found = indexedIn(d, ZkGePoint3d(-1, -1, -1), ZkGePoint3d(60, 1, 1));
+            ASSERT_EQ(opened->undo(), Zkad::eOk);
+            s.undone = connectorEdges(opened.get());
+            s.foundUndone = indexedIn(d, ZkGePoint3d(-1, -1, -1), ZkGePoint3d(60, 1, 1));
+            zkdbSetWorkingDatabase(db.get());
+        }
+        EXPECT_EQ(seen[1].edges, seen[0].edges);
+        EXPECT_EQ(seen[1].found, seen[0].found);
+        EXPECT_EQ(seen[1].undone, seen[0].undone);
+        EXPECT_EQ(seen[1].foundUndone, seen[0].foundUndone);
+        EXPECT_NE(seen[0].edges, plainBefore) << "the change changes the graph";
+        EXPECT_EQ(seen[0].foundUndone, (std::vector<uint64_t>{a, b, c}));
     }
 }

@@ -1,4 +1,9 @@
 #include "tessaly45/base/settings.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "../frame/hostopen.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphdata.h"
 #include "vellum_test_paths.h"
 #include "samples.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -9,6 +14,7 @@
 #include "support/drawing.h"
 #include "tevbase/classification.h"
 #include "tevscheduledata/registries.h"
+#include "tevscheduledata/schedulewalk.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
@@ -107,6 +113,37 @@ std::string cellOf(const nlohmann::json& table, const nlohmann::json& row,
         if (header[i] == name) return row[i].get<std::string>();
     ADD_FAILURE() << "no column " << name;
     return "";
+}
+
+// The text of every registered query over a drawing, as `vellumhost schedule` writes it.
+std::string scheduleText(ZkDbDatabase* db) {
+    std::vector<std::unique_ptr<ZkRxObject>> made;
+    std::vector<TevQuery*> queries;
+    for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes()) {
+        made.emplace_back(cls->create());
+        if (TevQuery* query = TevQuery::cast(made.back().get())) queries.push_back(query);
+    }
+    std::vector<TevScheduleResult> results;
+    std::vector<std::string> bodies(queries.size());
+    std::vector<size_t> counts(queries.size());
+    std::vector<std::unique_ptr<TevScheduleRowWriter>> writers(queries.size());
+    EXPECT_EQ(
+        tevWalkScheduleQueries(queries, db, results, &tevScheduleClassificationOf,
+                               [&](size_t query, const TevScheduleRow& row) {
+                                   if (!writers[query])
+                                       writers[query] = std::make_unique<TevScheduleRowWriter>(
+                                           results[query].table, TevScheduleFormat::kText);
+                                   writers[query]->append(row, bodies[query]);
+                                   ++counts[query];
+                               }),
+        Zkad::eOk);
+    std::string text;
+    for (size_t i = 0; i < results.size(); ++i) {
+        tevAppendScheduleHeading(results[i].table, counts[i], TevScheduleFormat::kText, text);
+        text += bodies[i];
+        tevAppendScheduleEnd(TevScheduleFormat::kText, text);
+    }
+    return text;
 }
 
 } // namespace
@@ -304,4 +341,40 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
     }
     EXPECT_TRUE(found);
     fs::remove_all(dir);
+}
+
+// A schedule only reads: a drawing opened for it keeps its members' registration with the
+// graph put off through the whole schedule, and the schedule's text is the one of the drawing
+// opened plainly, byte for byte (ducts, and a duct fitting at each one's end).
+TEST(ScheduleHost, ADrawingOpenedToReadSchedulesAsOneOpenedPlainlyWithoutItsGraph) {
+    std::string file;
+    {
+        TestDrawing d;
+        const ZkDbObjectId definition = TevbDictFittingDef(d.get()).getDefaultId();
+        for (double length : {8.0, 9.0, 10.0, 11.0, 12.0, 13.0}) {
+            addDuct(d, length);
+            auto* fitting = new TevbDbDuctFitting;
+            fitting->setDatabaseDefaults(d.get());
+            fitting->setFittingDefId(definition);
+            fitting->getImpForWrite()->setLocation(ZkGePoint3d(length, 0, 0));
+            d.appendToModelSpace(fitting);
+        }
+        file = ::testing::TempDir() + "schedule_to_read." +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zdw";
+        ASSERT_EQ(zkdbSaveDrawingFile(d.get(), file), Zkad::eOk);
+    }
+    ZkDbDatabase* previous = zkdbWorkingDatabase();
+    std::string texts[2];
+    for (bool toRead : {false, true}) {
+        std::unique_ptr<ZkDbDatabase> opened = openAsTheHost(file, toRead);
+        ASSERT_TRUE(opened);
+        TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(opened.get());
+        ASSERT_NE(data, nullptr);
+        texts[toRead] = scheduleText(opened.get());
+        EXPECT_EQ(data->graph()->isRegistrationDeferred(), toRead);
+        zkdbSetWorkingDatabase(previous);
+    }
+    fs::remove(file);
+    EXPECT_NE(texts[0].find("TevbQueryTevbDbDuct (6 objects)"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], texts[0]);
 }
