@@ -152,8 +152,8 @@ bool TevSpatialIndex::cellRange(const ZkDbExtents& ext, int level, double margin
 
 uint32_t TevSpatialIndex::findPath(const TevObjectPath& path) const {
     uint32_t slot = leaves_.find(path.leaf);
-    while (slot != kNone && entries_[slot].path.containers != path.containers)
-        slot = entries_[slot].nextOfLeaf;
+    while (slot != kNone && entry(slot).path.containers != path.containers)
+        slot = entry(slot).nextOfLeaf;
     return slot;
 }
 
@@ -190,7 +190,7 @@ void TevSpatialIndex::unlistFromCell(const CellKey& key, uint32_t slot) {
 }
 
 void TevSpatialIndex::place(uint32_t slot) {
-    Entry& e = entries_[slot];
+    Entry& e = entry(slot);
     CellKey lo, hi;
     int level = levelFor(e.extents);
     // An entry is listed in the cells its extents cover; queries widen their box by the
@@ -214,7 +214,7 @@ void TevSpatialIndex::place(uint32_t slot) {
 }
 
 void TevSpatialIndex::unplace(uint32_t slot) {
-    Entry& e = entries_[slot];
+    Entry& e = entry(slot);
     if (e.inCells) {
         for (int64_t x = e.lo[1]; x <= e.hi[1]; ++x)
             for (int64_t y = e.lo[2]; y <= e.hi[2]; ++y)
@@ -239,8 +239,8 @@ void TevSpatialIndex::measure(uint32_t slot) {
     unplace(slot);
     ZkDbExtents ext;
     // Measuring opens the leaf: the entry is looked up again afterwards rather than held.
-    if (entries_[slot].path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
-    Entry& e = entries_[slot];
+    if (entry(slot).path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
+    Entry& e = entry(slot);
     e.extents = ext;
     e.placed = true;
     place(slot);
@@ -270,10 +270,12 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
         slot = freeEntries_.back();
         freeEntries_.pop_back();
     } else {
-        slot = static_cast<uint32_t>(entries_.size());
-        entries_.emplace_back();
+        // Entries live in chunks that never move: a growing index copies nothing.
+        slot = slotCount_++;
+        if ((slot >> kChunkBits) == chunks_.size())
+            chunks_.push_back(std::make_unique<Entry[]>(size_t(1) << kChunkBits));
     }
-    Entry& e = entries_[slot];
+    Entry& e = entry(slot);
     e.seq = nextSeq_++;
     e.path = path;
     e.path.drawing = db_;
@@ -284,9 +286,9 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
         leaves_.set(path.leaf, slot);
     } else {
         uint32_t last = first;
-        while (entries_[last].nextOfLeaf != kNone)
-            last = entries_[last].nextOfLeaf;
-        entries_[last].nextOfLeaf = slot;
+        while (entry(last).nextOfLeaf != kNone)
+            last = entry(last).nextOfLeaf;
+        entry(last).nextOfLeaf = slot;
     }
     measure(slot);
     return Zkad::eOk;
@@ -295,7 +297,7 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
 Zkad::ErrorStatus TevSpatialIndex::updateId(const ZkDbObjectId& id) {
     uint32_t slot = leaves_.find(id);
     if (slot == kNone) return Zkad::eKeyNotFound;
-    for (; slot != kNone; slot = entries_[slot].nextOfLeaf)
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf)
         measure(slot);
     return Zkad::eOk;
 }
@@ -309,7 +311,7 @@ Zkad::ErrorStatus TevSpatialIndex::updatePath(const TevObjectPath& path) {
 
 void TevSpatialIndex::eraseEntry(uint32_t slot) {
     unplace(slot);
-    Entry& e = entries_[slot];
+    Entry& e = entry(slot);
     const uint32_t first = leaves_.find(e.path.leaf);
     if (first == slot) {
         if (e.nextOfLeaf != kNone)
@@ -318,9 +320,9 @@ void TevSpatialIndex::eraseEntry(uint32_t slot) {
             leaves_.erase(e.path.leaf);
     } else {
         uint32_t previous = first;
-        while (previous != kNone && entries_[previous].nextOfLeaf != slot)
-            previous = entries_[previous].nextOfLeaf;
-        if (previous != kNone) entries_[previous].nextOfLeaf = e.nextOfLeaf;
+        while (previous != kNone && entry(previous).nextOfLeaf != slot)
+            previous = entry(previous).nextOfLeaf;
+        if (previous != kNone) entry(previous).nextOfLeaf = e.nextOfLeaf;
     }
     e = Entry();
     freeEntries_.push_back(slot);
@@ -331,7 +333,7 @@ Zkad::ErrorStatus TevSpatialIndex::removeId(const ZkDbObjectId& id) {
     uint32_t slot = leaves_.find(id);
     if (slot == kNone) return Zkad::eKeyNotFound;
     while (slot != kNone) {
-        const uint32_t next = entries_[slot].nextOfLeaf;
+        const uint32_t next = entry(slot).nextOfLeaf;
         eraseEntry(slot);
         slot = next;
     }
@@ -375,8 +377,8 @@ void TevSpatialIndex::collectInBox(const ZkDbExtents& box, uint64_t visit,
     }
     if (cells > static_cast<double>(count_)) scanAll = true;
     if (scanAll) {
-        for (const Entry& e : entries_)
-            if (e.seq != 0) test(e);
+        for (uint32_t slot = 0; slot < slotCount_; ++slot)
+            if (entry(slot).seq != 0) test(entry(slot));
         return;
     }
     for (const Range& r : ranges)
@@ -385,9 +387,9 @@ void TevSpatialIndex::collectInBox(const ZkDbExtents& box, uint64_t visit,
                 for (int64_t z = r.lo[3]; z <= r.hi[3]; ++z)
                     for (uint32_t link = cells_.find(CellKey{r.lo[0], x, y, z}); link != kNone;
                          link = links_[link].next)
-                        test(entries_[links_[link].entry]);
+                        test(entry(links_[link].entry));
     for (uint32_t slot : oversized_)
-        test(entries_[slot]);
+        test(entry(slot));
 }
 
 void TevSpatialIndex::appendInOrder(std::vector<const Entry*>& hits,
@@ -414,8 +416,8 @@ Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,
                                             std::vector<TevObjectPath>& paths) const {
     uint32_t slot = leaves_.find(leaf);
     if (slot == kNone) return Zkad::eKeyNotFound;
-    for (; slot != kNone; slot = entries_[slot].nextOfLeaf)
-        paths.push_back(entries_[slot].path);
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf)
+        paths.push_back(entry(slot).path);
     return Zkad::eOk;
 }
 
@@ -426,8 +428,8 @@ Zkad::ErrorStatus TevSpatialIndex::getCandidates(const ZkDbObjectId& leaf,
     // Each of the leaf's paths is a query of its own (an entry that misses one path's extents
     // may meet another's); an entry met by several is answered once.
     std::vector<const Entry*> hits;
-    for (; slot != kNone; slot = entries_[slot].nextOfLeaf) {
-        const Entry& own = entries_[slot];
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf) {
+        const Entry& own = entry(slot);
         if (own.placed) collectInBox(own.extents, ++lastVisit_, hits);
     }
     hits.erase(std::remove_if(hits.begin(), hits.end(),
@@ -448,17 +450,18 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
     freeLinks_ = kNone;
     levelCounts_.clear();
     oversized_.clear();
-    for (uint32_t slot = 0; slot < entries_.size(); ++slot) {
-        if (entries_[slot].seq == 0) continue;
-        entries_[slot].inCells = false;
-        entries_[slot].oversized = false;
+    for (uint32_t slot = 0; slot < slotCount_; ++slot) {
+        if (entry(slot).seq == 0) continue;
+        entry(slot).inCells = false;
+        entry(slot).oversized = false;
         measure(slot);
     }
     return Zkad::eOk;
 }
 
 void TevSpatialIndex::clear() {
-    std::vector<Entry>().swap(entries_);
+    std::vector<std::unique_ptr<Entry[]>>().swap(chunks_);
+    slotCount_ = 0;
     std::vector<uint32_t>().swap(freeEntries_);
     count_ = 0;
     leaves_.clear();

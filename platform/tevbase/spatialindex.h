@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class ZkDbDatabase;
@@ -31,10 +32,10 @@ class ZkDbDatabase;
 // are still indexed and found through their leaf, but not by box queries until an update
 // measures them. Every query answers paths in the order the paths were first added.
 //
-// Its tables are flat: entries in one array of slots, the leaves and the cells in open hash
-// tables of slot numbers, each cell's entries a list threaded through one array of links. A
-// drawing's open indexes every member, so adding an entry allocates nothing of its own (the
-// arrays grow by doubling, freed slots and links are reused).
+// Its tables are flat: entries in slots (chunks of a fixed size that never move), the leaves and
+// the cells in open hash tables of slot numbers, each cell's entries a list threaded through one
+// array of links. A drawing's open indexes every member, so adding an entry allocates nothing of
+// its own (a chunk now and then; the tables grow by doubling; freed slots and links are reused).
 class TevSpatialIndex {
 public:
     TevSpatialIndex(ZkDbDatabase* db, int levels, double cellSize);
@@ -157,7 +158,15 @@ private:
     double cellSize_;
     uint64_t nextSeq_ = 1;
     size_t count_ = 0;
-    std::vector<Entry> entries_;           // slots; a free slot has seq 0
+    static constexpr uint32_t kChunkBits = 8; // 256 entries a chunk
+    Entry& entry(uint32_t slot) {
+        return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)];
+    }
+    const Entry& entry(uint32_t slot) const {
+        return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)];
+    }
+    std::vector<std::unique_ptr<Entry[]>> chunks_; // the slots; a free slot has seq 0
+    uint32_t slotCount_ = 0;                       // slots made so far
     std::vector<uint32_t> freeEntries_;    // free slots for the next entries
     Table<ZkDbObjectId, LeafHash> leaves_; // leaf to its first path's slot
     Table<CellKey, CellKeyHash> cells_;    // cell to its first link
