@@ -167,9 +167,9 @@ private:
     }
     std::vector<std::unique_ptr<Entry[]>> chunks_; // the slots; a free slot has seq 0
     uint32_t slotCount_ = 0;                       // slots made so far
-    std::vector<uint32_t> freeEntries_;    // free slots for the next entries
-    Table<ZkDbObjectId, LeafHash> leaves_; // leaf to its first path's slot
-    Table<CellKey, CellKeyHash> cells_;    // cell to its first link
+    std::vector<uint32_t> freeEntries_;            // free slots for the next entries
+    Table<ZkDbObjectId, LeafHash> leaves_;         // leaf to its first path's slot
+    Table<CellKey, CellKeyHash> cells_;            // cell to its first link
     std::vector<Link> links_;
     uint32_t freeLinks_ = kNone;        // free links, chained through next
     std::map<int, size_t> levelCounts_; // grids that hold entries, with their entry counts
