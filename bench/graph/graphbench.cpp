@@ -10,6 +10,12 @@
 // records the object pool holds are not counted); each figure also as a ratio to the
 // 1,000-member figure.
 //
+// Times are the process's CPU time: on a machine shared with other work, wall time counts the
+// waits for a free core and varies by a third from one run to the next. Before the figures, a
+// round at the first size is run and not shown: the process's first drawing pays for the first
+// touches of code, caches, the heap's and the pools' pages, which would inflate the figures of
+// the first size that every ratio divides by.
+//
 //   build-rel/bench/graph_bench            1k, 10k and 100k
 //   build-rel/bench/graph_bench 1000 5000  chosen sizes (the first is the reference)
 
@@ -158,6 +164,10 @@ void erase(const ZkDbObjectId& id, bool erasing) {
     m->erase(erasing);
 }
 
+template <class Fn> double cpuSeconds(Fn&& fn) {
+    return bench::onceTimes(fn).cpu;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -186,7 +196,7 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
     const size_t heapBefore = heapInUse();
     std::vector<ZkDbObjectId> ids;
     ids.reserve(static_cast<size_t>(n));
-    f.addAverage = bench::onceSeconds([&] {
+    f.addAverage = cpuSeconds([&] {
                        for (int64_t i = 0; i < n; ++i) {
                            ids.push_back(add(i));
                            // A chain joined to the first two members from the start.
@@ -203,7 +213,7 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
     std::vector<double> rounds;
     for (int r = 0; r < 7; ++r) {
         std::vector<ZkDbObjectId> extra;
-        rounds.push_back(bench::onceSeconds([&] {
+        rounds.push_back(cpuSeconds([&] {
                              for (int i = 0; i < kExtra; ++i)
                                  extra.push_back(add(n + i));
                          }) /
@@ -221,10 +231,10 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
         addChain(db.get(), middle, ids[static_cast<size_t>(n / 2 + 1)], home, home + kLength);
     std::vector<double> moves, erases, unerases;
     for (int r = 0; r < 15; ++r) {
-        moves.push_back(bench::onceSeconds([&] { moveTo(middle, home + 0.5 * kLength); }));
-        moves.push_back(bench::onceSeconds([&] { moveTo(middle, home); }));
-        erases.push_back(bench::onceSeconds([&] { erase(middle, true); }));
-        unerases.push_back(bench::onceSeconds([&] { erase(middle, false); }));
+        moves.push_back(cpuSeconds([&] { moveTo(middle, home + 0.5 * kLength); }));
+        moves.push_back(cpuSeconds([&] { moveTo(middle, home); }));
+        erases.push_back(cpuSeconds([&] { erase(middle, true); }));
+        unerases.push_back(cpuSeconds([&] { erase(middle, false); }));
     }
     moveTo(middle, home + 0.5 * kLength);
     touch(chain);
@@ -243,21 +253,21 @@ Figures measure(TessalyServices* services, int64_t n, const std::string& dir, Ki
     f.connected = g && g->getSuccessorCount() == 2;
 
     const std::string file = dir + "/network_" + std::to_string(n) + ".zdw";
-    f.save = bench::onceSeconds([&] {
+    f.save = cpuSeconds([&] {
         if (zkdbSaveDrawingFile(db.get(), file) != Zkad::eOk) std::abort();
     });
     zkdbSetWorkingDatabase(nullptr);
-    f.close = bench::onceSeconds([&] {
+    f.close = cpuSeconds([&] {
         services->setCurrentDatabase(nullptr);
         db.reset();
     });
 
     // Opened as the frame registers a drawing's members: stored connections in use.
     std::unique_ptr<ZkDbDatabase> reopened;
-    f.open = bench::onceSeconds([&] {
+    f.open = cpuSeconds([&] {
         if (zkdbOpenDrawingFile(file, reopened) != Zkad::eOk) std::abort();
     });
-    f.afterOpen = f.open + bench::onceSeconds([&] {
+    f.afterOpen = f.open + cpuSeconds([&] {
                       zkdbBuildReferenceIndex(reopened.get());
                       zkdbSetWorkingDatabase(reopened.get());
                       prepare(services, reopened.get());
@@ -312,6 +322,8 @@ int main(int argc, char** argv) {
             .string();
     std::filesystem::create_directories(dir);
 
+    for (Kind kind : {Kind::kPipes, Kind::kRunsAndFittings})
+        measure(services, sizes.front(), dir, kind); // the warm-up round
     for (Kind kind : {Kind::kPipes, Kind::kRunsAndFittings}) {
         std::vector<Figures> all;
         for (int64_t n : sizes) {

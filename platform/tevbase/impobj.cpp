@@ -3,6 +3,7 @@
 #include "tevbase/dbobject.h"
 #include "tevbase/filing.h"
 #include "zk/db/object.h"
+#include "zk/db/objectpool.h"
 
 #include <cmath>
 
@@ -14,6 +15,14 @@ void TevAuditInfo::printError(const ZkDbObjectId& id, const std::string& message
 }
 
 TevImpObj::~TevImpObj() = default;
+
+void* TevImpObj::operator new(size_t size) {
+    return ZkDbPoolAllocator<unsigned char>().allocate(size);
+}
+
+void TevImpObj::operator delete(void* p, size_t size) {
+    ZkDbPoolAllocator<unsigned char>().deallocate(static_cast<unsigned char*>(p), size);
+}
 
 ZkDbDatabase* TevImpObj::database() const {
     return owner_ ? owner_->database() : nullptr;

@@ -102,6 +102,12 @@ public:
     TevImpObj(const TevImpObj&) = delete;
     TevImpObj& operator=(const TevImpObj&) = delete;
 
+    // Each member of a drawing has its implementation object, made as the drawing opens and
+    // freed as it closes: their memory comes from the runtime's object pool, as the database
+    // objects' does (zk/db/objectpool.h; the sanitizer builds use the global operator new).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     // The database object the data belongs to; null for a free-standing record.
     ZkDbObject* ownerObject() const { return owner_; }
     void setOwnerObject(ZkDbObject* owner) { owner_ = owner; }

@@ -32,11 +32,88 @@ bool extentsMeet(const ZkDbExtents& a, const ZkDbExtents& b) {
 
 } // namespace
 
+namespace {
+
+// Spreads a 64-bit value over all its bits, so that the tables' low bits depend on all of it.
+size_t mixBits(uint64_t h) {
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return static_cast<size_t>(h);
+}
+
+} // namespace
+
 size_t TevSpatialIndex::CellKeyHash::operator()(const CellKey& k) const noexcept {
-    size_t h = 1469598103934665603ull;
-    for (int64_t v : k)
-        h = (h ^ std::hash<int64_t>()(v)) * 1099511628211ull;
-    return h;
+    const uint64_t h = static_cast<uint64_t>(k[0]) * 0x9e3779b97f4a7c15ull +
+                       static_cast<uint64_t>(k[1]) * 0xc2b2ae3d27d4eb4full +
+                       static_cast<uint64_t>(k[2]) * 0x165667b19e3779f9ull +
+                       static_cast<uint64_t>(k[3]) * 0x27d4eb2f165667c5ull;
+    return mixBits(h);
+}
+
+size_t TevSpatialIndex::LeafHash::operator()(const ZkDbObjectId& id) const noexcept {
+    return mixBits(id.handle() ^
+                   (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(id.database())) << 16));
+}
+
+template <class Key, class Hash>
+size_t TevSpatialIndex::Table<Key, Hash>::locate(const Key& key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(key);
+    while (slots_[i].value != kNone && !(slots_[i].key == key))
+        i = (i + 1) & mask;
+    return i;
+}
+
+template <class Key, class Hash>
+uint32_t TevSpatialIndex::Table<Key, Hash>::find(const Key& key) const {
+    if (size_ == 0) return kNone;
+    return slots_[locate(key)].value;
+}
+
+template <class Key, class Hash>
+void TevSpatialIndex::Table<Key, Hash>::set(const Key& key, uint32_t value) {
+    // At most seven tenths full, so that runs of occupied slots stay short.
+    if ((size_ + 1) * 10 > slots_.size() * 7) grow();
+    Slot& slot = slots_[locate(key)];
+    if (slot.value == kNone) {
+        slot.key = key;
+        ++size_;
+    }
+    slot.value = value;
+}
+
+template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::erase(const Key& key) {
+    if (size_ == 0) return;
+    size_t hole = locate(key);
+    if (slots_[hole].value == kNone) return;
+    --size_;
+    // Each later slot of the run moves into the hole unless its home lies after the hole (then
+    // a lookup from its home would no longer pass through it).
+    const size_t mask = slots_.size() - 1;
+    for (size_t j = (hole + 1) & mask; slots_[j].value != kNone; j = (j + 1) & mask) {
+        const size_t k = home(slots_[j].key);
+        const bool staysAfterHole = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (staysAfterHole) continue;
+        slots_[hole] = slots_[j];
+        hole = j;
+    }
+    slots_[hole] = Slot();
+}
+
+template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::clear() {
+    std::vector<Slot>().swap(slots_);
+    size_ = 0;
+}
+
+template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::grow() {
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.value != kNone) slots_[locate(slot.key)] = slot;
 }
 
 TevSpatialIndex::TevSpatialIndex(ZkDbDatabase* db, int levels, double cellSize)
@@ -56,11 +133,13 @@ int TevSpatialIndex::levelFor(const ZkDbExtents& ext) const {
     return levels_ - 1;
 }
 
-bool TevSpatialIndex::cellRange(const ZkDbExtents& ext, int level, CellKey& lo, CellKey& hi) const {
+bool TevSpatialIndex::cellRange(const ZkDbExtents& ext, int level, double margin, CellKey& lo,
+                                CellKey& hi) const {
     const double size = levelCellSize(level);
-    const double t = ZkGeContext::gTol.equalPoint();
-    const double mins[3] = {ext.minPoint.x - t, ext.minPoint.y - t, ext.minPoint.z - t};
-    const double maxs[3] = {ext.maxPoint.x + t, ext.maxPoint.y + t, ext.maxPoint.z + t};
+    const double mins[3] = {ext.minPoint.x - margin, ext.minPoint.y - margin,
+                            ext.minPoint.z - margin};
+    const double maxs[3] = {ext.maxPoint.x + margin, ext.maxPoint.y + margin,
+                            ext.maxPoint.z + margin};
     lo[0] = hi[0] = level;
     double count = 1.0;
     for (int axis = 0; axis < 3; ++axis) {
@@ -71,56 +150,100 @@ bool TevSpatialIndex::cellRange(const ZkDbExtents& ext, int level, CellKey& lo, 
     return count <= kMaxCells;
 }
 
-void TevSpatialIndex::place(Entry& e) {
+uint32_t TevSpatialIndex::findPath(const TevObjectPath& path) const {
+    uint32_t slot = leaves_.find(path.leaf);
+    while (slot != kNone && entry(slot).path.containers != path.containers)
+        slot = entry(slot).nextOfLeaf;
+    return slot;
+}
+
+void TevSpatialIndex::listInCell(const CellKey& key, uint32_t slot) {
+    uint32_t link = freeLinks_;
+    if (link != kNone) {
+        freeLinks_ = links_[link].next;
+    } else {
+        link = static_cast<uint32_t>(links_.size());
+        links_.push_back(Link());
+    }
+    // Order inside a cell does not matter: queries sort what they find.
+    links_[link].entry = slot;
+    links_[link].next = cells_.find(key);
+    cells_.set(key, link);
+}
+
+void TevSpatialIndex::unlistFromCell(const CellKey& key, uint32_t slot) {
+    const uint32_t first = cells_.find(key);
+    uint32_t previous = kNone;
+    for (uint32_t link = first; link != kNone; previous = link, link = links_[link].next) {
+        if (links_[link].entry != slot) continue;
+        const uint32_t next = links_[link].next;
+        if (previous != kNone)
+            links_[previous].next = next;
+        else if (next != kNone)
+            cells_.set(key, next);
+        else
+            cells_.erase(key);
+        links_[link].next = freeLinks_;
+        freeLinks_ = link;
+        return;
+    }
+}
+
+void TevSpatialIndex::place(uint32_t slot) {
+    Entry& e = entry(slot);
     CellKey lo, hi;
     int level = levelFor(e.extents);
-    while (!cellRange(e.extents, level, lo, hi)) {
+    // An entry is listed in the cells its extents cover; queries widen their box by the
+    // tolerance instead, so that an entry within the tolerance of a box is still met, and an
+    // entry on a cell's edge is listed in one cell, not in both.
+    while (!cellRange(e.extents, level, 0.0, lo, hi)) {
         if (++level > kMaxOverflowLevel) {
             e.oversized = true;
-            oversized_.insert(e.seq);
+            oversized_.push_back(slot);
             return;
         }
     }
     ++levelCounts_[level];
+    e.lo = lo;
+    e.hi = hi;
+    e.inCells = true;
     for (int64_t x = lo[1]; x <= hi[1]; ++x)
         for (int64_t y = lo[2]; y <= hi[2]; ++y)
-            for (int64_t z = lo[3]; z <= hi[3]; ++z) {
-                CellKey key{lo[0], x, y, z};
-                cells_[key].push_back(&e);
-                e.cells.push_back(key);
-            }
+            for (int64_t z = lo[3]; z <= hi[3]; ++z)
+                listInCell(CellKey{lo[0], x, y, z}, slot);
 }
 
-void TevSpatialIndex::unplace(Entry& e) {
-    for (const CellKey& key : e.cells) {
-        auto it = cells_.find(key);
-        if (it == cells_.end()) continue;
-        auto& list = it->second;
-        auto at = std::find(list.begin(), list.end(), &e);
-        if (at != list.end()) {
-            // Order inside a cell does not matter: queries sort what they find.
-            *at = list.back();
-            list.pop_back();
-        }
-        if (list.empty()) cells_.erase(it);
-    }
-    if (!e.cells.empty()) {
-        auto level = levelCounts_.find(static_cast<int>(e.cells.front()[0]));
+void TevSpatialIndex::unplace(uint32_t slot) {
+    Entry& e = entry(slot);
+    if (e.inCells) {
+        for (int64_t x = e.lo[1]; x <= e.hi[1]; ++x)
+            for (int64_t y = e.lo[2]; y <= e.hi[2]; ++y)
+                for (int64_t z = e.lo[3]; z <= e.hi[3]; ++z)
+                    unlistFromCell(CellKey{e.lo[0], x, y, z}, slot);
+        auto level = levelCounts_.find(static_cast<int>(e.lo[0]));
         if (level != levelCounts_.end() && --level->second == 0) levelCounts_.erase(level);
+        e.inCells = false;
     }
-    e.cells.clear();
-    if (e.oversized) oversized_.erase(e.seq);
+    if (e.oversized) {
+        auto at = std::find(oversized_.begin(), oversized_.end(), slot);
+        if (at != oversized_.end()) {
+            *at = oversized_.back();
+            oversized_.pop_back();
+        }
+    }
     e.oversized = false;
     e.placed = false;
 }
 
-void TevSpatialIndex::measure(Entry& e) {
-    unplace(e);
+void TevSpatialIndex::measure(uint32_t slot) {
+    unplace(slot);
     ZkDbExtents ext;
-    if (e.path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
+    // Measuring opens the leaf: the entry is looked up again afterwards rather than held.
+    if (entry(slot).path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
+    Entry& e = entry(slot);
     e.extents = ext;
     e.placed = true;
-    place(e);
+    place(slot);
 }
 
 Zkad::ErrorStatus TevSpatialIndex::addId(const ZkDbObjectId& id) {
@@ -137,64 +260,90 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
     if (leaf->isErased()) return Zkad::eWasErased;
     if (!ZkDbEntity::cast(leaf)) return Zkad::eWrongObjectType;
 
-    auto found = byPath_.find(path);
-    if (found != byPath_.end()) {
-        measure(entries_[found->second]);
+    const uint32_t found = findPath(path);
+    if (found != kNone) {
+        measure(found);
         return Zkad::eOk;
     }
-    const uint64_t seq = nextSeq_++;
-    Entry& e = entries_[seq];
-    e.seq = seq;
+    uint32_t slot;
+    if (!freeEntries_.empty()) {
+        slot = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        // Entries live in chunks that never move: a growing index copies nothing.
+        slot = slotCount_++;
+        if ((slot >> kChunkBits) == chunks_.size())
+            chunks_.push_back(std::make_unique<Entry[]>(size_t(1) << kChunkBits));
+    }
+    Entry& e = entry(slot);
+    e.seq = nextSeq_++;
     e.path = path;
     e.path.drawing = db_;
-    byPath_[path] = seq;
-    byLeaf_[path.leaf].insert(seq);
-    measure(e);
+    ++count_;
+    // The leaf's paths are chained in the order they were added.
+    const uint32_t first = leaves_.find(path.leaf);
+    if (first == kNone) {
+        leaves_.set(path.leaf, slot);
+    } else {
+        uint32_t last = first;
+        while (entry(last).nextOfLeaf != kNone)
+            last = entry(last).nextOfLeaf;
+        entry(last).nextOfLeaf = slot;
+    }
+    measure(slot);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::updateId(const ZkDbObjectId& id) {
-    auto it = byLeaf_.find(id);
-    if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
-    for (uint64_t seq : it->second)
-        measure(entries_[seq]);
+    uint32_t slot = leaves_.find(id);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf)
+        measure(slot);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::updatePath(const TevObjectPath& path) {
-    auto it = byPath_.find(path);
-    if (it == byPath_.end()) return Zkad::eKeyNotFound;
-    measure(entries_[it->second]);
+    const uint32_t slot = findPath(path);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    measure(slot);
     return Zkad::eOk;
 }
 
-void TevSpatialIndex::eraseEntry(uint64_t seq) {
-    auto it = entries_.find(seq);
-    if (it == entries_.end()) return;
-    Entry& e = it->second;
-    unplace(e);
-    byPath_.erase(e.path);
-    auto leaf = byLeaf_.find(e.path.leaf);
-    if (leaf != byLeaf_.end()) {
-        leaf->second.erase(seq);
-        if (leaf->second.empty()) byLeaf_.erase(leaf);
+void TevSpatialIndex::eraseEntry(uint32_t slot) {
+    unplace(slot);
+    Entry& e = entry(slot);
+    const uint32_t first = leaves_.find(e.path.leaf);
+    if (first == slot) {
+        if (e.nextOfLeaf != kNone)
+            leaves_.set(e.path.leaf, e.nextOfLeaf);
+        else
+            leaves_.erase(e.path.leaf);
+    } else {
+        uint32_t previous = first;
+        while (previous != kNone && entry(previous).nextOfLeaf != slot)
+            previous = entry(previous).nextOfLeaf;
+        if (previous != kNone) entry(previous).nextOfLeaf = e.nextOfLeaf;
     }
-    entries_.erase(it);
+    e = Entry();
+    freeEntries_.push_back(slot);
+    --count_;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::removeId(const ZkDbObjectId& id) {
-    auto it = byLeaf_.find(id);
-    if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
-    const std::set<uint64_t> seqs = it->second;
-    for (uint64_t seq : seqs)
-        eraseEntry(seq);
+    uint32_t slot = leaves_.find(id);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    while (slot != kNone) {
+        const uint32_t next = entry(slot).nextOfLeaf;
+        eraseEntry(slot);
+        slot = next;
+    }
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::removePath(const TevObjectPath& path) {
-    auto it = byPath_.find(path);
-    if (it == byPath_.end()) return Zkad::eKeyNotFound;
-    eraseEntry(it->second);
+    const uint32_t slot = findPath(path);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    eraseEntry(slot);
     return Zkad::eOk;
 }
 
@@ -216,7 +365,7 @@ void TevSpatialIndex::collectInBox(const ZkDbExtents& box, uint64_t visit,
     bool scanAll = false;
     for (const auto& grid : levelCounts_) {
         Range r;
-        if (!cellRange(box, grid.first, r.lo, r.hi)) {
+        if (!cellRange(box, grid.first, ZkGeContext::gTol.equalPoint(), r.lo, r.hi)) {
             scanAll = true;
             break;
         }
@@ -226,25 +375,21 @@ void TevSpatialIndex::collectInBox(const ZkDbExtents& box, uint64_t visit,
         cells += count;
         ranges.push_back(r);
     }
-    if (cells > static_cast<double>(entries_.size())) scanAll = true;
-    if (!scanAll) {
-        for (const Range& r : ranges)
-            for (int64_t x = r.lo[1]; x <= r.hi[1]; ++x)
-                for (int64_t y = r.lo[2]; y <= r.hi[2]; ++y)
-                    for (int64_t z = r.lo[3]; z <= r.hi[3]; ++z) {
-                        auto it = cells_.find(CellKey{r.lo[0], x, y, z});
-                        if (it == cells_.end()) continue;
-                        for (const Entry* e : it->second)
-                            test(*e);
-                    }
-    }
+    if (cells > static_cast<double>(count_)) scanAll = true;
     if (scanAll) {
-        for (const auto& e : entries_)
-            test(e.second);
+        for (uint32_t slot = 0; slot < slotCount_; ++slot)
+            if (entry(slot).seq != 0) test(entry(slot));
         return;
     }
-    for (uint64_t seq : oversized_)
-        test(entries_.at(seq));
+    for (const Range& r : ranges)
+        for (int64_t x = r.lo[1]; x <= r.hi[1]; ++x)
+            for (int64_t y = r.lo[2]; y <= r.hi[2]; ++y)
+                for (int64_t z = r.lo[3]; z <= r.hi[3]; ++z)
+                    for (uint32_t link = cells_.find(CellKey{r.lo[0], x, y, z}); link != kNone;
+                         link = links_[link].next)
+                        test(entry(links_[link].entry));
+    for (uint32_t slot : oversized_)
+        test(entry(slot));
 }
 
 void TevSpatialIndex::appendInOrder(std::vector<const Entry*>& hits,
@@ -269,26 +414,29 @@ Zkad::ErrorStatus TevSpatialIndex::queryBox(const ZkGePoint3d& minPt, const ZkGe
 
 Zkad::ErrorStatus TevSpatialIndex::getPaths(const ZkDbObjectId& leaf,
                                             std::vector<TevObjectPath>& paths) const {
-    auto it = byLeaf_.find(leaf);
-    if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
-    for (uint64_t seq : it->second)
-        paths.push_back(entries_.at(seq).path);
+    uint32_t slot = leaves_.find(leaf);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf)
+        paths.push_back(entry(slot).path);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::getCandidates(const ZkDbObjectId& leaf,
                                                  std::vector<TevObjectPath>& paths) const {
-    auto it = byLeaf_.find(leaf);
-    if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
+    uint32_t slot = leaves_.find(leaf);
+    if (slot == kNone) return Zkad::eKeyNotFound;
+    // Each of the leaf's paths is a query of its own (an entry that misses one path's extents
+    // may meet another's); an entry met by several is answered once.
     std::vector<const Entry*> hits;
-    const uint64_t visit = ++lastVisit_;
-    for (uint64_t seq : it->second) {
-        const Entry& own = entries_.at(seq);
-        if (own.placed) collectInBox(own.extents, visit, hits);
+    for (; slot != kNone; slot = entry(slot).nextOfLeaf) {
+        const Entry& own = entry(slot);
+        if (own.placed) collectInBox(own.extents, ++lastVisit_, hits);
     }
     hits.erase(std::remove_if(hits.begin(), hits.end(),
                               [&](const Entry* e) { return e->path.leaf == leaf; }),
                hits.end());
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     appendInOrder(hits, paths);
     return Zkad::eOk;
 }
@@ -298,21 +446,28 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
     const double factor = tevUnitsPerInch(newCode) / tevUnitsPerInch(oldCode);
     if (std::isfinite(factor) && factor > 0.0) cellSize_ *= factor;
     cells_.clear();
+    links_.clear();
+    freeLinks_ = kNone;
     levelCounts_.clear();
     oversized_.clear();
-    for (auto& e : entries_) {
-        e.second.cells.clear();
-        e.second.oversized = false;
-        measure(e.second);
+    for (uint32_t slot = 0; slot < slotCount_; ++slot) {
+        if (entry(slot).seq == 0) continue;
+        entry(slot).inCells = false;
+        entry(slot).oversized = false;
+        measure(slot);
     }
     return Zkad::eOk;
 }
 
 void TevSpatialIndex::clear() {
-    entries_.clear();
-    byPath_.clear();
-    byLeaf_.clear();
+    std::vector<std::unique_ptr<Entry[]>>().swap(chunks_);
+    slotCount_ = 0;
+    std::vector<uint32_t>().swap(freeEntries_);
+    count_ = 0;
+    leaves_.clear();
     cells_.clear();
+    std::vector<Link>().swap(links_);
+    freeLinks_ = kNone;
     levelCounts_.clear();
-    oversized_.clear();
+    std::vector<uint32_t>().swap(oversized_);
 }

@@ -6,8 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 class ZkDbDatabase;
@@ -32,6 +31,11 @@ class ZkDbDatabase;
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
 // measures them. Every query answers paths in the order the paths were first added.
+//
+// Its tables are flat: entries in slots (chunks of a fixed size that never move), the leaves and
+// the cells in open hash tables of slot numbers, each cell's entries a list threaded through one
+// array of links. A drawing's open indexes every member, so adding an entry allocates nothing of
+// its own (a chunk now and then; the tables grow by doubling; freed slots and links are reused).
 class TevSpatialIndex {
 public:
     TevSpatialIndex(ZkDbDatabase* db, int levels, double cellSize);
@@ -41,8 +45,8 @@ public:
     ZkDbDatabase* database() const { return db_; }
     int levels() const { return levels_; }
     double cellSize() const { return cellSize_; }
-    size_t size() const { return entries_.size(); }
-    bool contains(const TevObjectPath& path) const { return byPath_.count(path) != 0; }
+    size_t size() const { return count_; }
+    bool contains(const TevObjectPath& path) const { return findPath(path) != kNone; }
 
     // Adds the path of an object of the drawing's own spaces; as addPath.
     Zkad::ErrorStatus addId(const ZkDbObjectId& id);
@@ -79,44 +83,96 @@ public:
     void clear();
 
 private:
+    static constexpr uint32_t kNone = 0xffffffffu;
     using CellKey = std::array<int64_t, 4>; // level, x, y, z
     struct CellKeyHash {
         size_t operator()(const CellKey& k) const noexcept;
     };
+    struct LeafHash {
+        size_t operator()(const ZkDbObjectId& id) const noexcept;
+    };
+
+    // An open hash table (linear probing, erasure by shifting back) from keys to slot numbers:
+    // one array, nothing allocated per key.
+    template <class Key, class Hash> class Table {
+    public:
+        size_t size() const { return size_; }
+        // The number stored for the key; kNone when the key is absent.
+        uint32_t find(const Key& key) const;
+        // Stores a number (not kNone) for the key, replacing what was stored.
+        void set(const Key& key, uint32_t value);
+        void erase(const Key& key);
+        void clear();
+
+    private:
+        struct Slot {
+            Key key{};
+            uint32_t value = kNone; // kNone: the slot is free
+        };
+        size_t home(const Key& key) const { return Hash()(key) & (slots_.size() - 1); }
+        size_t locate(const Key& key) const; // the key's slot, or the free slot ending its run
+        void grow();
+        std::vector<Slot> slots_;
+        size_t size_ = 0;
+    };
+
     struct Entry {
-        uint64_t seq = 0;
+        uint64_t seq = 0; // 0: a free slot
         TevObjectPath path;
         ZkDbExtents extents;
         bool placed = false;
         bool oversized = false; // covers too many cells even in the coarsest grid
-        std::vector<CellKey> cells;
-        mutable uint64_t visit = 0; // the last query that met it
+        bool inCells = false;   // lo and hi name the cells it is listed in
+        CellKey lo{}, hi{};     // the cells it covers: level, then x, y, z from lo to hi
+        uint32_t nextOfLeaf = kNone; // the leaf's next path, in the order added
+        mutable uint64_t visit = 0;  // the last query that met it
+    };
+    // One entry listed in one cell.
+    struct Link {
+        uint32_t entry;
+        uint32_t next;
     };
 
     double levelCellSize(int level) const;
     int levelFor(const ZkDbExtents& ext) const;
-    // The cell ranges of a box at a level; false when they hold more than the cell limit.
-    bool cellRange(const ZkDbExtents& ext, int level, CellKey& lo, CellKey& hi) const;
-    void place(Entry& e);
-    void unplace(Entry& e);
-    void measure(Entry& e);
+    // The cell ranges of a box widened by the margin at a level; false when they hold more
+    // than the cell limit.
+    bool cellRange(const ZkDbExtents& ext, int level, double margin, CellKey& lo,
+                   CellKey& hi) const;
+    uint32_t findPath(const TevObjectPath& path) const;
+    void place(uint32_t slot);
+    void unplace(uint32_t slot);
+    void measure(uint32_t slot);
+    void listInCell(const CellKey& key, uint32_t slot);
+    void unlistFromCell(const CellKey& key, uint32_t slot);
     // Appends the entries whose extents meet the box and that the visit has not met yet, in no
     // particular order.
     void collectInBox(const ZkDbExtents& box, uint64_t visit,
                       std::vector<const Entry*>& hits) const;
     // Paths of the hits in the order they were first added.
     static void appendInOrder(std::vector<const Entry*>& hits, std::vector<TevObjectPath>& paths);
-    void eraseEntry(uint64_t seq);
+    void eraseEntry(uint32_t slot);
 
     ZkDbDatabase* db_;
     int levels_;
     double cellSize_;
     uint64_t nextSeq_ = 1;
-    std::map<uint64_t, Entry> entries_;        // by the order paths were added
-    std::map<TevObjectPath, uint64_t> byPath_; // path to its entry
-    std::map<ZkDbObjectId, std::set<uint64_t>> byLeaf_;
-    std::unordered_map<CellKey, std::vector<const Entry*>, CellKeyHash> cells_;
+    size_t count_ = 0;
+    static constexpr uint32_t kChunkBits = 8; // 256 entries a chunk
+    Entry& entry(uint32_t slot) {
+        return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)];
+    }
+    const Entry& entry(uint32_t slot) const {
+        return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)];
+    }
+    std::vector<std::unique_ptr<Entry[]>> chunks_; // the slots; a free slot has seq 0
+    uint32_t slotCount_ = 0;                       // slots made so far
+    std::vector<uint32_t> freeEntries_;            // free slots for the next entries
+    Table<ZkDbObjectId, LeafHash> leaves_;         // leaf to its first path's slot
+    Table<CellKey, CellKeyHash> cells_;            // cell to its first link
+    std::vector<Link> links_;
+    uint32_t freeLinks_ = kNone;        // free links, chained through next
     std::map<int, size_t> levelCounts_; // grids that hold entries, with their entry counts
-    std::set<uint64_t> oversized_;
+    std::vector<uint32_t> oversized_;   // slots of the oversized entries
     mutable uint64_t lastVisit_ = 0;
 };

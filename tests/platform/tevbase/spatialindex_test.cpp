@@ -147,6 +147,23 @@ TEST_F(IndexFixture, CandidatesComeFromWhatTheIndexLastMeasured) {
     EXPECT_EQ(index.getCandidates(ZkDbObjectId(&db, 9999), paths), Zkad::eKeyNotFound);
 }
 
+TEST_F(IndexFixture, CandidatesOfALeafSeenThroughSeveralReferencesMeetAnyOfItsPaths) {
+    ZkDbObjectId ms = db.modelSpaceId();
+    ZkDbObjectId block = addBlock(db, "B");
+    ZkDbObjectId inBlock = addBox(block, {0, 0, 0}, {1, 1, 1});
+    ZkDbObjectId first = appendToBlock(ms, new ZkDbBlockReference({0, 0, 0}, block));
+    ZkDbObjectId second = appendToBlock(ms, new ZkDbBlockReference({100, 0, 0}, block));
+    ZkDbObjectId nearSecond = addBox(ms, {100.5, 0, 0}, {102, 1, 1});
+    ZkDbObjectId nearBoth = addBox(ms, {-1, 0, 0}, {120, 1, 1});
+    ASSERT_EQ(index.addId(nearSecond), Zkad::eOk);
+    ASSERT_EQ(index.addId(nearBoth), Zkad::eOk);
+    ASSERT_EQ(index.addPath(TevObjectPath(inBlock, {first}, &db)), Zkad::eOk);
+    ASSERT_EQ(index.addPath(TevObjectPath(inBlock, {second}, &db)), Zkad::eOk);
+    std::vector<TevObjectPath> paths;
+    ASSERT_EQ(index.getCandidates(inBlock, paths), Zkad::eOk);
+    EXPECT_EQ(leaves(paths), (std::vector<ZkDbObjectId>{nearSecond, nearBoth}));
+}
+
 TEST(SpatialIndex, AUnitChangeKeepsTheCellLengthAndMeasuresAgain) {
     ZkDbDatabase db;
     TevSpatialIndex index(&db, 1, 16.0);
@@ -230,4 +247,159 @@ TEST_F(IndexFixture, AnEntryOverManyCellsIsAnsweredOnceInTheOrderItWasAdded) {
     EXPECT_EQ(inBox({-1000, 0, 0}, {1000, 40, 1}), added);
     std::vector<ZkDbObjectId> near(added.begin(), added.begin() + 7); // reach x in [0, 60]
     EXPECT_EQ(inBox({0, 0, 0}, {0, 0, 0}), near);
+}
+
+// Random adds (of leaves and of paths through references), moves, updates and removals, with
+// every answer compared against a plain list of what was added and last measured.
+TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
+    ZkDbDatabase db;
+    TevSpatialIndex index(&db, 2, 4.0);
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId block = addBlock(db, "B");
+    std::vector<ZkDbObjectId> refs;
+    for (int i = 0; i < 3; ++i)
+        refs.push_back(appendToBlock(ms, new ZkDbBlockReference({100.0 * i, 0, 0}, block)));
+
+    struct Known {
+        TevObjectPath path;
+        bool placed = false;
+        ZkDbExtents extents;
+    };
+    std::vector<Known> known; // in the order added
+    auto measured = [&](const TevObjectPath& path, Known& k) {
+        ZkDbExtents ext;
+        k.placed = path.getExtents(ext) == Zkad::eOk && !ext.isEmpty();
+        if (k.placed) k.extents = ext;
+    };
+    auto find = [&](const TevObjectPath& path) {
+        return std::find_if(known.begin(), known.end(),
+                            [&](const Known& k) { return k.path == path; });
+    };
+    auto meets = [](const ZkDbExtents& a, const ZkDbExtents& b) {
+        const double t = ZkGeContext::gTol.equalPoint();
+        return !(b.minPoint.x - t > a.maxPoint.x || b.maxPoint.x + t < a.minPoint.x ||
+                 b.minPoint.y - t > a.maxPoint.y || b.maxPoint.y + t < a.minPoint.y ||
+                 b.minPoint.z - t > a.maxPoint.z || b.maxPoint.z + t < a.minPoint.z);
+    };
+
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto randomBox = [&](ZkGePoint3d& lo, ZkGePoint3d& hi) {
+        lo = ZkGePoint3d(next(400) - 200.0, next(60) - 30.0, next(8));
+        // Mostly small, sometimes spanning many cells, now and then beyond every grid.
+        const double size = next(20) == 0 ? 1e6 : next(5) == 0 ? 60.0 : 1.0 + next(12);
+        hi = ZkGePoint3d(lo.x + size, lo.y + next(6), lo.z + next(3));
+    };
+    std::vector<ZkDbObjectId> leaves;
+    std::vector<ZkDbObjectId> inBlock;
+    for (int step = 0; step < 1500; ++step) {
+        const uint32_t op = next(10);
+        ZkGePoint3d lo, hi;
+        if (op < 3 || leaves.empty()) {
+            randomBox(lo, hi);
+            const ZkDbObjectId id = addBox(ms, lo, hi);
+            leaves.push_back(id);
+            TevObjectPath path(id, {}, &db);
+            ASSERT_EQ(index.addPath(path), Zkad::eOk);
+            known.push_back({path, false, {}});
+            measured(path, known.back());
+        } else if (op == 3) {
+            // A path through a reference, of a new or an indexed box of the block.
+            if (inBlock.empty() || next(2) == 0) {
+                randomBox(lo, hi);
+                inBlock.push_back(addBox(block, lo, hi));
+            }
+            TevObjectPath path(inBlock[next(static_cast<uint32_t>(inBlock.size()))],
+                               {refs[next(3)]}, &db);
+            ASSERT_EQ(index.addPath(path), Zkad::eOk);
+            auto it = find(path);
+            if (it == known.end()) {
+                known.push_back({path, false, {}});
+                it = known.end() - 1;
+            }
+            measured(path, *it);
+        } else if (op < 7) {
+            // A leaf moves; the index sees it only when told.
+            const ZkDbObjectId id = leaves[next(static_cast<uint32_t>(leaves.size()))];
+            randomBox(lo, hi);
+            {
+                ZkDbObjectPointer<IndexTestBox> box(id, ZkDb::kForWrite);
+                box->moveTo(lo, hi);
+            }
+            if (next(4) != 0) {
+                const bool indexed = find(TevObjectPath(id)) != known.end();
+                EXPECT_EQ(index.updateId(id), indexed ? Zkad::eOk : Zkad::eKeyNotFound);
+                for (Known& k : known)
+                    if (k.path.leaf == id) measured(k.path, k);
+            }
+        } else if (op < 9) {
+            if (known.empty()) continue;
+            const TevObjectPath path = known[next(static_cast<uint32_t>(known.size()))].path;
+            if (next(2) == 0) {
+                ASSERT_EQ(index.removePath(path), Zkad::eOk);
+                known.erase(find(path));
+            } else {
+                ASSERT_EQ(index.removeId(path.leaf), Zkad::eOk);
+                known.erase(
+                    std::remove_if(known.begin(), known.end(),
+                                   [&](const Known& k) { return k.path.leaf == path.leaf; }),
+                    known.end());
+            }
+        } else {
+            // An indexed path added again is measured again and keeps its place in the order.
+            if (known.empty()) continue;
+            Known& k = known[next(static_cast<uint32_t>(known.size()))];
+            ASSERT_EQ(index.addPath(k.path), Zkad::eOk);
+            measured(k.path, k);
+        }
+        ASSERT_EQ(index.size(), known.size());
+
+        // A random box, a leaf's paths and its candidates.
+        randomBox(lo, hi);
+        if (next(3) == 0) hi = lo;
+        if (next(4) == 0 && !known.empty()) {
+            // A point just inside the tolerance beyond a corner of an entry: on integer
+            // coordinates, that is often in the next cell.
+            const Known& k = known[next(static_cast<uint32_t>(known.size()))];
+            const double t = 0.5 * ZkGeContext::gTol.equalPoint();
+            lo = hi = next(2) == 0 ? k.extents.maxPoint + ZkGeVector3d(t, t, t)
+                                   : k.extents.minPoint - ZkGeVector3d(t, t, t);
+        }
+        ZkDbExtents box(lo, hi);
+        std::vector<TevObjectPath> expected, got;
+        for (const Known& k : known)
+            if (k.placed && meets(k.extents, box)) expected.push_back(k.path);
+        ASSERT_EQ(index.queryBox(lo, hi, got), Zkad::eOk);
+        ASSERT_EQ(got, expected) << "step " << step;
+
+        const ZkDbObjectId leaf = next(3) == 0 && !inBlock.empty()
+                                      ? inBlock[next(static_cast<uint32_t>(inBlock.size()))]
+                                      : leaves[next(static_cast<uint32_t>(leaves.size()))];
+        expected.clear();
+        got.clear();
+        for (const Known& k : known)
+            if (k.path.leaf == leaf) expected.push_back(k.path);
+        EXPECT_EQ(index.getPaths(leaf, got), expected.empty() ? Zkad::eKeyNotFound : Zkad::eOk);
+        ASSERT_EQ(got, expected) << "step " << step;
+        for (const TevObjectPath& p : got)
+            EXPECT_TRUE(index.contains(p));
+
+        std::vector<TevObjectPath> candidates;
+        expected.clear();
+        for (const Known& other : known) {
+            if (other.path.leaf == leaf || !other.placed) continue;
+            for (const Known& own : known)
+                if (own.path.leaf == leaf && own.placed && meets(other.extents, own.extents)) {
+                    expected.push_back(other.path);
+                    break;
+                }
+        }
+        if (index.getCandidates(leaf, candidates) == Zkad::eOk) {
+            ASSERT_EQ(candidates, expected) << "step " << step;
+        }
+    }
+    EXPECT_GT(known.size(), 100u);
 }
