@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/layouttool.h"
 
@@ -12,12 +13,9 @@ class TevbImpDemandFactorStyle : public TevbImpDictRecord {
 public:
     static ZkRxObject* create();
 
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 33; }
-    int getCurrentVersion() const override { return 45; }
     // DWG: version word, Double factor. DXF: 100 "TevbImpDemandFactorStyle", 170, 140 factor
     // (every 140 read sets it: the last one stands). A file filer is refused for DXF.
-    TEV_DECLARE_FILING();
+    TEVB_DECLARE_FILED_LEVEL(33);
     // The record's audit; the style's answer is 0 whatever it found.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The base defaults, then factor 1.

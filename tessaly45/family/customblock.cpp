@@ -1,4 +1,5 @@
 #include "tessaly45/family/customblock.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/customblockprops.h"
 
 #include "tessaly45/base/strings.h"
@@ -146,10 +147,9 @@ TevbCustomSegmentBlockData TevbCustomSegmentBlock::drawData() const {
 }
 
 Zkad::ErrorStatus TevbCustomSegmentBlock::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevDispCompEnt::copyFrom(other);
+    const TevbCustomSegmentBlock* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevDispCompEnt>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbCustomSegmentBlock::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     for (Zkad::ErrorStatus s :
          {setField(blockId_, src->blockId_), setField(flags_, src->flags_),
           setField(offset_, src->offset_), setField(startMargin_, src->startMargin_),

@@ -1,5 +1,6 @@
 #include "tessaly45/family/risedrop.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/memberkind.h"
@@ -133,9 +134,8 @@ template <class Dict> bool openDict(ZkDbDatabase*& db) {
         return new TevbImp##FAMILY##RiseDropStyle;                                                 \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::copyFrom(const ZkRxObject* other) {          \
-        Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);                              \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##FAMILY##RiseDropStyle::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;      \
+        const TevbImp##FAMILY##RiseDropStyle* src = nullptr;                                       \
+        return tevbCopyBaseLevel<TevbImpMvPartBaseDef>(*this, other, src);                         \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgInFields(ZkDbDwgFiler* filer) {           \
         return tevDwgInLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),   \
@@ -144,15 +144,7 @@ template <class Dict> bool openDict(ZkDbDatabase*& db) {
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgOutFields(ZkDbDwgFiler* filer) const {    \
         return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer, TevNoItems());                    \
     }                                                                                              \
-    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dxfInFields(ZkDbDxfFiler* filer) {           \
-        return tevDxfInLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),   \
-                                                   filer,                                          \
-                                                   [&](int16_t) { return filer->filerStatus(); }); \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dxfOutFields(ZkDbDxfFiler* filer) const {    \
-        return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),  \
-                                                    filer, [&] { return filer->filerStatus(); });  \
-    }                                                                                              \
+    TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef)            \
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::setDatabaseDefaults(ZkDbDatabase* db) {      \
         return riseDropDatabaseDefaults(this, db, {__VA_ARGS__});                                  \
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partdef.h"
 #include "zk/ge/vector.h"
@@ -24,10 +25,7 @@
     public:                                                                                        \
         static ZkRxObject* create();                                                               \
         /* The part definition's copy; 3 for a source of another class. */                         \
-        Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
-        int getFirstVersion() const override { return 30; }                                        \
-        int getCurrentVersion() const override { return 45; }                                      \
-        TEV_DECLARE_FILING();                                                                      \
+        TEVB_DECLARE_FILED_LEVEL(30);                                                              \
         Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                          \
     };                                                                                             \
     class TevbDb##FAMILY##RiseDropStyle                                                            \

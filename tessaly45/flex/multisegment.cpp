@@ -5,6 +5,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
@@ -403,10 +404,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) cons
 // Standard operations
 
 Zkad::ErrorStatus TevbImpMultiSegment::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpMultiSegment* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpMultiSegment::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = segments_.copyFrom(src->segments_);
     if (es != Zkad::eOk) return es;

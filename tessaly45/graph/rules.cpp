@@ -112,21 +112,17 @@ template <class Self, class Io> Zkad::ErrorStatus TevbRlRule::walkDwg(Self& self
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbRlRule, TevImpObj)
-
-Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeInt32(90, mode_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbRlRule::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writeInt32(90, mode_);
+    return filer->filerStatus();
 }
 
-Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevImpObj>(this, TevbRlRule::desc(), filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 90) return Zkad::eEndOfObject;
-        return setMode(static_cast<int32_t>(item.integer));
-    });
+Zkad::ErrorStatus TevbRlRule::dxfInGroup(const ZkDbDxfItem& item) {
+    if (item.groupCode != 90) return Zkad::eEndOfObject;
+    return setMode(static_cast<int32_t>(item.integer));
 }
+
+TEVB_DEFINE_FILED_LEVEL(TevbRlRule, TevImpObj)
 
 // A rule class's level files its version word and nothing else.
 Zkad::ErrorStatus TevbRlRule::dwgInClassLevel(ZkDbDwgFiler* filer, const ZkRxClass* cls) {

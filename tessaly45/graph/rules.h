@@ -61,6 +61,8 @@ public:
     TEVB_DECLARE_FILED_LEVEL(30);
 
 protected:
+    TEVB_DECLARE_DXF_GROUPS();
+
     // A rule class's own level of the filing chain, after this class's level.
     Zkad::ErrorStatus dwgInClassLevel(ZkDbDwgFiler* filer, const ZkRxClass* cls);
     Zkad::ErrorStatus dwgOutClassLevel(ZkDbDwgFiler* filer) const;

@@ -1,4 +1,5 @@
 #include "tessaly45/run/segmentstyle.h"
+#include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/styledxf.h"
@@ -64,10 +65,9 @@ Zkad::ErrorStatus TevbImpSegmentStyle::setPartCatalogData(TevbPartCatalogData* r
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    const TevbImpSegmentStyle* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpDictRecord>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSegmentStyle::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = data()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;

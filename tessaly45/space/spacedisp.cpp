@@ -501,41 +501,34 @@ template <class Self, class Io> Zkad::ErrorStatus TevbDbDispPropsEZone::walkDwg(
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
-
-Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispProps>(
-        this, TevbDbDispPropsEZone::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                switch (item.groupCode) {
-                case 10:
-                    marker_.size = item.point;
-                    return Zkad::eOk;
-                case 90:
-                    marker_.flag = static_cast<int32_t>(item.integer);
-                    return Zkad::eOk;
-                case 340:
-                    text_.textStyleId = item.id;
-                    return Zkad::eOk;
-                case 40:
-                    text_.textHeight = item.real;
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInGroup(const ZkDbDxfItem& item) {
+    switch (item.groupCode) {
+    case 10:
+        marker_.size = item.point;
+        return Zkad::eOk;
+    case 90:
+        marker_.flag = static_cast<int32_t>(item.integer);
+        return Zkad::eOk;
+    case 340:
+        text_.textStyleId = item.id;
+        return Zkad::eOk;
+    case 40:
+        text_.textHeight = item.real;
+        return Zkad::eOk;
+    default:
+        return Zkad::eEndOfObject;
+    }
 }
 
-Zkad::ErrorStatus TevbDbDispPropsEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispProps>(this, TevbDbDispPropsEZone::desc(), filer, [&] {
-        filer->writePoint3d(10, marker_.size);
-        filer->writeInt32(90, marker_.flag);
-        filer->writeObjectId(340, text_.textStyleId);
-        filer->writeDouble(40, text_.textHeight);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbDbDispPropsEZone::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    filer->writePoint3d(10, marker_.size);
+    filer->writeInt32(90, marker_.flag);
+    filer->writeObjectId(340, text_.textStyleId);
+    filer->writeDouble(40, text_.textHeight);
+    return filer->filerStatus();
 }
+
+TEVB_DEFINE_FILED_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
 
 // ---------------------------------------------------------------------------------------------
 // Zone representation

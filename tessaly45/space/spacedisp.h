@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedlevel.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tevarchbase/arearecords.h"
 #include "tevarchbase/spacedisp.h"
@@ -180,6 +181,8 @@ public:
     TEV_DECLARE_FILING();
 
 private:
+    TEVB_DECLARE_DXF_GROUPS();
+
     TevAreaMarkerRecord marker_;
     TevAreaTextRecord text_;
 };
