@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -370,15 +371,13 @@ Zkad::ErrorStatus TevbImpLabelCurve::addNode(double distance) {
 
 Zkad::ErrorStatus TevbImpLabelCurve::removeNodeAt(int32_t index) {
     if (index < 0 || index >= nodes_.count()) return Zkad::eNotApplicable;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return nodes_.removeAt(index);
+    return tevbRemoveRecord(*this, nodes_, index);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::removeNodeById(int32_t nodeId) {
     const int32_t index = indexOfNode(nodeId);
     if (index < 0) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return nodes_.removeAt(index);
+    return tevbRemoveRecord(*this, nodes_, index);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::moveNodesAtDistance(double oldDistance, double newDistance) {
