@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partcatpref.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/recordlist.h"
 
@@ -92,8 +93,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPartCatPref::walkDwg(Self&
 TEVB_DEFINE_DWG_LEVEL(TevbPartCatPref, TevImpObj)
 
 Zkad::ErrorStatus TevbPartCatPref::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+    return tevbDxfOutLevelUnlessFile<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         for (int i = 0; i < 9; ++i)
             filer->writeInt32(90 + i, criteria_[i]);
         filer->writeString(3, name_);
@@ -104,11 +104,7 @@ Zkad::ErrorStatus TevbPartCatPref::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbPartCatPref::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInGroups<TevImpObj>(
+    return tevbDxfInGroupsUnlessFile<TevImpObj>(
         this, desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (item.groupCode >= 90 && item.groupCode <= 98)
                 return setCriterion(item.groupCode - 89, static_cast<int32_t>(item.integer));
@@ -360,31 +356,25 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::walkDwg(Self& self, Io& io) {
 TEVB_DEFINE_DWG_LEVEL(TevbImpPartCatPrefDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevDxfOutStringItem(filer, text1_);
-        if (es != Zkad::eOk) return es;
-        es = records_.dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        filer->writeUInt16(91, static_cast<uint16_t>(domain_));
-        filer->writeUInt16(91, static_cast<uint16_t>(firstCode_));
-        filer->writeUInt16(92, static_cast<uint16_t>(secondCode_));
-        filer->writeString(4, text2_);
-        filer->writeString(7, text3_);
-        filer->writeString(9, text4_);
-        filer->writeUInt32(90, flags_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = tevDxfOutStringItem(filer, text1_);
+            if (es != Zkad::eOk) return es;
+            es = records_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(91, static_cast<uint16_t>(domain_));
+            filer->writeUInt16(91, static_cast<uint16_t>(firstCode_));
+            filer->writeUInt16(92, static_cast<uint16_t>(secondCode_));
+            filer->writeString(4, text2_);
+            filer->writeString(7, text3_);
+            filer->writeString(9, text4_);
+            filer->writeUInt32(90, flags_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpPartCatPrefDef::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(
         this, desc(), filer, [&](int16_t version) -> Zkad::ErrorStatus {
             if (version > 30) {
                 std::string text;
@@ -449,16 +439,11 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::audit(TevAuditInfo* info) {
     }                                                                                              \
     TEVB_DEFINE_DWG_LEVEL(TevbImp##D##PartCatPrefStyle, TevbImpPartCatPrefDef)                     \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dxfOutFields(ZkDbDxfFiler* filer) const {      \
-        if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;               \
-        return tevDxfOutLevel<TevbImpPartCatPrefDef>(this, desc(), filer,                          \
-                                                     [&] { return filer->filerStatus(); });        \
+        return tevbDxfOutLevelUnlessFile<TevbImpPartCatPrefDef>(                                   \
+            this, desc(), filer, [&] { return filer->filerStatus(); });                            \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::dxfInFields(ZkDbDxfFiler* filer) {             \
-        if (filer->filerType() == ZkDb::kFileFiler) {                                              \
-            int16_t version = 0;                                                                   \
-            return tevDxfInBegin(filer, desc(), &version);                                         \
-        }                                                                                          \
-        return tevDxfInLevel<TevbImpPartCatPrefDef>(                                               \
+        return tevbDxfInLevelUnlessFile<TevbImpPartCatPrefDef>(                                    \
             this, desc(), filer, [&](int16_t) { return filer->filerStatus(); });                   \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::audit(TevAuditInfo* info) {                    \

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/recordlist.h"
@@ -134,8 +135,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbPartStyleData::walkDwg(Sel
 TEVB_DEFINE_DWG_LEVEL(TevbPartStyleData, TevImpObj)
 
 Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+    return tevbDxfOutLevelUnlessFile<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         filer->writeObjectId(341, startProfileId_);
         filer->writeObjectId(342, endProfileId_);
         filer->writeDouble(43, startRotation_);

@@ -307,21 +307,19 @@ Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            if (tevbDxfInPathGeometry(*this, item, kArcSetters)) return Zkad::eOk;
-            switch (item.groupCode) {
-            case 63:
-                path_.kind = static_cast<int16_t>(item.integer);
-                break;
-            case 90:
-                flags_ = static_cast<uint32_t>(item.integer);
-                break;
-            default:
-                return Zkad::eEndOfObject;
-            }
-            return Zkad::eOk;
-        });
+    return tevDxfInGroups<TevImpLayoutTool>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
+        if (tevbDxfInPathGeometry(*this, item, kArcSetters)) return Zkad::eOk;
+        switch (item.groupCode) {
+        case 63:
+            path_.kind = static_cast<int16_t>(item.integer);
+            break;
+        case 90:
+            flags_ = static_cast<uint32_t>(item.integer);
+            break;
+        default:
+            return Zkad::eEndOfObject;
+        }
+        return Zkad::eOk;
     });
 }
 

@@ -38,10 +38,9 @@ void TevbStorageHaloedLines::setHaloedLines(TevbHaloedLines* lines) {
 // --- copying and units -------------------------------------------------------------------------
 
 Zkad::ErrorStatus TevbStorageAcisBody::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevGraphicsStorage::copyFrom(other);
+    const TevbStorageAcisBody* source = nullptr;
+    const Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGraphicsStorage>(*this, other, source);
     if (es != Zkad::eOk) return es;
-    const TevbStorageAcisBody* source = TevbStorageAcisBody::cast(other);
-    if (!source) return Zkad::eInvalidInput;
     body_.reset();
     if (source->body_) {
         auto body = std::make_unique<TevbAcisBody>();
@@ -52,10 +51,9 @@ Zkad::ErrorStatus TevbStorageAcisBody::copyFrom(const ZkRxObject* other) {
 }
 
 Zkad::ErrorStatus TevbStorageHaloedLines::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevGraphicsStorage::copyFrom(other);
+    const TevbStorageHaloedLines* source = nullptr;
+    const Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGraphicsStorage>(*this, other, source);
     if (es != Zkad::eOk) return es;
-    const TevbStorageHaloedLines* source = TevbStorageHaloedLines::cast(other);
-    if (!source) return Zkad::eInvalidInput;
     lines_.reset();
     if (source->lines_) {
         lines_ = std::make_unique<TevbHaloedLines>();

@@ -187,15 +187,9 @@ int32_t tevbDeviceKindSystemType(uint16_t kind);
 // runtime class of its own: each category registers directly under the collection definition.
 class TevbImpPartCategoryBase : public TevbImpCollectionDef {
 public:
-    // Only a category of the same class copies.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    // The level's filing, named by the concrete class's descriptor.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    // Only a category of the same class copies; the level's filing is named by the concrete
+    // class's descriptor.
+    TEVB_DECLARE_FILED_LEVEL(30);
     // 3 for an id that does not open as a style of the category's class.
     Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
 

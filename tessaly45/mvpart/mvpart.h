@@ -37,20 +37,14 @@ public:
     // the kind is empty; otherwise the manager's lookup and the record's classification setter.
     Zkad::ErrorStatus setClassification(uint32_t kind) override;
 
-    // Only a style of the same class copies.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    // The level's filing, named by the concrete class's descriptor.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    // Only a style of the same class copies; the level's filing is named by the concrete class's
+    // descriptor.
+    TEVB_DECLARE_FILED_LEVEL(30);
 
 protected:
     // The style class whose classification manager names the kinds.

@@ -1,6 +1,7 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -163,15 +164,11 @@ Zkad::ErrorStatus TevbImpMvPartBase::addAnnotationBlock(TevbMvPartAnnotationBloc
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::removeAnnotationBlockAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return annotationBlocks_.removeAt(index);
+    return tevbRemoveRecord(*this, annotationBlocks_, index);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::removeAllAnnotationBlocks() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = annotationBlocks_.count() - 1; i >= 0; --i)
-        annotationBlocks_.removeAt(i);
-    return Zkad::eOk;
+    return tevbRemoveAllRecords(*this, annotationBlocks_);
 }
 
 Zkad::ErrorStatus

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -219,30 +220,26 @@ template <class Self, class Io> Zkad::ErrorStatus TevbLayoutCurveNode::walkDwg(S
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbLayoutCurveNode, TevLayoutCurveNode)
+TEVB_DEFINE_FILED_LEVEL(TevbLayoutCurveNode, TevLayoutCurveNode)
 
-Zkad::ErrorStatus TevbLayoutCurveNode::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInGroups<TevLayoutCurveNode>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode >= 10 && item.groupCode <= 16) {
-            offsets_[item.groupCode - 10] = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
-            return Zkad::eOk;
-        }
-        if (item.groupCode >= 50 && item.groupCode <= 56) {
-            rotations_[item.groupCode - 50] = item.real;
-            return Zkad::eOk;
-        }
-        return Zkad::eEndOfObject;
-    });
+Zkad::ErrorStatus TevbLayoutCurveNode::dxfInGroup(const ZkDbDxfItem& item) {
+    if (item.groupCode >= 10 && item.groupCode <= 16) {
+        offsets_[item.groupCode - 10] = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
+        return Zkad::eOk;
+    }
+    if (item.groupCode >= 50 && item.groupCode <= 56) {
+        rotations_[item.groupCode - 50] = item.real;
+        return Zkad::eOk;
+    }
+    return Zkad::eEndOfObject;
 }
 
-Zkad::ErrorStatus TevbLayoutCurveNode::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevLayoutCurveNode>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        for (int i = 0; i < kViewCount; ++i)
-            filer->writeVector3d(10 + i, offsets_[i]);
-        for (int i = 0; i < kViewCount; ++i)
-            filer->writeDouble(50 + i, rotations_[i]);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbLayoutCurveNode::dxfOutGroups(ZkDbDxfFiler* filer) const {
+    for (int i = 0; i < kViewCount; ++i)
+        filer->writeVector3d(10 + i, offsets_[i]);
+    for (int i = 0; i < kViewCount; ++i)
+        filer->writeDouble(50 + i, rotations_[i]);
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbLayoutCurveNode::convertUnits(const TevScaleData& data) {
@@ -370,15 +367,13 @@ Zkad::ErrorStatus TevbImpLabelCurve::addNode(double distance) {
 
 Zkad::ErrorStatus TevbImpLabelCurve::removeNodeAt(int32_t index) {
     if (index < 0 || index >= nodes_.count()) return Zkad::eNotApplicable;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return nodes_.removeAt(index);
+    return tevbRemoveRecord(*this, nodes_, index);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::removeNodeById(int32_t nodeId) {
     const int32_t index = indexOfNode(nodeId);
     if (index < 0) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return nodes_.removeAt(index);
+    return tevbRemoveRecord(*this, nodes_, index);
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::moveNodesAtDistance(double oldDistance, double newDistance) {

@@ -42,6 +42,7 @@ public:
     Zkad::ErrorStatus setRotation(int viewIndex, double angle);
 
     TEVB_DECLARE_FILED_LEVEL(31);
+    TEVB_DECLARE_DXF_GROUPS();
     // The base's conversion; the offsets scale by the scale factors, the rotations stay.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

@@ -2,6 +2,7 @@
 // following of joined members, filing and checks.
 
 #include "tessaly45/base/dxfunlessfile.h"
+#include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/schematic/schematic.h"
 
@@ -134,8 +135,8 @@ Zkad::ErrorStatus TevbImpSchematic::removePiece(int32_t i) {
 }
 
 Zkad::ErrorStatus TevbImpSchematic::removeAllPieces() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = pieces_.count() - 1; i >= 0; --i) pieces_.removeAt(i);
+    const Zkad::ErrorStatus es = tevbRemoveAllRecords(*this, pieces_);
+    if (es != Zkad::eOk) return es;
     needsUpdate_ = true;
     blockDirty_ = true;
     return Zkad::eOk;
