@@ -105,30 +105,6 @@ uint64_t getLE(const uint8_t* in, size_t n) {
     return value;
 }
 
-uint64_t doubleBits(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits;
-}
-
-double bitsDouble(uint64_t bits) {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-
-// Packs n doubles for a fixed payload.
-void putDoubles(uint8_t* out, std::initializer_list<double> values) {
-    for (double v : values) {
-        putLE(out, doubleBits(v), 8);
-        out += 8;
-    }
-}
-
-double getDouble(const uint8_t* in, size_t index) {
-    return bitsDouble(getLE(in + 8 * index, 8));
-}
-
 // Length of the whole item starting at pos of bytes[0, size), or 0 when it is not a whole,
 // well-formed item.
 size_t itemLength(const uint8_t* bytes, size_t size, size_t pos) {
@@ -296,97 +272,41 @@ ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data,
     if (size) bytes_.insert(bytes_.end(), p, p + size);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
-    uint8_t b[1];
-    putLE(b, static_cast<uint8_t>(value), 1);
-    put(ZkDb::kDwgInt8, b, 1);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeInt16(int16_t value) {
-    uint8_t b[2];
-    putLE(b, static_cast<uint16_t>(value), 2);
-    put(ZkDb::kDwgInt16, b, 2);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeInt32(int32_t value) {
-    uint8_t b[4];
-    putLE(b, static_cast<uint32_t>(value), 4);
-    put(ZkDb::kDwgInt32, b, 4);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeUInt16(uint16_t value) {
-    uint8_t b[2];
-    putLE(b, value, 2);
-    put(ZkDb::kDwgUInt16, b, 2);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeUInt32(uint32_t value) {
-    uint8_t b[4];
-    putLE(b, value, 4);
-    put(ZkDb::kDwgUInt32, b, 4);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeBool(bool value) {
-    uint8_t b = value ? 1 : 0;
-    put(ZkDb::kDwgBool, &b, 1);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeBoolean(bool value) {
-    uint8_t b = value ? 1 : 0;
-    put(ZkDb::kDwgBoolean, &b, 1);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeDouble(double value) {
-    uint8_t b[8];
-    putDoubles(b, {value});
-    put(ZkDb::kDwgDouble, b, 8);
+// A fixed item on a host whose order is not the stream's: each number goes in little-endian.
+Zkad::ErrorStatus ZkDbDwgFiler::putNumbers(ZkDb::DwgItemType type, const void* payload,
+                                           size_t width, size_t size) {
+    uint8_t b[24];
+    const auto* in = static_cast<const uint8_t*>(payload);
+    for (size_t at = 0; at < size && at < sizeof b; at += width) {
+        uint64_t value = 0;
+        switch (width) {
+        case 1:
+            value = in[at];
+            break;
+        case 2: {
+            uint16_t v;
+            std::memcpy(&v, in + at, 2);
+            value = v;
+            break;
+        }
+        case 4: {
+            uint32_t v;
+            std::memcpy(&v, in + at, 4);
+            value = v;
+            break;
+        }
+        default:
+            std::memcpy(&value, in + at, 8);
+            break;
+        }
+        putLE(b + at, value, width);
+    }
+    put(type, b, size);
     return status_;
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::writeString(const std::string& value) {
     putSized(ZkDb::kDwgString, value.data(), value.size());
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writePoint2d(const ZkGePoint2d& value) {
-    uint8_t b[16];
-    putDoubles(b, {value.x, value.y});
-    put(ZkDb::kDwgPoint2d, b, sizeof b);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writePoint3d(const ZkGePoint3d& value) {
-    uint8_t b[24];
-    putDoubles(b, {value.x, value.y, value.z});
-    put(ZkDb::kDwgPoint3d, b, sizeof b);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeVector2d(const ZkGeVector2d& value) {
-    uint8_t b[16];
-    putDoubles(b, {value.x, value.y});
-    put(ZkDb::kDwgVector2d, b, sizeof b);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeVector3d(const ZkGeVector3d& value) {
-    uint8_t b[24];
-    putDoubles(b, {value.x, value.y, value.z});
-    put(ZkDb::kDwgVector3d, b, sizeof b);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeScale3d(const ZkGeScale3d& value) {
-    uint8_t b[24];
-    putDoubles(b, {value.sx, value.sy, value.sz});
-    put(ZkDb::kDwgScale3d, b, sizeof b);
     return status_;
 }
 
@@ -469,28 +389,38 @@ inline const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payload
     return item + 4;
 }
 
-inline Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
+// A fixed item read out of line: a null output, an error already met, a damaged or other item,
+// or a host whose order is not the stream's. The output is zero (all numbers zero, a flag
+// false) unless the item is read whole.
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::takeNumbers(ZkDb::DwgItemType type, void* out,
+                                                       size_t width, size_t size) {
+    if (!out) return Zkad::eNullObjectPointer;
+    std::memset(out, 0, size);
     size_t n = 0;
     const uint8_t* p = take(type, &n);
     if (!p) return status_;
-    // Integers are little-endian in the stream: widen through getLE so the host order does not
-    // matter.
-    switch (size) {
-    case 1:
-        std::memcpy(out, p, 1);
-        break;
-    case 2: {
-        auto w = static_cast<uint16_t>(getLE(p, 2));
-        std::memcpy(out, &w, 2);
-        break;
-    }
-    case 4: {
-        auto w = static_cast<uint32_t>(getLE(p, 4));
-        std::memcpy(out, &w, 4);
-        break;
-    }
-    default:
-        return fail();
+    if (n != size) return fail();
+    auto* o = static_cast<uint8_t*>(out);
+    for (size_t at = 0; at < size; at += width) {
+        const uint64_t value = getLE(p + at, width);
+        switch (width) {
+        case 1:
+            o[at] = static_cast<uint8_t>(value);
+            break;
+        case 2: {
+            auto v = static_cast<uint16_t>(value);
+            std::memcpy(o + at, &v, 2);
+            break;
+        }
+        case 4: {
+            auto v = static_cast<uint32_t>(value);
+            std::memcpy(o + at, &v, 4);
+            break;
+        }
+        default:
+            std::memcpy(o + at, &value, 8);
+            break;
+        }
     }
     return status_;
 }
@@ -508,63 +438,6 @@ inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObject
     return status_;
 }
 
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0;
-    return takeFixed(ZkDb::kDwgInt8, value, 1);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0;
-    return takeFixed(ZkDb::kDwgInt16, value, 2);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0;
-    return takeFixed(ZkDb::kDwgInt32, value, 4);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0;
-    return takeFixed(ZkDb::kDwgUInt16, value, 2);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0;
-    return takeFixed(ZkDb::kDwgUInt32, value, 4);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = false;
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgBool, &n);
-    if (p) *value = *p != 0;
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = false;
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgBoolean, &n);
-    if (p) *value = *p != 0;
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = 0.0;
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgDouble, &n);
-    if (p) *value = getDouble(p, 0);
-    return status_;
-}
-
 ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     if (!value) return Zkad::eNullObjectPointer;
     value->clear();
@@ -573,53 +446,6 @@ ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     // The string is empty: appending costs a copy, where assigning would first ask whether the
     // text lies within the string itself.
     if (p) value->append(reinterpret_cast<const char*>(p), n);
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = ZkGePoint2d();
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgPoint2d, &n);
-    if (p) *value = ZkGePoint2d(getDouble(p, 0), getDouble(p, 1));
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = ZkGePoint3d();
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgPoint3d, &n);
-    if (p) *value = ZkGePoint3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = ZkGeVector2d();
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgVector2d, &n);
-    if (p) *value = ZkGeVector2d(getDouble(p, 0), getDouble(p, 1));
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    *value = ZkGeVector3d();
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgVector3d, &n);
-    if (p) *value = ZkGeVector3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
-    return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
-    if (!value) return Zkad::eNullObjectPointer;
-    // The zero value of a scale is all zeros, not the unit scale: a failed read must not look
-    // like a plausible value.
-    *value = ZkGeScale3d(0.0, 0.0, 0.0);
-    size_t n = 0;
-    const uint8_t* p = take(ZkDb::kDwgScale3d, &n);
-    if (p) *value = ZkGeScale3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
     return status_;
 }
 

@@ -8,10 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class ZkDbDatabase;
+
+// The fixed-size items' fast paths are forced inline where they are called: left to itself the
+// compiler calls one shared copy, and the call was most of an item's cost.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZK_DWG_INLINE __attribute__((always_inline)) inline
+#else
+#define ZK_DWG_INLINE inline
+#endif
 
 namespace ZkDb {
 // The kinds of item a DWG filer holds; each item in the stream is tagged with its kind so that
@@ -77,20 +87,48 @@ public:
     void resetFilerStatus() { status_ = Zkad::eOk; }
 
     // Writing appends one item and answers the filer's status.
-    Zkad::ErrorStatus writeInt8(int8_t value);
-    Zkad::ErrorStatus writeInt16(int16_t value);
-    Zkad::ErrorStatus writeInt32(int32_t value);
-    Zkad::ErrorStatus writeUInt16(uint16_t value);
-    Zkad::ErrorStatus writeUInt32(uint32_t value);
-    Zkad::ErrorStatus writeBool(bool value);
-    Zkad::ErrorStatus writeBoolean(bool value);
-    Zkad::ErrorStatus writeDouble(double value);
+    // The fixed-size items are written and read here, inline: an item is a few bytes, and a call
+    // into the library per item was most of its cost.
+    ZK_DWG_INLINE Zkad::ErrorStatus writeInt8(int8_t value) {
+        return putInline(ZkDb::kDwgInt8, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeInt16(int16_t value) {
+        return putInline(ZkDb::kDwgInt16, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeInt32(int32_t value) {
+        return putInline(ZkDb::kDwgInt32, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeUInt16(uint16_t value) {
+        return putInline(ZkDb::kDwgUInt16, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeUInt32(uint32_t value) {
+        return putInline(ZkDb::kDwgUInt32, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeBool(bool value) {
+        return putInline(ZkDb::kDwgBool, flagByte(value));
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeBoolean(bool value) {
+        return putInline(ZkDb::kDwgBoolean, flagByte(value));
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeDouble(double value) {
+        return putInline(ZkDb::kDwgDouble, value);
+    }
     Zkad::ErrorStatus writeString(const std::string& value);
-    Zkad::ErrorStatus writePoint2d(const ZkGePoint2d& value);
-    Zkad::ErrorStatus writePoint3d(const ZkGePoint3d& value);
-    Zkad::ErrorStatus writeVector2d(const ZkGeVector2d& value);
-    Zkad::ErrorStatus writeVector3d(const ZkGeVector3d& value);
-    Zkad::ErrorStatus writeScale3d(const ZkGeScale3d& value);
+    ZK_DWG_INLINE Zkad::ErrorStatus writePoint2d(const ZkGePoint2d& value) {
+        return putInline(ZkDb::kDwgPoint2d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writePoint3d(const ZkGePoint3d& value) {
+        return putInline(ZkDb::kDwgPoint3d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeVector2d(const ZkGeVector2d& value) {
+        return putInline(ZkDb::kDwgVector2d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeVector3d(const ZkGeVector3d& value) {
+        return putInline(ZkDb::kDwgVector3d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeScale3d(const ZkGeScale3d& value) {
+        return putInline(ZkDb::kDwgScale3d, value);
+    }
     Zkad::ErrorStatus writeHardOwnershipId(const ZkDbObjectId& id);
     Zkad::ErrorStatus writeSoftOwnershipId(const ZkDbObjectId& id);
     Zkad::ErrorStatus writeHardPointerId(const ZkDbObjectId& id);
@@ -98,20 +136,48 @@ public:
     Zkad::ErrorStatus writeBytes(const void* data, size_t size);
 
     // Reading takes the next item; a null output pointer is refused with 15 and nothing is read.
-    Zkad::ErrorStatus readInt8(int8_t* value);
-    Zkad::ErrorStatus readInt16(int16_t* value);
-    Zkad::ErrorStatus readInt32(int32_t* value);
-    Zkad::ErrorStatus readUInt16(uint16_t* value);
-    Zkad::ErrorStatus readUInt32(uint32_t* value);
-    Zkad::ErrorStatus readBool(bool* value);
-    Zkad::ErrorStatus readBoolean(bool* value);
-    Zkad::ErrorStatus readDouble(double* value);
+    ZK_DWG_INLINE Zkad::ErrorStatus readInt8(int8_t* value) {
+        return takeInline(ZkDb::kDwgInt8, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readInt16(int16_t* value) {
+        return takeInline(ZkDb::kDwgInt16, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readInt32(int32_t* value) {
+        return takeInline(ZkDb::kDwgInt32, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readUInt16(uint16_t* value) {
+        return takeInline(ZkDb::kDwgUInt16, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readUInt32(uint32_t* value) {
+        return takeInline(ZkDb::kDwgUInt32, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readBool(bool* value) {
+        return takeInline(ZkDb::kDwgBool, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readBoolean(bool* value) {
+        return takeInline(ZkDb::kDwgBoolean, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readDouble(double* value) {
+        return takeInline(ZkDb::kDwgDouble, value);
+    }
     Zkad::ErrorStatus readString(std::string* value);
-    Zkad::ErrorStatus readPoint2d(ZkGePoint2d* value);
-    Zkad::ErrorStatus readPoint3d(ZkGePoint3d* value);
-    Zkad::ErrorStatus readVector2d(ZkGeVector2d* value);
-    Zkad::ErrorStatus readVector3d(ZkGeVector3d* value);
-    Zkad::ErrorStatus readScale3d(ZkGeScale3d* value);
+    ZK_DWG_INLINE Zkad::ErrorStatus readPoint2d(ZkGePoint2d* value) {
+        return takeInline(ZkDb::kDwgPoint2d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readPoint3d(ZkGePoint3d* value) {
+        return takeInline(ZkDb::kDwgPoint3d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readVector2d(ZkGeVector2d* value) {
+        return takeInline(ZkDb::kDwgVector2d, value);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readVector3d(ZkGeVector3d* value) {
+        return takeInline(ZkDb::kDwgVector3d, value);
+    }
+    // A failed read leaves all zeros, not the unit scale: it must not look like a plausible
+    // value.
+    ZK_DWG_INLINE Zkad::ErrorStatus readScale3d(ZkGeScale3d* value) {
+        return takeInline(ZkDb::kDwgScale3d, value);
+    }
     Zkad::ErrorStatus readHardOwnershipId(ZkDbObjectId* id);
     Zkad::ErrorStatus readSoftOwnershipId(ZkDbObjectId* id);
     Zkad::ErrorStatus readHardPointerId(ZkDbObjectId* id);
@@ -165,11 +231,66 @@ private:
     const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
     size_t streamSize() const { return borrowed_ ? borrowedSize_ : bytes_.size(); }
     void put(ZkDb::DwgItemType type, const void* data, size_t size);
+
+    // The inline paths store a payload as it lies in memory: that is the stream's byte form
+    // (little-endian numbers, doubles one after another) on a little-endian host only.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static constexpr bool kInlineItems = true;
+#else
+    static constexpr bool kInlineItems = false;
+#endif
+    static uint8_t flagByte(bool value) {
+        return value ? 1 : 0;
+    }
+    // The width of the numbers a payload is made of, for the byte order of the out-of-line path.
+    template <class T> static constexpr size_t numberWidth() {
+        if constexpr (std::is_arithmetic<T>::value)
+            return sizeof(T);
+        else
+            return sizeof(double);
+    }
+    // Appends a fixed-size item in place; a filer keeping ids only keeps nothing of it (none of
+    // these kinds is an id).
+    template <class T> Zkad::ErrorStatus putInline(ZkDb::DwgItemType type, const T& payload) {
+        static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % numberWidth<T>() == 0,
+                      "a fixed payload is numbers of one width");
+        if (idsOnly_) return status_;
+        const size_t at = bytes_.size();
+        // Growing the stream is left out of line.
+        if (!kInlineItems || bytes_.capacity() - at <= sizeof(T))
+            return putNumbers(type, &payload, numberWidth<T>(), sizeof(T));
+        bytes_.resize(at + 1 + sizeof(T));
+        uint8_t* out = bytes_.data() + at;
+        out[0] = type;
+        std::memcpy(out + 1, &payload, sizeof(T));
+        return status_;
+    }
+    // Reads a fixed-size item in place when all is well: no error yet, a whole item of the kind
+    // asked for (a flag 0 or 1). Anything else is left to takeNumbers, which reads it as it
+    // always has and sets the status and the zero value.
+    template <class T> Zkad::ErrorStatus takeInline(ZkDb::DwgItemType type, T* value) {
+        static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % numberWidth<T>() == 0,
+                      "a fixed payload is numbers of one width");
+        const uint8_t* data = streamData();
+        const size_t size = streamSize();
+        if (kInlineItems && value && status_ == Zkad::eOk && pos_ < size &&
+            size - pos_ > sizeof(T) && data[pos_] == type &&
+            (!std::is_same<T, bool>::value || data[pos_ + 1] <= 1)) {
+            std::memcpy(value, data + pos_ + 1, sizeof(T));
+            pos_ += 1 + sizeof(T);
+            return Zkad::eOk;
+        }
+        return takeNumbers(type, value, numberWidth<T>(), sizeof(T));
+    }
+    // The out-of-line paths: a payload of `size` bytes made of little-endian numbers `width`
+    // bytes wide, in the host's order in memory.
+    Zkad::ErrorStatus putNumbers(ZkDb::DwgItemType type, const void* payload, size_t width,
+                                 size_t size);
+    Zkad::ErrorStatus takeNumbers(ZkDb::DwgItemType type, void* out, size_t width, size_t size);
     void putSized(ZkDb::DwgItemType type, const void* data, size_t size);
     // Checks the next item's tag and length and hands out its payload; on any failure sets the
     // status and answers null.
     const uint8_t* take(ZkDb::DwgItemType type, size_t* payloadSize);
-    Zkad::ErrorStatus takeFixed(ZkDb::DwgItemType type, void* out, size_t size);
     Zkad::ErrorStatus takeId(ZkDb::DwgItemType type, ZkDbObjectId* id);
     Zkad::ErrorStatus fail();
 

@@ -239,6 +239,73 @@ TEST(DwgFiler, ReadingAnotherItemTypeFailsWithAZeroValueAndStaysFailed) {
     }
 }
 
+TEST(DwgFiler, FixedItemsKeepTheirByteFormAsTheStreamGrows) {
+    // A filer reused for many items grows its stream now and then: every item, whether it fits
+    // the stream's room or makes it grow, has the same bytes.
+    ZkDbDwgFiler f;
+    for (int i = 0; i < 300; ++i) {
+        f.writeInt32(0x01020304 + i);
+        f.writePoint3d(ZkGePoint3d(i, -0.5, 1e300));
+        f.writeBool(i % 2 == 0);
+    }
+    const std::vector<uint8_t>& bytes = f.bytes();
+    ASSERT_EQ(bytes.size(), 300u * (5 + 25 + 2));
+    for (int i = 0; i < 300; ++i) {
+        const uint8_t* item = bytes.data() + i * 32;
+        const uint32_t n = 0x01020304 + i;
+        const uint8_t int32[] = {ZkDb::kDwgInt32, uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16),
+                                 uint8_t(n >> 24)};
+        ASSERT_EQ(std::memcmp(item, int32, 5), 0) << i;
+        ASSERT_EQ(item[5], ZkDb::kDwgPoint3d);
+        const double xyz[] = {double(i), -0.5, 1e300};
+        for (int k = 0; k < 3; ++k) {
+            uint64_t bits;
+            std::memcpy(&bits, &xyz[k], 8);
+            for (int b = 0; b < 8; ++b)
+                ASSERT_EQ(item[6 + 8 * k + b], uint8_t(bits >> (8 * b))) << i;
+        }
+        ASSERT_EQ(item[30], ZkDb::kDwgBool);
+        ASSERT_EQ(item[31], i % 2 == 0 ? 1 : 0);
+    }
+}
+
+TEST(DwgFiler, BorrowedDamageAndAnEarlierErrorFailFixedReadsWithZeroValues) {
+    // A borrowed stream is checked only as it is read: a flag neither 0 nor 1 and an item cut
+    // short fail there, and so does every read once the status holds an error.
+    const uint8_t badFlag[] = {ZkDb::kDwgBoolean, 2};
+    const uint8_t cutPoint[] = {ZkDb::kDwgPoint2d, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0};
+    ZkDbDwgFiler f;
+    f.setBorrowedBytes(badFlag, sizeof badFlag);
+    bool flag = true;
+    EXPECT_EQ(f.readBoolean(&flag), Zkad::eFilerError);
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(f.atEnd());
+
+    f.setBorrowedBytes(cutPoint, sizeof cutPoint);
+    ZkGePoint2d p(7, 7);
+    EXPECT_EQ(f.readPoint2d(&p), Zkad::eFilerError);
+    EXPECT_EQ(p, ZkGePoint2d());
+
+    // A whole, well-formed stream read after an error answers the error and zeros.
+    ZkDbDwgFiler out;
+    out.writeScale3d(ZkGeScale3d(2, 3, 4));
+    out.writeInt16(9);
+    f.setBorrowedBytes(out.bytes().data(), out.bytes().size());
+    f.setFilerStatus(Zkad::eMakeMeProxy);
+    ZkGeScale3d sc(7, 7, 7);
+    EXPECT_EQ(f.readScale3d(&sc), Zkad::eMakeMeProxy);
+    EXPECT_EQ(sc, ZkGeScale3d(0, 0, 0));
+    f.resetFilerStatus();
+    EXPECT_EQ(f.readScale3d(&sc), Zkad::eOk);
+    EXPECT_EQ(sc, ZkGeScale3d(2, 3, 4));
+    int32_t wrongKind = 5;
+    EXPECT_EQ(f.readInt32(&wrongKind), Zkad::eFilerError);
+    EXPECT_EQ(wrongKind, 0);
+    int16_t right = 5;
+    EXPECT_EQ(f.readInt16(&right), Zkad::eFilerError);
+    EXPECT_EQ(right, 0);
+}
+
 TEST(DwgFiler, ReadingPastTheEndSetsAnErrorStatus) {
     ZkDbDwgFiler f;
     f.writeInt16(45);
