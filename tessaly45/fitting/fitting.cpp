@@ -5,6 +5,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/placement.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
@@ -170,15 +171,7 @@ Zkad::ErrorStatus TevbImpFitting::setScale(const ZkGeScale3d& scale) {
 
 Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                                  const ZkGeVector3d& z) {
-    Zkad::ErrorStatus es = setNormal(z);
-    if (es != Zkad::eOk) return es;
-    // The rotation about the normal that turns the normal's own X axis onto x.
-    const ZkGeVector3d n = normal();
-    const ZkGeVector3d x0 = tevMatrixFromNormal(n).getCsXAxis();
-    const ZkGeVector3d y0 = n.crossProduct(x0);
-    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
-    if (es != Zkad::eOk) return es;
-    return setLocation(origin);
+    return tevbPlaceByAxes(*this, origin, x, z);
 }
 
 Zkad::ErrorStatus TevbImpFitting::transformBy(const ZkGeMatrix3d& xform) {
@@ -217,14 +210,8 @@ Zkad::ErrorStatus TevbImpFitting::setFittingDefId(const ZkDbObjectId& id) {
 }
 
 TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
-    if (defId_.isNull()) return nullptr;
-    TevbDbFittingDef* def = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId_, ZkDb::kForRead);
-    if (es == Zkad::eOk) return def;
-    // An erased definition, or one the undo holds, is quietly absent.
-    if (es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
-        tevReportError(es, "The fitting's definition cannot be opened.");
-    return nullptr;
+    return tevbOpenDefinitionForRead<TevbDbFittingDef>(defId_,
+                                                       "The fitting's definition cannot be opened.");
 }
 
 Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
