@@ -1,5 +1,6 @@
 #include "runnel45/display/pipedisp.h"
 
+#include "tessaly45/base/corners.h"
 #include "runnel45/base/slope.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/definitions/risedropstyle.h"
@@ -994,22 +995,18 @@ namespace {
 
 // The plan box of a pipe's segments (world coordinates); false without segments.
 bool planBox(const TevbDbSchematicPipe& pipe, ZkGePoint3d& lo, ZkGePoint3d& hi) {
-    bool any = false;
+    TevbCorners corners;
     for (int32_t i = 0; i < pipe.segmentCount(); ++i) {
         const std::unique_ptr<ZkGeCurve3d> c = pipe.getSegmentCurve(i);
         if (!c) continue;
         ZkGePoint3d a, b;
         c->orthoBoundBlock().getMinMaxPoints(a, b);
-        if (!any) {
-            lo = a;
-            hi = b;
-            any = true;
-            continue;
-        }
-        lo = ZkGePoint3d(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
-        hi = ZkGePoint3d(std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z));
+        corners.take(a, b);
     }
-    return any;
+    if (!corners.any) return false;
+    lo = corners.low;
+    hi = corners.high;
+    return true;
 }
 
 bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoint3d& blo,

@@ -46,18 +46,6 @@ Zkad::ErrorStatus tevbCopyBaseLevel(Self& self, const ZkRxObject* other, const S
                                     [this, filer] { return dxfOutGroups(filer); });                \
     }
 
-// Defines the two DXF filing operations of a level that has no DXF groups of its own: the base
-// level BASE, then the level's subclass marker and version group.
-#define TEVB_DEFINE_DXF_VERSION_LEVEL(CLASS, BASE)                                                 \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer] { return filer->filerStatus(); });                     \
-    }
-
 // The four filing operations of a level whose DXF groups are its own: TEVB_DEFINE_DWG_LEVEL and
 // TEVB_DEFINE_DXF_LEVEL over the base level BASE.
 #define TEVB_DEFINE_FILED_LEVEL(CLASS, BASE)                                                       \

@@ -597,7 +597,7 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 TEVB_DEFINE_DWG_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
-TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImpDuctSystemDef, TevbImpSystemDef)
+TEV_VERSION_GROUP_DXF_FILING(TevbImpDuctSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);
@@ -701,7 +701,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 TEVB_DEFINE_DWG_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
-TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImpPipeSystemDef, TevbImpSystemDef)
+TEV_VERSION_GROUP_DXF_FILING(TevbImpPipeSystemDef, TevbImpSystemDef)
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);

@@ -1,6 +1,7 @@
 #include "tessaly45/family/risedrop.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tevbase/versionfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/memberkind.h"
@@ -144,7 +145,7 @@ template <class Dict> bool openDict(ZkDbDatabase*& db) {
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgOutFields(ZkDbDwgFiler* filer) const {    \
         return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer, TevNoItems());                    \
     }                                                                                              \
-    TEVB_DEFINE_DXF_VERSION_LEVEL(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef)            \
+    TEV_VERSION_GROUP_DXF_FILING(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef)            \
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::setDatabaseDefaults(ZkDbDatabase* db) {      \
         return riseDropDatabaseDefaults(this, db, {__VA_ARGS__});                                  \
     }

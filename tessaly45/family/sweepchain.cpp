@@ -1,5 +1,6 @@
 #include "tessaly45/family/sweepchain.h"
 
+#include "tessaly45/base/corners.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
@@ -42,22 +43,17 @@ void tevbChainConnectionNumbers(const TevNamedCollection& chain, std::vector<int
 }
 
 bool tevbChainBoundCorners(const TevNamedCollection& chain, ZkGePoint3d& low, ZkGePoint3d& high) {
-    bool any = false;
+    TevbCorners corners;
     for (int32_t i = 0; i < chain.count(); ++i) {
         const TevbGeCurveSweep* s = tevbChainSweep(chain, i);
         ZkGeBoundBlock3d box;
         if (!s || s->getBoundBlock(box) != Zkad::eOk) continue;
-        const ZkGePoint3d a = box.getMinPoint(), b = box.getMaxPoint();
-        if (!any) {
-            low = a;
-            high = b;
-            any = true;
-            continue;
-        }
-        low = ZkGePoint3d(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z));
-        high = ZkGePoint3d(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
+        corners.take(box.getMinPoint(), box.getMaxPoint());
     }
-    return any;
+    if (!corners.any) return false;
+    low = corners.low;
+    high = corners.high;
+    return true;
 }
 
 ZkGeVector3d tevbSweepOutward(const TevbGeCurveSweep& sweep, bool atEnd) {

@@ -6,6 +6,7 @@
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/schematic/schematic.h"
 
+#include "tessaly45/base/corners.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -393,26 +394,17 @@ Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
 
 void TevbImpSchematic::refreshBoundBlock() const {
     if (!blockDirty_) return;
-    bool any = false;
-    ZkGePoint3d lo, hi;
+    TevbCorners corners;
     for (int32_t i = 0; i < pieces_.count(); ++i) {
         if (!isPieceSet(i)) continue;
         ZkGeBoundBlock3d b;
         if (getPiece(i)->getBoundBlock(b) != Zkad::eOk) continue;
         b.setToBox(true);
-        const ZkGePoint3d a = b.getMinPoint(), c = b.getMaxPoint();
-        if (!any) {
-            lo = a;
-            hi = c;
-            any = true;
-            continue;
-        }
-        lo = ZkGePoint3d(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
-        hi = ZkGePoint3d(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
+        corners.take(b.getMinPoint(), b.getMaxPoint());
     }
     auto extent = [](double d) { return std::fabs(d) <= kZeroTol ? 1.0 : d; };
-    const ZkGeVector3d size = hi - lo;
-    localBlock_.set(lo, ZkGeVector3d::kXAxis * extent(size.x), ZkGeVector3d::kYAxis * extent(size.y),
+    const ZkGeVector3d size = corners.high - corners.low;
+    localBlock_.set(corners.low, ZkGeVector3d::kXAxis * extent(size.x), ZkGeVector3d::kYAxis * extent(size.y),
                     ZkGeVector3d::kZAxis * extent(size.z));
     blockDirty_ = false;
 }
