@@ -138,14 +138,7 @@ template <class Dict> bool openDict(ZkDbDatabase*& db) {
         const TevbImp##FAMILY##RiseDropStyle* src = nullptr;                                       \
         return tevbCopyBaseLevel<TevbImpMvPartBaseDef>(*this, other, src);                         \
     }                                                                                              \
-    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgInFields(ZkDbDwgFiler* filer) {           \
-        return tevDwgInLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),   \
-                                                   filer, TevNoItems());                           \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgOutFields(ZkDbDwgFiler* filer) const {    \
-        return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer, TevNoItems());                    \
-    }                                                                                              \
-    TEV_VERSION_GROUP_DXF_FILING(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef)            \
+    TEV_VERSION_WORD_FILING(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef)                  \
     Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::setDatabaseDefaults(ZkDbDatabase* db) {      \
         return riseDropDatabaseDefaults(this, db, {__VA_ARGS__});                                  \
     }

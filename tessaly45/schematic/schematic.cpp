@@ -404,8 +404,8 @@ void TevbImpSchematic::refreshBoundBlock() const {
     }
     auto extent = [](double d) { return std::fabs(d) <= kZeroTol ? 1.0 : d; };
     const ZkGeVector3d size = corners.high - corners.low;
-    localBlock_.set(corners.low, ZkGeVector3d::kXAxis * extent(size.x), ZkGeVector3d::kYAxis * extent(size.y),
-                    ZkGeVector3d::kZAxis * extent(size.z));
+    localBlock_.set(corners.low, ZkGeVector3d::kXAxis * extent(size.x),
+                    ZkGeVector3d::kYAxis * extent(size.y), ZkGeVector3d::kZAxis * extent(size.z));
     blockDirty_ = false;
 }
 
