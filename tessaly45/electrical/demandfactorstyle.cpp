@@ -1,5 +1,6 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -13,11 +14,6 @@
 TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord, &TevbImpDemandFactorStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDemandFactorStyle, TevbDbDictRecord,
                          &TevbDbDemandFactorStyle::create)
-
-namespace {
-constexpr int kClassIdString = 16;
-TevClassId gClassId{};
-} // namespace
 
 ZkRxObject* TevbImpDemandFactorStyle::create() {
     return new TevbImpDemandFactorStyle;
@@ -50,20 +46,16 @@ TEVB_DEFINE_DWG_LEVEL(TevbImpDemandFactorStyle, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeDouble(140, factor_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(this, desc(), filer,
+                                                        [&]() -> Zkad::ErrorStatus {
+                                                            filer->writeDouble(140, factor_);
+                                                            return filer->filerStatus();
+                                                        });
 }
 
 Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
+    // Refused for a DXF file before any level reads: the filer carries the standard error.
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
         Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
             if (item.groupCode != 140) return Zkad::eEndOfObject;
             return setFactor(item.real);
@@ -84,10 +76,6 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::setDatabaseDefaults(ZkDbDatabase* db
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     factor_ = 1.0;
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbDemandFactorStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 TEVB_DEFINE_DRAWING_DICT(TevbDictDemandFactorStyle, "TEVB_DEMAND_FACTOR_STYLES",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/layouttool.h"
@@ -28,14 +29,13 @@ private:
     double factor_ = 1.0;
 };
 
-class TevbDbDemandFactorStyle : public TevDbShell<TevbDbDemandFactorStyle, TevbDbDictRecord,
-                                                  TevbImpDemandFactorStyle, 33> {
+class TevbDbDemandFactorStyle
+    : public TevbWithClassId<
+          TevDbShell<TevbDbDemandFactorStyle, TevbDbDictRecord, TevbImpDemandFactorStyle, 33>, 16> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDemandFactorStyle);
 
 public:
-    using TevDbShell::TevDbShell;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
 #include "tevbase/opsdb.inc"

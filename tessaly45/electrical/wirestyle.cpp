@@ -30,8 +30,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbWireStyle, TevbDbMultiSegmentStyle, &TevbDbWireSt
 
 namespace {
 
-constexpr int kClassIdString = 63;
-TevClassId gClassId{};
 constexpr double kSqrt2 = 1.41421356237309504880;
 
 // Option bits.
@@ -504,10 +502,6 @@ Zkad::ErrorStatus TevbImpWireStyle::convertLegacyData(ZkDbDatabase* db) {
 
 // ---------------------------------------------------------------------------------------------
 // The database class and the dictionary
-
-Zkad::ErrorStatus TevbDbWireStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
 
 Zkad::ErrorStatus TevbDbWireStyle::convertLegacyData(ZkDbDatabase* db) {
     TevbImpWireStyle* imp = getImpForWrite();

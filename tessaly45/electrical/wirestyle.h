@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -109,13 +110,12 @@ private:
     Zkad::ErrorStatus setGroup##K##TickCount(uint16_t n) { return setGroupTickCount(K, n); }
 
 class TevbDbWireStyle
-    : public TevDbShell<TevbDbWireStyle, TevbDbMultiSegmentStyle, TevbImpWireStyle> {
+    : public TevbWithClassId<TevDbShell<TevbDbWireStyle, TevbDbMultiSegmentStyle, TevbImpWireStyle>,
+                             63> {
     TEV_RX_DECLARE_MEMBERS(TevbDbWireStyle);
 
 public:
-    using TevDbShell::TevDbShell;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
     // A wire of this style, not in the drawing (the caller owns it): the drawing's defaults,
     // this style, the layer of the wire's layer key and the two lines (0,0,0)-(30,0,0) and
     // (30,0,0)-(60,30,0); null when it cannot be made.

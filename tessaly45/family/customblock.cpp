@@ -52,9 +52,35 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::setBit(uint16_t bit, bool on) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbCustomSegmentBlock::setPair(uint16_t first, uint16_t second, uint16_t bit) {
-    const uint16_t next = static_cast<uint16_t>((flags_ & ~(first | second)) | bit);
-    return setField(flags_, next);
+// The value each bit of the pair stands for, and the value when neither is set.
+struct TevbCustomSegmentBlock::ThreeWay {
+    uint16_t firstBit;
+    int first;
+    uint16_t secondBit;
+    int second;
+    int neither;
+};
+
+const TevbCustomSegmentBlock::ThreeWay TevbCustomSegmentBlock::kAlongRun{
+    Data::kAlongMiddle, kAtMiddle, Data::kAlongEnd, kAtEnd, kAtStart};
+const TevbCustomSegmentBlock::ThreeWay TevbCustomSegmentBlock::kAcross{
+    Data::kAcrossNegative, kLateralNegative, Data::kAcrossPositive, kLateralPositive,
+    kLateralCentred};
+const TevbCustomSegmentBlock::ThreeWay TevbCustomSegmentBlock::kUp{
+    Data::kUpPositive, kVerticalUp, Data::kUpNegative, kVerticalDown, kVerticalCentred};
+
+int TevbCustomSegmentBlock::threeWay(const ThreeWay& setting) const {
+    if (has(setting.firstBit)) return setting.first;
+    if (has(setting.secondBit)) return setting.second;
+    return setting.neither;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setThreeWay(const ThreeWay& setting, int value) {
+    const uint16_t bit = value == setting.first    ? setting.firstBit
+                         : value == setting.second ? setting.secondBit
+                                                   : 0;
+    const uint16_t pair = setting.firstBit | setting.secondBit;
+    return setField(flags_, static_cast<uint16_t>((flags_ & ~pair) | bit));
 }
 
 Zkad::ErrorStatus TevbCustomSegmentBlock::setFitToLength(bool on) {
@@ -83,42 +109,22 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::setRepeated(bool on) {
 }
 
 int TevbCustomSegmentBlock::getPositionAlongRun() const {
-    if (has(Data::kAlongMiddle)) return kAtMiddle;
-    if (has(Data::kAlongEnd)) return kAtEnd;
-    return kAtStart;
+    return threeWay(kAlongRun);
 }
-
 Zkad::ErrorStatus TevbCustomSegmentBlock::setPositionAlongRun(int position) {
-    const uint16_t bit = position == kAtMiddle ? Data::kAlongMiddle
-                         : position == kAtEnd  ? Data::kAlongEnd
-                                               : 0;
-    return setPair(Data::kAlongMiddle, Data::kAlongEnd, bit);
+    return setThreeWay(kAlongRun, position);
 }
-
 int TevbCustomSegmentBlock::getLateralJustification() const {
-    if (has(Data::kAcrossNegative)) return kLateralNegative;
-    if (has(Data::kAcrossPositive)) return kLateralPositive;
-    return kLateralCentred;
+    return threeWay(kAcross);
 }
-
 Zkad::ErrorStatus TevbCustomSegmentBlock::setLateralJustification(int justification) {
-    const uint16_t bit = justification == kLateralNegative   ? Data::kAcrossNegative
-                         : justification == kLateralPositive ? Data::kAcrossPositive
-                                                             : 0;
-    return setPair(Data::kAcrossNegative, Data::kAcrossPositive, bit);
+    return setThreeWay(kAcross, justification);
 }
-
 int TevbCustomSegmentBlock::getVerticalJustification() const {
-    if (has(Data::kUpPositive)) return kVerticalUp;
-    if (has(Data::kUpNegative)) return kVerticalDown;
-    return kVerticalCentred;
+    return threeWay(kUp);
 }
-
 Zkad::ErrorStatus TevbCustomSegmentBlock::setVerticalJustification(int justification) {
-    const uint16_t bit = justification == kVerticalUp     ? Data::kUpPositive
-                         : justification == kVerticalDown ? Data::kUpNegative
-                                                          : 0;
-    return setPair(Data::kUpPositive, Data::kUpNegative, bit);
+    return setThreeWay(kUp, justification);
 }
 
 Zkad::ErrorStatus TevbCustomSegmentBlock::setOffset(const ZkGeVector3d& offset) {

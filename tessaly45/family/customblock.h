@@ -90,7 +90,14 @@ public:
 private:
     bool has(uint16_t bit) const { return (flags_ & bit) != 0; }
     Zkad::ErrorStatus setBit(uint16_t bit, bool on);
-    Zkad::ErrorStatus setPair(uint16_t first, uint16_t second, uint16_t bit);
+    // A three-way setting kept in a pair of flag bits (customblock.cpp), and the three
+    // settings.
+    struct ThreeWay;
+    static const ThreeWay kAlongRun;
+    static const ThreeWay kAcross;
+    static const ThreeWay kUp;
+    int threeWay(const ThreeWay& setting) const;
+    Zkad::ErrorStatus setThreeWay(const ThreeWay& setting, int value);
 
     ZkDbObjectId blockId_;
     uint16_t flags_ = 0;

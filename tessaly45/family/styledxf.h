@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/dxflevel.h"
@@ -17,8 +18,7 @@
 template <class Style, class Groups>
 Zkad::ErrorStatus tevbDxfOutStyle(const Style* style, const TevbPartCatalogData& data,
                                   ZkDbDxfFiler* filer, Groups groups) {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
         style, Style::desc(), filer, [&]() -> Zkad::ErrorStatus {
             const Zkad::ErrorStatus es = data.dxfOutFields(filer);
             return es != Zkad::eOk ? es : groups();
@@ -31,11 +31,7 @@ Zkad::ErrorStatus tevbDxfOutStyle(const Style* style, const TevbPartCatalogData&
 template <class Style, class Group, class Done>
 Zkad::ErrorStatus tevbDxfInStyle(Style* style, std::unique_ptr<TevbPartCatalogData>& held,
                                  ZkDbDxfFiler* filer, Group group, Done done) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, Style::desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(
         style, Style::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = tevbDxfInPartData(filer, held, style);
             if (es != Zkad::eOk) return es;

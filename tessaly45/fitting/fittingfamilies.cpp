@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fittingfamilies.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/definitions/stylecreate.h"
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
@@ -110,16 +111,13 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
 
 template <class Self>
 Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, Self::desc(), &version);
-    }
+    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, Self::desc());
     return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfInFields(filer);
 }
 
 template <class Self>
 Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
     return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfOutFields(filer);
 }
 

@@ -287,19 +287,10 @@ Zkad::ErrorStatus TevbImpFittingStyle::convertUnits(const TevScaleData& scale) {
 #define TEV_OPS_IMP TevbImpFittingStyle
 #include "tevbase/opsforward.inc"
 
-namespace {
-constexpr int kFittingStyleClassIdString = 33;
-TevClassId gFittingStyleClassId{};
-} // namespace
-
 Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
     return tevbStyleNotice(this, notifier, kind);
 }
 
 void TevbDbFittingStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
     tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
-}
-
-Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gFittingStyleClassId, kFittingStyleClassIdString, id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -123,11 +124,12 @@ private:
 
 // The database object of a fitting style and the base of the four families' fitting styles.
 class TevbDbFittingStyle
-    : public TevDbShell<TevbDbFittingStyle, TevbDbDictRecord, TevbImpFittingStyle> {
+    : public TevbWithClassId<TevDbShell<TevbDbFittingStyle, TevbDbDictRecord, TevbImpFittingStyle>,
+                             33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbFittingStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // The notice of another object: a changed profile definition (kind 1) marks the style
     // modified, so that what uses it sees the change; the open is upgraded for it and
@@ -137,8 +139,6 @@ public:
     // Every notice of a referred object: the profile notice (tevbNoticeProfileStyles) as above,
     // the others the base's.
     void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
 #define TEV_OPS_FILE "tessaly45/fitting/fittingstyle.ops"
 #include "tevbase/opsdb.inc"

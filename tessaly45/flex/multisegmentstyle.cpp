@@ -2,6 +2,7 @@
 
 #include "tessaly45/flex/multisegmentstyle.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partstyledata.h"
@@ -25,8 +26,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegmentStyle, TevbDbDictRecord,
 namespace {
 
 // The string the style's automation identifier is parsed from.
-constexpr int kMultiSegmentStyleClassIdString = 37;
-TevClassId gMultiSegmentStyleClassId{};
 
 } // namespace
 
@@ -159,29 +158,26 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::dwgOutFields(ZkDbDwgFiler* filer) co
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = records_.dxfOutFields(filer);
-        return es != Zkad::eOk ? es : filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = records_.dxfOutFields(filer);
+            return es != Zkad::eOk ? es : filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
-                filer->pushBackItem();
-                return records_.dxfInFields(filer);
-            });
-        if (es != Zkad::eOk) return es;
-        records_.validate(false);
-        return filer->filerStatus();
-    });
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es =
+                zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                    if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
+                    filer->pushBackItem();
+                    return records_.dxfInFields(filer);
+                });
+            if (es != Zkad::eOk) return es;
+            records_.validate(false);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::audit(TevAuditInfo* info) {
@@ -212,8 +208,4 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::convertUnits(const TevScaleData& dat
 
 void TevbDbMultiSegmentStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
     tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegmentStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gMultiSegmentStyleClassId, kMultiSegmentStyleClassIdString, id);
 }

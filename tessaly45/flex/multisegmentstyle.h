@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"
@@ -73,18 +74,17 @@ private:
 };
 
 class TevbDbMultiSegmentStyle
-    : public TevDbShell<TevbDbMultiSegmentStyle, TevbDbDictRecord, TevbImpMultiSegmentStyle> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbMultiSegmentStyle, TevbDbDictRecord, TevbImpMultiSegmentStyle>, 37> {
     TEV_RX_DECLARE_MEMBERS(TevbDbMultiSegmentStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // A changed profile definition (kind 1, tevbNoticeProfileStyles) marks the style modified,
     // so that the members using it see the change; the open is upgraded for it and downgraded
     // again (an erased style does nothing). Every other notice is the dictionary record's.
     void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
 #define TEV_OPS_FILE "tessaly45/flex/multisegmentstyle.ops"
 #include "tevbase/opsdb.inc"

@@ -31,7 +31,6 @@ constexpr int kListModeLabel = 519;
 constexpr int kListModeOther = 517;
 constexpr int kListModeNever = 520;
 constexpr int kListModeTest = 521;
-constexpr int kClassIdString = 15;
 
 } // namespace
 
@@ -361,14 +360,6 @@ Zkad::ErrorStatus TevbImpConnectorStyle::convertUnits(const TevScaleData& data) 
 
 // ---------------------------------------------------------------------------------------------
 // TevbDbConnectorStyle
-
-namespace {
-TevClassId gClassId{};
-}
-
-Zkad::ErrorStatus TevbDbConnectorStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
 
 // The forwarders of the connector style's operation table.
 #define TEV_OPS_FILE "tessaly45/graph/connectorstyle.ops"

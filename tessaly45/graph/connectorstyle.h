@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/dbpair.h"
@@ -74,14 +75,12 @@ private:
 
 // The database class of a connector style; it forwards to its implementation.
 class TevbDbConnectorStyle
-    : public TevDbShell<TevbDbConnectorStyle, TevDbDictRecord, TevbImpConnectorStyle> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbConnectorStyle, TevDbDictRecord, TevbImpConnectorStyle>, 15> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConnectorStyle);
 
 public:
-    using TevDbShell::TevDbShell;
-
-    // The identifier parsed from string 15 of the resource module, cached once parsed.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/graph/connectorstyle.ops"
 #include "tevbase/opsdb.inc"

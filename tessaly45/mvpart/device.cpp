@@ -59,7 +59,6 @@ constexpr int32_t kPropertyDemandFactor = 683;
 // "Taken from the circuit".
 constexpr int32_t kFromCircuit = -2;
 constexpr int kDeviceClassIdString = 17;
-constexpr int kDeviceStyleClassIdString = 18;
 // Listing labels.
 constexpr int kLabelElevation = 525;
 constexpr int kLabelText = 526;
@@ -74,7 +73,6 @@ constexpr int kLabelVoltage = 530;
 constexpr int32_t kPropertyCircuit = 684;
 
 TevClassId gDeviceClassId{};
-TevClassId gDeviceStyleClassId{};
 
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
@@ -573,10 +571,6 @@ const ZkRxClass* TevbImpDeviceStyle::styleClass() const {
 
 void TevbImpDeviceStyle::dwgInExtra(ZkDbDwgFiler* filer, int16_t version) {
     if (version < 33 && filer->filerType() == ZkDb::kFileFiler) legacyConnectors_ = true;
-}
-
-Zkad::ErrorStatus TevbDbDeviceStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gDeviceStyleClassId, kDeviceStyleClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbDeviceStyle::upgradeLegacyData() {

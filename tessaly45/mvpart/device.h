@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -166,13 +167,13 @@ private:
 };
 
 class TevbDbDeviceStyle
-    : public TevbPartStyleShell<TevbDbDeviceStyle, TevbImpDeviceStyle, TevbDbDevice> {
+    : public TevbWithClassId<
+          TevbPartStyleShell<TevbDbDeviceStyle, TevbImpDeviceStyle, TevbDbDevice>, 18> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDeviceStyle);
 
 public:
-    using TevbPartStyleShell::TevbPartStyleShell;
+    using TevbWithClassId::TevbWithClassId;
 
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
     uint16_t getDeviceKind() const { return getKind(); }
     Zkad::ErrorStatus setDeviceKind(uint16_t kind) { return setKind(kind); }
     // The upgrade pass's step: an old style's connectors get the system type its kind gives.

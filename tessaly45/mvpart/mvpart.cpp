@@ -32,10 +32,8 @@ namespace {
 // The status of a classification asked for kind 0.
 constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
 constexpr int kPartClassIdString = 38;
-constexpr int kStyleClassIdString = 40;
 
 TevClassId gPartClassId{};
-TevClassId gStyleClassId{};
 
 } // namespace
 
@@ -265,10 +263,6 @@ ZkRxObject* TevbImpMvPartStyle::create() {
 
 const ZkRxClass* TevbImpMvPartStyle::styleClass() const {
     return TevbDbMvPartStyle::desc();
-}
-
-Zkad::ErrorStatus TevbDbMvPartStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gStyleClassId, kStyleClassIdString, id);
 }
 
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"
@@ -150,13 +151,12 @@ public:
 };
 
 class TevbDbMvPartStyle
-    : public TevbPartStyleShell<TevbDbMvPartStyle, TevbImpMvPartStyle, TevbDbMvPart> {
+    : public TevbWithClassId<
+          TevbPartStyleShell<TevbDbMvPartStyle, TevbImpMvPartStyle, TevbDbMvPart>, 40> {
     TEV_RX_DECLARE_MEMBERS(TevbDbMvPartStyle);
 
 public:
-    using TevbPartStyleShell::TevbPartStyleShell;
-
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
 };
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);

@@ -31,7 +31,6 @@ TEVB_DEFINE_DICT(TevbDictPanelCategoryDef, "TEVB_PANELCATEGORYDEFS", TevbDbPanel
 namespace {
 
 constexpr int kPanelClassIdString = 41;
-constexpr int kPanelStyleClassIdString = 42;
 // Listing labels.
 constexpr int kLabelElevation = 546;
 constexpr int kLabelName = 547;
@@ -41,7 +40,6 @@ constexpr int kLabelCode = 550;
 constexpr int kLabelSecondName = 551;
 
 TevClassId gPanelClassId{};
-TevClassId gPanelStyleClassId{};
 
 template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
@@ -232,10 +230,6 @@ const ZkRxClass* TevbImpPanelStyle::styleClass() const {
 
 Zkad::ErrorStatus TevbImpPanelStyle::setClassification(uint32_t kind) {
     return TevbImpMvPartBaseDef::setClassification(kind);
-}
-
-Zkad::ErrorStatus TevbDbPanelStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gPanelStyleClassId, kPanelStyleClassIdString, id);
 }
 
 ZkRxObject* TevbImpPanelCategoryDef::create() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/base/filedlevel.h"
 
@@ -83,13 +84,12 @@ protected:
 };
 
 class TevbDbPanelStyle
-    : public TevbPartStyleShell<TevbDbPanelStyle, TevbImpPanelStyle, TevbDbPanel> {
+    : public TevbWithClassId<TevbPartStyleShell<TevbDbPanelStyle, TevbImpPanelStyle, TevbDbPanel>,
+                             42> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPanelStyle);
 
 public:
-    using TevbPartStyleShell::TevbPartStyleShell;
-
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
 };
 
 // A named list of panel styles.

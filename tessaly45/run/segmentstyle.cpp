@@ -188,11 +188,6 @@ Zkad::ErrorStatus TevbImpSegmentStyle::convertUnits(const TevScaleData& scale) {
 #define TEV_OPS_IMP TevbImpSegmentStyle
 #include "tevbase/opsforward.inc"
 
-namespace {
-constexpr int kSegmentStyleClassIdString = 59;
-TevClassId gSegmentStyleClassId{};
-} // namespace
-
 ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
     ZkDbObjectId id;
     if (const TevbImpSegmentStyle* imp = getImpForRead()) imp->getProfileId(id);
@@ -205,8 +200,4 @@ Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kin
 
 void TevbDbSegmentStyle::notifyRelated(ZkDbObject* notifier, int kind, int flag) {
     tevbStyleNotifyRelated<TevbDbDictRecord>(*this, notifier, kind, flag);
-}
-
-Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gSegmentStyleClassId, kSegmentStyleClassIdString, id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/layouttool.h"
@@ -68,12 +69,13 @@ private:
 
 // The database object of a straight-run style, and the base of the four run families' styles.
 class TevbDbSegmentStyle
-    : public TevDbShell<TevbDbSegmentStyle, TevbDbDictRecord, TevbImpSegmentStyle> {
+    : public TevbWithClassId<TevDbShell<TevbDbSegmentStyle, TevbDbDictRecord, TevbImpSegmentStyle>,
+                             59> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSegmentStyle);
 
 public:
     using TevbDbDictRecord::getProfileId;
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // The notice of another object. A changed profile definition (kind 1 from a profile
     // definition) marks the style modified so that its runs see the change: the open is
@@ -83,8 +85,6 @@ public:
     // Every notice of a referred object: the profile notice (tevbNoticeProfileStyles) as above,
     // the others the base's.
     void notifyRelated(ZkDbObject* notifier, int kind, int flag) override;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
 #define TEV_OPS_FILE "tessaly45/run/segmentstyle.ops"
 #include "tevbase/opsdb.inc"

@@ -31,16 +31,13 @@
 
 TEV_RX_DEFINE_FILED(TevbImpLabelCurveStyle, TevbImpDictRecord, &TevbImpLabelCurveStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurveStyle, TevbDbDictRecord, &TevbDbLabelCurveStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictLabelCurveStyle, TevDict)
 
 namespace {
 
-constexpr int kClassIdString = 35;
 constexpr int kBitCount = 13;
 constexpr double kTol = 1e-8;
 // The text height and block scale factor of a drawing without an annotation scale.
 constexpr double kNoDrawingAnnotationScale = 12.0;
-TevClassId gClassId{};
 
 // Listing labels and lines.
 constexpr int kLineBlockAnnotationScaled = 180;
@@ -377,10 +374,6 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::convertUnits(const TevScaleData& data)
 // ---------------------------------------------------------------------------------------------
 // TevbDbLabelCurveStyle
 
-Zkad::ErrorStatus TevbDbLabelCurveStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
-
 namespace {
 
 // The member a text is made for, opened for read as a building-service member; eInvalidInput,
@@ -703,14 +696,8 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& mem
 // ---------------------------------------------------------------------------------------------
 // TevbDictLabelCurveStyle
 
-TevbDictLabelCurveStyle::TevbDictLabelCurveStyle(ZkDbDatabase* db)
-    : TevDict(db, "TEVB_LABELCURVE_STYLES", TevbDbLabelCurveStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictLabelCurveStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictLabelCurveStyle dict(db);
-    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictLabelCurveStyle, "TEVB_LABELCURVE_STYLES", TevbDbLabelCurveStyle,
+                         true)
 
 // The forwarders of the style's operation table.
 #define TEV_OPS_FILE "tessaly45/schematic/labelcurvestyle.ops"

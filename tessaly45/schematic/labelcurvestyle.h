@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/layouttool.h"
 #include "zk/ge/vector.h"
@@ -69,13 +70,12 @@ private:
 };
 
 class TevbDbLabelCurveStyle
-    : public TevDbShell<TevbDbLabelCurveStyle, TevbDbDictRecord, TevbImpLabelCurveStyle> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbLabelCurveStyle, TevbDbDictRecord, TevbImpLabelCurveStyle>, 35> {
     TEV_RX_DECLARE_MEMBERS(TevbDbLabelCurveStyle);
 
 public:
-    using TevDbShell::TevDbShell;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
 
     // The label texts of a member (the label curve's followed object). Each opens the member for
     // read (its failure is answered) and works only for a building-service member (46
@@ -118,12 +118,6 @@ public:
 };
 
 // "TEVB_LABELCURVE_STYLES", whose records are label-curve styles used by label curves.
-class TevbDictLabelCurveStyle : public TevDict {
-    TEV_RX_DECLARE_MEMBERS(TevbDictLabelCurveStyle);
-
-public:
-    explicit TevbDictLabelCurveStyle(ZkDbDatabase* db);
-    using TevDict::getDefaultId;
-    // The default entry of a drawing that has the dictionary; the null id when it has none.
-    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
-};
+// Its getDefaultId(db) is the default entry of a drawing that has the dictionary; the null id
+// when it has none.
+TEVB_DECLARE_DRAWING_DICT(TevbDictLabelCurveStyle);

@@ -28,9 +28,6 @@ TEVB_DEFINE_DICT(TevbDictSchematicStyle, "TEVB_SCHEMATIC_STYLES", TevbDbSchemati
 
 namespace {
 
-constexpr int kClassIdString = 54;
-TevClassId gClassId{};
-
 std::string fixed2(const ZkGeScale3d& s) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%.2f, %.2f, %.2f", s.sx, s.sy, s.sz);
@@ -281,10 +278,6 @@ Zkad::ErrorStatus TevbImpSchematicStyle::setDatabaseDefaults(ZkDbDatabase* db) {
 
 // ---------------------------------------------------------------------------------------------
 // The database class
-
-Zkad::ErrorStatus TevbDbSchematicStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
 
 TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {
     return tevbSampleChainMember<TevbDbSchematic>(

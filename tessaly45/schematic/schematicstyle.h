@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "zk/ge/vector.h"
@@ -59,13 +60,12 @@ private:
 };
 
 class TevbDbSchematicStyle
-    : public TevDbShell<TevbDbSchematicStyle, TevbDbDictRecord, TevbImpSchematicStyle> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbSchematicStyle, TevbDbDictRecord, TevbImpSchematicStyle>, 54> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematicStyle);
 
 public:
-    using TevDbShell::TevDbShell;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
     // A schematic line of this style, in no drawing (the caller owns it): the drawing's
     // defaults, the style, the layer of its layer key, and the pieces (0,0,0)-(30,0,0) and
     // (30,0,0)-(60,30,0).

@@ -1,5 +1,6 @@
 #include "tessaly45/space/espacestyle.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -18,14 +19,6 @@
 
 TEV_RX_DEFINE_FILED(TevbImpESpaceStyle, TevImpSpaceStyle, &TevbImpESpaceStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbESpaceStyle, TevDbSpaceStyle, &TevbDbESpaceStyle::create)
-TEV_RX_DEFINE_TRANSIENT(TevbDictESpaceStyle, TevDict)
-
-namespace {
-
-constexpr int kStyleClassIdString = 30;
-TevClassId gStyleClassId{};
-
-} // namespace
 
 ZkRxObject* TevbImpESpaceStyle::create() {
     return new TevbImpESpaceStyle;
@@ -75,23 +68,21 @@ Zkad::ErrorStatus TevbImpESpaceStyle::walkDwg(Self& self, Io& io) {
 TEVB_DEFINE_DWG_LEVEL(TevbImpESpaceStyle, TevImpSpaceStyle)
 
 Zkad::ErrorStatus TevbImpESpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpSpaceStyle>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        filer->writeString(1, extraText_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevImpSpaceStyle>(this, desc(), filer,
+                                                       [&]() -> Zkad::ErrorStatus {
+                                                           filer->writeString(1, extraText_);
+                                                           return filer->filerStatus();
+                                                       });
 }
 
 Zkad::ErrorStatus TevbImpESpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInGroups<TevImpSpaceStyle>(this, desc(), filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 1) return Zkad::eEndOfObject;
-        extraText_ = item.text;
-        return Zkad::eOk;
-    });
+    return tevbDxfInGroupsUnlessFile<TevImpSpaceStyle>(this, desc(), filer,
+                                                       [&](const ZkDbDxfItem& item) {
+                                                           if (item.groupCode != 1)
+                                                               return Zkad::eEndOfObject;
+                                                           extraText_ = item.text;
+                                                           return Zkad::eOk;
+                                                       });
 }
 
 std::string TevbDbESpaceStyle::getExtraText() const {
@@ -107,10 +98,6 @@ Zkad::ErrorStatus TevbDbESpaceStyle::setExtraText(const std::string& text) {
 Zkad::ErrorStatus TevbDbESpaceStyle::copyFromSpaceStyle(const ZkDbObjectId& styleId) {
     TevbImpESpaceStyle* imp = getImpForWrite();
     return imp ? imp->copyFromSpaceStyle(styleId) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbESpaceStyle::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gStyleClassId, kStyleClassIdString, id);
 }
 
 TevbDbESpace* TevbDbESpaceStyle::createSampleObject() const {
@@ -135,14 +122,4 @@ TevbDbESpace* TevbDbESpaceStyle::createSampleObject() const {
     return space.release();
 }
 
-TevbDictESpaceStyle::TevbDictESpaceStyle(ZkDbDatabase* db)
-    : TevDict(db, kDictionaryName, TevbDbESpaceStyle::desc(), true) {}
-
-TevbDictESpaceStyle::TevbDictESpaceStyle(const ZkDbObject* obj)
-    : TevDict(obj, kDictionaryName, TevbDbESpaceStyle::desc(), true) {}
-
-ZkDbObjectId TevbDictESpaceStyle::getDefaultId(ZkDbDatabase* db) {
-    TevbDictESpaceStyle dict(db);
-    if (dict.dictionaryId(false).isNull()) return ZkDbObjectId();
-    return dict.TevDict::getDefaultId();
-}
+TEVB_DEFINE_DRAWING_DICT(TevbDictESpaceStyle, "TEVB_ESPACE_STYLE", TevbDbESpaceStyle, true)

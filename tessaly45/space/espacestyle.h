@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tevarchbase/space.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
@@ -32,29 +34,23 @@ private:
     std::string extraText_;
 };
 
-class TevbDbESpaceStyle : public TevDbShell<TevbDbESpaceStyle, TevDbSpaceStyle, TevbImpESpaceStyle> {
+class TevbDbESpaceStyle
+    : public TevbWithClassId<TevDbShell<TevbDbESpaceStyle, TevDbSpaceStyle, TevbImpESpaceStyle>,
+                             30> {
     TEV_RX_DECLARE_MEMBERS(TevbDbESpaceStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     std::string getExtraText() const;
     Zkad::ErrorStatus setExtraText(const std::string& text);
     Zkad::ErrorStatus copyFromSpaceStyle(const ZkDbObjectId& styleId);
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
     // A new engineering space (in no drawing; the caller owns it) of this style: a rectangle of
     // the style's default width and depth, its four sides named surfaces. Null when the space
     // cannot be made.
     TevbDbESpace* createSampleObject() const;
 };
 
-class TevbDictESpaceStyle : public TevDict {
-    TEV_RX_DECLARE_MEMBERS(TevbDictESpaceStyle);
-
-public:
-    static constexpr const char* kDictionaryName = "TEVB_ESPACE_STYLE";
-    explicit TevbDictESpaceStyle(ZkDbDatabase* db);
-    explicit TevbDictESpaceStyle(const ZkDbObject* obj);
-    // The default style; null when the drawing has no such dictionary.
-    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
-};
+// "TEVB_ESPACE_STYLE"; its getDefaultId(db) is the default style, null when the drawing has no
+// such dictionary.
+TEVB_DECLARE_DRAWING_DICT(TevbDictESpaceStyle);
