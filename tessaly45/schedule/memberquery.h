@@ -6,28 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// The members every query class declares: its runtime class, creation, queried class, dispatch
-// and registration.
-#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    ZkRxClass* getQueriedClass() const override;                                                   \
-    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
-        override;                                                                                  \
-    Zkad::ErrorStatus registerProperties() override
-
-// The runtime class, creation and queried class of a query class.
-#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
-    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
-        return QUERIED::desc();                                                                    \
-    }
-
 class TevbPartCatalogData;
 class TevbPartCatalogDataField;
 
@@ -47,14 +25,20 @@ class TevbPartCatalogDataField;
 // registerProperties), then getStyleName ... getCatalogProperty as declared below. A class
 // derived from this one adds its getters after getCatalogProperty. Its constructor, destructor,
 // getPropertyValue, registerProperties and the getters up to getCatalogProperty are exported.
-//
-// getPropertyValue answers an id above 9999 as catalog field id - 10000, 100 to 112 as the base
-// properties, any other id as the library; registerProperties registers the library's ids, then
-// 100 to 112 by their name resources.
 class TevbQueryTevbDbBldSrvMember : public TevQuery {
-    TEVB_QUERY_MEMBERS(TevbQueryTevbDbBldSrvMember);
+    TEV_RX_DECLARE_MEMBERS(TevbQueryTevbDbBldSrvMember);
+
+public:
+    static ZkRxObject* create();
     TevbQueryTevbDbBldSrvMember();
     ~TevbQueryTevbDbBldSrvMember() override;
+
+    ZkRxClass* getQueriedClass() const override;
+    // Above 9999: catalog field id - 10000; 100 to 112 the base properties; else the library.
+    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id,
+                                       TevScheduleValue& value) override;
+    // The library's registration, then 100 to 112 by their name resources.
+    Zkad::ErrorStatus registerProperties() override;
 
     virtual Zkad::ErrorStatus getStyleName(ZkDbObject* obj, TevScheduleValue& value);
     virtual Zkad::ErrorStatus getProperty101(ZkDbObject* obj, TevScheduleValue& value);

@@ -12,10 +12,32 @@
 #include <type_traits>
 
 // What the query classes share, here and in modules that derive from the exported query bases
-// (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase), beside their declaration and
-// runtime-class definition (memberquery.h): their component descriptions, registration by name
-// resource and catalog code, the dispatch of ids from a row table, answers read from a member's
-// style once per walk, and getters that answer one value an object's class gives.
+// (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
+// definition, their component descriptions, registration by name resource and catalog code, the
+// dispatch of ids from a row table, answers read from a member's style once per walk, and
+// getters that answer one value an object's class gives.
+
+// The members every query class declares: its runtime class, creation, queried class, dispatch
+// and registration.
+#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    ZkRxClass* getQueriedClass() const override;                                                   \
+    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
+        override;                                                                                  \
+    Zkad::ErrorStatus registerProperties() override
+
+// The runtime class, creation and queried class of a query class.
+#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
+    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
+        return QUERIED::desc();                                                                    \
+    }
 
 // The component description TevbCompSpec##NAME of the objects of class OBJ, whose styles are of
 // class STYLE and whose style id STYLEID reads (TevCompSpecOf): its declaration, then its runtime
@@ -36,16 +58,6 @@
 // style id read by TevbMemberStyleIdReader.
 #define TEVB_DECLARE_MEMBER_COMPSPEC(NAME)                                                         \
     TEVB_DECLARE_COMPSPEC(NAME, TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader)
-
-// The catalog thresholds of the member queries: at or above its threshold a query answers
-// catalog field id - threshold. A family's query (straight runs, fittings, multi-segment members,
-// custom fittings, schematic lines, the part base) has the family threshold; a query of one type
-// of a family (ducts, duct fittings, flexible pipes, generic parts, fixtures, schematic symbols,
-// wires) the type threshold; the parts of some classifications, devices and panels the typed-part
-// threshold.
-constexpr int32_t kTevbFamilyThreshold = 15000;
-constexpr int32_t kTevbTypeThreshold = 20000;
-constexpr int32_t kTevbTypedPartThreshold = 21000;
 
 // A property a query registers under the display name of a string resource.
 struct TevbNamedProperty {
@@ -110,6 +122,16 @@ Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevSc
     }
     return query.Parent::getPropertyValue(obj, id, value);
 }
+
+// The catalog thresholds of the member queries: at or above its threshold a query answers
+// catalog field id - threshold. A family's query (straight runs, fittings, multi-segment members,
+// custom fittings, schematic lines, the part base) has the family threshold; a query of one type
+// of a family (ducts, duct fittings, flexible pipes, generic parts, fixtures, schematic symbols,
+// wires) the type threshold; the parts of some classifications, devices and panels the typed-part
+// threshold.
+constexpr int32_t kTevbFamilyThreshold = 15000;
+constexpr int32_t kTevbTypeThreshold = 20000;
+constexpr int32_t kTevbTypedPartThreshold = 21000;
 
 // What a member query of class Q answers and registers beside its parent query: its catalog
 // threshold and rows (tevbQueryDispatch), the ids it registers after its parent's by name
