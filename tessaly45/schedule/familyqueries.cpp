@@ -182,17 +182,21 @@ Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
                                             &TevbDbFittingDef::getName);
 }
 
-// Cable trays and conduits: the style's section size at 1010, registered by the same name.
+// Cable trays and conduits share one table: the style's section size at 1010, registered by the
+// same name, then the catalog codes of the type.
 
-const TevbQueryTable<TevbQueryTevbDbCableTray> kCableTrayQuery = {
-    kTevbTypeThreshold, {{1010, &TevbQueryTevbDbCableTray::getStyleSizeText}}, {{1010, 695}}, {}};
-const TevbQueryTable<TevbQueryTevbDbConduit> kConduitQuery = {
-    kTevbTypeThreshold, {{1010, &TevbQueryTevbDbConduit::getStyleSizeText}}, {{1010, 695}}, {600}};
+namespace {
+
+template <class Q, int32_t... catalogCodes>
+const TevbQueryTable<Q> kSizedRunQuery = {
+    kTevbTypeThreshold, {{1010, &Q::getStyleSizeText}}, {{1010, 695}}, {catalogCodes...}};
+
+} // namespace
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbCableTray, TevbQueryTevbDbSegment, TevbDbCableTray,
-                        kCableTrayQuery)
+                        kSizedRunQuery<TevbQueryTevbDbCableTray>)
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbConduit, TevbQueryTevbDbSegment, TevbDbConduit,
-                        kConduitQuery)
+                        (kSizedRunQuery<TevbQueryTevbDbConduit, 600>))
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
                                                              TevScheduleValue& value) {

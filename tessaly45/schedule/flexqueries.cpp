@@ -47,17 +47,21 @@ Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemAbbreviation(ZkDbObject*
     return getFamilySystemAbbreviation(obj, TevbDbMultiSegment::desc(), value);
 }
 
-// Flexible ducts and pipes: the system names at 3001; the pipe's catalog field 601.
+// Flexible ducts and pipes share one table: the system names at 3001, then the catalog codes of
+// the type (the pipe's 601).
 
-const TevbQueryTable<TevbQueryTevbDbDuctFlex> kDuctFlexQuery = {
-    kTevbTypeThreshold, {{3001, &TevbQueryTevbDbDuctFlex::getSystemName}}, {{3001, 702}}, {}};
-const TevbQueryTable<TevbQueryTevbDbPipeFlex> kPipeFlexQuery = {
-    kTevbTypeThreshold, {{3001, &TevbQueryTevbDbPipeFlex::getSystemName}}, {{3001, 702}}, {601}};
+namespace {
+
+template <class Q, int32_t... catalogCodes>
+const TevbQueryTable<Q> kFlexQuery = {
+    kTevbTypeThreshold, {{3001, &Q::getSystemName}}, {{3001, 702}}, {catalogCodes...}};
+
+} // namespace
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex,
-                        kDuctFlexQuery)
+                        kFlexQuery<TevbQueryTevbDbDuctFlex>)
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex,
-                        kPipeFlexQuery)
+                        (kFlexQuery<TevbQueryTevbDbPipeFlex, 601>))
 
 // Custom fittings: the duct's query answers the member query's ids and its catalog fields only;
 // the pipe's adds its connection widths.

@@ -122,26 +122,27 @@ Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getProperty958(ZkDbObject* obj,
     return tevbScheduleDynamicReal(obj, 958, value);
 }
 
-// Generic parts.
+// Generic parts: all of them, or those of the classifications of air terminals and VAV boxes
+// (one table: their flow at 300) and of sprinklers (the dynamic real 958 at 350).
 
-// The generic parts, all of them, or of the classifications of air terminals, VAV boxes (their
-// flow at 300) and sprinklers (the dynamic real 958 at 350).
+namespace {
 
 const TevbQueryTable<TevbQueryTevbDbMvPart> kMvPartQuery = {
     kTevbTypeThreshold, {}, {}, {801, 802, 502, 501}};
-const TevbQueryTable<TevbQueryTevbDbAirTerminal> kAirTerminalQuery = {
-    kTevbTypedPartThreshold, {{300, &TevbQueryTevbDbAirTerminal::getFlowRate}}, {{300, 649}}, {}};
-const TevbQueryTable<TevbQueryTevbDbMvPartVavBox> kVavBoxQuery = {
-    kTevbTypedPartThreshold, {{300, &TevbQueryTevbDbMvPartVavBox::getFlowRate}}, {{300, 649}}, {}};
+template <class Q>
+const TevbQueryTable<Q> kFlowPartQuery = {
+    kTevbTypedPartThreshold, {{300, &Q::getFlowRate}}, {{300, 649}}, {}};
 const TevbQueryTable<TevbQueryTevbDbSprinkler> kSprinklerQuery = {
     kTevbTypedPartThreshold, {{350, &TevbQueryTevbDbSprinkler::getProperty958}}, {{350, 666}}, {}};
+
+} // namespace
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
                         kMvPartQuery)
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbAirTerminal, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
-                        kAirTerminalQuery)
+                        kFlowPartQuery<TevbQueryTevbDbAirTerminal>)
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMvPartVavBox, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
-                        kVavBoxQuery)
+                        kFlowPartQuery<TevbQueryTevbDbMvPartVavBox>)
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSprinkler, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
                         kSprinklerQuery)
 
