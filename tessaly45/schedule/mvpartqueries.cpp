@@ -244,28 +244,17 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject*
     TevbCircuit circuit;
     if (id >= 7012 && circuit.evaluate(circuitId, db, nullptr, nullptr) != Zkad::eOk)
         return Zkad::eNotApplicable;
-    switch (id) {
-    case 7010:
+    // The loads 7012 to 7015, in order.
+    using Load = double (TevbCircuit::*)() const;
+    static constexpr Load kLoads[] = {&TevbCircuit::getKind2001Load, &TevbCircuit::getKind2000Load,
+                                      &TevbCircuit::getOtherKindLoad, &TevbCircuit::getTotalLoad};
+    if (id == 7010)
         value.setText(name);
-        return Zkad::eOk;
-    case 7011:
+    else if (id == 7011)
         value.setReal(tevbScheduleCircuitRunLength(circuitId, db));
-        return Zkad::eOk;
-    case 7012:
-        value.setReal(circuit.getKind2001Load());
-        return Zkad::eOk;
-    case 7013:
-        value.setReal(circuit.getKind2000Load());
-        return Zkad::eOk;
-    case 7014:
-        value.setReal(circuit.getOtherKindLoad());
-        return Zkad::eOk;
-    case 7015:
-        value.setReal(circuit.getTotalLoad());
-        return Zkad::eOk;
-    default:
-        return Zkad::eOk;
-    }
+    else if (id >= 7012 && id <= 7015)
+        value.setReal((circuit.*kLoads[id - 7012])());
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDbObject* obj,
