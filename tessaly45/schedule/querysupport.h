@@ -14,8 +14,9 @@
 // What the query classes share, here and in modules that derive from the exported query bases
 // (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
 // definition, their component descriptions, registration by name resource and catalog code, the
-// dispatch of ids from a row table, answers read from a member's style once per walk, and
-// getters that answer one value an object's class gives.
+// dispatch of ids from a row table, the catalog thresholds and the query tables that give a
+// member query its dispatch and registration, answers read from a member's style once per walk,
+// and getters that answer one value an object's class gives.
 
 // The members every query class declares: its runtime class, creation, queried class, dispatch
 // and registration.
