@@ -16,21 +16,7 @@
 #include "tevbenummap/enummap.h"
 #include "tevscheduledata/walkmemo.h"
 
-TEVB_DEFINE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbPipe, TevbQueryTevbDbSegment, TevbDbPipe)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbCableTray, TevbQueryTevbDbSegment, TevbDbCableTray)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbConduit, TevbQueryTevbDbSegment, TevbDbConduit)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbFitting, TevbQueryTevbDbBldSrvMember, TevbDbFitting)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFitting, TevbQueryTevbDbFitting, TevbDbDuctFitting)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFitting, TevbQueryTevbDbFitting, TevbDbPipeFitting)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbCableTrayFitting, TevbQueryTevbDbFitting, TevbDbCableTrayFitting)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbConduitFitting, TevbQueryTevbDbFitting, TevbDbConduitFitting)
-
 namespace {
-
-constexpr int32_t kFamilyThreshold = 15000;
-constexpr int32_t kTypeThreshold = 20000;
 
 // The catalog record and profile of a run's style, for the section getters: the run's style
 // opened with the style class S (when that fails: 0 and no value), or a style of class S
@@ -47,47 +33,55 @@ Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, TevScheduleValue& value, const v
                                    });
 }
 
+// The catalog text 804 of a style's record; without a record, missing and no value.
+Zkad::ErrorStatus styleText804(TevbDbDictRecord& style, TevScheduleValue& value,
+                               Zkad::ErrorStatus missing) {
+    TevbPartCatalogData* record = style.getPartCatalogData();
+    if (!record) return missing;
+    std::string text;
+    record->getText804(text);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+// One section answer of a run's style (the member query's getSizeText, getDimensionA or
+// getDimensionB), worked out once per style in a walk.
+using SectionAnswer = Zkad::ErrorStatus (*)(TevbPartCatalogData*, TevScheduleValue&,
+                                            const ZkDbObjectId&);
+template <class Run, class S, SectionAnswer answer>
+Zkad::ErrorStatus styleSection(ZkDbObject* obj, TevScheduleValue& value) {
+    static char kKind; // its address names the kind of answer (one per instance)
+    return withRunStyle<Run, S>(obj, value, &kKind, answer);
+}
+
 template <class Run, class S>
 Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer (one per instance)
-    return withRunStyle<Run, S>(
-        obj, value, &kKind,
-        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& p) {
-            return TevbQueryTevbDbBldSrvMember::getSizeText(record, v, p);
-        });
+    return styleSection<Run, S, &TevbQueryTevbDbBldSrvMember::getSizeText>(obj, value);
 }
 
 } // namespace
 
 // Straight runs.
 
-Zkad::ErrorStatus TevbQueryTevbDbSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                           TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbSegment;
-    static constexpr TevbQueryRow<Q> kRows[] = {
-        {1000, &Q::getLength},
-        {1001, &Q::getNetLength},
-        {1002, &Q::getSystemName},
-        {1003, 901},
-        {1004, 501},
-        {1005, 902},
-        {1006, &Q::getInsulationThickness},
-        {1007, &Q::getLiningThickness},
-        {1008, &Q::getSystemAbbreviation},
-        {1009, &Q::getStyleText804},
-        {1011, &Q::getStyleDimensionA},
-        {1012, &Q::getStyleDimensionB},
-    };
-    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
-                                                          kRows);
-}
+const TevbQueryTable<TevbQueryTevbDbSegment> kSegmentQuery = {
+    kTevbFamilyThreshold,
+    {{1000, &TevbQueryTevbDbSegment::getLength},
+     {1001, &TevbQueryTevbDbSegment::getNetLength},
+     {1002, &TevbQueryTevbDbSegment::getSystemName},
+     {1003, 901},
+     {1004, 501},
+     {1005, 902},
+     {1006, &TevbQueryTevbDbSegment::getInsulationThickness},
+     {1007, &TevbQueryTevbDbSegment::getLiningThickness},
+     {1008, &TevbQueryTevbDbSegment::getSystemAbbreviation},
+     {1009, &TevbQueryTevbDbSegment::getStyleText804},
+     {1011, &TevbQueryTevbDbSegment::getStyleDimensionA},
+     {1012, &TevbQueryTevbDbSegment::getStyleDimensionB}},
+    {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}},
+    {801}};
 
-Zkad::ErrorStatus TevbQueryTevbDbSegment::registerProperties() {
-    TevbQueryTevbDbBldSrvMember::registerProperties();
-    tevbRegisterNamed(*this, {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}});
-    tevbRegisterCatalog(*this, kFamilyThreshold, {801});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment,
+                        kSegmentQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getLength(ZkDbObject* obj, TevScheduleValue& value) {
     return tevbAnswerOf(obj, value, &TevbDbSegment::getLength);
@@ -114,67 +108,36 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getSystemAbbreviation(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleText804(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    if (TevbDbSegment* run = TevbDbSegment::cast(obj)) {
-        static char kKind; // its address names the kind of answer
-        const ZkDbObjectId styleId = run->getStyleId();
-        return tevScheduleSharedValue(&kKind, styleId, 0, value, [&styleId](TevScheduleValue& v) {
-            ZkDbObjectPointer<TevbDbDictRecord> style(styleId, ZkDb::kForRead);
-            if (!style) return Zkad::eInvalidInput;
-            TevbPartCatalogData* record = style->getPartCatalogData();
-            if (!record) return Zkad::eInvalidInput;
-            std::string text;
-            record->getText804(text);
-            v.setText(text);
-            return Zkad::eOk;
+    // A style without a catalog record answers 0 when asked itself, 3 for a run.
+    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj))
+        return styleText804(*style, value, Zkad::eOk);
+    static char kKind; // its address names the kind of answer
+    return tevbStyleAnswer<TevbDbSegment, TevbDbDictRecord>(
+        obj, value, &kKind, 0, Zkad::eInvalidInput,
+        [](TevbDbDictRecord& style, TevScheduleValue& v) {
+            return styleText804(style, v, Zkad::eInvalidInput);
         });
-    }
-    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
-        TevbPartCatalogData* record = style->getPartCatalogData();
-        if (!record) return Zkad::eOk;
-        std::string text;
-        record->getText804(text);
-        value.setText(text);
-        return Zkad::eOk;
-    }
-    return Zkad::eWrongObjectType;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionA(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer
-    return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
-        obj, value, &kKind,
-        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& profileId) {
-            return getDimensionA(record, v, profileId);
-        });
+    return styleSection<TevbDbSegment, TevbDbSegmentStyle, &getDimensionA>(obj, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer
-    return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
-        obj, value, &kKind,
-        [](TevbPartCatalogData* record, TevScheduleValue& v, const ZkDbObjectId& profileId) {
-            return getDimensionB(record, v, profileId);
-        });
+    return styleSection<TevbDbSegment, TevbDbSegmentStyle, &getDimensionB>(obj, value);
 }
 
 // Ducts.
 
-Zkad::ErrorStatus TevbQueryTevbDbDuct::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                        TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbDuct;
-    return tevbQueryDispatch<TevbQueryTevbDbSegment>(
-        *this, obj, id, value, kTypeThreshold,
-        {{1010, &Q::getStyleSizeText}, {1500, &Q::getShapeName}});
-}
+const TevbQueryTable<TevbQueryTevbDbDuct> kDuctQuery = {
+    kTevbTypeThreshold,
+    {{1010, &TevbQueryTevbDbDuct::getStyleSizeText}, {1500, &TevbQueryTevbDbDuct::getShapeName}},
+    {{1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}},
+    {502, 501}};
 
-Zkad::ErrorStatus TevbQueryTevbDbDuct::registerProperties() {
-    TevbQueryTevbDbSegment::registerProperties();
-    tevbRegisterNamed(*this, {{1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {502, 501});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct, kDuctQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::getShapeName(ZkDbObject* obj, TevScheduleValue& value) {
     TevbDbSegment* run = TevbDbSegment::cast(obj);
@@ -202,89 +165,64 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevSche
 
 // Pipes.
 
-Zkad::ErrorStatus TevbQueryTevbDbPipe::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                        TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbPipe;
-    return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,
-                                                     {{1200, &Q::getFittingDefinitionName}});
-}
+const TevbQueryTable<TevbQueryTevbDbPipe> kPipeQuery = {
+    kTevbTypeThreshold,
+    {{1200, &TevbQueryTevbDbPipe::getFittingDefinitionName}},
+    {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}},
+    {501, 601, 901, 902}};
 
-Zkad::ErrorStatus TevbQueryTevbDbPipe::registerProperties() {
-    TevbQueryTevbDbSegment::registerProperties();
-    tevbRegisterNamed(*this, {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPipe, TevbQueryTevbDbSegment, TevbDbPipe, kPipeQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
                                                                 TevScheduleValue& value) {
     value.setText(std::string());
     TevbDbPipe* pipe = TevbDbPipe::cast(obj);
     if (!pipe) return Zkad::eWrongObjectType;
-    ZkDbObjectId defId = pipe->getThirdFittingDefId();
-    if (defId.isNull()) return Zkad::eOk;
-    ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
-    if (!def) return Zkad::eOk;
-    std::string name;
-    def->getName(name);
-    value.setText(name);
-    return Zkad::eOk;
+    return tevbOpenedText<TevbDbFittingDef>(pipe->getThirdFittingDefId(), value,
+                                            &TevbDbFittingDef::getName);
 }
 
-// Cable trays and conduits answer alike: their threshold, the style's section size at 1010, then
-// the straight runs' dispatch.
-#define TEVB_SIZED_RUN_QUERY(KIND)                                                                 \
-    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getPropertyValue(ZkDbObject* obj, int32_t id,         \
-                                                              TevScheduleValue& value) {           \
-        using Q = TevbQueryTevbDb##KIND;                                                           \
-        static constexpr TevbQueryRow<Q> kRows[] = {{1010, &Q::getStyleSizeText}};                 \
-        return tevbQueryDispatch<TevbQueryTevbDbSegment>(*this, obj, id, value, kTypeThreshold,    \
-                                                         kRows);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbQueryTevbDb##KIND::getStyleSizeText(ZkDbObject* obj,                     \
-                                                              TevScheduleValue& value) {           \
-        return styleSizeText<TevbDb##KIND, TevbDb##KIND##Style>(obj, value);                       \
-    }
-TEVB_SIZED_RUN_QUERY(CableTray)
-TEVB_SIZED_RUN_QUERY(Conduit)
-#undef TEVB_SIZED_RUN_QUERY
+// Cable trays and conduits share one table: the style's section size at 1010, registered by the
+// same name, then the catalog codes of the type.
 
-Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
-    TevbQueryTevbDbSegment::registerProperties();
-    tevbRegisterNamed(*this, {{1010, 695}});
-    return Zkad::eOk;
+namespace {
+
+template <class Q, int32_t... catalogCodes>
+const TevbQueryTable<Q> kSizedRunQuery = {
+    kTevbTypeThreshold, {{1010, &Q::getStyleSizeText}}, {{1010, 695}}, {catalogCodes...}};
+
+} // namespace
+
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbCableTray, TevbQueryTevbDbSegment, TevbDbCableTray,
+                        kSizedRunQuery<TevbQueryTevbDbCableTray>)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbConduit, TevbQueryTevbDbSegment, TevbDbConduit,
+                        (kSizedRunQuery<TevbQueryTevbDbConduit, 600>))
+
+Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    return styleSizeText<TevbDbCableTray, TevbDbCableTrayStyle>(obj, value);
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
-    TevbQueryTevbDbSegment::registerProperties();
-    tevbRegisterNamed(*this, {{1010, 695}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {600});
-    return Zkad::eOk;
+Zkad::ErrorStatus TevbQueryTevbDbConduit::getStyleSizeText(ZkDbObject* obj,
+                                                           TevScheduleValue& value) {
+    return styleSizeText<TevbDbConduit, TevbDbConduitStyle>(obj, value);
 }
 
 // Fittings.
 
-Zkad::ErrorStatus TevbQueryTevbDbFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                           TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbFitting;
-    static constexpr TevbQueryRow<Q> kRows[] = {
-        {4000, &Q::getSystemName},
-        {4001, 901},
-        {4002, 902},
-        {4003, &Q::getFirstThickness},
-        {4004, &Q::getSecondThickness},
-        {4005, &Q::getSystemAbbreviation},
-    };
-    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value, kFamilyThreshold,
-                                                          kRows);
-}
+const TevbQueryTable<TevbQueryTevbDbFitting> kFittingQuery = {
+    kTevbFamilyThreshold,
+    {{4000, &TevbQueryTevbDbFitting::getSystemName},
+     {4001, 901},
+     {4002, 902},
+     {4003, &TevbQueryTevbDbFitting::getFirstThickness},
+     {4004, &TevbQueryTevbDbFitting::getSecondThickness},
+     {4005, &TevbQueryTevbDbFitting::getSystemAbbreviation}},
+    {{4005, 703}},
+    {801, 802}};
 
-Zkad::ErrorStatus TevbQueryTevbDbFitting::registerProperties() {
-    TevbQueryTevbDbBldSrvMember::registerProperties();
-    tevbRegisterNamed(*this, {{4005, 703}});
-    tevbRegisterCatalog(*this, kFamilyThreshold, {801, 802});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbFitting, TevbQueryTevbDbBldSrvMember, TevbDbFitting,
+                        kFittingQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getFirstThickness(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
@@ -301,55 +239,32 @@ Zkad::ErrorStatus TevbQueryTevbDbFitting::getSystemAbbreviation(ZkDbObject* obj,
     return getFamilySystemAbbreviation(obj, TevbDbFitting::desc(), value);
 }
 
-// The fitting families: their threshold, then the fitting's dispatch.
-#define TEVB_FITTING_QUERY_DISPATCH(CLASS)                                                         \
-    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
-                                              TevScheduleValue& value) {                           \
-        if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);      \
-        return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);                           \
-    }
-TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbPipeFitting)
-TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbCableTrayFitting)
-TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
-#undef TEVB_FITTING_QUERY_DISPATCH
+// The fitting families: their threshold and catalog codes; duct fittings add their symbol flag.
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                               TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbDuctFitting;
-    return tevbQueryDispatch<TevbQueryTevbDbFitting>(*this, obj, id, value, kTypeThreshold,
-                                                     {{4006, &Q::getFittingFlag}});
-}
+const TevbQueryTable<TevbQueryTevbDbDuctFitting> kDuctFittingQuery = {
+    kTevbTypeThreshold,
+    {{4006, &TevbQueryTevbDbDuctFitting::getFittingFlag}},
+    {{4003, 662}, {4004, 668}, {4006, 644}},
+    {502, 501}};
+const TevbQueryTable<TevbQueryTevbDbPipeFitting> kPipeFittingQuery = {
+    kTevbTypeThreshold, {}, {{4003, 662}}, {501, 601, 901, 902}};
+const TevbQueryTable<TevbQueryTevbDbCableTrayFitting> kCableTrayFittingQuery = {
+    kTevbTypeThreshold, {}, {}, {}};
+const TevbQueryTable<TevbQueryTevbDbConduitFitting> kConduitFittingQuery = {
+    kTevbTypeThreshold, {}, {}, {600}};
+
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuctFitting, TevbQueryTevbDbFitting, TevbDbDuctFitting,
+                        kDuctFittingQuery)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPipeFitting, TevbQueryTevbDbFitting, TevbDbPipeFitting,
+                        kPipeFittingQuery)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbCableTrayFitting, TevbQueryTevbDbFitting,
+                        TevbDbCableTrayFitting, kCableTrayFittingQuery)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbConduitFitting, TevbQueryTevbDbFitting, TevbDbConduitFitting,
+                        kConduitFittingQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::getFittingFlag(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
-    const TevbDbDuctFitting* fitting = TevbDbDuctFitting::cast(obj);
-    if (!fitting) return Zkad::eWrongObjectType;
-    value.setBoolean(fitting->isSymbolShown());
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::registerProperties() {
-    TevbQueryTevbDbFitting::registerProperties();
-    tevbRegisterNamed(*this, {{4003, 662}, {4004, 668}, {4006, 644}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {502, 501});
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbPipeFitting::registerProperties() {
-    TevbQueryTevbDbFitting::registerProperties();
-    tevbRegisterNamed(*this, {{4003, 662}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbCableTrayFitting::registerProperties() {
-    return TevbQueryTevbDbFitting::registerProperties();
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbConduitFitting::registerProperties() {
-    TevbQueryTevbDbFitting::registerProperties();
-    tevbRegisterCatalog(*this, kTypeThreshold, {600});
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbDuctFitting::isSymbolShown);
 }
 
 // Custom fittings.

@@ -6,11 +6,6 @@
 #include "tessaly45/schedule/wirevalues.h"
 #include "tevbenummap/enummap.h"
 
-TEVB_DEFINE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember, TevbDbMultiSegment)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctCustomFitting, TevbQueryTevbDbBldSrvMember,
-                  TevbDbDuctCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbBldSrvMember,
                   TevbDbPipeCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
@@ -21,26 +16,17 @@ TEVB_DEFINE_COMPSPEC(DuctCustomFitting)
 TEVB_DEFINE_COMPSPEC(PipeCustomFitting)
 TEVB_DEFINE_COMPSPEC(Wire)
 
-namespace {
+// Multi-segment members.
 
-constexpr int32_t kFamilyThreshold = 15000;
-constexpr int32_t kTypeThreshold = 20000;
+const TevbQueryTable<TevbQueryTevbDbMultiSegment> kMultiSegmentQuery = {
+    kTevbFamilyThreshold,
+    {{3000, &TevbQueryTevbDbMultiSegment::getSummedLength},
+     {3002, &TevbQueryTevbDbMultiSegment::getSystemAbbreviation}},
+    {{3000, 667}, {3002, 703}},
+    {}};
 
-} // namespace
-
-Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                                TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbMultiSegment;
-    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(
-        *this, obj, id, value, kFamilyThreshold,
-        {{3000, &Q::getSummedLength}, {3002, &Q::getSystemAbbreviation}});
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::registerProperties() {
-    TevbQueryTevbDbBldSrvMember::registerProperties();
-    tevbRegisterNamed(*this, {{3000, 667}, {3002, 703}});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember,
+                        TevbDbMultiSegment, kMultiSegmentQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemName(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
@@ -61,45 +47,35 @@ Zkad::ErrorStatus TevbQueryTevbDbMultiSegment::getSystemAbbreviation(ZkDbObject*
     return getFamilySystemAbbreviation(obj, TevbDbMultiSegment::desc(), value);
 }
 
-// Flexible ducts and pipes answer alike: their threshold, the system names at 3001, then the
-// multi-segment dispatch.
-#define TEVB_FLEX_QUERY_DISPATCH(CLASS)                                                            \
-    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
-                                              TevScheduleValue& value) {                           \
-        static constexpr TevbQueryRow<CLASS> kRows[] = {{3001, &CLASS::getSystemName}};            \
-        return tevbQueryDispatch<TevbQueryTevbDbMultiSegment>(*this, obj, id, value,               \
-                                                              kTypeThreshold, kRows);              \
-    }
-TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbDuctFlex)
-TEVB_FLEX_QUERY_DISPATCH(TevbQueryTevbDbPipeFlex)
-#undef TEVB_FLEX_QUERY_DISPATCH
+// Flexible ducts and pipes share one table: the system names at 3001, then the catalog codes of
+// the type (the pipe's 601).
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctFlex::registerProperties() {
-    TevbQueryTevbDbMultiSegment::registerProperties();
-    tevbRegisterNamed(*this, {{3001, 702}});
-    return Zkad::eOk;
-}
+namespace {
 
-Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {
-    TevbQueryTevbDbMultiSegment::registerProperties();
-    tevbRegisterNamed(*this, {{3001, 702}});
-    tevbRegisterCatalog(*this, kTypeThreshold, {601});
-    return Zkad::eOk;
-}
+template <class Q, int32_t... catalogCodes>
+const TevbQueryTable<Q> kFlexQuery = {
+    kTevbTypeThreshold, {{3001, &Q::getSystemName}}, {{3001, 702}}, {catalogCodes...}};
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                                     TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
-    return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-}
+} // namespace
 
-Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::registerProperties() {
-    return TevbQueryTevbDbBldSrvMember::registerProperties();
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex,
+                        kFlexQuery<TevbQueryTevbDbDuctFlex>)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex,
+                        (kFlexQuery<TevbQueryTevbDbPipeFlex, 601>))
+
+// Custom fittings: the duct's query answers the member query's ids and its catalog fields only;
+// the pipe's adds its connection widths.
+
+const TevbQueryTable<TevbQueryTevbDbDuctCustomFitting> kDuctCustomFittingQuery = {
+    kTevbFamilyThreshold, {}, {}, {}};
+
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuctCustomFitting, TevbQueryTevbDbBldSrvMember,
+                        TevbDbDuctCustomFitting, kDuctCustomFittingQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                      TevScheduleValue& value) {
-    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
+    if (id >= kTevbFamilyThreshold)
+        return getCatalogProperty(obj, value, id - kTevbFamilyThreshold);
     if (id == 1250) {
         const TevbDbPipeCustomFitting* fitting = TevbDbPipeCustomFitting::cast(obj);
         if (!fitting) return Zkad::eWrongObjectType;
@@ -116,7 +92,7 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbWire::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                         TevScheduleValue& value) {
-    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    if (id >= kTevbTypeThreshold) return getCatalogProperty(obj, value, id - kTevbTypeThreshold);
     switch (id) {
     case 8000:
     case 8017:
@@ -138,11 +114,11 @@ Zkad::ErrorStatus TevbQueryTevbDbWire::getPropertyValue(ZkDbObject* obj, int32_t
 
 Zkad::ErrorStatus TevbQueryTevbDbWire::registerProperties() {
     TevbQueryTevbDbMultiSegment::registerProperties();
-    tevbRegisterNamed(*this, {{8000, 629}, {8018, 707}, {8017, 708}, {8001, 640}, {8002, 639},
-                              {8003, 641}, {8004, 677}, {8005, 675}, {8006, 674}, {8007, 676},
-                              {8008, 680}, {8009, 653}, {8010, 652}, {8012, 654}, {8013, 678},
-                              {8014, 681}, {8015, 682}, {8016, 645}, {8019, 664}, {8020, 663},
-                              {8021, 665}, {8022, 679}});
+    tevbRegisterNamed(*this,
+                      {{8000, 629}, {8018, 707}, {8017, 708}, {8001, 640}, {8002, 639}, {8003, 641},
+                       {8004, 677}, {8005, 675}, {8006, 674}, {8007, 676}, {8008, 680}, {8009, 653},
+                       {8010, 652}, {8012, 654}, {8013, 678}, {8014, 681}, {8015, 682}, {8016, 645},
+                       {8019, 664}, {8020, 663}, {8021, 665}, {8022, 679}});
     return Zkad::eOk;
 }
 
@@ -167,8 +143,8 @@ Zkad::ErrorStatus TevbQueryTevbDbWire::getCircuitTrace(int32_t id, ZkDbObject* o
     if (!wire) return Zkad::eWrongObjectType;
     std::vector<ZkDbObjectId> circuits;
     double load = 0.0, length = 0.0;
-    const Zkad::ErrorStatus traced = tevbCollectWireCircuitsByIds({wire->objectId()}, circuits,
-                                                                  load, length, wire->database());
+    const Zkad::ErrorStatus traced =
+        tevbCollectWireCircuitsByIds({wire->objectId()}, circuits, load, length, wire->database());
     return tevbScheduleCircuitTrace(id, traced, circuits, length, value);
 }
 

@@ -21,16 +21,12 @@
 #include <cmath>
 #include <cstdlib>
 
-TEV_RX_DEFINE_FILED(TevbQueryTevbDbBldSrvMember, TevQuery, &TevbQueryTevbDbBldSrvMember::create)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbBldSrvMember, TevQuery, TevbDbBuildingServiceMember)
 
 namespace {
 
-// The base properties: id, name resource.
-struct BaseProperty {
-    int32_t id;
-    int resource;
-};
-const BaseProperty kBaseProperties[] = {
+// The base properties and their name resources.
+const TevbNamedProperty kBaseProperties[] = {
     {100, 700}, {101, 698}, {102, 701}, {103, 699}, {104, 697}, {105, 702}, {106, 670},
     {107, 671}, {108, 672}, {109, 673}, {110, 691}, {111, 757}, {112, 758},
 };
@@ -42,13 +38,15 @@ constexpr int kSizeMessage = 651;
 using StyleValueById = Zkad::ErrorStatus (*)(const ZkDbObjectId&, TevScheduleValue&);
 using StyleValueByObject = Zkad::ErrorStatus (*)(const ZkDbObject*, TevScheduleValue&);
 
-// A member's answer read from its style: once per style in a walk (kind tells the answers
-// apart).
-Zkad::ErrorStatus libraryStyleValue(ZkDbObject* obj, TevScheduleValue& value, const void* kind,
-                                    StyleValueById byId, StyleValueByObject byObject) {
+// A member's answer read from its style by one of the library's answers (byId and byObject, its
+// two forms): once per style in a walk (one kind of answer per instance); a style itself answers
+// by object.
+template <StyleValueById byId, StyleValueByObject byObject>
+Zkad::ErrorStatus libraryStyleValue(ZkDbObject* obj, TevScheduleValue& value) {
+    static char kKind; // its address names the kind of answer
     if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
         const ZkDbObjectId styleId = member->getStyleId();
-        return tevScheduleSharedValue(kind, styleId, 0, value,
+        return tevScheduleSharedValue(&kKind, styleId, 0, value,
                                       [&](TevScheduleValue& v) { return byId(styleId, v); });
     }
     if (TevDbDictRecord::cast(obj)) return byObject(obj, value);
@@ -177,16 +175,8 @@ Zkad::ErrorStatus dimension(TevbPartCatalogData* record, TevScheduleValue& value
 
 } // namespace
 
-ZkRxObject* TevbQueryTevbDbBldSrvMember::create() {
-    return new TevbQueryTevbDbBldSrvMember;
-}
-
 TevbQueryTevbDbBldSrvMember::TevbQueryTevbDbBldSrvMember() = default;
 TevbQueryTevbDbBldSrvMember::~TevbQueryTevbDbBldSrvMember() = default;
-
-ZkRxClass* TevbQueryTevbDbBldSrvMember::getQueriedClass() const {
-    return TevbDbBuildingServiceMember::desc();
-}
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                 TevScheduleValue& value) {
@@ -203,8 +193,7 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getPropertyValue(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::registerProperties() {
     TevQuery::registerProperties();
-    for (const BaseProperty& p : kBaseProperties)
-        registerNamed(p.id, p.resource);
+    tevbRegisterNamed(*this, kBaseProperties);
     return Zkad::eOk;
 }
 
@@ -248,20 +237,17 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getStyleName(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty101(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer
-    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueA, &tevScheduleStyleValueA);
+    return libraryStyleValue<&tevScheduleStyleValueA, &tevScheduleStyleValueA>(obj, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty102(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer
-    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueB, &tevScheduleStyleValueB);
+    return libraryStyleValue<&tevScheduleStyleValueB, &tevScheduleStyleValueB>(obj, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty103(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
-    static char kKind; // its address names the kind of answer
-    return libraryStyleValue(obj, value, &kKind, &tevScheduleStyleValueC, &tevScheduleStyleValueC);
+    return libraryStyleValue<&tevScheduleStyleValueC, &tevScheduleStyleValueC>(obj, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty104(ZkDbObject* obj,
@@ -566,11 +552,6 @@ TevbQueryTevbDbBldSrvMember::getFamilySystemAbbreviation(ZkDbObject* obj, ZkRxCl
     static char kKind; // its address names the kind of answer
     const ZkDbObjectId systemId = member->getSystemId();
     return tevScheduleSharedValue(&kKind, systemId, 0, value, [&systemId](TevScheduleValue& v) {
-        ZkDbObjectPointer<TevbDbSystemDef> system(systemId, ZkDb::kForRead);
-        if (!system) return Zkad::eOk;
-        std::string text;
-        system->getAbbreviation(text);
-        v.setText(text);
-        return Zkad::eOk;
+        return tevbOpenedText<TevbDbSystemDef>(systemId, v, &TevbDbSystemDef::getAbbreviation);
     });
 }

@@ -11,24 +11,13 @@
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
 
-TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbAirTerminal, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartVavBox, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbSprinkler, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbFixture, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDevice, TevbQueryTevbDbMvPartBase, TevbDbDevice)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel)
-
 TEVB_DEFINE_COMPSPEC(MvPart)
 TEVB_DEFINE_COMPSPEC(Device)
 TEVB_DEFINE_COMPSPEC(Panel)
 
 namespace {
-
-constexpr int32_t kBaseThreshold = 15000;
-constexpr int32_t kPartThreshold = 20000;
-constexpr int32_t kTypedPartThreshold = 21000;
 
 // The records of the built-in classification codes of the generic parts' styles in the drawing,
 // looked up by their enumeration names: a code without a name or a failing lookup ends the list
@@ -116,15 +105,11 @@ double tevbScheduleCircuitRunLength(const ZkDbObjectId& circuitId, ZkDbDatabase*
 TevbQueryTevbDbMvPartBase::TevbQueryTevbDbMvPartBase() = default;
 TevbQueryTevbDbMvPartBase::~TevbQueryTevbDbMvPartBase() = default;
 
-Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                              TevScheduleValue& value) {
-    if (id >= kBaseThreshold) return getCatalogProperty(obj, value, id - kBaseThreshold);
-    return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
-}
+const TevbQueryTable<TevbQueryTevbDbMvPartBase> kMvPartBaseQuery = {
+    kTevbFamilyThreshold, {}, {}, {}};
 
-Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::registerProperties() {
-    return TevbQueryTevbDbBldSrvMember::registerProperties();
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase,
+                        kMvPartBaseQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getFlowRate(ZkDbObject* obj, TevScheduleValue& value) {
     if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
@@ -137,73 +122,48 @@ Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getProperty958(ZkDbObject* obj,
     return tevbScheduleDynamicReal(obj, 958, value);
 }
 
-// Generic parts.
+// Generic parts: all of them, or those of the classifications of air terminals and VAV boxes
+// (one table: their flow at 300) and of sprinklers (the dynamic real 958 at 350).
 
-Zkad::ErrorStatus TevbQueryTevbDbMvPart::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                          TevScheduleValue& value) {
-    if (id >= kPartThreshold) return getCatalogProperty(obj, value, id - kPartThreshold);
-    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
-}
+namespace {
 
-Zkad::ErrorStatus TevbQueryTevbDbMvPart::registerProperties() {
-    TevbQueryTevbDbMvPartBase::registerProperties();
-    tevbRegisterCatalog(*this, kPartThreshold, {801, 802, 502, 501});
-    return Zkad::eOk;
-}
+const TevbQueryTable<TevbQueryTevbDbMvPart> kMvPartQuery = {
+    kTevbTypeThreshold, {}, {}, {801, 802, 502, 501}};
+template <class Q>
+const TevbQueryTable<Q> kFlowPartQuery = {
+    kTevbTypedPartThreshold, {{300, &Q::getFlowRate}}, {{300, 649}}, {}};
+const TevbQueryTable<TevbQueryTevbDbSprinkler> kSprinklerQuery = {
+    kTevbTypedPartThreshold, {{350, &TevbQueryTevbDbSprinkler::getProperty958}}, {{350, 666}}, {}};
 
-#define TEVB_FLOW_QUERY(CLASS, CODE)                                                               \
+} // namespace
+
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
+                        kMvPartQuery)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbAirTerminal, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
+                        kFlowPartQuery<TevbQueryTevbDbAirTerminal>)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMvPartVavBox, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
+                        kFlowPartQuery<TevbQueryTevbDbMvPartVavBox>)
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSprinkler, TevbQueryTevbDbMvPartBase, TevbDbMvPart,
+                        kSprinklerQuery)
+
+// The classification filter of a classified part query: the drawing's records of its codes.
+#define TEVB_PART_CLASSIFICATIONS(CLASS, ...)                                                      \
     Zkad::ErrorStatus CLASS::getClassificationFilter(ZkDbDatabase* db,                             \
                                                      std::vector<ZkDbObjectId>& ids) const {       \
-        return partClassifications(db, {CODE}, ids);                                               \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
-                                              TevScheduleValue& value) {                           \
-        if (id >= kTypedPartThreshold)                                                             \
-            return getCatalogProperty(obj, value, id - kTypedPartThreshold);                       \
-        if (id == 300) return getFlowRate(obj, value);                                             \
-        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);                        \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::registerProperties() {                                                \
-        TevbQueryTevbDbMvPartBase::registerProperties();                                           \
-        registerNamed(300, 649);                                                                   \
-        return Zkad::eOk;                                                                          \
+        return partClassifications(db, {__VA_ARGS__}, ids);                                        \
     }
-TEVB_FLOW_QUERY(TevbQueryTevbDbAirTerminal, 1002)
-TEVB_FLOW_QUERY(TevbQueryTevbDbMvPartVavBox, 1044)
-#undef TEVB_FLOW_QUERY
-
-Zkad::ErrorStatus
-TevbQueryTevbDbSprinkler::getClassificationFilter(ZkDbDatabase* db,
-                                                  std::vector<ZkDbObjectId>& ids) const {
-    return partClassifications(db, {1067}, ids);
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbSprinkler::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                             TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbSprinkler;
-    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
-                                                        {{350, &Q::getProperty958}});
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbSprinkler::registerProperties() {
-    TevbQueryTevbDbMvPartBase::registerProperties();
-    registerNamed(350, 666);
-    return Zkad::eOk;
-}
+TEVB_PART_CLASSIFICATIONS(TevbQueryTevbDbAirTerminal, 1002)
+TEVB_PART_CLASSIFICATIONS(TevbQueryTevbDbMvPartVavBox, 1044)
+TEVB_PART_CLASSIFICATIONS(TevbQueryTevbDbSprinkler, 1067)
+TEVB_PART_CLASSIFICATIONS(TevbQueryTevbDbFixture, 1012, 1013, 1017, 1018, 1019, 1020, 1032, 1034,
+                          1035, 1036, 1040, 1045, 1056, 1057)
+#undef TEVB_PART_CLASSIFICATIONS
 
 // Fixtures.
 
-Zkad::ErrorStatus
-TevbQueryTevbDbFixture::getClassificationFilter(ZkDbDatabase* db,
-                                                std::vector<ZkDbObjectId>& ids) const {
-    return partClassifications(
-        db, {1012, 1013, 1017, 1018, 1019, 1020, 1032, 1034, 1035, 1036, 1040, 1045, 1056, 1057},
-        ids);
-}
-
 Zkad::ErrorStatus TevbQueryTevbDbFixture::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                            TevScheduleValue& value) {
-    if (id >= kPartThreshold) return getCatalogProperty(obj, value, id - kPartThreshold);
+    if (id >= kTevbTypeThreshold) return getCatalogProperty(obj, value, id - kTevbTypeThreshold);
     if (id == 300 || id == 301) {
         if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
         return tevbFixtureText(obj, id, value);
@@ -237,8 +197,8 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32
         {7002, &Q::getDeviceText},
         {7003, &Q::getWiringElevation},
     };
-    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
-                                                        kRows);
+    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value,
+                                                        kTevbTypedPartThreshold, kRows);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
@@ -284,28 +244,17 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject*
     TevbCircuit circuit;
     if (id >= 7012 && circuit.evaluate(circuitId, db, nullptr, nullptr) != Zkad::eOk)
         return Zkad::eNotApplicable;
-    switch (id) {
-    case 7010:
+    // The loads 7012 to 7015, in order.
+    using Load = double (TevbCircuit::*)() const;
+    static constexpr Load kLoads[] = {&TevbCircuit::getKind2001Load, &TevbCircuit::getKind2000Load,
+                                      &TevbCircuit::getOtherKindLoad, &TevbCircuit::getTotalLoad};
+    if (id == 7010)
         value.setText(name);
-        return Zkad::eOk;
-    case 7011:
+    else if (id == 7011)
         value.setReal(tevbScheduleCircuitRunLength(circuitId, db));
-        return Zkad::eOk;
-    case 7012:
-        value.setReal(circuit.getKind2001Load());
-        return Zkad::eOk;
-    case 7013:
-        value.setReal(circuit.getKind2000Load());
-        return Zkad::eOk;
-    case 7014:
-        value.setReal(circuit.getOtherKindLoad());
-        return Zkad::eOk;
-    case 7015:
-        value.setReal(circuit.getTotalLoad());
-        return Zkad::eOk;
-    default:
-        return Zkad::eOk;
-    }
+    else if (id >= 7012 && id <= 7015)
+        value.setReal((circuit.*kLoads[id - 7012])());
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDbObject* obj,
@@ -366,23 +315,18 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDb
 
 // Panels.
 
-Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                         TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbPanel;
-    static constexpr TevbQueryRow<Q> kRows[] = {
-        {6000, &Q::getPanelName}, {6001, &Q::getSecondaryValue}, {6002, &Q::getSecondaryName},
-        {6003, &Q::getPanelCode}, {6004, &Q::getPhaseText},      {6005, &Q::getWiringElevation},
-    };
-    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kTypedPartThreshold,
-                                                        kRows);
-}
+const TevbQueryTable<TevbQueryTevbDbPanel> kPanelQuery = {
+    kTevbTypedPartThreshold,
+    {{6000, &TevbQueryTevbDbPanel::getPanelName},
+     {6001, &TevbQueryTevbDbPanel::getSecondaryValue},
+     {6002, &TevbQueryTevbDbPanel::getSecondaryName},
+     {6003, &TevbQueryTevbDbPanel::getPanelCode},
+     {6004, &TevbQueryTevbDbPanel::getPhaseText},
+     {6005, &TevbQueryTevbDbPanel::getWiringElevation}},
+    {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}},
+    {}};
 
-Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {
-    TevbQueryTevbDbMvPartBase::registerProperties();
-    tevbRegisterNamed(
-        *this, {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel, kPanelQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPanelName(ZkDbObject* obj, TevScheduleValue& value) {
     return tevbAnswerOf(obj, value, &TevbDbPanel::getPanelName);

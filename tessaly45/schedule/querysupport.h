@@ -14,8 +14,9 @@
 // What the query classes share, here and in modules that derive from the exported query bases
 // (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
 // definition, their component descriptions, registration by name resource and catalog code, the
-// dispatch of ids from a row table, answers read from a member's style once per walk, and
-// getters that answer one value an object's class gives.
+// dispatch of ids from a row table, the catalog thresholds and the query tables that give a
+// member query its dispatch and registration, answers read from a member's style once per walk,
+// and getters that answer one value an object's class gives.
 
 // The members every query class declares: its runtime class, creation, queried class, dispatch
 // and registration.
@@ -111,9 +112,9 @@ template <class Q> struct TevbQueryRow {
 // the rows as its row says, any other id the dispatch of its parent query, Parent. A query that
 // answers ids beside its rows answers them before it hands over. The getters are called as the
 // query's virtual functions, so a derived query's override answers.
-template <class Parent, class Q, size_t N>
+template <class Parent, class Q, class Rows>
 Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevScheduleValue& value,
-                                    int32_t threshold, const TevbQueryRow<Q> (&rows)[N]) {
+                                    int32_t threshold, const Rows& rows) {
     if (id >= threshold) return query.getCatalogProperty(obj, value, id - threshold);
     for (const TevbQueryRow<Q>& row : rows) {
         if (row.id != id) continue;
@@ -122,6 +123,49 @@ Zkad::ErrorStatus tevbQueryDispatch(Q& query, ZkDbObject* obj, int32_t id, TevSc
     }
     return query.Parent::getPropertyValue(obj, id, value);
 }
+
+// The catalog thresholds of the member queries: at or above its threshold a query answers
+// catalog field id - threshold. A family's query (straight runs, fittings, multi-segment members,
+// custom fittings, schematic lines, the part base) has the family threshold; a query of one type
+// of a family (ducts, duct fittings, flexible pipes, generic parts, fixtures, schematic symbols,
+// wires) the type threshold; the parts of some classifications, devices and panels the typed-part
+// threshold.
+constexpr int32_t kTevbFamilyThreshold = 15000;
+constexpr int32_t kTevbTypeThreshold = 20000;
+constexpr int32_t kTevbTypedPartThreshold = 21000;
+
+// What a member query of class Q answers and registers beside its parent query: its catalog
+// threshold and rows (tevbQueryDispatch), the ids it registers after its parent's by name
+// resource, in the order given, and then the catalog codes it registers above its threshold.
+template <class Q> struct TevbQueryTable {
+    int32_t threshold;
+    std::initializer_list<TevbQueryRow<Q>> rows;
+    std::initializer_list<TevbNamedProperty> named;
+    std::initializer_list<int32_t> catalog;
+};
+
+// The registration of a member query by its table: its parent's (whose status is not asked),
+// then the table's names and catalog codes. 0.
+template <class Parent, class Q>
+Zkad::ErrorStatus tevbRegisterTable(Q& query, const TevbQueryTable<Q>& table) {
+    query.Parent::registerProperties();
+    tevbRegisterNamed(query, table.named);
+    tevbRegisterCatalog(query, table.threshold, table.catalog);
+    return Zkad::eOk;
+}
+
+// A member query whose own ids and registration are its table TABLE (a TevbQueryTable of the
+// class): its runtime class, creation and queried class (TEVB_DEFINE_QUERY), its dispatch (the
+// table's threshold and rows, then PARENT's) and its registration (tevbRegisterTable).
+#define TEVB_DEFINE_TABLE_QUERY(CLASS, PARENT, QUERIED, TABLE)                                     \
+    TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                      \
+    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
+                                              TevScheduleValue& value) {                           \
+        return tevbQueryDispatch<PARENT>(*this, obj, id, value, TABLE.threshold, TABLE.rows);      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::registerProperties() {                                                \
+        return tevbRegisterTable<PARENT>(*this, TABLE);                                            \
+    }
 
 // An answer read from the style of class S of an object of class Member: worked out once per
 // style and code in a walk (kind tells the answers apart) from the style opened for read, or
@@ -142,9 +186,10 @@ Zkad::ErrorStatus tevbStyleAnswer(ZkDbObject* obj, TevScheduleValue& value, cons
     return Zkad::eWrongObjectType;
 }
 
-// Answers what getter gives for an object of class Obj: a real for a floating value, an integer
-// for an integral one, else a text. Any other object: 46 and the value as it was. Obj is named
-// where the getter is inherited from a shared base (the getter's class would accept more).
+// Answers what getter gives for an object of class Obj: a real for a floating value, a Boolean
+// for a bool, an integer for another integral one, else a text. Any other object: 46 and the value
+// as it was. Obj is named where the getter is inherited from a shared base (the getter's class
+// would accept more).
 template <class Obj, class R, class C>
 Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
                                     R (C::*getter)() const) {
@@ -153,6 +198,8 @@ Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
     using V = std::decay_t<R>;
     if constexpr (std::is_floating_point_v<V>)
         value.setReal((object->*getter)());
+    else if constexpr (std::is_same_v<V, bool>)
+        value.setBoolean((object->*getter)());
     else if constexpr (std::is_integral_v<V>)
         value.setInteger(static_cast<int32_t>((object->*getter)()));
     else
@@ -179,4 +226,17 @@ Zkad::ErrorStatus tevbTextAnswer(Q& query, ZkDbObject* obj, TevScheduleValue& va
 template <class T, class R>
 Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*getter)() const) {
     return tevbAnswerOfClass<T>(obj, value, getter);
+}
+
+// The text getter gives of the object of class T that id opens for read; an object that does not
+// open leaves the value as it was. 0.
+template <class T, class C>
+Zkad::ErrorStatus tevbOpenedText(const ZkDbObjectId& id, TevScheduleValue& value,
+                                 Zkad::ErrorStatus (C::*getter)(std::string&) const) {
+    ZkDbObjectPointer<T> object(id, ZkDb::kForRead);
+    if (!object) return Zkad::eOk;
+    std::string text;
+    (object.object()->*getter)(text);
+    value.setText(text);
+    return Zkad::eOk;
 }

@@ -3,7 +3,6 @@
 #include "tessaly45/geometry/curve.h"
 #include "zk/ge/curve3d.h"
 
-TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbLabelCurve, TevbQueryTevbDbBldSrvMember, TevbDbLabelCurve)
 
 TEVB_DEFINE_COMPSPEC(Schematic)
@@ -14,30 +13,17 @@ ZkDbObjectId TevbLabelCurveStyleIdReader::styleIdOf(const ZkDbObject* obj) {
     return label ? label->getStyleId() : ZkDbObjectId();
 }
 
-namespace {
+const TevbQueryTable<TevbQueryTevbDbSchematic> kSchematicQuery = {
+    kTevbFamilyThreshold,
+    {{200, &TevbQueryTevbDbSchematic::getSummedLength},
+     {201, &TevbQueryTevbDbSchematic::getSystemText},
+     {202, &TevbQueryTevbDbSchematic::getSecondText},
+     {203, &TevbQueryTevbDbSchematic::getSystemAbbreviation}},
+    {{200, 667}, {201, 704}, {202, 643}, {203, 703}},
+    {}};
 
-constexpr int32_t kSchematicThreshold = 15000;
-
-} // namespace
-
-Zkad::ErrorStatus TevbQueryTevbDbSchematic::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                             TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbSchematic;
-    static constexpr TevbQueryRow<Q> kRows[] = {
-        {200, &Q::getSummedLength},
-        {201, &Q::getSystemText},
-        {202, &Q::getSecondText},
-        {203, &Q::getSystemAbbreviation},
-    };
-    return tevbQueryDispatch<TevbQueryTevbDbBldSrvMember>(*this, obj, id, value,
-                                                          kSchematicThreshold, kRows);
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbSchematic::registerProperties() {
-    TevbQueryTevbDbBldSrvMember::registerProperties();
-    tevbRegisterNamed(*this, {{200, 667}, {201, 704}, {202, 643}, {203, 703}});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic,
+                        kSchematicQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSummedLength(ZkDbObject* obj,
                                                             TevScheduleValue& value) {

@@ -26,6 +26,16 @@ TevbSpaceConversions conversionsOf(const ZkDbObject* obj) {
     return conv;
 }
 
+// What answer gives for id of an object of class T, with the factors of its drawing; 46 for any
+// other object.
+template <class T, class Answer>
+Zkad::ErrorStatus convertedValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value,
+                                 Answer answer) {
+    const T* object = T::cast(obj);
+    if (!object) return Zkad::eWrongObjectType;
+    return answer(*object, id, value, conversionsOf(object));
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::getPropertyValue(ZkDbObject* obj, int32_t id,
@@ -43,9 +53,7 @@ Zkad::ErrorStatus TevbQueryTevbDbESpace::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::getSpaceValue(ZkDbObject* obj, int32_t id,
                                                        TevScheduleValue& value) {
-    const TevbDbESpace* space = TevbDbESpace::cast(obj);
-    if (!space) return Zkad::eWrongObjectType;
-    return tevbSpaceValue(*space, id, value, conversionsOf(space));
+    return convertedValue<TevbDbESpace>(obj, id, value, &tevbSpaceValue<TevbDbESpace>);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbESpace::getSurfaceArea(ZkDbObject* obj, TevScheduleValue& value) {
@@ -67,9 +75,8 @@ Zkad::ErrorStatus TevbQueryTevbDbESpace::getSurfaceArea(ZkDbObject* obj, TevSche
                 const TevGeSegment2d* segment = ring->at(s);
                 if (!segment) continue;
                 const TevbESpaceSurface* surface = TevbESpaceSurface::cast(segment);
-                const double height = surface && surface->isHeightOverridden()
-                                          ? surface->getHeight()
-                                          : spaceHeight;
+                const double height =
+                    surface && surface->isHeightOverridden() ? surface->getHeight() : spaceHeight;
                 sum += segment->length() * height;
             }
         }
@@ -92,7 +99,5 @@ Zkad::ErrorStatus TevbQueryTevbDbEZone::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbEZone::getZoneValue(ZkDbObject* obj, int32_t id,
                                                      TevScheduleValue& value) {
-    const TevbDbEZone* zone = TevbDbEZone::cast(obj);
-    if (!zone) return Zkad::eWrongObjectType;
-    return tevbZoneValue(*zone, id, value, conversionsOf(zone));
+    return convertedValue<TevbDbEZone>(obj, id, value, &tevbZoneValue<TevbDbEZone>);
 }

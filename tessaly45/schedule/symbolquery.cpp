@@ -6,14 +6,9 @@
 #include "tevbase/anchor.h"
 #include "tevbase/formatters.h"
 
-TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicSymbol, TevbQueryTevbDbMvPartBase,
-                  TevbDbSchematicSymbol)
-
 TEVB_DEFINE_COMPSPEC(SchematicSymbol)
 
 namespace {
-
-constexpr int32_t kSymbolThreshold = 20000;
 
 // What the symbol's anchor gives a getter.
 enum class AnchorValue { kLineSystemText, kLineSecondText, kZRotation };
@@ -47,26 +42,22 @@ Zkad::ErrorStatus anchorValue(ZkDbObject* obj, AnchorValue what, TevScheduleValu
     return Zkad::eOk;
 }
 
+const TevbQueryTable<TevbQueryTevbDbSchematicSymbol> kSymbolQuery = {
+    kTevbTypeThreshold,
+    {{200, &TevbQueryTevbDbSchematicSymbol::getSymbolSystemText},
+     {201, &TevbQueryTevbDbSchematicSymbol::getSymbolSecondText},
+     {202, &TevbQueryTevbDbSchematicSymbol::getLineSystemText},
+     {203, &TevbQueryTevbDbSchematicSymbol::getLineSecondText},
+     {204, &TevbQueryTevbDbSchematicSymbol::getSystemAbbreviation},
+     {205, &TevbQueryTevbDbSchematicSymbol::getViewText},
+     {206, &TevbQueryTevbDbSchematicSymbol::getAnchorRotation}},
+    {{200, 704}, {201, 661}, {202, 694}, {203, 693}, {204, 703}},
+    {}};
+
 } // namespace
 
-Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getPropertyValue(ZkDbObject* obj, int32_t id,
-                                                                   TevScheduleValue& value) {
-    using Q = TevbQueryTevbDbSchematicSymbol;
-    static constexpr TevbQueryRow<Q> kRows[] = {
-        {200, &Q::getSymbolSystemText},   {201, &Q::getSymbolSecondText},
-        {202, &Q::getLineSystemText},     {203, &Q::getLineSecondText},
-        {204, &Q::getSystemAbbreviation}, {205, &Q::getViewText},
-        {206, &Q::getAnchorRotation},
-    };
-    return tevbQueryDispatch<TevbQueryTevbDbMvPartBase>(*this, obj, id, value, kSymbolThreshold,
-                                                        kRows);
-}
-
-Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
-    TevbQueryTevbDbMvPartBase::registerProperties();
-    tevbRegisterNamed(*this, {{200, 704}, {201, 661}, {202, 694}, {203, 693}, {204, 703}});
-    return Zkad::eOk;
-}
+TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSchematicSymbol, TevbQueryTevbDbMvPartBase,
+                        TevbDbSchematicSymbol, kSymbolQuery)
 
 Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSystemText(ZkDbObject* obj,
                                                                       TevScheduleValue& value) {
