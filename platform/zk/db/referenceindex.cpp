@@ -5,6 +5,8 @@
 #include "zk/filer/dwgfiler.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -60,9 +62,37 @@ void ZkDbReferenceIndex::build() {
         owners.emplace_back(obj->objectId().handle(), obj->ownerId());
     owners_ = &owners;
     Handles targets;
+    // The read ids kept are in handle order, as the objects are: one walk pairs them.
+    size_t read = 0;
     for (ZkDbObject* obj : objects) {
         const uint64_t h = obj->objectId().handle();
-        collect(obj, targets);
+        while (read < readIds_.size() && readIds_[read].handle < h)
+            ++read;
+        // An object modified since the open (the save clears the mark, but not that of a write
+        // open: that drops its ids) is collected.
+        if (read < readIds_.size() && readIds_[read].handle == h && !readIds_[read].dropped &&
+            !obj->isModified()) {
+            const auto first = readHandles_.begin() +
+                               static_cast<std::ptrdiff_t>(read ? readIds_[read - 1].end : 0);
+            targets.assign(first,
+                           readHandles_.begin() + static_cast<std::ptrdiff_t>(readIds_[read].end));
+            leaveOutSelfAndOwned(obj, targets);
+#ifndef NDEBUG
+            // A class whose walks read other ids than they write would make the index answer
+            // otherwise than the scan: the test build checks every object taken so.
+            collect(obj, scratch_);
+            if (scratch_ != targets) {
+                std::fprintf(stderr,
+                             "reference index: the ids read for object %llx (%s) differ from "
+                             "its filing walk's\n",
+                             static_cast<unsigned long long>(h),
+                             obj->isA() ? obj->isA()->name().c_str() : "?");
+                std::abort();
+            }
+#endif
+        } else {
+            collect(obj, targets);
+        }
         // Handles rise: every list grows at its end.
         for (uint64_t t : targets)
             insertSorted(referrers_[t], h);
@@ -71,6 +101,29 @@ void ZkDbReferenceIndex::build() {
         if (!owner.isNull()) owned_[owner.handle()].push_back(h);
     }
     owners_ = nullptr;
+    releaseReadIds();
+}
+
+void ZkDbReferenceIndex::keepReadIds(uint64_t handle, const std::vector<uint64_t>& ids) {
+    if (built_ || (!readIds_.empty() && readIds_.back().handle >= handle)) return;
+    const size_t begin = readHandles_.size();
+    readHandles_.insert(readHandles_.end(), ids.begin(), ids.end());
+    const auto first = readHandles_.begin() + static_cast<std::ptrdiff_t>(begin);
+    std::sort(first, readHandles_.end());
+    readHandles_.erase(std::unique(first, readHandles_.end()), readHandles_.end());
+    readIds_.push_back({handle, readHandles_.size(), false});
+}
+
+void ZkDbReferenceIndex::dropReadIds(uint64_t handle) {
+    if (readIds_.empty()) return;
+    auto it = std::lower_bound(readIds_.begin(), readIds_.end(), handle,
+                               [](const ReadIds& r, uint64_t h) { return r.handle < h; });
+    if (it != readIds_.end() && it->handle == handle) it->dropped = true;
+}
+
+void ZkDbReferenceIndex::releaseReadIds() {
+    std::vector<ReadIds>().swap(readIds_);
+    Handles().swap(readHandles_);
 }
 
 ZkDbObjectId ZkDbReferenceIndex::ownerOf(uint64_t h) const {
@@ -106,6 +159,10 @@ void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& o
     out = filer->idHandles();
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    leaveOutSelfAndOwned(obj, out);
+}
+
+void ZkDbReferenceIndex::leaveOutSelfAndOwned(const ZkDbObject* obj, Handles& out) const {
     const ZkDbObjectId self = obj->objectId();
     out.erase(std::remove_if(out.begin(), out.end(),
                              [&](uint64_t h) { return h == self.handle() || ownerOf(h) == self; }),
@@ -139,6 +196,7 @@ void ZkDbReferenceIndex::store(uint64_t handle, const Handles& targets) {
 }
 
 void ZkDbReferenceIndex::openedForWrite(const ZkDbObject* obj) {
+    dropReadIds(obj->objectId().handle());
     writeOpen_.insert(obj->objectId().handle());
 }
 
@@ -160,10 +218,12 @@ void ZkDbReferenceIndex::noteOwnedListChange(const ZkDbObject* obj) {
 }
 
 void ZkDbReferenceIndex::noteIdsChange(const ZkDbObject* obj) {
+    dropReadIds(obj->objectId().handle());
     ownedListOnly_.erase(obj->objectId().handle());
 }
 
 void ZkDbReferenceIndex::collectAgain(const ZkDbObject* obj) {
+    if (obj) dropReadIds(obj->objectId().handle());
     if (!built_ || !obj) return;
     collect(obj, scratch_);
     store(obj->objectId().handle(), scratch_);
@@ -190,6 +250,7 @@ void ZkDbReferenceIndex::ownerChanged(const ZkDbObject* obj, uint64_t oldOwner) 
 }
 
 void ZkDbReferenceIndex::forget(uint64_t handle, uint64_t owner) {
+    dropReadIds(handle);
     writeOpen_.erase(handle);
     ownedListOnly_.erase(handle);
     if (!built_) return;

@@ -30,7 +30,8 @@ class ZkDbObject;
 // list of what it owns is not collected. Objects open for write and changed are pending: a
 // question collects them as they stand. An index not yet built (a drawing read from a file)
 // follows nothing and is built in one pass when first asked, from the drawing as it stands
-// then: edits made before that are in what it collects.
+// then: edits made before that are in what it collects. The open hands it what the reads of
+// the objects met (keepReadIds), so that the build need not file those objects again.
 class ZkDbReferenceIndex {
 public:
     explicit ZkDbReferenceIndex(ZkDbDatabase* db);
@@ -63,6 +64,15 @@ public:
     // The object under handle left the drawing.
     void forget(uint64_t handle, uint64_t owner);
 
+    // The handles of the ids the read of the object under handle met, as a drawing is read
+    // (objects in rising handle order), for an index not built yet: the build takes them for
+    // what the object's filing walk names instead of filing it again, unless the object was
+    // opened for write, collected again, modified, replaced or taken out since. The reader
+    // keeps them only for an object whose filing walks read what they write (a proxy's bytes,
+    // an object read from an older data format, or one whose walk asked the filer's kind are
+    // not kept). The build drops them all.
+    void keepReadIds(uint64_t handle, const std::vector<uint64_t>& ids);
+
     // The handles of the objects whose ids name target, in handle order: those open for write
     // and changed as they stand, the others as last collected. Owners are left out of their
     // objects' lists.
@@ -90,6 +100,12 @@ private:
     ZkDbObjectId ownerOf(uint64_t h) const;
     void store(uint64_t handle, const Handles& targets);
     void ensureBuilt();
+    // Leaves out of a collected list (sorted, each once) the object's own handle and those of
+    // the objects it owns.
+    void leaveOutSelfAndOwned(const ZkDbObject* obj, Handles& out) const;
+    // The read ids kept for the object under handle no longer stand for its walk.
+    void dropReadIds(uint64_t handle);
+    void releaseReadIds();
 
     ZkDbDatabase* db_;
     bool built_ = false;
@@ -104,6 +120,16 @@ private:
     bool filerBusy_ = false;
     Handles scratch_;
     const OwnerTable* owners_ = nullptr; // while building
+
+    // The ids the open's reads met, until the build: for each object kept (in rising handle
+    // order) where its handles end in readHandles_, one flat list for the whole drawing.
+    struct ReadIds {
+        uint64_t handle;
+        size_t end;
+        bool dropped;
+    };
+    std::vector<ReadIds> readIds_;
+    std::vector<uint64_t> readHandles_;
 };
 
 // The reference index of db, made with it and gone with it; null for a null db.
