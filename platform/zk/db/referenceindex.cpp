@@ -42,8 +42,7 @@ std::unique_ptr<ZkDbDwgFiler> idsFiler(ZkDbDatabase* db) {
 
 } // namespace
 
-ZkDbReferenceIndex::ZkDbReferenceIndex(ZkDbDatabase* db)
-    : db_(db), filer_(idsFiler(db)) {}
+ZkDbReferenceIndex::ZkDbReferenceIndex(ZkDbDatabase* db) : db_(db), filer_(idsFiler(db)) {}
 
 ZkDbReferenceIndex::~ZkDbReferenceIndex() = default;
 

@@ -162,8 +162,8 @@ private:
     // target -> who names it, in the same two parts: as the build found it, or as changed since.
     FlatLists builtReferrers_;
     ListMap referrers_;
-    ListMap owned_;     // owner -> what it owns
-    std::set<uint64_t> writeOpen_;                    // objects open for write
+    ListMap owned_;                    // owner -> what it owns
+    std::set<uint64_t> writeOpen_;     // objects open for write
     std::set<uint64_t> ownedListOnly_; // open containers changed only in what they own
     // The filer objects are collected through, kept for its buffer; a collection that starts
     // while it is in use (a filing walk that opens and closes another object) takes its own.
