@@ -345,13 +345,15 @@ void ZkDbReferenceIndex::openedForWrite(const ZkDbObject* obj) {
     writeOpen_.insert(obj->objectId().handle());
 }
 
+// An open reads every object of a drawing in a write open of its own, which ends here: the sets
+// are mostly empty, and asked so first.
 void ZkDbReferenceIndex::closedForWrite(const ZkDbObject* obj) {
-    writeOpen_.erase(obj->objectId().handle());
+    if (!writeOpen_.empty()) writeOpen_.erase(obj->objectId().handle());
 }
 
 void ZkDbReferenceIndex::closing(const ZkDbObject* obj, bool changed) {
     const uint64_t h = obj->objectId().handle();
-    const bool ownedListOnly = ownedListOnly_.erase(h) != 0;
+    const bool ownedListOnly = !ownedListOnly_.empty() && ownedListOnly_.erase(h) != 0;
     if (built_ && changed && !ownedListOnly) collectAgain(obj);
 }
 
