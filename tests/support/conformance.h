@@ -23,6 +23,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/referrerscan.h"
 #include "tevbase/dictrecord.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -70,7 +71,8 @@ template <size_t I, size_t K, size_t N, class... Taken, class First, class... Re
 struct ConformanceSliceOf<I, K, N, ::testing::Types<Taken...>, First, Rest...> {
     using type = typename ConformanceSliceOf<
         I + 1, K, N,
-        std::conditional_t<I % N == K, ::testing::Types<Taken..., First>, ::testing::Types<Taken...>>,
+        std::conditional_t<I % N == K, ::testing::Types<Taken..., First>,
+                           ::testing::Types<Taken...>>,
         Rest...>::type;
 };
 template <class List, size_t K, size_t N> struct ConformanceSlice;
@@ -172,6 +174,24 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
     }
 }
 
+// A drawing read from a file builds its reference index from the ids its objects' reads met
+// (the test build checks each taken so against the object's walk): the index of the reopened
+// drawing answers as the scan does.
+TYPED_TEST_P(PersistentClassConformance, TheReopenedDrawingsReferenceIndexAnswersAsTheScan) {
+    for (bool changed : {false, true}) {
+        const ZkDbObjectId id = this->placeDefaultObject();
+        ASSERT_FALSE(id.isNull());
+        if (changed) {
+            ZkDbObjectPointer<TypeParam> obj(id, ZkDb::kForWrite);
+            ASSERT_TRUE(obj);
+            ConformanceChange<TypeParam>::apply(obj.object());
+        }
+        ReopenedDrawing reopened = saveAndReopen(*id.database());
+        ASSERT_EQ(reopened.status, Zkad::eOk);
+        expectReferrersAsScanned(*reopened.db, changed ? "a changed object" : "a default object");
+    }
+}
+
 TYPED_TEST_P(PersistentClassConformance, UndoRestoresTheObjectAsItWasBeforeAChange) {
     const ZkDbObjectId id = this->placeDefaultObject();
     ASSERT_FALSE(id.isNull());
@@ -218,5 +238,6 @@ TYPED_TEST_P(PersistentClassConformance, ANewerVersionWordAtAnyLevelIsRefusedWit
 
 REGISTER_TYPED_TEST_SUITE_P(PersistentClassConformance, IsMadeThroughItsDescriptorAsItsRowSays,
                             FilersAndTheDrawingFileGiveBackTheSameDwgBytes,
+                            TheReopenedDrawingsReferenceIndexAnswersAsTheScan,
                             UndoRestoresTheObjectAsItWasBeforeAChange,
                             ANewerVersionWordAtAnyLevelIsRefusedWith301);
