@@ -116,6 +116,16 @@ protected:
         if (!obj) return ZkDbObjectId();
         return drawing.place(obj.release(), row().name + std::to_string(++placed_));
     }
+    // The same, with the field ConformanceChange sets changed when asked; null on a failure.
+    ZkDbObjectId placeObject(bool changed) {
+        const ZkDbObjectId id = placeDefaultObject();
+        if (id.isNull() || !changed) return id;
+        ZkDbObjectPointer<T> obj(id, ZkDb::kForWrite);
+        EXPECT_TRUE(obj);
+        if (!obj) return ZkDbObjectId();
+        ConformanceChange<T>::apply(obj.object());
+        return id;
+    }
 
     TestDrawing drawing;
 
@@ -151,13 +161,8 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
     // out by design, so only the default object is held to give back every byte through it.
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "a changed object" : "a default object");
-        const ZkDbObjectId id = this->placeDefaultObject();
+        const ZkDbObjectId id = this->placeObject(changed);
         ASSERT_FALSE(id.isNull());
-        if (changed) {
-            ZkDbObjectPointer<TypeParam> obj(id, ZkDb::kForWrite);
-            ASSERT_TRUE(obj);
-            ConformanceChange<TypeParam>::apply(obj.object());
-        }
         const std::vector<uint8_t> bytes = dwgBytesOf(id);
         ASSERT_FALSE(bytes.empty());
         {
@@ -179,13 +184,8 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
 // drawing answers as the scan does.
 TYPED_TEST_P(PersistentClassConformance, TheReopenedDrawingsReferenceIndexAnswersAsTheScan) {
     for (bool changed : {false, true}) {
-        const ZkDbObjectId id = this->placeDefaultObject();
+        const ZkDbObjectId id = this->placeObject(changed);
         ASSERT_FALSE(id.isNull());
-        if (changed) {
-            ZkDbObjectPointer<TypeParam> obj(id, ZkDb::kForWrite);
-            ASSERT_TRUE(obj);
-            ConformanceChange<TypeParam>::apply(obj.object());
-        }
         ReopenedDrawing reopened = saveAndReopen(*id.database());
         ASSERT_EQ(reopened.status, Zkad::eOk);
         expectReferrersAsScanned(*reopened.db, changed ? "a changed object" : "a default object");
