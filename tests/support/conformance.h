@@ -23,6 +23,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/referrerscan.h"
 #include "tevbase/dictrecord.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -70,7 +71,8 @@ template <size_t I, size_t K, size_t N, class... Taken, class First, class... Re
 struct ConformanceSliceOf<I, K, N, ::testing::Types<Taken...>, First, Rest...> {
     using type = typename ConformanceSliceOf<
         I + 1, K, N,
-        std::conditional_t<I % N == K, ::testing::Types<Taken..., First>, ::testing::Types<Taken...>>,
+        std::conditional_t<I % N == K, ::testing::Types<Taken..., First>,
+                           ::testing::Types<Taken...>>,
         Rest...>::type;
 };
 template <class List, size_t K, size_t N> struct ConformanceSlice;
@@ -114,6 +116,16 @@ protected:
         if (!obj) return ZkDbObjectId();
         return drawing.place(obj.release(), row().name + std::to_string(++placed_));
     }
+    // The same, with the field ConformanceChange sets changed when asked; null on a failure.
+    ZkDbObjectId placeObject(bool changed) {
+        const ZkDbObjectId id = placeDefaultObject();
+        if (id.isNull() || !changed) return id;
+        ZkDbObjectPointer<T> obj(id, ZkDb::kForWrite);
+        EXPECT_TRUE(obj);
+        if (!obj) return ZkDbObjectId();
+        ConformanceChange<T>::apply(obj.object());
+        return id;
+    }
 
     TestDrawing drawing;
 
@@ -149,13 +161,8 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
     // out by design, so only the default object is held to give back every byte through it.
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "a changed object" : "a default object");
-        const ZkDbObjectId id = this->placeDefaultObject();
+        const ZkDbObjectId id = this->placeObject(changed);
         ASSERT_FALSE(id.isNull());
-        if (changed) {
-            ZkDbObjectPointer<TypeParam> obj(id, ZkDb::kForWrite);
-            ASSERT_TRUE(obj);
-            ConformanceChange<TypeParam>::apply(obj.object());
-        }
         const std::vector<uint8_t> bytes = dwgBytesOf(id);
         ASSERT_FALSE(bytes.empty());
         {
@@ -169,6 +176,19 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
             }
         }
         EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes)) << "drawing file";
+    }
+}
+
+// A drawing read from a file builds its reference index from the ids its objects' reads met
+// (the test build checks each taken so against the object's walk): the index of the reopened
+// drawing answers as the scan does.
+TYPED_TEST_P(PersistentClassConformance, TheReopenedDrawingsReferenceIndexAnswersAsTheScan) {
+    for (bool changed : {false, true}) {
+        const ZkDbObjectId id = this->placeObject(changed);
+        ASSERT_FALSE(id.isNull());
+        ReopenedDrawing reopened = saveAndReopen(*id.database());
+        ASSERT_EQ(reopened.status, Zkad::eOk);
+        expectReferrersAsScanned(*reopened.db, changed ? "a changed object" : "a default object");
     }
 }
 
@@ -218,5 +238,6 @@ TYPED_TEST_P(PersistentClassConformance, ANewerVersionWordAtAnyLevelIsRefusedWit
 
 REGISTER_TYPED_TEST_SUITE_P(PersistentClassConformance, IsMadeThroughItsDescriptorAsItsRowSays,
                             FilersAndTheDrawingFileGiveBackTheSameDwgBytes,
+                            TheReopenedDrawingsReferenceIndexAnswersAsTheScan,
                             UndoRestoresTheObjectAsItWasBeforeAChange,
                             ANewerVersionWordAtAnyLevelIsRefusedWith301);

@@ -15,6 +15,7 @@
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/ray.h"
+#include "zk/db/referenceindex.h"
 #include "zk/db/sortents.h"
 #include "zk/db/spline.h"
 #include "zk/db/text.h"
@@ -896,9 +897,13 @@ private:
 
 // Enters one row's object in db and reads its fields through filer. The handles of the
 // ownership ids in its data are appended to ownershipIds: those the reader read, or for a proxy
-// those its bytes hold.
+// those its bytes hold. With readIds (an open's, whose filer keeps the ids it reads), the ids the
+// read met are handed to the drawing's reference index when they are what the object's filing
+// walk names: a proxy files its bytes as bytes, a read of an older data format or one that asked
+// the filer's kind may read other ids than the object writes.
 Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
-                          const Row& row, std::vector<uint64_t>& ownershipIds) {
+                          const Row& row, std::vector<uint64_t>& ownershipIds,
+                          ZkDbReferenceIndex* readIds) {
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
         return new ZkDbProxyObject(std::string(row.className),
@@ -944,6 +949,8 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
         return Zkad::eCorruptDrawingFile;
     ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
                         filer.ownershipHandles().end());
+    if (readIds && row.format == ZkDb::kCurrentDataFormat && !filer.typeAsked())
+        readIds->keepReadIds(row.handle, filer.idHandles());
     return Zkad::eOk;
 }
 
@@ -975,7 +982,9 @@ public:
     // is handed out (an open's) or only checked and dropped (a save's).
     DrawingLoader(size_t rows, int64_t fileFormat, bool handedOut)
         : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat),
-          handedOut_(handedOut) {
+          handedOut_(handedOut), readIds_(handedOut ? zkdbReferenceIndex(db_.get()) : nullptr) {
+        // A drawing handed out builds its reference index from what the reads met.
+        filer_.setKeepsReadIds(readIds_ != nullptr);
         owned_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
@@ -990,7 +999,7 @@ public:
         Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
         const size_t idsBefore = ownershipIds_.size();
         if (!failed_ && rowFits(row, previous, fileFormat_))
-            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_);
+            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_);
         if (es != Zkad::eOk) {
             failed_ = true;
             ownershipIds_.resize(idsBefore);
@@ -1046,6 +1055,7 @@ private:
     ZkDbDwgFiler filer_;
     int64_t fileFormat_;
     bool handedOut_;
+    ZkDbReferenceIndex* readIds_; // the index of the database handed out; null for a save's
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;

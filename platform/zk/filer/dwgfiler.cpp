@@ -141,6 +141,7 @@ void ZkDbDwgFiler::clear() {
     borrowedSize_ = 0;
     pos_ = 0;
     status_ = Zkad::eOk;
+    typeAsked_ = false;
     ownershipHandles_.clear();
     idHandles_.clear();
 }
@@ -433,8 +434,10 @@ inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObject
     if (!p) return status_;
     const uint64_t handle = getLE(p, 8);
     *id = ZkDbObjectId(db_, handle);
-    if (handle != 0 && (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId))
+    if (handle == 0) return status_;
+    if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId)
         ownershipHandles_.push_back(handle);
+    if (readIds_) idHandles_.push_back(handle);
     return status_;
 }
 

@@ -72,7 +72,12 @@ public:
     explicit ZkDbDwgFiler(ZkDb::FilerType type = ZkDb::kFileFiler, ZkDbDatabase* db = nullptr);
     ~ZkDbDwgFiler() override;
 
-    ZkDb::FilerType filerType() const { return type_; }
+    // The kind of filer. Asking is noted (typeAsked): a walk that asks may file otherwise for
+    // another kind.
+    ZkDb::FilerType filerType() const {
+        typeAsked_ = true;
+        return type_;
+    }
     void setFilerType(ZkDb::FilerType type) { type_ = type; }
     ZkDbDatabase* database() const { return db_; }
     void setDatabase(ZkDbDatabase* db) { db_ = db; }
@@ -226,6 +231,13 @@ public:
     bool keepsIdsOnly() const { return idsOnly_; }
     const std::vector<uint64_t>& idHandles() const { return idHandles_; }
 
+    // A reader that keeps the ids it reads: the handles of the non-null ids of every kind read
+    // are kept in order in idHandles(), as a filer keeping ids only keeps those written. Emptying
+    // or setting the stream empties them; the setting stays.
+    void setKeepsReadIds(bool on) { readIds_ = on; }
+    // Whether anything asked the filer's kind since the stream was last emptied or set.
+    bool typeAsked() const { return typeAsked_; }
+
 private:
     // The stream being read: the filer's own or the borrowed one.
     const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
@@ -304,6 +316,8 @@ private:
     size_t pos_ = 0;
     std::vector<uint64_t> ownershipHandles_;
     bool idsOnly_ = false;
+    bool readIds_ = false;
+    mutable bool typeAsked_ = false;
     std::vector<uint64_t> idHandles_;
 };
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +98,43 @@ ZkRxClass* RefIndexTestEntity::desc() {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
 }
 ZkRxClass* RefIndexTestEntity::isA() const {
+    return desc();
+}
+
+// A test entity that files one more id for a file filer alone, as a class that keeps in the
+// file what other filings leave out: the ids its read meets are not what its purge walk names.
+class RefIndexFileOnlyEntity : public RefIndexTestEntity {
+    ZK_RX_DECLARE_MEMBERS(RefIndexFileOnlyEntity);
+
+public:
+    static constexpr const char* kClassName = "RefIndexFileOnlyEntity";
+    static ZkRxClass* registerClass() {
+        RefIndexTestEntity::registerClass();
+        if (ZkRxClass* cls = desc()) return cls;
+        return newZkRxClass(kClassName, RefIndexTestEntity::kClassName, 23, 3, 0,
+                            [] { return static_cast<ZkRxObject*>(new RefIndexFileOnlyEntity); });
+    }
+
+    ZkDbObjectId fileOnly;
+
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        Zkad::ErrorStatus es = RefIndexTestEntity::dwgOutFields(filer);
+        if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler)
+            filer->writeSoftPointerId(fileOnly);
+        return es == Zkad::eOk ? filer->filerStatus() : es;
+    }
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        Zkad::ErrorStatus es = RefIndexTestEntity::dwgInFields(filer);
+        if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler)
+            filer->readSoftPointerId(&fileOnly);
+        return es == Zkad::eOk ? filer->filerStatus() : es;
+    }
+};
+
+ZkRxClass* RefIndexFileOnlyEntity::desc() {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
+}
+ZkRxClass* RefIndexFileOnlyEntity::isA() const {
     return desc();
 }
 
@@ -330,6 +368,131 @@ TEST(ReferenceIndex, AnIndexFirstAskedAfterEditsAnswersAsTheScanDoes) {
     // Most reopened drawings were edited before their index was built (a drawing whose save the
     // file refuses is not reopened, and an edit may ask the index itself).
     EXPECT_GT(unbuiltEdits, 24);
+}
+
+// A drawing read from a file builds its index from what the reads of its objects met. An
+// object changed between the open and the first question in any way (its ids changed in a
+// write open, with or without a modified mark, in an upgraded read open, read again from other
+// bytes, replaced, erased, put back by undo) and one whose class files other ids for the file
+// than for its walk are collected instead: each answer is the scan's.
+TEST(ReferenceIndex, ObjectsChangedBetweenTheOpenAndTheFirstQuestionAnswerAsTheScanDoes) {
+    RefIndexFileOnlyEntity::registerClass();
+    using Entities = std::vector<ZkDbObjectId>;
+    auto setRefs = [](ZkDbObject* obj, const ZkDbObjectId& target) {
+        auto* e = RefIndexTestEntity::cast(obj);
+        ASSERT_NE(e, nullptr);
+        e->refs = {{ZkDb::kDwgHardPointerId, target}};
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ZkDbDatabase&, const Entities&)> edit;
+    };
+    const Case cases[] = {
+        {"nothing", [](ZkDbDatabase&, const Entities&) {}},
+        {"modified",
+         [&](ZkDbDatabase&, const Entities& e) {
+             ZkDbObjectPointer<RefIndexTestEntity> p(e[0], ZkDb::kForWrite);
+             setRefs(p.object(), e[2]);
+             p->recordModified();
+         }},
+        {"changed with no modified mark",
+         [&](ZkDbDatabase&, const Entities& e) {
+             ZkDbObjectPointer<RefIndexTestEntity> p(e[1], ZkDb::kForWrite);
+             setRefs(p.object(), e[3]);
+         }},
+        {"changed in an upgraded read open",
+         [&](ZkDbDatabase&, const Entities& e) {
+             ZkDbObjectPointer<RefIndexTestEntity> p(e[2], ZkDb::kForRead);
+             ASSERT_EQ(p->upgradeOpen(), Zkad::eOk);
+             setRefs(p.object(), e[0]);
+             p->recordModified();
+         }},
+        {"appended",
+         [](ZkDbDatabase& db, const Entities& e) {
+             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+             auto* added = new RefIndexTestEntity;
+             added->refs = {{ZkDb::kDwgSoftPointerId, e[1]}};
+             ZkDbObjectId id;
+             ASSERT_EQ(space->appendZkDbEntity(id, added), Zkad::eOk);
+             added->close();
+         }},
+        {"erased",
+         [](ZkDbDatabase&, const Entities& e) {
+             ZkDbObjectPointer<RefIndexTestEntity> p(e[3], ZkDb::kForWrite);
+             ASSERT_EQ(p->erase(), Zkad::eOk);
+         }},
+        {"read again from another object's bytes",
+         [](ZkDbDatabase& db, const Entities& e) {
+             ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+             ASSERT_EQ(db.objectAt(e[3].handle())->dwgOutFields(&filer), Zkad::eOk);
+             filer.rewind();
+             ASSERT_EQ(db.readEnteredObject(db.objectAt(e[0].handle()), &filer), Zkad::eOk);
+         }},
+        {"replaced",
+         [](ZkDbDatabase& db, const Entities& e) {
+             auto* other = new RefIndexTestEntity;
+             other->refs = {{ZkDb::kDwgHardPointerId, db.layerTableId()}};
+             ASSERT_EQ(db.replaceObjectWithHandle(other, e[1].handle()), Zkad::eOk);
+         }},
+        {"changed and undone",
+         [&](ZkDbDatabase& db, const Entities& e) {
+             db.setUndoRecording(true);
+             {
+                 ZkDbObjectPointer<RefIndexTestEntity> p(e[0], ZkDb::kForWrite);
+                 setRefs(p.object(), e[0]);
+                 p->recordModified();
+             }
+             {
+                 ZkDbObjectPointer<RefIndexTestEntity> p(e[2], ZkDb::kForWrite);
+                 setRefs(p.object(), e[1]);
+                 p->recordModified();
+             }
+             ASSERT_EQ(db.undo(), Zkad::eOk);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbDatabase db;
+        Entities entities;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+            for (int i = 0; i < 5; ++i) {
+                RefIndexTestEntity* e =
+                    i == 4 ? new RefIndexFileOnlyEntity : new RefIndexTestEntity;
+                ZkDbObjectId id;
+                ASSERT_EQ(space->appendZkDbEntity(id, e), Zkad::eOk);
+                e->close();
+                entities.push_back(id);
+            }
+        }
+        // Each names the next, the last the first; the one of a class filing more for the file
+        // names the layer table in the file alone.
+        for (size_t i = 0; i < entities.size(); ++i) {
+            ZkDbObjectPointer<RefIndexTestEntity> e(entities[i], ZkDb::kForWrite);
+            e->refs = {{ZkDb::kDwgHardPointerId, entities[(i + 1) % entities.size()]},
+                       {ZkDb::kDwgSoftPointerId, db.modelSpaceId()}};
+            if (auto* fileOnly = RefIndexFileOnlyEntity::cast(e.object()))
+                fileOnly->fileOnly = db.layerTableId();
+        }
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("refindex_between_" + std::to_string(::getpid()) + ".vdw"))
+                                     .string();
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
+        std::unique_ptr<ZkDbDatabase> again;
+        ASSERT_EQ(zkdbOpenDrawingFile(path, again), Zkad::eOk);
+        std::filesystem::remove(path);
+        Entities read;
+        for (const ZkDbObjectId& id : entities)
+            read.push_back(again->getObjectId(id.handle()));
+        ASSERT_FALSE(zkdbReferenceIndex(again.get())->isBuilt());
+        c.edit(*again, read);
+        ASSERT_FALSE(zkdbReferenceIndex(again.get())->isBuilt());
+        expectReferrersAsScanned(*again, c.what);
+        std::vector<ZkDbObjectId> referrers;
+        ASSERT_EQ(zkdbFindReferringObjects(again->layerTableId(), referrers), Zkad::eOk);
+        for (const ZkDbObjectId& id : referrers)
+            EXPECT_FALSE(RefIndexFileOnlyEntity::cast(again->objectAt(id.handle())));
+    }
 }
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesOnEveryDrawingOfTheTestData) {

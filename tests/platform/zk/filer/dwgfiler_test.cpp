@@ -151,6 +151,44 @@ TEST(DwgFiler, AFilerKeepingIdsOnlyKeepsTheHandlesTheStreamWouldHold) {
     EXPECT_TRUE(ids.keepsIdsOnly());
 }
 
+// A reader keeping the ids it reads keeps the handles the stream holds, in order, as a filer
+// keeping ids only keeps those written; asking the filer's kind is noted until the stream is
+// next emptied or set.
+TEST(DwgFiler, AReaderKeepingTheIdsItReadsKeepsTheHandlesTheStreamHolds) {
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler full(ZkDb::kFileFiler, &db);
+    full.writeSoftPointerId(ZkDbObjectId(&db, 0x14));
+    full.writeHardPointerId(ZkDbObjectId());
+    writeOneOfEach(full, &db);
+    std::vector<uint64_t> held;
+    ASSERT_TRUE(zkdbDwgIdHandles(full.bytes().data(), full.bytes().size(), held));
+    ZkDbDwgFiler reader(ZkDb::kFileFiler, &db);
+    reader.setKeepsReadIds(true);
+    for (int round = 0; round < 2; ++round) {
+        reader.setBorrowedBytes(full.bytes().data(), full.bytes().size());
+        EXPECT_FALSE(reader.typeAsked());
+        ZkDbObjectId id;
+        reader.readSoftPointerId(&id);
+        reader.readHardPointerId(&id);
+        expectOneOfEach(reader, &db);
+        EXPECT_EQ(reader.idHandles(), held);
+        EXPECT_EQ(held, (std::vector<uint64_t>{0x14, 0x11, 0x12, 0x13}));
+        EXPECT_EQ(reader.filerType(), ZkDb::kFileFiler);
+        EXPECT_TRUE(reader.typeAsked());
+    }
+    reader.clear();
+    EXPECT_FALSE(reader.typeAsked());
+    EXPECT_TRUE(reader.idHandles().empty());
+    // A reader not asked to keeps none.
+    ZkDbDwgFiler plain(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(plain.setBytes(full.bytes()), Zkad::eOk);
+    ZkDbObjectId id;
+    plain.readSoftPointerId(&id);
+    plain.readHardPointerId(&id);
+    expectOneOfEach(plain, &db);
+    EXPECT_TRUE(plain.idHandles().empty());
+}
+
 TEST(DwgFiler, IdsReadBackAsIdsOfTheReadingFilersDatabase) {
     ZkDbDatabase from(false), to(false);
     ZkDbDwgFiler out(ZkDb::kFileFiler, &from);
