@@ -10,6 +10,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/frameworkmanager.h"
@@ -415,12 +416,8 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
         openRelocation(point, e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, r);
     if (es != Zkad::eOk || r.deferred) return es;
     if (const auto* member = TevbDbBuildingServiceMember::cast(r.curve)) {
-        ZkGePoint3d at;
-        int32_t index = 0;
-        ZkDbObjectId systemId, profileId;
-        ZkGeVector3d direction;
-        if (member->getNearestConnector(point, at, index, systemId, profileId, direction) ==
-            Zkad::eOk) {
+        ZkDbObjectId profileId;
+        if (tevbNearestConnectorProfile(*member, point, profileId) == Zkad::eOk) {
             TevbDbProfileDef* def = nullptr;
             if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
                 shape_ = def->getShapeType();

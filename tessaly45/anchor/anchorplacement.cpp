@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
@@ -541,13 +542,8 @@ double startProfileSize(const ZkDbObject* reference, bool height) {
     const auto* member = TevbDbBuildingServiceMember::cast(reference);
     ZkGePoint3d start;
     if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
-    ZkGePoint3d point;
-    int32_t index = 0;
-    ZkDbObjectId systemId, profileId;
-    ZkGeVector3d direction;
-    if (member->getNearestConnector(start, point, index, systemId, profileId, direction) !=
-        Zkad::eOk)
-        return 0.0;
+    ZkDbObjectId profileId;
+    if (tevbNearestConnectorProfile(*member, start, profileId) != Zkad::eOk) return 0.0;
     TevbDbProfileDef* def = nullptr;
     if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
     double size = 0.0;
