@@ -338,17 +338,9 @@ ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGe
 } // namespace
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
-    if (!e.evaluationPending) {
-        setAnchorCurrent(false);
-        return Zkad::eOk;
-    }
-    e.prepare();
-    auto* owner = TevbDbAnchorFittingToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eOk;
-    e.evaluationPending = false;
-    ZkDbDatabase* db = owner->database();
-    if (!tevbMayPlaceNow(e, db, true)) return Zkad::eOk;
-    ZkDbCurve* curve = openReferenceCurve();
+    ZkDbDatabase* db = nullptr;
+    ZkDbCurve* curve =
+        openForEvaluation(e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, true, db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     TevOrientedBox box;
@@ -356,9 +348,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         curve->close();
         return Zkad::eOk;
     }
-    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
-        tevbCountsAsTransformed(entity->objectId(), db))
-        setAnchorCurrent(true);
+    markCurrentWhenMovedTogether(entity, db);
     const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
     TevbTurnedExtents t;
     tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
@@ -398,7 +388,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         const ZkGePoint3d standing = oldOrigin + cw;
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
-            TevWriteUpgrade upgrade(owner);
+            TevWriteUpgrade upgrade(ownerObject());
             if (upgrade.ok()) rederiveDistance(measure, standing, t.turnedLo.x, t.turnedHi.x);
         }
     }

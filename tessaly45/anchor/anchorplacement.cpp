@@ -200,6 +200,26 @@ Zkad::ErrorStatus TevbImpCurveAnchor::openRelocation(const ZkGePoint3d& point, T
     return r.curve ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
+ZkDbCurve* TevbImpCurveAnchor::openForEvaluation(TevGeoPlacement& e, bool ownerOk,
+                                                 bool useTransformSetLists, ZkDbDatabase*& db) {
+    if (!e.evaluationPending) {
+        setFlagBit(kTevbAnchorCurrent, false);
+        return nullptr;
+    }
+    e.prepare();
+    if (!ownerOk) return nullptr;
+    e.evaluationPending = false;
+    db = ownerObject()->database();
+    if (!tevbMayPlaceNow(e, db, useTransformSetLists)) return nullptr;
+    return openReferenceCurve();
+}
+
+void TevbImpCurveAnchor::markCurrentWhenMovedTogether(const TevDbEntity* entity, ZkDbDatabase* db) {
+    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
+        tevbCountsAsTransformed(entity->objectId(), db))
+        setFlagBit(kTevbAnchorCurrent, true);
+}
+
 Zkad::ErrorStatus TevbImpCurveAnchor::measureRelocation(TevGeoPlacement& e, TevbRelocation& r) {
     r.measure = getMeasureCurve(r.curve, r.deleteMeasure);
     TevDbEntity* entity = e.entity();
@@ -257,28 +277,18 @@ void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkG
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
-    if (!e.evaluationPending) {
-        setFlagBit(kTevbAnchorCurrent, false);
-        return Zkad::eOk;
-    }
-    e.prepare();
-    auto* owner = TevbDbAnchorEntToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eOk;
-    e.evaluationPending = false;
-    ZkDbDatabase* db = owner->database();
+    ZkDbDatabase* db = nullptr;
     // The member anchor takes its lists from the editor services, which this module does not
     // supply: it has none.
-    if (!tevbMayPlaceNow(e, db, !ignoresExtents())) return Zkad::eOk;
-    ZkDbCurve* curve = openReferenceCurve();
+    ZkDbCurve* curve = openForEvaluation(e, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr,
+                                         !ignoresExtents(), db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     if (!entity) {
         curve->close();
         return Zkad::eOk;
     }
-    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
-        tevbCountsAsTransformed(entity->objectId(), db))
-        setFlagBit(kTevbAnchorCurrent, true);
+    markCurrentWhenMovedTogether(entity, db);
     TevOrientedBox box;
     if (getEntityExtents(entity, box) != Zkad::eOk) {
         curve->close();
@@ -344,7 +354,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
             double w = std::fabs(t.turnedLo.x);
             if (!hasTakeoff && !ignoresExtents() && tevbIsZero(t.p.x))
                 w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
-            TevWriteUpgrade upgrade(owner);
+            TevWriteUpgrade upgrade(ownerObject());
             if (upgrade.ok())
                 rederiveDistance(measure, standing, t.p.x, w, t.turnedLo.x, t.turnedHi.x,
                                  hasTakeoff);
