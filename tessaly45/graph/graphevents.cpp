@@ -61,24 +61,7 @@ TevbRgMsgGraph* messageObjectOf(ZkDbDatabase* db) {
 }
 
 // A path's leaf opened for read as a member for one step, closed at the end of the step.
-class LeafOpen {
-public:
-    explicit LeafOpen(const TevObjectPath& path) {
-        if (TevbDbBuildingServiceMember::openAndCast(member_, path.leaf, ZkDb::kForRead) !=
-            Zkad::eOk)
-            member_ = nullptr;
-    }
-    ~LeafOpen() {
-        if (member_) member_->close();
-    }
-    LeafOpen(const LeafOpen&) = delete;
-    LeafOpen& operator=(const LeafOpen&) = delete;
-    TevbDbBuildingServiceMember* operator->() const { return member_; }
-    explicit operator bool() const { return member_ != nullptr; }
-
-private:
-    TevbDbBuildingServiceMember* member_ = nullptr;
-};
+using LeafOpen = ZkDbObjectPointer<TevbDbBuildingServiceMember>;
 
 } // namespace
 
@@ -389,7 +372,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
     // foreign one for a path whose leaf is not a member; a member's plan cache hears of it first.
     auto reindex = [&](const TevObjectPathSet& set, bool adding) {
         for (const TevObjectPath& p : set) {
-            LeafOpen leaf(p);
+            LeafOpen leaf(p.leaf, ZkDb::kForRead);
             if (leaf && planCache) leaf->updatePlanCache(kPlanView, p, adding ? 0 : 1);
             TevSpatialIndex* index = leaf ? memberIndex_ : foreignMemberIndex_;
             if (adding)
@@ -409,7 +392,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             if (!id.isValid()) break;
             ids.push_back(id);
             for (const TevObjectPath& p : set) {
-                LeafOpen leaf(p);
+                LeafOpen leaf(p.leaf, ZkDb::kForRead);
                 (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
             }
             break;
@@ -424,7 +407,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
         case kTevbRgModified:
             if (paths) {
                 for (const TevObjectPath& p : set) {
-                    LeafOpen leaf(p);
+                    LeafOpen leaf(p.leaf, ZkDb::kForRead);
                     if (!leaf) {
                         if (noticeFlags_[0])
                             foreignMemberIndex_->removePath(p);
@@ -484,7 +467,7 @@ void TevbRgMsgGraph::finishEvents() {
             std::vector<TevObjectPath> all;
             const bool shared = memberIndex_->getPaths(p.leaf, all) == Zkad::eOk && all.size() > 1;
             if (!shared && !nestedUpdate_) continue;
-            LeafOpen leaf(p);
+            LeafOpen leaf(p.leaf, ZkDb::kForRead);
             (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
         }
     }
