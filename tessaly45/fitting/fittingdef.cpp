@@ -637,26 +637,23 @@ Zkad::ErrorStatus TevbImpFittingDef::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!owner) return Zkad::eOk;
     segments_.audit(info);
-    // A block reference the check refuses is reported and, when fixing, cleared.
-    using Setter = Zkad::ErrorStatus (TevbImpFittingDef::*)(const ZkDbObjectId&);
-    const auto auditBlock = [&](BlockCheck check, const ZkDbObjectId& id, Setter clear) {
-        const Zkad::ErrorStatus why = check(owner, id);
+    // A reference its check refuses is reported and, when fixing, cleared.
+    const auto refused = [&](Zkad::ErrorStatus why, int message, auto clear) {
         if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, tevbText(kAuditBadReference), std::to_string(why));
-        if (info->fixErrors() && (this->*clear)(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
+        tevAuditReport(info, owner, tevbText(message), std::to_string(why));
+        if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
     };
-    auditBlock(checkBlock, blockId_, &TevbImpFittingDef::setBlockId);
-    auditBlock(checkSymbol, symbolId_, &TevbImpFittingDef::setSymbolId);
-    const Zkad::ErrorStatus why =
-        tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kAuditBadStyle), std::to_string(why));
-        if (info->fixErrors() && assertWriteEnabled()) {
-            styleId_ = ZkDbObjectId();
-            recordGraphicsModified();
-            info->errorsFixed(1);
-        }
-    }
+    refused(checkBlock(owner, blockId_), kAuditBadReference,
+            [&] { return setBlockId(ZkDbObjectId()); });
+    refused(checkSymbol(owner, symbolId_), kAuditBadReference,
+            [&] { return setSymbolId(ZkDbObjectId()); });
+    refused(tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true),
+            kAuditBadStyle, [&] {
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                styleId_ = ZkDbObjectId();
+                recordGraphicsModified();
+                return Zkad::eOk;
+            });
     return Zkad::eOk;
 }
 
