@@ -10,6 +10,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/frameworkmanager.h"
@@ -337,17 +338,9 @@ ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGe
 } // namespace
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
-    if (!e.evaluationPending) {
-        setAnchorCurrent(false);
-        return Zkad::eOk;
-    }
-    e.prepare();
-    auto* owner = TevbDbAnchorFittingToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eOk;
-    e.evaluationPending = false;
-    ZkDbDatabase* db = owner->database();
-    if (!tevbMayPlaceNow(e, db, true)) return Zkad::eOk;
-    ZkDbCurve* curve = openReferenceCurve();
+    ZkDbDatabase* db = nullptr;
+    ZkDbCurve* curve =
+        openForEvaluation(e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, true, db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     TevOrientedBox box;
@@ -355,9 +348,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         curve->close();
         return Zkad::eOk;
     }
-    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
-        tevbCountsAsTransformed(entity->objectId(), db))
-        setAnchorCurrent(true);
+    markCurrentWhenMovedTogether(entity, db);
     const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
     TevbTurnedExtents t;
     tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
@@ -397,7 +388,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         const ZkGePoint3d standing = oldOrigin + cw;
         if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
             origin = oldOrigin;
-            TevWriteUpgrade upgrade(owner);
+            TevWriteUpgrade upgrade(ownerObject());
             if (upgrade.ok()) rederiveDistance(measure, standing, t.turnedLo.x, t.turnedHi.x);
         }
     }
@@ -415,12 +406,8 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
         openRelocation(point, e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, r);
     if (es != Zkad::eOk || r.deferred) return es;
     if (const auto* member = TevbDbBuildingServiceMember::cast(r.curve)) {
-        ZkGePoint3d at;
-        int32_t index = 0;
-        ZkDbObjectId systemId, profileId;
-        ZkGeVector3d direction;
-        if (member->getNearestConnector(point, at, index, systemId, profileId, direction) ==
-            Zkad::eOk) {
+        ZkDbObjectId profileId;
+        if (tevbNearestConnectorProfile(*member, point, profileId) == Zkad::eOk) {
             TevbDbProfileDef* def = nullptr;
             if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
                 shape_ = def->getShapeType();

@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
@@ -199,6 +200,26 @@ Zkad::ErrorStatus TevbImpCurveAnchor::openRelocation(const ZkGePoint3d& point, T
     return r.curve ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
+ZkDbCurve* TevbImpCurveAnchor::openForEvaluation(TevGeoPlacement& e, bool ownerOk,
+                                                 bool useTransformSetLists, ZkDbDatabase*& db) {
+    if (!e.evaluationPending) {
+        setFlagBit(kTevbAnchorCurrent, false);
+        return nullptr;
+    }
+    e.prepare();
+    if (!ownerOk) return nullptr;
+    e.evaluationPending = false;
+    db = ownerObject()->database();
+    if (!tevbMayPlaceNow(e, db, useTransformSetLists)) return nullptr;
+    return openReferenceCurve();
+}
+
+void TevbImpCurveAnchor::markCurrentWhenMovedTogether(const TevDbEntity* entity, ZkDbDatabase* db) {
+    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
+        tevbCountsAsTransformed(entity->objectId(), db))
+        setFlagBit(kTevbAnchorCurrent, true);
+}
+
 Zkad::ErrorStatus TevbImpCurveAnchor::measureRelocation(TevGeoPlacement& e, TevbRelocation& r) {
     r.measure = getMeasureCurve(r.curve, r.deleteMeasure);
     TevDbEntity* entity = e.entity();
@@ -256,28 +277,18 @@ void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkG
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
-    if (!e.evaluationPending) {
-        setFlagBit(kTevbAnchorCurrent, false);
-        return Zkad::eOk;
-    }
-    e.prepare();
-    auto* owner = TevbDbAnchorEntToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eOk;
-    e.evaluationPending = false;
-    ZkDbDatabase* db = owner->database();
+    ZkDbDatabase* db = nullptr;
     // The member anchor takes its lists from the editor services, which this module does not
     // supply: it has none.
-    if (!tevbMayPlaceNow(e, db, !ignoresExtents())) return Zkad::eOk;
-    ZkDbCurve* curve = openReferenceCurve();
+    ZkDbCurve* curve = openForEvaluation(e, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr,
+                                         !ignoresExtents(), db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     if (!entity) {
         curve->close();
         return Zkad::eOk;
     }
-    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
-        tevbCountsAsTransformed(entity->objectId(), db))
-        setFlagBit(kTevbAnchorCurrent, true);
+    markCurrentWhenMovedTogether(entity, db);
     TevOrientedBox box;
     if (getEntityExtents(entity, box) != Zkad::eOk) {
         curve->close();
@@ -343,7 +354,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
             double w = std::fabs(t.turnedLo.x);
             if (!hasTakeoff && !ignoresExtents() && tevbIsZero(t.p.x))
                 w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
-            TevWriteUpgrade upgrade(owner);
+            TevWriteUpgrade upgrade(ownerObject());
             if (upgrade.ok())
                 rederiveDistance(measure, standing, t.p.x, w, t.turnedLo.x, t.turnedHi.x,
                                  hasTakeoff);
@@ -541,13 +552,8 @@ double startProfileSize(const ZkDbObject* reference, bool height) {
     const auto* member = TevbDbBuildingServiceMember::cast(reference);
     ZkGePoint3d start;
     if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
-    ZkGePoint3d point;
-    int32_t index = 0;
-    ZkDbObjectId systemId, profileId;
-    ZkGeVector3d direction;
-    if (member->getNearestConnector(start, point, index, systemId, profileId, direction) !=
-        Zkad::eOk)
-        return 0.0;
+    ZkDbObjectId profileId;
+    if (tevbNearestConnectorProfile(*member, start, profileId) != Zkad::eOk) return 0.0;
     TevbDbProfileDef* def = nullptr;
     if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
     double size = 0.0;

@@ -86,6 +86,16 @@ protected:
     // the entity takes point as its origin and is deferred: true then, and nothing else is to
     // be done. The entity is noted as requested whenever the transformation is active.
     bool deferWhileReferenceStays(const ZkGePoint3d& point, TevGeoPlacement& e) const;
+    // The first steps of an evaluation. Without one pending, the anchor is marked not current
+    // and null answered. Else the placement is prepared; when ownerOk it is marked evaluated and,
+    // when the entity may be placed now (tevbMayPlaceNow, with the transformation's lists when
+    // useTransformSetLists), the reference curve is answered open for read (the caller closes
+    // it), db the owner's drawing. Null when there is nothing more to do.
+    ZkDbCurve* openForEvaluation(TevGeoPlacement& e, bool ownerOk, bool useTransformSetLists,
+                                 ZkDbDatabase*& db);
+    // Marks the anchor current when a transformation is active that moves both the reference
+    // and the entity.
+    void markCurrentWhenMovedTogether(const TevDbEntity* entity, ZkDbDatabase* db);
     // The first steps of re-anchoring from point: 3 without a reference or when ownerOk is
     // false; r.deferred when a group transformation defers the entity (nothing else to do);
     // else the anchor held for write (45 when it cannot be) and the reference open in r.curve

@@ -56,6 +56,21 @@ Zkad::ErrorStatus checkSymbol(const ZkDbObject* owner, const ZkDbObjectId& id) {
     return isPartDef ? Zkad::eOk : Zkad::eWrongObjectType;
 }
 
+using BlockCheck = Zkad::ErrorStatus (*)(const ZkDbObject*, const ZkDbObjectId&);
+
+// Sets one of the definition's block references (its body block, its symbol) to id once check
+// accepts it (a null id is always taken): 0, marking nothing, when the field holds id already;
+// 368 for a block the check refuses.
+Zkad::ErrorStatus setCheckedBlock(TevbImpFittingDef& def, ZkDbObjectId& field,
+                                  const ZkDbObjectId& id, BlockCheck check) {
+    if (id == field) return Zkad::eOk;
+    if (!id.isNull() && check(def.ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
+    if (!def.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = id;
+    def.recordGraphicsModified();
+    return Zkad::eOk;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -238,12 +253,9 @@ ZkDbObjectId TevbImpFittingDef::getBlockId() const {
 
 Zkad::ErrorStatus TevbImpFittingDef::setBlockId(const ZkDbObjectId& id) {
     if (id == blockId_) return Zkad::eOk;
-    if (!id.isNull() && checkBlock(ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    blockId_ = id;
-    recordGraphicsModified();
-    invalidateCache();
-    return Zkad::eOk;
+    const Zkad::ErrorStatus es = setCheckedBlock(*this, blockId_, id, checkBlock);
+    if (es == Zkad::eOk) invalidateCache();
+    return es;
 }
 
 ZkDbObjectId TevbImpFittingDef::getSymbolId() const {
@@ -251,12 +263,7 @@ ZkDbObjectId TevbImpFittingDef::getSymbolId() const {
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setSymbolId(const ZkDbObjectId& id) {
-    if (id == symbolId_) return Zkad::eOk;
-    if (!id.isNull() && checkSymbol(ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordGraphicsModified();
-    symbolId_ = id;
-    return Zkad::eOk;
+    return setCheckedBlock(*this, symbolId_, id, checkSymbol);
 }
 
 ZkDbObjectId TevbImpFittingDef::getFittingStyleId() const {
@@ -630,25 +637,23 @@ Zkad::ErrorStatus TevbImpFittingDef::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!owner) return Zkad::eOk;
     segments_.audit(info);
-    Zkad::ErrorStatus why = checkBlock(owner, blockId_);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kAuditBadReference), std::to_string(why));
-        if (info->fixErrors() && setBlockId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
-    }
-    why = checkSymbol(owner, symbolId_);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kAuditBadReference), std::to_string(why));
-        if (info->fixErrors() && setSymbolId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
-    }
-    why = tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true);
-    if (why != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kAuditBadStyle), std::to_string(why));
-        if (info->fixErrors() && assertWriteEnabled()) {
-            styleId_ = ZkDbObjectId();
-            recordGraphicsModified();
-            info->errorsFixed(1);
-        }
-    }
+    // A reference its check refuses is reported and, when fixing, cleared.
+    const auto refused = [&](Zkad::ErrorStatus why, int message, auto clear) {
+        if (why == Zkad::eOk) return;
+        tevAuditReport(info, owner, tevbText(message), std::to_string(why));
+        if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
+    };
+    refused(checkBlock(owner, blockId_), kAuditBadReference,
+            [&] { return setBlockId(ZkDbObjectId()); });
+    refused(checkSymbol(owner, symbolId_), kAuditBadReference,
+            [&] { return setSymbolId(ZkDbObjectId()); });
+    refused(tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true),
+            kAuditBadStyle, [&] {
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                styleId_ = ZkDbObjectId();
+                recordGraphicsModified();
+                return Zkad::eOk;
+            });
     return Zkad::eOk;
 }
 

@@ -288,7 +288,13 @@ void upgradeSchematicSystems(ZkDbDatabase* db) {
 
 namespace {
 
-template <class Edit> void editDefaultStyle(ZkDbObjectId& id, Edit edit) {
+// Edits the drawing's default connector style of one kind (defaultStyle finds it, making it when
+// missing) in its standard rule set.
+template <class Edit>
+void editDefaultStyle(ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*), ZkDbDatabase* db,
+                      Edit edit) {
+    ZkDbObjectId id;
+    defaultStyle(id, db);
     TevbDbConnectorStyle* style = nullptr;
     if (TevbDbConnectorStyle::openAndCast(style, id, ZkDb::kForWrite) != Zkad::eOk) return;
     edit(style, std::string(TevDict::standardName()));
@@ -311,22 +317,20 @@ void removeRuleWhenPresent(TevbDbConnectorStyle* style, const std::string& set) 
 } // namespace
 
 void upgradeSchematicConnectorStyle(ZkDbDatabase* db) {
-    ZkDbObjectId id;
-    tevbDefaultSchematicConnectorStyle(id, db);
-    editDefaultStyle(id, [](TevbDbConnectorStyle* style, const std::string& set) {
-        removeRuleWhenPresent<TevbRlIntersectGeometry>(style, set);
-        addRuleWhenMissing<TevbRlStandardGeometry>(style, set);
-        addRuleWhenMissing<TevbRlSystem>(style, set);
-    });
+    editDefaultStyle(tevbDefaultSchematicConnectorStyle, db,
+                     [](TevbDbConnectorStyle* style, const std::string& set) {
+                         removeRuleWhenPresent<TevbRlIntersectGeometry>(style, set);
+                         addRuleWhenMissing<TevbRlStandardGeometry>(style, set);
+                         addRuleWhenMissing<TevbRlSystem>(style, set);
+                     });
 }
 
 void upgradeElectricConnectorStyle(ZkDbDatabase* db) {
-    ZkDbObjectId id;
-    tevbDefaultElectricConnectorStyle(id, db);
-    editDefaultStyle(id, [](TevbDbConnectorStyle* style, const std::string& set) {
-        removeRuleWhenPresent<TevbRlSystem>(style, set);
-        addRuleWhenMissing<TevbRlSystemType>(style, set);
-    });
+    editDefaultStyle(tevbDefaultElectricConnectorStyle, db,
+                     [](TevbDbConnectorStyle* style, const std::string& set) {
+                         removeRuleWhenPresent<TevbRlSystem>(style, set);
+                         addRuleWhenMissing<TevbRlSystemType>(style, set);
+                     });
 }
 
 void upgradeElectricalObjects(ZkDbDatabase* db) {

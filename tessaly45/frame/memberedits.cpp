@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/base/drawingdata.h"
@@ -227,13 +228,8 @@ Zkad::ErrorStatus tevbRefitTakeoffFittings(const ZkDbObjectId& memberId) {
         const ZkGePoint3d location = fitting->getLocation();
         ZkGeMatrix3d t;
         if (fitting->getEcs(t) != Zkad::eOk) continue;
-        ZkGePoint3d point;
-        int32_t index = 0;
-        ZkDbObjectId systemId, profileId;
-        ZkGeVector3d direction;
-        if (member->getNearestConnector(location, point, index, systemId, profileId, direction) !=
-            Zkad::eOk)
-            continue;
+        ZkDbObjectId profileId;
+        if (tevbNearestConnectorProfile(*member, location, profileId) != Zkad::eOk) continue;
         std::string name, description;
         int shapeType = 0;
         double nominalWidth = 0, nominalHeight = 0, width = 0, height = 0;

@@ -37,30 +37,24 @@ void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std
 
 Zkad::ErrorStatus tevbGetDictRecordNames(const ZkDbObjectId* id, std::string& name,
                                          std::string& displayName, std::string& description) {
-    if (!id) return Zkad::eInvalidInput;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, *id, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    record->getName(name);
-    displayName = record->displayName();
-    description = record->description();
-    record->close();
-    return Zkad::eOk;
+    return tevbReadRecordById<TevbDbDictRecord>(id, [&](const TevbDbDictRecord& record) {
+        record.getName(name);
+        displayName = record.displayName();
+        description = record.description();
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus tevbGetSystemDefStrings(const ZkDbObjectId* id, std::string& name,
                                           std::string& description, std::string& systemGroup,
                                           std::string& layerKey) {
-    if (!id) return Zkad::eInvalidInput;
-    TevbDbSystemDef* def = nullptr;
-    if (TevbDbSystemDef::openAndCast(def, *id, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    def->getName(name);
-    description = def->description();
-    def->getSystemGroup(systemGroup);
-    def->getLayerKey(layerKey);
-    def->close();
-    return Zkad::eOk;
+    return tevbReadRecordById<TevbDbSystemDef>(id, [&](const TevbDbSystemDef& def) {
+        def.getName(name);
+        description = def.description();
+        def.getSystemGroup(systemGroup);
+        def.getLayerKey(layerKey);
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus tevbGetSystemDefLayerKey(const ZkDbObjectId* id, std::string& layerKey) {

@@ -1,6 +1,7 @@
 #include "tessaly45/frame/profiles.h"
 
 #include "tessaly45/frame/app.h"
+#include "tessaly45/frame/names.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/definitions/partstyledata.h"
@@ -116,21 +117,18 @@ Zkad::ErrorStatus tevbGetProfileDefData(const ZkDbObjectId* id, std::string& nam
                                         std::string& description, int& shapeType,
                                         double& nominalWidth, double& nominalHeight,
                                         double& shapeWidth, double& shapeHeight) {
-    if (!id || id->isNull()) return Zkad::eInvalidInput;
-    TevbDbProfileDef* def = nullptr;
-    if (TevbDbProfileDef::openAndCast(def, *id, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    def->getName(name);
-    description = def->description();
-    shapeType = def->getShapeType();
-    nominalWidth = def->getWidth();
-    nominalHeight = def->getHeight();
-    const double noTurn = 0.0;
-    const TevProfile* shape = def->getProfile();
-    Zkad::ErrorStatus es =
-        shape ? tevbGetShapeSize(shape, &noTurn, shapeWidth, shapeHeight) : Zkad::eInvalidInput;
-    def->close();
-    return es;
+    if (id && id->isNull()) return Zkad::eInvalidInput;
+    return tevbReadRecordById<TevbDbProfileDef>(id, [&](const TevbDbProfileDef& def) {
+        def.getName(name);
+        description = def.description();
+        shapeType = def.getShapeType();
+        nominalWidth = def.getWidth();
+        nominalHeight = def.getHeight();
+        const double noTurn = 0.0;
+        const TevProfile* shape = def.getProfile();
+        return shape ? tevbGetShapeSize(shape, &noTurn, shapeWidth, shapeHeight)
+                     : Zkad::eInvalidInput;
+    });
 }
 
 Zkad::ErrorStatus tevbCreatePartStyleData(std::unique_ptr<TevbPartStyleData>& out, double dimension,

@@ -2,6 +2,7 @@
 
 #include "tessaly45/geometry/blockcrossings.h"
 
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
 #include "zk/db/curve.h"
@@ -77,8 +78,8 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     }
 
     constexpr double kNone = 1e9;
-    double lowParam = kNone, highParam = -kNone;
-    ZkGePoint3d low, high;
+    // The crossings lowest and highest along the curve.
+    TevbKeyedExtremes<ZkGePoint3d> along{kNone, -kNone};
     ZkDbExtents box;
     bool opened = false;
     for (const ZkDbObjectId& block : blocks)
@@ -91,19 +92,14 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
             if (curve->intersectWith(other, hits) != Zkad::eOk) return;
             for (const ZkGePoint3d& hit : hits) {
                 double t = 0.0;
-                if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
-                if (t < lowParam) {
-                    lowParam = t;
-                    low = hit;
-                }
-                if (t > highParam) {
-                    highParam = t;
-                    high = hit;
-                }
+                if (curve->getParamAtPoint(hit, t) == Zkad::eOk) along.take(t, hit);
             }
         });
     if (!opened) return Zkad::eInvalidInput;
-    const bool haveLow = lowParam<kNone, haveHigh = highParam> - kNone;
+    const bool haveLow = along.lowKey < kNone;
+    const bool haveHigh = along.highKey > -kNone;
+    ZkGePoint3d& low = along.low;
+    ZkGePoint3d& high = along.high;
     if (!haveLow && !haveHigh) return Zkad::eInvalidInput;
     ZkGePoint3d mid;
     if (haveLow && haveHigh) {

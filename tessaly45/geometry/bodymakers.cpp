@@ -119,7 +119,8 @@ Zkad::ErrorStatus tevbMakeFaceFromPolygon(BODY*& face, const std::vector<ZkGePoi
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points) {
+Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points,
+                                      ZkGePlane* fitOut) {
     sheet = nullptr;
     BODY* built = nullptr;
     Zkad::ErrorStatus es = tevbMakeClosedPolylineWire(built, points);
@@ -130,6 +131,7 @@ Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3
         api_del_entity(built);
         return es;
     }
+    if (fitOut) *fitOut = fit;
     const plane surface{fit.pointOnPlane(), fit.normal()};
     ENTITY_LIST faces;
     outcome result = api_cover_wires(built, &surface, faces);
@@ -420,14 +422,9 @@ Zkad::ErrorStatus TevbAcisBody::extrudePlanarProfile(const std::vector<ZkGePoint
                                                      const ZkGeVector3d& vector) {
     TevbKernelCallGuard guard;
     BODY* sheet = nullptr;
-    Zkad::ErrorStatus es = tevbMakePlanarSheet(sheet, points);
-    if (es != Zkad::eOk) return es;
     ZkGePlane fit;
-    es = tevbPlaneOfPoints(points, fit);
-    if (es != Zkad::eOk) {
-        api_del_entity(sheet);
-        return es;
-    }
+    Zkad::ErrorStatus es = tevbMakePlanarSheet(sheet, points, &fit);
+    if (es != Zkad::eOk) return es;
     FACE *first = nullptr, *second = nullptr;
     api_guarded([&] {
         LUMP* lump = sheet->lump();

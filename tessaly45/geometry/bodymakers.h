@@ -24,8 +24,9 @@ ENTITY* tevbMakeArcEdge(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
 Zkad::ErrorStatus tevbMakeClosedPolylineWire(BODY*& wire, const std::vector<ZkGePoint3d>& points);
 // A planar face body bounded by the polygon.
 Zkad::ErrorStatus tevbMakeFaceFromPolygon(BODY*& face, const std::vector<ZkGePoint3d>& points);
-// A double-sided planar sheet of the polygon.
-Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points);
+// A double-sided planar sheet of the polygon; the plane fitted to the points in fit, when given.
+Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points,
+                                      ZkGePlane* fit = nullptr);
 Zkad::ErrorStatus tevbCoverWires(BODY* body, bool ignoreFailure);
 // A wire body of the profile's first ring, in the plane z = 0.
 Zkad::ErrorStatus tevbMakeRingWire(BODY*& wire, TevProfile* profile);

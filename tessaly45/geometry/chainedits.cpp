@@ -4,6 +4,7 @@
 #include "tessaly45/geometry/chainedits.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/curve.h"
 #include "tevbase/frameworkmanager.h"
@@ -88,18 +89,11 @@ std::unique_ptr<ZkGeCurve3d> arcThrough(const ZkGePoint3d& a, const ZkGePoint3d&
 
 // The point of the list nearest to p (searched from a far start); false for an empty list.
 bool nearestTo(const std::vector<ZkGePoint3d>& points, ZkGePoint3d& p) {
-    double best = 1e11;
-    const ZkGePoint3d from = p;
-    bool found = false;
-    for (const ZkGePoint3d& q : points) {
-        const double d = q.distanceTo(from);
-        if (d < best) {
-            best = d;
-            p = q;
-            found = true;
-        }
-    }
-    return found;
+    TevbLowest<ZkGePoint3d> nearest{1e11};
+    for (const ZkGePoint3d& q : points)
+        nearest.take(q.distanceTo(p), q);
+    if (nearest.taken) p = nearest.item;
+    return nearest.taken;
 }
 
 // The offset of piece i as a temporary host curve for the trim of a neighbour: a line offset,

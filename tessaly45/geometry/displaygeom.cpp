@@ -247,19 +247,11 @@ namespace {
 
 constexpr double kTol = 1e-8;
 
-ZkGeVector3d unitAxis(const ZkGeMatrix3d& m, int axis) {
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    m.getCoordSystem(origin, x, y, z);
-    const ZkGeVector3d& v = axis == 0 ? x : (axis == 1 ? y : z);
-    return v.isZeroLength() ? v : v.normal();
-}
-
 // 3 when the frame's X axis runs along the view, 4 when the view is across its X and Z axes,
 // else 0.
 Zkad::ErrorStatus judgeFrame(const ZkGeMatrix3d& frame, const ZkGeVector3d& view) {
-    const double vx = view.dotProduct(unitAxis(frame, 0));
-    const double vz = view.dotProduct(unitAxis(frame, 2));
+    const double vx = view.dotProduct(tevbUnitAxis(frame, 0));
+    const double vz = view.dotProduct(tevbUnitAxis(frame, 2));
     if (std::fabs(std::fabs(vx) - 1.0) <= kTol) return Zkad::eInvalidInput;
     if (std::fabs(vx) <= kTol && std::fabs(vz) <= kTol) return static_cast<Zkad::ErrorStatus>(4);
     return Zkad::eOk;
@@ -295,7 +287,7 @@ Zkad::ErrorStatus tevbFrameAcrossSweep(const TevbGeCurveSweep* sweep, const void
     ZkGeVector3d w = a.crossProduct(dir);
     if (w.isZeroLength()) return Zkad::eInvalidInput;
     w = w.normal();
-    const ZkGeVector3d fx = unitAxis(frame, 0), fy = unitAxis(frame, 1);
+    const ZkGeVector3d fx = tevbUnitAxis(frame, 0), fy = tevbUnitAxis(frame, 1);
     if (!fy.isZeroLength() && w.isParallelTo(fy))
         w = -fy;
     else if (!fx.isZeroLength() && w.isParallelTo(fx))
@@ -310,4 +302,12 @@ Zkad::ErrorStatus tevbFrameAcrossSweep(const TevbGeCurveSweep* sweep, const void
     across.setCoordSystem(point, a, w, dir);
     out = frame * across;
     return judgeFrame(out, view);
+}
+
+ZkGeVector3d tevbUnitAxis(const ZkGeMatrix3d& m, int axis) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    const ZkGeVector3d& v = axis == 0 ? x : (axis == 1 ? y : z);
+    return v.isZeroLength() ? v : v.normal();
 }

@@ -24,6 +24,10 @@ class TevDrawContext;
 class ZkDb3dPolyline;
 class ZkGeMatrix3d;
 
+// Axis 0 (x), 1 (y) or 2 (z) of the frame's coordinate system made unit length; a zero axis as
+// it is.
+ZkGeVector3d tevbUnitAxis(const ZkGeMatrix3d& m, int axis);
+
 // Draws a curve at the drawing's top elevation: the z of the drawing's extents maximum when the
 // context draws flattened for proxy graphics (draw mode 1), else 0; a drawing with no extents
 // counts as 0. Lines and arcs are drawn with that z (a line of no length, or an arc whose ends

@@ -4,6 +4,7 @@
 
 #include "solidkernel/api.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/base/extremes.h"
 #include "tessaly45/base/tolerance.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -196,21 +197,12 @@ void tevbEdgeToOutlineCurves(EDGE* edge, std::vector<ZkGeCurve3d*>& lines,
         // A closed curve seen edge-on: one stroke across its whole extent.
         const ZkGeVector3d u = (p[1] - p[0]).normal();
         const ZkGePoint3d far = first + u * 1000000.0;
-        int iNear = 0, iFar = 0;
-        double nearest = 100000000.0, farthest = -100000000.0;
-        for (int i = 0; i < n; ++i) {
-            const double d = p[i].distanceTo(far);
-            if (d < nearest) {
-                nearest = d;
-                iNear = i;
-            }
-            if (d > farthest) {
-                farthest = d;
-                iFar = i;
-            }
-        }
-        if (iNear != iFar)
-            appendLine(lines, p[iNear], p[iFar]);
+        // The samples nearest to and farthest from a point far along the first step.
+        TevbKeyedExtremes<int> byDistance{100000000.0, -100000000.0};
+        for (int i = 0; i < n; ++i)
+            byDistance.take(p[i].distanceTo(far), i);
+        if (byDistance.low != byDistance.high)
+            appendLine(lines, p[byDistance.low], p[byDistance.high]);
         else
             appendLine(lines, p[0], p[1]);
         return;

@@ -5,17 +5,56 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+template <class T> bool isIndexOf(const std::vector<T>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size());
+}
+
+// The value at i of the list; fallback when i is outside it.
+template <class T> T valueAtOr(const std::vector<T>& list, int i, const T& fallback) {
+    return isIndexOf(list, i) ? list[static_cast<size_t>(i)] : fallback;
+}
+
+// Replaces the value at i, or appends it when i is the list's size; nothing for any other i.
+template <class T> void setOrAppend(std::vector<T>& list, int i, const T& value) {
+    if (isIndexOf(list, i))
+        list[static_cast<size_t>(i)] = value;
+    else if (i == static_cast<int>(list.size()))
+        list.push_back(value);
+}
+
+// Removes the value at i; false when i is outside the list.
+template <class T> bool eraseAt(std::vector<T>& list, int i) {
+    if (!isIndexOf(list, i)) return false;
+    list.erase(list.begin() + i);
+    return true;
+}
+
+// A copy of the list in out; false, with out as it was, when the list is empty.
+template <class T> bool copyUnlessEmpty(const std::vector<T>& list, std::vector<T>& out) {
+    if (list.empty()) return false;
+    out = list;
+    return true;
+}
+
+// Sets the field to value; false when it held that value already.
+template <class T> bool changeTo(T& field, const T& value) {
+    if (value == field) return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
 // --- one line -------------------------------------------------------------------------------
 
 ZkGePoint3d TevbHaloedLine::getPointAt(int i) const {
-    if (i < 0 || i >= pointCount()) return ZkGePoint3d::kOrigin;
-    return points_[static_cast<size_t>(i)];
+    return valueAtOr(points_, i, ZkGePoint3d::kOrigin);
 }
 
 bool TevbHaloedLine::getPoints(std::vector<ZkGePoint3d>& out) const {
-    if (points_.empty()) return false;
-    out = points_;
-    return true;
+    return copyUnlessEmpty(points_, out);
 }
 
 bool TevbHaloedLine::appendPoint(const ZkGePoint3d& point) {
@@ -24,17 +63,11 @@ bool TevbHaloedLine::appendPoint(const ZkGePoint3d& point) {
 }
 
 void TevbHaloedLine::setPointAt(int i, const ZkGePoint3d& point) {
-    if (i < 0 || i > pointCount()) return;
-    if (i == pointCount())
-        points_.push_back(point);
-    else
-        points_[static_cast<size_t>(i)] = point;
+    setOrAppend(points_, i, point);
 }
 
 bool TevbHaloedLine::removePointAt(int i) {
-    if (i < 0 || i >= pointCount()) return false;
-    points_.erase(points_.begin() + i);
-    return true;
+    return eraseAt(points_, i);
 }
 
 bool TevbHaloedLine::containsPoint(const ZkGePoint3d& point) const {
@@ -47,16 +80,11 @@ void TevbHaloedLine::reversePoints() {
 }
 
 double TevbHaloedLine::getDepthAt(int i) const {
-    if (i < 0 || i >= depthCount()) return 0.0;
-    return depths_[static_cast<size_t>(i)];
+    return valueAtOr(depths_, i, 0.0);
 }
 
 void TevbHaloedLine::setParameterAt(int i, double depth) {
-    if (i < 0 || i > depthCount()) return;
-    if (i == depthCount())
-        depths_.push_back(depth);
-    else
-        depths_[static_cast<size_t>(i)] = depth;
+    setOrAppend(depths_, i, depth);
 }
 
 bool TevbHaloedLine::appendDepth(double depth) {
@@ -65,15 +93,11 @@ bool TevbHaloedLine::appendDepth(double depth) {
 }
 
 bool TevbHaloedLine::removeDepthAt(int i) {
-    if (i < 0 || i >= depthCount()) return false;
-    depths_.erase(depths_.begin() + i);
-    return true;
+    return eraseAt(depths_, i);
 }
 
 bool TevbHaloedLine::getDepths(std::vector<double>& out) const {
-    if (depths_.empty()) return false;
-    out = depths_;
-    return true;
+    return copyUnlessEmpty(depths_, out);
 }
 
 void TevbHaloedLine::reverseDepths() {
@@ -81,21 +105,15 @@ void TevbHaloedLine::reverseDepths() {
 }
 
 bool TevbHaloedLine::setDirection1(const ZkGeVector3d& v) {
-    if (v == direction1_) return false;
-    direction1_ = v;
-    return true;
+    return changeTo(direction1_, v);
 }
 
 bool TevbHaloedLine::setDirection2(const ZkGeVector3d& v) {
-    if (v == direction2_) return false;
-    direction2_ = v;
-    return true;
+    return changeTo(direction2_, v);
 }
 
 bool TevbHaloedLine::setReferencePoint(const ZkGePoint3d& point) {
-    if (point == referencePoint_) return false;
-    referencePoint_ = point;
-    return true;
+    return changeTo(referencePoint_, point);
 }
 
 void TevbHaloedLine::copyFrom(const TevbHaloedLine& other) {
@@ -175,7 +193,7 @@ bool TevbHaloedLines::insertOtherLineChained(TevbHaloedLine* line) {
 }
 
 void TevbHaloedLines::removeLineAt(int i) {
-    if (i >= 0 && i < lineCount()) lines_.erase(lines_.begin() + i);
+    eraseAt(lines_, i);
 }
 
 void TevbHaloedLines::deleteAllLines() {
@@ -264,14 +282,11 @@ void TevbHaloedLines::setPoint(const ZkGePoint3d& point) {
 }
 
 ZkGePoint3d TevbHaloedLines::pointAt(int i) const {
-    if (i < 0 || i >= pointCount()) return ZkGePoint3d::kOrigin;
-    return points_[static_cast<size_t>(i)];
+    return valueAtOr(points_, i, ZkGePoint3d::kOrigin);
 }
 
 bool TevbHaloedLines::getPoints(std::vector<ZkGePoint3d>& out) const {
-    if (points_.empty()) return false;
-    out = points_;
-    return true;
+    return copyUnlessEmpty(points_, out);
 }
 
 void TevbHaloedLines::getExtents(ZkGePoint3d& minimum, ZkGePoint3d& maximum) const {

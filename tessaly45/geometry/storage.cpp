@@ -11,70 +11,71 @@
 TEV_RX_DEFINE_FILED(TevbStorageAcisBody, TevGraphicsStorage, &TevbStorageAcisBody::create)
 TEV_RX_DEFINE_FILED(TevbStorageHaloedLines, TevGraphicsStorage, &TevbStorageHaloedLines::create)
 
-ZkRxObject* TevbStorageAcisBody::create() {
-    return new TevbStorageAcisBody;
+namespace {
+
+void copyHeld(TevbAcisBody& to, const TevbAcisBody& from) {
+    to.copyFrom(&from);
+}
+
+void copyHeld(TevbHaloedLines& to, const TevbHaloedLines& from) {
+    to.copyFrom(from);
+}
+
+} // namespace
+
+template <class Self, class Held> void TevbHeldObjectStorage<Self, Held>::hold(Held* object) {
+    assertWriteEnabled();
+    held_.reset(object);
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::copyFrom(const ZkRxObject* other) {
+    const Self* source = nullptr;
+    const Zkad::ErrorStatus es =
+        tevbCopyBaseLevel<TevGraphicsStorage>(static_cast<Self&>(*this), other, source);
+    if (es != Zkad::eOk) return es;
+    held_.reset();
+    if (source->held_) {
+        held_ = std::make_unique<Held>();
+        copyHeld(*held_, *source->held_);
+    }
+    return Zkad::eOk;
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevGraphicsStorage::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    assertWriteEnabled();
+    return Zkad::eOk;
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevGraphicsStorage>(static_cast<Self*>(this), Self::desc(), filer);
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevGraphicsStorage>(static_cast<const Self*>(this), filer);
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevGraphicsStorage>(this, Self::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+
+template <class Self, class Held>
+Zkad::ErrorStatus TevbHeldObjectStorage<Self, Held>::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevGraphicsStorage>(this, Self::desc(), filer, [] { return Zkad::eOk; });
 }
 
 TevbStorageAcisBody::TevbStorageAcisBody() = default;
 TevbStorageAcisBody::~TevbStorageAcisBody() = default;
 
-void TevbStorageAcisBody::setBody(TevbAcisBody* body) {
-    assertWriteEnabled();
-    body_.reset(body);
-}
-
-ZkRxObject* TevbStorageHaloedLines::create() {
-    return new TevbStorageHaloedLines;
-}
-
 TevbStorageHaloedLines::TevbStorageHaloedLines() = default;
 TevbStorageHaloedLines::~TevbStorageHaloedLines() = default;
-
-void TevbStorageHaloedLines::setHaloedLines(TevbHaloedLines* lines) {
-    assertWriteEnabled();
-    lines_.reset(lines);
-}
-
-// --- copying and units -------------------------------------------------------------------------
-
-Zkad::ErrorStatus TevbStorageAcisBody::copyFrom(const ZkRxObject* other) {
-    const TevbStorageAcisBody* source = nullptr;
-    const Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGraphicsStorage>(*this, other, source);
-    if (es != Zkad::eOk) return es;
-    body_.reset();
-    if (source->body_) {
-        auto body = std::make_unique<TevbAcisBody>();
-        body->copyFrom(source->body_.get());
-        body_ = std::move(body);
-    }
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbStorageHaloedLines::copyFrom(const ZkRxObject* other) {
-    const TevbStorageHaloedLines* source = nullptr;
-    const Zkad::ErrorStatus es = tevbCopyBaseLevel<TevGraphicsStorage>(*this, other, source);
-    if (es != Zkad::eOk) return es;
-    lines_.reset();
-    if (source->lines_) {
-        lines_ = std::make_unique<TevbHaloedLines>();
-        lines_->copyFrom(*source->lines_);
-    }
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbStorageAcisBody::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevGraphicsStorage::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    assertWriteEnabled();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbStorageHaloedLines::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevGraphicsStorage::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    assertWriteEnabled();
-    return Zkad::eOk;
-}
 
 // --- DWG ---------------------------------------------------------------------------------------
 
@@ -82,8 +83,6 @@ Zkad::ErrorStatus TevbStorageHaloedLines::convertUnits(const TevScaleData& data)
 template <class Self, class Io> Zkad::ErrorStatus TevbStorageAcisBody::walkDwg(Self&, Io& io) {
     return io.status();
 }
-
-TEVB_DEFINE_DWG_LEVEL(TevbStorageAcisBody, TevGraphicsStorage)
 
 namespace {
 
@@ -162,7 +161,7 @@ bool readList(TevDwgReader& io, TevbHaloedLines& set, bool second) {
 template <class Self, class Io>
 Zkad::ErrorStatus TevbStorageHaloedLines::walkDwg(Self& self, Io& io) {
     if constexpr (Io::isReading()) {
-        self.lines_.reset();
+        self.held_.reset();
         auto set = std::make_unique<TevbHaloedLines>();
         if (!readList(io, *set, false) || !readList(io, *set, true)) return io.status();
         uint32_t m = 0;
@@ -180,9 +179,9 @@ Zkad::ErrorStatus TevbStorageHaloedLines::walkDwg(Self& self, Io& io) {
         set->setViewDirection(view);
         set->setFlags(flags);
         set->setDatabase(nullptr);
-        self.lines_ = std::move(set);
+        self.held_ = std::move(set);
     } else {
-        const TevbHaloedLines* set = self.lines_.get();
+        const TevbHaloedLines* set = self.held_.get();
         writeList(io, set, false);
         writeList(io, set, true);
         const uint32_t m = set ? static_cast<uint32_t>(set->pointCount()) : 0;
@@ -195,27 +194,8 @@ Zkad::ErrorStatus TevbStorageHaloedLines::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-TEVB_DEFINE_DWG_LEVEL(TevbStorageHaloedLines, TevGraphicsStorage)
-
-// --- DXF: only the level's marker and version, never to a file -----------------------------------
-
-Zkad::ErrorStatus TevbStorageAcisBody::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevGraphicsStorage>(this, desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbStorageAcisBody::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbStorageHaloedLines::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevGraphicsStorage>(this, desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
-}
-
-Zkad::ErrorStatus TevbStorageHaloedLines::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
-}
+template class TevbHeldObjectStorage<TevbStorageAcisBody, TevbAcisBody>;
+template class TevbHeldObjectStorage<TevbStorageHaloedLines, TevbHaloedLines>;
 
 TevbHaloedLines* tevbHeldHaloedLines(TevCacheCell& cell, const TevCacheKey& key) {
     const TevCacheCell::State state = cell.getState();

@@ -2,7 +2,6 @@
 
 #include "tevbase/classrecord.h"
 #include "tevbase/graphicsstorage.h"
-#include "tessaly45/base/filedlevel.h"
 
 #include <memory>
 
@@ -13,52 +12,67 @@ class TevImpObj;
 class ZkDbDatabase;
 struct TevCacheKey;
 
+// A graphics cache that owns one object of class Held (a member's solid body, its haloed lines):
+// the object is set with hold (the cache marked modified, what it held before deleted), copied
+// with the cache and deleted with it. A change of units changes nothing it holds; its DXF level
+// is the subclass marker and the version word only; its DWG level is the version word and the
+// items of the concrete cache class Self (its walkDwg).
+template <class Self, class Held> class TevbHeldObjectStorage : public TevGraphicsStorage {
+public:
+    static ZkRxObject* create() { return new Self; }
+
+    Held* held() const { return held_.get(); }
+    void hold(Held* object);
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+protected:
+    std::unique_ptr<Held> held_;
+};
+
 // A graphics cache that holds a member's solid body. The body is not filed: a cache read from a
 // drawing holds none, and the member builds its body again.
-class TevbStorageAcisBody : public TevGraphicsStorage {
+class TevbStorageAcisBody : public TevbHeldObjectStorage<TevbStorageAcisBody, TevbAcisBody> {
     TEV_RX_DECLARE_MEMBERS(TevbStorageAcisBody);
 
 public:
-    static ZkRxObject* create();
     TevbStorageAcisBody();
     ~TevbStorageAcisBody() override;
 
-    TEVB_DECLARE_FILED_LEVEL(30);
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    int getFirstVersion() const override { return 30; }
+    // DWG after the base: the version word only.
+    template <class Self, class Io> static Zkad::ErrorStatus walkDwg(Self& self, Io& io);
 
-    TevbAcisBody* body() const { return body_.get(); }
+    TevbAcisBody* body() const { return held(); }
     // Marks the cache modified and takes ownership of the body, dropping any held before.
-    void setBody(TevbAcisBody* body);
-
-private:
-    std::unique_ptr<TevbAcisBody> body_;
+    void setBody(TevbAcisBody* body) { hold(body); }
 };
 
 // A graphics cache that holds a member's haloed lines for one view. A cache without a set files
 // an empty set.
-class TevbStorageHaloedLines : public TevGraphicsStorage {
+class TevbStorageHaloedLines
+    : public TevbHeldObjectStorage<TevbStorageHaloedLines, TevbHaloedLines> {
     TEV_RX_DECLARE_MEMBERS(TevbStorageHaloedLines);
 
 public:
-    static ZkRxObject* create();
     TevbStorageHaloedLines();
     ~TevbStorageHaloedLines() override;
 
     int getFirstVersion() const override { return 33; }
     int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // Reading sizes nothing from a stored count: lines and points are read one at a time until
     // the count is reached or the stream fails. A failed read leaves the cache without a set
     // (the member computes its lines again) and answers the filer's status.
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    template <class Self, class Io> static Zkad::ErrorStatus walkDwg(Self& self, Io& io);
 
-    TevbHaloedLines* haloedLines() const { return lines_.get(); }
+    TevbHaloedLines* haloedLines() const { return held(); }
     // Marks the cache modified, deletes the set it held and takes ownership of the new one.
-    void setHaloedLines(TevbHaloedLines* lines);
-
-private:
-    std::unique_ptr<TevbHaloedLines> lines_;
+    void setHaloedLines(TevbHaloedLines* lines) { hold(lines); }
 };
 
 // Hands haloed lines to a member's cache cell under key: true when the cell keeps them (it owns

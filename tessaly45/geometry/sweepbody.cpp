@@ -141,44 +141,31 @@ Facetmodeler::Body releaseFacets(TevbAcisBody& solid) {
     return facets;
 }
 
-// Hands the finished solid over as the kind says; the solid is used up.
+// Hands the finished solid over as the kind says; the solid is used up. 3 without a target.
 Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> solid) {
+    if (!target) return Zkad::eInvalidInput;
     switch (kind) {
     case 0:
     case 4:
-    case 6: {
-        auto* body = static_cast<Facetmodeler::Body*>(target);
-        if (!body) return Zkad::eInvalidInput;
-        *body = releaseFacets(*solid);
+    case 6:
+        *static_cast<Facetmodeler::Body*>(target) = releaseFacets(*solid);
         return Zkad::eOk;
-    }
     case 1:
     case 5:
-    case 7: {
-        auto* context = static_cast<TevDrawContext*>(target);
-        if (!context) return Zkad::eInvalidInput;
-        context->drawFacetBody(releaseFacets(*solid), 0);
+    case 7:
+        static_cast<TevDrawContext*>(target)->drawFacetBody(releaseFacets(*solid), 0);
         return Zkad::eOk;
-    }
     case 2:
     case 10:
-    case 12: {
-        auto* into = static_cast<TevbAcisBody*>(target);
-        if (!into) return Zkad::eInvalidInput;
-        return into->unite(solid.get());
-    }
-    case 8: {
-        auto* into = static_cast<TevbAcisBody*>(target);
-        if (!into) return Zkad::eInvalidInput;
-        return into->combine(solid.get());
-    }
+    case 12:
+        return static_cast<TevbAcisBody*>(target)->unite(solid.get());
+    case 8:
+        return static_cast<TevbAcisBody*>(target)->combine(solid.get());
     default: {
-        auto* context = static_cast<TevDrawContext*>(target);
-        if (!context) return Zkad::eInvalidInput;
         auto drawn = std::make_unique<TevbAcisBody>();
         Zkad::ErrorStatus es = kind == 9 ? drawn->combine(solid.get()) : drawn->unite(solid.get());
         if (es != Zkad::eOk) return es;
-        tevbDrawAcisBody(context, drawn.release());
+        tevbDrawAcisBody(static_cast<TevDrawContext*>(target), drawn.release());
         return Zkad::eOk;
     }
     }

@@ -8,7 +8,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/ge/matrix3d.h"
 
-#include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -30,62 +30,86 @@ std::string hiddenLinetype(ZkDbDatabase* db) {
     return std::string();
 }
 
-// How the entities of one appender call look.
-struct Look {
-    bool invisible = false;
-    std::string linetype; // empty: the default
+// How a stroke is drawn: as it is, present but never drawn (so that it gives the block its
+// extents), or in the hidden linetype.
+enum class Pen { kDrawn, kInvisible, kHidden };
+
+// One entity of a symbol block, in the XY plane.
+struct Stroke {
+    enum Kind { kLine, kArc, kCircle, kDiameter, kDot } kind;
+    double a, b, c, d;
 };
 
-void append(ZkDbBlockTableRecord* record, ZkDbEntity* entity, const Look& look) {
-    if (!record) {
-        delete entity;
-        return;
+// The line from (x0,y0) to (x1,y1).
+constexpr Stroke line(double x0, double y0, double x1, double y1) {
+    return {Stroke::kLine, x0, y0, x1, y1};
+}
+
+// The arc of radius 1 about (cx,cy), counter-clockwise from a to b degrees.
+constexpr Stroke arc(double cx, double cy, double a, double b) {
+    return {Stroke::kArc, cx, cy, a, b};
+}
+
+// The circle of radius r about (cx,cy).
+constexpr Stroke circle(double cx, double cy, double r) {
+    return {Stroke::kCircle, cx, cy, r, 0};
+}
+
+// The line (-1,0)-(1,0) turned by angle degrees about the origin.
+constexpr Stroke diameter(double angle) {
+    return {Stroke::kDiameter, angle, 0, 0, 0};
+}
+
+// A dot: a closed two-vertex polyline of bulge 1 and width 0.1 from (x0,y0) to (x1,y1).
+constexpr Stroke dot(double x0, double y0, double x1, double y1) {
+    return {Stroke::kDot, x0, y0, x1, y1};
+}
+
+ZkDbEntity* entityOf(const Stroke& s) {
+    switch (s.kind) {
+    case Stroke::kLine:
+        return new ZkDbLine({s.a, s.b, 0}, {s.c, s.d, 0});
+    case Stroke::kArc:
+        return new ZkDbArc({s.a, s.b, 0}, ZkGeVector3d::kZAxis, 1.0, s.c * kDeg, s.d * kDeg);
+    case Stroke::kCircle:
+        return new ZkDbCircle({s.a, s.b, 0}, ZkGeVector3d::kZAxis, s.c);
+    case Stroke::kDiameter: {
+        auto* l = new ZkDbLine({-1, 0, 0}, {1, 0, 0});
+        l->transformBy(ZkGeMatrix3d::rotation(s.a * kDeg, ZkGeVector3d::kZAxis));
+        return l;
     }
-    if (!look.linetype.empty()) entity->setLinetype(look.linetype, true);
-    if (look.invisible) entity->setVisibility(ZkDb::kInvisible, true);
-    ZkDbObjectId id;
-    if (record->appendZkDbEntity(id, entity) != Zkad::eOk) {
-        delete entity;
-        return;
+    case Stroke::kDot: {
+        auto* dot = new ZkDbPolyline;
+        dot->addVertexAt(0, {s.a, s.b}, 1.0, 0.1, 0.1);
+        dot->addVertexAt(1, {s.c, s.d}, 1.0, 0.1, 0.1);
+        dot->setClosed(true);
+        return dot;
     }
-    entity->close();
+    }
+    return nullptr;
 }
 
-Look lookOf(bool invisible, bool hidden, ZkDbDatabase* db) {
-    Look look;
-    look.invisible = invisible;
-    if (hidden) look.linetype = hiddenLinetype(db);
-    return look;
-}
+// A list of strokes (a stroke array).
+struct Strokes {
+    template <std::size_t N> constexpr Strokes(const Stroke (&s)[N]) : first(s), count(N) {}
+    const Stroke* first;
+    std::size_t count;
+};
 
-void line(ZkDbBlockTableRecord* r, double x0, double y0, double x1, double y1,
-          const Look& look = Look()) {
-    append(r, new ZkDbLine({x0, y0, 0}, {x1, y1, 0}), look);
-}
-
-// An arc in the XY plane, counter-clockwise from a to b degrees.
-void arc(ZkDbBlockTableRecord* r, double cx, double cy, double a, double b,
-         const Look& look = Look()) {
-    append(r, new ZkDbArc({cx, cy, 0}, ZkGeVector3d::kZAxis, 1.0, a * kDeg, b * kDeg), look);
-}
-
-void circle(ZkDbBlockTableRecord* r, const Look& look) {
-    append(r, new ZkDbCircle(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, 1.0), look);
-}
-
-void squareSides(ZkDbBlockTableRecord* r, const Look& look) {
-    line(r, -1, -1, -1, 1, look);
-    line(r, 1, -1, 1, 1, look);
-}
-
-void squareTopBottom(ZkDbBlockTableRecord* r, const Look& look) {
-    line(r, -1, -1, 1, -1, look);
-    line(r, -1, 1, 1, 1, look);
-}
-
-void ovalEnds(ZkDbBlockTableRecord* r, const Look& look) {
-    arc(r, -1, 0, 90, 270, look);
-    arc(r, 1, 0, 270, 90, look);
+// Appends the strokes, in their order, to a block open for write, each drawn with pen.
+void appendStrokes(ZkDbBlockTableRecord* record, Strokes strokes, Pen pen, ZkDbDatabase* db) {
+    const std::string linetype = pen == Pen::kHidden ? hiddenLinetype(db) : std::string();
+    for (std::size_t i = 0; i < strokes.count; ++i) {
+        ZkDbEntity* entity = entityOf(strokes.first[i]);
+        if (!linetype.empty()) entity->setLinetype(linetype, true);
+        if (pen == Pen::kInvisible) entity->setVisibility(ZkDb::kInvisible, true);
+        ZkDbObjectId id;
+        if (record->appendZkDbEntity(id, entity) != Zkad::eOk) {
+            delete entity;
+            continue;
+        }
+        entity->close();
+    }
 }
 
 // Answers the block named name, defining it with fill(record, drawing) when the drawing lacks it.
@@ -104,20 +128,39 @@ Zkad::ErrorStatus ensureBlock(const char* name, Fill fill, ZkDbObjectId& id, ZkD
     return Zkad::eOk;
 }
 
-// The two appenders a shape's two-line rise and drop symbols are made of: its outline, drawn
-// invisible or in hidden lines, and the cross over it.
+// A block of strokes drawn as they are: the one-line symbols, the tick marks and the arrow.
+Zkad::ErrorStatus ensureStrokeBlock(const char* name, Strokes strokes, ZkDbObjectId& id,
+                                    ZkDbDatabase* db) {
+    return ensureBlock(
+        name,
+        [&](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
+            appendStrokes(r, strokes, Pen::kDrawn, d);
+        },
+        id, db);
+}
+
+// The unit outlines: the circle of radius 1 about the origin; the square from (-1,-1) to (1,1),
+// its sides x = -1 and x = 1, then its top and bottom; the oval of the half circles about (-1,0)
+// (its left half) and (1,0) (its right half) joined by the same top and bottom.
+constexpr Stroke kCircleOutline[] = {circle(0, 0, 1)};
+constexpr Stroke kRectangleOutline[] = {line(-1, -1, -1, 1), line(1, -1, 1, 1), line(-1, -1, 1, -1),
+                                        line(-1, 1, 1, 1)};
+constexpr Stroke kOvalOutline[] = {arc(-1, 0, 90, 270), arc(1, 0, 270, 90), line(-1, -1, 1, -1),
+                                   line(-1, 1, 1, 1)};
+// The crosses over them: a diameter turned by +45 and by -45 degrees, ending on the unit circle;
+// the square's diagonals, ending at +-0.98 inside its corners.
+constexpr Stroke kTurnedCross[] = {diameter(45), diameter(-45)};
+constexpr Stroke kDiagonals[] = {line(-0.98, -0.98, 0.98, 0.98), line(-0.98, 0.98, 0.98, -0.98)};
+
+// The two parts a shape's two-line rise and drop symbols are made of.
 struct TwoLineShape {
-    void (*outline)(ZkDbBlockTableRecord* record, bool invisible);
-    void (*hiddenOutline)(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
-    void (*cross)(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+    Strokes outline;
+    Strokes cross;
 };
 
-constexpr TwoLineShape kCircShape{tevbAppendUnitCircle, tevbAppendUnitCircleHidden,
-                                  tevbAppendRotatedUnitCross};
-constexpr TwoLineShape kOvalShape{tevbAppendUnitOval, tevbAppendUnitOvalHidden,
-                                  tevbAppendUnitDiagonals};
-constexpr TwoLineShape kRectShape{tevbAppendUnitRectangle, tevbAppendUnitRectangleHidden,
-                                  tevbAppendUnitDiagonals};
+constexpr TwoLineShape kCircShape{kCircleOutline, kTurnedCross};
+constexpr TwoLineShape kOvalShape{kOvalOutline, kDiagonals};
+constexpr TwoLineShape kRectShape{kRectangleOutline, kDiagonals};
 
 enum class TwoLineKind { kDrop, kDropWithEdges, kRise };
 
@@ -128,258 +171,110 @@ Zkad::ErrorStatus ensureTwoLineBlock(const char* name, const TwoLineShape& shape
     return ensureBlock(
         name,
         [&](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            if (kind == TwoLineKind::kDropWithEdges)
-                shape.hiddenOutline(r, d);
-            else
-                shape.outline(r, true);
-            shape.cross(r, kind != TwoLineKind::kRise, d);
+            appendStrokes(r, shape.outline,
+                          kind == TwoLineKind::kDropWithEdges ? Pen::kHidden : Pen::kInvisible, d);
+            appendStrokes(r, shape.cross, kind == TwoLineKind::kRise ? Pen::kDrawn : Pen::kHidden,
+                          d);
         },
         id, db);
 }
 
 } // namespace
 
-void tevbAppendUnitCircle(ZkDbBlockTableRecord* record, bool invisible) {
-    circle(record, lookOf(invisible, false, nullptr));
-}
-
-void tevbAppendUnitCircleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
-    circle(record, lookOf(false, true, db));
-}
-
-void tevbAppendUnitSquareSides(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                               ZkDbDatabase* db) {
-    squareSides(record, lookOf(invisible, hidden, db));
-}
-
-void tevbAppendUnitSquareTopBottom(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                                   ZkDbDatabase* db) {
-    squareTopBottom(record, lookOf(invisible, hidden, db));
-}
-
-void tevbAppendUnitOvalEnds(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                            ZkDbDatabase* db) {
-    ovalEnds(record, lookOf(invisible, hidden, db));
-}
-
-void tevbAppendUnitDiagonals(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db) {
-    const Look look = lookOf(false, hidden, db);
-    line(record, -0.98, -0.98, 0.98, 0.98, look);
-    line(record, -0.98, 0.98, 0.98, -0.98, look);
-}
-
-void tevbAppendRotatedUnitCross(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db) {
-    const Look look = lookOf(false, hidden, db);
-    for (double angle : {45.0, -45.0}) {
-        auto* l = new ZkDbLine({-1, 0, 0}, {1, 0, 0});
-        l->transformBy(ZkGeMatrix3d::rotation(angle * kDeg, ZkGeVector3d::kZAxis));
-        append(record, l, look);
-    }
-}
-
-void tevbAppendUnitRectangle(ZkDbBlockTableRecord* record, bool invisible) {
-    tevbAppendUnitSquareSides(record, invisible, false, nullptr);
-    tevbAppendUnitSquareTopBottom(record, invisible, false, nullptr);
-}
-
-void tevbAppendUnitRectangleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
-    tevbAppendUnitSquareSides(record, false, true, db);
-    tevbAppendUnitSquareTopBottom(record, false, true, db);
-}
-
-void tevbAppendUnitOval(ZkDbBlockTableRecord* record, bool invisible) {
-    tevbAppendUnitOvalEnds(record, invisible, false, nullptr);
-    tevbAppendUnitSquareTopBottom(record, invisible, false, nullptr);
-}
-
-void tevbAppendUnitOvalHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
-    tevbAppendUnitOvalEnds(record, false, true, db);
-    tevbAppendUnitSquareTopBottom(record, false, true, db);
-}
-
 Zkad::ErrorStatus tevbEnsureCircDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_DROP_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, 0, 0, 1, 0);
-            arc(r, 0, 0, 45, 315);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(0, 0, 1, 0), arc(0, 0, 45, 315)};
+    return ensureStrokeBlock("TEVB_CIRC_DROP_1LINE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureCircDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_DROP_1LINE_TEE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, 1, 0, -1, 0);
-            arc(r, 0, 0, 45, 135);
-            arc(r, 0, 0, 225, 315);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(1, 0, -1, 0), arc(0, 0, 45, 135),
+                                          arc(0, 0, 225, 315)};
+    return ensureStrokeBlock("TEVB_CIRC_DROP_1LINE_TEE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureCircRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_CIRC_RISE_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { tevbAppendUnitCircle(r, false); }, id, db);
+    return ensureStrokeBlock("TEVB_CIRC_RISE_1LINE", kCircleOutline, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_DROP_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, 0, 0, 1, 0);
-            line(r, -1, 1, -1, -1);
-            arc(r, 0, 1, 0, 180);
-            arc(r, 0, -1, 180, 360);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(0, 0, 1, 0), line(-1, 1, -1, -1), arc(0, 1, 0, 180),
+                                          arc(0, -1, 180, 360)};
+    return ensureStrokeBlock("TEVB_OVAL_DROP_1LINE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_DROP_1LINE_TEE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, 2, 0, -2, 0);
-            line(r, -1, -1, 1, -1);
-            line(r, -1, 1, 1, 1);
-            arc(r, -1, 0, 90, 135);
-            arc(r, -1, 0, 225, 270);
-            arc(r, 1, 0, 270, 315);
-            arc(r, 1, 0, 45, 90);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {
+        line(2, 0, -2, 0),    line(-1, -1, 1, -1), line(-1, 1, 1, 1), arc(-1, 0, 90, 135),
+        arc(-1, 0, 225, 270), arc(1, 0, 270, 315), arc(1, 0, 45, 90)};
+    return ensureStrokeBlock("TEVB_OVAL_DROP_1LINE_TEE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_OVAL_RISE_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitSquareSides(r, false, false, d);
-            arc(r, 0, 1, 0, 180);
-            arc(r, 0, -1, 180, 360);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(-1, -1, -1, 1), line(1, -1, 1, 1), arc(0, 1, 0, 180),
+                                          arc(0, -1, 180, 360)};
+    return ensureStrokeBlock("TEVB_OVAL_RISE_1LINE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_DROP_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitSquareTopBottom(r, false, false, d);
-            line(r, -1, 1, -1, -1);
-            line(r, 1, 0, 0, 0);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(-1, -1, 1, -1), line(-1, 1, 1, 1),
+                                          line(-1, 1, -1, -1), line(1, 0, 0, 0)};
+    return ensureStrokeBlock("TEVB_RECT_DROP_1LINE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_DROP_1LINE_TEE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            tevbAppendUnitSquareTopBottom(r, false, false, d);
-            line(r, -1, 1, -1, 0.5);
-            line(r, 1, 1, 1, 0.5);
-            line(r, -1, -1, -1, -0.5);
-            line(r, 1, -1, 1, -0.5);
-            line(r, -1, 0, 1, 0);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {
+        line(-1, -1, 1, -1),    line(-1, 1, 1, 1),    line(-1, 1, -1, 0.5), line(1, 1, 1, 0.5),
+        line(-1, -1, -1, -0.5), line(1, -1, 1, -0.5), line(-1, 0, 1, 0)};
+    return ensureStrokeBlock("TEVB_RECT_DROP_1LINE_TEE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureRectRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_RECT_RISE_1LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { tevbAppendUnitRectangle(r, false); }, id, db);
+    return ensureStrokeBlock("TEVB_RECT_RISE_1LINE", kRectangleOutline, id, db);
 }
 
-Zkad::ErrorStatus tevbEnsureCircDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_CIRC_DROP_2LINE", kCircShape, TwoLineKind::kDrop, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureCircDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_CIRC_DROP_2LINE_WITH_EDGES", kCircShape,
-                              TwoLineKind::kDropWithEdges, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureCircRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_CIRC_RISE_2LINE", kCircShape, TwoLineKind::kRise, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureOvalDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_OVAL_DROP_2LINE", kOvalShape, TwoLineKind::kDrop, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureOvalDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_OVAL_DROP_2LINE_WITH_EDGES", kOvalShape,
-                              TwoLineKind::kDropWithEdges, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureOvalRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_OVAL_RISE_2LINE", kOvalShape, TwoLineKind::kRise, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureRectDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_RECT_DROP_2LINE", kRectShape, TwoLineKind::kDrop, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureRectDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_RECT_DROP_2LINE_WITH_EDGES", kRectShape,
-                              TwoLineKind::kDropWithEdges, id, db);
-}
-
-Zkad::ErrorStatus tevbEnsureRectRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureTwoLineBlock("TEVB_RECT_RISE_2LINE", kRectShape, TwoLineKind::kRise, id, db);
-}
+// The nine two-line symbols: each shape's outline and cross, as a drop, a drop with edges and a
+// rise.
+#define TEVB_TWO_LINE_BLOCK(FUNCTION, NAME, SHAPE, KIND)                                           \
+    Zkad::ErrorStatus FUNCTION(ZkDbObjectId& id, ZkDbDatabase* db) {                               \
+        return ensureTwoLineBlock(NAME, SHAPE, TwoLineKind::KIND, id, db);                         \
+    }
+TEVB_TWO_LINE_BLOCK(tevbEnsureCircDrop2LineBlock, "TEVB_CIRC_DROP_2LINE", kCircShape, kDrop)
+TEVB_TWO_LINE_BLOCK(tevbEnsureCircDrop2LineWithEdgesBlock, "TEVB_CIRC_DROP_2LINE_WITH_EDGES",
+                    kCircShape, kDropWithEdges)
+TEVB_TWO_LINE_BLOCK(tevbEnsureCircRise2LineBlock, "TEVB_CIRC_RISE_2LINE", kCircShape, kRise)
+TEVB_TWO_LINE_BLOCK(tevbEnsureOvalDrop2LineBlock, "TEVB_OVAL_DROP_2LINE", kOvalShape, kDrop)
+TEVB_TWO_LINE_BLOCK(tevbEnsureOvalDrop2LineWithEdgesBlock, "TEVB_OVAL_DROP_2LINE_WITH_EDGES",
+                    kOvalShape, kDropWithEdges)
+TEVB_TWO_LINE_BLOCK(tevbEnsureOvalRise2LineBlock, "TEVB_OVAL_RISE_2LINE", kOvalShape, kRise)
+TEVB_TWO_LINE_BLOCK(tevbEnsureRectDrop2LineBlock, "TEVB_RECT_DROP_2LINE", kRectShape, kDrop)
+TEVB_TWO_LINE_BLOCK(tevbEnsureRectDrop2LineWithEdgesBlock, "TEVB_RECT_DROP_2LINE_WITH_EDGES",
+                    kRectShape, kDropWithEdges)
+TEVB_TWO_LINE_BLOCK(tevbEnsureRectRise2LineBlock, "TEVB_RECT_RISE_2LINE", kRectShape, kRise)
+#undef TEVB_TWO_LINE_BLOCK
 
 Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_TICKMARKSYMBOL_LINE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { line(r, -0.5, 0, 0.5, 0); }, id, db);
+    static constexpr Stroke kStrokes[] = {line(-0.5, 0, 0.5, 0)};
+    return ensureStrokeBlock("TEVB_TICKMARKSYMBOL_LINE", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureTickMarkPinFilledBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_TICKMARKSYMBOL_PIN_FILLED",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, -0.5, 0, 0.4, 0);
-            auto* dot = new ZkDbPolyline;
-            dot->addVertexAt(0, {0.35, 0}, 1.0, 0.1, 0.1);
-            dot->addVertexAt(1, {0.45, 0}, 1.0, 0.1, 0.1);
-            dot->setClosed(true);
-            append(r, dot, Look());
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(-0.5, 0, 0.4, 0), dot(0.35, 0, 0.45, 0)};
+    return ensureStrokeBlock("TEVB_TICKMARKSYMBOL_PIN_FILLED", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_TICKMARKSYMBOL_PIN_NO_FILL",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, -0.5, 0, 0.3, 0);
-            append(r, new ZkDbCircle({0.4, 0, 0}, ZkGeVector3d::kZAxis, 0.1), Look());
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(-0.5, 0, 0.3, 0), circle(0.4, 0, 0.1)};
+    return ensureStrokeBlock("TEVB_TICKMARKSYMBOL_PIN_NO_FILL", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureClosedBlankArrowBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "ClosedBlank",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            const double half = 1.0 / 6.0;
-            line(r, 0, 0, -1, half);
-            line(r, -1, half, -1, -half);
-            line(r, -1, -half, 0, 0);
-        },
-        id, db);
+    constexpr double half = 1.0 / 6.0;
+    static constexpr Stroke kStrokes[] = {line(0, 0, -1, half), line(-1, half, -1, -half),
+                                          line(-1, -half, 0, 0)};
+    return ensureStrokeBlock("ClosedBlank", kStrokes, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureBlock(
-        "TEVB_TICKMARKSYMBOL_TEE",
-        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
-            line(r, -0.5, 0, 0.5, 0);
-            line(r, 0.6, -0.1, 0.4, 0.1);
-        },
-        id, db);
+    static constexpr Stroke kStrokes[] = {line(-0.5, 0, 0.5, 0), line(0.6, -0.1, 0.4, 0.1)};
+    return ensureStrokeBlock("TEVB_TICKMARKSYMBOL_TEE", kStrokes, id, db);
 }

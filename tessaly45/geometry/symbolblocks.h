@@ -3,7 +3,6 @@
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
-class ZkDbBlockTableRecord;
 class ZkDbDatabase;
 
 // The rise and drop symbols: named blocks of unit size (radius 1 about the origin, or the square
@@ -12,31 +11,14 @@ class ZkDbDatabase;
 // is used as it stands, whatever it holds. A null drawing means the working drawing. 0, or the
 // status of creating the block.
 //
-// The unit-shape appenders add entities to a block open for write. "Hidden" entities draw in the
-// "HIDDEN" linetype, loaded from the host's linetype library when the drawing lacks it (when it
-// cannot be loaded they keep the default linetype); "invisible" ones are present, so that they
-// give the block its extents, but never drawn.
-
-// A circle of radius 1 about the origin in the XY plane.
-void tevbAppendUnitCircle(ZkDbBlockTableRecord* record, bool invisible);
-void tevbAppendUnitCircleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
-// The lines x = -1 and x = 1 (from y = -1 to 1).
-void tevbAppendUnitSquareSides(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                               ZkDbDatabase* db);
-// The lines y = -1 and y = 1 (from x = -1 to 1).
-void tevbAppendUnitSquareTopBottom(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                                   ZkDbDatabase* db);
-// Half circles of radius 1 about (-1,0) (its left half) and (1,0) (its right half).
-void tevbAppendUnitOvalEnds(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
-                            ZkDbDatabase* db);
-// The two diagonals of the square, ending at +-0.98 inside its corners.
-void tevbAppendUnitDiagonals(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
-// The line (-1,0)-(1,0) turned by +45 and by -45 degrees: a cross ending on the unit circle.
-void tevbAppendRotatedUnitCross(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
-void tevbAppendUnitRectangle(ZkDbBlockTableRecord* record, bool invisible);
-void tevbAppendUnitRectangleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
-void tevbAppendUnitOval(ZkDbBlockTableRecord* record, bool invisible);
-void tevbAppendUnitOvalHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+// A one-line symbol is drawn in plain lines and arcs. A two-line symbol is the shape's outline
+// (the unit circle, square or oval) with a cross over it (the circle's turned by 45 degrees, the
+// square's and the oval's along the diagonals): for a drop the outline is invisible and the cross
+// drawn in hidden lines, for a drop with edges both are in hidden lines, for a rise the outline is
+// invisible and the cross drawn. "Hidden" entities draw in the "HIDDEN" linetype, loaded from the
+// host's linetype library when the drawing lacks it (when it cannot be loaded they keep the
+// default linetype); "invisible" ones are present, so that they give the block its extents, but
+// never drawn.
 
 Zkad::ErrorStatus tevbEnsureCircDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureCircRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);

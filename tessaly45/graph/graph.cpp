@@ -69,6 +69,27 @@ private:
     Zkad::ErrorStatus status_ = Zkad::eOk;
 };
 
+// Runs a change of a collection with its manager marked busy; the graph busy status, without
+// running it, when the manager is busy already.
+template <class Change>
+Zkad::ErrorStatus whileNotBusy(TevbRgGraphManager* manager, Change&& change) {
+    if (manager && manager->getSuspendFlag()) return Zkad::eGraphBusy;
+    TevbRgBusyScope busy(manager);
+    return change();
+}
+
+// Makes a change in every collection of the list; the last failure of any, else 0.
+template <class Change>
+Zkad::ErrorStatus inEveryCollection(const std::vector<TevbRgGraphCollection*>& collections,
+                                    Change&& change) {
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (TevbRgGraphCollection* c : collections) {
+        Zkad::ErrorStatus es = change(c);
+        if (es != Zkad::eOk) result = es;
+    }
+    return result;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -166,9 +187,7 @@ Zkad::ErrorStatus TevbRgGraphCollection::addMember(const TevbDbBuildingServiceMe
 
 Zkad::ErrorStatus
 TevbRgGraphCollection::addMemberGuarded(const TevbDbBuildingServiceMember* member) {
-    if (manager_ && manager_->getSuspendFlag()) return Zkad::eGraphBusy;
-    TevbRgBusyScope busy(manager_);
-    return addMember(member);
+    return whileNotBusy(manager_, [&] { return addMember(member); });
 }
 
 Zkad::ErrorStatus TevbRgGraphCollection::removeMember(const TevbDbBuildingServiceMember* member) {
@@ -186,9 +205,7 @@ Zkad::ErrorStatus TevbRgGraphCollection::removeMember(const TevbDbBuildingServic
 
 Zkad::ErrorStatus
 TevbRgGraphCollection::removeMemberGuarded(const TevbDbBuildingServiceMember* member) {
-    if (manager_ && manager_->getSuspendFlag()) return Zkad::eGraphBusy;
-    TevbRgBusyScope busy(manager_);
-    return removeMember(member);
+    return whileNotBusy(manager_, [&] { return removeMember(member); });
 }
 
 Zkad::ErrorStatus TevbRgGraphCollection::connectTo(const TevbDbBuildingServiceMember* member,
@@ -475,22 +492,15 @@ TevbRgGraphManager::collectionsOf(const TevbDbBuildingServiceMember* member) {
 }
 
 Zkad::ErrorStatus TevbRgGraphManager::addToCollections(const TevbDbBuildingServiceMember* member) {
-    Zkad::ErrorStatus result = Zkad::eOk;
-    for (TevbRgGraphCollection* c : collectionsOf(member)) {
-        Zkad::ErrorStatus es = c->addMemberGuarded(member);
-        if (es != Zkad::eOk) result = es;
-    }
-    return result;
+    return inEveryCollection(collectionsOf(member),
+                             [&](TevbRgGraphCollection* c) { return c->addMemberGuarded(member); });
 }
 
 Zkad::ErrorStatus
 TevbRgGraphManager::removeFromCollections(const TevbDbBuildingServiceMember* member) {
-    Zkad::ErrorStatus result = Zkad::eOk;
-    for (TevbRgGraphCollection* c : collectionsOf(member)) {
-        Zkad::ErrorStatus es = c->removeMemberGuarded(member);
-        if (es != Zkad::eOk) result = es;
-    }
-    return result;
+    return inEveryCollection(collectionsOf(member), [&](TevbRgGraphCollection* c) {
+        return c->removeMemberGuarded(member);
+    });
 }
 
 Zkad::ErrorStatus
@@ -532,6 +542,7 @@ bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServic
     };
     for (const TevbRgNode* s : node->successors()) note(s);
     for (const TevbRgNode* sub : node->subNodes())
-        for (const TevbRgNode* s : sub->successors()) note(s);
+        for (const TevbRgNode* s : sub->successors())
+            note(s);
     return true;
 }

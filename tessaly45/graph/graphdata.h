@@ -25,26 +25,15 @@ public:
 
     // Each of these first runs a registration put off (deferRegistration): whoever asks for the
     // graph, an index or what feeds them gets them with the drawing's members in.
-    TevbRgGraphManager* graphManager() const {
-        registerDeferred();
-        return graphManager_.get();
-    }
-    TevSpatialIndex* getMemberIndex() const {
-        registerDeferred();
-        return memberIndex_.get();
-    }
+    TevbRgGraphManager* graphManager() const { return afterRegistration(graphManager_); }
+    TevSpatialIndex* getMemberIndex() const { return afterRegistration(memberIndex_); }
     TevSpatialIndex* getForeignMemberIndex() const {
-        registerDeferred();
-        return foreignMemberIndex_.get();
+        return afterRegistration(foreignMemberIndex_);
     }
     TevbRgGraphDatabaseReactor* getDatabaseReactor() const {
-        registerDeferred();
-        return databaseReactor_.get();
+        return afterRegistration(databaseReactor_);
     }
-    TevbRgMsgGraph* getMessageObject() const {
-        registerDeferred();
-        return messageObject_.get();
-    }
+    TevbRgMsgGraph* getMessageObject() const { return afterRegistration(messageObject_); }
     // The graph manager and the message object for their mode flags alone (the manager's
     // suspend, collections and forced-search flags; the message object's tracking and notice
     // flags and its class subscriptions), which a put-off registration leaves as it finds
@@ -65,6 +54,10 @@ public:
 
 private:
     void runDeferred() const;
+    template <class T> T* afterRegistration(const std::unique_ptr<T>& held) const {
+        registerDeferred();
+        return held.get();
+    }
 
     mutable std::function<void()> deferred_;
     std::unique_ptr<TevbRgMsgGraph> messageObject_;

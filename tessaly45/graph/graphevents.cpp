@@ -61,24 +61,7 @@ TevbRgMsgGraph* messageObjectOf(ZkDbDatabase* db) {
 }
 
 // A path's leaf opened for read as a member for one step, closed at the end of the step.
-class LeafOpen {
-public:
-    explicit LeafOpen(const TevObjectPath& path) {
-        if (TevbDbBuildingServiceMember::openAndCast(member_, path.leaf, ZkDb::kForRead) !=
-            Zkad::eOk)
-            member_ = nullptr;
-    }
-    ~LeafOpen() {
-        if (member_) member_->close();
-    }
-    LeafOpen(const LeafOpen&) = delete;
-    LeafOpen& operator=(const LeafOpen&) = delete;
-    TevbDbBuildingServiceMember* operator->() const { return member_; }
-    explicit operator bool() const { return member_ != nullptr; }
-
-private:
-    TevbDbBuildingServiceMember* member_ = nullptr;
-};
+using LeafOpen = ZkDbObjectPointer<TevbDbBuildingServiceMember>;
 
 } // namespace
 
@@ -209,20 +192,29 @@ std::vector<ZkRxClass*> TevbRgMsgGraph::subscribedClasses() const {
     return classes;
 }
 
-Zkad::ErrorStatus TevbRgMsgGraph::subscribeClasses(const std::vector<ZkRxClass*>& classes) {
-    TevDbRecord* record = tevDbRecordOf(database());
+namespace {
+
+// Subscribes (or unsubscribes: change) the receiver to each class at the drawing's record;
+// nothing without a record.
+Zkad::ErrorStatus changeSubscriptions(ZkDbDatabase* db, TevMsgObject* receiver,
+                                      const std::vector<ZkRxClass*>& classes,
+                                      Zkad::ErrorStatus (TevDbRecord::*change)(TevMsgObject*,
+                                                                               ZkRxClass*)) {
+    TevDbRecord* record = tevDbRecordOf(db);
     if (!record) return Zkad::eOk;
     for (ZkRxClass* cls : classes)
-        record->subscribe(this, cls);
+        (record->*change)(receiver, cls);
     return Zkad::eOk;
 }
 
+} // namespace
+
+Zkad::ErrorStatus TevbRgMsgGraph::subscribeClasses(const std::vector<ZkRxClass*>& classes) {
+    return changeSubscriptions(database(), this, classes, &TevDbRecord::subscribe);
+}
+
 Zkad::ErrorStatus TevbRgMsgGraph::unsubscribeClasses(const std::vector<ZkRxClass*>& classes) {
-    TevDbRecord* record = tevDbRecordOf(database());
-    if (!record) return Zkad::eOk;
-    for (ZkRxClass* cls : classes)
-        record->unsubscribe(this, cls);
-    return Zkad::eOk;
+    return changeSubscriptions(database(), this, classes, &TevDbRecord::unsubscribe);
 }
 
 Zkad::ErrorStatus TevbRgMsgGraph::start() {
@@ -376,6 +368,19 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
     auto listed = [&ids](const ZkDbObjectId& id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
+    // The paths of an erased (a brought back) reference leave (join) the member index, or the
+    // foreign one for a path whose leaf is not a member; a member's plan cache hears of it first.
+    auto reindex = [&](const TevObjectPathSet& set, bool adding) {
+        for (const TevObjectPath& p : set) {
+            LeafOpen leaf(p.leaf, ZkDb::kForRead);
+            if (leaf && planCache) leaf->updatePlanCache(kPlanView, p, adding ? 0 : 1);
+            TevSpatialIndex* index = leaf ? memberIndex_ : foreignMemberIndex_;
+            if (adding)
+                index->addPath(p);
+            else
+                index->removePath(p);
+        }
+    };
     std::vector<ZkDbObjectId> regenerate;
     for (const auto& event : queue_) {
         const ZkDbObjectId& id = event.first;
@@ -387,38 +392,22 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             if (!id.isValid()) break;
             ids.push_back(id);
             for (const TevObjectPath& p : set) {
-                LeafOpen leaf(p);
+                LeafOpen leaf(p.leaf, ZkDb::kForRead);
                 (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
             }
             break;
         case kTevbRgErased:
-            for (const TevObjectPath& p : set) {
-                LeafOpen leaf(p);
-                if (!leaf) {
-                    foreignMemberIndex_->removePath(p);
-                    continue;
-                }
-                if (planCache) leaf->updatePlanCache(kPlanView, p, 1);
-                memberIndex_->removePath(p);
-            }
+            reindex(set, false);
             break;
         case kTevbRgUnerased:
             if (!paths) break;
-            for (const TevObjectPath& p : set) {
-                LeafOpen leaf(p);
-                if (!leaf) {
-                    foreignMemberIndex_->addPath(p);
-                    continue;
-                }
-                if (planCache) leaf->updatePlanCache(kPlanView, p, 0);
-                memberIndex_->addPath(p);
-            }
+            reindex(set, true);
             regenerate.push_back(id);
             break;
         case kTevbRgModified:
             if (paths) {
                 for (const TevObjectPath& p : set) {
-                    LeafOpen leaf(p);
+                    LeafOpen leaf(p.leaf, ZkDb::kForRead);
                     if (!leaf) {
                         if (noticeFlags_[0])
                             foreignMemberIndex_->removePath(p);
@@ -478,7 +467,7 @@ void TevbRgMsgGraph::finishEvents() {
             std::vector<TevObjectPath> all;
             const bool shared = memberIndex_->getPaths(p.leaf, all) == Zkad::eOk && all.size() > 1;
             if (!shared && !nestedUpdate_) continue;
-            LeafOpen leaf(p);
+            LeafOpen leaf(p.leaf, ZkDb::kForRead);
             (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
         }
     }

@@ -23,3 +23,12 @@ Zkad::ErrorStatus tevbNearestLayoutConnector(const TevbImpBuildingServiceMember&
     es = member.getConnectorProfile(winner, profileId, direction, second);
     return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
 }
+
+Zkad::ErrorStatus tevbNearestConnectorProfile(const TevbDbBuildingServiceMember& member,
+                                              const ZkGePoint3d& pick, ZkDbObjectId& profileId) {
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId systemId;
+    ZkGeVector3d direction;
+    return member.getNearestConnector(pick, point, index, systemId, profileId, direction);
+}

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "tessaly45/base/extremes.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+class TevbDbBuildingServiceMember;
 class TevbImpBuildingServiceMember;
 
 // The connector of indices whose point (pointOf(index, point), answering a status) is nearest
@@ -17,21 +20,16 @@ template <class PointOf>
 int32_t tevbNearestConnectorIndex(const std::vector<int32_t>& indices, const ZkGePoint3d& pick,
                                   PointOf&& pointOf, ZkGePoint3d& point,
                                   Zkad::ErrorStatus& lastStatus) {
-    double best = 1e9;
-    int32_t winner = 0;
+    TevbLowest<std::pair<int32_t, ZkGePoint3d>> nearest{1e9};
     lastStatus = Zkad::eOk;
     for (int32_t index : indices) {
         ZkGePoint3d at;
         lastStatus = pointOf(index, at);
-        if (lastStatus != Zkad::eOk) continue;
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = index;
-            point = at;
-        }
+        if (lastStatus == Zkad::eOk) nearest.take(at.distanceTo(pick), {index, at});
     }
-    return winner;
+    if (!nearest.taken) return 0;
+    point = nearest.item.second;
+    return nearest.item.first;
 }
 
 // The member operation "nearest connector" of the members whose connectors are their layout
@@ -44,3 +42,8 @@ Zkad::ErrorStatus tevbNearestLayoutConnector(const TevbImpBuildingServiceMember&
                                              int32_t& connectorIndex, ZkDbObjectId& systemId,
                                              ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                              ZkGeVector3d& second);
+
+// The connector profile of the member's connector nearest to pick (its getNearestConnector); the
+// status of that when it fails.
+Zkad::ErrorStatus tevbNearestConnectorProfile(const TevbDbBuildingServiceMember& member,
+                                              const ZkGePoint3d& pick, ZkDbObjectId& profileId);

@@ -39,14 +39,6 @@ const TevbImpSegment* runOf(const TevbRunDrawData& data) {
     return data.segment ? data.segment->getImpForRead() : nullptr;
 }
 
-ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int axis) {
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    m.getCoordSystem(origin, x, y, z);
-    const ZkGeVector3d& v = axis == 0 ? x : (axis == 1 ? y : z);
-    return v.isZeroLength() ? v : v.normal();
-}
-
 ZkGePoint3d originOf(const ZkGeMatrix3d& m) {
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z;
@@ -142,7 +134,7 @@ ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& 
         ZkDbObjectPointer<ZkDbObject> fitting(id, ZkDb::kForRead);
         if (!fitting) continue;
         const ZkGeVector3d normal =
-            axisOf(tevbMemberKindOf(*fitting.object()).coordSystem(*fitting.object()), 2);
+            tevbUnitAxis(tevbMemberKindOf(*fitting.object()).coordSystem(*fitting.object()), 2);
         if (!normal.isZeroLength()) return normal;
     }
     return view.perpVector();
@@ -509,7 +501,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     const TevbImpSegment* run = runOf(data);
     if (!run || data.context->isReducedDetail() || data.viewIndex == 6) return;
     const ZkGeVector3d view = data.context->viewDirection();
-    const ZkGeVector3d runX = axisOf(data.placement, 0);
+    const ZkGeVector3d runX = tevbUnitAxis(data.placement, 0);
     const double d = view.dotProduct(runX);
     if (std::fabs(d) <= kTol) return;
     const bool nearlyAcross = std::fabs(d) <= kNearlyAcross;
@@ -569,7 +561,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
         // the symbol frame lies across the view.
         const bool tee = directed && member.fitting && member.connection > 2 &&
                          (member.partSubtype == 301 || member.partSubtype == 303) &&
-                         std::fabs(view.dotProduct(axisOf(frame, 0))) <= kTol;
+                         std::fabs(view.dotProduct(tevbUnitAxis(frame, 0))) <= kTol;
         const int32_t drop = tee ? 5 : 1;
         int32_t viewIndex = 0;
         switch (flowAt(*run, k)) {
@@ -592,11 +584,11 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
         double s1 = sizes.height, s2 = sizes.width;
         if (tevbToleranceEqual(sizes.width, sizes.height, kTol) || startJoined || endJoined) {
             const ZkGeVector3d p2 = view.perpVector();
-            const ZkGeVector3d yf = axisOf(frame, 1);
+            const ZkGeVector3d yf = tevbUnitAxis(frame, 1);
             if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {
                 const bool vertical = yf.isParallelTo(ZkGeVector3d::kZAxis);
                 const ZkGeVector3d memberZ =
-                    directed ? axisOf(member.coordSystem, 2) : ZkGeVector3d::kZAxis;
+                    directed ? tevbUnitAxis(member.coordSystem, 2) : ZkGeVector3d::kZAxis;
                 const bool parallel = runNormal.isParallelTo(memberZ);
                 if (vertical != parallel) std::swap(s1, s2);
             }
@@ -665,7 +657,8 @@ void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>
     // Read in the drawing's coordinate system (its X axis is the world's here).
     {
         ZkGePoint3d o = originOf(frame);
-        ZkGeVector3d fx = axisOf(frame, 0), fy = axisOf(frame, 1), fz = axisOf(frame, 2);
+        ZkGeVector3d fx = tevbUnitAxis(frame, 0), fy = tevbUnitAxis(frame, 1),
+                     fz = tevbUnitAxis(frame, 2);
         const double a = ZkGeVector3d::kXAxis.dotProduct(fx);
         const double b = ZkGeVector3d::kXAxis.dotProduct(fy);
         if (b > M_PI / 4.0) {
