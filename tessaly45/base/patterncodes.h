@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tevbase/impobj.h"
 #include "zk/filer/dxffiler.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // The pattern codes of cable trays, their fittings and flexible runs, as listings name them and
 // as they are filed.
@@ -57,4 +59,18 @@ inline Zkad::ErrorStatus tevbWritePatternGroups(ZkDbDxfFiler* filer, int32_t cod
     filer->writeUInt16(63, static_cast<uint16_t>(code));
     filer->writeDouble(40, spacing);
     return filer->filerStatus();
+}
+
+// A unit conversion of a member's pattern spacings after its base level's (baseStatus, answered
+// when not 0): each spacing scaled by the X factor, asking for write access first (not when the
+// factor is 1). 0.
+inline Zkad::ErrorStatus tevbScalePatternSpacings(TevImpObj& imp, Zkad::ErrorStatus baseStatus,
+                                                  const TevScaleData& data,
+                                                  std::initializer_list<double*> spacings) {
+    if (baseStatus != Zkad::eOk) return baseStatus;
+    if (data.scale.sx == 1.0) return Zkad::eOk;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (double* spacing : spacings)
+        *spacing *= data.scale.sx;
+    return Zkad::eOk;
 }

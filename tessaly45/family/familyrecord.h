@@ -88,3 +88,23 @@ template <class Dict> ZkDbObjectId tevbDictionaryDefault(ZkDbDatabase* db) {
     Dict dict(db);
     return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
 }
+
+// The accessors of a family table, defined in the family's source over its array TABLE (one row
+// per family, in the order of its .def): ROWS() answers the first row, COUNT() the number of
+// rows.
+#define TEVB_DEFINE_FAMILY_TABLE(FAMILY, ROWS, COUNT, TABLE)                                       \
+    const FAMILY* ROWS() {                                                                         \
+        return TABLE;                                                                              \
+    }                                                                                              \
+    size_t COUNT() {                                                                               \
+        return sizeof TABLE / sizeof TABLE[0];                                                     \
+    }
+
+// The family of a table (FAMILY rows, TABLE their array) that obj belongs to: its class or a
+// parent class is one of the family's member, style or implementation classes. Null for none.
+template <class Family, size_t N>
+const Family* tevbFamilyInTable(const Family (&table)[N], const ZkRxObject* obj) {
+    for (const Family& f : table)
+        if (f.owns(obj)) return &f;
+    return nullptr;
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 class TevAuditInfo;
+class TevbDbDictRecord;
 class TevClassificationManager;
 class TevListWriter;
 class ZkDbDwgFiler;
@@ -45,6 +46,11 @@ constexpr Zkad::ErrorStatus kTevbNoClassification = static_cast<Zkad::ErrorStatu
 // the family's own data to Own's hooks.
 template <class Self, class Base, class Own> class TevbFamilyLevelImp : public Base {
 public:
+    // The classes the family's implementation stands on, as its explicit instantiations name
+    // them (TEVB_FAMILY_SHELLS).
+    using FamilyBase = Base;
+    using FamilyOwn = Own;
+
     static ZkRxObject* create() { return new Self; }
     // Base's copy; 3 (after it) when other is of another family; then the family's own data.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
@@ -91,6 +97,7 @@ public:
 template <class Self, class Base, class Imp>
 class TevbFamilyMemberDb : public TevDbShell<Self, Base, Imp> {
 public:
+    using FamilyBase = Base;
     using TevDbShell<Self, Base, Imp>::TevDbShell;
     // The family's automation identifier, parsed once.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
@@ -121,6 +128,7 @@ public:
 template <class Self, class Base, class Imp>
 class TevbFamilyStyleDb : public TevDbShell<Self, Base, Imp> {
 public:
+    using FamilyBase = Base;
     using TevDbShell<Self, Base, Imp>::TevDbShell;
     // The style's automation identifier, parsed once.
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
@@ -129,18 +137,30 @@ private:
     static inline TevClassId classIdCache_{};
 };
 
+// The database class of a family's style that shows itself with a sample member of the family
+// (Member): Sample makes a new member with the style, in no drawing (the caller owns it), as the
+// family sets a sample up, or answers null when it cannot make one. Each family writes only its
+// Sample (a function template over its member classes, instantiated in its source).
+template <class Self, class Base, class Imp, class Member,
+          Member* (*Sample)(const TevbDbDictRecord& style)>
+class TevbFamilySampleStyleDb : public TevbFamilyStyleDb<Self, Base, Imp> {
+public:
+    using TevbFamilyStyleDb<Self, Base, Imp>::TevbFamilyStyleDb;
+    Member* createSampleEntity() const { return Sample(*this); }
+};
+
 // The explicit instantiations of a family's four shells (in its source) and their extern
 // declarations (in its header, after the classes): HOW is `template` or `extern template`; the
-// bases are the kind's classes the four shells stand on; IMP_OWN and STYLE_IMP_OWN name the
-// classes that hold the family's own data.
-#define TEVB_FAMILY_SHELLS(HOW, F, IMP_BASE, DB_BASE, STYLE_IMP_BASE, STYLE_DB_BASE, IMP_OWN,      \
-                           STYLE_IMP_OWN)                                                          \
-    HOW class TevbFamilyLevelImp<TevbImp##F, IMP_BASE, IMP_OWN>;                                   \
-    HOW class TevbFamilyMemberImp<TevbImp##F, IMP_BASE, IMP_OWN>;                                  \
-    HOW class TevbFamilyMemberDb<TevbDb##F, DB_BASE, TevbImp##F>;                                  \
-    HOW class TevbFamilyLevelImp<TevbImp##F##Style, STYLE_IMP_BASE, STYLE_IMP_OWN>;                \
-    HOW class TevbFamilyStyleImp<TevbImp##F##Style, STYLE_IMP_BASE, STYLE_IMP_OWN>;                \
-    HOW class TevbFamilyStyleDb<TevbDb##F##Style, STYLE_DB_BASE, TevbImp##F##Style>
+// classes each shell stands on are the ones the family's classes name (FamilyBase, FamilyOwn).
+#define TEVB_FAMILY_SHELLS(HOW, F)                                                                 \
+    HOW class TevbFamilyLevelImp<TevbImp##F, TevbImp##F::FamilyBase, TevbImp##F::FamilyOwn>;       \
+    HOW class TevbFamilyMemberImp<TevbImp##F, TevbImp##F::FamilyBase, TevbImp##F::FamilyOwn>;      \
+    HOW class TevbFamilyMemberDb<TevbDb##F, TevbDb##F::FamilyBase, TevbImp##F>;                    \
+    HOW class TevbFamilyLevelImp<TevbImp##F##Style, TevbImp##F##Style::FamilyBase,                 \
+                                 TevbImp##F##Style::FamilyOwn>;                                    \
+    HOW class TevbFamilyStyleImp<TevbImp##F##Style, TevbImp##F##Style::FamilyBase,                 \
+                                 TevbImp##F##Style::FamilyOwn>;                                    \
+    HOW class TevbFamilyStyleDb<TevbDb##F##Style, TevbDb##F##Style::FamilyBase, TevbImp##F##Style>
 
 // The declarations of tevbFamilyRecordOf for a family's four shell classes (in its header), and
 // their definitions answering RECORD (in its source).

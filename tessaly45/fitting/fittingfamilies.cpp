@@ -63,10 +63,6 @@ enum FittingFamilyRow {
 #include "tessaly45/fitting/fittingfamilies.def"
 };
 
-// Labels of the families' listing lines.
-constexpr int kLabelPattern = 604;
-constexpr int kLabelPatternSpacing = 614;
-
 // A sample fitting's definition: the one named like the style, given a quarter-turn arc when
 // it has no segment yet. Null when there is none.
 ZkDbObjectId sampleDefinition(const TevbDbDictRecord& style) {
@@ -92,44 +88,35 @@ ZkDbObjectId sampleDefinition(const TevbDbDictRecord& style) {
 
 } // namespace
 
-const TevbFittingFamily* tevbFittingFamilies() {
-    return kFamilies;
-}
-
-size_t tevbFittingFamilyCount() {
-    return sizeof kFamilies / sizeof kFamilies[0];
-}
+TEVB_DEFINE_FAMILY_TABLE(TevbFittingFamily, tevbFittingFamilies, tevbFittingFamilyCount, kFamilies)
 
 const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
-    for (const TevbFittingFamily& f : kFamilies)
-        if (f.owns(obj)) return &f;
-    return nullptr;
+    return tevbFamilyInTable(kFamilies, obj);
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the fitting families add to the shells
 
-template <class Self>
-Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfInFields(ZkDbDxfFiler* filer) {
+template <class Self, class Base, class Own>
+Zkad::ErrorStatus TevbFittingImpShell<Self, Base, Own>::dxfInFields(ZkDbDxfFiler* filer) {
     if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, Self::desc());
-    return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfInFields(filer);
+    return TevbFamilyMemberImp<Self, Base, Own>::dxfInFields(filer);
 }
 
-template <class Self>
-Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfOutFields(ZkDbDxfFiler* filer) const {
+template <class Self, class Base, class Own>
+Zkad::ErrorStatus TevbFittingImpShell<Self, Base, Own>::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
-    return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfOutFields(filer);
+    return TevbFamilyMemberImp<Self, Base, Own>::dxfOutFields(filer);
 }
 
-template <class Self, class Imp, class Fitting>
-Fitting* TevbFittingStyleDbShell<Self, Imp, Fitting>::createSampleEntity() const {
+template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& style) {
     auto* fitting = new Fitting;
-    ZkDbDatabase* db = this->database();
+    ZkDbDatabase* db = style.database();
     fitting->setDatabaseDefaults(db);
-    fitting->setStyleId(this->objectId());
+    fitting->setStyleId(style.objectId());
     fitting->setObjectDefaults();
     tevApplyLayerKey(fitting, fitting->defaultLayerKey());
-    const ZkDbObjectId def = sampleDefinition(*this);
+    const ZkDbObjectId def = sampleDefinition(style);
     if (!def.isNull()) fitting->setFittingDefId(def);
     return fitting;
 }
@@ -141,15 +128,10 @@ Zkad::ErrorStatus TevbImpDuctFitting::setSymbolShown(bool on) {
     return setField(symbolShown_, on);
 }
 
-bool TevbDbDuctFitting::isSymbolShown() const {
-    const TevbImpDuctFitting* imp = getImpForRead();
-    return imp && imp->isSymbolShown();
-}
-
-Zkad::ErrorStatus TevbDbDuctFitting::setSymbolShown(bool on) {
-    TevbImpDuctFitting* imp = getImpForWrite();
-    return imp ? imp->setSymbolShown(on) : Zkad::eWasNotOpen;
-}
+#define TEV_OPS_FILE "tessaly45/fitting/ductfitting.ops"
+#define TEV_OPS_DB TevbDbDuctFitting
+#define TEV_OPS_IMP TevbImpDuctFitting
+#include "tevbase/opsforward.inc"
 
 Zkad::ErrorStatus TevbImpDuctFitting::copyOwn(const TevbImpDuctFitting& src) {
     symbolShown_ = src.symbolShown_;
@@ -192,90 +174,15 @@ Zkad::ErrorStatus TevbImpDuctFitting::dxfOutOwn(ZkDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // Cable tray fittings
 
-Zkad::ErrorStatus TevbImpCableTrayFitting::setPatternCode(int32_t code) {
-    if (code == patternCode_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternCode_ = code;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpCableTrayFitting::setPatternSpacing(double spacing) {
-    if (!zkgeUsable(spacing)) return Zkad::eInvalidInput;
-    if (tevSameValue(patternSpacing_, spacing)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternSpacing_ = spacing;
-    recordGraphicsModified();
-    return Zkad::eOk;
-}
-
 int32_t TevbDbCableTrayFitting::getPatternCode() const {
     const TevbImpCableTrayFitting* imp = getImpForRead();
     return imp ? imp->getPatternCode() : TevbImpCableTrayFitting::kDefaultPatternCode;
 }
 
-Zkad::ErrorStatus TevbDbCableTrayFitting::setPatternCode(int32_t code) {
-    TevbImpCableTrayFitting* imp = getImpForWrite();
-    return imp ? imp->setPatternCode(code) : Zkad::eWasNotOpen;
-}
-
-double TevbDbCableTrayFitting::getPatternSpacing() const {
-    const TevbImpCableTrayFitting* imp = getImpForRead();
-    return imp ? imp->getPatternSpacing() : 0.0;
-}
-
-Zkad::ErrorStatus TevbDbCableTrayFitting::setPatternSpacing(double spacing) {
-    TevbImpCableTrayFitting* imp = getImpForWrite();
-    return imp ? imp->setPatternSpacing(spacing) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbImpCableTrayFitting::copyOwn(const TevbImpCableTrayFitting& src) {
-    patternCode_ = src.patternCode_;
-    patternSpacing_ = src.patternSpacing_;
-    return Zkad::eOk;
-}
-
-template <class S, class Io> Zkad::ErrorStatus TevbImpCableTrayFitting::walkOwn(S& self, Io& io) {
-    if (!io.above(30)) return io.status(); // older data keeps what the fitting has
-    if constexpr (Io::isReading()) {
-        uint16_t filed = 0;
-        io.uint16(filed);
-        if (io.ok()) self.patternCode_ = tevbPatternCodeFromFiled(filed);
-    } else {
-        uint16_t filed = static_cast<uint16_t>(self.patternCode_);
-        io.uint16(filed);
-    }
-    io.real(self.patternSpacing_);
-    return io.status();
-}
-
-Zkad::ErrorStatus TevbImpCableTrayFitting::dxfInOwn(ZkDbDxfFiler* filer) {
-    return tevbReadPatternGroups(
-        filer, [this](int32_t code) { return setPatternCode(code); },
-        [this](double spacing) { return setPatternSpacing(spacing); });
-}
-
-Zkad::ErrorStatus TevbImpCableTrayFitting::dxfOutOwn(ZkDbDxfFiler* filer) const {
-    return tevbWritePatternGroups(filer, patternCode_, patternSpacing_);
-}
-
-Zkad::ErrorStatus TevbImpCableTrayFitting::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpFitting::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    if (data.scale.sx == 1.0) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternSpacing_ *= data.scale.sx;
-    return Zkad::eOk;
-}
-
-void TevbImpCableTrayFitting::listOwn(TevListWriter& out) const {
-    out.item(tevbText(kLabelPattern), tevbText(tevbPatternNameString(patternCode_)));
-    // A spacing of zero is listed as the drawing's scale, which it stands for.
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    const double spacing =
-        std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(db) : patternSpacing_;
-    out.item(tevbText(kLabelPatternSpacing), std::to_string(spacing));
-}
+#define TEV_OPS_FILE "tessaly45/fitting/cabletrayfitting.ops"
+#define TEV_OPS_DB TevbDbCableTrayFitting
+#define TEV_OPS_IMP TevbImpCableTrayFitting
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // Fitting-style creators
@@ -325,9 +232,8 @@ TEVB_FITTING_STYLE_CREATOR(Pipe, true)
 // Each family's shells, and the record they read.
 #define TEVB_FITTING_FAMILY(D, ...)                                                                \
     TEVB_DEFINE_FAMILY_RECORD_OF(D##Fitting, kFamilies[k##D##Row])                                 \
-    TEVB_FAMILY_SHELLS(template, D##Fitting, TevbImpFitting, TevbDbFitting, TevbImpFittingStyle,   \
-                       TevbDbFittingStyle, TevbImp##D##Fitting, TevbImp##D##FittingStyle);         \
-    template class TevbFittingImpShell<TevbImp##D##Fitting>;                                       \
-    template class TevbFittingStyleDbShell<TevbDb##D##FittingStyle, TevbImp##D##FittingStyle,      \
-                                           TevbDb##D##Fitting>;
+    TEVB_FAMILY_SHELLS(template, D##Fitting);                                                      \
+    template class TevbFittingImpShell<TevbImp##D##Fitting, TevbImp##D##Fitting::FamilyBase,       \
+                                       TevbImp##D##Fitting::FamilyOwn>;                            \
+    template TevbDb##D##Fitting* tevbSampleFitting(const TevbDbDictRecord&);
 #include "tessaly45/fitting/fittingfamilies.def"

@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/family/familyshell.h"
+#include "tessaly45/family/traypatternimp.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tevscheduledata/compdesc.h"
@@ -35,10 +36,9 @@ constexpr Zkad::ErrorStatus kTevbNoFittingClassification = kTevbNoClassification
 // The shells the fitting families' classes stand on, and what the fittings add to them: a DXF
 // file filer reads only the level's marker and version of a fitting and writes nothing
 // (9, not implemented); a fitting's layer key (its type word); a style's sample fitting of the
-// family, with the defaults of the style's drawing, the layer of its layer key and the
-// definition named like the style (given a quarter-turn arc when it has no segment yet), not in
-// the drawing: the caller owns it. Null when the fitting cannot be made.
-template <class Self> class TevbFittingImpShell : public TevbFamilyMemberImp<Self, TevbImpFitting> {
+// family (tevbSampleFitting).
+template <class Self, class Base = TevbImpFitting, class Own = Self>
+class TevbFittingImpShell : public TevbFamilyMemberImp<Self, Base, Own> {
 public:
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
@@ -51,12 +51,14 @@ public:
 };
 template <class Self>
 using TevbFittingStyleImpShell = TevbFamilyStyleImp<Self, TevbImpFittingStyle>;
+// A fitting style's sample: a new Fitting with the defaults of the style's drawing, the style,
+// the layer of its layer key and the definition named like the style (given a quarter-turn arc
+// when it has no segment yet), not in the drawing: the caller owns it. Null when the fitting
+// cannot be made.
+template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& style);
 template <class Self, class Imp, class Fitting>
-class TevbFittingStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbFittingStyle, Imp> {
-public:
-    using TevbFamilyStyleDb<Self, TevbDbFittingStyle, Imp>::TevbFamilyStyleDb;
-    Fitting* createSampleEntity() const;
-};
+using TevbFittingStyleDbShell =
+    TevbFamilySampleStyleDb<Self, TevbDbFittingStyle, Imp, Fitting, &tevbSampleFitting<Fitting>>;
 
 // ---------------------------------------------------------------------------------------------
 // Duct fittings: a flag that shows the view-block symbol of the definition.
@@ -85,9 +87,8 @@ class TevbDbDuctFitting : public TevbFittingDbShell<TevbDbDuctFitting, TevbImpDu
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctFitting);
 
 public:
-    using TevbFittingDbShell::TevbFittingDbShell;
-    bool isSymbolShown() const;
-    Zkad::ErrorStatus setSymbolShown(bool on);
+#define TEV_OPS_FILE "tessaly45/fitting/ductfitting.ops"
+#include "tevbase/opsdb.inc"
 };
 class TevbImpDuctFittingStyle : public TevbFittingStyleImpShell<TevbImpDuctFittingStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctFittingStyle);
@@ -96,9 +97,6 @@ class TevbDbDuctFittingStyle
     : public TevbFittingStyleDbShell<TevbDbDuctFittingStyle, TevbImpDuctFittingStyle,
                                      TevbDbDuctFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctFittingStyle);
-
-public:
-    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -109,9 +107,6 @@ class TevbImpPipeFitting : public TevbFittingImpShell<TevbImpPipeFitting> {
 };
 class TevbDbPipeFitting : public TevbFittingDbShell<TevbDbPipeFitting, TevbImpPipeFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeFitting);
-
-public:
-    using TevbFittingDbShell::TevbFittingDbShell;
 };
 class TevbImpPipeFittingStyle : public TevbFittingStyleImpShell<TevbImpPipeFittingStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpPipeFittingStyle);
@@ -120,52 +115,26 @@ class TevbDbPipeFittingStyle
     : public TevbFittingStyleDbShell<TevbDbPipeFittingStyle, TevbImpPipeFittingStyle,
                                      TevbDbPipeFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeFittingStyle);
-
-public:
-    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Cable tray fittings: a pattern drawn inside the tray (-1 none, 6 diagonal strokes, any other
-// code cross rungs) at a spacing (0 draws none).
-//
-// DWG after the version word, from version 31: UInt16 pattern code (-1 filed as 65535; a filed
-// value of 7 or more reads as value - 65536), Double spacing; older data keeps what the fitting
-// has. DXF: 63 pattern code (a signed 16-bit value), 40 spacing, in either order.
+// code cross rungs) at a spacing (0 draws none), kept and filed as family/traypatternimp.h says;
+// a change marks the graphics only.
 
-class TevbImpCableTrayFitting : public TevbFittingImpShell<TevbImpCableTrayFitting> {
+using TevbFittingTrayPattern = TevbTrayPatternImp<TevbImpFitting, false>;
+class TevbImpCableTrayFitting
+    : public TevbFittingImpShell<TevbImpCableTrayFitting, TevbFittingTrayPattern,
+                                 TevbFittingTrayPattern> {
     TEV_RX_DECLARE_MEMBERS(TevbImpCableTrayFitting);
-
-public:
-    static constexpr int32_t kDefaultPatternCode = 6;
-    int32_t getPatternCode() const { return patternCode_; }
-    Zkad::ErrorStatus setPatternCode(int32_t code);
-    double getPatternSpacing() const { return patternSpacing_; }
-    Zkad::ErrorStatus setPatternSpacing(double spacing);
-    // The fitting's conversion; the spacing is scaled by its X factor.
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-
-    // The family's own data for the shell.
-    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
-    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
-    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
-    Zkad::ErrorStatus copyOwn(const TevbImpCableTrayFitting& src);
-    void listOwn(TevListWriter& out) const;
-
-private:
-    int32_t patternCode_ = kDefaultPatternCode;
-    double patternSpacing_ = 0.0;
 };
 class TevbDbCableTrayFitting
     : public TevbFittingDbShell<TevbDbCableTrayFitting, TevbImpCableTrayFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayFitting);
 
 public:
-    using TevbFittingDbShell::TevbFittingDbShell;
-    int32_t getPatternCode() const;
-    Zkad::ErrorStatus setPatternCode(int32_t code);
-    double getPatternSpacing() const;
-    Zkad::ErrorStatus setPatternSpacing(double spacing);
+#define TEV_OPS_FILE "tessaly45/fitting/cabletrayfitting.ops"
+#include "tevbase/opsdb.inc"
 };
 class TevbImpCableTrayFittingStyle : public TevbFittingStyleImpShell<TevbImpCableTrayFittingStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpCableTrayFittingStyle);
@@ -174,9 +143,6 @@ class TevbDbCableTrayFittingStyle
     : public TevbFittingStyleDbShell<TevbDbCableTrayFittingStyle, TevbImpCableTrayFittingStyle,
                                      TevbDbCableTrayFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayFittingStyle);
-
-public:
-    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -188,9 +154,6 @@ class TevbImpConduitFitting : public TevbFittingImpShell<TevbImpConduitFitting> 
 class TevbDbConduitFitting
     : public TevbFittingDbShell<TevbDbConduitFitting, TevbImpConduitFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConduitFitting);
-
-public:
-    using TevbFittingDbShell::TevbFittingDbShell;
 };
 class TevbImpConduitFittingStyle : public TevbFittingStyleImpShell<TevbImpConduitFittingStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpConduitFittingStyle);
@@ -199,20 +162,15 @@ class TevbDbConduitFittingStyle
     : public TevbFittingStyleDbShell<TevbDbConduitFittingStyle, TevbImpConduitFittingStyle,
                                      TevbDbConduitFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConduitFittingStyle);
-
-public:
-    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // The shells of the four families are instantiated once, in fittingfamilies.cpp.
 #define TEVB_FITTING_FAMILY(D, ...)                                                                \
     TEVB_DECLARE_FAMILY_RECORD_OF(D##Fitting);                                                     \
-    TEVB_FAMILY_SHELLS(extern template, D##Fitting, TevbImpFitting, TevbDbFitting,                 \
-                       TevbImpFittingStyle, TevbDbFittingStyle, TevbImp##D##Fitting,               \
-                       TevbImp##D##FittingStyle);                                                  \
-    extern template class TevbFittingImpShell<TevbImp##D##Fitting>;                                \
-    extern template class TevbFittingStyleDbShell<TevbDb##D##FittingStyle,                         \
-                                                  TevbImp##D##FittingStyle, TevbDb##D##Fitting>;
+    TEVB_FAMILY_SHELLS(extern template, D##Fitting);                                               \
+    extern template class TevbFittingImpShell<                                                     \
+        TevbImp##D##Fitting, TevbImp##D##Fitting::FamilyBase, TevbImp##D##Fitting::FamilyOwn>;     \
+    extern template TevbDb##D##Fitting* tevbSampleFitting(const TevbDbDictRecord&);
 #include "tessaly45/fitting/fittingfamilies.def"
 
 // The style dictionaries and the component descriptions.

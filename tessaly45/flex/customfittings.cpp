@@ -54,13 +54,8 @@ const int kCountLabels[] = {
 
 } // namespace
 
-const TevbCustomFittingFamily* tevbCustomFittingFamilies() {
-    return kFamilies;
-}
-
-size_t tevbCustomFittingFamilyCount() {
-    return sizeof kFamilies / sizeof kFamilies[0];
-}
+TEVB_DEFINE_FAMILY_TABLE(TevbCustomFittingFamily, tevbCustomFittingFamilies,
+                         tevbCustomFittingFamilyCount, kFamilies)
 
 // ---------------------------------------------------------------------------------------------
 // What the custom fittings add to the shells
@@ -95,12 +90,11 @@ TevClassificationManager* TevbCustomFittingStyleImpShell<Self>::classificationMa
     return &TevbCustomFittingClassificationManager<Self>::instance();
 }
 
-template <class Self, class Imp, class Fitting>
-Fitting* TevbCustomFittingStyleDbShell<Self, Imp, Fitting>::createSampleEntity() const {
+template <class Fitting> Fitting* tevbSampleCustomFitting(const TevbDbDictRecord& style) {
     // Each piece a round profile of diameter 10, mitred where the two meet.
     bool first = true;
     return tevbSampleChainMember<Fitting>(
-        *this,
+        style,
         [&first](Fitting& fitting, std::unique_ptr<ZkGeCurve3d>& path, const ZkGeVector3d& up) {
             auto sweep = std::make_unique<TevbGeCurveSweep>();
             sweep->setPathFromCurve(path, up);
@@ -156,11 +150,9 @@ tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::
 // Each family's shells, and the record they read.
 #define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
     TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
-    TEVB_FAMILY_SHELLS(template, F, TevbImpMultiSegment, TevbDbMultiSegment,                       \
-                       TevbImpMultiSegmentStyle, TevbDbMultiSegmentStyle, TevbImp##F,              \
-                       TevbImp##F##Style);                                                         \
+    TEVB_FAMILY_SHELLS(template, F);                                                               \
     template class TevbCustomFittingImpShell<TevbImp##F>;                                          \
     template class TevbCustomFittingStyleImpShell<TevbImp##F##Style>;                              \
-    template class TevbCustomFittingStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;  \
+    template TevbDb##F* tevbSampleCustomFitting(const TevbDbDictRecord&);                          \
     template class TevbCustomFittingClassificationManager<TevbImp##F##Style>;
 #include "tessaly45/flex/customfittingfamilies.def"

@@ -34,9 +34,7 @@ size_t tevbCustomFittingFamilyCount();
 // its body (0), insulation (8) or component 2 shows; the body alone gives the own lines (kind
 // 1), else every segment's lines grown by the shown insulation (kind 0)); the style listing (the
 // record's lines, then the number of part-style records); the family's own classification manager;
-// a style's sample fitting, not in the drawing (the caller owns it): the drawing's defaults, this
-// style, the layer of its layer key and two mitred lines, (0,0,0) to (30,0,0) and on to (60,30,0),
-// each with a round profile of diameter 10.
+// a style's sample fitting (tevbSampleCustomFitting).
 template <class Self>
 class TevbCustomFittingImpShell : public TevbFamilyMemberImp<Self, TevbImpMultiSegment> {
 public:
@@ -52,12 +50,14 @@ public:
     // The family's manager names the value (3 for a value with no name).
     TevClassificationManager* classificationManager() const;
 };
+// A custom fitting style's sample fitting, not in the drawing (the caller owns it): the
+// drawing's defaults, the style, the layer of its layer key and two mitred lines, (0,0,0) to
+// (30,0,0) and on to (60,30,0), each with a round profile of diameter 10.
+template <class Fitting> Fitting* tevbSampleCustomFitting(const TevbDbDictRecord& style);
 template <class Self, class Imp, class Fitting>
-class TevbCustomFittingStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp> {
-public:
-    using TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp>::TevbFamilyStyleDb;
-    Fitting* createSampleEntity() const;
-};
+using TevbCustomFittingStyleDbShell =
+    TevbFamilySampleStyleDb<Self, TevbDbMultiSegmentStyle, Imp, Fitting,
+                            &tevbSampleCustomFitting<Fitting>>;
 
 // A custom fitting family's classification manager (Style: the style's implementation class):
 // one for the module, made on first use.
@@ -80,9 +80,6 @@ class TevbImpDuctCustomFitting : public TevbCustomFittingImpShell<TevbImpDuctCus
 class TevbDbDuctCustomFitting
     : public TevbChainFamilyDb<TevbDbDuctCustomFitting, TevbImpDuctCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctCustomFitting);
-
-public:
-    using TevbChainFamilyDb::TevbChainFamilyDb;
 };
 class TevbImpDuctCustomFittingStyle
     : public TevbCustomFittingStyleImpShell<TevbImpDuctCustomFittingStyle> {
@@ -92,9 +89,6 @@ class TevbDbDuctCustomFittingStyle
     : public TevbCustomFittingStyleDbShell<TevbDbDuctCustomFittingStyle,
                                            TevbImpDuctCustomFittingStyle, TevbDbDuctCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctCustomFittingStyle);
-
-public:
-    using TevbCustomFittingStyleDbShell::TevbCustomFittingStyleDbShell;
 };
 TEVB_DECLARE_DICT(TevbDictDuctCustomFittingStyle);
 using TevbClassificationManagerDuctCustomFittingStyle =
@@ -106,9 +100,6 @@ class TevbImpPipeCustomFitting : public TevbCustomFittingImpShell<TevbImpPipeCus
 class TevbDbPipeCustomFitting
     : public TevbChainFamilyDb<TevbDbPipeCustomFitting, TevbImpPipeCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeCustomFitting);
-
-public:
-    using TevbChainFamilyDb::TevbChainFamilyDb;
 };
 class TevbImpPipeCustomFittingStyle
     : public TevbCustomFittingStyleImpShell<TevbImpPipeCustomFittingStyle> {
@@ -118,9 +109,6 @@ class TevbDbPipeCustomFittingStyle
     : public TevbCustomFittingStyleDbShell<TevbDbPipeCustomFittingStyle,
                                            TevbImpPipeCustomFittingStyle, TevbDbPipeCustomFitting> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeCustomFittingStyle);
-
-public:
-    using TevbCustomFittingStyleDbShell::TevbCustomFittingStyleDbShell;
 };
 TEVB_DECLARE_DICT(TevbDictPipeCustomFittingStyle);
 using TevbClassificationManagerPipeCustomFittingStyle =
@@ -129,13 +117,10 @@ using TevbClassificationManagerPipeCustomFittingStyle =
 // The shells of the two families are instantiated once, in customfittings.cpp.
 #define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
     TEVB_DECLARE_FAMILY_RECORD_OF(F);                                                              \
-    TEVB_FAMILY_SHELLS(extern template, F, TevbImpMultiSegment, TevbDbMultiSegment,                \
-                       TevbImpMultiSegmentStyle, TevbDbMultiSegmentStyle, TevbImp##F,              \
-                       TevbImp##F##Style);                                                         \
+    TEVB_FAMILY_SHELLS(extern template, F);                                                        \
     extern template class TevbCustomFittingImpShell<TevbImp##F>;                                   \
     extern template class TevbCustomFittingStyleImpShell<TevbImp##F##Style>;                       \
-    extern template class TevbCustomFittingStyleDbShell<TevbDb##F##Style, TevbImp##F##Style,       \
-                                                        TevbDb##F>;                                \
+    extern template TevbDb##F* tevbSampleCustomFitting(const TevbDbDictRecord&);                   \
     extern template class TevbCustomFittingClassificationManager<TevbImp##F##Style>;
 #include "tessaly45/flex/customfittingfamilies.def"
 

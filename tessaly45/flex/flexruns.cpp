@@ -68,13 +68,7 @@ double listedSpacing(double spacing, const ZkDbDatabase* db) {
 
 } // namespace
 
-const TevbFlexFamily* tevbFlexFamilies() {
-    return kFamilies;
-}
-
-size_t tevbFlexFamilyCount() {
-    return sizeof kFamilies / sizeof kFamilies[0];
-}
+TEVB_DEFINE_FAMILY_TABLE(TevbFlexFamily, tevbFlexFamilies, tevbFlexFamilyCount, kFamilies)
 
 // ---------------------------------------------------------------------------------------------
 // The pattern settings
@@ -116,13 +110,8 @@ Zkad::ErrorStatus TevbImpFlexRun::copyOwn(const TevbImpFlexRun& src) {
 }
 
 Zkad::ErrorStatus TevbImpFlexRun::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpMultiSegment::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    if (data.scale.sx == 1.0) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    singleSpacing_ *= data.scale.sx;
-    doubleSpacing_ *= data.scale.sx;
-    return Zkad::eOk;
+    return tevbScalePatternSpacings(*this, TevbImpMultiSegment::convertUnits(data), data,
+                                    {&singleSpacing_, &doubleSpacing_});
 }
 
 void TevbImpFlexRun::listOwn(TevListWriter& out) const {
@@ -258,11 +247,10 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::dxfOutOwn(ZkDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // What the flexible runs add to the shells
 
-template <class Self, class Imp, class Run>
-Run* TevbFlexRunStyleDbShell<Self, Imp, Run>::createSampleEntity() const {
+template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
-    ZkDbDatabase* db = this->database();
-    run->setStyleId(this->objectId());
+    ZkDbDatabase* db = style.database();
+    run->setStyleId(style.objectId());
     // No key named: the family's type word.
     tevbApplyLayerKey(run, nullptr);
     auto sweep = std::make_unique<TevbGeCurveSweep>();
@@ -295,8 +283,7 @@ Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
 // Each family's shells, and the record they read.
 #define TEVB_FLEX_FAMILY(F, ...)                                                                   \
     TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
-    TEVB_FAMILY_SHELLS(template, F, TevbImpFlexRun, TevbDbMultiSegment, TevbImpFlexRunStyle,       \
-                       TevbDbMultiSegmentStyle, TevbImpFlexRun, TevbImpFlexRunStyle);              \
+    TEVB_FAMILY_SHELLS(template, F);                                                               \
     template class TevbFlexRunDbShell<TevbDb##F, TevbImp##F>;                                      \
-    template class TevbFlexRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
+    template TevbDb##F* tevbSampleFlexRun(const TevbDbDictRecord&);
 #include "tessaly45/flex/flexfamilies.def"

@@ -112,9 +112,7 @@ protected:
 };
 
 // The shells the flexible runs' classes stand on, and what they add: the pattern settings of
-// the run, and a style's sample run, not in the drawing (the caller owns it): the drawing's
-// defaults, this style, the layer of its layer key and one line of 30 along X with a round
-// profile of 10; null when the run cannot be made.
+// the run, and a style's sample run (tevbSampleFlexRun).
 template <class Self>
 using TevbFlexRunImpShell = TevbFamilyMemberImp<Self, TevbImpFlexRun, TevbImpFlexRun>;
 template <class Self, class Imp> class TevbFlexRunDbShell : public TevbChainFamilyDb<Self, Imp> {
@@ -126,21 +124,19 @@ public:
 };
 template <class Self>
 using TevbFlexRunStyleImpShell = TevbFamilyStyleImp<Self, TevbImpFlexRunStyle, TevbImpFlexRunStyle>;
+// A flexible run style's sample run, not in the drawing (the caller owns it): the drawing's
+// defaults, the style, the layer of its layer key and one line of 30 along X with a round
+// profile of 10; null when the run cannot be made.
+template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style);
 template <class Self, class Imp, class Run>
-class TevbFlexRunStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp> {
-public:
-    using TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp>::TevbFamilyStyleDb;
-    Run* createSampleEntity() const;
-};
+using TevbFlexRunStyleDbShell =
+    TevbFamilySampleStyleDb<Self, TevbDbMultiSegmentStyle, Imp, Run, &tevbSampleFlexRun<Run>>;
 
 class TevbImpDuctFlex : public TevbFlexRunImpShell<TevbImpDuctFlex> {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctFlex);
 };
 class TevbDbDuctFlex : public TevbFlexRunDbShell<TevbDbDuctFlex, TevbImpDuctFlex> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctFlex);
-
-public:
-    using TevbFlexRunDbShell::TevbFlexRunDbShell;
 };
 class TevbImpDuctFlexStyle : public TevbFlexRunStyleImpShell<TevbImpDuctFlexStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctFlexStyle);
@@ -148,9 +144,6 @@ class TevbImpDuctFlexStyle : public TevbFlexRunStyleImpShell<TevbImpDuctFlexStyl
 class TevbDbDuctFlexStyle
     : public TevbFlexRunStyleDbShell<TevbDbDuctFlexStyle, TevbImpDuctFlexStyle, TevbDbDuctFlex> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctFlexStyle);
-
-public:
-    using TevbFlexRunStyleDbShell::TevbFlexRunStyleDbShell;
 };
 TEVB_DECLARE_DICT(TevbDictDuctFlexStyle);
 
@@ -159,9 +152,6 @@ class TevbImpPipeFlex : public TevbFlexRunImpShell<TevbImpPipeFlex> {
 };
 class TevbDbPipeFlex : public TevbFlexRunDbShell<TevbDbPipeFlex, TevbImpPipeFlex> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeFlex);
-
-public:
-    using TevbFlexRunDbShell::TevbFlexRunDbShell;
 };
 class TevbImpPipeFlexStyle : public TevbFlexRunStyleImpShell<TevbImpPipeFlexStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpPipeFlexStyle);
@@ -169,20 +159,15 @@ class TevbImpPipeFlexStyle : public TevbFlexRunStyleImpShell<TevbImpPipeFlexStyl
 class TevbDbPipeFlexStyle
     : public TevbFlexRunStyleDbShell<TevbDbPipeFlexStyle, TevbImpPipeFlexStyle, TevbDbPipeFlex> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeFlexStyle);
-
-public:
-    using TevbFlexRunStyleDbShell::TevbFlexRunStyleDbShell;
 };
 TEVB_DECLARE_DICT(TevbDictPipeFlexStyle);
 
 // The shells of the two families are instantiated once, in flexruns.cpp.
 #define TEVB_FLEX_FAMILY(F, ...)                                                                   \
     TEVB_DECLARE_FAMILY_RECORD_OF(F);                                                              \
-    TEVB_FAMILY_SHELLS(extern template, F, TevbImpFlexRun, TevbDbMultiSegment,                     \
-                       TevbImpFlexRunStyle, TevbDbMultiSegmentStyle, TevbImpFlexRun,               \
-                       TevbImpFlexRunStyle);                                                       \
+    TEVB_FAMILY_SHELLS(extern template, F);                                                        \
     extern template class TevbFlexRunDbShell<TevbDb##F, TevbImp##F>;                               \
-    extern template class TevbFlexRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
+    extern template TevbDb##F* tevbSampleFlexRun(const TevbDbDictRecord&);
 #include "tessaly45/flex/flexfamilies.def"
 
 // Makes a flexible duct or pipe style of the name in the drawing's dictionary (a null drawing:

@@ -71,35 +71,22 @@ enum RunFamilyRow {
 #include "tessaly45/run/runfamilies.def"
 };
 
-// Labels of the families' listing lines.
-constexpr int kLabelPattern = 604;
-constexpr int kLabelPatternSpacing = 614;
-
 } // namespace
 
-const TevbRunFamily* tevbRunFamilies() {
-    return kFamilies;
-}
-
-size_t tevbRunFamilyCount() {
-    return sizeof kFamilies / sizeof kFamilies[0];
-}
+TEVB_DEFINE_FAMILY_TABLE(TevbRunFamily, tevbRunFamilies, tevbRunFamilyCount, kFamilies)
 
 const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
-    for (const TevbRunFamily& f : kFamilies)
-        if (f.owns(obj)) return &f;
-    return nullptr;
+    return tevbFamilyInTable(kFamilies, obj);
 }
 
-template <class Self, class Imp, class Run>
-Run* TevbRunStyleDbShell<Self, Imp, Run>::createObject() const {
+template <class Run> Run* tevbSampleRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
-    ZkDbDatabase* db = this->database();
+    ZkDbDatabase* db = style.database();
     run->setDatabaseDefaults(db);
     run->setObjectDefaults();
     // No key named: the system definition's key, else the family's own.
     tevbApplyLayerKey(run, nullptr);
-    run->setStyleId(this->objectId());
+    run->setStyleId(style.objectId());
     return run;
 }
 
@@ -110,72 +97,6 @@ Run* TevbRunStyleDbShell<Self, Imp, Run>::createObject() const {
 #define TEV_OPS_DB TevbDbCableTray
 #define TEV_OPS_IMP TevbImpCableTray
 #include "tevbase/opsforward.inc"
-
-Zkad::ErrorStatus TevbImpCableTray::setPatternKind(int32_t kind) {
-    if (kind == patternKind_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternKind_ = kind;
-    recordGraphicsModified();
-    tevNotifyChanged(this);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpCableTray::setPatternSpacing(double spacing) {
-    if (!zkgeUsable(spacing)) return Zkad::eInvalidInput;
-    if (tevSameValue(patternSpacing_, spacing)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternSpacing_ = spacing;
-    recordGraphicsModified();
-    tevNotifyChanged(this);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpCableTray::copyOwn(const TevbImpCableTray& src) {
-    patternKind_ = src.patternKind_;
-    patternSpacing_ = src.patternSpacing_;
-    return Zkad::eOk;
-}
-
-template <class S, class Io> Zkad::ErrorStatus TevbImpCableTray::walkOwn(S& self, Io& io) {
-    if (!io.above(30)) return io.status(); // older data keeps the defaults
-    if constexpr (Io::isReading()) {
-        uint16_t filed = 0;
-        io.uint16(filed);
-        self.patternKind_ = tevbPatternCodeFromFiled(filed);
-    } else {
-        uint16_t filed = static_cast<uint16_t>(self.patternKind_);
-        io.uint16(filed);
-    }
-    io.real(self.patternSpacing_);
-    return io.status();
-}
-
-Zkad::ErrorStatus TevbImpCableTray::dxfInOwn(ZkDbDxfFiler* filer) {
-    return tevbReadPatternGroups(
-        filer, [this](int32_t code) { return setPatternKind(code); },
-        [this](double spacing) { return setPatternSpacing(spacing); });
-}
-
-Zkad::ErrorStatus TevbImpCableTray::dxfOutOwn(ZkDbDxfFiler* filer) const {
-    return tevbWritePatternGroups(filer, patternKind_, patternSpacing_);
-}
-
-Zkad::ErrorStatus TevbImpCableTray::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpSegment::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    if (data.scale.sx == 1.0) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    patternSpacing_ *= data.scale.sx;
-    return Zkad::eOk;
-}
-
-void TevbImpCableTray::listOwn(TevListWriter& out) const {
-    out.item(tevbRunText(kLabelPattern), tevbRunText(tevbPatternNameString(patternKind_)));
-    // A spacing of zero is listed as the drawing's annotation scale, which it stands for.
-    const double spacing =
-        std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(database()) : patternSpacing_;
-    out.item(tevbRunText(kLabelPatternSpacing), std::to_string(spacing));
-}
 
 // A style of version 30 carries two items after its version word that later versions dropped.
 template <class S, class Io> Zkad::ErrorStatus TevbImpCableTrayStyle::walkOwn(S&, Io& io) {
@@ -463,7 +384,6 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
 // Each family's shells, and the record they read.
 #define TEVB_RUN_FAMILY(F, ...)                                                                    \
     TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
-    TEVB_FAMILY_SHELLS(template, F, TevbImpSegment, TevbDbSegment, TevbImpSegmentStyle,            \
-                       TevbDbSegmentStyle, TevbImp##F, TevbImp##F##Style);                         \
-    template class TevbRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
+    TEVB_FAMILY_SHELLS(template, F);                                                               \
+    template TevbDb##F* tevbSampleRun(const TevbDbDictRecord&);
 #include "tessaly45/run/runfamilies.def"

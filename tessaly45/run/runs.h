@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/family/familyshell.h"
+#include "tessaly45/family/traypatternimp.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "tevscheduledata/compdesc.h"
@@ -51,9 +52,8 @@ struct TevbHaloedLineChoice {
 TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run);
 
 // The shells the run families' classes stand on, and what their own classes add: a run's type
-// name (its type word); a style's new run of the family with this style, the defaults of the
-// style's drawing and the layer of its layer key, not yet in the drawing (the caller owns it),
-// null when the run cannot be made.
+// name (its type word); a style's new run of the family (tevbSampleRun), also by the name
+// createObject.
 template <class Self> using TevbRunImpShell = TevbFamilyMemberImp<Self, TevbImpSegment>;
 template <class Self, class Imp>
 class TevbRunDbShell : public TevbFamilyMemberDb<Self, TevbDbSegment, Imp> {
@@ -62,11 +62,15 @@ public:
     std::string getTypeName() const { return this->defaultLayerKey(); }
 };
 template <class Self> using TevbRunStyleImpShell = TevbFamilyStyleImp<Self, TevbImpSegmentStyle>;
+// A run style's new run: a Run with this style, the defaults of the style's drawing and the
+// layer of its layer key, not yet in the drawing (the caller owns it); null when the run cannot
+// be made.
+template <class Run> Run* tevbSampleRun(const TevbDbDictRecord& style);
 template <class Self, class Imp, class Run>
-class TevbRunStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbSegmentStyle, Imp> {
+class TevbRunStyleDbShell
+    : public TevbFamilySampleStyleDb<Self, TevbDbSegmentStyle, Imp, Run, &tevbSampleRun<Run>> {
 public:
-    using TevbFamilyStyleDb<Self, TevbDbSegmentStyle, Imp>::TevbFamilyStyleDb;
-    Run* createObject() const;
+    Run* createObject() const { return this->createSampleEntity(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -77,18 +81,12 @@ class TevbImpDuct : public TevbRunImpShell<TevbImpDuct> {
 };
 class TevbDbDuct : public TevbRunDbShell<TevbDbDuct, TevbImpDuct> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuct);
-
-public:
-    using TevbRunDbShell::TevbRunDbShell;
 };
 class TevbImpDuctStyle : public TevbRunStyleImpShell<TevbImpDuctStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctStyle);
 };
 class TevbDbDuctStyle : public TevbRunStyleDbShell<TevbDbDuctStyle, TevbImpDuctStyle, TevbDbDuct> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctStyle);
-
-public:
-    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -99,61 +97,39 @@ class TevbImpPipe : public TevbRunImpShell<TevbImpPipe> {
 };
 class TevbDbPipe : public TevbRunDbShell<TevbDbPipe, TevbImpPipe> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipe);
-
-public:
-    using TevbRunDbShell::TevbRunDbShell;
 };
 class TevbImpPipeStyle : public TevbRunStyleImpShell<TevbImpPipeStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpPipeStyle);
 };
 class TevbDbPipeStyle : public TevbRunStyleDbShell<TevbDbPipeStyle, TevbImpPipeStyle, TevbDbPipe> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeStyle);
-
-public:
-    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Cable trays: a pattern drawn inside the tray (-1 none, 0 rungs across, 6 diagonals at 45
-// degrees, 1 to 5 named but drawn as nothing) at a spacing (0 draws none).
-//
-// DWG after the version word, from version 31: UInt16 pattern kind (-1 filed as 65535; a
-// filed value of 7 or more reads as value - 65536), Double spacing; older data keeps the
-// defaults. DXF: 63 pattern kind (a signed 16-bit value), 40 spacing, in either order.
+// degrees, 1 to 5 named but drawn as nothing) at a spacing (0 draws none), kept and filed as
+// family/traypatternimp.h says (the pattern code is the tray's pattern kind); a change is told
+// to the drawing's records besides.
 
-class TevbImpCableTray : public TevbRunImpShell<TevbImpCableTray> {
+using TevbRunTrayPattern = TevbTrayPatternImp<TevbImpSegment, true>;
+class TevbImpCableTray
+    : public TevbFamilyMemberImp<TevbImpCableTray, TevbRunTrayPattern, TevbRunTrayPattern> {
     TEV_RX_DECLARE_MEMBERS(TevbImpCableTray);
 
 public:
-    static constexpr int32_t kDefaultPatternKind = 6;
-    int32_t getPatternKind() const { return patternKind_; }
-    Zkad::ErrorStatus setPatternKind(int32_t kind);
-    double getPatternSpacing() const { return patternSpacing_; }
-    Zkad::ErrorStatus setPatternSpacing(double spacing);
-    // The run's conversion; the spacing is scaled by its X factor.
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    static constexpr int32_t kDefaultPatternKind = kDefaultPatternCode;
+    int32_t getPatternKind() const { return getPatternCode(); }
+    Zkad::ErrorStatus setPatternKind(int32_t kind) { return setPatternCode(kind); }
     // Cuts the tray's ends where it meets other cable trays: at an end joined to a tray that
     // runs at an angle, the cut plane halves the angle between the two; at an end lying inside
     // a tray it meets end to end, the cut follows the face of that tray's box it leaves
     // through. Neighbours that do not open are left out; collinear trays get no cut. 0.
     Zkad::ErrorStatus updateEndCuts();
-
-    // The family's own data for the shell: the pattern kind and spacing.
-    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
-    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
-    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
-    Zkad::ErrorStatus copyOwn(const TevbImpCableTray& src);
-    void listOwn(TevListWriter& out) const;
-
-private:
-    int32_t patternKind_ = kDefaultPatternKind;
-    double patternSpacing_ = 0.0;
 };
 class TevbDbCableTray : public TevbRunDbShell<TevbDbCableTray, TevbImpCableTray> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCableTray);
 
 public:
-    using TevbRunDbShell::TevbRunDbShell;
     // The run's close hook; then a write close recomputes the end cuts.
     void subClose() override;
     // Refreshes the cable trays the graph joins to this one (the graph's update suspended
@@ -173,9 +149,6 @@ public:
 class TevbDbCableTrayStyle
     : public TevbRunStyleDbShell<TevbDbCableTrayStyle, TevbImpCableTrayStyle, TevbDbCableTray> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayStyle);
-
-public:
-    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -186,9 +159,6 @@ class TevbImpConduit : public TevbRunImpShell<TevbImpConduit> {
 };
 class TevbDbConduit : public TevbRunDbShell<TevbDbConduit, TevbImpConduit> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConduit);
-
-public:
-    using TevbRunDbShell::TevbRunDbShell;
 };
 class TevbImpConduitStyle : public TevbRunStyleImpShell<TevbImpConduitStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbImpConduitStyle);
@@ -196,17 +166,13 @@ class TevbImpConduitStyle : public TevbRunStyleImpShell<TevbImpConduitStyle> {
 class TevbDbConduitStyle
     : public TevbRunStyleDbShell<TevbDbConduitStyle, TevbImpConduitStyle, TevbDbConduit> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConduitStyle);
-
-public:
-    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // The shells of the four families are instantiated once, in runs.cpp.
 #define TEVB_RUN_FAMILY(D, ...)                                                                    \
     TEVB_DECLARE_FAMILY_RECORD_OF(D);                                                              \
-    TEVB_FAMILY_SHELLS(extern template, D, TevbImpSegment, TevbDbSegment, TevbImpSegmentStyle,     \
-                       TevbDbSegmentStyle, TevbImp##D, TevbImp##D##Style);                         \
-    extern template class TevbRunStyleDbShell<TevbDb##D##Style, TevbImp##D##Style, TevbDb##D>;
+    TEVB_FAMILY_SHELLS(extern template, D);                                                        \
+    extern template TevbDb##D* tevbSampleRun(const TevbDbDictRecord&);
 #include "tessaly45/run/runfamilies.def"
 
 // The style dictionaries and the component descriptions.
