@@ -145,11 +145,9 @@ public:
     }
     ZkRxClass* getDisplayPropsClass() const override { return Props::desc(); }
     // Node snaps (mode 4): the line's end points; 3 for an object of another class.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    Zkad::ErrorStatus nodeSnapPoints(const Member& line,
                                      std::vector<ZkGePoint3d>& points) const override {
-        const Member* line = Member::cast(obj);
-        if (!line) return Zkad::eInvalidInput;
-        if (snapMode == 4) line->getEndPoints(points);
+        line.getEndPoints(points);
         return Zkad::eOk;
     }
 

@@ -134,6 +134,8 @@ std::string tevbViewKindDisplayName(TevbViewKind kind) {
         return tevStandardDisplayName(kTevViewKindPlan);
     case TevbViewKind::kSchematic:
         return tevLoadString(tevbResourceModule(), 623);
+    case TevbViewKind::kNone:
+        break;
     }
     return std::string();
 }

@@ -482,11 +482,11 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::openAndCast(TevbDbDispRepMvPartBase*&
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::nodeSnapPoints(const TevbDbMvPartBase& part,
                                                           std::vector<ZkGePoint3d>& points) const {
-    const TevbImpMvPartBase* imp = partImp(TevbDbMvPartBase::cast(obj));
+    const TevbImpMvPartBase* imp = partImp(&part);
     if (!imp) return Zkad::eInvalidInput;
-    if (snapMode == 4) imp->getEndPoints(points);
+    imp->getEndPoints(points);
     return Zkad::eOk;
 }
 

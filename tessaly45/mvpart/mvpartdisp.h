@@ -155,8 +155,9 @@ public:
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepMvPartBase*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
 
-    // Node snaps (mode 4): the part's end points; 3 for an object that is no part.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    // Node snaps (mode 4): the part's end points; 3 for an object that is no part (in mode 4
+    // also for a part not open for read).
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbMvPartBase& part,
                                      std::vector<ZkGePoint3d>& points) const override;
     // The end points and annotation-block points of a part that is not joined; none for a
     // joined part. Always 0.
