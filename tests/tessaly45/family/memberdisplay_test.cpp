@@ -136,6 +136,52 @@ TEST_F(MemberDisplayTest, ViewKindNamesAreSharedByTheFamilies) {
               tevbViewKindDisplayName(TevbViewKind::kSchematic));
 }
 
+// The generic kinds the kit declares for a family (TEVB_VIEW_KINDS_DECLARE) answer their own
+// kind and stand under the family's base, which answers no kind; the class list finds each by
+// its name.
+TEST_F(MemberDisplayTest, GenericKindsAnswerTheirKindUnderTheFamilyBase) {
+    struct Case {
+        TevDbDispRep* rep;
+        TevbViewKind answered; // the representation's viewKind()
+        TevbViewKind kind;
+        ZkRxClass* parent; // null for a family base, which has no kind
+    };
+    TevbDbDispRepSegment segment;
+    TevbDbDispRepSegment1Line segmentOneLine;
+    TevbDbDispRepSegmentSchematic segmentSchematic;
+    TevbDbDispRepFitting fitting;
+    TevbDbDispRepFitting2Line fittingTwoLine;
+    TevbDbDispRepFittingModel fittingModel;
+    TevbDbDispRepMultiSegment chain;
+    TevbDbDispRepMultiSegmentHaloedLine chainHaloed;
+    TevbDbDispRepMultiSegmentPlan chainPlan;
+    const Case cases[] = {
+        {&segmentOneLine, segmentOneLine.viewKind(), TevbViewKind::kOneLine,
+         TevbDbDispRepSegment::desc()},
+        {&segmentSchematic, segmentSchematic.viewKind(), TevbViewKind::kSchematic,
+         TevbDbDispRepSegment::desc()},
+        {&fittingTwoLine, fittingTwoLine.viewKind(), TevbViewKind::kTwoLine,
+         TevbDbDispRepFitting::desc()},
+        {&fittingModel, fittingModel.viewKind(), TevbViewKind::kModel,
+         TevbDbDispRepFitting::desc()},
+        {&chainHaloed, chainHaloed.viewKind(), TevbViewKind::kHaloedLine,
+         TevbDbDispRepMultiSegment::desc()},
+        {&chainPlan, chainPlan.viewKind(), TevbViewKind::kPlan, TevbDbDispRepMultiSegment::desc()},
+        {&segment, segment.viewKind(), TevbViewKind::kNone, nullptr},
+        {&fitting, fitting.viewKind(), TevbViewKind::kNone, nullptr},
+        {&chain, chain.viewKind(), TevbViewKind::kNone, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.rep->isA(), nullptr);
+        const std::string name = c.rep->isA()->name();
+        EXPECT_EQ(c.answered, c.kind) << name;
+        if (!c.parent) continue;
+        EXPECT_EQ(c.rep->isA()->myParent(), c.parent) << name;
+        EXPECT_EQ(c.rep->getDisplayName(), tevbViewKindDisplayName(c.kind)) << name;
+    }
+    EXPECT_TRUE(tevbViewKindDisplayName(TevbViewKind::kNone).empty());
+}
+
 // The display-properties owners of a family with styles: a member gives itself and its style;
 // a style gives itself, and so does a system definition when the family names its class;
 // anything else gives nothing.
