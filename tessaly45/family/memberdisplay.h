@@ -339,6 +339,13 @@ protected:
     }
 };
 
+// The arc a grip move re-fits a segment to, through its start, middle and end as moved; up
+// becomes the arc's normal unless it is parallel to it already. Null, up untouched, when the
+// three points give no arc (they lie on one line).
+std::unique_ptr<ZkGeCurve3d> tevbArcThroughMovedPoints(const ZkGePoint3d& start,
+                                                       const ZkGePoint3d& middle,
+                                                       const ZkGePoint3d& end, ZkGeVector3d& up);
+
 // The representations one class of a family is drawn with, by class name, in the order the
 // display configuration takes them from: a view kind takes the first whose display name is the
 // kind's standard name ("Plan", "Model"), else the first. The module hands each family's lists

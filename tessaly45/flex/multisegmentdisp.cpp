@@ -31,7 +31,6 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
@@ -182,12 +181,8 @@ void TevbDbDispRepMultiSegment::moveBodyGrips(TevbDbMultiSegment& member,
             }
             const ZkGeLineSeg3d chord(a, b);
             if (c.isEqualTo(a) || c.isEqualTo(b) || chord.isOn(c)) continue;
-            auto made = std::make_unique<ZkGeCircArc3d>();
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            made->set(a, c, b, error);
-            if (error != ZkGe::kOk) continue;
-            if (!up.isParallelTo(made->normal())) up = made->normal();
-            path = std::move(made);
+            path = tevbArcThroughMovedPoints(a, c, b, up);
+            if (!path) continue;
         }
         if (up.isZeroLength()) continue;
         up = up.normal();
