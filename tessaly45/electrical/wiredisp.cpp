@@ -165,8 +165,7 @@ ZkRxObject* TevbDbDispRepWire::create() {
 }
 
 TevbDbDispRepWire::TevbDbDispRepWire() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps(tevbSplitRepList(kTevbPlanCompatibleReps));
+    tevbSetCompatibleReps(*this, kTevbPlanCompatibleReps);
 }
 
 void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,

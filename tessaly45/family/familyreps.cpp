@@ -35,6 +35,12 @@ ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass
     return repId;
 }
 
+void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list) {
+    if (!list) return;
+    if (TevImpDispRep* imp = TevImpDispRep::cast(rep.imp()))
+        imp->setCompatibleReps(tevbSplitRepList(list));
+}
+
 std::vector<std::string> tevbSplitRepList(const char* list) {
     std::vector<std::string> names;
     if (!list) return names;

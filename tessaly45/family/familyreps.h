@@ -39,11 +39,18 @@ inline constexpr const char* kTevbPlanCompatibleReps =
     "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
 inline constexpr const char* kTevbModelCompatibleReps =
     "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+// The representations schematic lines, label curves and schematic symbols are compatible with.
+inline constexpr const char* kTevbSchematicCompatibleReps =
+    "TevDbDispRepWallPlan;TevDbDispRepSpacePlan;TevDbDispRepMemberPlanDesign;"
+    "TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
 
 // The registered class of that name (null for none, or no name).
 ZkRxClass* tevbRepClassNamed(const char* name);
 // The names of a ';'-separated list, empty ones kept (none for no list).
 std::vector<std::string> tevbSplitRepList(const char* list);
+// Sets the representations rep is compatible with from a ';'-separated list (nothing for no
+// list, or a representation without its implementation).
+void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list);
 
 // The id of the representation of class repClass (a family's haloed-line representation) that
 // another object's display takes a member of class memberClass's lines from in db: null
@@ -177,9 +184,6 @@ protected:
         return new CLASS;                                                                          \
     }                                                                                              \
     CLASS::CLASS() {                                                                               \
-        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const auto* s = ROWS::rowNamed(#CLASS);                                                \
-            if (s && s->compatible) imp->setCompatibleReps(tevbSplitRepList(s->compatible));       \
-        }                                                                                          \
+        if (const auto* s = ROWS::rowNamed(#CLASS)) tevbSetCompatibleReps(*this, s->compatible);   \
     }                                                                                              \
     TEV_VERSION_WORD_FILING(CLASS, KIND)

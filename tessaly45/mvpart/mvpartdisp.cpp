@@ -405,10 +405,6 @@ Zkad::ErrorStatus TevbDbDispPropsMvPart::openAndCast(TevbDbDispPropsMvPart*& out
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-const TevDispComp* TevbDbDispPropsMvPart::getViewBlockComponent(int i) const {
-    return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 4) : nullptr;
-}
-
 const ZkRxClass* TevbDbDispPropsMvPart::partClass() const {
     return TevbDbMvPart::desc();
 }
@@ -422,9 +418,6 @@ const ZkRxClass* TevbDbDispPropsMvPart::styleClass() const {
     }                                                                                              \
     CLASS::CLASS() {                                                                               \
         makeComponents(fixedNames());                                                              \
-    }                                                                                              \
-    const TevDispComp* CLASS::getViewBlockComponent(int i) const {                                 \
-        return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 3) : nullptr;            \
     }                                                                                              \
     const ZkRxClass* CLASS::partClass() const {                                                    \
         return PART::desc();                                                                       \

@@ -180,10 +180,7 @@ ZkRxObject* TevbDbDispRepSchematic::create() {
 }
 
 TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
-                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
-                                "TevDbDispRepWallPlan50"});
+    tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);
 }
 
 void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
