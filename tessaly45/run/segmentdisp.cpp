@@ -310,33 +310,26 @@ void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment* data) {
 }
 
 void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
-    switch (viewKind()) {
-    case TevbViewKind::kOneLine:
-        tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kOneLine);
-        return;
-    case TevbViewKind::kTwoLine:
-    case TevbViewKind::kHaloedLine:
-    case TevbViewKind::kModel: {
-        // The end parts, for a run with a fitting definition at an end.
-        TevbImpSegment* run = drawingRun(data);
-        if (!run || !hasEndFittingDef(*run)) return;
-        if (viewKind() == TevbViewKind::kTwoLine)
-            drawTwoLineSlot(data, SolidSlot::kEnds);
-        else if (viewKind() == TevbViewKind::kHaloedLine)
-            data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
-        else if (run->drawEndFittingBody(data->run.context) != Zkad::eOk)
-            drawOutline(data);
+    const TevbViewKind kind = viewKind();
+    if (kind == TevbViewKind::kNone) return;
+    // The line kinds draw the run's end graphics of their kind.
+    if (kind == TevbViewKind::kOneLine || kind == TevbViewKind::kPlan ||
+        kind == TevbViewKind::kSchematic) {
+        tevbDrawRunEndFittingGraphics(data->run,
+                                      kind == TevbViewKind::kOneLine ? TevbRunEndKind::kOneLine
+                                      : kind == TevbViewKind::kPlan  ? TevbRunEndKind::kPlan
+                                                                     : TevbRunEndKind::kSchematic);
         return;
     }
-    case TevbViewKind::kPlan:
-        tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kPlan);
-        return;
-    case TevbViewKind::kSchematic:
-        tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kSchematic);
-        return;
-    case TevbViewKind::kNone:
-        return;
-    }
+    // The body kinds draw the end parts, for a run with a fitting definition at an end.
+    TevbImpSegment* run = drawingRun(data);
+    if (!run || !hasEndFittingDef(*run)) return;
+    if (kind == TevbViewKind::kTwoLine)
+        drawTwoLineSlot(data, SolidSlot::kEnds);
+    else if (kind == TevbViewKind::kHaloedLine)
+        data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
+    else if (run->drawEndFittingBody(data->run.context) != Zkad::eOk)
+        drawOutline(data);
 }
 
 namespace {
