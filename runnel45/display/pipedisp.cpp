@@ -299,11 +299,10 @@ void TevbDbDispRepSchematicPipe::collectDisplayPropsOwners(const ZkDbObject* obj
         obj, ids, names);
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                                             std::vector<ZkGePoint3d>& points) const {
-    const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj);
-    if (!pipe) return Zkad::eInvalidInput;
-    if (snapMode == 4) pipe->getEndPoints(points);
+Zkad::ErrorStatus
+TevbDbDispRepSchematicPipe::nodeSnapPoints(const TevbDbSchematicPipe& pipe,
+                                           std::vector<ZkGePoint3d>& points) const {
+    pipe.getEndPoints(points);
     return Zkad::eOk;
 }
 

@@ -85,7 +85,7 @@ public:
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
                                    std::vector<std::string>& names) const override;
     // Node snaps (mode 4): the segments' end points; 3 for an object that is no pipe.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbSchematicPipe& pipe,
                                      std::vector<ZkGePoint3d>& points) const override;
     // The first segment's start, then per segment its middle and its end.
     Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,

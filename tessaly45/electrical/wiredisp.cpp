@@ -165,8 +165,7 @@ ZkRxObject* TevbDbDispRepWire::create() {
 }
 
 TevbDbDispRepWire::TevbDbDispRepWire() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps(tevbSplitRepList(kTevbPlanCompatibleReps));
+    tevbSetCompatibleReps(*this, kTevbPlanCompatibleReps);
 }
 
 void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
@@ -189,10 +188,6 @@ Zkad::ErrorStatus TevbDbDispRepWire::beginMemberDraw(TevDrawContext* ctx,
     data.wire = wire;
     Zkad::ErrorStatus es = openLineDraw(data, *wire);
     if (es != Zkad::eOk) return es;
-    // The system definition's properties only when it opened, as for every member.
-    resolveDisplayProps(data, wire->objectId(), wire->getStyleId(),
-                        data.systemDefinition ? wire->getSystemId() : ZkDbObjectId());
-    readLineFrame(data, *wire);
     const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
     if (!path) return Zkad::eInvalidInput;
     data.orientation =
@@ -295,13 +290,7 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
                                   false) != Zkad::eOk || curves.empty()) {
             curves = segmentCurves(imp);
         }
-        if (!data->cleanupRecords.empty()) {
-            TevbWireCurveList copies, pieces;
-            for (const auto& c : curves)
-                copies.push_back(c->copy());
-            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
-                curves = std::move(pieces);
-        }
+        breakAtCleanupRecords(data, curves);
         const double a = annotationScale(data);
         const double j = data->style->getJunctionScale() * a;
         const ZkGeScale3d junctionScale(j, j, a);
@@ -623,12 +612,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
             if (!up.isPerpendicularTo(dir)) up = dir.perpVector();
             rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
         } else {
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            arc->set(s, m, e, error);
-            if (error != ZkGe::kOk) continue;
-            if (!up.isParallelTo(arc->normal())) up = arc->normal();
-            rebuilt = std::move(arc);
+            rebuilt = tevbArcThroughMovedPoints(s, m, e, up);
+            if (!rebuilt) continue;
         }
         const Zkad::ErrorStatus es = wire->setSegmentCurve(rebuilt, up, k);
         if (es != Zkad::eOk) return es;

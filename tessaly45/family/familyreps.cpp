@@ -35,6 +35,39 @@ ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass
     return repId;
 }
 
+std::vector<TevbRepresentationList>
+tevbFamilyRepresentationLists(const std::vector<const TevbFamilyRepRow*>& rows,
+                              const std::vector<TevbRepListMember>& members, const char* bareMember,
+                              const std::string& base) {
+    std::vector<TevbRepresentationList> lists;
+    for (const TevbRepListMember& member : members) {
+        TevbRepresentationList list{member.memberClass, {}};
+        for (const TevbFamilyRepRow* row : rows)
+            if (row->memberClass && std::string(row->memberClass) == member.memberClass)
+                list.representations.push_back(row->className);
+        if (member.twoLineFirst && list.representations.size() >= 2)
+            std::swap(list.representations[0], list.representations[1]);
+        lists.push_back(std::move(list));
+    }
+    TevbRepresentationList bare{bareMember, {}};
+    for (const char* kind : {"Plan", "1Line", "2Line", "HaloedLine", "Model", "Schematic"})
+        bare.representations.push_back(base + kind);
+    lists.push_back(std::move(bare));
+    return lists;
+}
+
+ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner) {
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return nullptr;
+    return db;
+}
+
+void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list) {
+    if (!list) return;
+    if (TevImpDispRep* imp = TevImpDispRep::cast(rep.imp()))
+        imp->setCompatibleReps(tevbSplitRepList(list));
+}
+
 std::vector<std::string> tevbSplitRepList(const char* list) {
     std::vector<std::string> names;
     if (!list) return names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/member/memberstyleid.h"
 #include "tevbase/versionfiling.h"
@@ -39,11 +40,22 @@ inline constexpr const char* kTevbPlanCompatibleReps =
     "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
 inline constexpr const char* kTevbModelCompatibleReps =
     "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+// The representations schematic lines, label curves and schematic symbols are compatible with.
+inline constexpr const char* kTevbSchematicCompatibleReps =
+    "TevDbDispRepWallPlan;TevDbDispRepSpacePlan;TevDbDispRepMemberPlanDesign;"
+    "TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
 
 // The registered class of that name (null for none, or no name).
 ZkRxClass* tevbRepClassNamed(const char* name);
 // The names of a ';'-separated list, empty ones kept (none for no list).
 std::vector<std::string> tevbSplitRepList(const char* list);
+// Sets the representations rep is compatible with from a ';'-separated list (nothing for no
+// list, or a representation without its implementation).
+void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list);
+
+// The drawing a member's haloed lines are chosen in: its owner's (the working drawing for an
+// owner outside any); null without an owner, a drawing, or a display configuration in it.
+ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner);
 
 // The id of the representation of class repClass (a family's haloed-line representation) that
 // another object's display takes a member of class memberClass's lines from in db: null
@@ -52,6 +64,15 @@ std::vector<std::string> tevbSplitRepList(const char* list);
 // its kinds with it.
 ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
                                   ZkRxClass* repClass);
+
+// Whether a member (its implementation; false for none) has an insulation, or a lining, of some
+// thickness: what the insulation and lining steps of a family's representations ask first.
+template <class Imp> bool tevbInsulated(const Imp* imp) {
+    return imp && !tevbIsZero(imp->getInsulationThickness());
+}
+template <class Imp> bool tevbLined(const Imp* imp) {
+    return imp && !tevbIsZero(imp->getLiningThickness());
+}
 
 // The family's properties of a draw when they are of the representation's class.
 const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDbDispProps* props);
@@ -108,12 +129,43 @@ struct TevbFamilyRepRow {
     const char* compatible;  // the representations it is compatible with (';'-separated), or null
 };
 
+// A member class of a family's table in the family's representation lists, and whether its list
+// shows the 2-line representation first (ducts and cable trays; else the 1-line one first).
+struct TevbRepListMember {
+    const char* memberClass;
+    bool twoLineFirst;
+};
+
+// The representation lists of a family (memberdisplay.h) from its table's rows (each a 1-line,
+// 2-line, haloed-line and model row of a member class, in that order): for each member class
+// given, in the order given, the classes of its rows in the table's order, the first two swapped
+// when its 2-line one goes first; then the bare member class bareMember with the generic kinds
+// of the family's base representation base (TEVB_VIEW_KINDS_DECLARE), plan first: plan, 1-line,
+// 2-line, haloed line, model, schematic.
+std::vector<TevbRepresentationList>
+tevbFamilyRepresentationLists(const std::vector<const TevbFamilyRepRow*>& rows,
+                              const std::vector<TevbRepListMember>& members, const char* bareMember,
+                              const std::string& base);
+
 // A family's representation table: its rows (RowT, a TevbFamilyRepRow with the family's own
 // columns) as List answers them; a member's style is the member's (also a null style).
 template <class RowT, const std::vector<RowT>& (*List)()>
 struct TevbFamilyRepTable : TevbMemberStyleIdReader {
     using Row = RowT;
     static const std::vector<Row>& rows() { return List(); }
+    // The family's representation lists (tevbFamilyRepresentationLists) from these rows, built
+    // at the first call: a family names the same members, bare member and base at every call.
+    static const std::vector<TevbRepresentationList>&
+    representationLists(const std::vector<TevbRepListMember>& members, const char* bareMember,
+                        const std::string& base) {
+        static const std::vector<TevbRepresentationList> lists = [&] {
+            std::vector<const TevbFamilyRepRow*> all;
+            for (const Row& row : rows())
+                all.push_back(&row);
+            return tevbFamilyRepresentationLists(all, members, bareMember, base);
+        }();
+        return lists;
+    }
     // The row of the class of that name (null for none).
     static const Row* rowNamed(const std::string& name) {
         for (const Row& row : rows())
@@ -177,9 +229,6 @@ protected:
         return new CLASS;                                                                          \
     }                                                                                              \
     CLASS::CLASS() {                                                                               \
-        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const auto* s = ROWS::rowNamed(#CLASS);                                                \
-            if (s && s->compatible) imp->setCompatibleReps(tevbSplitRepList(s->compatible));       \
-        }                                                                                          \
+        if (const auto* s = ROWS::rowNamed(#CLASS)) tevbSetCompatibleReps(*this, s->compatible);   \
     }                                                                                              \
     TEV_VERSION_WORD_FILING(CLASS, KIND)

@@ -145,23 +145,39 @@ public:
     }
     ZkRxClass* getDisplayPropsClass() const override { return Props::desc(); }
     // Node snaps (mode 4): the line's end points; 3 for an object of another class.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    Zkad::ErrorStatus nodeSnapPoints(const Member& line,
                                      std::vector<ZkGePoint3d>& points) const override {
-        const Member* line = Member::cast(obj);
-        if (!line) return Zkad::eInvalidInput;
-        if (snapMode == 4) line->getEndPoints(points);
+        line.getEndPoints(points);
         return Zkad::eOk;
+    }
+
+    // The curves broken at the draw's clean-up records (Derived's applyCleanup on copies of
+    // them); left whole without records or when the break answers other than 0.
+    void breakAtCleanupRecords(Data* data, TevbCurveList& curves) {
+        if (data->cleanupRecords.empty()) return;
+        TevbCurveList copies, pieces;
+        for (const auto& c : curves)
+            copies.push_back(c->copy());
+        if (static_cast<Derived*>(this)->applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
+            curves = std::move(pieces);
     }
 
 protected:
     // The start of a line's begin: its style (3 when it cannot be opened), its system
-    // definition, then the pending-open answer of the line's own drawing (151 while it is being
-    // opened). The display properties are the line's to choose.
+    // definition, the pending-open answer of the line's own drawing (151 while it is being
+    // opened), then the display properties in force for the line, its style and its system
+    // definition (only when that opened, as for every member), and the line's frame
+    // (readLineFrame).
     Zkad::ErrorStatus openLineDraw(Data& data, const Member& line) const {
         Zkad::ErrorStatus es = this->openStyle(data, line.getStyleId());
         if (es != Zkad::eOk) return es;
         this->openSystemDefinition(data, line.getSystemId());
-        return tevbDrawingOpenPendingAnswer(line.database());
+        es = tevbDrawingOpenPendingAnswer(line.database());
+        if (es != Zkad::eOk) return es;
+        this->resolveDisplayProps(data, line.objectId(), line.getStyleId(),
+                                  data.systemDefinition ? line.getSystemId() : ZkDbObjectId());
+        readLineFrame(data, line);
+        return Zkad::eOk;
     }
     // The line's frame into the data (identity when the line has none) and its inverse.
     static void readLineFrame(Data& data, const Member& line) {

@@ -15,6 +15,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 
 #include <strings.h>
@@ -120,6 +121,17 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
     }
 }
 
+std::unique_ptr<ZkGeCurve3d> tevbArcThroughMovedPoints(const ZkGePoint3d& start,
+                                                       const ZkGePoint3d& middle,
+                                                       const ZkGePoint3d& end, ZkGeVector3d& up) {
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(start, middle, end, error);
+    if (error != ZkGe::kOk) return nullptr;
+    if (!up.isParallelTo(arc->normal())) up = arc->normal();
+    return arc;
+}
+
 std::string tevbViewKindDisplayName(TevbViewKind kind) {
     switch (kind) {
     case TevbViewKind::kOneLine:
@@ -134,6 +146,8 @@ std::string tevbViewKindDisplayName(TevbViewKind kind) {
         return tevStandardDisplayName(kTevViewKindPlan);
     case TevbViewKind::kSchematic:
         return tevLoadString(tevbResourceModule(), 623);
+    case TevbViewKind::kNone:
+        break;
     }
     return std::string();
 }

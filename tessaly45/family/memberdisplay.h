@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/classrecord.h"
 #include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -186,6 +187,13 @@ void tevbCollectStyledOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& i
     names.push_back(own->name());
 }
 
+// The six view kinds every member family draws in. Their display names are the same for every
+// family: "1 Line" (620), the 2-line (621), haloed-line (622) and schematic (623) names of the
+// resource module, and the display system's standard model and plan names. kNone is a family's
+// own representation base, which draws as no kind (its display name is empty).
+enum class TevbViewKind { kOneLine, kTwoLine, kHaloedLine, kModel, kPlan, kSchematic, kNone };
+std::string tevbViewKindDisplayName(TevbViewKind kind);
+
 // The representation of one member class (Member) drawn with per-draw data of class Data (a
 // TevbMemberDrawData). The family derives from it, names TevDbDispRep as its runtime parent,
 // and fills its data in beginMemberDraw.
@@ -206,6 +214,23 @@ public:
 
     // Whether this representation is the model kind (tevbIsModelDisplayName).
     bool isModelRepresentation() const { return tevbIsModelDisplayName(this->getDisplayName()); }
+    // The view kind this representation draws as: a generic kind's (TevbMemberViewKind), which
+    // the classes derived from it keep; kNone for the family's own base. A family's drawing
+    // steps draw what their kind asks.
+    virtual TevbViewKind viewKind() const { return TevbViewKind::kNone; }
+
+    // Node snaps (mode 4): the member's (nodeSnapPoints); other modes add nothing; 3 for an
+    // object of another class.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override {
+        const Member* member = Member::cast(obj);
+        if (!member) return Zkad::eInvalidInput;
+        return snapMode == 4 ? nodeSnapPoints(*member, points) : Zkad::eOk;
+    }
+    // The node snap points of a member of the class (none by default): 0, or a refusal.
+    virtual Zkad::ErrorStatus nodeSnapPoints(const Member&, std::vector<ZkGePoint3d>&) const {
+        return Zkad::eOk;
+    }
 
     // 0; 3 without per-draw data of the class or a member; else the family's begin, after which
     // nothing stays open on a refusal.
@@ -267,18 +292,37 @@ protected:
     }
 };
 
-// The representation of a member drawn as a body (Data a TevbBodyDrawData): its stretch points
-// are its grips, and its begin ends with the view (openBodyDraw).
+// The representation of a member drawn as a body (Data a TevbBodyDrawData): its grips and their
+// move are the member's (bodyGripPoints, moveBodyGrips), its stretch points are its grips, and
+// its begin ends with the view (openBodyDraw).
 template <class Member, class Data> class TevbBodyDispRep : public TevbMemberDispRep<Member, Data> {
 public:
     using TevbMemberDispRep<Member, Data>::TevbMemberDispRep;
 
+    // The member's grips; 0 (nothing for an object of another class).
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override {
+        if (const Member* member = Member::cast(obj)) bodyGripPoints(*member, points);
+        return Zkad::eOk;
+    }
     // As the grips; 3 for an object of another class.
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override {
         if (!Member::cast(obj)) return Zkad::eInvalidInput;
         return this->getGripPoints(obj, points);
     }
+    // 157 for an offset of no length; else the member's grips the indices name move by the
+    // offset (nothing for an object of another class). 0. A stretch moves the same way.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override {
+        if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
+        if (Member* member = Member::cast(obj)) moveBodyGrips(*member, indices, offset);
+        return Zkad::eOk;
+    }
+    // The grips of a member of the class, and their move by an offset of some length.
+    virtual void bodyGripPoints(const Member& member, std::vector<ZkGePoint3d>& points) const = 0;
+    virtual void moveBodyGrips(Member& member, const std::vector<int>& indices,
+                               const ZkGeVector3d& offset) = 0;
 
 protected:
     // The begin of a member (imp its implementation) drawn as a body: its style (3 when it
@@ -294,6 +338,13 @@ protected:
         return tevbBeginBodyView(ctx, db, imp, data);
     }
 };
+
+// The arc a grip move re-fits a segment to, through its start, middle and end as moved; up
+// becomes the arc's normal unless it is parallel to it already. Null, up untouched, when the
+// three points give no arc (they lie on one line).
+std::unique_ptr<ZkGeCurve3d> tevbArcThroughMovedPoints(const ZkGePoint3d& start,
+                                                       const ZkGePoint3d& middle,
+                                                       const ZkGePoint3d& end, ZkGeVector3d& up);
 
 // The representations one class of a family is drawn with, by class name, in the order the
 // display configuration takes them from: a view kind takes the first whose display name is the
@@ -327,22 +378,17 @@ struct TevbRepresentationList {
                                     [filer]() { return filer->filerStatus(); });                   \
     }
 
-// The six view kinds every member family draws in. Their display names are the same for every
-// family: "1 Line" (620), the 2-line (621), haloed-line (622) and schematic (623) names of the
-// resource module, and the display system's standard model and plan names.
-enum class TevbViewKind { kOneLine, kTwoLine, kHaloedLine, kModel, kPlan, kSchematic };
-std::string tevbViewKindDisplayName(TevbViewKind kind);
-
 // One view kind (Kind) of a family's representation (Base), as the class Derived: its creation,
-// its display name, and its level, which files its version word only (DWG: the level below,
-// Int16 45; DXF: the level below, 100 the class name, 170 45). Derived declares its runtime
-// members and the drawing steps it fills.
+// its display name, its kind (viewKind), and its level, which files its version word only (DWG:
+// the level below, Int16 45; DXF: the level below, 100 the class name, 170 45). Derived declares
+// its runtime members only: what a kind draws is the family base's drawing steps for that kind.
 template <class Derived, class Base, TevbViewKind Kind> class TevbMemberViewKind : public Base {
 public:
     using Base::Base;
 
     static ZkRxObject* create() { return new Derived; }
     std::string getDisplayName() const override { return tevbViewKindDisplayName(Kind); }
+    TevbViewKind viewKind() const override { return Kind; }
 
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
         return tevDwgInLevel<Base>(this, Derived::desc(), filer, TevNoItems{});
@@ -359,3 +405,32 @@ public:
                                     [filer]() { return filer->filerStatus(); });
     }
 };
+
+// The six generic view kinds of a family over its representation base BASE, named after it:
+// BASE1Line, BASE2Line, BASEHaloedLine, BASEModel, BASEPlan and BASESchematic, each a
+// TevbMemberViewKind with its runtime members. The header declares them with
+// TEVB_VIEW_KINDS_DECLARE(BASE), the source defines their runtime classes (persistent, the
+// parent BASE) with TEVB_VIEW_KINDS_DEFINE(BASE).
+#define TEVB_VIEW_KIND_DECLARE(CLASS, BASE, KIND)                                                  \
+    class CLASS : public TevbMemberViewKind<CLASS, BASE, TevbViewKind::KIND> {                     \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        using TevbMemberViewKind<CLASS, BASE, TevbViewKind::KIND>::TevbMemberViewKind;             \
+    };
+#define TEVB_VIEW_KINDS_DECLARE(BASE)                                                              \
+    TEVB_VIEW_KIND_DECLARE(BASE##1Line, BASE, kOneLine)                                            \
+    TEVB_VIEW_KIND_DECLARE(BASE##2Line, BASE, kTwoLine)                                            \
+    TEVB_VIEW_KIND_DECLARE(BASE##HaloedLine, BASE, kHaloedLine)                                    \
+    TEVB_VIEW_KIND_DECLARE(BASE##Model, BASE, kModel)                                              \
+    TEVB_VIEW_KIND_DECLARE(BASE##Plan, BASE, kPlan)                                                \
+    TEVB_VIEW_KIND_DECLARE(BASE##Schematic, BASE, kSchematic)
+// clang-format off
+#define TEVB_VIEW_KINDS_DEFINE(BASE)                                                               \
+    TEV_RX_DEFINE_PERSISTENT(BASE##1Line, BASE, &BASE##1Line::create)                              \
+    TEV_RX_DEFINE_PERSISTENT(BASE##2Line, BASE, &BASE##2Line::create)                              \
+    TEV_RX_DEFINE_PERSISTENT(BASE##HaloedLine, BASE, &BASE##HaloedLine::create)                    \
+    TEV_RX_DEFINE_PERSISTENT(BASE##Model, BASE, &BASE##Model::create)                              \
+    TEV_RX_DEFINE_PERSISTENT(BASE##Plan, BASE, &BASE##Plan::create)                                \
+    TEV_RX_DEFINE_PERSISTENT(BASE##Schematic, BASE, &BASE##Schematic::create)
+// clang-format on

@@ -60,18 +60,7 @@
 
 TEV_RX_DEFINE_FILED(TevbDispRepTDataFitting, TevDispRepTData, &TevbDispRepTDataFitting::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting, TevDbDispRep, &TevbDbDispRepFitting::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting1Line, TevbDbDispRepFitting,
-                         &TevbDbDispRepFitting1Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting2Line, TevbDbDispRepFitting,
-                         &TevbDbDispRepFitting2Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting,
-                         &TevbDbDispRepFittingHaloedLine::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingModel, TevbDbDispRepFitting,
-                         &TevbDbDispRepFittingModel::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingPlan, TevbDbDispRepFitting,
-                         &TevbDbDispRepFittingPlan::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting,
-                         &TevbDbDispRepFittingSchematic::create)
+TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepFitting)
 
 namespace {
 
@@ -157,39 +146,32 @@ bool TevbDbDispRepFitting::drawsTakeoff(const TevbDispRepTDataFitting* data) con
     return data && data->usesTakeoff && !isModelRepresentation();
 }
 
-void TevbDbDispRepFitting::collectGripPoints(const TevbDbFitting* fitting,
-                                             std::vector<ZkGePoint3d>& points) const {
-    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-    if (!imp) return;
+Zkad::ErrorStatus TevbDbDispRepFitting::nodeSnapPoints(const TevbDbFitting& fitting,
+                                                       std::vector<ZkGePoint3d>& points) const {
+    const TevbImpFitting* imp = fitting.getImpForRead();
+    if (!imp) return Zkad::eOk;
     if (!isModelRepresentation() && imp->usesTakeoffDefinition())
         imp->getConnectionPoints(points);
     else
         imp->getEndPoints(points);
+    return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::getGripPoints(const ZkDbEntity* obj,
-                                                      std::vector<ZkGePoint3d>& points) const {
-    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
-    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-    if (imp && !imp->isJoined()) collectGripPoints(fitting, points);
-    return Zkad::eOk;
+void TevbDbDispRepFitting::bodyGripPoints(const TevbDbFitting& fitting,
+                                          std::vector<ZkGePoint3d>& points) const {
+    const TevbImpFitting* imp = fitting.getImpForRead();
+    if (imp && !imp->isJoined()) nodeSnapPoints(fitting, points);
 }
 
 Zkad::ErrorStatus TevbDbDispRepFitting::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                                        std::vector<ZkGePoint3d>& points) const {
     if (snapMode != 4) return Zkad::eOk;
-    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
-    if (!fitting) return Zkad::eInvalidInput;
-    collectGripPoints(fitting, points);
-    return Zkad::eOk;
+    return TevbBodyDispRep::getOsnapPoints(obj, snapMode, points);
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>&,
-                                                         const ZkGeVector3d& offset) {
-    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
-    if (TevbDbFitting* fitting = TevbDbFitting::cast(obj))
-        fitting->setLocation(fitting->getLocation() + offset);
-    return Zkad::eOk;
+void TevbDbDispRepFitting::moveBodyGrips(TevbDbFitting& fitting, const std::vector<int>&,
+                                         const ZkGeVector3d& offset) {
+    fitting.setLocation(fitting.getLocation() + offset);
 }
 
 Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
@@ -225,8 +207,6 @@ bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
     return true;
 }
 
-void TevbDbDispRepFitting::drawSegmentGraphics(TevbDispRepTDataFitting*) {}
-void TevbDbDispRepFitting::drawFittingGraphics(TevbDispRepTDataFitting*) {}
 void TevbDbDispRepFitting::drawPatternGraphics(TevbDispRepTDataFitting*) {}
 void TevbDbDispRepFitting::drawCustomSegmentBlocks(TevbDispRepTDataFitting*) {}
 void TevbDbDispRepFitting::drawSymbolGraphics(TevbDispRepTDataFitting*) {}
@@ -709,19 +689,21 @@ void drawTrimmed(TevDrawContext* ctx, const TevbEndOutlines& outlines, const ZkG
 } // namespace
 
 // 1-line
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data) {
+namespace {
+
+// The marked segments' paths as single lines cut back at the end outlines, with extent lines
+// across their connection ends, else the end symbols.
+void drawOneLineSegments(const TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
     const TevbImpFitting* imp = drawingFitting(data);
     if (!ctx || !imp) return;
-    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    const DefInUse use = definitionInUse(*imp, rep.drawsTakeoff(data));
     int32_t type = 0;
     imp->getConnectionTypeAt(1, type);
     const bool wantEndLines = type >= 2 && type <= 6;
     TevbEndOutlines outlines;
     if (data->showEndGraphics && data->viewIndex != 6)
-        buildEndOutlines(data, use, getDisplayName(), outlines);
+        buildEndOutlines(data, use, rep.getDisplayName(), outlines);
     const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     const ZkGeVector3d view = ctx->viewDirection();
     int endsMet = 0, endLinesDrawn = 0;
@@ -764,8 +746,11 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
             drawTrimmed(ctx, outlines, *segmentPath, data->viewIndex, flat);
         }
     }
-    if (endLinesDrawn == 0 || endLinesDrawn < endsMet) drawEndSymbols(data, use, getDisplayName());
+    if (endLinesDrawn == 0 || endLinesDrawn < endsMet)
+        drawEndSymbols(data, use, rep.getDisplayName());
 }
+
+} // namespace
 
 namespace {
 
@@ -1050,9 +1035,11 @@ void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const 
 
 } // namespace
 
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data) {
+namespace {
+
+// The takeoff segments' paths and the outline curves (else the segments' paths) cut back at the
+// end outlines; the subtypes' own symbols and outlines.
+void drawOneLineFitting(const TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
     TevbImpFitting* imp = drawingFitting(data);
     if (!ctx || !imp) return;
@@ -1068,12 +1055,12 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
             ctx->drawCurve(*path);
         }
     }
-    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    const DefInUse use = definitionInUse(*imp, rep.drawsTakeoff(data));
     {
         // The outline curves (else the segments' paths), cut back at the end outlines.
         TevbEndOutlines outlines;
         if (data->showEndGraphics && data->viewIndex != 6)
-            buildEndOutlines(data, use, getDisplayName(), outlines);
+            buildEndOutlines(data, use, rep.getDisplayName(), outlines);
         if (!special) {
             const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
             std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
@@ -1109,9 +1096,11 @@ void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::dra
             data->fitting->drawHaloedUnmarkedBody(ctx, true);
         }
         if (special && subtype == 304 && data->fitting)
-            drawTakeoffSolid(ctx, data, use, drawsTakeoff(data));
+            drawTakeoffSolid(ctx, data, use, rep.drawsTakeoff(data));
     }
 }
+
+} // namespace
 
 // 2-line
 namespace {
@@ -1151,120 +1140,117 @@ void drawUnmarkedTwoLine(TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* dat
 
 } // namespace
 
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp) return;
-    auto solid = std::make_unique<TevbAcisBody>();
-    if (imp->getSolid(solid.get(), 2) != Zkad::eOk) return;
-    tevbDrawFittingSolid(data, std::move(solid));
-}
-
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data) {
-    drawUnmarkedTwoLine(*this, data);
-}
-
-void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
-    if (drawTwoLineSolid(data, &TevbImpFitting::drawShellSolid,
-                         &TevbImpFitting::getInsulationSolid))
-        drawBodyGraphics(data);
-}
-
-void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
-    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid, &TevbImpFitting::getLiningSolid))
-        drawBodyGraphics(data);
-}
-
-// Haloed line: the fitting's haloed lines, visible ones.
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
-    drawSegmentGraphics(TevbDispRepTDataFitting* data) {
-    if (data->fitting) data->fitting->drawHaloedMarkedBody(data->drawContext, false);
-}
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
-    drawFittingGraphics(TevbDispRepTDataFitting* data) {
-    if (data->fitting) data->fitting->drawHaloedUnmarkedBody(data->drawContext, false);
-}
-void TevbDbDispRepFittingHaloedLine::drawShellGraphics(TevbDispRepTDataFitting* data) {
-    const TevbImpFitting* imp = drawingFitting(data);
-    if (imp && !tevbIsZero(imp->getInsulationThickness()))
-        data->fitting->drawHaloedShell(data->drawContext, false);
-}
-void TevbDbDispRepFittingHaloedLine::drawLiningGraphics(TevbDispRepTDataFitting* data) {
-    const TevbImpFitting* imp = drawingFitting(data);
-    if (imp && !tevbIsZero(imp->getLiningThickness()))
-        data->fitting->drawHaloedLining(data->drawContext, false);
-}
-
-// Model: facet bodies.
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data) {
-    if (TevbImpFitting* imp = drawingFitting(data)) imp->drawModelerBody(data->drawContext, 2);
-}
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp) return;
-    const int32_t subtype = catalogSubtype(data);
-    if (!tevbIsFacetmodelerFittingDisplay() && !data->drawContext->isReducedDetail() &&
-        (subtype == 301 || subtype == 302 || subtype == 313)) {
-        static_cast<TevbDbDispRepFittingModel*>(this)->drawSpecialPartGraphics(data);
+void TevbDbDispRepFitting::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    switch (viewKind()) {
+    case TevbViewKind::kOneLine:
+        drawOneLineSegments(*this, data);
+        return;
+    case TevbViewKind::kTwoLine: {
+        TevbImpFitting* imp = drawingFitting(data);
+        if (!imp) return;
+        auto solid = std::make_unique<TevbAcisBody>();
+        if (imp->getSolid(solid.get(), 2) != Zkad::eOk) return;
+        tevbDrawFittingSolid(data, std::move(solid));
         return;
     }
-    if (imp->drawModelerBody(data->drawContext, 1) != Zkad::eOk) drawBodyGraphics(data);
-}
-void TevbDbDispRepFittingModel::drawSpecialPartGraphics(TevbDispRepTDataFitting* data) {
-    drawUnmarkedTwoLine(*this, data);
-}
-void TevbDbDispRepFittingModel::drawShellGraphics(TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
-    Facetmodeler::Body body;
-    if (imp->getInsulationModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
-        drawBodyGraphics(data);
-}
-void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data) {
-    TevbImpFitting* imp = drawingFitting(data);
-    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
-    Facetmodeler::Body body;
-    if (imp->getLiningModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
-        drawBodyGraphics(data);
+    case TevbViewKind::kHaloedLine:
+        // The fitting's haloed lines, visible ones.
+        if (data->fitting) data->fitting->drawHaloedMarkedBody(data->drawContext, false);
+        return;
+    case TevbViewKind::kModel:
+        if (TevbImpFitting* imp = drawingFitting(data)) imp->drawModelerBody(data->drawContext, 2);
+        return;
+    case TevbViewKind::kPlan:
+    case TevbViewKind::kSchematic:
+        if (const TevbImpFitting* imp = drawingFitting(data))
+            drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
+        return;
+    case TevbViewKind::kNone:
+        return;
+    }
 }
 
-// Plan and schematic
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data) {
-    if (const TevbImpFitting* imp = drawingFitting(data))
-        drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
+void TevbDbDispRepFitting::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    switch (viewKind()) {
+    case TevbViewKind::kOneLine:
+        drawOneLineFitting(*this, data);
+        return;
+    case TevbViewKind::kTwoLine:
+        drawUnmarkedTwoLine(*this, data);
+        return;
+    case TevbViewKind::kHaloedLine:
+        if (data->fitting) data->fitting->drawHaloedUnmarkedBody(data->drawContext, false);
+        return;
+    case TevbViewKind::kModel: {
+        TevbImpFitting* imp = drawingFitting(data);
+        if (!imp) return;
+        const int32_t subtype = catalogSubtype(data);
+        if (!tevbIsFacetmodelerFittingDisplay() && !data->drawContext->isReducedDetail() &&
+            (subtype == 301 || subtype == 302 || subtype == 313)) {
+            drawSpecialPartGraphics(data);
+            return;
+        }
+        if (imp->drawModelerBody(data->drawContext, 1) != Zkad::eOk) drawBodyGraphics(data);
+        return;
+    }
+    case TevbViewKind::kPlan:
+    case TevbViewKind::kSchematic:
+        if (const TevbImpFitting* imp = drawingFitting(data))
+            drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff),
+                             viewKind() == TevbViewKind::kSchematic);
+        return;
+    case TevbViewKind::kNone:
+        return;
+    }
 }
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data) {
-    if (const TevbImpFitting* imp = drawingFitting(data))
-        drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), false);
+
+void TevbDbDispRepFitting::drawSpecialPartGraphics(TevbDispRepTDataFitting* data) {
+    drawUnmarkedTwoLine(*this, data);
 }
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
-    drawSegmentGraphics(TevbDispRepTDataFitting* data) {
-    if (const TevbImpFitting* imp = drawingFitting(data))
-        drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
+
+namespace {
+
+// The shell (insulation) or lining of a fitting as the view kind draws it: nothing for a
+// thickness of zero; 2-line the solid (through the plan lines straight down), haloed line the
+// fitting's haloed lines, model the facet body; the body outline when a solid or body cannot be
+// had.
+void drawFittingShell(TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* data, bool shell) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp || tevbIsZero(shell ? imp->getInsulationThickness() : imp->getLiningThickness()))
+        return;
+    switch (rep.viewKind()) {
+    case TevbViewKind::kTwoLine:
+        if (shell ? drawTwoLineSolid(data, &TevbImpFitting::drawShellSolid,
+                                     &TevbImpFitting::getInsulationSolid)
+                  : drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid,
+                                     &TevbImpFitting::getLiningSolid))
+            rep.drawBodyGraphics(data);
+        return;
+    case TevbViewKind::kHaloedLine:
+        if (shell)
+            data->fitting->drawHaloedShell(data->drawContext, false);
+        else
+            data->fitting->drawHaloedLining(data->drawContext, false);
+        return;
+    case TevbViewKind::kModel: {
+        Facetmodeler::Body body;
+        const Zkad::ErrorStatus es =
+            shell ? imp->getInsulationModelerBody(body) : imp->getLiningModelerBody(body);
+        if (es != Zkad::eOk || !data->drawContext->drawFacetBody(body)) rep.drawBodyGraphics(data);
+        return;
+    }
+    default:
+        return;
+    }
 }
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
-    drawFittingGraphics(TevbDispRepTDataFitting* data) {
-    if (const TevbImpFitting* imp = drawingFitting(data))
-        drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), true);
+
+} // namespace
+
+void TevbDbDispRepFitting::drawShellGraphics(TevbDispRepTDataFitting* data) {
+    drawFittingShell(*this, data, true);
+}
+void TevbDbDispRepFitting::drawLiningGraphics(TevbDispRepTDataFitting* data) {
+    drawFittingShell(*this, data, false);
 }
 
 // ---------------------------------------------------------------------------------------------

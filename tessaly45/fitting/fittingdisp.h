@@ -49,19 +49,23 @@ public:
     static ZkRxObject* create();
     using TevbBodyDispRep::TevbBodyDispRep;
 
-    // Grips of a fitting that is not joined: its takeoff-aware connection points when this is
-    // not the model representation and the fitting uses its takeoff definition, else its end
-    // points. 0 (nothing for other objects). The stretch points are the grips.
-    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
-                                    std::vector<ZkGePoint3d>& points) const override;
+    // Grips of a fitting that is not joined: its node snap points; none for a joined one. The
+    // stretch points are the grips.
+    void bodyGripPoints(const TevbDbFitting& fitting,
+                        std::vector<ZkGePoint3d>& points) const override;
     // Node snaps (mode 4): the points of the grips, of a joined fitting too; 3 for an object
-    // that is not a fitting. Other modes add nothing.
+    // that is not a fitting. Other modes add nothing, whatever the object.
     Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                      std::vector<ZkGePoint3d>& points) const override;
-    // 157 for an offset of no length; else a fitting's location moves by the offset. 0. A
-    // stretch moves the same way.
-    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
-                                       const ZkGeVector3d& offset) override;
+    // The points offered as grips and node snaps: the takeoff-aware connection points when this
+    // is not the model representation and the fitting uses its takeoff definition, else its end
+    // points. 0.
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbFitting& fitting,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // A grip move (157 for an offset of no length) moves the fitting's location by the offset.
+    // A stretch moves the same way.
+    void moveBodyGrips(TevbDbFitting& fitting, const std::vector<int>& indices,
+                       const ZkGeVector3d& offset) override;
 
     // The steps in order: custom segment blocks, segments, fitting, body (not in draw mode 3),
     // symbol, hatch, pattern (not in draw mode 3); in draw mode 1 nothing more; then, unless the
@@ -69,7 +73,7 @@ public:
     // and open-connector markers. False only without a fitting.
     bool draw(TevDispRepTData* data) override;
 
-    // The drawing steps.
+    // The drawing steps, each as the view kind draws it (nothing for the base's own kind).
     virtual void drawSegmentGraphics(TevbDispRepTDataFitting* data);
     virtual void drawFittingGraphics(TevbDispRepTDataFitting* data);
     // The fitting's outline curves (cut at the labels laid along it), or, failing those, the
@@ -83,6 +87,13 @@ public:
     // A marker at each connector of the fitting that nothing is connected to, in a viewport
     // draw of a drawing that shows them.
     virtual void drawOpenConnectorMarkers(TevbDispRepTDataFitting* data);
+    // The 2-line, haloed-line and model kinds' shell (insulation) and lining (nothing for a
+    // thickness of zero, nor in the other kinds).
+    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
+    // The fitting the 2-line way (the model kind's catalog subtypes 301, 302 and 313 unless the
+    // preference "FacetmodelerFittingDisplay" is on).
+    virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
 
     // One custom segment block along every segment of the definition in use (the takeoff
     // definition placed by the takeoff frame when in use, except in the model), sized by each
@@ -104,126 +115,22 @@ protected:
     // completed.
     Zkad::ErrorStatus beginMemberDraw(TevDrawContext* ctx, TevbDispRepTDataFitting& data,
                                       TevbDbFitting& fitting) override;
-    // The points offered as grips and node snaps.
-    void collectGripPoints(const TevbDbFitting* fitting, std::vector<ZkGePoint3d>& points) const;
 };
 
-// TevbFittingViewKind declares the slots of the six kinds once; each kind's slot bodies are the
-// template's explicit specialisations (declared after the kinds, defined in the .cpp).
-template <class Derived, TevbViewKind Kind>
-class TevbFittingViewKind : public TevbMemberViewKind<Derived, TevbDbDispRepFitting, Kind> {
-public:
-    using TevbMemberViewKind<Derived, TevbDbDispRepFitting, Kind>::TevbMemberViewKind;
-    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
-    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
-};
-
-// The generic view kinds (memberdisplay.h). Each draws its segment and fitting slots as its
-// name says.
-// The marked segments' paths as single lines; the fitting's outline with end symbols at the
-// connection ends nothing or another fitting is joined to (a rise or drop symbol where the
-// connection points along the view), and its takeoff segments' paths.
-class TevbDbDispRepFitting1Line
-    : public TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting1Line);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-};
-
-// Kernel solids: visible lines (silhouettes seen end-on), in draw mode 3 silhouettes and the
-// solid in colour 255. A view straight down of a flat fitting draws its cached plan lines.
-class TevbDbDispRepFitting2Line
-    : public TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting2Line);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
-};
-
-// The fitting's haloed lines (visible ones; the families add the hidden ones).
-class TevbDbDispRepFittingHaloedLine
-    : public TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingHaloedLine);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
-};
-
-// Facet bodies of the marked segments and of the whole fitting, and the shells; a body that
-// cannot be drawn falls back to the outline.
-class TevbDbDispRepFittingModel
-    : public TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingModel);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-    // The fitting the 2-line way (catalog subtypes 301, 302 and 313 unless the preference
-    // "FacetmodelerFittingDisplay" is on).
-    virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
-    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
-};
-
-// The segments' paths as lines; a segment running along the view as its start profile.
-class TevbDbDispRepFittingPlan
-    : public TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingPlan);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-};
-
-// As plan; a segment running along the view as a circle of half the drawing scale.
-class TevbDbDispRepFittingSchematic
-    : public TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFittingSchematic);
-
-public:
-    using TevbFittingViewKind::TevbFittingViewKind;
-};
-
-// The kinds' slot bodies, declared before any use instantiates them.
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting1Line, TevbViewKind::kOneLine>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFitting2Line, TevbViewKind::kTwoLine>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
-    drawSegmentGraphics(TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingHaloedLine, TevbViewKind::kHaloedLine>::
-    drawFittingGraphics(TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingModel, TevbViewKind::kModel>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawSegmentGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingPlan, TevbViewKind::kPlan>::drawFittingGraphics(
-    TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
-    drawSegmentGraphics(TevbDispRepTDataFitting* data);
-template <>
-void TevbFittingViewKind<TevbDbDispRepFittingSchematic, TevbViewKind::kSchematic>::
-    drawFittingGraphics(TevbDispRepTDataFitting* data);
+// The generic view kinds (memberdisplay.h), each drawing the fitting's segment and fitting steps
+// as its name says:
+// - 1-line: the marked segments' paths as single lines; the fitting's outline with end symbols
+//   at the connection ends nothing or another fitting is joined to (a rise or drop symbol where
+//   the connection points along the view), and its takeoff segments' paths.
+// - 2-line: kernel solids: visible lines (silhouettes seen end-on), in draw mode 3 silhouettes
+//   and the solid in colour 255. A view straight down of a flat fitting draws its cached plan
+//   lines. Shells and linings alike.
+// - Haloed line: the fitting's haloed lines (visible ones; the families add the hidden ones).
+// - Model: facet bodies of the marked segments and of the whole fitting, and the shells; a body
+//   that cannot be drawn falls back to the outline.
+// - Plan: the segments' paths as lines; a segment running along the view as its start profile.
+// - Schematic: as plan; a segment running along the view as a circle of half the drawing scale.
+TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepFitting)
 
 // Draws a kernel solid the 2-line way (tevbDrawBodySolid; in draw mode 3 the solid set back
 // behind its silhouettes). Takes the solid.

@@ -60,6 +60,13 @@ const std::vector<TevbFittingRepShape> kShapes{
 #include "tessaly45/fitting/fittingdisplays.def"
 };
 
+// The member classes in the order the representation lists name them, and whether each shows its
+// 2-line representation first.
+const std::vector<TevbRepListMember> kListed{{"TevbDbDuctFitting", true},
+                                             {"TevbDbCableTrayFitting", true},
+                                             {"TevbDbConduitFitting", false},
+                                             {"TevbDbPipeFitting", false}};
+
 ZkRxClass* classNamed(const char* name) {
     return tevbRepClassNamed(name);
 }
@@ -75,16 +82,6 @@ const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
 
 const TevbImpFitting* impOf(const TevbDispRepTDataFitting* data) {
     return data->fitting ? data->fitting->getImpForRead() : nullptr;
-}
-
-bool insulated(const TevbDispRepTDataFitting* data) {
-    const TevbImpFitting* imp = impOf(data);
-    return imp && !tevbIsZero(imp->getInsulationThickness());
-}
-
-bool lined(const TevbDispRepTDataFitting* data) {
-    const TevbImpFitting* imp = impOf(data);
-    return imp && !tevbIsZero(imp->getLiningThickness());
 }
 
 bool reduced(const TevbDispRepTDataFitting* data) {
@@ -164,25 +161,8 @@ const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
 }
 
 const std::vector<TevbRepresentationList>& tevbFittingRepresentationLists() {
-    static const std::vector<TevbRepresentationList> kLists{
-        {"TevbDbDuctFitting",
-         {"TevbDbDispRepDuctFitting2Line", "TevbDbDispRepDuctFitting1Line",
-          "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepDuctFittingModel"}},
-        {"TevbDbCableTrayFitting",
-         {"TevbDbDispRepCableTrayFitting2Line", "TevbDbDispRepCableTrayFitting1Line",
-          "TevbDbDispRepCableTrayFittingHaloedLine", "TevbDbDispRepCableTrayFittingModel"}},
-        {"TevbDbConduitFitting",
-         {"TevbDbDispRepConduitFitting1Line", "TevbDbDispRepConduitFitting2Line",
-          "TevbDbDispRepConduitFittingHaloedLine", "TevbDbDispRepConduitFittingModel"}},
-        {"TevbDbPipeFitting",
-         {"TevbDbDispRepPipeFitting1Line", "TevbDbDispRepPipeFitting2Line",
-          "TevbDbDispRepPipeFittingHaloedLine", "TevbDbDispRepPipeFittingModel"}},
-        {"TevbDbFitting",
-         {"TevbDbDispRepFittingPlan", "TevbDbDispRepFitting1Line", "TevbDbDispRepFitting2Line",
-          "TevbDbDispRepFittingHaloedLine", "TevbDbDispRepFittingModel",
-          "TevbDbDispRepFittingSchematic"}},
-    };
-    return kLists;
+    return TevbFittingRepRows::representationLists(kListed, "TevbDbFitting",
+                                                   "TevbDbDispRepFitting");
 }
 
 namespace {
@@ -215,8 +195,8 @@ bool visibleAt(const TevDbDispProps* props, int32_t index) {
 TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting) {
     TevbFittingHaloedLineChoice choice;
     ZkDbObject* owner = fitting.ownerObject();
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return choice;
+    ZkDbDatabase* db = tevbHaloedDrawingOf(owner);
+    if (!db) return choice;
     const HaloedFamily* family = nullptr;
     for (const HaloedFamily& f : kHaloedFamilies) {
         ZkRxClass* cls = classNamed(f.fittingClass);
@@ -379,7 +359,7 @@ void TevbFittingRepOf<Kind>::drawSegmentGraphics(TevbDispRepTDataFitting* data) 
     if (!props) return;
     const TevbFittingRepShape& s = shape();
     if constexpr (std::is_same_v<Kind, TevbDbDispRepFittingHaloedLine>) {
-        if (s.family == kPipe && data->orientation != 0 && !insulated(data)) return;
+        if (s.family == kPipe && data->orientation != 0 && !tevbInsulated(impOf(data))) return;
         haloedPair(data, props, s.segment, &TevbDbFitting::drawHaloedMarkedBody);
     } else {
         if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
@@ -404,7 +384,7 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
         TevbDbFitting* fitting = data->fitting;
         if (!fitting) return;
         if (s.family == kPipe) {
-            const bool insulation = insulated(data);
+            const bool insulation = tevbInsulated(impOf(data));
             HaloedDraw first = reduced(data) || insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                                            : &TevbDbFitting::drawHaloedBody;
             HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
@@ -416,9 +396,9 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
         } else {
             haloedPair(data, props, s.whole, &TevbDbFitting::drawHaloedUnmarkedBody);
         }
-        if (s.insulation >= 0 && insulated(data))
+        if (s.insulation >= 0 && tevbInsulated(impOf(data)))
             haloedPair(data, props, s.insulation, &TevbDbFitting::drawHaloedShell);
-        if (s.lining >= 0 && lined(data))
+        if (s.lining >= 0 && tevbLined(impOf(data)))
             haloedPair(data, props, s.lining, &TevbDbFitting::drawHaloedLining);
     } else if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
         if (const TevDispComp* ends = componentAt(props, s.ends))
@@ -449,10 +429,10 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
     } else {
         tevbInComponent(data, componentAt(props, s.whole),
                         [&] { Kind::drawFittingGraphics(data); });
-        if (s.insulation >= 0 && insulated(data))
+        if (s.insulation >= 0 && tevbInsulated(impOf(data)))
             tevbInComponent(data, componentAt(props, s.insulation),
                             [&] { Kind::drawShellGraphics(data); });
-        if (s.lining >= 0 && lined(data))
+        if (s.lining >= 0 && tevbLined(impOf(data)))
             tevbInComponent(data, componentAt(props, s.lining),
                             [&] { Kind::drawLiningGraphics(data); });
     }

@@ -40,6 +40,13 @@ const std::vector<TevbFlexRepShape> kShapes{
 #include "tessaly45/flex/flexdisplays.def"
 };
 
+// The member classes in the order the representation lists name them, and whether each shows its
+// 2-line representation first.
+const std::vector<TevbRepListMember> kListed{{"TevbDbDuctFlex", true},
+                                             {"TevbDbPipeFlex", false},
+                                             {"TevbDbDuctCustomFitting", true},
+                                             {"TevbDbPipeCustomFitting", false}};
+
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
                                   const TevbDispRepTDataMultiSegment* data) {
@@ -69,16 +76,6 @@ bool reduced(const TevbDispRepTDataMultiSegment* data) {
 bool plain(const TevbDispRepTDataMultiSegment* data) {
     const TevbImpMultiSegment* imp = memberOf(data);
     return imp && imp->isPlainDisplay();
-}
-
-bool insulated(const TevbDispRepTDataMultiSegment* data) {
-    const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !tevbIsZero(imp->getInsulationThickness());
-}
-
-bool lined(const TevbDispRepTDataMultiSegment* data) {
-    const TevbImpMultiSegment* imp = memberOf(data);
-    return imp && !tevbIsZero(imp->getLiningThickness());
 }
 
 // A pair of haloed-line components: the visible lines of the kind in the first, the hidden
@@ -154,25 +151,8 @@ const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
 }
 
 const std::vector<TevbRepresentationList>& tevbFlexRepresentationLists() {
-    static const std::vector<TevbRepresentationList> kLists{
-        {"TevbDbDuctFlex",
-         {"TevbDbDispRepDuctFlex2Line", "TevbDbDispRepDuctFlex1Line",
-          "TevbDbDispRepDuctFlexHaloedLine", "TevbDbDispRepDuctFlexModel"}},
-        {"TevbDbPipeFlex",
-         {"TevbDbDispRepPipeFlex1Line", "TevbDbDispRepPipeFlex2Line",
-          "TevbDbDispRepPipeFlexHaloedLine", "TevbDbDispRepPipeFlexModel"}},
-        {"TevbDbDuctCustomFitting",
-         {"TevbDbDispRepDuctCustomFitting2Line", "TevbDbDispRepDuctCustomFitting1Line",
-          "TevbDbDispRepDuctCustomFittingHaloedLine", "TevbDbDispRepDuctCustomFittingModel"}},
-        {"TevbDbPipeCustomFitting",
-         {"TevbDbDispRepPipeCustomFitting1Line", "TevbDbDispRepPipeCustomFitting2Line",
-          "TevbDbDispRepPipeCustomFittingHaloedLine", "TevbDbDispRepPipeCustomFittingModel"}},
-        {"TevbDbMultiSegment",
-         {"TevbDbDispRepMultiSegmentPlan", "TevbDbDispRepMultiSegment1Line",
-          "TevbDbDispRepMultiSegment2Line", "TevbDbDispRepMultiSegmentHaloedLine",
-          "TevbDbDispRepMultiSegmentModel", "TevbDbDispRepMultiSegmentSchematic"}},
-    };
-    return kLists;
+    return TevbFlexRepRows::representationLists(kListed, "TevbDbMultiSegment",
+                                                "TevbDbDispRepMultiSegment");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,8 +164,8 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
                                                     int32_t mode) {
     fromCache = false;
     ZkDbObject* owner = member.ownerObject();
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return nullptr;
+    ZkDbDatabase* db = tevbHaloedDrawingOf(owner);
+    if (!db) return nullptr;
     // The family's haloed-line row.
     const TevbFlexRepShape* row = nullptr;
     for (const TevbFlexRepShape& s : kShapes) {
@@ -284,8 +264,10 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMul
         haloedPair(data, props, 0, 1, 0.0);
         // Custom fittings: the reduced draw holds back the insulation and lining only.
         if (custom && reduced(data)) return;
-        if (insulated(data)) haloedPair(data, props, 8, 0, imp->getInsulationThickness());
-        if (duct && lined(data)) haloedPair(data, props, 10, 0, -imp->getLiningThickness());
+        if (tevbInsulated(memberOf(data)))
+            haloedPair(data, props, 8, 0, imp->getInsulationThickness());
+        if (duct && tevbLined(memberOf(data)))
+            haloedPair(data, props, 10, 0, -imp->getLiningThickness());
     } else {
         const bool custom = shape().custom;
         if (!custom) {
@@ -300,9 +282,9 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMul
         if constexpr (kTwoLine<Kind>) {
             if (custom && reduced(data)) return;
         }
-        if (insulated(data))
+        if (tevbInsulated(memberOf(data)))
             tevbInComponent(data, componentAt(props, 4), [&] { Kind::drawInsulation(data); });
-        if (duct && lined(data))
+        if (duct && tevbLined(memberOf(data)))
             tevbInComponent(data, componentAt(props, 5), [&] { Kind::drawLining(data); });
     }
 }

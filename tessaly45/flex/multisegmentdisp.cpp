@@ -31,7 +31,6 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix2d.h"
@@ -45,18 +44,7 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataMultiSegment, TevDispRepTData,
                     &TevbDispRepTDataMultiSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment, TevDbDispRep,
                          &TevbDbDispRepMultiSegment::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegment1Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegment2Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegmentHaloedLine::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegmentModel::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegmentPlan::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment,
-                         &TevbDbDispRepMultiSegmentSchematic::create)
+TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepMultiSegment)
 
 namespace {
 
@@ -113,33 +101,26 @@ ZkRxObject* TevbDbDispRepMultiSegment::create() {
     return new TevbDbDispRepMultiSegment;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::getGripPoints(const ZkDbEntity* obj,
-                                                           std::vector<ZkGePoint3d>& points) const {
-    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
-    if (imp) imp->getVertices(points, true);
+void TevbDbDispRepMultiSegment::bodyGripPoints(const TevbDbMultiSegment& member,
+                                               std::vector<ZkGePoint3d>& points) const {
+    if (const TevbImpMultiSegment* imp = member.getImpForRead()) imp->getVertices(points, true);
+}
+
+Zkad::ErrorStatus
+TevbDbDispRepMultiSegment::nodeSnapPoints(const TevbDbMultiSegment& member,
+                                          std::vector<ZkGePoint3d>& points) const {
+    if (const TevbImpMultiSegment* imp = member.getImpForRead()) imp->getEndPoints(points);
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                                            std::vector<ZkGePoint3d>& points) const {
-    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    if (!member) return Zkad::eInvalidInput;
-    if (snapMode != 4) return Zkad::eOk;
-    if (const TevbImpMultiSegment* imp = member->getImpForRead()) imp->getEndPoints(points);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveGripPointsAt(ZkDbEntity* obj,
-                                                              const std::vector<int>& indices,
-                                                              const ZkGeVector3d& offset) {
-    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
-    TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
-    TevbImpMultiSegment* imp = member ? member->getImpForWrite() : nullptr;
-    if (!imp) return Zkad::eOk;
+void TevbDbDispRepMultiSegment::moveBodyGrips(TevbDbMultiSegment& member,
+                                              const std::vector<int>& indices,
+                                              const ZkGeVector3d& offset) {
+    TevbImpMultiSegment* imp = member.getImpForWrite();
+    if (!imp) return;
     const ZkGeVector3d local = imp->placement().inverse() * offset;
     const int32_t n = imp->getSegmentCount();
-    if (n == 0) return Zkad::eOk;
+    if (n == 0) return;
 
     // The points the indices name, in segment coordinates.
     std::vector<ZkGePoint3d> listed;
@@ -200,21 +181,16 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveGripPointsAt(ZkDbEntity* obj,
             }
             const ZkGeLineSeg3d chord(a, b);
             if (c.isEqualTo(a) || c.isEqualTo(b) || chord.isOn(c)) continue;
-            auto made = std::make_unique<ZkGeCircArc3d>();
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            made->set(a, c, b, error);
-            if (error != ZkGe::kOk) continue;
-            if (!up.isParallelTo(made->normal())) up = made->normal();
-            path = std::move(made);
+            path = tevbArcThroughMovedPoints(a, c, b, up);
+            if (!path) continue;
         }
         if (up.isZeroLength()) continue;
         up = up.normal();
         s->setPathFromCurve(path, up);
         // The member's caches go with the changed segment.
         std::unique_ptr<ZkGeCurve3d> none;
-        member->setSegmentCurve(none, ZkGeVector3d::kZAxis, i);
+        member.setSegmentCurve(none, ZkGeVector3d::kZAxis, i);
     }
-    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginMemberDraw(TevDrawContext* ctx,
@@ -250,8 +226,6 @@ bool TevbDbDispRepMultiSegment::draw(TevDispRepTData* base) {
     return true;
 }
 
-void TevbDbDispRepMultiSegment::drawFlaggedSegments(TevbDispRepTDataMultiSegment*) {}
-void TevbDbDispRepMultiSegment::drawSegments(TevbDispRepTDataMultiSegment*) {}
 void TevbDbDispRepMultiSegment::drawPattern(TevbDispRepTDataMultiSegment*) {}
 void TevbDbDispRepMultiSegment::drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment*) {}
 void TevbDbDispRepMultiSegment::drawHatch(TevbDispRepTDataMultiSegment*) {}
@@ -389,19 +363,19 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-// 1-line
+namespace {
 
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+// The 1-line kind's flagged segments: their placed paths, with extent lines drawn across their
+// connection ends (connection types 2 to 6, not in an oblique view).
+std::vector<std::unique_ptr<ZkGeCurve3d>> oneLineFlaggedPaths(TevbDispRepTDataMultiSegment* data) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> paths;
     TevDrawContext* ctx = data->drawContext;
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (!ctx || !imp) return;
+    if (!ctx || !imp) return paths;
     int32_t type = 0;
     imp->getConnectionTypeAt(1, type);
     const bool extentLines = type >= 2 && type <= 6 && data->viewIndex != 6;
     const ZkGeVector3d view = ctx->viewDirection();
-    std::vector<std::unique_ptr<ZkGeCurve3d>> paths;
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = imp->getSegment(i);
         std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
@@ -428,134 +402,8 @@ void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOne
         path->transformBy(data->localToWorld);
         paths.push_back(std::move(path));
     }
-    drawClippedCurves(data, paths);
+    return paths;
 }
-
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::drawSegments(
-    TevbDispRepTDataMultiSegment* data) {
-    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-    outlineCurves(data, curves);
-    drawClippedCurves(data, curves);
-}
-
-// 2-line
-
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp) return;
-    if (data->drawMode != 1 && data->usePlanGraphics) {
-        static_cast<TevbDbDispRepMultiSegment2Line*>(this)->drawSegmentBodies(data, 2, 0.0);
-        return;
-    }
-    auto solid = std::make_unique<TevbAcisBody>();
-    if (imp->getSolidFlagged(*solid) != Zkad::eOk) return;
-    tevbDrawMultiSegmentSolid(data, std::move(solid));
-}
-
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::drawSegments(
-    TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp) return;
-    if (data->usePlanGraphics) {
-        if (imp->drawOwnBody(data->drawContext) != Zkad::eOk) drawOutline(data);
-        return;
-    }
-    auto solid = std::make_unique<TevbAcisBody>();
-    if (imp->getSolidUnflagged(*solid) != Zkad::eOk) {
-        drawOutline(data);
-        return;
-    }
-    const bool silhouette = data->orientation == 3 &&
-                            !(imp->isSmoothPath() && !data->drawContext->isReducedDetail());
-    tevbDrawMultiSegmentSolid(data, std::move(solid), silhouette);
-}
-
-void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || tevbIsZero(imp->getInsulationThickness())) return;
-    if (data->usePlanGraphics) {
-        if (imp->drawInsulationBody(data->drawContext) != Zkad::eOk) drawOutline(data);
-        return;
-    }
-    auto solid = std::make_unique<TevbAcisBody>();
-    if (imp->getSolidInsulationBody(*solid) != Zkad::eOk || solid->isNull()) {
-        drawOutline(data);
-        return;
-    }
-    tevbDrawMultiSegmentSolid(data, std::move(solid));
-}
-
-void TevbDbDispRepMultiSegment2Line::drawLining(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp || tevbIsZero(imp->getLiningThickness())) return;
-    if (data->usePlanGraphics) {
-        if (imp->drawLiningBody(data->drawContext) != Zkad::eOk) drawOutline(data);
-        return;
-    }
-    auto solid = std::make_unique<TevbAcisBody>();
-    if (imp->getSolidLiningBody(*solid) != Zkad::eOk || solid->isNull()) {
-        drawOutline(data);
-        return;
-    }
-    tevbDrawMultiSegmentSolid(data, std::move(solid));
-}
-
-void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegment* data,
-                                                       int kind, double offset) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (!imp) return;
-    if (kind == 2 && !imp->hasFlaggedSegments()) return;
-    // The member's united body of the kind, seen in the view (cached along +Z).
-    if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
-        tevbIsZero(offset))
-        drawOutline(data);
-}
-
-// Haloed line
-
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
-}
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawSegments(TevbDispRepTDataMultiSegment* data) {
-    if (TevbImpMultiSegment* imp = drawingMember(data))
-        imp->drawOwnHaloedLines(data->drawContext, false);
-}
-void TevbDbDispRepMultiSegmentHaloedLine::drawInsulation(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !tevbIsZero(imp->getInsulationThickness()))
-        imp->drawInsulationHaloedLines(data->drawContext, false);
-}
-void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && !tevbIsZero(imp->getLiningThickness()))
-        imp->drawLiningHaloedLines(data->drawContext, false);
-}
-
-// Model
-
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && imp->drawFacetFlagged(data->drawContext) != Zkad::eOk) drawOutline(data);
-}
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::drawSegments(
-    TevbDispRepTDataMultiSegment* data) {
-    TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && imp->drawFacetUnflagged(data->drawContext) != Zkad::eOk) drawOutline(data);
-}
-
-namespace {
 
 void drawFacetShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
                     bool insulation) {
@@ -572,18 +420,52 @@ void drawFacetShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment
     data->drawContext->drawFacetBody(body);
 }
 
-} // namespace
-
-void TevbDbDispRepMultiSegmentModel::drawInsulation(TevbDispRepTDataMultiSegment* data) {
-    drawFacetShell(*this, data, true);
+// The 2-line kind's insulation or lining: through the member's cached bodies in a view
+// straight down, else the solid; the outline when neither can be had.
+void drawTwoLineShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
+                      bool insulation) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp || tevbIsZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness()))
+        return;
+    if (data->usePlanGraphics) {
+        const Zkad::ErrorStatus es = insulation ? imp->drawInsulationBody(data->drawContext)
+                                                : imp->drawLiningBody(data->drawContext);
+        if (es != Zkad::eOk) rep.drawOutline(data);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    const Zkad::ErrorStatus es =
+        insulation ? imp->getSolidInsulationBody(*solid) : imp->getSolidLiningBody(*solid);
+    if (es != Zkad::eOk || solid->isNull()) {
+        rep.drawOutline(data);
+        return;
+    }
+    tevbDrawMultiSegmentSolid(data, std::move(solid));
 }
-void TevbDbDispRepMultiSegmentModel::drawLining(TevbDispRepTDataMultiSegment* data) {
-    drawFacetShell(*this, data, false);
+
+// The insulation or lining as the view kind draws it (nothing in the kinds without).
+void drawMemberShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
+                     bool insulation) {
+    switch (rep.viewKind()) {
+    case TevbViewKind::kTwoLine:
+        drawTwoLineShell(rep, data, insulation);
+        return;
+    case TevbViewKind::kHaloedLine: {
+        TevbImpMultiSegment* imp = drawingMember(data);
+        if (!imp) return;
+        if (insulation && !tevbIsZero(imp->getInsulationThickness()))
+            imp->drawInsulationHaloedLines(data->drawContext, false);
+        if (!insulation && !tevbIsZero(imp->getLiningThickness()))
+            imp->drawLiningHaloedLines(data->drawContext, false);
+        return;
+    }
+    case TevbViewKind::kModel:
+        drawFacetShell(rep, data, insulation);
+        return;
+    default:
+        return;
+    }
 }
-
-// Plan and schematic
-
-namespace {
 
 // A thin body of the start profile at the start of each flagged segment.
 void drawFlaggedStarts(TevbDispRepTDataMultiSegment* data) {
@@ -622,29 +504,99 @@ void drawPlanSegments(TevbDispRepTDataMultiSegment* data,
 
 } // namespace
 
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
-    drawFlaggedStarts(data);
+void TevbDbDispRepMultiSegment::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    switch (viewKind()) {
+    case TevbViewKind::kOneLine: {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> paths = oneLineFlaggedPaths(data);
+        if (data->drawContext && imp) drawClippedCurves(data, paths);
+        return;
+    }
+    case TevbViewKind::kTwoLine: {
+        if (!imp) return;
+        if (data->drawMode != 1 && data->usePlanGraphics) {
+            drawSegmentBodies(data, 2, 0.0);
+            return;
+        }
+        auto solid = std::make_unique<TevbAcisBody>();
+        if (imp->getSolidFlagged(*solid) != Zkad::eOk) return;
+        tevbDrawMultiSegmentSolid(data, std::move(solid));
+        return;
+    }
+    case TevbViewKind::kHaloedLine:
+        if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
+        return;
+    case TevbViewKind::kModel:
+        if (imp && imp->drawFacetFlagged(data->drawContext) != Zkad::eOk) drawOutline(data);
+        return;
+    case TevbViewKind::kPlan:
+    case TevbViewKind::kSchematic:
+        drawFlaggedStarts(data);
+        return;
+    case TevbViewKind::kNone:
+        return;
+    }
 }
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::drawSegments(
-    TevbDispRepTDataMultiSegment* data) {
-    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-    outlineCurves(data, curves);
-    drawPlanSegments(data, curves);
+
+void TevbDbDispRepMultiSegment::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    switch (viewKind()) {
+    case TevbViewKind::kOneLine: {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        outlineCurves(data, curves);
+        drawClippedCurves(data, curves);
+        return;
+    }
+    case TevbViewKind::kTwoLine: {
+        if (!imp) return;
+        if (data->usePlanGraphics) {
+            if (imp->drawOwnBody(data->drawContext) != Zkad::eOk) drawOutline(data);
+            return;
+        }
+        auto solid = std::make_unique<TevbAcisBody>();
+        if (imp->getSolidUnflagged(*solid) != Zkad::eOk) {
+            drawOutline(data);
+            return;
+        }
+        const bool silhouette = data->orientation == 3 &&
+                                !(imp->isSmoothPath() && !data->drawContext->isReducedDetail());
+        tevbDrawMultiSegmentSolid(data, std::move(solid), silhouette);
+        return;
+    }
+    case TevbViewKind::kHaloedLine:
+        if (imp) imp->drawOwnHaloedLines(data->drawContext, false);
+        return;
+    case TevbViewKind::kModel:
+        if (imp && imp->drawFacetUnflagged(data->drawContext) != Zkad::eOk) drawOutline(data);
+        return;
+    case TevbViewKind::kPlan:
+    case TevbViewKind::kSchematic: {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        outlineCurves(data, curves);
+        drawPlanSegments(data, curves);
+        return;
+    }
+    case TevbViewKind::kNone:
+        return;
+    }
 }
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
-    drawFlaggedStarts(data);
+
+void TevbDbDispRepMultiSegment::drawInsulation(TevbDispRepTDataMultiSegment* data) {
+    drawMemberShell(*this, data, true);
 }
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
-    drawSegments(TevbDispRepTDataMultiSegment* data) {
-    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-    outlineCurves(data, curves);
-    drawPlanSegments(data, curves);
+void TevbDbDispRepMultiSegment::drawLining(TevbDispRepTDataMultiSegment* data) {
+    drawMemberShell(*this, data, false);
+}
+
+void TevbDbDispRepMultiSegment::drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind,
+                                                  double offset) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (kind == 2 && !imp->hasFlaggedSegments()) return;
+    // The member's united body of the kind, seen in the view (cached along +Z).
+    if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
+        tevbIsZero(offset))
+        drawOutline(data);
 }
 
 // ---------------------------------------------------------------------------------------------

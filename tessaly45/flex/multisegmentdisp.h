@@ -50,21 +50,20 @@ public:
     static ZkRxObject* create();
     using TevbBodyDispRep::TevbBodyDispRep;
 
-    // The member's vertices with arc middles; 0 (nothing for another object). The stretch
-    // points are the grips.
-    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
-                                    std::vector<ZkGePoint3d>& points) const override;
+    // The member's vertices with arc middles. The stretch points are the grips.
+    void bodyGripPoints(const TevbDbMultiSegment& member,
+                        std::vector<ZkGePoint3d>& points) const override;
     // Node snaps (mode 4): the member's end points; other modes add nothing; 3 for an object
     // that is no multi-segment member.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbMultiSegment& member,
                                      std::vector<ZkGePoint3d>& points) const override;
     // Moves the points the indices name (on a smooth path the ends marked as vertices, else
     // each segment's start, arc middle and end) by the offset, re-fitting each segment touched:
     // a line through its moved ends, an arc through its ends and middle (one end moved: the
     // middle taken just inside the other end). 157 for an offset of no length; 0 otherwise. A
     // stretch moves the same way.
-    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
-                                       const ZkGeVector3d& offset) override;
+    void moveBodyGrips(TevbDbMultiSegment& member, const std::vector<int>& indices,
+                       const ZkGeVector3d& offset) override;
 
     // The hooks in order: custom segment blocks, flagged segments, segments, hatch, outline (not
     // in draw mode 3), pattern; in draw mode 1 nothing more; then, unless the context draws
@@ -73,7 +72,7 @@ public:
     // exploding, when the drawing's settings ask. False only without a member.
     bool draw(TevDispRepTData* data) override;
 
-    // The draw hooks.
+    // The draw hooks, each as the view kind draws it (nothing for the base's own kind).
     virtual void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
     virtual void drawSegments(TevbDispRepTDataMultiSegment* data);
     // The member's outline curves (cut at the labels laid along it), or, failing those, every
@@ -92,6 +91,13 @@ public:
     virtual Zkad::ErrorStatus getSamplePolyline(TevbDispRepTDataMultiSegment* data,
                                                 std::vector<ZkGePoint3d>& points);
     virtual void drawHatch(TevbDispRepTDataMultiSegment* data);
+    // The 2-line, haloed-line and model kinds' insulation and lining (nothing when not thick,
+    // nor in the other kinds).
+    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
+    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
+    // The member's united body of the kind grown by the offset, seen in the view; the outline
+    // when nothing could be had, the kind is not 2 and the offset is 0.
+    virtual void drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind, double offset);
 
     // One block along each segment, sized by the segment's start profile (1 by 1 without one);
     // seen along +Z in draw mode 1 the path rises by half the height, in draw mode 2 it lies at
@@ -117,121 +123,17 @@ protected:
                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
 };
 
-// TevbMultiSegmentViewKind declares the slots of the six kinds once; each kind's slot bodies are
-// the template's explicit specialisations (declared after the kinds, defined in the .cpp).
-template <class Derived, TevbViewKind Kind>
-class TevbMultiSegmentViewKind
-    : public TevbMemberViewKind<Derived, TevbDbDispRepMultiSegment, Kind> {
-public:
-    using TevbMemberViewKind<Derived, TevbDbDispRepMultiSegment, Kind>::TevbMemberViewKind;
-    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
-    void drawSegments(TevbDispRepTDataMultiSegment* data) override;
-};
-
-// The generic view kinds (memberdisplay.h); each fills its two segment hooks.
-// Centre lines: the flagged segments' paths with extent lines across their connection ends;
-// the outline curves (or paths) clipped at the end-symbol outlines.
-class TevbDbDispRepMultiSegment1Line
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment1Line);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-};
-
-// Kernel solids (cached united bodies seen straight down); insulation and lining when thick.
-class TevbDbDispRepMultiSegment2Line
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment2Line);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
-    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
-    // The member's united body of the kind grown by the offset, seen in the view; the outline
-    // when nothing could be had, the kind is not 2 and the offset is 0.
-    virtual void drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind, double offset);
-};
-
-// The member's haloed lines (visible ones; the families add the hidden ones).
-class TevbDbDispRepMultiSegmentHaloedLine
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine,
-                                      TevbViewKind::kHaloedLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentHaloedLine);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
-    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
-};
-
-// Facet bodies; a body that cannot be had falls back to the outline.
-class TevbDbDispRepMultiSegmentModel
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentModel);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
-    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
-};
-
-// The outline curves (or paths) unflattened; each flagged segment as its start profile.
-class TevbDbDispRepMultiSegmentPlan
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentPlan);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-};
-
-// Drawn as the plan kind.
-class TevbDbDispRepMultiSegmentSchematic
-    : public TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic,
-                                      TevbViewKind::kSchematic> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegmentSchematic);
-
-public:
-    using TevbMultiSegmentViewKind::TevbMultiSegmentViewKind;
-};
-
-// The kinds' slot bodies, declared before any use instantiates them.
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment1Line, TevbViewKind::kOneLine>::drawSegments(
-    TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegment2Line, TevbViewKind::kTwoLine>::drawSegments(
-    TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentModel, TevbViewKind::kModel>::drawSegments(
-    TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentPlan, TevbViewKind::kPlan>::drawSegments(
-    TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
-    drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
-template <>
-void TevbMultiSegmentViewKind<TevbDbDispRepMultiSegmentSchematic, TevbViewKind::kSchematic>::
-    drawSegments(TevbDispRepTDataMultiSegment* data);
+// The generic view kinds (memberdisplay.h), each drawing the member's two segment hooks as its
+// name says:
+// - 1-line: centre lines: the flagged segments' paths with extent lines across their
+//   connection ends; the outline curves (or paths) clipped at the end-symbol outlines.
+// - 2-line: kernel solids (cached united bodies seen straight down); insulation and lining when
+//   thick.
+// - Haloed line: the member's haloed lines (visible ones; the families add the hidden ones).
+// - Model: facet bodies; a body that cannot be had falls back to the outline.
+// - Plan: the outline curves (or paths) unflattened; each flagged segment as its start profile.
+// - Schematic: drawn as the plan kind.
+TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepMultiSegment)
 
 // Draws a kernel solid the way the multi-segment kinds do (tevbDrawBodySolid; in draw mode 3
 // the solid where it lies). Takes the solid.

@@ -96,21 +96,11 @@ ZkGeMatrix3d annotationScaling(double s, double r) {
 }
 
 ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int column) {
-    ZkGePoint3d o;
-    ZkGeVector3d x, y, z;
-    m.getCoordSystem(o, x, y, z);
-    return column == 0 ? x : column == 1 ? y : z;
-}
-
-ZkGePoint3d originOf(const ZkGeMatrix3d& m) {
-    ZkGePoint3d o;
-    ZkGeVector3d x, y, z;
-    m.getCoordSystem(o, x, y, z);
-    return o;
+    return column == 0 ? m.getCsXAxis() : column == 1 ? m.getCsYAxis() : m.getCsZAxis();
 }
 
 ZkGeMatrix3d withOrigin(const ZkGeMatrix3d& m, const ZkGePoint3d& origin) {
-    return ZkGeMatrix3d::translation(origin - originOf(m)) * m;
+    return ZkGeMatrix3d::translation(origin - m.getCsOrigin()) * m;
 }
 
 bool isText(const ZkDbEntity* e) {
@@ -405,10 +395,6 @@ Zkad::ErrorStatus TevbDbDispPropsMvPart::openAndCast(TevbDbDispPropsMvPart*& out
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-const TevDispComp* TevbDbDispPropsMvPart::getViewBlockComponent(int i) const {
-    return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 4) : nullptr;
-}
-
 const ZkRxClass* TevbDbDispPropsMvPart::partClass() const {
     return TevbDbMvPart::desc();
 }
@@ -422,9 +408,6 @@ const ZkRxClass* TevbDbDispPropsMvPart::styleClass() const {
     }                                                                                              \
     CLASS::CLASS() {                                                                               \
         makeComponents(fixedNames());                                                              \
-    }                                                                                              \
-    const TevDispComp* CLASS::getViewBlockComponent(int i) const {                                 \
-        return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 3) : nullptr;            \
     }                                                                                              \
     const ZkRxClass* CLASS::partClass() const {                                                    \
         return PART::desc();                                                                       \
@@ -482,11 +465,11 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::openAndCast(TevbDbDispRepMvPartBase*&
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::nodeSnapPoints(const TevbDbMvPartBase& part,
                                                           std::vector<ZkGePoint3d>& points) const {
-    const TevbImpMvPartBase* imp = partImp(TevbDbMvPartBase::cast(obj));
+    const TevbImpMvPartBase* imp = partImp(&part);
     if (!imp) return Zkad::eInvalidInput;
-    if (snapMode == 4) imp->getEndPoints(points);
+    imp->getEndPoints(points);
     return Zkad::eOk;
 }
 
@@ -687,7 +670,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         if (origin != ZkGePoint3d::kOrigin)
             w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
         if (data->drawKind == 2) {
-            const ZkGePoint3d o = originOf(w);
+            const ZkGePoint3d o = w.getCsOrigin();
             if (state && state->haloedCacheMode) {
                 if (planView) w = withOrigin(w, {o.x, o.y, 0.0});
             } else {
@@ -732,7 +715,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
                 w = w * ZkGeMatrix3d::rotation(a->getRotation(), ZkGeVector3d::kZAxis);
             w = w * getAnnotationBlockTransform(data, i);
             if (data->drawKind == 2 && planView) {
-                const ZkGePoint3d o = originOf(w);
+                const ZkGePoint3d o = w.getCsOrigin();
                 w = withOrigin(w, {o.x, o.y, 0.0});
             }
             if (w.det() < 0.0 && !mirror)

@@ -45,8 +45,12 @@ public:
     virtual const TevDispComp* getAnnotationComponent() const { return nullptr; }
     virtual const TevDispComp* getPartComponent() const { return nullptr; }
     virtual int getViewBlockComponentCount() const { return 0; }
-    // The component of the i-th view definition of the representation; null outside 0..count-1.
-    virtual const TevDispComp* getViewBlockComponent(int /*i*/) const { return nullptr; }
+    // The component of the i-th view definition of the representation (the view-block
+    // components start at firstViewBlockComponent); null outside 0..count-1.
+    virtual const TevDispComp* getViewBlockComponent(int i) const {
+        return i >= 0 && i < getViewBlockComponentCount() ? component(i + firstViewBlockComponent())
+                                                          : nullptr;
+    }
 
     // The list for the display editor: the fixed components under their names, then one
     // component per view definition of the style behind the properties (see the .cpp). The
@@ -86,7 +90,6 @@ public:
     const TevDispComp* getAnnotationComponent() const override { return component(2); }
     const TevDispComp* getPartComponent() const override { return component(3); }
     int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }
-    const TevDispComp* getViewBlockComponent(int i) const override;
 
     // Reading a version of 33 or less inserts the part component, with the drawing's defaults,
     // at position 3 (those versions had three fixed components).
@@ -111,7 +114,6 @@ protected:
         const TevDispComp* getConnectorsComponent() const override { return component(1); }        \
         const TevDispComp* getAnnotationComponent() const override { return component(2); }        \
         int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }   \
-        const TevDispComp* getViewBlockComponent(int i) const override;                            \
         TEV_DECLARE_FILING();                                                                      \
                                                                                                    \
     protected:                                                                                     \
@@ -155,8 +157,9 @@ public:
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepMvPartBase*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
 
-    // Node snaps (mode 4): the part's end points; 3 for an object that is no part.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    // Node snaps (mode 4): the part's end points; 3 for an object that is no part (in mode 4
+    // also for a part not open for read).
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbMvPartBase& part,
                                      std::vector<ZkGePoint3d>& points) const override;
     // The end points and annotation-block points of a part that is not joined; none for a
     // joined part. Always 0.

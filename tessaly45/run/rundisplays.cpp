@@ -42,6 +42,13 @@ const std::vector<TevbRunRepShape> kShapes{
 #include "tessaly45/run/rundisplays.def"
 };
 
+// The member classes in the order the representation lists name them, and whether each shows its
+// 2-line representation first.
+const std::vector<TevbRepListMember> kListed{{"TevbDbDuct", true},
+                                             {"TevbDbCableTray", true},
+                                             {"TevbDbConduit", false},
+                                             {"TevbDbPipe", false}};
+
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataSegment* data) {
     return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
@@ -63,16 +70,6 @@ TevbDbSegment* runOf(TevbDispRepTDataSegment* data) {
 
 const TevbImpSegment* impOf(const TevbDispRepTDataSegment* data) {
     return data->run.segment ? data->run.segment->getImpForRead() : nullptr;
-}
-
-bool insulated(const TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = impOf(data);
-    return run && !tevbIsZero(run->getInsulationThickness());
-}
-
-bool lined(const TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = impOf(data);
-    return run && !tevbIsZero(run->getLiningThickness());
 }
 
 bool reduced(const TevbDispRepTDataSegment* data) {
@@ -130,25 +127,7 @@ const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
 }
 
 const std::vector<TevbRepresentationList>& tevbRunRepresentationLists() {
-    static const std::vector<TevbRepresentationList> kLists{
-        {"TevbDbDuct",
-         {"TevbDbDispRepDuct2Line", "TevbDbDispRepDuct1Line", "TevbDbDispRepDuctHaloedLine",
-          "TevbDbDispRepDuctModel"}},
-        {"TevbDbCableTray",
-         {"TevbDbDispRepCableTray2Line", "TevbDbDispRepCableTray1Line",
-          "TevbDbDispRepCableTrayHaloedLine", "TevbDbDispRepCableTrayModel"}},
-        {"TevbDbConduit",
-         {"TevbDbDispRepConduit1Line", "TevbDbDispRepConduit2Line",
-          "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepConduitModel"}},
-        {"TevbDbPipe",
-         {"TevbDbDispRepPipe1Line", "TevbDbDispRepPipe2Line", "TevbDbDispRepPipeHaloedLine",
-          "TevbDbDispRepPipeModel"}},
-        {"TevbDbSegment",
-         {"TevbDbDispRepSegmentPlan", "TevbDbDispRepSegment1Line", "TevbDbDispRepSegment2Line",
-          "TevbDbDispRepSegmentHaloedLine", "TevbDbDispRepSegmentModel",
-          "TevbDbDispRepSegmentSchematic"}},
-    };
-    return kLists;
+    return TevbRunRepRows::representationLists(kListed, "TevbDbSegment", "TevbDbDispRepSegment");
 }
 
 void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
@@ -195,15 +174,16 @@ template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataS
         if (!run) return;
         if (s.pipe) {
             const bool reducedDraw = reduced(data);
-            HaloedDraw body = reducedDraw || insulated(data) ? &TevbDbSegment::drawHaloedRunBody
-                                                             : &TevbDbSegment::drawHaloedBody;
+            HaloedDraw body = reducedDraw || tevbInsulated(impOf(data))
+                                  ? &TevbDbSegment::drawHaloedRunBody
+                                  : &TevbDbSegment::drawHaloedBody;
             haloedPair(data, props, s.body, body, !reducedDraw);
         } else {
             haloedPair(data, props, s.body, &TevbDbSegment::drawHaloedBody);
         }
-        if (s.insulation >= 0 && insulated(data))
+        if (s.insulation >= 0 && tevbInsulated(impOf(data)))
             haloedPair(data, props, s.insulation, &TevbDbSegment::drawHaloedInsulation);
-        if (s.lining >= 0 && lined(data))
+        if (s.lining >= 0 && tevbLined(impOf(data)))
             haloedPair(data, props, s.lining, &TevbDbSegment::drawHaloedLining);
     } else {
         if constexpr (std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
@@ -212,10 +192,10 @@ template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataS
         }
         inComponent(data, componentAt(props, s.body), [&] { Kind::drawRunGraphics(data); });
         if constexpr (!std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
-            if (s.insulation >= 0 && insulated(data))
+            if (s.insulation >= 0 && tevbInsulated(impOf(data)))
                 inComponent(data, componentAt(props, s.insulation),
                             [&] { Kind::drawInsulationGraphics(data); });
-            if (s.lining >= 0 && lined(data))
+            if (s.lining >= 0 && tevbLined(impOf(data)))
                 inComponent(data, componentAt(props, s.lining),
                             [&] { Kind::drawLiningGraphics(data); });
         }
@@ -231,7 +211,7 @@ void TevbRunRepOf<Kind>::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
     if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
         const TevbImpSegment* run = impOf(data);
         if (!run || reduced(data)) return;
-        if (s.pipe && data->run.orientation != 0 && !insulated(data)) return;
+        if (s.pipe && data->run.orientation != 0 && !tevbInsulated(impOf(data))) return;
         if (run->getStartFittingDefId().isNull() && run->getEndFittingDefId().isNull()) return;
         haloedPair(data, props, s.ends, &TevbDbSegment::drawHaloedEndFittingBody);
     } else {

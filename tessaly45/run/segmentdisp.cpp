@@ -40,18 +40,7 @@
 
 TEV_RX_DEFINE_FILED(TevbDispRepTDataSegment, TevDispRepTData, &TevbDispRepTDataSegment::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment, TevDbDispRep, &TevbDbDispRepSegment::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment1Line, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegment1Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment2Line, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegment2Line::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegmentHaloedLine::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentModel, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegmentModel::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegmentPlan::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment,
-                         &TevbDbDispRepSegmentSchematic::create)
+TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepSegment)
 
 namespace {
 
@@ -93,50 +82,36 @@ void drawSolid(TevbDispRepTDataSegment* data, std::unique_ptr<TevbAcisBody> soli
     tevbDrawAcisBody(ctx, solid.release());
 }
 
-// The 2-line rule (see TevbDbDispRepSegment2Line); answers whether the outline is to be drawn
-// instead.
+// What each solid slot draws through in a view straight down, and the solid it gets otherwise,
+// in SolidSlot's order (the end parts are drawn straight down whatever the draw answers).
+using SolidDrawer = Zkad::ErrorStatus (TevbImpSegment::*)(TevDrawContext*);
+using SolidGetter = Zkad::ErrorStatus (TevbImpSegment::*)(TevbAcisBody*);
+constexpr SolidDrawer kPlanSolids[] = {
+    &TevbImpSegment::drawRunSolid, &TevbImpSegment::drawEndFittingSolid,
+    &TevbImpSegment::drawInsulationSolid, &TevbImpSegment::drawLiningSolid};
+constexpr SolidGetter kSolids[] = {
+    &TevbImpSegment::getRunSolid, &TevbImpSegment::getEndFittingSolid,
+    &TevbImpSegment::getInsulationSolid, &TevbImpSegment::getLiningSolid};
+
+// The 2-line rule (see the 2-line kind, segmentdisp.h); answers whether the outline is to be
+// drawn instead.
 bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
     TevbImpSegment* run = drawingRun(data);
     TevDrawContext* ctx = data->run.context;
     if (!run || !ctx) return false;
+    const size_t at = static_cast<size_t>(slot);
     if (data->usePlanGraphics && data->run.drawMode != 3) {
-        Zkad::ErrorStatus es = Zkad::eOk;
-        switch (slot) {
-        case SolidSlot::kRun:
-            es = run->drawRunSolid(ctx);
-            break;
-        case SolidSlot::kEnds:
+        if (slot == SolidSlot::kEnds) {
             if (tevbIsZero(run->getStartFittingLength(false)) &&
                 tevbIsZero(run->getEndFittingLength(false)))
                 return false;
-            run->drawEndFittingSolid(ctx);
+            (run->*kPlanSolids[at])(ctx);
             return false;
-        case SolidSlot::kInsulation:
-            es = run->drawInsulationSolid(ctx);
-            break;
-        case SolidSlot::kLining:
-            es = run->drawLiningSolid(ctx);
-            break;
         }
-        return es != Zkad::eOk;
+        return (run->*kPlanSolids[at])(ctx) != Zkad::eOk;
     }
     auto solid = std::make_unique<TevbAcisBody>();
-    Zkad::ErrorStatus es = Zkad::eOk;
-    switch (slot) {
-    case SolidSlot::kRun:
-        es = run->getRunSolid(solid.get());
-        break;
-    case SolidSlot::kEnds:
-        es = run->getEndFittingSolid(solid.get());
-        break;
-    case SolidSlot::kInsulation:
-        es = run->getInsulationSolid(solid.get());
-        break;
-    case SolidSlot::kLining:
-        es = run->getLiningSolid(solid.get());
-        break;
-    }
-    if (es != Zkad::eOk) return slot == SolidSlot::kRun;
+    if ((run->*kSolids[at])(solid.get()) != Zkad::eOk) return slot == SolidSlot::kRun;
     drawSolid(data, std::move(solid));
     return false;
 }
@@ -174,12 +149,9 @@ ZkRxObject* TevbDbDispRepSegment::create() {
     return new TevbDbDispRepSegment;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+Zkad::ErrorStatus TevbDbDispRepSegment::nodeSnapPoints(const TevbDbSegment& run,
                                                        std::vector<ZkGePoint3d>& points) const {
-    const TevbDbSegment* run = TevbDbSegment::cast(obj);
-    if (!run) return Zkad::eInvalidInput;
-    if (snapMode != 4) return Zkad::eOk;
-    const TevbImpSegment* imp = run->getImpForRead();
+    const TevbImpSegment* imp = run.getImpForRead();
     if (!imp) return Zkad::eOk;
     if (isModelRepresentation()) {
         points.push_back(imp->getStartPoint());
@@ -187,7 +159,7 @@ Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, in
         points.push_back(imp->getMidPoint());
         return Zkad::eOk;
     }
-    std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(run, false);
+    std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(&run, false);
     if (!path) return Zkad::eOk;
     const ZkGeInterval range = path->interval();
     const double length = path->length(range.lowerBound(), range.upperBound());
@@ -245,8 +217,6 @@ bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     return true;
 }
 
-void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment*) {}
-void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment*) {}
 void TevbDbDispRepSegment::drawPatternGraphics(TevbDispRepTDataSegment*) {}
 void TevbDbDispRepSegment::drawCustomSegmentBlocks(TevbDispRepTDataSegment*) {}
 void TevbDbDispRepSegment::drawHatchGraphics(TevbDispRepTDataSegment*) {}
@@ -267,7 +237,9 @@ void TevbDbDispRepSegment::drawOutline(TevbDispRepTDataSegment* data) {
 }
 
 void TevbDbDispRepSegment::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
-    tevbDrawRunRiseDropSymbols(data->run, false);
+    const TevbViewKind kind = viewKind();
+    tevbDrawRunRiseDropSymbols(data->run,
+                               kind == TevbViewKind::kTwoLine || kind == TevbViewKind::kHaloedLine);
 }
 
 void TevbDbDispRepSegment::drawOpenConnectorMarkers(TevbDispRepTDataSegment* data) {
@@ -308,123 +280,92 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-// 1-line
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawRunGraphics(
-    TevbDispRepTDataSegment* data) {
-    tevbDrawRunLine(data->run);
-}
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data) {
-    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kOneLine);
-}
-
-// 2-line
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawRunGraphics(
-    TevbDispRepTDataSegment* data) {
-    if (drawTwoLineSlot(data, SolidSlot::kRun)) drawOutline(data);
-}
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (run && hasEndFittingDef(*run)) drawTwoLineSlot(data, SolidSlot::kEnds);
-}
-void TevbDbDispRepSegment2Line::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (!run || tevbIsZero(run->getInsulationThickness())) return;
-    if (drawTwoLineSlot(data, SolidSlot::kInsulation)) drawOutline(data);
-}
-void TevbDbDispRepSegment2Line::drawLiningGraphics(TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (!run || tevbIsZero(run->getLiningThickness())) return;
-    if (drawTwoLineSlot(data, SolidSlot::kLining)) drawOutline(data);
-}
-void TevbDbDispRepSegment2Line::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
-    tevbDrawRunRiseDropSymbols(data->run, true);
+void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    switch (viewKind()) {
+    case TevbViewKind::kOneLine:
+        tevbDrawRunLine(data->run);
+        return;
+    case TevbViewKind::kTwoLine:
+        if (drawTwoLineSlot(data, SolidSlot::kRun)) drawOutline(data);
+        return;
+    case TevbViewKind::kHaloedLine:
+        // The run's haloed drawing operations (they draw nothing until runs keep haloed lines,
+        // and answer so).
+        if (data->run.segment) data->run.segment->drawHaloedRunBody(data->run.context, false);
+        return;
+    case TevbViewKind::kModel: {
+        TevbImpSegment* run = drawingRun(data);
+        if (run && run->drawRunBody(data->run.context) != Zkad::eOk) drawOutline(data);
+        return;
+    }
+    case TevbViewKind::kPlan:
+    case TevbViewKind::kSchematic:
+        // The path with its takeoff end gaps as one curve.
+        if (auto path = tevbRunDisplayPath(data->run.segment, false))
+            data->run.context->drawCurve(*path);
+        return;
+    case TevbViewKind::kNone:
+        return;
+    }
 }
 
-// Haloed line: the run's haloed drawing operations (they draw nothing until runs keep haloed
-// lines, and answer so).
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawRunGraphics(TevbDispRepTDataSegment* data) {
-    if (data->run.segment) data->run.segment->drawHaloedRunBody(data->run.context, false);
-}
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (run && hasEndFittingDef(*run))
-        data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
-}
-void TevbDbDispRepSegmentHaloedLine::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (run && !tevbIsZero(run->getInsulationThickness()))
-        data->run.segment->drawHaloedInsulation(data->run.context, false);
-}
-void TevbDbDispRepSegmentHaloedLine::drawLiningGraphics(TevbDispRepTDataSegment* data) {
-    const TevbImpSegment* run = drawingRun(data);
-    if (run && !tevbIsZero(run->getLiningThickness()))
-        data->run.segment->drawHaloedLining(data->run.context, false);
-}
-void TevbDbDispRepSegmentHaloedLine::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
-    tevbDrawRunRiseDropSymbols(data->run, true);
-}
-
-// Model
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawRunGraphics(
-    TevbDispRepTDataSegment* data) {
-    TevbImpSegment* run = drawingRun(data);
-    if (run && run->drawRunBody(data->run.context) != Zkad::eOk) drawOutline(data);
-}
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data) {
+void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    const TevbViewKind kind = viewKind();
+    if (kind == TevbViewKind::kNone) return;
+    // The line kinds draw the run's end graphics of their kind.
+    if (kind == TevbViewKind::kOneLine || kind == TevbViewKind::kPlan ||
+        kind == TevbViewKind::kSchematic) {
+        tevbDrawRunEndFittingGraphics(data->run,
+                                      kind == TevbViewKind::kOneLine ? TevbRunEndKind::kOneLine
+                                      : kind == TevbViewKind::kPlan  ? TevbRunEndKind::kPlan
+                                                                     : TevbRunEndKind::kSchematic);
+        return;
+    }
+    // The body kinds draw the end parts, for a run with a fitting definition at an end.
     TevbImpSegment* run = drawingRun(data);
     if (!run || !hasEndFittingDef(*run)) return;
-    if (run->drawEndFittingBody(data->run.context) != Zkad::eOk) drawOutline(data);
-}
-void TevbDbDispRepSegmentModel::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
-    TevbImpSegment* run = drawingRun(data);
-    if (!run || tevbIsZero(run->getInsulationThickness())) return;
-    Facetmodeler::Body body;
-    if (run->getInsulationBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
-        drawOutline(data);
-}
-void TevbDbDispRepSegmentModel::drawLiningGraphics(TevbDispRepTDataSegment* data) {
-    TevbImpSegment* run = drawingRun(data);
-    if (!run || tevbIsZero(run->getLiningThickness())) return;
-    Facetmodeler::Body body;
-    if (run->getLiningBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
+    if (kind == TevbViewKind::kTwoLine)
+        drawTwoLineSlot(data, SolidSlot::kEnds);
+    else if (kind == TevbViewKind::kHaloedLine)
+        data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
+    else if (run->drawEndFittingBody(data->run.context) != Zkad::eOk)
         drawOutline(data);
 }
 
-// Plan and schematic: the path with its takeoff end gaps as one curve.
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawRunGraphics(
-    TevbDispRepTDataSegment* data) {
-    if (auto path = tevbRunDisplayPath(data->run.segment, false))
-        data->run.context->drawCurve(*path);
+namespace {
+
+// The insulation or lining (slot) of a run as the view kind draws it: nothing for a thickness of
+// zero; 2-line the solid, haloed line the haloed operations, model the facet body (the outline
+// when it cannot be had).
+void drawRunShell(TevbDbDispRepSegment& rep, TevbDispRepTDataSegment* data, SolidSlot slot) {
+    const bool insulation = slot == SolidSlot::kInsulation;
+    TevbImpSegment* run = drawingRun(data);
+    if (!run || tevbIsZero(insulation ? run->getInsulationThickness() : run->getLiningThickness()))
+        return;
+    TevDrawContext* ctx = data->run.context;
+    const TevbViewKind kind = rep.viewKind();
+    if (kind == TevbViewKind::kTwoLine) {
+        if (drawTwoLineSlot(data, slot)) rep.drawOutline(data);
+    } else if (kind == TevbViewKind::kHaloedLine) {
+        if (insulation)
+            data->run.segment->drawHaloedInsulation(ctx, false);
+        else
+            data->run.segment->drawHaloedLining(ctx, false);
+    } else if (kind == TevbViewKind::kModel) {
+        Facetmodeler::Body body;
+        const Zkad::ErrorStatus es =
+            insulation ? run->getInsulationBody(body) : run->getLiningBody(body);
+        if (es != Zkad::eOk || !ctx->drawFacetBody(body)) rep.drawOutline(data);
+    }
 }
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data) {
-    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kPlan);
+
+} // namespace
+
+void TevbDbDispRepSegment::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
+    drawRunShell(*this, data, SolidSlot::kInsulation);
 }
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::drawRunGraphics(
-    TevbDispRepTDataSegment* data) {
-    if (auto path = tevbRunDisplayPath(data->run.segment, false))
-        data->run.context->drawCurve(*path);
-}
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::
-    drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
-    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kSchematic);
+void TevbDbDispRepSegment::drawLiningGraphics(TevbDispRepTDataSegment* data) {
+    drawRunShell(*this, data, SolidSlot::kLining);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ public:
 
     // Node snaps (mode 4): the start, end and middle of the run's path, shortened at takeoff
     // ends unless the representation is the model. 3 for an object that is not a run.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+    Zkad::ErrorStatus nodeSnapPoints(const TevbDbSegment& run,
                                      std::vector<ZkGePoint3d>& points) const override;
 
     // The steps in order: custom segment blocks, run, end fittings, outline (not in draw mode
@@ -63,7 +63,7 @@ public:
     // the drawing's settings bit 14). False only without a run.
     bool draw(TevDispRepTData* data) override;
 
-    // The drawing steps.
+    // The drawing steps, each as the view kind draws it (nothing for the base's own kind).
     virtual void drawEndFittingGraphics(TevbDispRepTDataSegment* data);
     virtual void drawRunGraphics(TevbDispRepTDataSegment* data);
     // The run's outline curves, cut at the labels laid along it (tevbCutCurvesAtLabels); for a
@@ -81,6 +81,10 @@ public:
     // path shorter than 3k.
     virtual void drawFlowArrow(TevbDispRepTDataSegment* data);
     virtual void drawHatchGraphics(TevbDispRepTDataSegment* data);
+    // The 2-line, haloed-line and model kinds' insulation and lining (nothing for a thickness of
+    // zero, nor in the other kinds).
+    virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
+    virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
 
     // Draws one custom segment block along the run's path shortened by its end fittings, sized
     // by the run's start profile (1 by 1 without one).
@@ -96,120 +100,18 @@ protected:
                                       TevbDbSegment& run) override;
 };
 
-// The generic view kinds (memberdisplay.h). Each draws its run and end fitting slots as its
-// name says: TevbSegmentViewKind declares the two slots once for the six kinds, and each kind's
-// slot bodies are the template's explicit specialisations (declared below, defined in
-// segmentdisp.cpp).
-template <class Derived, TevbViewKind Kind>
-class TevbSegmentViewKind : public TevbMemberViewKind<Derived, TevbDbDispRepSegment, Kind> {
-public:
-    using TevbMemberViewKind<Derived, TevbDbDispRepSegment, Kind>::TevbMemberViewKind;
-    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
-    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
-};
-
-// The run's single line cut at its end outlines; one-line end symbols.
-class TevbDbDispRepSegment1Line
-    : public TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment1Line);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-};
-
-// Kernel solids: the run's own body, its end parts (with a fitting definition at an end), and
-// its insulation grown and lining shrunk (for a non-zero thickness). A view straight down
-// (usePlanGraphics) draws through the run's plan draw operations. In draw mode 3 the
-// silhouettes are drawn and the solid in colour 255.
-class TevbDbDispRepSegment2Line
-    : public TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment2Line);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-    void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
-    virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
-};
-
-// The run's haloed drawing operations with flag 0.
-class TevbDbDispRepSegmentHaloedLine
-    : public TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentHaloedLine);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-    void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
-    virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
-};
-
-// Facet bodies; a body that cannot be drawn falls back to the outline.
-class TevbDbDispRepSegmentModel
-    : public TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentModel);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-    virtual void drawInsulationGraphics(TevbDispRepTDataSegment* data);
-    virtual void drawLiningGraphics(TevbDispRepTDataSegment* data);
-};
-
-// The path with the takeoff end gaps as one curve; one-line end symbols.
-class TevbDbDispRepSegmentPlan
-    : public TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentPlan);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-};
-
-// The path as in plan; end ticks.
-class TevbDbDispRepSegmentSchematic
-    : public TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic> {
-    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegmentSchematic);
-
-public:
-    using TevbSegmentViewKind::TevbSegmentViewKind;
-};
-
-// The kinds' slot bodies (segmentdisp.cpp), declared before any use instantiates them.
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment1Line, TevbViewKind::kOneLine>::drawRunGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegment2Line, TevbViewKind::kTwoLine>::drawRunGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine, TevbViewKind::kHaloedLine>::
-    drawEndFittingGraphics(TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentHaloedLine,
-                         TevbViewKind::kHaloedLine>::drawRunGraphics(TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentModel, TevbViewKind::kModel>::drawRunGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawEndFittingGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentPlan, TevbViewKind::kPlan>::drawRunGraphics(
-    TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::
-    drawEndFittingGraphics(TevbDispRepTDataSegment* data);
-template <>
-void TevbSegmentViewKind<TevbDbDispRepSegmentSchematic, TevbViewKind::kSchematic>::drawRunGraphics(
-    TevbDispRepTDataSegment* data);
+// The generic view kinds (memberdisplay.h), each drawing the run's steps as its name says:
+// - 1-line: the run's single line cut at its end outlines; one-line end symbols.
+// - 2-line: kernel solids: the run's own body, its end parts (with a fitting definition at an
+//   end), and its insulation grown and lining shrunk (for a non-zero thickness); rise and drop
+//   symbols the 2-line way. A view straight down (usePlanGraphics) draws through the run's plan
+//   draw operations. In draw mode 3 the silhouettes are drawn and the solid in colour 255.
+// - Haloed line: the run's haloed drawing operations with flag 0; rise and drop symbols the
+//   2-line way.
+// - Model: facet bodies; a body that cannot be drawn falls back to the outline.
+// - Plan: the path with the takeoff end gaps as one curve; one-line end symbols.
+// - Schematic: the path as in plan; end ticks.
+TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepSegment)
 
 // The run's world path, with the takeoff end gaps applied unless model is set; null without a
 // path.

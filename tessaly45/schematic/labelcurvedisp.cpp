@@ -7,6 +7,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
@@ -202,10 +203,7 @@ ZkRxObject* TevbDbDispRepLabelCurve::create() {
 }
 
 TevbDbDispRepLabelCurve::TevbDbDispRepLabelCurve() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
-                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
-                                "TevDbDispRepWallPlan50"});
+    tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);
 }
 
 Zkad::ErrorStatus TevbDbDispRepLabelCurve::openAndCast(TevbDbDispRepLabelCurve*& out,

@@ -180,10 +180,7 @@ ZkRxObject* TevbDbDispRepSchematic::create() {
 }
 
 TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
-                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
-                                "TevDbDispRepWallPlan50"});
+    tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);
 }
 
 void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
@@ -207,9 +204,6 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::beginMemberDraw(TevDrawContext* ctx,
     data.schematic = line;
     Zkad::ErrorStatus es = openLineDraw(data, *line);
     if (es != Zkad::eOk) return es;
-    resolveDisplayProps(data, line->objectId(), line->getStyleId(),
-                        data.systemDefinition ? line->getSystemId() : ZkDbObjectId());
-    readLineFrame(data, *line);
     const TevbImpSchematic* imp = line->getImpForRead();
     const std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
     if (!path) return Zkad::eInvalidInput;
@@ -317,13 +311,7 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
             else
                 curves = pieceCurves(data->schematic);
         }
-        if (!data->cleanupRecords.empty()) {
-            TevbCurveList copies, pieces;
-            for (const auto& c : curves)
-                copies.push_back(c->copy());
-            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk)
-                curves = std::move(pieces);
-        }
+        breakAtCleanupRecords(data, curves);
         const TevbGeCurve* first = endPiece(data->schematic, false);
         const TevbGeCurve* last = endPiece(data->schematic, true);
         // An end of the line trimmed at its symbol, then at its junction block (joined to
@@ -652,12 +640,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
             rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
         } else {
             if (mid.distanceTo(s) < pointTol() || mid.distanceTo(e) < pointTol()) continue;
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            arc->set(s, mid, e, error);
-            if (error != ZkGe::kOk) continue; // the three points lie on one line
-            if (!up.isParallelTo(arc->normal())) up = arc->normal();
-            rebuilt = std::move(arc);
+            rebuilt = tevbArcThroughMovedPoints(s, mid, e, up);
+            if (!rebuilt) continue; // the three points lie on one line
         }
         const Zkad::ErrorStatus es = piece->setPathFromCurve(rebuilt, up);
         if (es != Zkad::eOk) return es;

@@ -5,6 +5,7 @@
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
@@ -31,10 +32,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase,
 namespace {
 
 constexpr double kSmall = 1e-8;
-const char* const kCompatible[] = {"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
-                                   "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
-                                   "TevDbDispRepWallPlan50"};
-
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
@@ -51,10 +48,6 @@ ZkRxObject* TevbDbDispPropsSchematicSymbol::create() {
 
 TevbDbDispPropsSchematicSymbol::TevbDbDispPropsSchematicSymbol() {
     makeComponents(fixedNames());
-}
-
-const TevDispComp* TevbDbDispPropsSchematicSymbol::getViewBlockComponent(int i) const {
-    return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 3) : nullptr;
 }
 
 const ZkRxClass* TevbDbDispPropsSchematicSymbol::partClass() const {
@@ -75,9 +68,7 @@ ZkRxObject* TevbDbDispRepSchematicSymbol::create() {
 }
 
 TevbDbDispRepSchematicSymbol::TevbDbDispRepSchematicSymbol() {
-    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps(std::vector<std::string>(std::begin(kCompatible),
-                                                        std::end(kCompatible)));
+    tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);
 }
 
 std::string TevbDbDispRepSchematicSymbol::getDisplayName() const {

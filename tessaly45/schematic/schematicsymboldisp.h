@@ -20,7 +20,6 @@ public:
     const TevDispComp* getConnectorsComponent() const override { return component(1); }
     const TevDispComp* getAnnotationComponent() const override { return component(2); }
     int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }
-    const TevDispComp* getViewBlockComponent(int i) const override;
     TEV_DECLARE_FILING();
 
 protected:

@@ -7,8 +7,11 @@
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdisp.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/multisegmentdisp.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentdisp.h"
@@ -134,6 +137,112 @@ TEST_F(MemberDisplayTest, ViewKindNamesAreSharedByTheFamilies) {
               tevbViewKindDisplayName(TevbViewKind::kPlan));
     EXPECT_EQ(TevbDbDispRepMultiSegmentSchematic().getDisplayName(),
               tevbViewKindDisplayName(TevbViewKind::kSchematic));
+}
+
+// The generic kinds the kit declares for a family (TEVB_VIEW_KINDS_DECLARE) answer their own
+// kind and stand under the family's base, which answers no kind; the class list finds each by
+// its name.
+TEST_F(MemberDisplayTest, GenericKindsAnswerTheirKindUnderTheFamilyBase) {
+    struct Case {
+        TevDbDispRep* rep;
+        TevbViewKind answered; // the representation's viewKind()
+        TevbViewKind kind;
+        ZkRxClass* parent; // null for a family base, which has no kind
+    };
+    TevbDbDispRepSegment segment;
+    TevbDbDispRepSegment1Line segmentOneLine;
+    TevbDbDispRepSegmentSchematic segmentSchematic;
+    TevbDbDispRepFitting fitting;
+    TevbDbDispRepFitting2Line fittingTwoLine;
+    TevbDbDispRepFittingModel fittingModel;
+    TevbDbDispRepMultiSegment chain;
+    TevbDbDispRepMultiSegmentHaloedLine chainHaloed;
+    TevbDbDispRepMultiSegmentPlan chainPlan;
+    const Case cases[] = {
+        {&segmentOneLine, segmentOneLine.viewKind(), TevbViewKind::kOneLine,
+         TevbDbDispRepSegment::desc()},
+        {&segmentSchematic, segmentSchematic.viewKind(), TevbViewKind::kSchematic,
+         TevbDbDispRepSegment::desc()},
+        {&fittingTwoLine, fittingTwoLine.viewKind(), TevbViewKind::kTwoLine,
+         TevbDbDispRepFitting::desc()},
+        {&fittingModel, fittingModel.viewKind(), TevbViewKind::kModel,
+         TevbDbDispRepFitting::desc()},
+        {&chainHaloed, chainHaloed.viewKind(), TevbViewKind::kHaloedLine,
+         TevbDbDispRepMultiSegment::desc()},
+        {&chainPlan, chainPlan.viewKind(), TevbViewKind::kPlan, TevbDbDispRepMultiSegment::desc()},
+        {&segment, segment.viewKind(), TevbViewKind::kNone, nullptr},
+        {&fitting, fitting.viewKind(), TevbViewKind::kNone, nullptr},
+        {&chain, chain.viewKind(), TevbViewKind::kNone, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.rep->isA(), nullptr);
+        const std::string name = c.rep->isA()->name();
+        EXPECT_EQ(c.answered, c.kind) << name;
+        if (!c.parent) continue;
+        EXPECT_EQ(c.rep->isA()->myParent(), c.parent) << name;
+        EXPECT_EQ(c.rep->getDisplayName(), tevbViewKindDisplayName(c.kind)) << name;
+    }
+    EXPECT_TRUE(tevbViewKindDisplayName(TevbViewKind::kNone).empty());
+}
+
+// A family's representation lists come from its table: each member class with its four
+// representations, the 2-line one first for ducts and cable trays (and their fittings, flexible
+// ducts and duct custom fittings), the 1-line one first otherwise; the bare member class last,
+// with its family's generic kinds, plan first.
+TEST(FamilyRepresentationLists, TwoLineFirstForDuctsAndTraysBareMemberPlanFirst) {
+    struct Case {
+        const std::vector<TevbRepresentationList>& lists;
+        size_t at;
+        const char* member;
+        std::vector<std::string> reps;
+    };
+    const Case cases[] = {
+        {tevbRunRepresentationLists(),
+         0,
+         "TevbDbDuct",
+         {"TevbDbDispRepDuct2Line", "TevbDbDispRepDuct1Line", "TevbDbDispRepDuctHaloedLine",
+          "TevbDbDispRepDuctModel"}},
+        {tevbRunRepresentationLists(),
+         3,
+         "TevbDbPipe",
+         {"TevbDbDispRepPipe1Line", "TevbDbDispRepPipe2Line", "TevbDbDispRepPipeHaloedLine",
+          "TevbDbDispRepPipeModel"}},
+        {tevbRunRepresentationLists(),
+         4,
+         "TevbDbSegment",
+         {"TevbDbDispRepSegmentPlan", "TevbDbDispRepSegment1Line", "TevbDbDispRepSegment2Line",
+          "TevbDbDispRepSegmentHaloedLine", "TevbDbDispRepSegmentModel",
+          "TevbDbDispRepSegmentSchematic"}},
+        {tevbFittingRepresentationLists(),
+         1,
+         "TevbDbCableTrayFitting",
+         {"TevbDbDispRepCableTrayFitting2Line", "TevbDbDispRepCableTrayFitting1Line",
+          "TevbDbDispRepCableTrayFittingHaloedLine", "TevbDbDispRepCableTrayFittingModel"}},
+        {tevbFittingRepresentationLists(),
+         2,
+         "TevbDbConduitFitting",
+         {"TevbDbDispRepConduitFitting1Line", "TevbDbDispRepConduitFitting2Line",
+          "TevbDbDispRepConduitFittingHaloedLine", "TevbDbDispRepConduitFittingModel"}},
+        {tevbFlexRepresentationLists(),
+         2,
+         "TevbDbDuctCustomFitting",
+         {"TevbDbDispRepDuctCustomFitting2Line", "TevbDbDispRepDuctCustomFitting1Line",
+          "TevbDbDispRepDuctCustomFittingHaloedLine", "TevbDbDispRepDuctCustomFittingModel"}},
+        {tevbFlexRepresentationLists(),
+         4,
+         "TevbDbMultiSegment",
+         {"TevbDbDispRepMultiSegmentPlan", "TevbDbDispRepMultiSegment1Line",
+          "TevbDbDispRepMultiSegment2Line", "TevbDbDispRepMultiSegmentHaloedLine",
+          "TevbDbDispRepMultiSegmentModel", "TevbDbDispRepMultiSegmentSchematic"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.at, c.lists.size()) << c.member;
+        EXPECT_STREQ(c.lists[c.at].objectClass, c.member);
+        EXPECT_EQ(c.lists[c.at].representations, c.reps) << c.member;
+    }
+    EXPECT_EQ(tevbRunRepresentationLists().size(), 5u);
+    EXPECT_EQ(tevbFittingRepresentationLists().size(), 5u);
+    EXPECT_EQ(tevbFlexRepresentationLists().size(), 5u);
 }
 
 // The display-properties owners of a family with styles: a member gives itself and its style;
