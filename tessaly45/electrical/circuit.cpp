@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/circuit.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/electrical/circuitpanel.h"
@@ -27,9 +28,6 @@ TEV_RX_DEFINE_FILED(TevbImpCircuit, TevbImpCollectionDef, &TevbImpCircuit::creat
 TEV_RX_DEFINE_PERSISTENT(TevbDbCircuit, TevbDbCollectionDef, &TevbDbCircuit::create)
 
 namespace {
-
-constexpr int kClassIdString = 9;
-TevClassId gClassId{};
 
 // The handle as hexadecimal text ("0" for none), and back: text that is not hexadecimal, or
 // longer than a handle, gives 0.
@@ -251,12 +249,8 @@ Zkad::ErrorStatus TevbImpCircuit::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpCircuit::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer, [&](int16_t) {
+    // Refused before any level reads: the filer carries the standard error.
+    return tevbDxfInLevelUnlessFile<TevbImpCollectionDef>(this, desc(), filer, [&](int16_t) {
         Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_.held(), this);
         if (es != Zkad::eOk) return es;
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
@@ -328,10 +322,6 @@ Zkad::ErrorStatus TevbImpCircuit::addMember(const ZkDbObjectId& id) {
     if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
     member->close();
     return addMemberId(id);
-}
-
-Zkad::ErrorStatus TevbDbCircuit::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 bool TevbDbCircuit::getLinkIdentity(const std::string& name, std::string& panelName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -79,13 +80,12 @@ private:
 };
 
 class TevbDbCircuit
-    : public TevDbShell<TevbDbCircuit, TevbDbCollectionDef, TevbImpCircuit, 33> {
+    : public TevbWithClassId<TevDbShell<TevbDbCircuit, TevbDbCollectionDef, TevbImpCircuit, 33>,
+                             9> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCircuit);
 
 public:
-    using TevDbShell::TevDbShell;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    using TevbWithClassId::TevbWithClassId;
     // The circuit's name: its display name.
     std::string getCircuitName() const { return displayName(); }
     Zkad::ErrorStatus setCircuitName(const std::string& name) { return setDisplayName(name); }

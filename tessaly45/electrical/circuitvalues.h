@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/circuitproperties.h"
 #include "zk/db/objectid.h"
 
 #include <cstdint>
@@ -41,12 +42,8 @@ struct TevbCircuitSortItem {
     ZkDbObjectId value;
 };
 
-// Device property values that say "not set" (the first) and "take the circuit's value" (the
-// second), as reals and as integers; the real tests compare within 1e-8.
-constexpr double tevbFirstSentinel = -1.0;
-constexpr double tevbSecondSentinel = -2.0;
-constexpr int32_t tevbFirstSentinelInt = -1;
-constexpr int32_t tevbSecondSentinelInt = -2;
+// Whether a device property value is the "not set" or the "take the circuit's value" sentinel
+// (family/circuitproperties.h); the real tests compare within 1e-8.
 bool tevbIsFirstSentinel(double value);
 bool tevbIsSecondSentinel(double value);
 inline bool tevbIsFirstSentinelInt(int32_t value) {
@@ -56,12 +53,6 @@ inline bool tevbIsSecondSentinelInt(int32_t value) {
     return value == tevbSecondSentinelInt;
 }
 
-// Circuit property ids.
-constexpr int32_t kTevbCircuitNumberProperty = 680;
-constexpr int32_t kTevbCircuitRealProperty = 681;
-constexpr int32_t kTevbLoadProperty = 682;
-constexpr int32_t kTevbDemandFactorStyleProperty = 683;
-constexpr int32_t kTevbCircuitProperty = 684;
 // The panel values a linked circuit copies from its project panel.
 constexpr int32_t kTevbPanelCodeProperty = 951;
 constexpr int32_t kTevbPanelPhasesProperty = 952;
@@ -69,7 +60,3 @@ constexpr int32_t kTevbPanelHandleProperty = 953;
 constexpr int32_t kTevbPanelSecondaryNameProperty = 954;
 constexpr int32_t kTevbPanelSecondaryValueProperty = 956;
 constexpr int32_t kTevbPanelElevationProperty = 957;
-// The system type whose loads and demand factors are evaluated, and the one that marks a
-// circuit whose connectors disagree.
-constexpr int kTevbPowerSystemType = 102;
-constexpr int kTevbMixedSystemType = 100;

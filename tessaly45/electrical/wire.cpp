@@ -5,11 +5,14 @@
 
 #include "tessaly45/electrical/wire.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
+#include "tessaly45/family/drawnfield.h"
+#include "tessaly45/family/opensas.h"
 #include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -46,22 +49,10 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbWire, TevbDbMultiSegment, &TevbDbWire::create)
 
 namespace {
 
-constexpr int kClassIdString = 62;
-TevClassId gClassId{};
 constexpr double kZeroTol = 1e-8;
 // The circuit's group-3 value (the other property ids are circuitvalues.h's).
 constexpr int32_t kPropGroup3Value = 950;
 constexpr int kElectricDomain = 3;
-
-// A value the wire is drawn from: an equal value changes nothing; otherwise, with write access
-// (eWasNotOpen without), the value is stored and the owner told that the graphics changed.
-template <class T> Zkad::ErrorStatus setDrawnField(TevImpObj& imp, T& field, const T& value) {
-    if (field == value) return Zkad::eOk;
-    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
-    field = value;
-    imp.recordGraphicsModified();
-    return Zkad::eOk;
-}
 
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
@@ -109,8 +100,7 @@ Zkad::ErrorStatus TevbWireAnnotationTick::walkDwg(Self& self, Io& io) {
 TEVB_DEFINE_DWG_LEVEL(TevbWireAnnotationTick, TevImpObj)
 
 Zkad::ErrorStatus TevbWireAnnotationTick::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+    return tevbDxfOutLevelUnlessFile<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         filer->writeDouble(43, position_);
         filer->writeUInt32(90, flags_);
         return filer->filerStatus();
@@ -118,11 +108,7 @@ Zkad::ErrorStatus TevbWireAnnotationTick::dxfOutFields(ZkDbDxfFiler* filer) cons
 }
 
 Zkad::ErrorStatus TevbWireAnnotationTick::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) {
+    return tevbDxfInLevelUnlessFile<TevImpObj>(this, desc(), filer, [&](int16_t) {
         Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) {
             switch (g.groupCode) {
             case 43: return setPosition(g.real);
@@ -164,11 +150,11 @@ Zkad::ErrorStatus TevbImpWire::setWiringElevation(double value) {
 }
 
 Zkad::ErrorStatus TevbImpWire::setTicksShown(bool on) {
-    return setDrawnField(*this, ticksShown_, on);
+    return tevbSetDrawnField(*this, ticksShown_, on);
 }
 
 Zkad::ErrorStatus TevbImpWire::setHomeRun(bool on) {
-    return setDrawnField(*this, homeRun_, on);
+    return tevbSetDrawnField(*this, homeRun_, on);
 }
 
 std::string TevbImpWire::getGroupText(int group) const {
@@ -177,7 +163,7 @@ std::string TevbImpWire::getGroupText(int group) const {
 
 Zkad::ErrorStatus TevbImpWire::setGroupText(int group, const std::string& value) {
     if (group < 1 || group > 4) return Zkad::eInvalidIndex;
-    return setDrawnField(*this, groupTexts_[group - 1], value);
+    return tevbSetDrawnField(*this, groupTexts_[group - 1], value);
 }
 
 // The parameter span of each segment's bound curve in turn, handed to step while x (what step
@@ -277,11 +263,7 @@ Zkad::ErrorStatus TevbImpWire::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpWire::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es;
-    if constexpr (Io::isReading())
-        es = self.ticks_.dwgInFields(io.filer());
-    else
-        es = self.ticks_.dwgOutFields(io.filer());
+    const Zkad::ErrorStatus es = io.fields(self.ticks_);
     if (es != Zkad::eOk) return es;
     io.real(self.wiringElevation_);
     const bool fileFiler = io.filer()->filerType() == ZkDb::kFileFiler;
@@ -529,10 +511,6 @@ Zkad::ErrorStatus TevbImpWire::getAnnotationText(std::string& out) const {
 // ---------------------------------------------------------------------------------------------
 // The database entity
 
-Zkad::ErrorStatus TevbDbWire::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
-
 std::string TevbDbWire::defaultLayerKey() const {
     return "WIRE";
 }
@@ -771,35 +749,20 @@ NodeLook lookAt(const TevbRgNode* node) {
     return look;
 }
 
-bool opensAsDevice(const ZkDbObjectId& id) {
-    ZkDbObject* obj = nullptr;
-    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    const bool device = TevbDbDevice::cast(obj) != nullptr;
-    obj->close();
-    return device;
-}
-
 bool anySuccessorIsDevice(const TevbRgNode* node) {
     for (const TevbRgNode* s : node->successors())
-        if (opensAsDevice(s->getObjectId())) return true;
+        if (tevbOpensAs<TevbDbDevice>(s->getObjectId())) return true;
     return false;
-}
-
-bool opens(const ZkDbObjectId& id) {
-    ZkDbObject* obj = nullptr;
-    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    obj->close();
-    return true;
 }
 
 // Whether the walk may step from c (looked at as look) to r.
 bool allowed(const TevbRgNode* c, const NodeLook& look, const TevbRgNode* r) {
     const ZkDbObjectId rid = r->getObjectId();
-    if (rid == c->getObjectId() || !opens(rid)) return true;
+    if (rid == c->getObjectId() || !tevbOpensAs<ZkDbObject>(rid)) return true;
     const TevbConnectionComponentMember* rc = r->getComponent();
     const bool rBound = rc && rc->isBoundToGeometry();
     if (look.bound) {
-        if (opensAsDevice(rid)) return false;
+        if (tevbOpensAs<TevbDbDevice>(rid)) return false;
         ZkDbObject* obj = nullptr;
         bool rIsWireToDevice = false;
         if (zkdbOpenObject(obj, rid, ZkDb::kForRead) == Zkad::eOk) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphiterator.h"
@@ -142,16 +143,16 @@ private:
     bool groupTextsPending_ = false; // not filed
 };
 
-class TevbDbWire : public TevDbShell<TevbDbWire, TevbDbMultiSegment, TevbImpWire> {
+class TevbDbWire
+    : public TevbWithClassId<TevDbShell<TevbDbWire, TevbDbMultiSegment, TevbImpWire>, 62> {
     TEV_RX_DECLARE_MEMBERS(TevbDbWire);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // The close hook: a modified wire closing with its propagate flag set refreshes the
     // neighbours its clean-up touches; the flag is set again afterwards.
     void subClose() override;
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // "WIRE".
     std::string defaultLayerKey() const override;
     // Clears the propagate flag and records the graphics modified (upgrading a read open and

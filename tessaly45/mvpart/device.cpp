@@ -6,6 +6,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/circuitproperties.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/voltagedef.h"
@@ -48,17 +49,6 @@ namespace {
 constexpr double kSmall = 1e-8;
 // The electric domain of the connector styles.
 constexpr int32_t kElectricDomain = 3;
-// The system type of the connections that carry voltage and load.
-constexpr int32_t kPowerSystemType = 102;
-constexpr int32_t kMixedSystemType = 100;
-// The connections' dynamic properties.
-constexpr int32_t kPropertyCircuitNumber = 680;
-constexpr int32_t kPropertyVoltage = 681;
-constexpr int32_t kPropertyLoad = 682;
-constexpr int32_t kPropertyDemandFactor = 683;
-// "Taken from the circuit".
-constexpr int32_t kFromCircuit = -2;
-constexpr int kDeviceClassIdString = 17;
 // Listing labels.
 constexpr int kLabelElevation = 525;
 constexpr int kLabelText = 526;
@@ -69,10 +59,6 @@ constexpr int kLabelDemandFactor = 524;
 constexpr int kLabelLoad = 527;
 constexpr int kLabelCircuitNumber = 528;
 constexpr int kLabelVoltage = 530;
-// The circuit a connection is assigned to.
-constexpr int32_t kPropertyCircuit = 684;
-
-TevClassId gDeviceClassId{};
 
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
@@ -90,11 +76,11 @@ int32_t tevbDeviceKindSystemType(uint16_t kind) {
     switch (kind) {
     case 1027:
     case 2002:
-        return kMixedSystemType;
+        return kTevbMixedSystemType;
     case 2000:
     case 2001:
     case 2005:
-        return kPowerSystemType;
+        return kTevbPowerSystemType;
     default:
         return 101;
     }
@@ -396,25 +382,25 @@ void TevbImpDevice::list(TevListWriter& out) const {
         const ZkDbObjectId componentSystem = component->getSystemId();
         if (!componentSystem.isNull()) out.item(tevbText(kLabelSystem), componentSystem.asString());
         ZkDbObjectId circuit;
-        if (properties.getObjectIdValue(kPropertyCircuit, key, circuit) == Zkad::eOk &&
+        if (properties.getObjectIdValue(kTevbCircuitProperty, key, circuit) == Zkad::eOk &&
             !circuit.isNull())
             out.item(tevbText(kLabelCircuit), circuit.asString());
-        if (component->getSystemType() != kPowerSystemType) continue;
+        if (component->getSystemType() != kTevbPowerSystemType) continue;
         int32_t number = -1;
-        if (properties.getInt32Value(kPropertyCircuitNumber, key, number) == Zkad::eOk &&
+        if (properties.getInt32Value(kTevbCircuitNumberProperty, key, number) == Zkad::eOk &&
             number != -1)
             out.item(tevbText(kLabelCircuitNumber),
-                     number == kFromCircuit ? fromCircuit : std::to_string(number));
+                     number == tevbSecondSentinelInt ? fromCircuit : std::to_string(number));
         double voltage = -1.0;
-        if (properties.getDoubleValue(kPropertyVoltage, key, voltage) == Zkad::eOk &&
+        if (properties.getDoubleValue(kTevbCircuitRealProperty, key, voltage) == Zkad::eOk &&
             !tevbIsZero(voltage + 1.0))
             out.item(tevbText(kLabelVoltage),
-                     tevbIsZero(voltage - kFromCircuit) ? fromCircuit : fixed2(voltage));
+                     tevbIsZero(voltage - tevbSecondSentinelInt) ? fromCircuit : fixed2(voltage));
         double load = 0.0;
-        if (properties.getDoubleValue(kPropertyLoad, key, load) == Zkad::eOk && load > 0.0)
+        if (properties.getDoubleValue(kTevbLoadProperty, key, load) == Zkad::eOk && load > 0.0)
             out.item(tevbText(kLabelLoad), fixed2(load));
         ZkDbObjectId demand;
-        if (properties.getObjectIdValue(kPropertyDemandFactor, key, demand) == Zkad::eOk)
+        if (properties.getObjectIdValue(kTevbDemandFactorStyleProperty, key, demand) == Zkad::eOk)
             out.item(tevbText(kLabelDemandFactor),
                      demand.isNull() ? fromCircuit : demand.asString());
     }
@@ -428,19 +414,11 @@ Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDevice::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gDeviceClassId, kDeviceClassIdString, id);
-}
-
-std::string TevbDbDevice::getDeviceText() const {
-    const TevbImpDevice* imp = getImpForRead();
-    return imp ? imp->getDeviceText() : std::string();
-}
-
-Zkad::ErrorStatus TevbDbDevice::setDeviceText(const std::string& value) {
-    TevbImpDevice* imp = getImpForWrite();
-    return imp ? imp->setDeviceText(value) : Zkad::eWasNotOpen;
-}
+// The forwarders of the device's operation table.
+#define TEV_OPS_FILE "tessaly45/mvpart/device.ops"
+#define TEV_OPS_DB TevbDbDevice
+#define TEV_OPS_IMP TevbImpDevice
+#include "tevbase/opsforward.inc"
 
 namespace {
 
@@ -508,7 +486,7 @@ Zkad::ErrorStatus TevbDbDevice::upgradeLegacyData() {
     const int32_t type = tevbDeviceKindSystemType(style->getDeviceKind());
     const TevbDbMvPartBaseDef& def = *style;
     TevbPartCatalogData* data = imp->getPartCatalogData();
-    if (type == kPowerSystemType && !data) {
+    if (type == kTevbPowerSystemType && !data) {
         style->close();
         return keepLegacy(Zkad::eInvalidInput);
     }
@@ -525,32 +503,32 @@ Zkad::ErrorStatus TevbDbDevice::upgradeLegacyData() {
         int32_t wanted = current;
         if (current == 0)
             wanted = type;
-        else if (current != kMixedSystemType && current != type && type != kMixedSystemType)
-            wanted = kMixedSystemType;
+        else if (current != kTevbMixedSystemType && current != type && type != kTevbMixedSystemType)
+            wanted = kTevbMixedSystemType;
         if (wanted != current) {
             const Zkad::ErrorStatus up = system->upgradeOpen();
             if (up == Zkad::eOk || up == Zkad::eWasOpenedForWrite) system->setSystemType(wanted);
         }
         system->close();
     }
-    if (systemOpened && type == kPowerSystemType) {
+    if (systemOpened && type == kTevbPowerSystemType) {
         ensureVoltageDefinition(voltage);
         TevbPartCatalogDataField voltageField, loadField, circuitField, factorField;
-        voltageField.setPropertyId(kPropertyVoltage);
+        voltageField.setPropertyId(kTevbCircuitRealProperty);
         voltageField.setDoubleValue(voltage);
-        loadField.setPropertyId(kPropertyLoad);
+        loadField.setPropertyId(kTevbLoadProperty);
         loadField.setDoubleValue(load);
-        circuitField.setPropertyId(kPropertyCircuitNumber);
-        circuitField.setIntValue(kFromCircuit);
-        factorField.setPropertyId(kPropertyDemandFactor);
+        circuitField.setPropertyId(kTevbCircuitNumberProperty);
+        circuitField.setIntValue(tevbSecondSentinelInt);
+        factorField.setPropertyId(kTevbDemandFactorStyleProperty);
         factorField.setObjectIdValue(ZkDbObjectId());
         for (int32_t i = 1; i <= def.getConnectorCount(); ++i) {
             const TevbMvPartConnector* c = def.getConnectorAt(i - 1);
-            if (!c || c->getSystemType() != kPowerSystemType) continue;
-            addConnectionField(*data, kPropertyVoltage, i, voltageField);
-            addConnectionField(*data, kPropertyLoad, i, loadField);
-            addConnectionField(*data, kPropertyCircuitNumber, i, circuitField);
-            addConnectionField(*data, kPropertyDemandFactor, i, factorField);
+            if (!c || c->getSystemType() != kTevbPowerSystemType) continue;
+            addConnectionField(*data, kTevbCircuitRealProperty, i, voltageField);
+            addConnectionField(*data, kTevbLoadProperty, i, loadField);
+            addConnectionField(*data, kTevbCircuitNumberProperty, i, circuitField);
+            addConnectionField(*data, kTevbDemandFactorStyleProperty, i, factorField);
             if (TevbConnectionComponentMember* component = imp->getConnectionComponent(i - 1))
                 component->setSystemId(systemId);
         }

@@ -128,17 +128,16 @@ public:
     }
 };
 
-class TevbDbDevice : public TevbElecPartShell<TevbDbDevice, TevbImpDevice> {
+class TevbDbDevice : public TevbWithClassId<TevbElecPartShell<TevbDbDevice, TevbImpDevice>, 17> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDevice);
 
 public:
-    using TevbElecPartShell::TevbElecPartShell;
+    using TevbWithClassId::TevbWithClassId;
 
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     std::string getTypeName() const { return "DEVICE"; }
     std::string defaultLayerKey() const override { return "DEVICE"; }
-    std::string getDeviceText() const;
-    Zkad::ErrorStatus setDeviceText(const std::string& text);
+#define TEV_OPS_FILE "tessaly45/mvpart/device.ops"
+#include "tevbase/opsdb.inc"
     // The upgrade pass's step (the device open for write): moves the system id, voltage and
     // load of a device read from an old drawing file into their new places. The legacy state
     // ends only once the values are placed: a device whose style does not open as a device

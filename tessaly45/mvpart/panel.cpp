@@ -30,7 +30,6 @@ TEVB_DEFINE_DICT(TevbDictPanelCategoryDef, "TEVB_PANELCATEGORYDEFS", TevbDbPanel
 
 namespace {
 
-constexpr int kPanelClassIdString = 41;
 // Listing labels.
 constexpr int kLabelElevation = 546;
 constexpr int kLabelName = 547;
@@ -38,8 +37,6 @@ constexpr int kLabelPhases = 548;
 constexpr int kLabelSecondValue = 549;
 constexpr int kLabelCode = 550;
 constexpr int kLabelSecondName = 551;
-
-TevClassId gPanelClassId{};
 
 template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
     if (tevSameValue(field, value)) return Zkad::eOk;
@@ -178,44 +175,11 @@ Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbPanel::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gPanelClassId, kPanelClassIdString, id);
-}
-
-#define TEVB_PANEL_ACCESS(TYPE, GET, SET, IMPGET, IMPSET, ZERO)                                    \
-    TYPE TevbDbPanel::GET() const {                                                                \
-        const TevbImpPanel* imp = getImpForRead();                                                 \
-        return imp ? imp->IMPGET() : ZERO;                                                         \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDbPanel::SET(TYPE value) {                                               \
-        TevbImpPanel* imp = getImpForWrite();                                                      \
-        return imp ? imp->IMPSET(value) : Zkad::eWasNotOpen;                                       \
-    }
-TEVB_PANEL_ACCESS(double, getSecondaryValue, setSecondaryValue, getSecondaryValue,
-                  setSecondaryValue, 0.0)
-TEVB_PANEL_ACCESS(uint16_t, getPanelCode, setPanelCode, getPanelCode, setPanelCode, 0)
-TEVB_PANEL_ACCESS(int32_t, isThreePhase, setThreePhase, isThreePhase, setThreePhase, 0)
-#undef TEVB_PANEL_ACCESS
-
-std::string TevbDbPanel::getPanelName() const {
-    const TevbImpPanel* imp = getImpForRead();
-    return imp ? imp->getPanelName() : std::string();
-}
-
-Zkad::ErrorStatus TevbDbPanel::setPanelName(const std::string& name) {
-    TevbImpPanel* imp = getImpForWrite();
-    return imp ? imp->setPanelName(name) : Zkad::eWasNotOpen;
-}
-
-std::string TevbDbPanel::getSecondaryName() const {
-    const TevbImpPanel* imp = getImpForRead();
-    return imp ? imp->getSecondaryName() : std::string();
-}
-
-Zkad::ErrorStatus TevbDbPanel::setSecondaryName(const std::string& name) {
-    TevbImpPanel* imp = getImpForWrite();
-    return imp ? imp->setSecondaryName(name) : Zkad::eWasNotOpen;
-}
+// The forwarders of the panel's operation table.
+#define TEV_OPS_FILE "tessaly45/mvpart/panel.ops"
+#define TEV_OPS_DB TevbDbPanel
+#define TEV_OPS_IMP TevbImpPanel
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // Panel styles and categories

@@ -49,25 +49,17 @@ private:
     int32_t threePhase_ = 0;
 };
 
-class TevbDbPanel : public TevbElecPartShell<TevbDbPanel, TevbImpPanel> {
+class TevbDbPanel : public TevbWithClassId<TevbElecPartShell<TevbDbPanel, TevbImpPanel>, 41> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPanel);
 
 public:
-    using TevbElecPartShell::TevbElecPartShell;
+    using TevbWithClassId::TevbWithClassId;
 
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     std::string getTypeName() const { return "PANEL"; }
     std::string defaultLayerKey() const override { return "PANEL"; }
-    std::string getPanelName() const;
-    Zkad::ErrorStatus setPanelName(const std::string& name);
-    double getSecondaryValue() const;
-    Zkad::ErrorStatus setSecondaryValue(double value);
-    std::string getSecondaryName() const;
-    Zkad::ErrorStatus setSecondaryName(const std::string& name);
-    uint16_t getPanelCode() const;
-    Zkad::ErrorStatus setPanelCode(uint16_t code);
-    int32_t isThreePhase() const;
-    Zkad::ErrorStatus setThreePhase(int32_t flag);
+
+#define TEV_OPS_FILE "tessaly45/mvpart/panel.ops"
+#include "tevbase/opsdb.inc"
 };
 
 // The panel's style: the part-style pattern, without a classification manager.

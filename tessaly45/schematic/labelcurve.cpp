@@ -7,6 +7,8 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/drawnfield.h"
+#include "tessaly45/family/opensas.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
@@ -40,7 +42,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurve, TevDbLayoutTool, &TevbDbLabelCurve::c
 namespace {
 
 constexpr double kTol = 1e-8;
-constexpr int kClassIdString = 34;
 constexpr int kMessageBadCurve = 223;
 constexpr int kMessageBadStyle = 178;
 constexpr int kLabelLayout = 535;
@@ -52,36 +53,6 @@ constexpr int kLayoutByCount = 540;
 constexpr int kLabelSpacing = 541;
 // The longest chain of label curves followed before the chain counts as a circle.
 constexpr int kMaxChain = 256;
-TevClassId gClassId{};
-
-bool isHostCurve(const ZkDbObjectId& id) {
-    ZkDbObject* obj = nullptr;
-    if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) return false;
-    const bool ok = ZkDbCurve::cast(obj) != nullptr;
-    obj->close();
-    return ok;
-}
-
-bool isStyleRecord(const ZkDbObjectId& id) {
-    ZkDbObject* obj = nullptr;
-    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    const bool ok = TevbDbDictRecord::cast(obj) != nullptr;
-    obj->close();
-    return ok;
-}
-
-// The followed curve as the curve queries use it; closes on every way out.
-struct PathCurve {
-    ZkDbCurve* curve = nullptr;
-    explicit PathCurve(const TevbDbLabelCurve& label) : curve(label.openPathCurve()) {}
-    ~PathCurve() {
-        if (curve) curve->close();
-    }
-    PathCurve(const PathCurve&) = delete;
-    PathCurve& operator=(const PathCurve&) = delete;
-    explicit operator bool() const { return curve != nullptr; }
-    ZkDbCurve* operator->() const { return curve; }
-};
 
 // A multi-segment member's segments as a chain for the chain walk.
 class MemberChain : public TevbCurveChain {
@@ -160,6 +131,18 @@ void registerWithCurve(ZkDbDatabase* db, const ZkDbObjectId& label, const ZkDbOb
     if (curve.isNull()) return;
     service->addDependent(curve, label);
     if (auto* watch = tevbDrawingPart<LabelCurveWatch>(db)) watch->watch(db);
+}
+
+// A read of the label curve's fields (DWG or DXF, read()): once it has read whole, the curve the
+// label curve follows counts it among its dependents, and one it followed before no longer does.
+template <class Read> Zkad::ErrorStatus readThenFollow(TevbDbLabelCurve& label, Read read) {
+    const TevbImpLabelCurve* imp = TevbImpLabelCurve::cast(label.imp());
+    const ZkDbObjectId before = imp ? imp->getPathCurveId() : ZkDbObjectId();
+    Zkad::ErrorStatus es = read();
+    imp = TevbImpLabelCurve::cast(label.imp());
+    if (es == Zkad::eOk && imp && label.database() && !label.objectId().isNull())
+        registerWithCurve(label.database(), label.objectId(), before, imp->getPathCurveId());
+    return es;
 }
 
 } // namespace
@@ -282,12 +265,7 @@ ZkDbObjectId TevbImpLabelCurve::getStyleId() const {
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::setStyleId(const ZkDbObjectId& id) {
-    if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == styleId_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    styleId_ = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return tevbSetDrawnReference(*this, styleId_, id);
 }
 
 ZkDbObjectId TevbImpLabelCurve::getPathCurveId() const {
@@ -525,13 +503,13 @@ Zkad::ErrorStatus TevbImpLabelCurve::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevImpLayoutTool::audit(info);
     if (!info) return es;
     if (database()) {
-        if (!curveId_.isNull() && !isHostCurve(curveId_)) {
+        if (!curveId_.isNull() && !tevbOpensAs<ZkDbCurve>(curveId_, true)) {
             info->printError(ownerId(), tevbText(kMessageBadCurve), Zkad::eWrongObjectType, "");
             info->errorsFound(1);
             if (info->fixErrors() && storePathCurveId(ZkDbObjectId()) == Zkad::eOk)
                 info->errorsFixed(1);
         }
-        if (!styleId_.isNull() && !isStyleRecord(styleId_)) {
+        if (!styleId_.isNull() && !tevbOpensAs<TevbDbDictRecord>(styleId_)) {
             info->printError(ownerId(), tevbText(kMessageBadStyle), Zkad::eWrongObjectType,
                              TevDict::standardName());
             info->errorsFound(1);
@@ -608,10 +586,10 @@ Zkad::ErrorStatus TevbImpLabelCurve::getNodePosition(int32_t nodeId, ZkGePoint3d
     const TevbLayoutCurveNode* node = getNodeById(nodeId);
     const auto* label = TevbDbLabelCurve::cast(ownerObject());
     if (!node || !label) return Zkad::eInvalidInput;
-    PathCurve curve(*label);
+    const TevbHeldCurve curve(label->openPathCurve());
     if (!curve) return Zkad::eInvalidInput;
     double param = 0.0;
-    Zkad::ErrorStatus es = tevParamAtDist(curve.curve, node->getDistance(), param);
+    Zkad::ErrorStatus es = tevParamAtDist(curve.get(), node->getDistance(), param);
     if (es != Zkad::eOk) return es;
     return curve->getPointAtParam(param, point);
 }
@@ -621,20 +599,20 @@ Zkad::ErrorStatus TevbImpLabelCurve::getNodeCoordSystem(int32_t nodeId, ZkGeMatr
     if (!node) return Zkad::eKeyNotFound;
     const auto* label = TevbDbLabelCurve::cast(ownerObject());
     if (!label) return Zkad::eInvalidInput;
-    PathCurve curve(*label);
+    const TevbHeldCurve curve(label->openPathCurve());
     if (!curve) return Zkad::eInvalidInput;
     double p = 0.0;
-    Zkad::ErrorStatus es = tevParamAtDist(curve.curve, node->getDistance(), p);
+    Zkad::ErrorStatus es = tevParamAtDist(curve.get(), node->getDistance(), p);
     if (es != Zkad::eOk) return es;
     ZkGeVector3d x, y, z;
     es = label->getFirstDeriv(p, x);
     if (es != Zkad::eOk) return es;
     if (x.isZeroLength()) return Zkad::eDegenerateGeometry;
-    if (const auto* chain = TevbDbMultiSegment::cast(curve.curve)) {
+    if (const auto* chain = TevbDbMultiSegment::cast(curve.get())) {
         MemberChain walk(chain);
         if (tevbChainSecondDeriv(walk, p, y) != Zkad::eOk || y.isZeroLength()) y = x.perpVector();
         z = x.crossProduct(y);
-    } else if (const auto* geo = TevDbGeo::cast(curve.curve)) {
+    } else if (const auto* geo = TevDbGeo::cast(curve.get())) {
         z = geo->getNormal();
         if (z.isZeroLength() || x.isParallelTo(z)) z = x.perpVector();
         y = z.crossProduct(x);
@@ -702,17 +680,17 @@ void TevbDbLabelCurve::layoutNodes() {
         if (suspension->suspended) return;
     TevbImpLabelCurve* imp = getImpForWrite();
     if (!imp) return;
-    PathCurve curve(*this);
+    const TevbHeldCurve curve(openPathCurve());
     if (!curve) return;
     double length = 0.0;
-    if (!curveLength(curve.curve, length)) return;
+    if (!curveLength(curve.get(), length)) return;
     imp->layoutOnLength(length);
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::setNodeFromPoint(TevbLayoutCurveNode* node,
                                                      const ZkGePoint3d& point) {
     if (!node) return Zkad::eInvalidInput;
-    PathCurve curve(*this);
+    const TevbHeldCurve curve(openPathCurve());
     if (!curve) return Zkad::eInvalidInput;
     ZkGePoint3d on;
     double param = 0.0, dist = 0.0;
@@ -781,37 +759,9 @@ void TevbDbLabelCurve::notifyRelated(ZkDbObject* object, int kind, int flag) {
     layoutNodes();
 }
 
-Zkad::ErrorStatus TevbDbLabelCurve::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
-
-bool TevbDbLabelCurve::isClosed() const {
-    PathCurve curve(*this);
-    return curve ? curve->isClosed() : TevDbLayoutTool::isClosed();
-}
-
-Zkad::ErrorStatus TevbDbLabelCurve::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
-    PathCurve curve(*this);
-    return curve ? curve->getPlane(plane, type) : TevDbLayoutTool::getPlane(plane, type);
-}
-
-#define TEVB_LABEL_FORWARD(NAME, PARAMS, ARGS)                                                     \
-    Zkad::ErrorStatus TevbDbLabelCurve::NAME PARAMS const {                                        \
-        PathCurve curve(*this);                                                                    \
-        return curve ? curve->NAME ARGS : TevDbLayoutTool::NAME ARGS;                              \
-    }
-TEVB_LABEL_FORWARD(getStartParam, (double& param), (param))
-TEVB_LABEL_FORWARD(getEndParam, (double& param), (param))
-TEVB_LABEL_FORWARD(getStartPoint, (ZkGePoint3d& point), (point))
-TEVB_LABEL_FORWARD(getEndPoint, (ZkGePoint3d& point), (point))
-TEVB_LABEL_FORWARD(getPointAtParam, (double param, ZkGePoint3d& point), (param, point))
-TEVB_LABEL_FORWARD(getDistAtParam, (double param, double& dist), (param, dist))
-TEVB_LABEL_FORWARD(getClosestPointTo, (const ZkGePoint3d& given, ZkGePoint3d& on), (given, on))
-#undef TEVB_LABEL_FORWARD
-
 Zkad::ErrorStatus TevbDbLabelCurve::getParamAtPoint(const ZkGePoint3d& point,
                                                     double& param) const {
-    PathCurve curve(*this);
+    const TevbHeldCurve curve(openPathCurve());
     if (!curve) return TevDbLayoutTool::getParamAtPoint(point, param);
     Zkad::ErrorStatus es = curve->getParamAtPoint(point, param);
     if (es != Zkad::eInvalidInput) return es;
@@ -822,15 +772,15 @@ Zkad::ErrorStatus TevbDbLabelCurve::getParamAtPoint(const ZkGePoint3d& point,
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::getParamAtDist(double dist, double& param) const {
-    PathCurve curve(*this);
+    const TevbHeldCurve curve(openPathCurve());
     if (!curve) return TevDbLayoutTool::getParamAtDist(dist, param);
-    return tevParamAtDist(curve.curve, dist, param);
+    return tevParamAtDist(curve.get(), dist, param);
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    PathCurve curve(*this);
+    const TevbHeldCurve curve(openPathCurve());
     if (!curve) return TevDbLayoutTool::getFirstDeriv(param, deriv);
-    if (const auto* line = ZkDbLine::cast(curve.curve)) {
+    if (const auto* line = ZkDbLine::cast(curve.get())) {
         const ZkGeVector3d d = line->endPoint() - line->startPoint();
         if (d.isZeroLength()) return Zkad::eDegenerateGeometry;
         deriv = d.normal();
@@ -838,7 +788,7 @@ Zkad::ErrorStatus TevbDbLabelCurve::getFirstDeriv(double param, ZkGeVector3d& de
     }
     Zkad::ErrorStatus es = curve->getFirstDeriv(param, deriv);
     if (es != Zkad::eOk) return es;
-    if (const auto* polyline = ZkDbPolyline::cast(curve.curve)) {
+    if (const auto* polyline = ZkDbPolyline::cast(curve.get())) {
         // Flattened into the polyline's plane: no component along its normal.
         const ZkGeVector3d n = polyline->normal().isZeroLength() ? ZkGeVector3d::kZAxis
                                                                    : polyline->normal().normal();
@@ -848,23 +798,11 @@ Zkad::ErrorStatus TevbDbLabelCurve::getFirstDeriv(double param, ZkGeVector3d& de
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    const TevbImpLabelCurve* imp = TevbImpLabelCurve::cast(this->imp());
-    const ZkDbObjectId before = imp ? imp->getPathCurveId() : ZkDbObjectId();
-    Zkad::ErrorStatus es = TevDbShell::dwgInFields(filer);
-    imp = TevbImpLabelCurve::cast(this->imp());
-    if (es == Zkad::eOk && imp && database() && !objectId().isNull())
-        registerWithCurve(database(), objectId(), before, imp->getPathCurveId());
-    return es;
+    return readThenFollow(*this, [&] { return TevDbShell::dwgInFields(filer); });
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    const TevbImpLabelCurve* imp = TevbImpLabelCurve::cast(this->imp());
-    const ZkDbObjectId before = imp ? imp->getPathCurveId() : ZkDbObjectId();
-    Zkad::ErrorStatus es = TevDbShell::dxfInFields(filer);
-    imp = TevbImpLabelCurve::cast(this->imp());
-    if (es == Zkad::eOk && imp && database() && !objectId().isNull())
-        registerWithCurve(database(), objectId(), before, imp->getPathCurveId());
-    return es;
+    return readThenFollow(*this, [&] { return TevDbShell::dxfInFields(filer); });
 }
 
 // The forwarders of the label curve's operation table.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
+#include "tessaly45/family/followedcurve.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/dbpair.h"
@@ -127,11 +129,15 @@ private:
 //
 // The followed curve knows its label curves: each label curve is one of its dependents in the
 // drawing's dependency service (so that members draw gaps under the labels).
-class TevbDbLabelCurve : public TevDbShell<TevbDbLabelCurve, TevDbLayoutTool, TevbImpLabelCurve> {
+// The host's curve protocol is the followed curve's (family/followedcurve.h): without one, the
+// layout tool's answers; its own rules are below.
+class TevbDbLabelCurve
+    : public TevbWithClassId<
+          TevDbShell<TevbDbLabelCurve, TevbFollowedCurve<TevDbLayoutTool>, TevbImpLabelCurve>, 34> {
     TEV_RX_DECLARE_MEMBERS(TevbDbLabelCurve);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // Accepts a host curve that is no 3D polyline and whose start and end parameters and
     // length can be read, and that does not lead back to this label curve; 3 otherwise (the
@@ -153,31 +159,20 @@ public:
     // cannot be opened.
     bool isOutlineKept() const;
     // The followed curve opened for read (the caller closes it); null without a usable curve.
-    ZkDbCurve* openPathCurve() const;
+    ZkDbCurve* openPathCurve() const override;
 
     // The close hook: a modified label curve closing from write outside undo lays out its nodes.
     void subClose() override;
     // The followed curve changed (kTevNoticeChanged): the nodes are laid out again.
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
-    // The automation identifier, parsed once from the module's string.
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
 
-    // The curve protocol of the followed curve; without one the base's answers.
-    bool isClosed() const override;
-    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
-    Zkad::ErrorStatus getStartParam(double& param) const override;
-    Zkad::ErrorStatus getEndParam(double& param) const override;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
-    // A point the curve does not take that is its start or end point gives that parameter.
+    // The followed curve's own rules (without one, the base's answers): a point the curve does
+    // not take that is its start or end point gives that parameter; the parameter at a distance
+    // is found along the curve (tevParamAtDist); the derivative of a line is its unit direction,
+    // a lightweight polyline's is flattened into its plane.
     Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
     Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    // A line's unit direction; a lightweight polyline's derivative flattened into its plane.
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                        ZkGePoint3d& pointOnCurve) const override;
 
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;

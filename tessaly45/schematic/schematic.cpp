@@ -10,6 +10,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
@@ -472,10 +473,7 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
 }
 
 Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
-    if (!joints_.hasMember()) return Zkad::eOk;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (!joints_.hasMember() || tevbDrawingBeingCopied(database())) return Zkad::eOk;
     ZkGePoint3d startTarget, endTarget;
     bool startActive = false, endActive = false;
     if (!joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), startTarget, startActive) ||
@@ -528,11 +526,7 @@ Zkad::ErrorStatus TevbImpSchematic::copyFrom(const ZkRxObject* other) {
 }
 
 template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematic::walkDwg(Self& self, Io& io) {
-    Zkad::ErrorStatus es = Zkad::eOk;
-    if constexpr (Io::isReading())
-        es = self.pieces_.dwgInFields(io.filer());
-    else
-        es = self.pieces_.dwgOutFields(io.filer());
+    const Zkad::ErrorStatus es = io.fields(self.pieces_);
     if (es != Zkad::eOk) return es;
     self.joints_.walk(io);
     io.flag(self.optionA_);

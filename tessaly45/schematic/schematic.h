@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/family/chaincurve.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
@@ -184,18 +185,19 @@ private:
 // walk (geometry/chaincurve.h) and the host's curve edits by the chain edits
 // (geometry/chainedits.h).
 class TevbDbSchematic
-    : public TevDbShell<TevbDbSchematic, TevbEditedChainCurve<TevbDbBuildingServiceMember>,
-                        TevbImpSchematic> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbSchematic, TevbEditedChainCurve<TevbDbBuildingServiceMember>,
+                     TevbImpSchematic>,
+          53> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematic);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
     // The close hook: after a change, the end marks and (outside undo) the joined members
     // followed; always the bound block; after a change not caused by clean-up propagation the
     // neighbours refreshed. The propagate flag is then set again.
     void subClose() override;
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     bool isClosed() const override { return false; }
 
@@ -210,13 +212,13 @@ public:
                                        const ZkGeVector3d& normal);
     // Appends a piece given in world coordinates, seated in the line's coordinates.
     Zkad::ErrorStatus appendPiece(const TevbGeCurve& piece);
-    int32_t getPieceCount() const;
-    const TevbGeCurve* getPiece(int32_t i) const;
+    // The plain forwarders to the implementation: the pieces, the joins, the options and the
+    // texts.
+#define TEV_OPS_FILE "tessaly45/schematic/schematic.ops"
+#include "tevbase/opsdb.inc"
     // The piece whose closest point is nearest to the point (the earlier on ties); null
     // without pieces.
     const TevbGeCurve* getPieceNearestPoint(const ZkGePoint3d& point) const;
-    Zkad::ErrorStatus removePiece(int32_t i);
-    Zkad::ErrorStatus removeAllPieces();
     // Piece i in world coordinates, a new curve; null outside the chain or for an empty piece.
     std::unique_ptr<ZkGeCurve3d> getPieceCurve(int32_t i) const;
     // The isometric plane code of piece i (0, 1, 2); 151 outside the chain.
@@ -225,19 +227,9 @@ public:
     Zkad::ErrorStatus setPieceIsoPlane(int32_t i, int code);
     Zkad::ErrorStatus clearPieceIsoPlane(int32_t i);
 
-    bool isJoined() const;
-    Zkad::ErrorStatus setJoined(bool on);
     Zkad::ErrorStatus getStartConnection(ZkDbObjectId& id, uint32_t& number) const;
     Zkad::ErrorStatus getEndConnection(ZkDbObjectId& id, uint32_t& number) const;
-    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t number);
-    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t number);
-    bool isOptionA() const;
-    Zkad::ErrorStatus setOptionA(bool on);
-    bool isOptionB() const;
-    Zkad::ErrorStatus setOptionB(bool on);
     Zkad::ErrorStatus getSystemName(std::string& text) const;
-    Zkad::ErrorStatus setSystemName(const std::string& text);
-    Zkad::ErrorStatus setAnnotationText(const std::string& text);
 
     bool getPropagateFlag() const { return propagate_; }
     void setPropagateFlag(bool on) { propagate_ = on; }

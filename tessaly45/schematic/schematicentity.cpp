@@ -4,6 +4,7 @@
 #include "tessaly45/schematic/schematic.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/chainframe.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/geometry/curve.h"
@@ -31,14 +32,8 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSchematic, TevbDbBuildingServiceMember, &TevbDbSc
 
 namespace {
 
-constexpr int kClassIdString = 53;
-TevClassId gClassId{};
 
 } // namespace
-
-Zkad::ErrorStatus TevbDbSchematic::getClassID(TevClassId& id) const {
-    return tevbCachedClassId(gClassId, kClassIdString, id);
-}
 
 Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
     return tevbMemberPlane(getImpForRead(), plane, type);
@@ -66,30 +61,9 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
         Zkad::ErrorStatus es = imp->appendEmptyPiece();
         if (es != Zkad::eOk) return es;
     }
-    const double tol = ZkGeContext::gTol.equalPoint();
-    if (i == 0 && !imp->isCoordinateSystemSet()) {
-        ZkGeMatrix3d frame;
-        if (isLine) {
-            const auto& line = static_cast<const ZkGeLineSeg3d&>(*curve);
-            const ZkGeVector3d d = (line.endPoint() - line.startPoint()).normal();
-            const ZkGeVector3d c = normal.crossProduct(d);
-            if (c.length() >= tol && std::fabs(d.dotProduct(normal)) <= 1e-8) {
-                frame.setCoordSystem(line.startPoint(), d, c.normal(), normal);
-            } else {
-                // The normal along the line (or not across it): Z runs along the line.
-                const ZkGeVector3d x = d.perpVector().normal();
-                frame.setCoordSystem(line.startPoint(), x, x.crossProduct(d).normal(), d);
-            }
-        } else {
-            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curve);
-            ZkGeInterval iv;
-            arc.getInterval(iv);
-            const ZkGeVector3d t = arc.firstDeriv(iv.lowerBound()).normal();
-            frame.setCoordSystem(arc.center(), t, normal.crossProduct(t).normal(), normal);
-        }
-        Zkad::ErrorStatus es = imp->setCoordSystem(frame);
+    if (i == 0) {
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
         if (es != Zkad::eOk) return es;
-        imp->setCoordinateSystemSet(true);
     }
     const ZkGeMatrix3d toLocal = imp->placement().inverse();
     TevbGeCurve* piece = imp->getPiece(i);
@@ -142,16 +116,6 @@ Zkad::ErrorStatus TevbDbSchematic::appendPiece(const TevbGeCurve& piece) {
     return setPieceCurve(curve, piece.getNormal(), imp->getPieceCount() - 1);
 }
 
-int32_t TevbDbSchematic::getPieceCount() const {
-    const TevbImpSchematic* imp = getImpForRead();
-    return imp ? imp->getPieceCount() : 0;
-}
-
-const TevbGeCurve* TevbDbSchematic::getPiece(int32_t i) const {
-    const TevbImpSchematic* imp = getImpForRead();
-    return imp ? imp->getPiece(i) : nullptr;
-}
-
 const TevbGeCurve* TevbDbSchematic::getPieceNearestPoint(const ZkGePoint3d& point) const {
     const TevbImpSchematic* imp = getImpForRead();
     if (!imp) return nullptr;
@@ -169,16 +133,6 @@ const TevbGeCurve* TevbDbSchematic::getPieceNearestPoint(const ZkGePoint3d& poin
         }
     }
     return imp->getPiece(best);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::removePiece(int32_t i) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->removePiece(i) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbSchematic::removeAllPieces() {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->removeAllPieces() : Zkad::eWasNotOpen;
 }
 
 std::unique_ptr<ZkGeCurve3d> TevbDbSchematic::getPieceCurve(int32_t i) const {
@@ -214,16 +168,6 @@ Zkad::ErrorStatus TevbDbSchematic::clearPieceIsoPlane(int32_t i) {
 // ---------------------------------------------------------------------------------------------
 // Joins, options and texts
 
-bool TevbDbSchematic::isJoined() const {
-    const TevbImpSchematic* imp = getImpForRead();
-    return imp && imp->isJoined();
-}
-
-Zkad::ErrorStatus TevbDbSchematic::setJoined(bool on) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setJoined(on) : Zkad::eWasNotOpen;
-}
-
 Zkad::ErrorStatus TevbDbSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
     const TevbImpSchematic* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
@@ -238,36 +182,6 @@ Zkad::ErrorStatus TevbDbSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& 
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setStartConnection(id, number) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setEndConnection(id, number) : Zkad::eWasNotOpen;
-}
-
-bool TevbDbSchematic::isOptionA() const {
-    const TevbImpSchematic* imp = getImpForRead();
-    return imp && imp->isOptionA();
-}
-
-Zkad::ErrorStatus TevbDbSchematic::setOptionA(bool on) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setOptionA(on) : Zkad::eWasNotOpen;
-}
-
-bool TevbDbSchematic::isOptionB() const {
-    const TevbImpSchematic* imp = getImpForRead();
-    return imp && imp->isOptionB();
-}
-
-Zkad::ErrorStatus TevbDbSchematic::setOptionB(bool on) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setOptionB(on) : Zkad::eWasNotOpen;
-}
-
 Zkad::ErrorStatus TevbDbSchematic::getSystemName(std::string& value) const {
     const TevbImpSchematic* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
@@ -275,15 +189,11 @@ Zkad::ErrorStatus TevbDbSchematic::getSystemName(std::string& value) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbSchematic::setSystemName(const std::string& value) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setSystemName(value) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbSchematic::setAnnotationText(const std::string& value) {
-    TevbImpSchematic* imp = getImpForWrite();
-    return imp ? imp->setAnnotationText(value) : Zkad::eWasNotOpen;
-}
+// The forwarders of the schematic line's operation table.
+#define TEV_OPS_FILE "tessaly45/schematic/schematic.ops"
+#define TEV_OPS_DB TevbDbSchematic
+#define TEV_OPS_IMP TevbImpSchematic
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // Close hook, clean-up propagation and refresh
