@@ -7,6 +7,7 @@
 #include "tevbase/impobj.h"
 #include "tevbase/objectcheck.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/entity.h"
 #include "zk/filer/dxffiler.h"
 
 #include <string>
@@ -124,4 +125,24 @@ Zkad::ErrorStatus TevbJoinedPair::validateMembers(const ZkDbObject* owner) const
 Zkad::ErrorStatus TevbJoinedPair::repairMembers(TevImpObj& imp, const ZkDbObject* owner,
                                                 int& fixes) {
     return tevbRepairJoinedIds(imp, owner, {&first_, &second_}, fixes);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::checkDeep(const ZkDbObject* owner, TevbJointCheck check) const {
+    switch (check) {
+    case TevbJointCheck::kNone:
+        return Zkad::eOk;
+    case TevbJointCheck::kOwner:
+        return ZkDbEntity::cast(owner) ? Zkad::eOk : Zkad::eReferenceInvalid;
+    case TevbJointCheck::kMembers:
+        break;
+    }
+    return validateMembers(owner);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::repairDeep(TevImpObj& imp, const ZkDbObject* owner,
+                                             TevbJointCheck check, int& fixes) {
+    if (check == TevbJointCheck::kMembers) return repairMembers(imp, owner, fixes);
+    if (!ZkDbEntity::cast(owner))
+        return check == TevbJointCheck::kNone ? Zkad::eOk : Zkad::eReferenceInvalid;
+    return clearBadMembers(imp, owner, fixes);
 }

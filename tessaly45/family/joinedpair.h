@@ -27,6 +27,20 @@ struct TevbJoinCodes {
 // The groups of a part placed between two members and of a schematic line.
 inline constexpr TevbJoinCodes kTevbJoinCodes{63, 343, 344, 90, 91};
 
+// What a member's deep check asks of its joint.
+enum class TevbJointCheck {
+    // Nothing (fittings): the repair nulls the bad members of an owner that is an entity, and
+    // passes over any other owner.
+    kNone,
+    // An owner that is an entity (parts): eReferenceInvalid for any other; the repair nulls the
+    // bad members.
+    kOwner,
+    // An owner that is an entity and members that are entities of its drawing (straight runs,
+    // multi-segment chains, schematic lines): eReferenceInvalid otherwise; the repair nulls the
+    // bad members (eReferenceInvalid for another owner).
+    kMembers,
+};
+
 // The joint of a member to the members at its two ends: a part placed between two members (a
 // fitting, a multi-view part), a schematic line, a straight run, a multi-segment chain. It keeps
 // the two joined members, the connector index on each and whether the member is joined, and
@@ -109,6 +123,10 @@ public:
     // member set is checked, or cleared as above.
     Zkad::ErrorStatus validateMembers(const ZkDbObject* owner) const;
     Zkad::ErrorStatus repairMembers(TevImpObj& imp, const ZkDbObject* owner, int& fixes);
+    // The deep check and the deep repair as check asks them (TevbJointCheck).
+    Zkad::ErrorStatus checkDeep(const ZkDbObject* owner, TevbJointCheck check) const;
+    Zkad::ErrorStatus repairDeep(TevImpObj& imp, const ZkDbObject* owner, TevbJointCheck check,
+                                 int& fixes);
 
 private:
     ZkDbObjectId first_;
@@ -116,4 +134,30 @@ private:
     bool joined_ = false;
     uint32_t firstIndex_ = 0;
     uint32_t secondIndex_ = 0;
+};
+
+// A member that holds a joined pair (straight runs, fittings, multi-segment chains, parts,
+// schematic lines), standing between the kind's member implementation Base and its class: the
+// pair, and the member's two checks over it. The check is the member's (Base's); a deep one then
+// asks of the joint what kCheck says. The counting form checks as the plain one does when not
+// deep; deep, it takes the member's check without the joint's and then the repair of kCheck,
+// counting each member it nulls in fixes.
+template <class Base, TevbJointCheck kCheck> class TevbJoinedMemberImp : public Base {
+public:
+    using Base::Base;
+
+    Zkad::ErrorStatus validate(bool deep) const override {
+        const Zkad::ErrorStatus es = Base::validate(deep);
+        if (es != Zkad::eOk || !deep) return es;
+        return joints_.checkDeep(this->ownerObject(), kCheck);
+    }
+    Zkad::ErrorStatus validate(int& fixes, bool deep) {
+        if (!deep) return validate(false);
+        const Zkad::ErrorStatus es = Base::validate(true);
+        if (es != Zkad::eOk) return es;
+        return joints_.repairDeep(*this, this->ownerObject(), kCheck, fixes);
+    }
+
+protected:
+    TevbJoinedPair joints_;
 };

@@ -392,12 +392,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
     });
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                                         ZkGeVector3d& direction) const {
-    ZkGeVector3d up;
-    return getConnectorProfile(index, profileId, direction, up);
-}
-
 Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
     return tevbConnectorFrame(*this, index, matrix);
 }
@@ -426,14 +420,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(
         getNearestConnector(pick, point, direction, up, profileId, systemId);
     connectorIndex = getNearestConnectorIndex(pick);
     return es;
-}
-
-Zkad::ErrorStatus
-TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                       int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                       ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
-    ZkGeVector3d up;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, up);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
@@ -984,18 +970,6 @@ void TevbImpMvPartBase::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     annotationBlocks_.collectReferences(ids);
     joints_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpMvPartBase::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return ZkDbEntity::cast(ownerObject()) ? Zkad::eOk : Zkad::eReferenceInvalid;
-}
-
-Zkad::ErrorStatus TevbImpMvPartBase::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joints_.clearBadMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpMvPartBase::list(TevListWriter& out) const {

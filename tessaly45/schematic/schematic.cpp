@@ -380,16 +380,6 @@ Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
     return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
-                                                        ZkGePoint3d& point,
-                                                        int32_t& connectorIndex,
-                                                        ZkDbObjectId& systemId,
-                                                        ZkDbObjectId& profileId,
-                                                        ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Bound block
 
@@ -611,22 +601,6 @@ void TevbImpSchematic::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     joints_.collectReferences(ids);
     pieces_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpSchematic::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    // Only a set joined id that fails the check makes the line invalid: a line joined at one
-    // end, or not at all, is sound.
-    return tevbValidateJoinedIds(ownerObject(), {joints_.firstId(), joints_.secondId()});
-}
-
-Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return joints_.clearBadMembers(*this, owner, fixes);
 }
 
 void TevbImpSchematic::list(TevListWriter& out) const {
