@@ -15,15 +15,12 @@
 
 class ZkGeBoundBlock3d;
 
-// A member that keeps its bodies and graphics in cache cells and has an insulation and a lining
-// thickness, the two numbers whose change empties them (straight runs, fittings, multi-segment
-// chains). It stands between the kind's member implementation Base and the class Self, which
-// gives invalidateCache, and holds what those members share: the kCells cells, the neighbours
-// whose haloed lines took the member into account (per block-reference path), the two
-// thicknesses with their setters (family/cachedfield.h), their DXF groups (43 insulation, 44
-// lining), scaling and DWG items (two Doubles, insulation first), and the filed graphics
-// after the member's fields over the cells and the neighbours (member/filedgraphics.h).
-template <class Self, class Base, int kCells> class TevbCachedMemberImp : public Base {
+// A member that keeps its graphics in cache cells (straight runs, fittings, multi-segment chains,
+// parts), standing between the kind's member implementation Base and its class: the kCells
+// cells, the neighbours whose haloed lines took the member into account (per block-reference
+// path), and the filed graphics after the member's fields over the cells and the neighbours
+// (member/filedgraphics.h).
+template <class Base, int kCells> class TevbCachedCellsImp : public Base {
 public:
     static constexpr int kCellCount = kCells;
 
@@ -38,6 +35,42 @@ public:
         dependents_[path] = std::move(paths);
     }
 
+protected:
+    // Empties cells first to last.
+    void resetCells(int first, int last) {
+        for (int i = first; i <= last; ++i)
+            cells_[static_cast<size_t>(i)].invalidate();
+    }
+
+    // The filed graphics after the member's fields: read with the stored extents and the flags
+    // they restore (member/filedgraphics.h, TevFiledGraphicsState), written with the extents.
+    Zkad::ErrorStatus dwgInGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
+                                    ZkGeBoundBlock3d& block, bool& extentsStale, bool& planStale,
+                                    bool& graphicsStale, int32_t& counter) {
+        return tevDwgInFiledGraphics(
+            io, *this, filed,
+            {block, cells_.data(), extentsStale, planStale, graphicsStale, counter, dependents_});
+    }
+    Zkad::ErrorStatus dwgOutGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
+                                     const ZkGeBoundBlock3d& block) const {
+        return tevDwgOutFiledGraphics(io, *this, filed, block, cells_.data(), dependents_);
+    }
+
+    std::array<TevCacheCell, kCells> cells_;
+    TevDependentsMap dependents_;
+};
+
+// A member with cache cells that also has an insulation and a lining thickness, the two numbers
+// whose change empties its caches (straight runs, fittings, multi-segment chains). It stands
+// between the kind's member implementation Base and the class Self, which gives
+// invalidateCache: the cells (above), and the two thicknesses with their setters
+// (family/cachedfield.h), their DXF groups (43 insulation, 44 lining), scaling and DWG items
+// (two Doubles, insulation first).
+template <class Self, class Base, int kCells>
+class TevbCachedMemberImp : public TevbCachedCellsImp<Base, kCells> {
+public:
+    using TevbCachedCellsImp<Base, kCells>::TevbCachedCellsImp;
+
     double getInsulationThickness() const { return insulation_; }
     double getLiningThickness() const { return lining_; }
     // A changed value: stored, the caches emptied.
@@ -49,12 +82,6 @@ public:
     }
 
 protected:
-    // Empties cells first to last.
-    void resetCells(int first, int last) {
-        for (int i = first; i <= last; ++i)
-            cells_[static_cast<size_t>(i)].invalidate();
-    }
-
     // Group 43 (the insulation) or 44 (the lining) read through its setter: the setter's status;
     // eEndOfObject for any other group.
     Zkad::ErrorStatus dxfInThickness(const ZkDbDxfItem& item) {
@@ -79,22 +106,6 @@ protected:
         lining_ *= factor;
     }
 
-    // The filed graphics after the member's fields: read with the stored extents and the flags
-    // they restore (member/filedgraphics.h, TevFiledGraphicsState), written with the extents.
-    Zkad::ErrorStatus dwgInGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
-                                    ZkGeBoundBlock3d& block, bool& extentsStale, bool& planStale,
-                                    bool& graphicsStale, int32_t& counter) {
-        return tevDwgInFiledGraphics(
-            io, *this, filed,
-            {block, cells_.data(), extentsStale, planStale, graphicsStale, counter, dependents_});
-    }
-    Zkad::ErrorStatus dwgOutGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
-                                     const ZkGeBoundBlock3d& block) const {
-        return tevDwgOutFiledGraphics(io, *this, filed, block, cells_.data(), dependents_);
-    }
-
-    std::array<TevCacheCell, kCells> cells_;
-    TevDependentsMap dependents_;
     double insulation_ = 0.0;
     double lining_ = 0.0;
 

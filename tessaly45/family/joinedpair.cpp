@@ -1,6 +1,7 @@
 #include "tessaly45/family/joinedpair.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tevbase/dwgwalk.h"
@@ -16,6 +17,10 @@ namespace {
 // "The joined member is not an entity of the drawing", with the check's status after it.
 constexpr int kTextBadJoinedMember = 226;
 } // namespace
+
+bool TevbJoinedPair::isToFollow(const ZkDbDatabase* db) const {
+    return hasMember() && !tevbDrawingBeingCopied(db);
+}
 
 void TevbJoinedPair::dwgIn(TevDwgReader& io) {
     tevDwgInJoin(io, joined_, first_, second_, firstIndex_, secondIndex_);

@@ -11,6 +11,7 @@ class TevAuditInfo;
 class TevDwgReader;
 class TevDwgWriter;
 class TevImpObj;
+class ZkDbDatabase;
 class ZkDbDxfFiler;
 class ZkDbObject;
 struct ZkDbDxfItem;
@@ -79,6 +80,9 @@ public:
     }
     // Forgets both members, their indices and the flag.
     void clear() { *this = TevbJoinedPair(); }
+    // Whether a member of db follows the joint now: a member is set, and the services are not
+    // copying db (family/drawingcopy.h).
+    bool isToFollow(const ZkDbDatabase* db) const;
 
     // The flag as a member sets it, imp being the member's implementation: set, it needs a
     // member at either end (3 otherwise) and write access; cleared (write access asked), both

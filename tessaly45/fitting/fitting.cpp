@@ -294,10 +294,7 @@ Zkad::ErrorStatus TevbImpFitting::setUsesTakeoffDefinition(bool on) {
 // Placement between the joined members
 
 Zkad::ErrorStatus TevbImpFitting::reattachToConnectors() {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
-    if (!joints_.hasMember()) return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     bool memberMissing = false, connectorMissing = false;
     ZkGePoint3d points[2];
     const std::pair<ZkDbObjectId, uint32_t> joints[2] = {

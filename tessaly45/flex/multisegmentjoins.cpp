@@ -70,10 +70,7 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
 
 Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     connectionsChanged_ = false;
-    if (!joints_.hasMember()) return Zkad::eOk;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     std::vector<int32_t> connectors;
     if (getConnectorIndices(connectors) != Zkad::eOk || connectors.empty()) return Zkad::eOk;
     const int32_t first = connectors.front(), last = connectors.back();

@@ -6,6 +6,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
@@ -124,11 +125,6 @@ void TevbImpMvPartBase::resetCells() {
 
 void TevbImpMvPartBase::noteGraphicsChanged() {
     graphicsChanged_ = true;
-}
-
-void TevbImpMvPartBase::setNeighbourPaths(const TevObjectPath& path,
-                                          std::vector<TevObjectPath> paths) {
-    neighbours_[path] = std::move(paths);
 }
 
 void TevbImpMvPartBase::enablePlanCache() {
@@ -770,9 +766,7 @@ JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index) {
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (tevbDrawingBeingCopied(database())) return Zkad::eOk;
     const JoinedEnd end1 = joinedEnd(joints_.firstId(), joints_.firstIndex());
     if (end1.unknown) return Zkad::eOk;
     const JoinedEnd end2 = joinedEnd(joints_.secondId(), joints_.secondIndex());
@@ -850,13 +844,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
         kFiledCells, 2,
         [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledCodes[k])); }};
     if constexpr (Io::isReading())
-        return tevDwgInFiledGraphics(io, self, filed,
-                                     {self.storedExtents_, self.cells_.data(), self.extentsStale_,
-                                      self.planGraphicsFlag_, self.graphicsChanged_,
-                                      self.pathCount_, self.neighbours_});
+        return self.dwgInGraphics(io, filed, self.storedExtents_, self.extentsStale_,
+                                  self.planGraphicsFlag_, self.graphicsChanged_, self.pathCount_);
     else
-        return tevDwgOutFiledGraphics(io, self, filed, self.storedExtents_, self.cells_.data(),
-                                      self.neighbours_);
+        return self.dwgOutGraphics(io, filed, self.storedExtents_);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/cachedmember.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/partdef.h"
@@ -44,7 +45,8 @@ class Body;
 // 343/344 joined members, 90/91 their indices, 15 scale, 92 default view (as read), 64 extents
 // mode, 11 to 14 the box points; in any order, the first group nobody knows ends the data.
 class TevbImpMvPartBase
-    : public TevbJoinedMemberImp<TevbImpBuildingServiceMember, TevbJointCheck::kOwner> {
+    : public TevbJoinedMemberImp<TevbCachedCellsImp<TevbImpBuildingServiceMember, 2>,
+                                 TevbJointCheck::kOwner> {
     TEV_RX_DECLARE_MEMBERS(TevbImpMvPartBase);
 
 public:
@@ -105,12 +107,11 @@ public:
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
     int32_t getPathCount() const { return pathCount_; }
-    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
-    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
-    const std::map<TevObjectPath, std::vector<TevObjectPath>>& neighbourPaths() const {
-        return neighbours_;
+    // The cells and the neighbours are the kit's cached cells (family/cachedmember.h).
+    const TevDependentsMap& neighbourPaths() const { return dependentPaths(); }
+    void setNeighbourPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths) {
+        setDependentPaths(path, std::move(paths));
     }
-    void setNeighbourPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
 
     // Geometry. The connector points of the view blocks chosen by view index and
     // representation name, by name, by view index, or of all: scaled as those blocks are, then
@@ -266,14 +267,12 @@ private:
     bool reattachPending_ = false;
     ZkGeBoundBlock3d storedExtents_;
     bool extentsStale_ = true;
-    std::array<TevCacheCell, 2> cells_;
     ZkGeVector3d cachedViewDirection_{1.0, 0.0, 0.0};
     bool planGraphicsFlag_ = true;
     bool graphicsChanged_ = true;
     int32_t pathCount_ = -1;
     bool hasSolid_ = false;
     bool merged_ = false;
-    std::map<TevObjectPath, std::vector<TevObjectPath>> neighbours_;
 };
 
 // The database entity every block-based part stands on. Made by its own creation function it

@@ -482,10 +482,7 @@ int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t own
 }
 
 Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
-    if (!joints_.hasMember()) return Zkad::eOk;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     ZkGePoint3d start, end;
     const int startState = endPoint(joints_.firstId(), joints_.firstIndex(), 1, start);
     const int endState = endPoint(joints_.secondId(), joints_.secondIndex(), 2, end);

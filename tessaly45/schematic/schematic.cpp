@@ -10,7 +10,6 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
@@ -463,7 +462,7 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
 }
 
 Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
-    if (!joints_.hasMember() || tevbDrawingBeingCopied(database())) return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     ZkGePoint3d startTarget, endTarget;
     bool startActive = false, endActive = false;
     if (!joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), startTarget, startActive) ||
