@@ -70,6 +70,13 @@ public:
         id = second_;
         index = secondIndex_;
     }
+    // Both members, first first, while the flag is set; false (the ids untouched) otherwise.
+    bool getJoinedEnds(ZkDbObjectId& first, ZkDbObjectId& second) const {
+        if (!joined_) return false;
+        first = first_;
+        second = second_;
+        return true;
+    }
     void setFirst(const ZkDbObjectId& id, uint32_t index) {
         first_ = id;
         firstIndex_ = index;
@@ -150,6 +157,8 @@ template <class Base, TevbJointCheck kCheck> class TevbJoinedMemberImp : public 
 public:
     using Base::Base;
 
+    const TevbJoinedPair& joints() const { return joints_; }
+
     Zkad::ErrorStatus validate(bool deep) const override {
         const Zkad::ErrorStatus es = Base::validate(deep);
         if (es != Zkad::eOk || !deep) return es;
@@ -165,3 +174,13 @@ public:
 protected:
     TevbJoinedPair joints_;
 };
+
+// The joined ends a member kind answers (family/memberkind.h, endConnections) for member when
+// it is a Db whose implementation is a joined member: its two members while it is joined; false
+// for another object or a member joined to nothing.
+template <class Db>
+bool tevbJoinedEndsOf(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const auto* db = Db::cast(&member);
+    const auto* imp = db ? db->getImpForRead() : nullptr;
+    return imp && imp->joints().getJoinedEnds(first, second);
+}

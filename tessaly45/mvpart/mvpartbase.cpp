@@ -1106,21 +1106,6 @@ TevbDbMvPartBase::getSplitCurvesAtParams(const std::vector<double>& /*params*/,
 
 namespace {
 
-ZkGeMatrix3d partCoordSystem(const ZkDbObject& member) {
-    const auto* part = TevbDbMvPartBase::cast(&member);
-    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
-    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
-}
-
-bool partJoints(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
-    const auto* part = TevbDbMvPartBase::cast(&member);
-    if (!part || !part->isJoined()) return false;
-    uint32_t index = 0;
-    part->getJoinedMember1(first, index);
-    part->getJoinedMember2(second, index);
-    return true;
-}
-
 Zkad::ErrorStatus partFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
     auto* part = TevbDbMvPartBase::cast(&member);
     if (!part) return Zkad::eWrongObjectType;
@@ -1199,12 +1184,12 @@ TevbMemberFamily TevbPartKind::bodyFamily() const {
 }
 
 ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
-    return partCoordSystem(member);
+    return tevbCoordSystemOf<TevbDbMvPartBase>(member);
 }
 
 bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
                                   ZkDbObjectId& second) const {
-    return partJoints(member, first, second);
+    return tevbJoinedEndsOf<TevbDbMvPartBase>(member, first, second);
 }
 
 Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
