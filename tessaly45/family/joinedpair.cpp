@@ -1,12 +1,14 @@
 #include "tessaly45/family/joinedpair.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/impobj.h"
 #include "tevbase/objectcheck.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/entity.h"
 #include "zk/filer/dxffiler.h"
 
 #include <string>
@@ -15,6 +17,10 @@ namespace {
 // "The joined member is not an entity of the drawing", with the check's status after it.
 constexpr int kTextBadJoinedMember = 226;
 } // namespace
+
+bool TevbJoinedPair::isToFollow(const ZkDbDatabase* db) const {
+    return hasMember() && !tevbDrawingBeingCopied(db);
+}
 
 void TevbJoinedPair::dwgIn(TevDwgReader& io) {
     tevDwgInJoin(io, joined_, first_, second_, firstIndex_, secondIndex_);
@@ -124,4 +130,24 @@ Zkad::ErrorStatus TevbJoinedPair::validateMembers(const ZkDbObject* owner) const
 Zkad::ErrorStatus TevbJoinedPair::repairMembers(TevImpObj& imp, const ZkDbObject* owner,
                                                 int& fixes) {
     return tevbRepairJoinedIds(imp, owner, {&first_, &second_}, fixes);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::checkDeep(const ZkDbObject* owner, TevbJointCheck check) const {
+    switch (check) {
+    case TevbJointCheck::kNone:
+        return Zkad::eOk;
+    case TevbJointCheck::kOwner:
+        return ZkDbEntity::cast(owner) ? Zkad::eOk : Zkad::eReferenceInvalid;
+    case TevbJointCheck::kMembers:
+        break;
+    }
+    return validateMembers(owner);
+}
+
+Zkad::ErrorStatus TevbJoinedPair::repairDeep(TevImpObj& imp, const ZkDbObject* owner,
+                                             TevbJointCheck check, int& fixes) {
+    if (check == TevbJointCheck::kMembers) return repairMembers(imp, owner, fixes);
+    if (!ZkDbEntity::cast(owner))
+        return check == TevbJointCheck::kNone ? Zkad::eOk : Zkad::eReferenceInvalid;
+    return clearBadMembers(imp, owner, fixes);
 }

@@ -11,6 +11,7 @@ class TevAuditInfo;
 class TevDwgReader;
 class TevDwgWriter;
 class TevImpObj;
+class ZkDbDatabase;
 class ZkDbDxfFiler;
 class ZkDbObject;
 struct ZkDbDxfItem;
@@ -26,6 +27,20 @@ struct TevbJoinCodes {
 };
 // The groups of a part placed between two members and of a schematic line.
 inline constexpr TevbJoinCodes kTevbJoinCodes{63, 343, 344, 90, 91};
+
+// What a member's deep check asks of its joint.
+enum class TevbJointCheck {
+    // Nothing (fittings): the repair nulls the bad members of an owner that is an entity, and
+    // passes over any other owner.
+    kNone,
+    // An owner that is an entity (parts): eReferenceInvalid for any other; the repair nulls the
+    // bad members.
+    kOwner,
+    // An owner that is an entity and members that are entities of its drawing (straight runs,
+    // multi-segment chains, schematic lines): eReferenceInvalid otherwise; the repair nulls the
+    // bad members (eReferenceInvalid for another owner).
+    kMembers,
+};
 
 // The joint of a member to the members at its two ends: a part placed between two members (a
 // fitting, a multi-view part), a schematic line, a straight run, a multi-segment chain. It keeps
@@ -55,6 +70,13 @@ public:
         id = second_;
         index = secondIndex_;
     }
+    // Both members, first first, while the flag is set; false (the ids untouched) otherwise.
+    bool getJoinedEnds(ZkDbObjectId& first, ZkDbObjectId& second) const {
+        if (!joined_) return false;
+        first = first_;
+        second = second_;
+        return true;
+    }
     void setFirst(const ZkDbObjectId& id, uint32_t index) {
         first_ = id;
         firstIndex_ = index;
@@ -65,6 +87,9 @@ public:
     }
     // Forgets both members, their indices and the flag.
     void clear() { *this = TevbJoinedPair(); }
+    // Whether a member of db follows the joint now: a member is set, and the services are not
+    // copying db (family/drawingcopy.h).
+    bool isToFollow(const ZkDbDatabase* db) const;
 
     // The flag as a member sets it, imp being the member's implementation: set, it needs a
     // member at either end (3 otherwise) and write access; cleared (write access asked), both
@@ -109,6 +134,10 @@ public:
     // member set is checked, or cleared as above.
     Zkad::ErrorStatus validateMembers(const ZkDbObject* owner) const;
     Zkad::ErrorStatus repairMembers(TevImpObj& imp, const ZkDbObject* owner, int& fixes);
+    // The deep check and the deep repair as check asks them (TevbJointCheck).
+    Zkad::ErrorStatus checkDeep(const ZkDbObject* owner, TevbJointCheck check) const;
+    Zkad::ErrorStatus repairDeep(TevImpObj& imp, const ZkDbObject* owner, TevbJointCheck check,
+                                 int& fixes);
 
 private:
     ZkDbObjectId first_;
@@ -117,3 +146,41 @@ private:
     uint32_t firstIndex_ = 0;
     uint32_t secondIndex_ = 0;
 };
+
+// A member that holds a joined pair (straight runs, fittings, multi-segment chains, parts,
+// schematic lines), standing between the kind's member implementation Base and its class: the
+// pair, and the member's two checks over it. The check is the member's (Base's); a deep one then
+// asks of the joint what kCheck says. The counting form checks as the plain one does when not
+// deep; deep, it takes the member's check without the joint's and then the repair of kCheck,
+// counting each member it nulls in fixes.
+template <class Base, TevbJointCheck kCheck> class TevbJoinedMemberImp : public Base {
+public:
+    using Base::Base;
+
+    const TevbJoinedPair& joints() const { return joints_; }
+
+    Zkad::ErrorStatus validate(bool deep) const override {
+        const Zkad::ErrorStatus es = Base::validate(deep);
+        if (es != Zkad::eOk || !deep) return es;
+        return joints_.checkDeep(this->ownerObject(), kCheck);
+    }
+    Zkad::ErrorStatus validate(int& fixes, bool deep) {
+        if (!deep) return validate(false);
+        const Zkad::ErrorStatus es = Base::validate(true);
+        if (es != Zkad::eOk) return es;
+        return joints_.repairDeep(*this, this->ownerObject(), kCheck, fixes);
+    }
+
+protected:
+    TevbJoinedPair joints_;
+};
+
+// The joined ends a member kind answers (family/memberkind.h, endConnections) for member when
+// it is a Db whose implementation is a joined member: its two members while it is joined; false
+// for another object or a member joined to nothing.
+template <class Db>
+bool tevbJoinedEndsOf(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const auto* db = Db::cast(&member);
+    const auto* imp = db ? db->getImpForRead() : nullptr;
+    return imp && imp->joints().getJoinedEnds(first, second);
+}

@@ -202,6 +202,14 @@ struct TevbMemberKindRow {
 };
 // Registers every row of a family's table; unregistering takes each row's kind away where it is
 // still the one registered for its class.
+// The coordinate system a family's kind answers for member when it is a Db: its implementation's
+// (open for read); identity for another object.
+template <class Db> ZkGeMatrix3d tevbCoordSystemOf(const ZkDbObject& member) {
+    const auto* db = Db::cast(&member);
+    const auto* imp = db ? db->getImpForRead() : nullptr;
+    return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
+}
+
 void tevbRegisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count);
 void tevbUnregisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count);
 template <std::size_t N> void tevbRegisterMemberKinds(const TevbMemberKindRow (&rows)[N]) {

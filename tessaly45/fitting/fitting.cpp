@@ -3,7 +3,6 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/placement.h"
 #include "tessaly45/base/frameaccess.h"
@@ -93,19 +92,7 @@ TevbImpFitting::TevbImpFitting() {
                     ZkGeVector3d(0, 0, 1));
 }
 
-TevbImpFitting::~TevbImpFitting() {
-    dependents_.clear();
-}
-
-void TevbImpFitting::setDependentPaths(const TevObjectPath& path,
-                                       std::vector<TevObjectPath> paths) {
-    dependents_[path] = std::move(paths);
-}
-
-void TevbImpFitting::resetCells(int first, int last) {
-    for (int i = first; i <= last; ++i)
-        cells_[static_cast<size_t>(i)].invalidate();
-}
+TevbImpFitting::~TevbImpFitting() = default;
 
 void TevbImpFitting::resetDependentsCell() {
     cells_[kDependentsCell].invalidate();
@@ -234,14 +221,6 @@ Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
     return setField(curveAligned_, on);
 }
 
-Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
-    return tevbSetCachedField(*this, insulation_, t);
-}
-
-Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
-    return tevbSetCachedField(*this, lining_, t);
-}
-
 ZkGeMatrix3d TevbImpFitting::getTakeoffFrame() const {
     ZkGeMatrix3d m;
     m.setCoordSystem(frameOrigin_, frameX_, frameY_, frameZ_);
@@ -315,10 +294,7 @@ Zkad::ErrorStatus TevbImpFitting::setUsesTakeoffDefinition(bool on) {
 // Placement between the joined members
 
 Zkad::ErrorStatus TevbImpFitting::reattachToConnectors() {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
-    if (!joints_.hasMember()) return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     bool memberMissing = false, connectorMissing = false;
     ZkGePoint3d points[2];
     const std::pair<ZkDbObjectId, uint32_t> joints[2] = {
@@ -510,8 +486,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     self.joints_.walk(io);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
-    io.real(self.insulation_);
-    io.real(self.lining_);
+    self.walkThickness(io);
     io.hardPointer(self.takeoffDefId_);
     io.flag(self.usesTakeoff_);
     io.point3d(self.frameOrigin_);
@@ -520,17 +495,14 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     io.vector3d(self.frameZ_);
     if (!io.ok() || !io.above(32)) return io.status();
 
-    const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
-        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
+    const TevFiledHaloedCells filed =
+        tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
     if constexpr (Io::isReading())
-        return tevDwgInFiledGraphics(io, self, filed,
-                                     {self.boundBlock_, self.cells_.data(), self.extentsStale_,
-                                      self.planCacheStale_, self.graphicsStale_,
-                                      self.planCacheCounter_, self.dependents_});
+        return self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
+                                  self.planCacheStale_, self.graphicsStale_,
+                                  self.planCacheCounter_);
     else
-        return tevDwgOutFiledGraphics(io, self, filed, self.boundBlock_, self.cells_.data(),
-                                      self.dependents_);
+        return self.dwgOutGraphics(io, filed, self.boundBlock_);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
@@ -558,8 +530,7 @@ Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
             joints_.dxfOut(filer);
             filer->writeUInt16(64, curveAligned_ ? 1 : 0);
             filer->writeObjectId(345, defId_);
-            filer->writeDouble(43, insulation_);
-            filer->writeDouble(44, lining_);
+            dxfOutThickness(filer);
             filer->writeObjectId(346, takeoffDefId_);
             filer->writeUInt16(65, usesTakeoff_ ? 1 : 0);
             filer->writePoint3d(10, frameOrigin_);
@@ -585,6 +556,8 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
                 return takeoffs_.dxfInFields(filer);
             }
             if (joints_.dxfIn(g)) return Zkad::eOk;
+            // A thickness the setter refuses keeps what was there.
+            if (dxfInThickness(g) != Zkad::eEndOfObject) return Zkad::eOk;
             switch (g.groupCode) {
             case 10:
                 frameOrigin_ = g.point;
@@ -597,12 +570,6 @@ Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
                 break;
             case 13:
                 frameZ_ = g.point.asVector();
-                break;
-            case 43:
-                setInsulationThickness(g.real);
-                break;
-            case 44:
-                setLiningThickness(g.real);
                 break;
             case 64:
                 setCurveAligned(g.integer == 1);
@@ -669,14 +636,6 @@ Zkad::ErrorStatus TevbImpFitting::validate(bool deep) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFitting::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eOk;
-    return joints_.clearBadMembers(*this, owner, fixes);
-}
-
 void TevbImpFitting::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     std::vector<ZkGePoint3d> points;
@@ -696,8 +655,7 @@ Zkad::ErrorStatus TevbImpFitting::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = takeoffs_.convertUnits(data);
     if (es != Zkad::eOk) return es;
-    insulation_ *= data.scale.sx;
-    lining_ *= data.scale.sx;
+    scaleThickness(data.scale.sx);
     frameOrigin_ = ZkGePoint3d(frameOrigin_.x * data.scale.sx, frameOrigin_.y * data.scale.sy,
                                frameOrigin_.z * data.scale.sz);
     invalidateCache();

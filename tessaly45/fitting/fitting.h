@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/cachedmember.h"
 #include "tessaly45/family/chaincurve.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/family/placedextents.h"
@@ -51,11 +52,14 @@ class Body;
 // 343/344 joined members, 90/91 their indices, 64 curve aligned, 345 definition, 43
 // insulation, 44 lining, 346 takeoff definition, 65 uses it, 10 frame origin, 11/12/13 frame
 // axes. Read in any order; the first group nobody claims ends the fitting's data.
-class TevbImpFitting : public TevbPlacedExtentsImp<TevbImpFitting, TevbImpBuildingServiceMember> {
+class TevbImpFitting
+    : public TevbPlacedExtentsImp<
+          TevbImpFitting,
+          TevbJoinedMemberImp<TevbCachedMemberImp<TevbImpFitting, TevbImpBuildingServiceMember, 22>,
+                              TevbJointCheck::kNone>> {
     TEV_RX_DECLARE_MEMBERS(TevbImpFitting);
 
 public:
-    static constexpr int kCellCount = 22;
     // The haloed-line cells a file may carry, in filed order, with their key codes.
     static constexpr std::array<int, 9> kFiledHaloedCells{14, 13, 16, 15, 18, 17, 20, 19, 21};
     static constexpr std::array<int, 9> kFiledHaloedCodes{20, 15, 23, 18, 21, 16, 22, 17, 19};
@@ -73,16 +77,11 @@ public:
     TevbImpFitting();
     ~TevbImpFitting() override;
 
-    // Cache state (what the display and the tests look at).
-    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
-    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    // Cache state (what the display and the tests look at; the cells and the dependents are the
+    // kit's cached member, family/cachedmember.h).
     bool isPlanCacheStale() const { return planCacheStale_; }
     bool graphicsStale() const { return graphicsStale_; }
     int32_t planCacheCounter() const { return planCacheCounter_; }
-    const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
-        return dependents_;
-    }
-    void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
     // Forgets the haloed lines drawn against the joined members (one of them changed).
     void resetDependentsCell();
 
@@ -109,11 +108,6 @@ public:
 
     bool isCurveAligned() const { return curveAligned_; }
     Zkad::ErrorStatus setCurveAligned(bool on);
-
-    double getInsulationThickness() const { return insulation_; }
-    Zkad::ErrorStatus setInsulationThickness(double t);
-    double getLiningThickness() const { return lining_; }
-    Zkad::ErrorStatus setLiningThickness(double t);
 
     // The takeoff definition and the frame that places it inside the main definition.
     ZkDbObjectId getTakeoffDefinitionId() const { return takeoffDefId_; }
@@ -334,16 +328,13 @@ public:
     Zkad::ErrorStatus getConnectorProfile(int32_t number, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction,
                                           ZkGeVector3d& xDirection) const override;
-    Zkad::ErrorStatus getConnectorProfile(int32_t number, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    // The short form asks this one (the member's).
+    using TevbImpBuildingServiceMember::getConnectorProfile;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& xDirection) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    using TevbImpBuildingServiceMember::getNearestConnector;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
     void resetPlanCache(const ZkGeVector3d& viewDirection) override;
 
@@ -355,11 +346,11 @@ public:
     TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    // The member's check; a quick one answers 192 without a definition.
+    // The member's check; a quick one answers 192 without a definition. The counting form is the
+    // joined member's (family/joinedpair.h): a deep one nulls each joined id that is no entity of
+    // the drawing, counting each in fixes.
+    using TevbPlacedExtentsImp::validate;
     Zkad::ErrorStatus validate(bool deep) const override;
-    // The member's check; a deep one then nulls each joined id that is no entity of the
-    // drawing, counting each in fixes.
-    Zkad::ErrorStatus validate(int& fixes, bool deep);
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
@@ -367,7 +358,6 @@ public:
     ZkGeMatrix3d placement() const { return coordSystem(); }
 
 private:
-    void resetCells(int first, int last);
     // Counts the block-reference paths the fitting is seen through (when it is cached and seen
     // through one); true when the count became 1.
     bool refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform);
@@ -384,10 +374,7 @@ private:
     void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
 
     ZkDbObjectId defId_;
-    TevbJoinedPair joints_;
     bool curveAligned_ = false;
-    double insulation_ = 0.0;
-    double lining_ = 0.0;
     TevNamedCollection takeoffs_{"TEVB_FITTING_TAKEOFF_CONNECTION"};
     ZkDbObjectId takeoffDefId_;
     bool usesTakeoff_ = false;
@@ -396,12 +383,10 @@ private:
     ZkGeVector3d frameY_{0.0, 1.0, 0.0};
     ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
 
-    std::array<TevCacheCell, kCellCount> cells_;
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool planCacheStale_ = true;
     bool graphicsStale_ = true;
     int32_t planCacheCounter_ = -1;
-    std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
 };
 
 // The database entity of every fitting, and the base of the four fitting families. It keeps no

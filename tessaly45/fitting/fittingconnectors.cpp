@@ -213,12 +213,6 @@ Zkad::ErrorStatus TevbImpFitting::getConnectorProfile(int32_t number, ZkDbObject
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFitting::getConnectorProfile(int32_t number, ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) const {
-    ZkGeVector3d scratch;
-    return getConnectorProfile(number, profileId, direction, scratch);
-}
-
 Zkad::ErrorStatus TevbImpFitting::getConnectorMatrix(int32_t number, ZkGeMatrix3d& matrix) const {
     return tevbConnectorFrame(*this, number, matrix);
 }
@@ -248,16 +242,6 @@ Zkad::ErrorStatus TevbImpFitting::getNearestConnector(
     systemId = getSystemId();
     const Zkad::ErrorStatus es = getConnectorProfile(best, profileId, direction, xDirection);
     return es == Zkad::eOk || profileId.isNull() ? Zkad::eOk : Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus TevbImpFitting::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                                      int32_t& connectorIndex,
-                                                      ZkDbObjectId& systemId,
-                                                      ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) const {
-    ZkGeVector3d scratch;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction,
-                               scratch);
 }
 
 // ---------------------------------------------------------------------------------------------

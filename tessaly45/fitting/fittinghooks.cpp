@@ -142,18 +142,11 @@ class FittingKind : public TevbMemberKind {
 public:
     TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kFitting; }
     ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        const auto* fitting = TevbDbFitting::cast(&member);
-        const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
-        return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
+        return tevbCoordSystemOf<TevbDbFitting>(member);
     }
     bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
                         ZkDbObjectId& second) const override {
-        const auto* fitting = TevbDbFitting::cast(&member);
-        if (!fitting || !fitting->isJoined()) return false;
-        uint32_t index = 0;
-        fitting->getFirstJoinedMember(first, index);
-        fitting->getSecondJoinedMember(second, index);
-        return true;
+        return tevbJoinedEndsOf<TevbDbFitting>(member, first, second);
     }
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,
@@ -316,7 +309,7 @@ ZkGeMatrix3d TevbRunKind::coordSystem(const ZkDbObject& member) const {
 
 bool TevbRunKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
                                  ZkDbObjectId& second) const {
-    return tevbRunEndConnections(member, first, second);
+    return tevbJoinedEndsOf<TevbDbSegment>(member, first, second);
 }
 
 Zkad::ErrorStatus TevbRunKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,

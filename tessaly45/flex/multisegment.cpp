@@ -7,7 +7,6 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
-#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/chaincurve.h"
@@ -67,11 +66,6 @@ ZkGeMatrix3d TevbImpMultiSegment::placement() const {
     return coordSystem();
 }
 
-void TevbImpMultiSegment::resetCells(int first, int last) {
-    for (int k = first; k <= last; ++k)
-        cells_[static_cast<size_t>(k)].invalidate();
-}
-
 void TevbImpMultiSegment::invalidateCache() {
     resetCells(0, kFirstHaloedCell - 1);
     extentsStale_ = true;
@@ -86,14 +80,6 @@ void TevbImpMultiSegment::invalidateCache() {
 
 void TevbImpMultiSegment::resetPlanCacheCells() {
     tevbDropCells(cells_, kPlanCacheCells);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
-    return tevbSetCachedField(*this, insulation_, t);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::setLiningThickness(double t) {
-    return tevbSetCachedField(*this, lining_, t);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setCoordinateSystemSet(bool on) {
@@ -410,7 +396,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = segments_.copyFrom(src->segments_);
     if (es != Zkad::eOk) return es;
-    joins_ = src->joins_;
+    joints_ = src->joints_;
     insulation_ = src->insulation_;
     lining_ = src->lining_;
     coordinateSystemSet_ = src->coordinateSystemSet_;
@@ -428,29 +414,24 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
     else
         es = self.segments_.dwgOutFields(io.filer());
     if (es != Zkad::eOk) return es;
-    self.joins_.walk(io);
-    io.real(self.insulation_);
-    io.real(self.lining_);
+    self.joints_.walk(io);
+    self.walkThickness(io);
     io.flag(self.coordinateSystemSet_);
     io.flag(self.solidUnion_);
     io.uint32(self.flags_);
     if (!io.ok()) return io.status();
 
-    const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
-        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
+    const TevFiledHaloedCells filed =
+        tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
     if constexpr (Io::isReading()) {
         // Chains filed before the stored extents recompute theirs from the segments.
         self.extentsFromSegments_ = true;
         if (!io.above(32)) return io.status();
         // The stored block stands for the extents only when it comes from a drawing file.
-        return tevDwgInFiledGraphics(
-            io, self, filed,
-            {self.extentsBlock_, self.cells_.data(), self.extentsFromSegments_, self.extentsStale_,
-             self.graphicsChanged_, self.planCacheState_, self.nestedDisplayPaths_});
+        return self.dwgInGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
+                                  self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
     } else {
-        return tevDwgOutFiledGraphics(io, self, filed, self.extentsBlock_, self.cells_.data(),
-                                      self.nestedDisplayPaths_);
+        return self.dwgOutGraphics(io, filed, self.extentsBlock_);
     }
 }
 
@@ -475,9 +456,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
-            joins_.dxfOut(filer, kJoinCodes);
-            filer->writeDouble(43, insulation_);
-            filer->writeDouble(44, lining_);
+            joints_.dxfOut(filer, kJoinCodes);
+            dxfOutThickness(filer);
             filer->writeUInt16(64, coordinateSystemSet_ ? 1 : 0);
             filer->writeUInt16(65, solidUnion_ ? 1 : 0);
             filer->writeUInt32(90, flags_);
@@ -493,12 +473,10 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells(0, kCellCount - 1);
     Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-            if (joins_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
+            if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
+            const Zkad::ErrorStatus thickness = dxfInThickness(g);
+            if (thickness != Zkad::eEndOfObject) return thickness;
             switch (g.groupCode) {
-            case 43:
-                return setInsulationThickness(g.real);
-            case 44:
-                return setLiningThickness(g.real);
             case 64:
                 return setCoordinateSystemSet(g.integer == 1);
             case 65:
@@ -530,27 +508,15 @@ Zkad::ErrorStatus TevbImpMultiSegment::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     // An erased object is let go without a report.
     const auto beforeFix = [this] { recordGraphicsModified(); };
-    if (ZkDbEntity::cast(owner)) joins_.audit(info, owner, *this, beforeFix, true);
+    if (ZkDbEntity::cast(owner)) joints_.audit(info, owner, *this, beforeFix, true);
     segments_.audit(info);
     return Zkad::eOk;
 }
 
 void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
-    joins_.collectReferences(ids);
+    joints_.collectReferences(ids);
     segments_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joins_.validateMembers(ownerObject());
-}
-
-Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joins_.repairMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpMultiSegment::list(TevListWriter& out) const {
@@ -592,8 +558,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::convertUnits(const TevScaleData& data) {
     const double f = data.lengthFactor();
     if (f != 1.0) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        insulation_ *= f;
-        lining_ *= f;
+        scaleThickness(f);
     }
     return Zkad::eOk;
 }

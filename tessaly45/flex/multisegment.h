@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/cachedmember.h"
 #include "tessaly45/family/chaincurve.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
@@ -46,11 +47,13 @@ class ZkGeCurve3d;
 // DXF (not for a file filer): 100 "TevbImpMultiSegment", 170, the segments' groups, 63
 // connected, 343/344 the joined objects, 91/92 their connector indices, 43 insulation, 44
 // lining, 64 coordinate system set, 65 solid union, 90 flags.
-class TevbImpMultiSegment : public TevbImpBuildingServiceMember {
+class TevbImpMultiSegment
+    : public TevbJoinedMemberImp<
+          TevbCachedMemberImp<TevbImpMultiSegment, TevbImpBuildingServiceMember, 27>,
+          TevbJointCheck::kMembers> {
     TEV_RX_DECLARE_MEMBERS(TevbImpMultiSegment);
 
 public:
-    static constexpr int kCellCount = 27;
     // The eleven haloed-line cells (16 to 26) carry the codes 15, 21, 18, 24, 16, 22, 17, 23,
     // 19, 20, 25 in cell order; the file holds them in the order of the codes below.
     static constexpr int kFirstHaloedCell = 16;
@@ -72,12 +75,8 @@ public:
     TevbImpMultiSegment();
     ~TevbImpMultiSegment() override;
 
-    // Data.
-    double getInsulationThickness() const { return insulation_; }
-    double getLiningThickness() const { return lining_; }
-    // A changed value: stored, the caches emptied.
-    Zkad::ErrorStatus setInsulationThickness(double t);
-    Zkad::ErrorStatus setLiningThickness(double t);
+    // Data (the insulation, the lining and the cells are the kit's cached member,
+    // family/cachedmember.h).
     bool isCoordinateSystemSet() const { return coordinateSystemSet_; }
     Zkad::ErrorStatus setCoordinateSystemSet(bool on);
     bool isSolidUnion() const { return solidUnion_; }
@@ -95,32 +94,30 @@ public:
     bool isExtentsFromSegments() const { return extentsFromSegments_; }
     int32_t planCacheState() const { return planCacheState_; }
     const ZkGeBoundBlock3d& storedExtents() const { return extentsBlock_; }
-    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
-    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
     // The member's matrix (segment to world coordinates).
     ZkGeMatrix3d placement() const;
 
     // Connections (the kit's joined pair: the start is its first member, the end its second).
-    bool isConnected() const { return joins_.isJoined(); }
+    bool isConnected() const { return joints_.isJoined(); }
     // Whether the member keeps its connections and id (not null) is joined at an end.
-    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joins_.isJoinedTo(id); }
+    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joints_.isJoinedTo(id); }
     // True needs a joined object at either end (3 otherwise); false forgets both joins.
-    Zkad::ErrorStatus setConnected(bool on) { return joins_.setJoinedFor(*this, on); }
+    Zkad::ErrorStatus setConnected(bool on) { return joints_.setJoinedFor(*this, on); }
     // The stored id and index; the index is also the answer.
     uint32_t getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
-        joins_.getFirst(id, index);
+        joints_.getFirst(id, index);
         return index;
     }
     uint32_t getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
-        joins_.getSecond(id, index);
+        joints_.getSecond(id, index);
         return index;
     }
     // Nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index) {
-        return joins_.setFirstFor(*this, id, index);
+        return joints_.setFirstFor(*this, id, index);
     }
     Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index) {
-        return joins_.setSecondFor(*this, id, index);
+        return joints_.setSecondFor(*this, id, index);
     }
     // Moves the chain's free ends onto the connectors of the objects joined there (in
     // multisegmentjoins.cpp): the first segment's end nearer the member's first connector, the
@@ -316,9 +313,7 @@ public:
     // while a drawing is being opened the external-reference block references that show them
     // are regenerated.
     void refreshNestedDisplays();
-    const std::map<TevObjectPath, std::vector<TevObjectPath>>& nestedDisplayPaths() const {
-        return nestedDisplayPaths_;
-    }
+    const TevDependentsMap& nestedDisplayPaths() const { return dependentPaths(); }
     // The pattern the flexible pattern (kind 4) lays and its spacing; -1 for none.
     virtual int32_t haloedPattern(double& spacing) const;
     // Draws the visible (visible clear) or hidden lines of a kind. 3 for a null context, else
@@ -380,18 +375,15 @@ public:
     // rotation (multisegmentjoins.cpp). 3 for an index no segment end carries.
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction, ZkGeVector3d& up) const override;
-    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    // The short form asks this one (the member's).
+    using TevbImpBuildingServiceMember::getConnectorProfile;
     // The connector nearest the pick, with the member's system and the connector's profile;
     // 3 without connectors or without a system.
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& up) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    using TevbImpBuildingServiceMember::getNearestConnector;
     // A multi-segment style's profiles and rotations go to the segments (record k to segment k
     // when the counts agree, else record 0 to all); then the member's setter, whose status is
     // answered.
@@ -402,12 +394,9 @@ public:
     // fixing, nulled; then the segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    // The member's check; a deep check answers 192 when the owner is no entity or a joined id
-    // is no entity of the drawing (nothing changes: see the counting form).
-    Zkad::ErrorStatus validate(bool deep) const override;
-    // The member's check; a deep one nulls each joined id that is no entity of the drawing,
-    // counting each in fixes (192 when the owner is no entity).
-    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    // The checks are the joined member's (family/joinedpair.h): a deep check answers 192 when the
+    // owner is no entity or a joined id is no entity of the drawing, and the counting form nulls
+    // each such id instead, counting each in fixes (192 when the owner is no entity).
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
@@ -419,7 +408,6 @@ private:
     // Moves the end of segment i nearer to own onto target (segment coordinates); whether the
     // segment changed.
     bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own);
-    void resetCells(int first, int last);
     // What a change of the placement leaves stale: the extents, the kind and united bodies and
     // the haloed lines (the insulation and lining bodies are in segment coordinates).
     void dropPlacedCaches();
@@ -428,20 +416,15 @@ private:
     static constexpr TevbJoinCodes kJoinCodes{63, 343, 344, 91, 92};
 
     TevNamedCollection segments_;
-    TevbJoinedPair joins_;
-    double insulation_ = 0.0;
-    double lining_ = 0.0;
     bool coordinateSystemSet_ = false;
     bool solidUnion_ = true;
     uint32_t flags_ = 0;
     ZkGeBoundBlock3d extentsBlock_;
-    std::array<TevCacheCell, kCellCount> cells_;
     uint32_t smoothBuildFailures_ = 0;
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool graphicsChanged_ = true;
     bool extentsStale_ = true;
     int32_t planCacheState_ = -1;
-    std::map<TevObjectPath, std::vector<TevObjectPath>> nestedDisplayPaths_;
     bool extentsFromSegments_ = true;
     bool connectionsChanged_ = false;
 };

@@ -800,20 +800,6 @@ const TevbImpMultiSegment* chainImp(const ZkDbObject& member) {
     return chain ? chain->getImpForRead() : nullptr;
 }
 
-ZkGeMatrix3d chainCoordSystem(const ZkDbObject& member) {
-    const TevbImpMultiSegment* imp = chainImp(member);
-    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
-}
-
-bool chainJoins(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
-    const TevbImpMultiSegment* imp = chainImp(member);
-    if (!imp || !imp->isConnected()) return false;
-    uint32_t index = 0;
-    imp->getStartConnection(first, index);
-    imp->getEndConnection(second, index);
-    return true;
-}
-
 // The segments of a kind grown by the offset, carried by the transform and united into the
 // target.
 Zkad::ErrorStatus chainListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
@@ -941,11 +927,11 @@ class ChainKind : public TevbMemberKind {
 public:
     TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kChain; }
     ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        return chainCoordSystem(member);
+        return tevbCoordSystemOf<TevbDbMultiSegment>(member);
     }
     bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
                         ZkDbObjectId& second) const override {
-        return chainJoins(member, first, second);
+        return tevbJoinedEndsOf<TevbDbMultiSegment>(member, first, second);
     }
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,

@@ -354,14 +354,14 @@ void TevbImpMultiSegment::updatePlanCache(const ZkGeVector3d& viewDirection, Tev
     const bool throughPath = path.hasContainers();
     const TevObjectPath key = throughPath ? path : TevObjectPath();
     if (flag != 0) {
-        tevbReleaseDependentPaths(nestedDisplayPaths_, key);
+        tevbReleaseDependentPaths(dependents_, key);
         return;
     }
     if (tevbBodyCacheEnabled()) return;
     ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
     if (planCacheState_ != 0 && throughPath && path.getTransform(xform) != Zkad::eOk)
         xform = ZkGeMatrix3d::kIdentity;
-    tevbRecordDependentPaths(nestedDisplayPaths_, key, ownerId(), viewDirection, xform,
+    tevbRecordDependentPaths(dependents_, key, ownerId(), viewDirection, xform,
                              path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
 }
 
@@ -382,7 +382,7 @@ void TevbImpMultiSegment::updateNestedDisplays(const ZkGeVector3d& viewDirection
 
 void TevbImpMultiSegment::refreshNestedDisplays() {
     std::vector<TevObjectPath> paths;
-    for (const auto& entry : nestedDisplayPaths_)
+    for (const auto& entry : dependents_)
         for (const TevObjectPath& p : entry.second)
             if (p.leaf.isValid()) paths.push_back(p);
     tevbPushDependentPaths(paths, ZkGeVector3d::kZAxis);

@@ -70,16 +70,13 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
 
 Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     connectionsChanged_ = false;
-    if (!joins_.hasMember()) return Zkad::eOk;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     std::vector<int32_t> connectors;
     if (getConnectorIndices(connectors) != Zkad::eOk || connectors.empty()) return Zkad::eOk;
     const int32_t first = connectors.front(), last = connectors.back();
     ZkGePoint3d start, end;
-    const bool hasStart = joinedPoint(*this, joins_.firstId(), joins_.firstIndex(), first, start);
-    const bool hasEnd = joinedPoint(*this, joins_.secondId(), joins_.secondIndex(), last, end);
+    const bool hasStart = joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), first, start);
+    const bool hasEnd = joinedPoint(*this, joints_.secondId(), joints_.secondIndex(), last, end);
     if (!hasStart && !hasEnd) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const ZkGeMatrix3d toLocal = placement().inverse();
@@ -162,26 +159,12 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbOb
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                                           ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getConnectorProfile(index, profileId, direction, unused);
-}
-
 Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
     ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& up) const {
     // A chain without connection ends has no connector indices: 3 as for no nearer one.
     return tevbNearestLayoutConnector(*this, pick, point, connectorIndex, systemId, profileId,
                                       direction, up);
-}
-
-Zkad::ErrorStatus
-TevbImpMultiSegment::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                         int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                         ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) const {

@@ -388,9 +388,13 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectorProfile(int32_t, ZkD
     return Zkad::eNotImplementedYet;
 }
 
-Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectorProfile(int32_t, ZkDbObjectId&,
-                                                                    ZkGeVector3d&) const {
-    return Zkad::eNotImplementedYet;
+// The short forms ask the full ones, the second direction left out: a member answers the full
+// form only.
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectorProfile(int32_t connectorIndex,
+                                                                    ZkDbObjectId& profileId,
+                                                                    ZkGeVector3d& direction) const {
+    ZkGeVector3d second;
+    return getConnectorProfile(connectorIndex, profileId, direction, second);
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::getSystemIdAt(int32_t connectorIndex,
@@ -415,11 +419,11 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePo
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePoint3d&,
-                                                                    ZkGePoint3d&, int32_t&,
-                                                                    ZkDbObjectId&, ZkDbObjectId&,
-                                                                    ZkGeVector3d&) const {
-    return Zkad::eOk;
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
+    ZkGeVector3d second;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, second);
 }
 
 bool TevbImpBuildingServiceMember::canConnectTo(const TevbDbBuildingServiceMember* other,

@@ -6,6 +6,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
@@ -124,11 +125,6 @@ void TevbImpMvPartBase::resetCells() {
 
 void TevbImpMvPartBase::noteGraphicsChanged() {
     graphicsChanged_ = true;
-}
-
-void TevbImpMvPartBase::setNeighbourPaths(const TevObjectPath& path,
-                                          std::vector<TevObjectPath> paths) {
-    neighbours_[path] = std::move(paths);
 }
 
 void TevbImpMvPartBase::enablePlanCache() {
@@ -392,12 +388,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
     });
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                                         ZkGeVector3d& direction) const {
-    ZkGeVector3d up;
-    return getConnectorProfile(index, profileId, direction, up);
-}
-
 Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
     return tevbConnectorFrame(*this, index, matrix);
 }
@@ -426,14 +416,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(
         getNearestConnector(pick, point, direction, up, profileId, systemId);
     connectorIndex = getNearestConnectorIndex(pick);
     return es;
-}
-
-Zkad::ErrorStatus
-TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                       int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                       ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
-    ZkGeVector3d up;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, up);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
@@ -784,9 +766,7 @@ JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index) {
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (tevbDrawingBeingCopied(database())) return Zkad::eOk;
     const JoinedEnd end1 = joinedEnd(joints_.firstId(), joints_.firstIndex());
     if (end1.unknown) return Zkad::eOk;
     const JoinedEnd end2 = joinedEnd(joints_.secondId(), joints_.secondIndex());
@@ -864,13 +844,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
         kFiledCells, 2,
         [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledCodes[k])); }};
     if constexpr (Io::isReading())
-        return tevDwgInFiledGraphics(io, self, filed,
-                                     {self.storedExtents_, self.cells_.data(), self.extentsStale_,
-                                      self.planGraphicsFlag_, self.graphicsChanged_,
-                                      self.pathCount_, self.neighbours_});
+        return self.dwgInGraphics(io, filed, self.storedExtents_, self.extentsStale_,
+                                  self.planGraphicsFlag_, self.graphicsChanged_, self.pathCount_);
     else
-        return tevDwgOutFiledGraphics(io, self, filed, self.storedExtents_, self.cells_.data(),
-                                      self.neighbours_);
+        return self.dwgOutGraphics(io, filed, self.storedExtents_);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
@@ -984,18 +961,6 @@ void TevbImpMvPartBase::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     annotationBlocks_.collectReferences(ids);
     joints_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpMvPartBase::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return ZkDbEntity::cast(ownerObject()) ? Zkad::eOk : Zkad::eReferenceInvalid;
-}
-
-Zkad::ErrorStatus TevbImpMvPartBase::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joints_.clearBadMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpMvPartBase::list(TevListWriter& out) const {
@@ -1141,21 +1106,6 @@ TevbDbMvPartBase::getSplitCurvesAtParams(const std::vector<double>& /*params*/,
 
 namespace {
 
-ZkGeMatrix3d partCoordSystem(const ZkDbObject& member) {
-    const auto* part = TevbDbMvPartBase::cast(&member);
-    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
-    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
-}
-
-bool partJoints(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
-    const auto* part = TevbDbMvPartBase::cast(&member);
-    if (!part || !part->isJoined()) return false;
-    uint32_t index = 0;
-    part->getJoinedMember1(first, index);
-    part->getJoinedMember2(second, index);
-    return true;
-}
-
 Zkad::ErrorStatus partFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
     auto* part = TevbDbMvPartBase::cast(&member);
     if (!part) return Zkad::eWrongObjectType;
@@ -1234,12 +1184,12 @@ TevbMemberFamily TevbPartKind::bodyFamily() const {
 }
 
 ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
-    return partCoordSystem(member);
+    return tevbCoordSystemOf<TevbDbMvPartBase>(member);
 }
 
 bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
                                   ZkDbObjectId& second) const {
-    return partJoints(member, first, second);
+    return tevbJoinedEndsOf<TevbDbMvPartBase>(member, first, second);
 }
 
 Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/cachedmember.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/partdef.h"
@@ -43,7 +44,9 @@ class Body;
 // DXF (not for a file filer): 100 "TevbImpMvPartBase", 170, the annotation blocks, 63 joined,
 // 343/344 joined members, 90/91 their indices, 15 scale, 92 default view (as read), 64 extents
 // mode, 11 to 14 the box points; in any order, the first group nobody knows ends the data.
-class TevbImpMvPartBase : public TevbImpBuildingServiceMember {
+class TevbImpMvPartBase
+    : public TevbJoinedMemberImp<TevbCachedCellsImp<TevbImpBuildingServiceMember, 2>,
+                                 TevbJointCheck::kOwner> {
     TEV_RX_DECLARE_MEMBERS(TevbImpMvPartBase);
 
 public:
@@ -104,12 +107,11 @@ public:
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
     int32_t getPathCount() const { return pathCount_; }
-    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
-    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
-    const std::map<TevObjectPath, std::vector<TevObjectPath>>& neighbourPaths() const {
-        return neighbours_;
+    // The cells and the neighbours are the kit's cached cells (family/cachedmember.h).
+    const TevDependentsMap& neighbourPaths() const { return dependentPaths(); }
+    void setNeighbourPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths) {
+        setDependentPaths(path, std::move(paths));
     }
-    void setNeighbourPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
 
     // Geometry. The connector points of the view blocks chosen by view index and
     // representation name, by name, by view index, or of all: scaled as those blocks are, then
@@ -169,16 +171,13 @@ public:
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction, ZkGeVector3d& up) const override;
-    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    // The short form asks this one (the member's).
+    using TevbImpBuildingServiceMember::getConnectorProfile;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& up) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    using TevbImpBuildingServiceMember::getNearestConnector;
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
@@ -220,9 +219,9 @@ public:
     TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    Zkad::ErrorStatus validate(bool deep) const override;
-    // The deep check also nulls each joined id that is no entity of the drawing, counting it.
-    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    // The checks are the joined member's (family/joinedpair.h): a deep check answers 192 when the
+    // owner is no entity, and the counting form also nulls each joined id that is no entity of
+    // the drawing, counting it.
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
@@ -261,7 +260,6 @@ private:
     // The view blocks of the definition for the bodies and extents: view index 6 (with the
     // representation name when one is given), else view index 0 (else the name dropped).
     TevNamedCollection annotationBlocks_{kAnnotationBlocksName};
-    TevbJoinedPair joints_;
     ZkGeScale3d partScale_{1.0, 1.0, 1.0};
     uint32_t defaultView_ = kNoDefaultView;
     uint16_t extentsMode_ = 0;
@@ -269,14 +267,12 @@ private:
     bool reattachPending_ = false;
     ZkGeBoundBlock3d storedExtents_;
     bool extentsStale_ = true;
-    std::array<TevCacheCell, 2> cells_;
     ZkGeVector3d cachedViewDirection_{1.0, 0.0, 0.0};
     bool planGraphicsFlag_ = true;
     bool graphicsChanged_ = true;
     int32_t pathCount_ = -1;
     bool hasSolid_ = false;
     bool merged_ = false;
-    std::map<TevObjectPath, std::vector<TevObjectPath>> neighbours_;
 };
 
 // The database entity every block-based part stands on. Made by its own creation function it

@@ -331,14 +331,14 @@ void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevOb
     if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !tevbOpeningDrawing()) {
         if (!tevbBodyCacheEnabled() && !take) {
             tevbRecordDependentPaths(
-                neighbours_, key, ownerId(), viewDirection,
+                dependents_, key, ownerId(), viewDirection,
                 pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d(),
                 pathCount_ != 0 && !path.leaf.isNull() ? path : TevObjectPath(ownerId()));
             return;
         }
         if (!take) return;
     }
-    if (take) tevbReleaseDependentPaths(neighbours_, key);
+    if (take) tevbReleaseDependentPaths(dependents_, key);
 }
 
 void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatrix3d& xform) {
@@ -357,11 +357,11 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
             for (const TevObjectPath& p : paths)
                 if (transformOf(p).isEqualTo(xform)) key = p;
     }
-    auto at = neighbours_.find(key);
-    if (at != neighbours_.end()) {
+    auto at = dependents_.find(key);
+    if (at != dependents_.end()) {
         tevbPushDependentPaths(at->second, v);
         if (erased) return;
-        neighbours_.erase(at);
+        dependents_.erase(at);
     } else if (erased) {
         return;
     }
@@ -371,7 +371,7 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
             if (routines.findNeighbours(found, ownerId(), v, xform) == Zkad::eOk) {
                 if (!tevbOpeningDrawing() && pathCount_ == 0)
                     routines.touchXrefBlockReferences(found, v);
-                neighbours_[key] = std::move(found);
+                dependents_[key] = std::move(found);
             }
         } else {
             routines.addPendingObject(pathCount_ == 0 || key.leaf.isNull() ? TevObjectPath(ownerId())
@@ -382,8 +382,8 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
 }
 
 void TevbImpMvPartBase::refreshNeighboursAfterUndo() {
-    auto at = neighbours_.find(TevObjectPath());
-    if (at != neighbours_.end()) tevbPushDependentPaths(at->second, ZkGeVector3d::kZAxis);
+    auto at = dependents_.find(TevObjectPath());
+    if (at != dependents_.end()) tevbPushDependentPaths(at->second, ZkGeVector3d::kZAxis);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "tessaly45/run/runwalkers.h"
 
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/run/segment.h"
@@ -23,16 +24,5 @@ Zkad::ErrorStatus tevbAddRunSweepBodies(TevbAcisBody& target, int endFilter,
 }
 
 ZkGeMatrix3d tevbRunCoordSystem(const ZkDbObject& run) {
-    const auto* segment = TevbDbSegment::cast(&run);
-    const TevbImpSegment* imp = segment ? segment->getImpForRead() : nullptr;
-    return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
-}
-
-bool tevbRunEndConnections(const ZkDbObject& run, ZkDbObjectId& first, ZkDbObjectId& second) {
-    const auto* segment = TevbDbSegment::cast(&run);
-    if (!segment || !segment->isConnected()) return false;
-    uint32_t index = 0;
-    segment->getStartConnection(first, index);
-    segment->getEndConnection(second, index);
-    return true;
+    return tevbCoordSystemOf<TevbDbSegment>(run);
 }

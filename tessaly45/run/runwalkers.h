@@ -18,5 +18,3 @@ Zkad::ErrorStatus tevbAddRunSweepBodies(TevbAcisBody& target, int endFilter,
 
 // The run's coordinate system: its own coordinates to the drawing's.
 ZkGeMatrix3d tevbRunCoordSystem(const ZkDbObject& run);
-// The run's start and end connections; false when it has none (or is no run).
-bool tevbRunEndConnections(const ZkDbObject& run, ZkDbObjectId& first, ZkDbObjectId& second);

@@ -2,8 +2,8 @@
 #include "tessaly45/run/runbody.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/jointnotice.h"
 #include "tessaly45/base/frameaccess.h"
@@ -70,12 +70,6 @@ TevbImpSegment::TevbImpSegment() : sweep_(std::make_unique<TevbGeCurveSweep>()) 
 
 TevbImpSegment::~TevbImpSegment() {
     if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
-    dependents_.clear();
-}
-
-void TevbImpSegment::setDependentPaths(const TevObjectPath& path,
-                                       std::vector<TevObjectPath> paths) {
-    dependents_[path] = std::move(paths);
 }
 
 ZkGeMatrix3d TevbImpSegment::placement() const {
@@ -96,8 +90,7 @@ Zkad::ErrorStatus TevbImpSegment::setFrame(const ZkGePoint3d& origin, const ZkGe
 }
 
 void TevbImpSegment::resetCells(int first, int last) {
-    for (int i = first; i <= last; ++i)
-        cells_[static_cast<size_t>(i)].invalidate();
+    TevbPlacedExtentsImp::resetCells(first, last);
     if (first <= kTevbRunOwnSolidCell && kTevbRunOwnSolidCell <= last)
         cells_[kTevbRunHatchOutlineCell].invalidate();
 }
@@ -106,23 +99,15 @@ void TevbImpSegment::resetCells(int first, int last) {
 // Connections and flags
 
 Zkad::ErrorStatus TevbImpSegment::setConnected(bool on) {
-    return joins_.setJoinedFor(*this, on, [this](bool joined) { connectionsChanged_ = joined; });
+    return joints_.setJoinedFor(*this, on, [this](bool joined) { connectionsChanged_ = joined; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::setStartConnection(const ZkDbObjectId& id, uint32_t index) {
-    return joins_.setFirstFor(*this, id, index, [this] { connectionsChanged_ = true; });
+    return joints_.setFirstFor(*this, id, index, [this] { connectionsChanged_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::setEndConnection(const ZkDbObjectId& id, uint32_t index) {
-    return joins_.setSecondFor(*this, id, index, [this] { connectionsChanged_ = true; });
-}
-
-Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
-    return tevbSetCachedField(*this, insulation_, t);
-}
-
-Zkad::ErrorStatus TevbImpSegment::setLiningThickness(double t) {
-    return tevbSetCachedField(*this, lining_, t);
+    return joints_.setSecondFor(*this, id, index, [this] { connectionsChanged_ = true; });
 }
 
 Zkad::ErrorStatus TevbImpSegment::fittingDefStatus(const ZkDbObjectId& id) {
@@ -475,12 +460,6 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     return es;
 }
 
-Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getConnectorProfile(index, profileId, direction, unused);
-}
-
 Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
     // The frame needs the directions only; a run without a style still has them.
     return tevbConnectorFrame(*this, index, matrix, true);
@@ -493,15 +472,6 @@ Zkad::ErrorStatus TevbImpSegment::getNearestConnector(
                                       direction, xDirection);
 }
 
-Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                                      int32_t& connectorIndex,
-                                                      ZkDbObjectId& systemId,
-                                                      ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Ends follow the connections
 
@@ -512,13 +482,10 @@ int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t own
 }
 
 Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
-    if (!joins_.hasMember()) return Zkad::eOk;
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
-        return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     ZkGePoint3d start, end;
-    const int startState = endPoint(joins_.firstId(), joins_.firstIndex(), 1, start);
-    const int endState = endPoint(joins_.secondId(), joins_.secondIndex(), 2, end);
+    const int startState = endPoint(joints_.firstId(), joints_.firstIndex(), 1, start);
+    const int endState = endPoint(joints_.secondId(), joints_.secondIndex(), 2, end);
     if (startState == 1 && endState == 1) {
         // Neither joined object can say where the run ends: the run goes.
         ZkDbObject* owner = ownerObject();
@@ -662,10 +629,9 @@ Zkad::ErrorStatus TevbImpSegment::setStyleId(const ZkDbObjectId& id) {
 // Standard operations
 
 Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    const TevbImpSegment* src = nullptr;
+    Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpBuildingServiceMember>(*this, other, src);
     if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpSegment::cast(other);
-    if (!src) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     tevAdoptEmbedded(this, sweep_.get());
     es = sweep_->copyFrom(src->sweep_.get());
@@ -673,7 +639,7 @@ Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
     if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
     ownProfile_ = src->ownProfile_ ? src->ownProfile_->copy() : nullptr;
     tevAdoptEmbedded(this, ownProfile_.get());
-    joins_ = src->joins_;
+    joints_ = src->joints_;
     insulation_ = src->insulation_;
     lining_ = src->lining_;
     startDef_ = src->startDef_;
@@ -709,9 +675,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
         if (es != Zkad::eOk) return es;
     }
 
-    self.joins_.walk(io);
-    io.real(self.insulation_);
-    io.real(self.lining_);
+    self.joints_.walk(io);
+    self.walkThickness(io);
     io.hardPointer(self.startDef_);
     io.hardPointer(self.startAltDef_);
     io.flag(self.usesStartAlt_);
@@ -723,20 +688,16 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
     io.flag(self.usesOwnProfile_);
     if (!io.ok()) return io.status();
 
-    const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
-            return TevCacheKeyValue::of(static_cast<long long>(kFiledHaloedCodes[k]));
-        }};
+    const TevFiledHaloedCells filed =
+        tevbFiledHaloedCells<long long, kFiledHaloedCells, kFiledHaloedCodes>();
     if constexpr (Io::isReading()) {
         self.extentsStale_ = true;
         if (!io.above(32)) return io.status();
-        return tevDwgInFiledGraphics(io, self, filed,
-                                     {self.boundBlock_, self.cells_.data(), self.extentsStale_,
-                                      self.planGraphicsStored_, self.graphicsChanged_,
-                                      self.planCacheCount_, self.dependents_});
+        return self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
+                                  self.planGraphicsStored_, self.graphicsChanged_,
+                                  self.planCacheCount_);
     } else {
-        return tevDwgOutFiledGraphics(io, self, filed, self.boundBlock_, self.cells_.data(),
-                                      self.dependents_);
+        return self.dwgOutGraphics(io, filed, self.boundBlock_);
     }
 }
 
@@ -767,9 +728,8 @@ Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
                 es = ownProfile_->dxfOutFields(filer);
                 if (es != Zkad::eOk) return es;
             }
-            joins_.dxfOut(filer, kJoinCodes);
-            filer->writeDouble(43, insulation_);
-            filer->writeDouble(44, lining_);
+            joints_.dxfOut(filer, kJoinCodes);
+            dxfOutThickness(filer);
             filer->writeObjectId(343, startDef_);
             filer->writeObjectId(344, startAltDef_);
             filer->writeUInt16(64, usesStartAlt_ ? 1 : 0);
@@ -810,14 +770,10 @@ Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
                 tevAdoptEmbedded(this, ownProfile_.get());
             }
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (joins_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
+                if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
+                // A thickness the setter refuses keeps what was there.
+                if (dxfInThickness(g) != Zkad::eEndOfObject) return Zkad::eOk;
                 switch (g.groupCode) {
-                case 43:
-                    setInsulationThickness(g.real);
-                    break;
-                case 44:
-                    setLiningThickness(g.real);
-                    break;
                 case 64:
                     setUsesStartAltFittingDef(g.integer == 1);
                     break;
@@ -863,7 +819,7 @@ Zkad::ErrorStatus TevbImpSegment::audit(TevAuditInfo* info) {
     if (!info) return Zkad::eOk;
     ZkDbObject* owner = ownerObject();
     if (ZkDbEntity::cast(owner))
-        joins_.audit(info, owner, *this, [this] { recordGraphicsModified(); });
+        joints_.audit(info, owner, *this, [this] { recordGraphicsModified(); });
     using Setter = Zkad::ErrorStatus (TevbImpSegment::*)(const ZkDbObjectId&);
     const std::pair<ZkDbObjectId*, Setter> defs[] = {
         {&startDef_, &TevbImpSegment::setStartFittingDefId},
@@ -885,23 +841,11 @@ Zkad::ErrorStatus TevbImpSegment::audit(TevAuditInfo* info) {
 
 void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
-    joins_.collectReferences(ids);
+    joints_.collectReferences(ids);
     for (const ZkDbObjectId& id :
          {startDef_, startAltDef_, endDef_, endAltDef_, thirdDef_, thirdAltDef_})
         ids.push_back(id);
     sweep_->collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joins_.validateMembers(ownerObject());
-}
-
-Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    return joins_.repairMembers(*this, ownerObject(), fixes);
 }
 
 void TevbImpSegment::list(TevListWriter& out) const {
@@ -977,8 +921,7 @@ Zkad::ErrorStatus TevbImpSegment::convertUnits(const TevScaleData& data) {
     const double f = data.lengthFactor();
     if (f != 1.0) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        insulation_ *= f;
-        lining_ *= f;
+        scaleThickness(f);
         if (ownProfile_) {
             tevAdoptEmbedded(this, ownProfile_.get());
             ownProfile_->scale(data.scale.sx, data.scale.sy);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/cachedmember.h"
 #include "tessaly45/family/joinedpair.h"
 #include "tessaly45/family/placedextents.h"
 #include "tessaly45/member/member.h"
@@ -52,11 +53,14 @@ class Body;
 // insulation, 44 lining, 343/344 start definitions, 64 alternative start, 345/346 end
 // definitions, 65 alternative end, 347/348 the third pair, 66 own profile. Read in any order
 // after the embedded objects; the first group outside the list ends the run's data.
-class TevbImpSegment : public TevbPlacedExtentsImp<TevbImpSegment, TevbImpBuildingServiceMember> {
+class TevbImpSegment
+    : public TevbPlacedExtentsImp<
+          TevbImpSegment,
+          TevbJoinedMemberImp<TevbCachedMemberImp<TevbImpSegment, TevbImpBuildingServiceMember, 38>,
+                              TevbJointCheck::kMembers>> {
     TEV_RX_DECLARE_MEMBERS(TevbImpSegment);
 
 public:
-    static constexpr int kCellCount = 38;
     // The cells of the nine haloed-line sets that a file may carry, in filed order, and their
     // key codes (the cells and codes of run/runcaches.h).
     static constexpr std::array<int, 9> kFiledHaloedCells{29, 28, 31, 30, 33, 32, 35, 34, 36};
@@ -69,36 +73,27 @@ public:
     TevbImpSegment();
     ~TevbImpSegment() override;
 
-    // Data.
+    // Data (the cells, the neighbours whose haloed graphics took this run into account, the
+    // insulation and the lining are the kit's cached member, family/cachedmember.h).
     TevbGeCurveSweep* getCurveSweep() const { return sweep_.get(); }
     const TevProfile* getOwnProfile() const { return ownProfile_.get(); }
     bool connectionsChanged() const { return connectionsChanged_; }
     bool graphicsChanged() const { return graphicsChanged_; }
     int32_t planCacheCount() const { return planCacheCount_; }
-    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
-    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
-    // Neighbours whose haloed graphics took this run into account, per block-reference path.
-    const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
-        return dependents_;
-    }
-    void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
 
     // Connections (the kit's joined pair: the start is its first member, the end its second).
-    bool isConnected() const { return joins_.isJoined(); }
+    bool isConnected() const { return joints_.isJoined(); }
     // Whether the run keeps its connections and id (not null) is joined at an end.
-    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joins_.isJoinedTo(id); }
+    bool isJoinedAtEnd(const ZkDbObjectId& id) const { return joints_.isJoinedTo(id); }
     // True needs a joined object at either end (3 otherwise); false forgets both joins.
     Zkad::ErrorStatus setConnected(bool on);
-    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getFirst(id, index); }
-    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const { joins_.getSecond(id, index); }
+    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
+        joints_.getFirst(id, index);
+    }
+    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const { joints_.getSecond(id, index); }
     // Nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
-
-    double getInsulationThickness() const { return insulation_; }
-    Zkad::ErrorStatus setInsulationThickness(double t);
-    double getLiningThickness() const { return lining_; }
-    Zkad::ErrorStatus setLiningThickness(double t);
 
     // Fitting definitions. A setter given another id opens it as a fitting definition: the
     // open's status when it does not open (nothing changes); the null id is always taken.
@@ -322,16 +317,13 @@ public:
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction,
                                           ZkGeVector3d& xDirection) const override;
-    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    // The short form asks this one (the member's).
+    using TevbImpBuildingServiceMember::getConnectorProfile;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& xDirection) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    using TevbImpBuildingServiceMember::getNearestConnector;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
     // Types 0 to 3: getBody, getRunBody, getEndFittingBody, getInsulationBody (runbody.cpp).
     Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
@@ -344,12 +336,9 @@ public:
     TEVB_DECLARE_FILED_LEVEL(30);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    // The member's check; a deep check also answers 192 for a joined id that is no entity of
-    // the drawing (nothing changes: see the counting form).
-    Zkad::ErrorStatus validate(bool deep) const override;
-    // The member's check; a deep one then nulls each joined id that is no entity of the
-    // drawing, counting each in fixes (192 when the owner is no entity).
-    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    // The checks are the joined member's (family/joinedpair.h): a deep check also answers 192
+    // for a joined id that is no entity of the drawing, and the counting form nulls each such id
+    // instead, counting each in fixes (192 when the owner is no entity).
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
@@ -382,9 +371,6 @@ private:
     static constexpr TevbJoinCodes kJoinCodes{63, 340, 341, 90, 91};
 
     std::unique_ptr<TevbGeCurveSweep> sweep_;
-    TevbJoinedPair joins_;
-    double insulation_ = 0.0;
-    double lining_ = 0.0;
     ZkDbObjectId startDef_;
     ZkDbObjectId startAltDef_;
     bool usesStartAlt_ = false;
@@ -396,7 +382,6 @@ private:
     std::unique_ptr<TevProfile> ownProfile_;
     bool usesOwnProfile_ = false;
     bool connectionsChanged_ = false;
-    std::array<TevCacheCell, kCellCount> cells_;
     // The draw's block-reference count rule (see planCacheCount): decides a count of -1.
     void determinePlanCacheCount(const ZkGeMatrix3d& blockRef);
     // Asks the drawing how many block-reference paths show the run; false when it cannot say.
@@ -410,7 +395,6 @@ private:
     bool planGraphicsStored_ = true;
     bool graphicsChanged_ = true;
     int32_t planCacheCount_ = -1;
-    std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no

@@ -10,7 +10,6 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
@@ -380,16 +379,6 @@ Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
     return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
-                                                        ZkGePoint3d& point,
-                                                        int32_t& connectorIndex,
-                                                        ZkDbObjectId& systemId,
-                                                        ZkDbObjectId& profileId,
-                                                        ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Bound block
 
@@ -473,7 +462,7 @@ bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const 
 }
 
 Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
-    if (!joints_.hasMember() || tevbDrawingBeingCopied(database())) return Zkad::eOk;
+    if (!joints_.isToFollow(database())) return Zkad::eOk;
     ZkGePoint3d startTarget, endTarget;
     bool startActive = false, endActive = false;
     if (!joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), startTarget, startActive) ||
@@ -611,22 +600,6 @@ void TevbImpSchematic::collectReferences(TevReferenceCollector& ids) const {
     TevbImpBuildingServiceMember::collectReferences(ids);
     joints_.collectReferences(ids);
     pieces_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbImpSchematic::validate(bool deep) const {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    // Only a set joined id that fails the check makes the line invalid: a line joined at one
-    // end, or not at all, is sound.
-    return tevbValidateJoinedIds(ownerObject(), {joints_.firstId(), joints_.secondId()});
-}
-
-Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
-    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
-    if (es != Zkad::eOk || !deep) return es;
-    const ZkDbObject* owner = ownerObject();
-    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    return joints_.clearBadMembers(*this, owner, fixes);
 }
 
 void TevbImpSchematic::list(TevListWriter& out) const {

@@ -39,7 +39,8 @@ class ZkGePlane;
 // system set, the system text and the annotation text. DXF (not for a file filer): 100
 // "TevbImpSchematic", 170, the pieces' groups, 63 joined, 343/344 the joined objects, 90/91
 // their numbers, 65/66 the options, 64 coordinate system set, 7 system text, 9 annotation text.
-class TevbImpSchematic : public TevbImpBuildingServiceMember {
+class TevbImpSchematic
+    : public TevbJoinedMemberImp<TevbImpBuildingServiceMember, TevbJointCheck::kMembers> {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematic);
 
 public:
@@ -137,21 +138,16 @@ public:
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& up) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    using TevbImpBuildingServiceMember::getNearestConnector;
 
     TEVB_DECLARE_FILED_LEVEL(30);
     // The member's audit; each joined id the reference check rejects is reported (226) and,
     // when fixing, nulled; a bad style or system gets the drawing's default; then the pieces.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    // The member's check; a deep check answers 192 only when the owner is no entity or a set
-    // joined id fails the reference check.
-    Zkad::ErrorStatus validate(bool deep) const override;
-    // With fixing: 192 when the owner is no entity; else each bad joined id nulled and counted.
-    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    // The checks are the joined member's (family/joinedpair.h): a deep check answers 192 only
+    // when the owner is no entity or a set joined id fails the reference check; with fixing, 192
+    // when the owner is no entity, else each bad joined id nulled and counted.
     void list(TevListWriter& out) const override;
     // The drawing's default schematic style and system definition where none is set.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
@@ -169,7 +165,8 @@ private:
                       bool keepEndOnCollapse);
 
     TevNamedCollection pieces_;
-    TevbJoinedPair joints_; // the objects joined at the start (first) and at the end (second)
+    // The joined member's joints_ hold the objects joined at the start (first) and at the end
+    // (second).
     bool optionA_ = false;
     bool optionB_ = false;
     bool coordinateSystemSet_ = false;

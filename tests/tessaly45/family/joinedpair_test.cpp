@@ -5,6 +5,8 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/run/segment.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/object.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,50 @@ TEST(TevbJoinedPair, SettersRunTheMembersCallbackOnlyOnAChange) {
     EXPECT_FALSE(pair.isJoined());
     EXPECT_FALSE(pair.hasMember());
     EXPECT_EQ(pair.firstIndex(), 0u);
+}
+
+// What a member's deep check and repair ask of its joint (TevbJointCheck), for an owner that is
+// an entity of the drawing and for one that is not: the first member joined is an entity, the
+// second is not. A repair nulls the bad member of an owner that is an entity whatever the check;
+// another owner is passed over (nothing checked) or refused.
+TEST(TevbJoinedPair, DeepCheckAndRepairFollowTheJointCheck) {
+    TestDrawing d;
+    const ZkDbObjectId entity =
+        d.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0)));
+    const ZkDbObjectId joined =
+        d.appendToModelSpace(new ZkDbLine(ZkGePoint3d(1, 0, 0), ZkGePoint3d(2, 0, 0)));
+    const ZkDbObjectId record = d.add(new TevbDbDictRecord);
+    struct Case {
+        TevbJointCheck check;
+        bool entityOwner;
+        Zkad::ErrorStatus checked;
+        Zkad::ErrorStatus repaired;
+        int fixes;
+    };
+    const Case cases[] = {
+        {TevbJointCheck::kNone, true, Zkad::eOk, Zkad::eOk, 1},
+        {TevbJointCheck::kNone, false, Zkad::eOk, Zkad::eOk, 0},
+        {TevbJointCheck::kOwner, true, Zkad::eOk, Zkad::eOk, 1},
+        {TevbJointCheck::kOwner, false, Zkad::eReferenceInvalid, Zkad::eReferenceInvalid, 0},
+        {TevbJointCheck::kMembers, true, Zkad::eReferenceInvalid, Zkad::eOk, 1},
+        {TevbJointCheck::kMembers, false, Zkad::eReferenceInvalid, Zkad::eReferenceInvalid, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.check) * 2 + (c.entityOwner ? 1 : 0));
+        ZkDbObjectPointer<ZkDbObject> owner(c.entityOwner ? entity : record, ZkDb::kForRead);
+        ASSERT_TRUE(owner);
+        TevbJoinedPair pair;
+        pair.setFirst(joined, 1);
+        pair.setSecond(record, 2);
+        EXPECT_EQ(pair.checkDeep(owner.object(), c.check), c.checked);
+        TevbImpSegment imp;
+        int fixes = 0;
+        EXPECT_EQ(pair.repairDeep(imp, owner.object(), c.check, fixes), c.repaired);
+        EXPECT_EQ(fixes, c.fixes);
+        EXPECT_EQ(pair.firstId(), joined);
+        EXPECT_EQ(pair.secondId().isNull(), c.fixes == 1);
+        EXPECT_EQ(pair.secondIndex(), 2u);
+    }
 }
 
 } // namespace

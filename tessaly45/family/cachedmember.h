@@ -1,0 +1,122 @@
+#pragma once
+
+#include "tessaly45/family/cachedfield.h"
+#include "tessaly45/member/filedgraphics.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/objectpath.h"
+#include "zk/errorstatus.h"
+#include "zk/filer/dxffiler.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+class ZkGeBoundBlock3d;
+
+// A member that keeps its graphics in cache cells (straight runs, fittings, multi-segment chains,
+// parts), standing between the kind's member implementation Base and its class: the kCells
+// cells, the neighbours whose haloed lines took the member into account (per block-reference
+// path), and the filed graphics after the member's fields over the cells and the neighbours
+// (member/filedgraphics.h).
+template <class Base, int kCells> class TevbCachedCellsImp : public Base {
+public:
+    static constexpr int kCellCount = kCells;
+
+    using Base::Base;
+
+    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
+    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    // The neighbours whose haloed graphics took the member into account, per block-reference
+    // path.
+    const TevDependentsMap& dependentPaths() const { return dependents_; }
+    void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths) {
+        dependents_[path] = std::move(paths);
+    }
+
+protected:
+    // Empties cells first to last.
+    void resetCells(int first, int last) {
+        for (int i = first; i <= last; ++i)
+            cells_[static_cast<size_t>(i)].invalidate();
+    }
+
+    // The filed graphics after the member's fields: read with the stored extents and the flags
+    // they restore (member/filedgraphics.h, TevFiledGraphicsState), written with the extents.
+    Zkad::ErrorStatus dwgInGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
+                                    ZkGeBoundBlock3d& block, bool& extentsStale, bool& planStale,
+                                    bool& graphicsStale, int32_t& counter) {
+        return tevDwgInFiledGraphics(
+            io, *this, filed,
+            {block, cells_.data(), extentsStale, planStale, graphicsStale, counter, dependents_});
+    }
+    Zkad::ErrorStatus dwgOutGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
+                                     const ZkGeBoundBlock3d& block) const {
+        return tevDwgOutFiledGraphics(io, *this, filed, block, cells_.data(), dependents_);
+    }
+
+    std::array<TevCacheCell, kCells> cells_;
+    TevDependentsMap dependents_;
+};
+
+// A member with cache cells that also has an insulation and a lining thickness, the two numbers
+// whose change empties its caches (straight runs, fittings, multi-segment chains). It stands
+// between the kind's member implementation Base and the class Self, which gives
+// invalidateCache: the cells (above), and the two thicknesses with their setters
+// (family/cachedfield.h), their DXF groups (43 insulation, 44 lining), scaling and DWG items
+// (two Doubles, insulation first).
+template <class Self, class Base, int kCells>
+class TevbCachedMemberImp : public TevbCachedCellsImp<Base, kCells> {
+public:
+    using TevbCachedCellsImp<Base, kCells>::TevbCachedCellsImp;
+
+    double getInsulationThickness() const { return insulation_; }
+    double getLiningThickness() const { return lining_; }
+    // A changed value: stored, the caches emptied.
+    Zkad::ErrorStatus setInsulationThickness(double t) {
+        return tevbSetCachedField(self(), insulation_, t);
+    }
+    Zkad::ErrorStatus setLiningThickness(double t) {
+        return tevbSetCachedField(self(), lining_, t);
+    }
+
+protected:
+    // Group 43 (the insulation) or 44 (the lining) read through its setter: the setter's status;
+    // eEndOfObject for any other group.
+    Zkad::ErrorStatus dxfInThickness(const ZkDbDxfItem& item) {
+        if (item.groupCode == 43) return self().setInsulationThickness(item.real);
+        if (item.groupCode == 44) return self().setLiningThickness(item.real);
+        return Zkad::eEndOfObject;
+    }
+    void dxfOutThickness(ZkDbDxfFiler* filer) const {
+        filer->writeDouble(43, insulation_);
+        filer->writeDouble(44, lining_);
+    }
+    template <class Io> void walkThickness(Io& io) {
+        io.real(insulation_);
+        io.real(lining_);
+    }
+    template <class Io> void walkThickness(Io& io) const {
+        io.real(insulation_);
+        io.real(lining_);
+    }
+    void scaleThickness(double factor) {
+        insulation_ *= factor;
+        lining_ *= factor;
+    }
+
+    double insulation_ = 0.0;
+    double lining_ = 0.0;
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+// The haloed-line cells a member files, kFiledCells in filed order, each with its key code from
+// kFiledCodes as the key's last value, a number of type Key.
+template <class Key, const auto& kFiledCells, const auto& kFiledCodes>
+TevFiledHaloedCells tevbFiledHaloedCells() {
+    return {std::data(kFiledCells), std::size(kFiledCells),
+            [](size_t k) { return TevCacheKeyValue::of(static_cast<Key>(kFiledCodes[k])); }};
+}
