@@ -78,43 +78,35 @@ public:
     void list(TevListWriter& out) const override;
 
     // --- Per-setting accessors, generated from the tables. ---
-#define TEVB_DECLARE_BOOL(Name, Default, Retry, Free)                                              \
-    bool get##Name() const;                                                                        \
-    Zkad::ErrorStatus set##Name(bool value);                                                       \
+// A setting's getter (answering Type), setter (taking Param) and saver.
+#define TEVB_DECLARE_SETTING(Type, Param, Name)                                                    \
+    Type get##Name() const;                                                                        \
+    Zkad::ErrorStatus set##Name(Param value);                                                      \
     void save##Name() const;
+
+#define TEVB_DECLARE_BOOL(Name, ...) TEVB_DECLARE_SETTING(bool, bool, Name)
     TEVB_BOOL_SETTINGS(TEVB_DECLARE_BOOL)
 #undef TEVB_DECLARE_BOOL
 
-#define TEVB_DECLARE_DOUBLE(Name, Default, Retry, Free, Saver, Check)                              \
-    double get##Name() const;                                                                      \
-    Zkad::ErrorStatus set##Name(double value);                                                     \
-    void save##Name() const;
+#define TEVB_DECLARE_DOUBLE(Name, ...) TEVB_DECLARE_SETTING(double, double, Name)
     TEVB_DOUBLE_SETTINGS(TEVB_DECLARE_DOUBLE)
 #undef TEVB_DECLARE_DOUBLE
 
-#define TEVB_DECLARE_INT16(Name, Default)                                                          \
-    int16_t get##Name() const;                                                                     \
-    Zkad::ErrorStatus set##Name(int16_t value);                                                    \
-    void save##Name() const;
+#define TEVB_DECLARE_INT16(Name, Default) TEVB_DECLARE_SETTING(int16_t, int16_t, Name)
     TEVB_INT16_SETTINGS(TEVB_DECLARE_INT16)
 #undef TEVB_DECLARE_INT16
 
-#define TEVB_DECLARE_INT32(Name, Default)                                                          \
-    int32_t get##Name() const;                                                                     \
-    Zkad::ErrorStatus set##Name(int32_t value);                                                    \
-    void save##Name() const;
+#define TEVB_DECLARE_INT32(Name, Default) TEVB_DECLARE_SETTING(int32_t, int32_t, Name)
     TEVB_INT32_SETTINGS(TEVB_DECLARE_INT32)
 #undef TEVB_DECLARE_INT32
 
     // Texts: the getters hand out a new text. The drawing directories' getters answer from the
     // registry (the application store over the machine-wide reader), not from the field; the
     // field is what the setter stores, the saver writes and the drawing files.
-#define TEVB_DECLARE_TEXT(Name)                                                                    \
-    std::string get##Name() const;                                                                 \
-    Zkad::ErrorStatus set##Name(const std::string& value);                                         \
-    void save##Name() const;
+#define TEVB_DECLARE_TEXT(Name) TEVB_DECLARE_SETTING(std::string, const std::string&, Name)
     TEVB_TEXT_SETTINGS(TEVB_DECLARE_TEXT)
 #undef TEVB_DECLARE_TEXT
+#undef TEVB_DECLARE_SETTING
 
 #define TEVB_DECLARE_ID(Name)                                                                      \
     ZkDbObjectId get##Name(ZkDbObjectId& id) const;                                                \

@@ -48,12 +48,16 @@ ZkRxObject* TevbPartStyleData::create() {
 
 TevbPartStyleData::~TevbPartStyleData() = default;
 
-Zkad::ErrorStatus TevbPartStyleData::setStartProfileId(const ZkDbObjectId& id) {
-    if (id == startProfileId_) return Zkad::eOk;
-    Zkad::ErrorStatus es = setField(startProfileId_, id);
+Zkad::ErrorStatus TevbPartStyleData::setProfileId(ZkDbObjectId& field, const ZkDbObjectId& id) {
+    if (id == field) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(field, id);
     if (es != Zkad::eOk) return es;
     recordGraphicsModified();
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setStartProfileId(const ZkDbObjectId& id) {
+    return setProfileId(startProfileId_, id);
 }
 
 const ZkDbObjectId& TevbPartStyleData::getEndProfileId() const {
@@ -61,11 +65,7 @@ const ZkDbObjectId& TevbPartStyleData::getEndProfileId() const {
 }
 
 Zkad::ErrorStatus TevbPartStyleData::setEndProfileId(const ZkDbObjectId& id) {
-    if (id == endProfileId_) return Zkad::eOk;
-    Zkad::ErrorStatus es = setField(endProfileId_, id);
-    if (es != Zkad::eOk) return es;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return setProfileId(endProfileId_, id);
 }
 
 Zkad::ErrorStatus TevbPartStyleData::setStartRotation(double rotation) {

@@ -67,6 +67,9 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
+    // Stores a profile id and, when it changed, tells the owner that the graphics changed.
+    Zkad::ErrorStatus setProfileId(ZkDbObjectId& field, const ZkDbObjectId& id);
+
     ZkDbObjectId startProfileId_;
     double startRotation_ = 0.0;
     ZkDbObjectId endProfileId_;

@@ -404,6 +404,26 @@ int32_t TevbImpSystemDef::findCatalogDataByType(int32_t partType) const {
     return -1;
 }
 
+namespace {
+
+// Adds to the design data a field of the name (also its display and property name; instance 0,
+// flag A set, index 2) holding the value that store(field) sets.
+template <class Store>
+Zkad::ErrorStatus addNamedDesignField(TevbPartCatalogData& design, const std::string& name,
+                                      Store&& store) {
+    auto* f = new TevbPartCatalogDataField;
+    f->setName(name);
+    f->setDisplayName(name);
+    f->setPropertyName(name);
+    f->setInstance(0);
+    store(*f);
+    f->setFlagA(true);
+    f->setIndex(2);
+    return design.addField(f);
+}
+
+} // namespace
+
 TevbPartCatalogDataField* TevbImpSystemDef::findDesignField(const std::string& name) const {
     const TevbPartCatalogData& data = designData();
     for (int32_t i = 0; i < data.getFieldCount(); ++i) {
@@ -421,30 +441,17 @@ Zkad::ErrorStatus TevbImpSystemDef::setDesignDouble(const std::string& name, dou
         if (!units.empty()) f->setUnits(units);
         return Zkad::eOk;
     }
-    auto* f = new TevbPartCatalogDataField;
-    f->setName(name);
-    f->setDisplayName(name);
-    f->setPropertyName(name);
-    f->setInstance(0);
-    f->setDoubleValue(value);
-    f->setFlagA(true);
-    f->setIndex(2);
-    f->setUnits(units);
-    return design().addField(f);
+    return addNamedDesignField(design(), name, [&](TevbPartCatalogDataField& f) {
+        f.setDoubleValue(value);
+        f.setUnits(units);
+    });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::setDesignBool(const std::string& name, bool value) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (TevbPartCatalogDataField* f = findDesignField(name)) return f->setBoolValue(value);
-    auto* f = new TevbPartCatalogDataField;
-    f->setName(name);
-    f->setDisplayName(name);
-    f->setPropertyName(name);
-    f->setInstance(0);
-    f->setBoolValue(value);
-    f->setFlagA(true);
-    f->setIndex(2);
-    return design().addField(f);
+    return addNamedDesignField(design(), name,
+                               [&](TevbPartCatalogDataField& f) { f.setBoolValue(value); });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::getDesignDouble(const std::string& name, double& value,

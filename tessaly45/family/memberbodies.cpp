@@ -18,16 +18,21 @@
 #include "zk/ge/matrix3d.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace {
 
 constexpr int kOuterThicknessMode = 3;
 
-// The kind of the object's class when it is of the family given; null when not.
-const TevbMemberKind* kindOfFamily(const ZkDbObject& object, TevbMemberFamily family) {
+// The kind of the object's class when it is of one of the families given; null when not.
+const TevbMemberKind* kindOfFamily(const ZkDbObject& object,
+                                   std::initializer_list<TevbMemberFamily> families) {
     const TevbMemberKind* kind = tevbFindMemberKind(object.isA());
-    return kind && kind->bodyFamily() == family ? kind : nullptr;
+    if (!kind) return nullptr;
+    for (TevbMemberFamily family : families)
+        if (kind->bodyFamily() == family) return kind;
+    return nullptr;
 }
 
 // The kind of the object's class when it takes part in the walks; null when not.
@@ -57,6 +62,36 @@ Zkad::ErrorStatus cutDependent(TevbAcisBody& target, const ZkDbObject& dependent
         !solid->isSolid())
         return Zkad::eOk;
     return target.subtract(solid.get());
+}
+
+// Walks the dependents of the object (its first or second query) that open for read and are of
+// one of the families, past the object itself and the ids skip(id) names; skipOf() gives skip
+// once the walk's visiting scope is open. cut(dependent, kind, db) answers for each dependent,
+// and a failing answer ends the walk with it. Without an object, or without dependents when
+// requireAny: 3; outside a drawing: 0.
+template <class SkipOf, class Cut>
+Zkad::ErrorStatus walkDependents(const ZkDbObject* object, bool second, bool requireAny,
+                                 std::initializer_list<TevbMemberFamily> families, SkipOf&& skipOf,
+                                 Cut&& cut) {
+    if (!object) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = object->database();
+    if (!db) return Zkad::eOk;
+    const std::vector<ZkDbObjectId> ids = dependentsOf(*object, db, second);
+    if (requireAny && ids.empty()) return Zkad::eInvalidInput;
+    // The bodies built meanwhile are those of dependents, which take no cuts of their own.
+    TevbVisitingDependentsScope visiting;
+    const auto skip = skipOf();
+    const ZkDbObjectId self = object->objectId();
+    for (const ZkDbObjectId& id : ids) {
+        if (id == self || skip(id)) continue;
+        ZkDbObjectPointer<ZkDbObject> dependent(id, ZkDb::kForRead);
+        if (!dependent) continue;
+        const TevbMemberKind* kind = kindOfFamily(*dependent.object(), families);
+        if (!kind) continue;
+        Zkad::ErrorStatus es = cut(*dependent.object(), *kind, db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
 }
 
 ZkGeMatrix3d transformOf(const TevObjectPath& path) {
@@ -121,32 +156,19 @@ Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
 
 Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObject* object,
                                             bool requireAny) {
-    if (!object) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = object->database();
-    if (!db) return Zkad::eOk;
-    const std::vector<ZkDbObjectId> ids = dependentsOf(*object, db, false);
-    if (requireAny && ids.empty()) return Zkad::eInvalidInput;
-    // The bodies built meanwhile are those of dependents, which take no cuts of their own.
-    TevbVisitingDependentsScope visiting;
-    const ZkDbObjectId self = object->objectId();
-    for (const ZkDbObjectId& id : ids) {
-        if (id == self) continue;
-        ZkDbObjectPointer<ZkDbObject> dependent(id, ZkDb::kForRead);
-        if (!dependent) continue;
-        const TevbMemberKind* kind = nullptr;
-        for (TevbMemberFamily family :
-             {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kPart})
-            if (!kind) kind = kindOfFamily(*dependent.object(), family);
-        if (!kind) continue;
-        // A dependent joined to the object at an end belongs to it there: it is not cut.
-        ZkDbObjectId first, second;
-        if (kind->endConnections(*dependent.object(), first, second) &&
-            (first == self || second == self))
-            continue;
-        if (cutDependent(target, *dependent.object(), *kind, db) != Zkad::eOk)
-            return Zkad::eInvalidInput;
-    }
-    return Zkad::eOk;
+    const ZkDbObjectId self = object ? object->objectId() : ZkDbObjectId();
+    return walkDependents(
+        object, false, requireAny,
+        {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kPart},
+        [] { return [](const ZkDbObjectId&) { return false; }; },
+        [&](const ZkDbObject& dependent, const TevbMemberKind& kind, ZkDbDatabase* db) {
+            // A dependent joined to the object at an end belongs to it there: it is not cut.
+            ZkDbObjectId first, second;
+            if (kind.endConnections(dependent, first, second) && (first == self || second == self))
+                return Zkad::eOk;
+            return cutDependent(target, dependent, kind, db) != Zkad::eOk ? Zkad::eInvalidInput
+                                                                          : Zkad::eOk;
+        });
 }
 
 bool tevbHasDependents(const ZkDbObject& object) {
@@ -160,34 +182,26 @@ bool tevbHasDependents(const ZkDbObject& object) {
 
 Zkad::ErrorStatus tevbCutSecondDependentEndBodies(TevbAcisBody& target, const ZkDbObject* object,
                                                   bool requireAny) {
-    if (!object) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = object->database();
-    if (!db) return Zkad::eOk;
-    const std::vector<ZkDbObjectId> ids = dependentsOf(*object, db, true);
-    if (requireAny && ids.empty()) return Zkad::eInvalidInput;
-    TevbVisitingDependentsScope visiting;
-    const ZkDbObjectId self = object->objectId();
-    // The object's own end connections: the members it is joined to are not cut out of it.
-    ZkDbObjectId first, second;
-    const TevbMemberKind* own = nullptr;
-    for (TevbMemberFamily family :
-         {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kFitting})
-        if (!own) own = kindOfFamily(*object, family);
-    if (!own || !own->endConnections(*object, first, second)) first = second = ZkDbObjectId();
-    for (const ZkDbObjectId& id : ids) {
-        if (id == self || (!first.isNull() && id == first) || (!second.isNull() && id == second))
-            continue;
-        ZkDbObjectPointer<ZkDbObject> dependent(id, ZkDb::kForRead);
-        if (!dependent) continue;
-        const TevbMemberKind* kind = nullptr;
-        for (TevbMemberFamily family :
-             {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kFitting})
-            if (!kind) kind = kindOfFamily(*dependent.object(), family);
-        if (!kind) continue;
-        // Whatever the subtraction answers, the walk goes on.
-        cutDependent(target, *dependent.object(), *kind, db);
-    }
-    return Zkad::eOk;
+    const std::initializer_list<TevbMemberFamily> kFamilies = {
+        TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kFitting};
+    return walkDependents(
+        object, true, requireAny, kFamilies,
+        [&] {
+            // The object's own end connections: the members it is joined to are not cut out of
+            // it.
+            ZkDbObjectId first, second;
+            const TevbMemberKind* own = kindOfFamily(*object, kFamilies);
+            if (!own || !own->endConnections(*object, first, second))
+                first = second = ZkDbObjectId();
+            return [first, second](const ZkDbObjectId& id) {
+                return (!first.isNull() && id == first) || (!second.isNull() && id == second);
+            };
+        },
+        [&](const ZkDbObject& dependent, const TevbMemberKind& kind, ZkDbDatabase* db) {
+            // Whatever the subtraction answers, the walk goes on.
+            cutDependent(target, dependent, kind, db);
+            return Zkad::eOk;
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

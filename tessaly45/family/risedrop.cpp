@@ -122,6 +122,15 @@ template <class Dict> bool openDict(ZkDbDatabase*& db) {
     return db && Dict(db).isUsable();
 }
 
+// The one default style of a family of one shape, in its dictionary Dict (in the working drawing
+// without a drawing).
+template <class DbStyle, class Dict>
+Zkad::ErrorStatus createOnlyDefault(ZkDbDatabase* db, const char* name, const ShapeRows& shape) {
+    if (!openDict<Dict>(db)) return Zkad::eInvalidInput;
+    Dict dict(db);
+    return createDefault<DbStyle>(dict, name, shape, db);
+}
+
 } // namespace
 
 #define TEVB_DEFINE_RISEDROP_STYLE(FAMILY, DICTNAME, ...)                                          \
@@ -165,21 +174,18 @@ Zkad::ErrorStatus tevbCreateDefaultDuctRiseDropStyles(ZkDbDatabase* db) {
 }
 
 Zkad::ErrorStatus tevbCreateDefaultCableTrayRiseDropStyle(ZkDbDatabase* db) {
-    if (!openDict<TevbDictCableTrayRiseDropStyle>(db)) return Zkad::eInvalidInput;
-    TevbDictCableTrayRiseDropStyle dict(db);
-    return createDefault<TevbDbCableTrayRiseDropStyle>(dict, "CABLETRAYRECTRISEDROP", kRect, db);
+    return createOnlyDefault<TevbDbCableTrayRiseDropStyle, TevbDictCableTrayRiseDropStyle>(
+        db, "CABLETRAYRECTRISEDROP", kRect);
 }
 
 Zkad::ErrorStatus tevbCreateDefaultConduitRiseDropStyle(ZkDbDatabase* db) {
-    if (!openDict<TevbDictConduitRiseDropStyle>(db)) return Zkad::eInvalidInput;
-    TevbDictConduitRiseDropStyle dict(db);
-    return createDefault<TevbDbConduitRiseDropStyle>(dict, "CONDUITROUNDRISEDROP", kRound, db);
+    return createOnlyDefault<TevbDbConduitRiseDropStyle, TevbDictConduitRiseDropStyle>(
+        db, "CONDUITROUNDRISEDROP", kRound);
 }
 
 Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
-    if (!openDict<TevbDictPipeRiseDropStyle>(db)) return Zkad::eInvalidInput;
-    TevbDictPipeRiseDropStyle dict(db);
-    return createDefault<TevbDbPipeRiseDropStyle>(dict, "PIPEROUNDRISEDROP", kRound, db);
+    return createOnlyDefault<TevbDbPipeRiseDropStyle, TevbDictPipeRiseDropStyle>(
+        db, "PIPEROUNDRISEDROP", kRound);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -116,6 +117,35 @@ bool sharedLinesKey(const TevbImpFitting& fitting, const ZkGeVector3d& view, int
     key.offset = t;
     key.bodyKind = 10 + mode;
     return true;
+}
+
+// The cell a build of the fitting's lines is kept in (cellOf(mode, t), in a plan view only) and
+// its key, and the lines the cell holds for that key. Seen through two or more block references
+// (counter 2 and up) the fitting keeps no lines: the cells given are dropped and none is chosen.
+TevbHaloedLines* heldLinesOf(TevbImpFitting& fitting, int32_t counter, bool planView,
+                             std::initializer_list<int> dropped, CellCode (*cellOf)(int, double),
+                             int mode, double t, CellCode& at, TevCacheKey& key) {
+    if (counter >= 2) {
+        for (int c : dropped)
+            fitting.cell(c).invalidate();
+        planView = false;
+    }
+    at = planView ? cellOf(mode, t) : CellCode{};
+    if (at.cell < 0) return nullptr;
+    key = tevbGraphicsCellKey(fitting, t, at.code);
+    return tevbHeldHaloedLines(fitting.cell(at.cell), key);
+}
+
+// Settles a plan cache counter left unknown (-1) by the block reference's matrix: 0 when the
+// fitting is seen directly, 1 through a block reference. Seen through one in a reduced-detail
+// draw, the fitting drops its plan cells (13 to 21).
+void settlePlanCache(TevbImpFitting& fitting, int32_t& counter, const ZkGeMatrix3d& blockXform,
+                     const TevDrawContext& context) {
+    if (counter == 0) return;
+    if (counter == -1) counter = isIdentity(blockXform) ? 0 : 1;
+    if (counter > 0 && context.isReducedDetail())
+        for (int c = 13; c <= 21; ++c)
+            fitting.cell(c).invalidate();
 }
 
 } // namespace
@@ -214,24 +244,16 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     cached = false;
     if (view.isZeroLength()) return nullptr;
     refreshPlanCacheCounter(blockXform);
-    bool caching = isPlanView(view);
-    if (planCacheCounter_ >= 2) {
-        for (int c : {14, 18, 20, 16})
-            cell(c).invalidate();
-        caching = false;
-    }
-    const CellCode at = caching ? viewCell(mode, t) : CellCode{};
+    CellCode at;
     TevCacheKey key;
-    if (at.cell >= 0) {
-        key = tevbGraphicsCellKey(*this, t, at.code);
-        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
-            if (halo && held->otherLineCount() <= 1) {
-                if (isPipeFitting()) addPipeBendDepths(*held, view);
-                held->splitAtHalos();
-            }
-            cached = true;
-            return held;
+    if (TevbHaloedLines* held = heldLinesOf(*this, planCacheCounter_, isPlanView(view),
+                                            {14, 18, 20, 16}, viewCell, mode, t, at, key)) {
+        if (halo && held->otherLineCount() <= 1) {
+            if (isPipeFitting()) addPipeBendDepths(*held, view);
+            held->splitAtHalos();
         }
+        cached = true;
+        return held;
     }
 
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
@@ -268,20 +290,12 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     cached = false;
     if (view.isZeroLength()) return nullptr;
     if (refreshPlanCacheCounter(blockXform)) graphicsStale_ = true;
-    bool caching = isPlanView(view);
-    if (planCacheCounter_ >= 2) {
-        for (int c : {13, 17, 19, 15, 21})
-            cell(c).invalidate();
-        caching = false;
-    }
-    const CellCode at = caching ? planCell(mode, t) : CellCode{};
+    CellCode at;
     TevCacheKey key;
-    if (at.cell >= 0) {
-        key = tevbGraphicsCellKey(*this, t, at.code);
-        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
-            cached = true;
-            return held;
-        }
+    if (TevbHaloedLines* held = heldLinesOf(*this, planCacheCounter_, isPlanView(view),
+                                            {13, 17, 19, 15, 21}, planCell, mode, t, at, key)) {
+        cached = true;
+        return held;
     }
 
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
@@ -351,12 +365,7 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
     tevbSetHaloedLinesDrawn();
     const bool lifted = tevbServiceMode(&TevbServiceState::drawModeOverride);
     const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
-    if (planCacheCounter_ != 0) {
-        if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockXform) ? 0 : 1;
-        if (planCacheCounter_ > 0 && context->isReducedDetail())
-            for (int c = 13; c <= 21; ++c)
-                cell(c).invalidate();
-    }
+    settlePlanCache(*this, planCacheCounter_, blockXform, *context);
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
     // Under the draw-mode override the lines, built on the view plane, are lifted back to the
     // fitting's own depth along the view; the hidden ones a unit tolerance further.
@@ -527,12 +536,7 @@ Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int
         return drawCurvedPieces(context, mode, t);
     if (context->isReducedDetail() && mode == 0) return Zkad::eOk;
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
-    if (planCacheCounter_ != 0) {
-        if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockRef) ? 0 : 1;
-        if (planCacheCounter_ > 0 && context->isReducedDetail())
-            for (int c = 13; c <= 21; ++c)
-                cell(c).invalidate();
-    }
+    settlePlanCache(*this, planCacheCounter_, blockRef, *context);
     const ZkGeMatrix3d xform = planCacheCounter_ == 0 ? ZkGeMatrix3d::kIdentity : blockRef;
     bool cached = false;
     TevbHaloedLines* lines =

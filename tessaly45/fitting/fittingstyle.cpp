@@ -26,6 +26,14 @@ namespace {
 
 constexpr const char* kRecordsName = "TEVB_FITTING_STYLE";
 
+// Dimension n (1 to 4) of a style's stored dimensions: the stored value unless it is 0, then the
+// one before it; dimension 1 falls back to the style's record 0.
+double dimensionOf(const TevbImpFittingStyle& style, const double (&dimensions)[4], int n) {
+    for (int i = n - 1; i >= 0; --i)
+        if (!tevbIsZero(dimensions[i])) return dimensions[i];
+    return style.getDimensionAt(0);
+}
+
 } // namespace
 
 ZkRxObject* TevbImpFittingStyle::create() {
@@ -60,19 +68,19 @@ Zkad::ErrorStatus TevbImpFittingStyle::setFittingType(uint16_t type) {
 }
 
 double TevbImpFittingStyle::getDimension1() const {
-    return tevbIsZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
+    return dimensionOf(*this, dimensions_, 1);
 }
 
 double TevbImpFittingStyle::getDimension2() const {
-    return tevbIsZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
+    return dimensionOf(*this, dimensions_, 2);
 }
 
 double TevbImpFittingStyle::getDimension3() const {
-    return tevbIsZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
+    return dimensionOf(*this, dimensions_, 3);
 }
 
 double TevbImpFittingStyle::getDimension4() const {
-    return tevbIsZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
+    return dimensionOf(*this, dimensions_, 4);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setDimension1(double value) {
@@ -96,25 +104,10 @@ Zkad::ErrorStatus TevbImpFittingStyle::setAngle(double value) {
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::getDimension(int32_t code, double& out) const {
-    switch (code) {
-    case 1:
-        out = getDimension1();
-        return Zkad::eOk;
-    case 2:
-        out = getDimension2();
-        return Zkad::eOk;
-    case 3:
-        out = getDimension3();
-        return Zkad::eOk;
-    case 4:
-        out = getDimension4();
-        return Zkad::eOk;
-    default:
-        break;
-    }
-    // Code 0 has no connection (and a negative code none either).
+    // Code 0 has no connection (and a negative code none either); a code past 4 answers
+    // dimension 1.
     if (code <= 0) return Zkad::eInvalidInput;
-    out = getDimension1();
+    out = dimensionOf(*this, dimensions_, code <= 4 ? code : 1);
     return Zkad::eOk;
 }
 

@@ -365,9 +365,15 @@ outcome runBoolean(BooleanKind kind, BODY* tool, BODY* blank) {
     return outcome(SK_KERNEL_FAILURE);
 }
 
-Zkad::ErrorStatus booleanWith(BooleanKind kind, BODY*& blank, TevbAcisBody* self,
-                              TevbAcisBody* other, BODY*& toolSlot) {
+// The boolean of self's body (the blank) with other's (the tool), both reached through body (the
+// members that call name their private body field). Another object than a body, a null one or
+// self itself is refused (3).
+Zkad::ErrorStatus booleanWith(BooleanKind kind, TevbAcisBody* self, TevbAcisBody* other,
+                              BODY* TevbAcisBody::*body) {
+    if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
     if (!other || other == self) return Zkad::eInvalidInput;
+    BODY*& blank = self->*body;
+    BODY*& toolSlot = other->*body;
     TevbKernelCallGuard guard;
     if (!blank) {
         BODY* empty = nullptr;
@@ -391,23 +397,19 @@ Zkad::ErrorStatus booleanWith(BooleanKind kind, BODY*& blank, TevbAcisBody* self
 } // namespace
 
 Zkad::ErrorStatus TevbAcisBody::unite(TevbAcisBody* other) {
-    if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
-    return booleanWith(BooleanKind::Unite, body_, this, other, other->body_);
+    return booleanWith(BooleanKind::Unite, this, other, &TevbAcisBody::body_);
 }
 
 Zkad::ErrorStatus TevbAcisBody::intersect(TevbAcisBody* other) {
-    if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
-    return booleanWith(BooleanKind::Intersect, body_, this, other, other->body_);
+    return booleanWith(BooleanKind::Intersect, this, other, &TevbAcisBody::body_);
 }
 
 Zkad::ErrorStatus TevbAcisBody::subtract(TevbAcisBody* other) {
-    if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
-    return booleanWith(BooleanKind::Subtract, body_, this, other, other->body_);
+    return booleanWith(BooleanKind::Subtract, this, other, &TevbAcisBody::body_);
 }
 
 Zkad::ErrorStatus TevbAcisBody::combine(TevbAcisBody* other) {
-    if (!TevbAcisBody::cast(other)) return Zkad::eInvalidInput;
-    return booleanWith(BooleanKind::Combine, body_, this, other, other->body_);
+    return booleanWith(BooleanKind::Combine, this, other, &TevbAcisBody::body_);
 }
 
 // --- faces -------------------------------------------------------------------------------------

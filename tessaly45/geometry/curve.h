@@ -195,6 +195,13 @@ Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d
     }                                                                                              \
     Zkad::ErrorStatus SET_ANGLE(double angle)
 
+// The unit vector a path's direction or normal is stored as: false for a vector shorter than
+// the tolerance or without a direction (zkgeUnitDirection; a unit one is kept bit for bit).
+inline bool tevbPathUnit(const ZkGeVector3d& v, double tolerance, ZkGeVector3d& unit) {
+    if (v.length() < tolerance) return false;
+    return zkgeUnitDirection(v, unit);
+}
+
 // Defines a path holder's setters of its path (path_) over the holder's own store: STORE(field,
 // value) stores a checked value the holder's way and answers as setField does; CENTER, RADIUS
 // and ANGLE name the arc's setters. A direction or normal shorter than the point tolerance
@@ -207,8 +214,7 @@ Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setDirection(const ZkGeVector3d& direction) {                         \
         ZkGeVector3d unit;                                                                         \
-        if (direction.length() < pointTol() || !zkgeUnitDirection(direction, unit))                \
-            return Zkad::eInvalidInput;                                                            \
+        if (!tevbPathUnit(direction, pointTol(), unit)) return Zkad::eInvalidInput;                \
         return STORE(path_.direction, unit);                                                       \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setLength(double length) {                                            \
@@ -217,8 +223,7 @@ Zkad::ErrorStatus tevbSetPathFromCurve(Owner& owner, std::unique_ptr<ZkGeCurve3d
     }                                                                                              \
     Zkad::ErrorStatus CLASS::setNormal(const ZkGeVector3d& normal) {                               \
         ZkGeVector3d unit;                                                                         \
-        if (normal.length() < pointTol() || !zkgeUnitDirection(normal, unit))                      \
-            return Zkad::eInvalidInput;                                                            \
+        if (!tevbPathUnit(normal, pointTol(), unit)) return Zkad::eInvalidInput;                   \
         return STORE(path_.normal, unit);                                                          \
     }                                                                                              \
     Zkad::ErrorStatus CLASS::CENTER(const ZkGePoint3d& center) {                                   \

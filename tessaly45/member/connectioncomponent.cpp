@@ -132,18 +132,20 @@ Zkad::ErrorStatus TevbConnectionComponentMember::setName(const std::string& name
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbConnectionComponentMember::setStyleId(const ZkDbObjectId& id) {
-    if (styleId_ == id) return Zkad::eOk;
-    Zkad::ErrorStatus es = setField(styleId_, id);
+Zkad::ErrorStatus TevbConnectionComponentMember::setDrawnId(ZkDbObjectId& field,
+                                                            const ZkDbObjectId& id) {
+    if (field == id) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(field, id);
     if (es == Zkad::eOk) recordGraphicsModified();
     return es;
 }
 
+Zkad::ErrorStatus TevbConnectionComponentMember::setStyleId(const ZkDbObjectId& id) {
+    return setDrawnId(styleId_, id);
+}
+
 Zkad::ErrorStatus TevbConnectionComponentMember::setSystemId(const ZkDbObjectId& id) {
-    if (systemId_ == id) return Zkad::eOk;
-    Zkad::ErrorStatus es = setField(systemId_, id);
-    if (es == Zkad::eOk) recordGraphicsModified();
-    return es;
+    return setDrawnId(systemId_, id);
 }
 
 // A direction is kept of unit length (one of unit length already is kept bit for bit, so that it

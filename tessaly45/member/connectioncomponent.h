@@ -124,6 +124,9 @@ public:
 
 private:
     void auditConnections(TevAuditInfo* info);
+    // Stores an id the graphics are drawn by (style, system) and, when it changed, marks the
+    // graphics modified.
+    Zkad::ErrorStatus setDrawnId(ZkDbObjectId& field, const ZkDbObjectId& id);
     void setFlag(int32_t bit, bool on) const { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void connectionsFromGraph(std::vector<ZkDbObjectId>& ids, std::vector<int32_t>& keys) const;
 

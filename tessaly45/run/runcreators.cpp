@@ -106,6 +106,16 @@ Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& nam
                                      [](Style&) {});
 }
 
+// A preference style of the domain whose second code is the value (cable trays and conduits).
+template <class Style, class Dict>
+Zkad::ErrorStatus createPreferenceStyleWithValue(ZkDbObjectId& id, const std::string& name,
+                                                 int32_t domain, uint16_t value, ZkDbDatabase* db) {
+    return createRecord<Style, Dict>(id, name, db, false, Zkad::eInvalidInput, [&](Style& style) {
+        style.setDomain(domain);
+        style.setSecondCode(static_cast<int16_t>(value));
+    });
+}
+
 } // namespace
 
 Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
@@ -117,11 +127,9 @@ Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyle(ZkDbObjectId& id, const st
 Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyleWithValue(ZkDbObjectId& id,
                                                                const std::string& name,
                                                                uint16_t value, ZkDbDatabase* db) {
-    return createRecord<TevbDbCableTrayPartCatPrefStyle, TevbDictCableTrayPartCatPrefStyle>(
-        id, name, db, false, Zkad::eInvalidInput, [&](TevbDbCableTrayPartCatPrefStyle& style) {
-            style.setDomain(5);
-            style.setSecondCode(static_cast<int16_t>(value));
-        });
+    return createPreferenceStyleWithValue<TevbDbCableTrayPartCatPrefStyle,
+                                          TevbDictCableTrayPartCatPrefStyle>(id, name, 5, value,
+                                                                             db);
 }
 
 Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
@@ -133,11 +141,8 @@ Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyle(ZkDbObjectId& id, const std:
 Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
                                                              const std::string& name,
                                                              uint16_t value, ZkDbDatabase* db) {
-    return createRecord<TevbDbConduitPartCatPrefStyle, TevbDictConduitPartCatPrefStyle>(
-        id, name, db, false, Zkad::eInvalidInput, [&](TevbDbConduitPartCatPrefStyle& style) {
-            style.setDomain(6);
-            style.setSecondCode(static_cast<int16_t>(value));
-        });
+    return createPreferenceStyleWithValue<TevbDbConduitPartCatPrefStyle,
+                                          TevbDictConduitPartCatPrefStyle>(id, name, 6, value, db);
 }
 
 // --- Ducts and pipes ----------------------------------------------------------------------------
@@ -213,4 +218,3 @@ Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::stri
                                                const std::string& profileName, ZkDbDatabase* db) {
     return tevbCreateDuctStyle(id, name, profileName, 0.0, db);
 }
-

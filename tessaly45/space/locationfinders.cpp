@@ -31,6 +31,16 @@ bool acceptPointInSpace(const TevbDbESpace& space, const ZkGePoint3d& point, dou
     return true;
 }
 
+// The space test (acceptPointInSpace) on the space of the id, opened for read; false when it
+// does not open.
+bool spaceAccepts(const ZkDbObjectId& id, const ZkGePoint3d& point, double& best) {
+    TevbDbESpace* space = nullptr;
+    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool found = acceptPointInSpace(*space, point, best);
+    space->close();
+    return found;
+}
+
 } // namespace
 
 ZkRxClass* TevbPropertyDefLocationFinderTevbDbESpace::getObjectClass() const {
@@ -40,11 +50,7 @@ ZkRxClass* TevbPropertyDefLocationFinderTevbDbESpace::getObjectClass() const {
 bool TevbPropertyDefLocationFinderTevbDbESpace::findLocation(const ZkDbObjectId& id,
                                                              const ZkGePoint3d& point,
                                                              double& bestHeight) const {
-    TevbDbESpace* space = nullptr;
-    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    const bool found = acceptPointInSpace(*space, point, bestHeight);
-    space->close();
-    return found;
+    return spaceAccepts(id, point, bestHeight);
 }
 
 ZkRxClass* TevbPropertyDefLocationFinderTevbDbEZone::getObjectClass() const {
@@ -58,10 +64,7 @@ bool TevbPropertyDefLocationFinderTevbDbEZone::findLocation(const ZkDbObjectId& 
     if (TevbDbEZone::openAndCast(zone, id, ZkDb::kForRead) != Zkad::eOk) return false;
     bool found = false;
     for (const ZkDbObjectId& member : zone->getMemberIds()) {
-        TevbDbESpace* space = nullptr;
-        if (TevbDbESpace::openAndCast(space, member, ZkDb::kForRead) != Zkad::eOk) continue;
-        if (acceptPointInSpace(*space, point, bestHeight)) found = true;
-        space->close();
+        if (spaceAccepts(member, point, bestHeight)) found = true;
     }
     zone->close();
     return found;

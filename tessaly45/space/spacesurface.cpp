@@ -38,6 +38,17 @@ constexpr int kMaxNameTries = 100000;
 // A surface of no length has no area to give a height by.
 constexpr Zkad::ErrorStatus kZeroLengthSegment = static_cast<Zkad::ErrorStatus>(404);
 
+// The defaults of a floor or ceiling surface: the surface's database defaults, then the name of
+// the string resource, the drawing's default style of the kind (defaultId) and the type.
+Zkad::ErrorStatus setBoundDefaults(TevbESpaceSurface& surface, ZkDbDatabase* db, int nameString,
+                                   ZkDbObjectId (*defaultId)(ZkDbDatabase*), uint32_t type) {
+    Zkad::ErrorStatus es = surface.setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    surface.setName(tevLoadString(tevbResourceModule(), nameString));
+    surface.setStyleId(defaultId(db));
+    return surface.setType(type);
+}
+
 // What a surface asks of a space: its total height, its normal (false when it does not open),
 // and the surface with an id in the space opened for write (null when either fails; the space,
 // when it opened, is handed back to be closed).
@@ -401,19 +412,13 @@ Zkad::ErrorStatus TevbESpaceSurface::setDatabaseDefaults(ZkDbDatabase* db) {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setFloorDefaults(ZkDbDatabase* db) {
-    Zkad::ErrorStatus es = setDatabaseDefaults(db);
-    if (es != Zkad::eOk) return es;
-    setName(tevLoadString(tevbResourceModule(), kFloorNameString));
-    setStyleId(tevArchFloorDefaultId(db));
-    return setType(kTevbSurfaceTypeFloor);
+    return setBoundDefaults(*this, db, kFloorNameString, &tevArchFloorDefaultId,
+                            kTevbSurfaceTypeFloor);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setCeilingDefaults(ZkDbDatabase* db) {
-    Zkad::ErrorStatus es = setDatabaseDefaults(db);
-    if (es != Zkad::eOk) return es;
-    setName(tevLoadString(tevbResourceModule(), kCeilingNameString));
-    setStyleId(tevArchCeilingDefaultId(db));
-    return setType(kTevbSurfaceTypeCeiling);
+    return setBoundDefaults(*this, db, kCeilingNameString, &tevArchCeilingDefaultId,
+                            kTevbSurfaceTypeCeiling);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::convertUnits(const TevScaleData& scale) {
