@@ -343,8 +343,8 @@ private:
         if (isOwnershipItem(type) && handle != 0) ownershipHandles_.push_back(handle);
         return status_;
     }
-    // Reads a whole id item of the kind asked for in place when no error was met; anything else
-    // is left to takeId.
+    // Reads a whole id item of the kind asked for in place when no error was met, keeping its
+    // handle as takeId does; anything else is left to takeId.
     Zkad::ErrorStatus takeIdInline(ZkDb::DwgItemType type, ZkDbObjectId* id) {
         const uint8_t* data = streamData();
         const size_t size = streamSize();
@@ -354,7 +354,10 @@ private:
             std::memcpy(&handle, data + pos_ + 1, sizeof handle);
             pos_ += 1 + sizeof handle;
             *id = ZkDbObjectId(db_, handle);
-            if (isOwnershipItem(type) && handle != 0) ownershipHandles_.push_back(handle);
+            if (handle != 0) {
+                if (isOwnershipItem(type)) ownershipHandles_.push_back(handle);
+                if (readIds_) idHandles_.push_back(handle);
+            }
             return Zkad::eOk;
         }
         return takeId(type, id);
