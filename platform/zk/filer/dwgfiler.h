@@ -245,8 +245,9 @@ public:
     // Starts reading from the first item again; the status is left as it is.
     void rewind() { pos_ = 0; }
 
-    // The stream in its byte form, for storing it. The vector is the filer's own: what is
-    // written after this call shows in it only when bytes() is asked again.
+    // The stream in its byte form, for storing it. The vector is the filer's own, cut to the
+    // stream here (so that, though const, this is no call to make from two threads at once):
+    // what is written after this call shows in it only when bytes() is asked again.
     const std::vector<uint8_t>& bytes() const {
         if (bytes_.size() != size_) bytes_.resize(size_);
         return bytes_;
