@@ -602,12 +602,15 @@ void ZkDbDatabase::notifyModified(const ZkDbObject* obj) {
         r->objectModified(this, obj);
 }
 
+// Every object read from a file closes through these with no object in its first open: the
+// empty set is answered without a look-up.
 bool ZkDbDatabase::isInFirstOpen(const ZkDbObject* obj) const {
-    return obj && obj->database() == this && firstOpen_.count(obj->objectId().handle()) != 0;
+    return !firstOpen_.empty() && obj && obj->database() == this &&
+           firstOpen_.count(obj->objectId().handle()) != 0;
 }
 
 void ZkDbDatabase::endFirstOpen(const ZkDbObject* obj) {
-    if (!firstOpen_.erase(obj->objectId().handle())) return;
+    if (firstOpen_.empty() || !firstOpen_.erase(obj->objectId().handle())) return;
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->newObjectClosed(this, obj);

@@ -136,7 +136,8 @@ ZkDbDwgFiler::ZkDbDwgFiler(ZkDb::FilerType type, ZkDbDatabase* db) : type_(type)
 ZkDbDwgFiler::~ZkDbDwgFiler() = default;
 
 void ZkDbDwgFiler::clear() {
-    bytes_.clear();
+    // The vector keeps its bytes, to be written over: only the stream is emptied.
+    size_ = 0;
     borrowed_ = nullptr;
     borrowedSize_ = 0;
     pos_ = 0;
@@ -162,6 +163,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
         return status_;
     }
     bytes_ = std::move(bytes);
+    size_ = bytes_.size();
     return Zkad::eOk;
 }
 
@@ -174,6 +176,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(const uint8_t* data, size_t size) {
         return status_;
     }
     bytes_.assign(data, data + size);
+    size_ = size;
     return Zkad::eOk;
 }
 
@@ -239,18 +242,24 @@ ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data, std::vec
 
 } // namespace
 
-// Each item grows the stream once and is copied into place. Flattened, so that the vector's
-// growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
-// grows geometrically, so a filer reused for many objects soon stops allocating).
+// The vector is grown to its whole capacity, so that the items after this one are written in
+// place until it is full (it grows geometrically, so a filer reused for many objects soon stops
+// growing at all).
+uint8_t* ZkDbDwgFiler::extend(size_t n) {
+    const size_t at = size_;
+    if (bytes_.size() - at < n) bytes_.resize(std::max(at + n, bytes_.capacity()));
+    size_ = at + n;
+    return bytes_.data() + at;
+}
+
+// An item that did not fit in place, or any item on a host whose order is not the stream's.
 ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) {
         // The kind is known where put is inlined: an item that is no id costs the test alone.
         if (isIdItem(type)) keepIdHandle(type, data, idHandles_, ownershipHandles_);
         return;
     }
-    const size_t at = bytes_.size();
-    bytes_.resize(at + 1 + size);
-    uint8_t* out = bytes_.data() + at;
+    uint8_t* out = extend(1 + size);
     out[0] = type;
     const auto* p = static_cast<const uint8_t*>(data);
     std::memcpy(out + 1, p, size);
@@ -262,15 +271,10 @@ ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* dat
 
 ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
     if (idsOnly_) return;
-    // The tag and length go in as a fixed item does; the payload is appended as it stands,
-    // which spares clearing bytes that are written over at once.
-    const size_t at = bytes_.size();
-    bytes_.resize(at + 5);
-    uint8_t* out = bytes_.data() + at;
+    uint8_t* out = extend(5 + size);
     out[0] = type;
     putLE(out + 1, size, 4);
-    const auto* p = static_cast<const uint8_t*>(data);
-    if (size) bytes_.insert(bytes_.end(), p, p + size);
+    if (size) std::memcpy(out + 5, data, size);
 }
 
 // A fixed item on a host whose order is not the stream's: each number goes in little-endian.
@@ -306,36 +310,15 @@ Zkad::ErrorStatus ZkDbDwgFiler::putNumbers(ZkDb::DwgItemType type, const void* p
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::writeString(const std::string& value) {
-    putSized(ZkDb::kDwgString, value.data(), value.size());
+Zkad::ErrorStatus ZkDbDwgFiler::putString(const char* data, size_t size) {
+    putSized(ZkDb::kDwgString, data, size);
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::writeHardOwnershipId(const ZkDbObjectId& id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::putId(ZkDb::DwgItemType type, uint64_t handle) {
     uint8_t b[8];
-    putLE(b, id.handle(), 8);
-    put(ZkDb::kDwgHardOwnershipId, b, 8);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeSoftOwnershipId(const ZkDbObjectId& id) {
-    uint8_t b[8];
-    putLE(b, id.handle(), 8);
-    put(ZkDb::kDwgSoftOwnershipId, b, 8);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeHardPointerId(const ZkDbObjectId& id) {
-    uint8_t b[8];
-    putLE(b, id.handle(), 8);
-    put(ZkDb::kDwgHardPointerId, b, 8);
-    return status_;
-}
-
-Zkad::ErrorStatus ZkDbDwgFiler::writeSoftPointerId(const ZkDbObjectId& id) {
-    uint8_t b[8];
-    putLE(b, id.handle(), 8);
-    put(ZkDb::kDwgSoftPointerId, b, 8);
+    putLE(b, handle, 8);
+    put(type, b, 8);
     return status_;
 }
 
@@ -349,8 +332,9 @@ Zkad::ErrorStatus ZkDbDwgFiler::writeBytes(const void* data, size_t size) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// A read is a few checks and a few bytes: take, takeFixed and takeId are inline (a function of
-// a shared library that may be interposed is never inlined), so that each read makes no calls.
+// The common reads are inline in the header; these are their out-of-line paths, and the reads
+// of byte blocks. take is inline here (a function of a shared library that may be interposed is
+// never inlined), so that each of them makes no calls of its own.
 
 Zkad::ErrorStatus ZkDbDwgFiler::fail() {
     if (status_ == Zkad::eOk) status_ = Zkad::eFilerError;
@@ -426,7 +410,7 @@ ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::takeNumbers(ZkDb::DwgItemType type, v
     return status_;
 }
 
-inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
     if (!id) return Zkad::eNullObjectPointer;
     *id = ZkDbObjectId();
     size_t n = 0;
@@ -441,7 +425,7 @@ inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObject
     return status_;
 }
 
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::takeString(std::string* value) {
     if (!value) return Zkad::eNullObjectPointer;
     value->clear();
     size_t n = 0;
@@ -450,22 +434,6 @@ ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     // text lies within the string itself.
     if (p) value->append(reinterpret_cast<const char*>(p), n);
     return status_;
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
-    return takeId(ZkDb::kDwgHardOwnershipId, id);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
-    return takeId(ZkDb::kDwgSoftOwnershipId, id);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
-    return takeId(ZkDb::kDwgHardPointerId, id);
-}
-
-ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
-    return takeId(ZkDb::kDwgSoftPointerId, id);
 }
 
 ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {

@@ -118,7 +118,21 @@ public:
     ZK_DWG_INLINE Zkad::ErrorStatus writeDouble(double value) {
         return putInline(ZkDb::kDwgDouble, value);
     }
-    Zkad::ErrorStatus writeString(const std::string& value);
+    // A string, and an id below, is written and read inline too when it is whole and there is
+    // room; anything else (growth, a damaged item, an error met, a filer keeping ids only) goes
+    // out of line.
+    ZK_DWG_INLINE Zkad::ErrorStatus writeString(const std::string& value) {
+        const size_t n = value.size();
+        if (!kInlineItems || idsOnly_ || bytes_.size() - size_ < 5 + n)
+            return putString(value.data(), n);
+        uint8_t* out = bytes_.data() + size_;
+        out[0] = ZkDb::kDwgString;
+        const auto length = static_cast<uint32_t>(n);
+        std::memcpy(out + 1, &length, 4);
+        std::memcpy(out + 5, value.data(), n);
+        size_ += 5 + n;
+        return status_;
+    }
     ZK_DWG_INLINE Zkad::ErrorStatus writePoint2d(const ZkGePoint2d& value) {
         return putInline(ZkDb::kDwgPoint2d, value);
     }
@@ -134,10 +148,18 @@ public:
     ZK_DWG_INLINE Zkad::ErrorStatus writeScale3d(const ZkGeScale3d& value) {
         return putInline(ZkDb::kDwgScale3d, value);
     }
-    Zkad::ErrorStatus writeHardOwnershipId(const ZkDbObjectId& id);
-    Zkad::ErrorStatus writeSoftOwnershipId(const ZkDbObjectId& id);
-    Zkad::ErrorStatus writeHardPointerId(const ZkDbObjectId& id);
-    Zkad::ErrorStatus writeSoftPointerId(const ZkDbObjectId& id);
+    ZK_DWG_INLINE Zkad::ErrorStatus writeHardOwnershipId(const ZkDbObjectId& id) {
+        return putIdInline(ZkDb::kDwgHardOwnershipId, id.handle());
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeSoftOwnershipId(const ZkDbObjectId& id) {
+        return putIdInline(ZkDb::kDwgSoftOwnershipId, id.handle());
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeHardPointerId(const ZkDbObjectId& id) {
+        return putIdInline(ZkDb::kDwgHardPointerId, id.handle());
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus writeSoftPointerId(const ZkDbObjectId& id) {
+        return putIdInline(ZkDb::kDwgSoftPointerId, id.handle());
+    }
     Zkad::ErrorStatus writeBytes(const void* data, size_t size);
 
     // Reading takes the next item; a null output pointer is refused with 15 and nothing is read.
@@ -165,7 +187,24 @@ public:
     ZK_DWG_INLINE Zkad::ErrorStatus readDouble(double* value) {
         return takeInline(ZkDb::kDwgDouble, value);
     }
-    Zkad::ErrorStatus readString(std::string* value);
+    ZK_DWG_INLINE Zkad::ErrorStatus readString(std::string* value) {
+        const uint8_t* data = streamData();
+        const size_t size = streamSize();
+        if (kInlineItems && value && status_ == Zkad::eOk && pos_ < size && size - pos_ > 4 &&
+            data[pos_] == ZkDb::kDwgString) {
+            uint32_t n;
+            std::memcpy(&n, data + pos_ + 1, 4);
+            if (n <= size - pos_ - 5) {
+                // Appending to the emptied string costs a copy, where assigning would first ask
+                // whether the text lies within the string itself.
+                value->clear();
+                value->append(reinterpret_cast<const char*>(data + pos_ + 5), n);
+                pos_ += 5 + n;
+                return Zkad::eOk;
+            }
+        }
+        return takeString(value);
+    }
     ZK_DWG_INLINE Zkad::ErrorStatus readPoint2d(ZkGePoint2d* value) {
         return takeInline(ZkDb::kDwgPoint2d, value);
     }
@@ -183,10 +222,18 @@ public:
     ZK_DWG_INLINE Zkad::ErrorStatus readScale3d(ZkGeScale3d* value) {
         return takeInline(ZkDb::kDwgScale3d, value);
     }
-    Zkad::ErrorStatus readHardOwnershipId(ZkDbObjectId* id);
-    Zkad::ErrorStatus readSoftOwnershipId(ZkDbObjectId* id);
-    Zkad::ErrorStatus readHardPointerId(ZkDbObjectId* id);
-    Zkad::ErrorStatus readSoftPointerId(ZkDbObjectId* id);
+    ZK_DWG_INLINE Zkad::ErrorStatus readHardOwnershipId(ZkDbObjectId* id) {
+        return takeIdInline(ZkDb::kDwgHardOwnershipId, id);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readSoftOwnershipId(ZkDbObjectId* id) {
+        return takeIdInline(ZkDb::kDwgSoftOwnershipId, id);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readHardPointerId(ZkDbObjectId* id) {
+        return takeIdInline(ZkDb::kDwgHardPointerId, id);
+    }
+    ZK_DWG_INLINE Zkad::ErrorStatus readSoftPointerId(ZkDbObjectId* id) {
+        return takeIdInline(ZkDb::kDwgSoftPointerId, id);
+    }
     Zkad::ErrorStatus readBytes(std::vector<uint8_t>* data);
 
     // The kind of the next item, when there is a whole one; false at the end or on a bad tag.
@@ -198,8 +245,13 @@ public:
     // Starts reading from the first item again; the status is left as it is.
     void rewind() { pos_ = 0; }
 
-    // The stream in its byte form, for storing it.
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // The stream in its byte form, for storing it. The vector is the filer's own, cut to the
+    // stream here (so that, though const, this is no call to make from two threads at once):
+    // what is written after this call shows in it only when bytes() is asked again.
+    const std::vector<uint8_t>& bytes() const {
+        if (bytes_.size() != size_) bytes_.resize(size_);
+        return bytes_;
+    }
     // Replaces the stream by a stored byte form and rewinds. The bytes are checked item by item
     // first: a bad tag, a truncated item or a length beyond the end answers eFilerError and
     // leaves the filer empty with that status.
@@ -241,8 +293,13 @@ public:
 private:
     // The stream being read: the filer's own or the borrowed one.
     const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
-    size_t streamSize() const { return borrowed_ ? borrowedSize_ : bytes_.size(); }
+    size_t streamSize() const { return borrowed_ ? borrowedSize_ : size_; }
     void put(ZkDb::DwgItemType type, const void* data, size_t size);
+    // Makes room for n more bytes at the end of the stream and answers where they go.
+    uint8_t* extend(size_t n);
+    static constexpr bool isOwnershipItem(ZkDb::DwgItemType type) {
+        return type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId;
+    }
 
     // The inline paths store a payload as it lies in memory: that is the stream's byte form
     // (little-endian numbers, doubles one after another) on a little-endian host only.
@@ -267,15 +324,44 @@ private:
         static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % numberWidth<T>() == 0,
                       "a fixed payload is numbers of one width");
         if (idsOnly_) return status_;
-        const size_t at = bytes_.size();
         // Growing the stream is left out of line.
-        if (!kInlineItems || bytes_.capacity() - at <= sizeof(T))
+        if (!kInlineItems || bytes_.size() - size_ <= sizeof(T))
             return putNumbers(type, &payload, numberWidth<T>(), sizeof(T));
-        bytes_.resize(at + 1 + sizeof(T));
-        uint8_t* out = bytes_.data() + at;
+        uint8_t* out = bytes_.data() + size_;
         out[0] = type;
         std::memcpy(out + 1, &payload, sizeof(T));
+        size_ += 1 + sizeof(T);
         return status_;
+    }
+    // An id item in place; the handle of a non-null ownership id is kept as ever.
+    Zkad::ErrorStatus putIdInline(ZkDb::DwgItemType type, uint64_t handle) {
+        if (!kInlineItems || idsOnly_ || bytes_.size() - size_ <= sizeof handle)
+            return putId(type, handle);
+        uint8_t* out = bytes_.data() + size_;
+        out[0] = type;
+        std::memcpy(out + 1, &handle, sizeof handle);
+        size_ += 1 + sizeof handle;
+        if (isOwnershipItem(type) && handle != 0) ownershipHandles_.push_back(handle);
+        return status_;
+    }
+    // Reads a whole id item of the kind asked for in place when no error was met, keeping its
+    // handle as takeId does; anything else is left to takeId.
+    Zkad::ErrorStatus takeIdInline(ZkDb::DwgItemType type, ZkDbObjectId* id) {
+        const uint8_t* data = streamData();
+        const size_t size = streamSize();
+        if (kInlineItems && id && status_ == Zkad::eOk && pos_ < size && size - pos_ > 8 &&
+            data[pos_] == type) {
+            uint64_t handle;
+            std::memcpy(&handle, data + pos_ + 1, sizeof handle);
+            pos_ += 1 + sizeof handle;
+            *id = ZkDbObjectId(db_, handle);
+            if (handle != 0) {
+                if (isOwnershipItem(type)) ownershipHandles_.push_back(handle);
+                if (readIds_) idHandles_.push_back(handle);
+            }
+            return Zkad::eOk;
+        }
+        return takeId(type, id);
     }
     // Reads a fixed-size item in place when all is well: no error yet, a whole item of the kind
     // asked for (a flag 0 or 1). Anything else is left to takeNumbers, which reads it as it
@@ -300,6 +386,11 @@ private:
                                  size_t size);
     Zkad::ErrorStatus takeNumbers(ZkDb::DwgItemType type, void* out, size_t width, size_t size);
     void putSized(ZkDb::DwgItemType type, const void* data, size_t size);
+    // The out-of-line paths of strings and ids: growth, a filer keeping ids only, a damaged or
+    // other item, an error met, a null output.
+    Zkad::ErrorStatus putString(const char* data, size_t size);
+    Zkad::ErrorStatus putId(ZkDb::DwgItemType type, uint64_t handle);
+    Zkad::ErrorStatus takeString(std::string* value);
     // Checks the next item's tag and length and hands out its payload; on any failure sets the
     // status and answers null.
     const uint8_t* take(ZkDb::DwgItemType type, size_t* payloadSize);
@@ -310,7 +401,11 @@ private:
     ZkDbDatabase* db_;
     int dataFormat_ = ZkDb::kCurrentDataFormat;
     Zkad::ErrorStatus status_ = Zkad::eOk;
-    std::vector<uint8_t> bytes_;
+    // The filer's own stream is bytes_[0, size_). The vector is let grow past it and is written
+    // over in place: growing a vector clears what it adds, and a call and a clearing per item
+    // were most of a write's cost. bytes() cuts it to the stream.
+    mutable std::vector<uint8_t> bytes_;
+    size_t size_ = 0;
     const uint8_t* borrowed_ = nullptr;
     size_t borrowedSize_ = 0;
     size_t pos_ = 0;

@@ -344,6 +344,144 @@ TEST(DwgFiler, BorrowedDamageAndAnEarlierErrorFailFixedReadsWithZeroValues) {
     EXPECT_EQ(right, 0);
 }
 
+namespace {
+// Reads an id of the kind given.
+Zkad::ErrorStatus readId(ZkDbDwgFiler& f, ZkDb::DwgItemType kind, ZkDbObjectId* id) {
+    switch (kind) {
+    case ZkDb::kDwgHardOwnershipId:
+        return f.readHardOwnershipId(id);
+    case ZkDb::kDwgSoftOwnershipId:
+        return f.readSoftOwnershipId(id);
+    case ZkDb::kDwgHardPointerId:
+        return f.readHardPointerId(id);
+    default:
+        return f.readSoftPointerId(id);
+    }
+}
+} // namespace
+
+TEST(DwgFiler, StringsAndIdsKeepTheirByteFormAsTheStreamGrows) {
+    // Strings of every length up to past the room left, and ids of every kind, null and not,
+    // written into a stream that grows now and then and is asked for its bytes half way: each
+    // item has its byte form, and the stream reads back whole, owned or borrowed.
+    ZkDbDatabase db(false);
+    const ZkDb::DwgItemType kinds[] = {ZkDb::kDwgHardOwnershipId, ZkDb::kDwgSoftOwnershipId,
+                                       ZkDb::kDwgHardPointerId, ZkDb::kDwgSoftPointerId};
+    auto textOf = [](int i) {
+        return std::string(static_cast<size_t>(i % 41), char('a' + i % 26));
+    };
+    auto handleOf = [](int i) {
+        return i % 7 == 0 ? uint64_t(0) : uint64_t(0x0102030405060700) + i;
+    };
+    ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+    std::vector<uint8_t> expected;
+    std::vector<uint64_t> owned;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = textOf(i);
+        f.writeString(text);
+        expected.push_back(ZkDb::kDwgString);
+        for (int b = 0; b < 4; ++b)
+            expected.push_back(uint8_t(text.size() >> (8 * b)));
+        expected.insert(expected.end(), text.begin(), text.end());
+        const ZkDb::DwgItemType kind = kinds[i % 4];
+        const ZkDbObjectId id(&db, handleOf(i));
+        switch (kind) {
+        case ZkDb::kDwgHardOwnershipId:
+            f.writeHardOwnershipId(id);
+            break;
+        case ZkDb::kDwgSoftOwnershipId:
+            f.writeSoftOwnershipId(id);
+            break;
+        case ZkDb::kDwgHardPointerId:
+            f.writeHardPointerId(id);
+            break;
+        default:
+            f.writeSoftPointerId(id);
+            break;
+        }
+        expected.push_back(kind);
+        for (int b = 0; b < 8; ++b)
+            expected.push_back(uint8_t(id.handle() >> (8 * b)));
+        if (i % 4 < 2 && !id.isNull()) owned.push_back(id.handle());
+        if (i == 150) ASSERT_EQ(f.bytes(), expected);
+    }
+    ASSERT_EQ(f.bytes(), expected);
+    EXPECT_EQ(f.ownershipHandles(), owned);
+
+    ZkDbDwgFiler borrowed(ZkDb::kFileFiler, &db);
+    borrowed.setBorrowedBytes(expected.data(), expected.size());
+    f.rewind();
+    for (ZkDbDwgFiler* in : {&f, &borrowed}) {
+        for (int i = 0; i < 300; ++i) {
+            std::string text = "left over";
+            ASSERT_EQ(in->readString(&text), Zkad::eOk) << i;
+            EXPECT_EQ(text, textOf(i));
+            ZkDbObjectId id(&db, 1);
+            ASSERT_EQ(readId(*in, kinds[i % 4], &id), Zkad::eOk) << i;
+            EXPECT_EQ(id, ZkDbObjectId(&db, handleOf(i)));
+        }
+        EXPECT_TRUE(in->atEnd());
+    }
+    EXPECT_EQ(borrowed.ownershipHandles(), owned);
+}
+
+TEST(DwgFiler, DamagedStringsAndIdsAndAnEarlierErrorFailTheirReadsWithZeroValues) {
+    // Borrowed bytes are checked only as they are read: a string whose length runs past the end
+    // or is cut short, and an id cut short, fail there and are not consumed.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"string length beyond the end", {ZkDb::kDwgString, 3, 0, 0, 0, 'a', 'b'}},
+        {"string length a byte past the end", {ZkDb::kDwgString, 1, 0, 0, 0}},
+        {"string length cut short", {ZkDb::kDwgString, 1, 0}},
+        {"string tag alone", {ZkDb::kDwgString}},
+        {"hard owner cut short", {ZkDb::kDwgHardOwnershipId, 1, 2, 3, 4, 5, 6, 7}},
+        {"soft pointer cut short", {ZkDb::kDwgSoftPointerId, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDatabase db(false);
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        f.setBorrowedBytes(c.bytes.data(), c.bytes.size());
+        const auto type = static_cast<ZkDb::DwgItemType>(c.bytes[0]);
+        std::string text = "x";
+        ZkDbObjectId id(&db, 5);
+        const Zkad::ErrorStatus es =
+            type == ZkDb::kDwgString ? f.readString(&text) : readId(f, type, &id);
+        EXPECT_EQ(es, Zkad::eFilerError);
+        EXPECT_EQ(f.filerStatus(), Zkad::eFilerError);
+        EXPECT_EQ(text, type == ZkDb::kDwgString ? "" : "x");
+        EXPECT_EQ(id.isNull(), type != ZkDb::kDwgString);
+        EXPECT_FALSE(f.atEnd());
+        EXPECT_TRUE(f.ownershipHandles().empty());
+    }
+
+    // Whole items read after an error answer the error and zero values, and keep no handle.
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler out(ZkDb::kFileFiler, &db);
+    out.writeString("kept");
+    out.writeHardOwnershipId(ZkDbObjectId(&db, 0x2A));
+    ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+    f.setBorrowedBytes(out.bytes().data(), out.bytes().size());
+    f.setFilerStatus(Zkad::eMakeMeProxy);
+    std::string text = "x";
+    ZkDbObjectId id(&db, 5);
+    EXPECT_EQ(f.readString(&text), Zkad::eMakeMeProxy);
+    EXPECT_EQ(f.readHardOwnershipId(&id), Zkad::eMakeMeProxy);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(id.isNull());
+    EXPECT_TRUE(f.ownershipHandles().empty());
+    f.resetFilerStatus();
+    EXPECT_EQ(f.readString(&text), Zkad::eOk);
+    EXPECT_EQ(f.readHardOwnershipId(&id), Zkad::eOk);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(id, ZkDbObjectId(&db, 0x2A));
+    EXPECT_EQ(f.ownershipHandles(), std::vector<uint64_t>{0x2A});
+    EXPECT_TRUE(f.atEnd());
+}
+
 TEST(DwgFiler, ReadingPastTheEndSetsAnErrorStatus) {
     ZkDbDwgFiler f;
     f.writeInt16(45);
