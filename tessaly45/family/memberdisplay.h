@@ -124,6 +124,29 @@ bool tevbIsModelDisplayName(const std::string& name);
 // drawing's collision colour.
 void tevbDrawMemberInterferences(TevDrawContext* ctx, const ZkDbObject* member);
 
+// The drawing steps straight runs and fittings take in one order, each a member function of the
+// representation (Rep) over its per-draw data: custom segment blocks, the member's own two steps
+// (its path, then what sits at its ends or the fitting's body), its outline, its symbols, its
+// hatch and its pattern.
+template <class Rep, class Data> struct TevbMemberDrawSteps {
+    using Step = void (Rep::*)(Data*);
+    Step customBlocks, first, second, outline, symbols, hatch, pattern;
+};
+// Runs the steps for a draw in draw mode mode, the outline and the pattern not in draw mode 3;
+// true when the draw ends with them (draw mode 1).
+template <class Rep, class Data>
+bool tevbDrawMemberSteps(Rep& rep, Data* data, int mode,
+                         const TevbMemberDrawSteps<Rep, Data>& steps) {
+    (rep.*steps.customBlocks)(data);
+    (rep.*steps.first)(data);
+    (rep.*steps.second)(data);
+    if (mode != 3) (rep.*steps.outline)(data);
+    (rep.*steps.symbols)(data);
+    (rep.*steps.hatch)(data);
+    if (mode != 3) (rep.*steps.pattern)(data);
+    return mode == 1;
+}
+
 // The width and height a custom segment block takes from a segment's start profile: the
 // profile's when it has a shape, else 1 by 1.
 void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& height);

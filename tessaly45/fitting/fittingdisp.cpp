@@ -191,15 +191,12 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
 bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
     TevbDispRepTDataFitting* data = fittingData(base);
     if (!data || !data->fitting || !data->drawContext) return false;
-    const int mode = data->drawMode;
-    drawCustomSegmentBlocks(data);
-    drawSegmentGraphics(data);
-    drawFittingGraphics(data);
-    if (mode != 3) drawBodyGraphics(data);
-    drawSymbolGraphics(data);
-    drawHatchGraphics(data);
-    if (mode != 3) drawPatternGraphics(data);
-    if (mode == 1) return true;
+    using Rep = TevbDbDispRepFitting;
+    static const TevbMemberDrawSteps<Rep, TevbDispRepTDataFitting> kSteps = {
+        &Rep::drawCustomSegmentBlocks, &Rep::drawSegmentGraphics, &Rep::drawFittingGraphics,
+        &Rep::drawBodyGraphics,        &Rep::drawSymbolGraphics,  &Rep::drawHatchGraphics,
+        &Rep::drawPatternGraphics};
+    if (tevbDrawMemberSteps(*this, data, data->drawMode, kSteps)) return true;
     TevDrawContext* ctx = data->drawContext;
     if (!ctx->isReducedDetail() && data->showInterference)
         tevbDrawMemberInterferences(ctx, data->fitting);
