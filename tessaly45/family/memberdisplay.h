@@ -17,6 +17,7 @@
 
 class TevDbDictRecord;
 class TevbAcisBody;
+class TevbGeCurveSweep;
 class TevbImpBuildingServiceMember;
 class TevProfile;
 class ZkGeCurve3d;
@@ -157,6 +158,16 @@ void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& heig
 void tevbDrawSegmentBlockAlong(TevDrawContext* ctx, const TevbCustomSegmentBlockData& block,
                                ZkGeCurve3d& path, ZkGeMatrix3d frame, const ZkGeMatrix3d& inner,
                                int drawMode, const ZkGeVector3d& up, double width, double height);
+
+// The start profile of a segment marked (flag bit 3) to show its start in plan: null for no
+// segment, an unmarked one, or a profile that cannot be built or is empty.
+std::unique_ptr<TevProfile> tevbMarkedStartProfile(const TevbGeCurveSweep* sweep);
+// Draws the mark at a segment's start: the outline (its points' x and y, in the profile's
+// plane) swept a hair's breadth (0.0001) from start along dir, both placed by frame; nothing
+// for a direction of no length or an empty body.
+void tevbDrawStartMark(TevDrawContext* ctx, const std::vector<ZkGePoint3d>& outline,
+                       const ZkGeMatrix3d& frame, const ZkGePoint3d& start,
+                       const ZkGeVector3d& dir);
 
 // The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
 // style, system definition and display properties, how the member lies to the view and what the
