@@ -67,14 +67,6 @@ ZkGeVector3d unitTangent(const ZkGeCurve3d& c, double param) {
     return d.length() > 0 ? d.normal() : ZkGeVector3d::kXAxis;
 }
 
-TevbDispRepTDataWire* wireData(TevDispRepTData* base) {
-    return TevbDispRepTDataWire::cast(base);
-}
-
-const TevbDbDispPropsWire* propsOf(const TevbDispRepTDataWire* data) {
-    return data ? TevbDbDispPropsWire::cast(data->displayProps) : nullptr;
-}
-
 // The annotation scale of the wire's drawing.
 double annotationScale(const TevbDispRepTDataWire* data) {
     return tevDrawingScale(data->wire ? data->wire->database() : nullptr);
@@ -158,7 +150,7 @@ ZkRxObject* TevbDispRepTDataWire::create() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The representation: classes, owners, filing
+// The representation: classes, filing
 
 ZkRxObject* TevbDbDispRepWire::create() {
     return new TevbDbDispRepWire;
@@ -166,14 +158,6 @@ ZkRxObject* TevbDbDispRepWire::create() {
 
 TevbDbDispRepWire::TevbDbDispRepWire() {
     tevbSetCompatibleReps(*this, kTevbPlanCompatibleReps);
-}
-
-void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                  std::vector<ZkDbObjectId>& ids,
-                                                  std::vector<std::string>& names) const {
-    tevbCollectFamilyPropsOwners(
-        obj, "TevbDbWire", "TevbDbWireStyle", "TevbDbElecSystemDef",
-        [](const ZkDbObject* wire) { return TevbDbWire::cast(wire)->getStyleId(); }, ids, names);
 }
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepWire, TevDbDispRep)
@@ -186,56 +170,40 @@ Zkad::ErrorStatus TevbDbDispRepWire::beginMemberDraw(TevDrawContext* ctx,
                                                      TevbDbWire& member) {
     const TevbDbWire* wire = &member;
     data.wire = wire;
-    Zkad::ErrorStatus es = openLineDraw(data, *wire);
-    if (es != Zkad::eOk) return es;
     const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
-    if (!path) return Zkad::eInvalidInput;
-    data.orientation =
-        tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), pointTol());
+    Zkad::ErrorStatus es = openLineDraw(ctx, data, *wire, path.get(), pointTol());
+    if (es != Zkad::eOk) return es;
     const TevbImpWire* imp = wire->getImpForRead();
     const TevbWireCurveList curves = segmentCurves(imp);
     data.startJoinsWire = !curves.empty() && joinsWireAt(wire, startOf(*curves.front()));
     data.endJoinsWire = !curves.empty() && joinsWireAt(wire, endOf(*curves.back()));
-    data.cleanupRecords.clear();
-    if (ctx->isReducedDetail()) return Zkad::eOk;
-    collectCleanupRecords(&data);
+    findCleanupRecords(ctx, data);
     return Zkad::eOk;
 }
 
 void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
     const TevbDbWire* wire = data->wire;
-    const TevbDbWireStyle* style = data->style;
-    if (!wire || !style) return;
+    if (!wire || !data->style) return;
     // Candidates: the wire's neighbours in the clean-up collection, then the wire itself.
     const TevbWireCurveList own = segmentCurves(wire->getImpForRead());
     if (own.empty()) return;
-    const ZkGePoint3d ownStart = startOf(*own.front()), ownEnd = endOf(*own.back());
-    std::vector<ZkGePoint3d> ownEnds;
-    wire->getEndPoints(ownEnds);
-    auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        return a.distanceTo(b) < pointTol();
-    };
-    tevbVisitLineCrossings(
-        wire, style, kTevbWireCleanupName, own,
+    collectCrossingRecords(
+        data, wire, kTevbWireCleanupName, own, startOf(*own.front()), endOf(*own.back()),
         [](const TevbDbWire* other) { return segmentCurves(other->getImpForRead()); },
-        [&](const TevbDbWire*, const TevbWireCurveList& xs, const TevbDbWireStyle* xStyle,
-            const TevbCrossingRule& rule, const std::vector<ZkGePoint3d>& points) {
-            const ZkGePoint3d xStart = startOf(*xs.front()), xEnd = endOf(*xs.back());
-            for (const ZkGePoint3d& pt : points) {
-                const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
-                if (atPoint(pt, xStart) || atPoint(pt, xEnd)) {
-                    // X ends here: a junction block cuts a gap of its scale into this wire.
-                    if (!atOwnEnd && xStyle && !xStyle->getJunctionBlockId().isNull())
-                        addRecord(data, pt, xStyle->getJunctionScale(), 2);
-                    continue;
-                }
-                if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
-            }
+        [](const TevbDbWire*, const TevbWireCurveList& xs, ZkGePoint3d& start, ZkGePoint3d& end) {
+            start = startOf(*xs.front());
+            end = endOf(*xs.back());
+        },
+        [data](const TevbDbWire*, const TevbDbWireStyle* xStyle, const ZkGePoint3d& pt,
+               const ZkGePoint3d&) {
+            // X ends here: a junction block cuts a gap of its scale into this wire.
+            if (xStyle && !xStyle->getJunctionBlockId().isNull())
+                addRecord(data, pt, xStyle->getJunctionScale(), 2);
         });
 }
 
 bool TevbDbDispRepWire::draw(TevDispRepTData* base) {
-    TevbDispRepTDataWire* data = wireData(base);
+    TevbDispRepTDataWire* data = lineData(base);
     if (!data || !data->wire || !data->drawContext) return false;
     drawCustomSegmentBlocks(data);
     drawNothing(data);
@@ -268,7 +236,7 @@ void refreshAnchoredEntities(const TevbDbWire* wire) {
 } // namespace
 
 Zkad::ErrorStatus TevbDbDispRepWire::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataWire* data = wireData(base)) {
+    if (TevbDispRepTDataWire* data = lineData(base)) {
         if (data->wire && data->wire->isHomeRun() && data->drawContext &&
             !data->drawContext->isReducedDetail())
             refreshAnchoredEntities(data->wire);
@@ -280,16 +248,13 @@ Zkad::ErrorStatus TevbDbDispRepWire::endDraw(TevDispRepTData* base) {
 // The path
 
 void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
-    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbDispPropsWire* props = lineProps(data);
     const TevbImpWire* imp = data->wire->getImpForRead();
     if (!props || !imp) return;
     TevDrawContext* ctx = data->drawContext;
     tevbInComponent(data, props->getComponent0(), [&] {
-        TevbWireCurveList curves;
-        if (tevbCutCurvesAtLabels(ctx, const_cast<TevbDbWire*>(data->wire), curves, false, false,
-                                  false) != Zkad::eOk || curves.empty()) {
-            curves = segmentCurves(imp);
-        }
+        TevbWireCurveList curves =
+            labelCutCurves(data, data->wire, [imp] { return segmentCurves(imp); });
         breakAtCleanupRecords(data, curves);
         const double a = annotationScale(data);
         const double j = data->style->getJunctionScale() * a;
@@ -369,7 +334,7 @@ double TevbDbDispRepWire::arrowLength(const TevbDbWireStyle* style, double annot
 }
 
 void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
-    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbDispPropsWire* props = lineProps(data);
     const TevbDbWire* wire = data->wire;
     const TevbDbWireStyle* style = data->style;
     const TevbImpWire* imp = wire->getImpForRead();
@@ -432,7 +397,7 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
 }
 
 void TevbDbDispRepWire::drawHomeRunArrows(TevbDispRepTDataWire* data) {
-    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbDispPropsWire* props = lineProps(data);
     const TevbDbWire* wire = data->wire;
     const TevbDbWireStyle* style = data->style;
     const TevbImpWire* imp = wire->getImpForRead();
@@ -490,7 +455,7 @@ ZkGeMatrix3d junctionFrame(const TevbDispRepTDataWire* data, bool atStart) {
 
 // The style's junction block at the wire's start or end, in component 0.
 void drawJunction(TevbDispRepTDataWire* data, bool atStart) {
-    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbDispPropsWire* props = TevbDbDispRepWire::lineProps(data);
     if (!props || !data->style) return;
     tevbInComponent(data, props->getComponent0(), [&] {
         const ZkDbObjectId block = data->style->getJunctionBlockId();
@@ -509,7 +474,7 @@ void TevbDbDispRepWire::drawEndJunction(TevbDispRepTDataWire* data) {
 }
 
 void TevbDbDispRepWire::drawCustomSegmentBlocks(TevbDispRepTDataWire* data) {
-    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbDispPropsWire* props = lineProps(data);
     const TevbImpWire* imp = data->wire->getImpForRead();
     if (!props || !imp) return;
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {

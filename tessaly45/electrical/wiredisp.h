@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-class TevDbDictRecord;
-class TevbCustomSegmentBlock;
+class TevbDbElecSystemDef;
 class TevbDbWire;
 class TevbDbWireStyle;
 
@@ -75,16 +74,13 @@ using TevbWireCurveList = TevbCurveList;
 
 // The representation of wires in every view. Files its version word only (DWG Int16 45; DXF
 // 100 "TevbDbDispRepWire", 170 45).
-class TevbDbDispRepWire : public TevbLineDispRep<TevbDbDispRepWire, TevbDbWire,
-                                                  TevbDbDispPropsWire, TevbDispRepTDataWire> {
+class TevbDbDispRepWire : public TevbLineDispRep<TevbDbDispRepWire, TevbDbWire, TevbDbDispPropsWire,
+                                                 TevbDispRepTDataWire, TevbDbElecSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepWire);
 
 public:
     static ZkRxObject* create();
     TevbDbDispRepWire();
-    // A wire: it and its style; a wire style or an electrical system definition: itself.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
 
     // Tick grips (each tick strictly inside its segment), then the vertices with arc middles.
     // 0 (nothing for an object that is no wire).

@@ -62,6 +62,34 @@ ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner) {
     return db;
 }
 
+bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
+                               const ZkDbObjectId& styleId, const ZkDbObjectId& systemId,
+                               const char* propsClass, bool insulated, double thickness,
+                               TevbHaloedComponents& shown) {
+    shown = TevbHaloedComponents();
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return false;
+    TevDbDispProps* props = tevResolveDisplayProps(rep.object(), memberId, styleId, systemId);
+    if (!props) return false;
+    auto visible = [props](int32_t index) {
+        const TevDispComp* c = props->component(index);
+        return c && c->isVisible();
+    };
+    ZkRxClass* family = tevbRepClassNamed(propsClass);
+    shown.thickness = thickness;
+    if (family && props->isKindOf(family)) {
+        shown.body = visible(0);
+        shown.ends = visible(2);
+        shown.pattern = visible(4);
+        if (insulated && thickness > 0.0 && props->component(8)) {
+            shown.insulation = visible(8);
+            if (!shown.insulation) shown.thickness = 0.0;
+        }
+    }
+    props->close();
+    return true;
+}
+
 void tevbSetCompatibleReps(TevDbDispRep& rep, const char* list) {
     if (!list) return;
     if (TevImpDispRep* imp = TevImpDispRep::cast(rep.imp()))

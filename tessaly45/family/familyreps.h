@@ -65,6 +65,31 @@ ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner);
 ZkDbObjectId tevbHaloedRepIdInUse(ZkDbDatabase* db, const ZkRxClass* memberClass,
                                   ZkRxClass* repClass);
 
+// What a member's haloed lines show under its family's haloed-line representation: the display
+// properties the representation resolves for the member, its style and its system definition
+// (null ids skipped), read only when they are of the family's properties class (nothing shown
+// otherwise).
+// Component 0 gives the body, 2 the ends (a run's end graphics, a fitting's second lines, a
+// custom fitting's other graphics), 4 the double-line pattern, and for an insulated member of
+// some thickness whose properties have component 8, that component the insulation. thickness
+// is how far the lines grow: the member's, 0 when component 8 is there and hidden. Each family
+// chooses its lines from these answers.
+struct TevbHaloedComponents {
+    bool body = false;
+    bool ends = false;
+    bool pattern = false;
+    bool insulation = false;
+    double thickness = 0.0;
+};
+// The components shown by representation repId's properties (of class propsClass, by name) for
+// the member, style and system definition; insulated says whether the insulation counts, and
+// thickness is the member's insulation thickness. False, nothing read, when the representation
+// does not open or resolves no properties.
+bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
+                               const ZkDbObjectId& styleId, const ZkDbObjectId& systemId,
+                               const char* propsClass, bool insulated, double thickness,
+                               TevbHaloedComponents& shown);
+
 // Whether a member (its implementation; false for none) has an insulation, or a lining, of some
 // thickness: what the insulation and lining steps of a family's representations ask first.
 template <class Imp> bool tevbInsulated(const Imp* imp) {
@@ -79,6 +104,19 @@ const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDb
 
 // The component at index of the properties (null for none, or a negative index).
 const TevDispComp* tevbFamilyComponentAt(const TevbDbDispPropsRun* props, int index);
+
+// A pair of haloed-line components of a family's properties, in the bracket of each for the
+// entity drawn in ctx: draw(false) in component first (the visible lines), then, unless
+// secondToo is clear, draw(true) in component first + 1 (the hidden lines). Nothing for a
+// negative first.
+template <class Draw>
+void tevbHaloedPair(TevDrawContext* ctx, const ZkDbEntity* entity, const TevbDbDispPropsRun* props,
+                    int first, Draw draw, bool secondToo = true) {
+    if (first < 0) return;
+    tevbInComponent(ctx, entity, tevbFamilyComponentAt(props, first), [&] { draw(false); });
+    if (secondToo)
+        tevbInComponent(ctx, entity, tevbFamilyComponentAt(props, first + 1), [&] { draw(true); });
+}
 
 // The custom segment blocks of a family's properties (none without properties), each drawn by
 // draw in its own bracket of the draw.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/geometry/crossingcleanup.h"
 #include "tessaly45/geometry/displayorder.h"
@@ -7,6 +8,7 @@
 #include "tevbase/layershown.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dictrecord.h"
+#include "tevdisplay/drawcontext.h"
 #include "tevdisplay/dispprops.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/interval.h"
@@ -134,9 +136,10 @@ protected:
     TevbLineDrawData() { cleanupRecords.reserve(8); }
 };
 
-// The representation of one line class (Member) in every view, drawing with Props and Data.
-// Files its version word only (versions 30 to 45).
-template <class Derived, class Member, class Props, class Data>
+// The representation of one line class (Member) in every view, drawing with Props and Data;
+// the line's system definition is of class SystemDef. Files its version word only (versions 30
+// to 45).
+template <class Derived, class Member, class Props, class Data, class SystemDef>
 class TevbLineDispRep : public TevbMemberDispRep<Member, Data> {
 public:
     static Zkad::ErrorStatus openAndCast(Derived*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
@@ -144,6 +147,19 @@ public:
         return tevOpenAndCast(out, id, mode, openErased);
     }
     ZkRxClass* getDisplayPropsClass() const override { return Props::desc(); }
+    // A line: it and its style; a style of the line's class or a system definition of
+    // SystemDef's: itself (tevbCollectStyledOwners).
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override {
+        tevbCollectStyledOwners<Member, std::remove_pointer_t<decltype(Data::style)>, SystemDef>(
+            obj, ids, names);
+    }
+    // The draw's data (null for data of another class) and its display properties (null without
+    // data, or for properties of another class).
+    static Data* lineData(TevDispRepTData* base) { return Data::cast(base); }
+    static const Props* lineProps(const Data* data) {
+        return data ? Props::cast(data->displayProps) : nullptr;
+    }
     // Node snaps (mode 4): the line's end points; 3 for an object of another class.
     Zkad::ErrorStatus nodeSnapPoints(const Member& line,
                                      std::vector<ZkGePoint3d>& points) const override {
@@ -162,13 +178,27 @@ public:
             curves = std::move(pieces);
     }
 
+    // The line's curves cut at the labels laid along it (tevbCutCurvesAtLabels), or its own
+    // curves (uncut()) when the cut fails or leaves none.
+    template <class Uncut>
+    static TevbCurveList labelCutCurves(const Data* data, const Member* line, Uncut uncut) {
+        TevbCurveList curves;
+        if (tevbCutCurvesAtLabels(data->drawContext, const_cast<Member*>(line), curves, false,
+                                  false, false) != Zkad::eOk ||
+            curves.empty())
+            curves = uncut();
+        return curves;
+    }
+
 protected:
     // The start of a line's begin: its style (3 when it cannot be opened), its system
     // definition, the pending-open answer of the line's own drawing (151 while it is being
     // opened), then the display properties in force for the line, its style and its system
-    // definition (only when that opened, as for every member), and the line's frame
-    // (readLineFrame).
-    Zkad::ErrorStatus openLineDraw(Data& data, const Member& line) const {
+    // definition (only when that opened, as for every member), the line's frame
+    // (readLineFrame), and how its path meets the view (orientationOf with tangentTol; 3 without
+    // a path).
+    Zkad::ErrorStatus openLineDraw(const TevDrawContext* ctx, Data& data, const Member& line,
+                                   const ZkGeCurve3d* path, double tangentTol) const {
         Zkad::ErrorStatus es = this->openStyle(data, line.getStyleId());
         if (es != Zkad::eOk) return es;
         this->openSystemDefinition(data, line.getSystemId());
@@ -177,7 +207,49 @@ protected:
         this->resolveDisplayProps(data, line.objectId(), line.getStyleId(),
                                   data.systemDefinition ? line.getSystemId() : ZkDbObjectId());
         readLineFrame(data, line);
+        if (!path) return Zkad::eInvalidInput;
+        data.orientation =
+            tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), tangentTol);
         return Zkad::eOk;
+    }
+    // The clean-up records of the crossings that break line (tevbVisitLineCrossings, its curves
+    // own, its ends ownStart and ownEnd; curvesOf gives another line's curves) added to the
+    // draw's: nothing at a point on one of line's own ends; at an end of the crossing line (its
+    // ends from endsOf(other, its curves, start, end)), what the family adds there
+    // (atOtherEnd(other, its style, point, that end)); anywhere else the crossing rule's record.
+    template <class CurvesOf, class EndsOf, class AtOtherEnd>
+    static void collectCrossingRecords(Data* data, const Member* line, const char* cleanupName,
+                                       const TevbCurveList& own, const ZkGePoint3d& ownStart,
+                                       const ZkGePoint3d& ownEnd, CurvesOf curvesOf, EndsOf endsOf,
+                                       AtOtherEnd atOtherEnd) {
+        std::vector<ZkGePoint3d> ownEnds;
+        line->getEndPoints(ownEnds);
+        auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+            return a.distanceTo(b) < tevbline::pointTol();
+        };
+        using Style = std::remove_pointer_t<decltype(Data::style)>;
+        tevbVisitLineCrossings(
+            line, data->style, cleanupName, own, curvesOf,
+            [&](const Member* other, const TevbCurveList& xs, const Style* xStyle,
+                const TevbCrossingRule& rule, const std::vector<ZkGePoint3d>& points) {
+                ZkGePoint3d xStart, xEnd;
+                endsOf(other, xs, xStart, xEnd);
+                for (const ZkGePoint3d& pt : points) {
+                    const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
+                    const bool atStart = atPoint(pt, xStart);
+                    if (atStart || atPoint(pt, xEnd)) {
+                        if (!atOwnEnd) atOtherEnd(other, xStyle, pt, atStart ? xStart : xEnd);
+                        continue;
+                    }
+                    if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
+                }
+            });
+    }
+    // The end of a line's begin: the clean-up records found again (Derived's
+    // collectCleanupRecords), none in reduced detail.
+    void findCleanupRecords(const TevDrawContext* ctx, Data& data) {
+        data.cleanupRecords.clear();
+        if (!ctx->isReducedDetail()) static_cast<Derived*>(this)->collectCleanupRecords(&data);
     }
     // The line's frame into the data (identity when the line has none) and its inverse.
     static void readLineFrame(Data& data, const Member& line) {

@@ -7,12 +7,14 @@
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "tevdisplay/drawcontext.h"
+#include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
 #include "zk/ge/circarc3d.h"
@@ -150,4 +152,26 @@ std::string tevbViewKindDisplayName(TevbViewKind kind) {
         break;
     }
     return std::string();
+}
+
+std::unique_ptr<TevProfile> tevbMarkedStartProfile(const TevbGeCurveSweep* sweep) {
+    std::unique_ptr<TevProfile> profile;
+    if (!sweep || !sweep->isFlagBit3()) return nullptr;
+    if (sweep->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
+        return nullptr;
+    return profile;
+}
+
+void tevbDrawStartMark(TevDrawContext* ctx, const std::vector<ZkGePoint3d>& outline,
+                       const ZkGeMatrix3d& frame, const ZkGePoint3d& start,
+                       const ZkGeVector3d& dir) {
+    const ZkGeVector3d along = dir.normal();
+    if (along.isZeroLength()) return;
+    std::vector<ZkGePoint2d> outer;
+    for (const ZkGePoint3d& p : outline)
+        outer.emplace_back(p.x, p.y);
+    const ZkGePoint3d a = frame * start;
+    const ZkGePoint3d b = frame * (start + along * 0.0001);
+    const Facetmodeler::Body body = Facetmodeler::Body::sweep(outer, {a, b}, 0.0);
+    if (!body.isEmpty()) ctx->drawFacetBody(body);
 }

@@ -17,6 +17,7 @@
 
 class TevDbDictRecord;
 class TevbAcisBody;
+class TevbGeCurveSweep;
 class TevbImpBuildingServiceMember;
 class TevProfile;
 class ZkGeCurve3d;
@@ -124,6 +125,29 @@ bool tevbIsModelDisplayName(const std::string& name);
 // drawing's collision colour.
 void tevbDrawMemberInterferences(TevDrawContext* ctx, const ZkDbObject* member);
 
+// The drawing steps straight runs and fittings take in one order, each a member function of the
+// representation (Rep) over its per-draw data: custom segment blocks, the member's own two steps
+// (its path, then what sits at its ends or the fitting's body), its outline, its symbols, its
+// hatch and its pattern.
+template <class Rep, class Data> struct TevbMemberDrawSteps {
+    using Step = void (Rep::*)(Data*);
+    Step customBlocks, first, second, outline, symbols, hatch, pattern;
+};
+// Runs the steps for a draw in draw mode mode, the outline and the pattern not in draw mode 3;
+// true when the draw ends with them (draw mode 1).
+template <class Rep, class Data>
+bool tevbDrawMemberSteps(Rep& rep, Data* data, int mode,
+                         const TevbMemberDrawSteps<Rep, Data>& steps) {
+    (rep.*steps.customBlocks)(data);
+    (rep.*steps.first)(data);
+    (rep.*steps.second)(data);
+    if (mode != 3) (rep.*steps.outline)(data);
+    (rep.*steps.symbols)(data);
+    (rep.*steps.hatch)(data);
+    if (mode != 3) (rep.*steps.pattern)(data);
+    return mode == 1;
+}
+
 // The width and height a custom segment block takes from a segment's start profile: the
 // profile's when it has a shape, else 1 by 1.
 void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& height);
@@ -134,6 +158,16 @@ void tevbSegmentBlockSize(const TevProfile* profile, double& width, double& heig
 void tevbDrawSegmentBlockAlong(TevDrawContext* ctx, const TevbCustomSegmentBlockData& block,
                                ZkGeCurve3d& path, ZkGeMatrix3d frame, const ZkGeMatrix3d& inner,
                                int drawMode, const ZkGeVector3d& up, double width, double height);
+
+// The start profile of a segment marked (flag bit 3) to show its start in plan: null for no
+// segment, an unmarked one, or a profile that cannot be built or is empty.
+std::unique_ptr<TevProfile> tevbMarkedStartProfile(const TevbGeCurveSweep* sweep);
+// Draws the mark at a segment's start: the outline (its points' x and y, in the profile's
+// plane) swept a hair's breadth (0.0001) from start along dir, both placed by frame; nothing
+// for a direction of no length or an empty body.
+void tevbDrawStartMark(TevDrawContext* ctx, const std::vector<ZkGePoint3d>& outline,
+                       const ZkGeMatrix3d& frame, const ZkGePoint3d& start,
+                       const ZkGeVector3d& dir);
 
 // The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
 // style, system definition and display properties, how the member lies to the view and what the

@@ -191,15 +191,12 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
 bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
     TevbDispRepTDataFitting* data = fittingData(base);
     if (!data || !data->fitting || !data->drawContext) return false;
-    const int mode = data->drawMode;
-    drawCustomSegmentBlocks(data);
-    drawSegmentGraphics(data);
-    drawFittingGraphics(data);
-    if (mode != 3) drawBodyGraphics(data);
-    drawSymbolGraphics(data);
-    drawHatchGraphics(data);
-    if (mode != 3) drawPatternGraphics(data);
-    if (mode == 1) return true;
+    using Rep = TevbDbDispRepFitting;
+    static const TevbMemberDrawSteps<Rep, TevbDispRepTDataFitting> kSteps = {
+        &Rep::drawCustomSegmentBlocks, &Rep::drawSegmentGraphics, &Rep::drawFittingGraphics,
+        &Rep::drawBodyGraphics,        &Rep::drawSymbolGraphics,  &Rep::drawHatchGraphics,
+        &Rep::drawPatternGraphics};
+    if (tevbDrawMemberSteps(*this, data, data->drawMode, kSteps)) return true;
     TevDrawContext* ctx = data->drawContext;
     if (!ctx->isReducedDetail() && data->showInterference)
         tevbDrawMemberInterferences(ctx, data->fitting);
@@ -485,21 +482,12 @@ void drawStartMarks(TevbDispRepTDataFitting* data, const DefInUse& use) {
     const ZkGeMatrix3d frame = data->placement * use.frame;
     for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = def->getSegment(i);
-        if (!sweep || !sweep->isFlagBit3()) continue;
-        std::unique_ptr<TevProfile> profile;
-        if (sweep->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
-            continue;
+        const std::unique_ptr<TevProfile> profile = tevbMarkedStartProfile(sweep);
+        if (!profile) continue;
         const std::vector<std::vector<ZkGePoint3d>> loops = profileLoops(*profile);
         if (loops.empty()) continue;
-        std::vector<ZkGePoint2d> outer;
-        for (const ZkGePoint3d& p : loops.front())
-            outer.emplace_back(p.x, p.y);
-        const ZkGeVector3d dir = sweep->getDirection().normal();
-        if (dir.isZeroLength()) continue;
-        const ZkGePoint3d a = frame * sweep->getCurveStartPoint();
-        const ZkGePoint3d b = frame * (sweep->getCurveStartPoint() + dir * 0.0001);
-        const Facetmodeler::Body body = Facetmodeler::Body::sweep(outer, {a, b}, 0.0);
-        if (!body.isEmpty()) ctx->drawFacetBody(body);
+        tevbDrawStartMark(ctx, loops.front(), frame, sweep->getCurveStartPoint(),
+                          sweep->getDirection());
     }
 }
 

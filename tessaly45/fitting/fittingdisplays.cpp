@@ -102,11 +102,9 @@ using HaloedDraw = Zkad::ErrorStatus (TevbDbFitting::*)(TevDrawContext*, bool);
 void haloedPair(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props, int first,
                 HaloedDraw draw) {
     TevbDbFitting* fitting = data->fitting;
-    if (!fitting || first < 0) return;
-    tevbInComponent(data, componentAt(props, first),
-                    [&] { (fitting->*draw)(data->drawContext, false); });
-    tevbInComponent(data, componentAt(props, first + 1),
-                    [&] { (fitting->*draw)(data->drawContext, true); });
+    if (!fitting) return;
+    tevbHaloedPair(data->drawContext, data->entity, props, first,
+                   [&](bool hidden) { (fitting->*draw)(data->drawContext, hidden); });
 }
 
 // The symbol of a duct fitting shows only with its symbol flag set.
@@ -185,11 +183,6 @@ constexpr HaloedFamily kHaloedFamilies[] = {
      "TevbDbDispPropsConduitHaloedLine", false},
 };
 
-bool visibleAt(const TevDbDispProps* props, int32_t index) {
-    const TevDispComp* c = props->component(index);
-    return c && c->isVisible();
-}
-
 } // namespace
 
 TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting) {
@@ -206,34 +199,23 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
     const ZkDbObjectId repId =
         tevbHaloedRepIdInUse(db, classNamed(family->fittingClass), classNamed(family->repClass));
     if (repId.isNull()) return choice;
-    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-    if (!rep) return choice;
-    TevDbDispProps* props =
-        tevResolveDisplayProps(rep.object(), owner->objectId(), ZkDbObjectId(),
-                               family->insulation ? fitting.getSystemId() : ZkDbObjectId());
-    if (!props) return choice;
-    ZkRxClass* propsClass = classNamed(family->propsClass);
-    const bool familyProps = propsClass && props->isKindOf(propsClass);
-    const bool body = familyProps && visibleAt(props, 0);
-    const bool second = familyProps && visibleAt(props, 2);
-    double thickness = family->insulation ? fitting.getInsulationThickness() : 0.0;
-    bool insulation = false;
-    if (familyProps && family->insulation && thickness > 0.0 && props->component(8)) {
-        insulation = visibleAt(props, 8);
-        if (!insulation) thickness = 0.0;
-    }
-    props->close();
+    TevbHaloedComponents shown;
+    if (!tevbHaloedComponentsShown(repId, owner->objectId(), ZkDbObjectId(),
+                                   family->insulation ? fitting.getSystemId() : ZkDbObjectId(),
+                                   family->propsClass, family->insulation,
+                                   fitting.getInsulationThickness(), shown))
+        return choice;
     if (family->insulation) {
-        if (insulation || second) {
-            choice = {true, 0, insulation ? thickness : 0.0};
-        } else if (body) {
+        if (shown.insulation || shown.ends) {
+            choice = {true, 0, shown.insulation ? shown.thickness : 0.0};
+        } else if (shown.body) {
             choice = {true, 1, 0.0};
         }
         return choice;
     }
-    if (second)
+    if (shown.ends)
         choice = {true, 0, 0.0};
-    else if (body)
+    else if (shown.body)
         choice = {true, 1, 0.0};
     return choice;
 }
@@ -389,10 +371,9 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
                                                            : &TevbDbFitting::drawHaloedBody;
             HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                            : &TevbDbFitting::drawHaloedBody;
-            tevbInComponent(data, componentAt(props, s.whole),
-                            [&] { (fitting->*first)(data->drawContext, false); });
-            tevbInComponent(data, componentAt(props, s.whole + 1),
-                            [&] { (fitting->*second)(data->drawContext, true); });
+            tevbHaloedPair(data->drawContext, data->entity, props, s.whole, [&](bool hidden) {
+                (fitting->*(hidden ? second : first))(data->drawContext, hidden);
+            });
         } else {
             haloedPair(data, props, s.whole, &TevbDbFitting::drawHaloedUnmarkedBody);
         }

@@ -84,10 +84,9 @@ void haloedPair(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* pr
                 int kind, double offset) {
     TevbImpMultiSegment* imp = memberOf(data);
     if (!imp) return;
-    tevbInComponent(data, componentAt(props, first),
-                    [&] { imp->drawHaloedLines(data->drawContext, kind, false, offset); });
-    tevbInComponent(data, componentAt(props, first + 1),
-                    [&] { imp->drawHaloedLines(data->drawContext, kind, true, offset); });
+    tevbHaloedPair(data->drawContext, data->entity, props, first, [&](bool hidden) {
+        imp->drawHaloedLines(data->drawContext, kind, hidden, offset);
+    });
 }
 
 // The 2-line and haloed-line rule: a chain that is not smooth draws no segments in a reduced
@@ -179,8 +178,6 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, tevbRepClassNamed(row->memberClass),
                                                     tevbRepClassNamed(row->className));
     if (repId.isNull()) return nullptr;
-    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-    if (!rep) return nullptr;
     // The member and, when it opens as one of the family's, its system definition.
     ZkDbObjectId systemId;
     {
@@ -189,29 +186,19 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
         if (system && systemClass && system->isKindOf(systemClass))
             systemId = member.getSystemId();
     }
-    TevDbDispProps* props =
-        tevResolveDisplayProps(rep.object(), owner->objectId(), member.getStyleId(), systemId);
-    if (!props) return nullptr;
-    const TevbDbDispPropsRun* run = props->isKindOf(tevbRepClassNamed(row->propsClass))
-                                        ? tevbRunDispProps(props)
-                                        : nullptr;
-    bool body = false, insulation = false, other = false;
-    double thickness = member.getInsulationThickness();
-    if (run) {
-        if (row->custom) {
-            body = visible(run, 0);
-            other = visible(run, 2);
-        } else {
-            const auto* flex = dynamic_cast<const TevbImpFlexRun*>(&member);
-            body = visible(run, 0) ||
-                   (flex && flex->getDoubleLinePattern() != -1 && visible(run, 4));
-        }
-        if (thickness > 0.0 && run->component(8)) {
-            insulation = visible(run, 8);
-            if (!insulation) thickness = 0.0;
-        }
+    TevbHaloedComponents shown;
+    if (!tevbHaloedComponentsShown(repId, owner->objectId(), member.getStyleId(), systemId,
+                                   row->propsClass, true, member.getInsulationThickness(), shown))
+        return nullptr;
+    bool body = shown.body, other = false;
+    const bool insulation = shown.insulation;
+    const double thickness = shown.thickness;
+    if (row->custom) {
+        other = shown.ends;
+    } else {
+        const auto* flex = dynamic_cast<const TevbImpFlexRun*>(&member);
+        body = body || (flex && flex->getDoubleLinePattern() != -1 && shown.pattern);
     }
-    props->close();
     if (!body && !insulation && !other) return nullptr;
     if (body && !insulation && !other)
         return member.getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);

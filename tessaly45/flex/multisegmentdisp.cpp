@@ -474,25 +474,15 @@ void drawFlaggedStarts(TevbDispRepTDataMultiSegment* data) {
     if (!ctx || !imp) return;
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = imp->getSegment(i);
-        if (!sweep || !sweep->isFlagBit3()) continue;
-        std::unique_ptr<TevProfile> profile;
-        if (sweep->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
-            continue;
+        const std::unique_ptr<TevProfile> profile = tevbMarkedStartProfile(sweep);
+        if (!profile) continue;
         std::vector<ZkGePoint3d> ring;
         if (tevbProfileEdgesToPoints(*profile, ring) != Zkad::eOk || ring.size() < 3) continue;
-        std::vector<ZkGePoint2d> outer;
-        for (const ZkGePoint3d& p : ring)
-            outer.emplace_back(p.x, p.y);
         std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
         if (!path) continue;
         const double t0 = path->interval().lowerBound();
-        const ZkGeVector3d dir = path->firstDeriv(t0).normal();
-        if (dir.isZeroLength()) continue;
-        const ZkGePoint3d start = path->evalPoint(t0);
-        const ZkGePoint3d a = data->localToWorld * start;
-        const ZkGePoint3d b = data->localToWorld * (start + dir * 0.0001);
-        const Facetmodeler::Body body = Facetmodeler::Body::sweep(outer, {a, b}, 0.0);
-        if (!body.isEmpty()) ctx->drawFacetBody(body);
+        tevbDrawStartMark(ctx, ring, data->localToWorld, path->evalPoint(t0),
+                          path->firstDeriv(t0));
     }
 }
 

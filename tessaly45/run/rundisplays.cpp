@@ -83,11 +83,10 @@ using HaloedDraw = Zkad::ErrorStatus (TevbDbSegment::*)(TevDrawContext*, bool);
 void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, int first,
                 HaloedDraw draw, bool secondToo = true) {
     TevbDbSegment* run = runOf(data);
-    if (!run || first < 0) return;
-    inComponent(data, componentAt(props, first), [&] { (run->*draw)(data->run.context, false); });
-    if (secondToo)
-        inComponent(data, componentAt(props, first + 1),
-                    [&] { (run->*draw)(data->run.context, true); });
+    if (!run) return;
+    tevbHaloedPair(
+        data->run.context, data->entity, props, first,
+        [&](bool hidden) { (run->*draw)(data->run.context, hidden); }, secondToo);
 }
 
 // The duct's length ticks, drawn outside any component.

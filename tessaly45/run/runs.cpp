@@ -324,11 +324,6 @@ ZkRxClass* registeredClass(const char* name) {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
 }
 
-bool visible(const TevDbDispProps* props, int32_t index) {
-    const TevDispComp* c = props->component(index);
-    return c && c->isVisible();
-}
-
 } // namespace
 
 TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
@@ -341,38 +336,28 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     const ZkDbObjectId repId =
         tevbHaloedRepIdInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
     if (repId.isNull()) return choice;
-    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
-    if (!rep) return choice;
-    TevDbDispProps* props =
-        tevResolveDisplayProps(rep.object(), owner ? owner->objectId() : ZkDbObjectId(),
-                               run.getStyleId(), run.getSystemId());
-    if (!props) return choice;
-    const bool familyProps = tevbIsKindOfNamed(props, family->haloedPropsClass);
     const bool insulated = family->domainRecord().insulatedHaloedLines;
+    TevbHaloedComponents shown;
+    if (!tevbHaloedComponentsShown(repId, owner ? owner->objectId() : ZkDbObjectId(),
+                                   run.getStyleId(), run.getSystemId(), family->haloedPropsClass,
+                                   insulated, run.getInsulationThickness(), shown))
+        return choice;
     const bool hasEndDefinition =
         !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
-    const bool body = familyProps && visible(props, 0);
-    const bool endGraphics = familyProps && hasEndDefinition && visible(props, 2);
-    double thickness = run.getInsulationThickness();
-    bool insulation = false;
-    if (familyProps && insulated && thickness > 0.0 && props->component(8)) {
-        insulation = visible(props, 8);
-        if (!insulation) thickness = 0.0;
-    }
-    props->close();
+    const bool endGraphics = hasEndDefinition && shown.ends;
     if (insulated) {
-        if (insulation || endGraphics) {
+        if (shown.insulation || endGraphics) {
             choice.draw = true;
             choice.kind = 0;
-            choice.offset = insulation ? thickness : 0.0;
+            choice.offset = shown.insulation ? shown.thickness : 0.0;
             choice.withEndGraphics = endGraphics;
-        } else if (body) {
+        } else if (shown.body) {
             choice.draw = true;
             choice.kind = 1;
         }
         return choice;
     }
-    if (body || endGraphics) {
+    if (shown.body || endGraphics) {
         choice.draw = true;
         choice.kind = 0;
         choice.withEndGraphics = endGraphics;

@@ -199,15 +199,14 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginMemberDraw(TevDrawContext* ctx,
 bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     TevbDispRepTDataSegment* data = segmentData(base);
     if (!data || !data->run.segment || !data->run.context) return false;
+    using Rep = TevbDbDispRepSegment;
+    static const TevbMemberDrawSteps<Rep, TevbDispRepTDataSegment> kSteps = {
+        &Rep::drawCustomSegmentBlocks, &Rep::drawRunGraphics,
+        &Rep::drawEndFittingGraphics,  &Rep::drawOutline,
+        &Rep::drawRiseDropSymbols,     &Rep::drawHatchGraphics,
+        &Rep::drawPatternGraphics};
     const int mode = data->run.drawMode;
-    drawCustomSegmentBlocks(data);
-    drawRunGraphics(data);
-    drawEndFittingGraphics(data);
-    if (mode != 3) drawOutline(data);
-    drawRiseDropSymbols(data);
-    drawHatchGraphics(data);
-    if (mode != 3) drawPatternGraphics(data);
-    if (mode == 1) return true;
+    if (tevbDrawMemberSteps(*this, data, mode, kSteps)) return true;
     TevDrawContext* ctx = data->run.context;
     ZkDbDatabase* db = ctx->database();
     if (!ctx->isReducedDetail() && data->showInterference)

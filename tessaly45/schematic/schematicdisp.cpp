@@ -56,14 +56,6 @@ constexpr int kComponentNames[3] = {445, 443, 444};
 // How far inside the unmoved end an arc keeps its point when one end is dragged.
 constexpr double kArcKeepStep = 0.0001;
 
-TevbDispRepTDataSchematic* lineData(TevDispRepTData* base) {
-    return TevbDispRepTDataSchematic::cast(base);
-}
-
-const TevbDbDispPropsSchematic* propsOf(const TevbDispRepTDataSchematic* data) {
-    return data ? TevbDbDispPropsSchematic::cast(data->displayProps) : nullptr;
-}
-
 // The annotation scale of the line's drawing.
 double annotationScale(const TevbDispRepTDataSchematic* data) {
     return tevDrawingScale(data->schematic ? data->schematic->database() : nullptr);
@@ -173,7 +165,7 @@ TevbDispRepTDataSchematic::TevbDispRepTDataSchematic()
     : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {}
 
 // ---------------------------------------------------------------------------------------------
-// The representation: classes, owners, filing
+// The representation: classes, filing
 
 ZkRxObject* TevbDbDispRepSchematic::create() {
     return new TevbDbDispRepSchematic;
@@ -181,15 +173,6 @@ ZkRxObject* TevbDbDispRepSchematic::create() {
 
 TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
     tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);
-}
-
-void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
-                                                       std::vector<ZkDbObjectId>& ids,
-                                                       std::vector<std::string>& names) const {
-    tevbCollectFamilyPropsOwners(
-        obj, "TevbDbSchematic", "TevbDbSchematicStyle", "TevbDbSchematicSystemDef",
-        [](const ZkDbObject* line) { return TevbDbSchematic::cast(line)->getStyleId(); }, ids,
-        names);
 }
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepSchematic, TevDbDispRep)
@@ -202,13 +185,10 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::beginMemberDraw(TevDrawContext* ctx,
                                                           TevbDbSchematic& member) {
     const TevbDbSchematic* line = &member;
     data.schematic = line;
-    Zkad::ErrorStatus es = openLineDraw(data, *line);
-    if (es != Zkad::eOk) return es;
     const TevbImpSchematic* imp = line->getImpForRead();
     const std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
-    if (!path) return Zkad::eInvalidInput;
-    data.orientation =
-        tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), 1e-12);
+    Zkad::ErrorStatus es = openLineDraw(ctx, data, *line, path.get(), 1e-12);
+    if (es != Zkad::eOk) return es;
     ZkGePoint3d start, end;
     if (line->getStartPoint(start) == Zkad::eOk)
         readEnd(line, start, data.startJoinsLine, data.startSymbol, data.startTrimMode,
@@ -216,56 +196,41 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::beginMemberDraw(TevDrawContext* ctx,
     if (line->getEndPoint(end) == Zkad::eOk)
         readEnd(line, end, data.endJoinsLine, data.endSymbol, data.endTrimMode, data.endSymbolScale,
                 data.endSymbolMatrix);
-    data.cleanupRecords.clear();
-    if (!ctx->isReducedDetail()) collectCleanupRecords(&data);
+    findCleanupRecords(ctx, data);
     return Zkad::eOk;
 }
 
 void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* data) {
     data->cleanupRecords.clear();
     const TevbDbSchematic* line = data->schematic;
-    const TevbDbSchematicStyle* style = data->style;
-    if (!line || !style) return;
+    if (!line || !data->style) return;
     // Candidates: the line's neighbours in the clean-up collection, then the line itself.
     const TevbCurveList own = pieceCurves(line);
     if (own.empty()) return;
     ZkGePoint3d ownStart, ownEnd;
     line->getStartPoint(ownStart);
     line->getEndPoint(ownEnd);
-    std::vector<ZkGePoint3d> ownEnds;
-    line->getEndPoints(ownEnds);
-    auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        return a.distanceTo(b) < pointTol();
-    };
-    tevbVisitLineCrossings(
-        line, style, kTevbSchematicCleanupName, own, pieceCurves,
-        [&](const TevbDbSchematic* other, const TevbCurveList&, const TevbDbSchematicStyle* xStyle,
-            const TevbCrossingRule& rule, const std::vector<ZkGePoint3d>& points) {
-            const bool self = other == line;
-            ZkGePoint3d xStart, xEnd;
-            other->getStartPoint(xStart);
-            other->getEndPoint(xEnd);
-            for (const ZkGePoint3d& pt : points) {
-                const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
-                const bool atStart = atPoint(pt, xStart);
-                if (atStart || atPoint(pt, xEnd)) {
-                    // X ends on this line and is joined to it there without a symbol: its
-                    // junction block cuts a gap of the block's X scale.
-                    if (self || atOwnEnd || !xStyle || xStyle->getJunctionBlockId().isNull())
-                        continue;
-                    std::vector<ZkDbObjectId> joined;
-                    other->getObjectsConnectedAtPoint(atStart ? xStart : xEnd, joined);
-                    bool symbol = false, joinsThis = false;
-                    for (const ZkDbObjectId& j : joined) {
-                        joinsThis = joinsThis || j == line->objectId();
-                        symbol = symbol || ZkDbObjectPointer<TevbDbMvPartBase>(j, ZkDb::kForRead);
-                    }
-                    if (!symbol && joinsThis)
-                        data->cleanupRecords.push_back({pt, xStyle->getJunctionScale().sx, 2});
-                    continue;
-                }
-                if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
+    collectCrossingRecords(
+        data, line, kTevbSchematicCleanupName, own, ownStart, ownEnd, pieceCurves,
+        [](const TevbDbSchematic* other, const TevbCurveList&, ZkGePoint3d& start,
+           ZkGePoint3d& end) {
+            other->getStartPoint(start);
+            other->getEndPoint(end);
+        },
+        [data, line](const TevbDbSchematic* other, const TevbDbSchematicStyle* xStyle,
+                     const ZkGePoint3d& pt, const ZkGePoint3d& xEndPoint) {
+            // X ends on this line and is joined to it there without a symbol: its junction
+            // block cuts a gap of the block's X scale.
+            if (other == line || !xStyle || xStyle->getJunctionBlockId().isNull()) return;
+            std::vector<ZkDbObjectId> joined;
+            other->getObjectsConnectedAtPoint(xEndPoint, joined);
+            bool symbol = false, joinsThis = false;
+            for (const ZkDbObjectId& j : joined) {
+                joinsThis = joinsThis || j == line->objectId();
+                symbol = symbol || ZkDbObjectPointer<TevbDbMvPartBase>(j, ZkDb::kForRead);
             }
+            if (!symbol && joinsThis)
+                data->cleanupRecords.push_back({pt, xStyle->getJunctionScale().sx, 2});
         });
 }
 
@@ -290,7 +255,7 @@ bool TevbDbDispRepSchematic::draw(TevDispRepTData* base) {
 // The line
 
 void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
+    const TevbDbDispPropsSchematic* props = lineProps(data);
     if (!props || !data->style) return;
     TevDrawContext* ctx = data->drawContext;
     tevbInComponent(data, props->getComponent0(), [&] {
@@ -298,10 +263,8 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         const ZkGeScale3d ms = scaled(data->style->getStartMarkerScale(), a);
         const ZkGeScale3d j = scaled(data->style->getJunctionScale(), a);
         const ZkGeScale3d me = scaled(data->style->getEndMarkerScale(), a);
-        TevbCurveList curves;
-        if (tevbCutCurvesAtLabels(ctx, const_cast<TevbDbSchematic*>(data->schematic), curves,
-                                  false, false, false) != Zkad::eOk || curves.empty())
-            curves = pieceCurves(data->schematic);
+        TevbCurveList curves =
+            labelCutCurves(data, data->schematic, [data] { return pieceCurves(data->schematic); });
         {
             TevbCurveList copies, broken;
             for (const auto& c : curves)
@@ -495,7 +458,7 @@ ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
 // end): the end's marker, left out when half the end piece is not longer than the marker, or
 // the junction; scaled by the style's scale for it times the annotation scale.
 void drawEndBlock(TevbDispRepTDataSchematic* data, bool atEnd, bool marker) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
+    const TevbDbDispPropsSchematic* props = TevbDbDispRepSchematic::lineProps(data);
     if (!props || !data->style) return;
     tevbInComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
         const auto* style = data->style;
@@ -541,7 +504,7 @@ void TevbDbDispRepSchematic::drawBlockAlongPieces(TevbDispRepTDataSchematic* dat
 }
 
 void TevbDbDispRepSchematic::drawCustomSegmentBlocks(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
+    const TevbDbDispPropsSchematic* props = lineProps(data);
     if (!props) return;
     for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
         const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);

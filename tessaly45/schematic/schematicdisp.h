@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-class TevDbDictRecord;
 class TevbCustomSegmentBlock;
 class TevbDbSchematic;
+class TevbDbSchematicSystemDef;
 class TevbDbSchematicStyle;
 
 // The display of schematic lines: one representation for every view, drawing the line's
@@ -82,16 +82,12 @@ protected:
 // 45; DXF 100 "TevbDbDispRepSchematic", 170 45).
 class TevbDbDispRepSchematic
     : public TevbLineDispRep<TevbDbDispRepSchematic, TevbDbSchematic, TevbDbDispPropsSchematic,
-                             TevbDispRepTDataSchematic> {
+                             TevbDispRepTDataSchematic, TevbDbSchematicSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematic);
 
 public:
     static ZkRxObject* create();
     TevbDbDispRepSchematic();
-    // A schematic line: it and its style; a schematic line style or schematic system
-    // definition: itself.
-    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
-                                   std::vector<std::string>& names) const override;
 
     // The start of piece 0, then each piece's middle and end (world). 0, also for an object
     // that is no schematic line (no points).

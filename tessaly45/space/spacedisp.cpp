@@ -101,10 +101,6 @@ void drawClosed(TevDrawContext* ctx, std::vector<ZkGePoint3d> points) {
 // ---------------------------------------------------------------------------------------------
 // Space properties
 
-ZkRxObject* TevbDbDispPropsESpaceModel::create() {
-    return new TevbDbDispPropsESpaceModel;
-}
-
 TevbDbDispPropsESpaceModel::TevbDbDispPropsESpaceModel() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
         imp->getDisplayComponents().append(makeComponent(kSurfacesName, true));
@@ -113,12 +109,6 @@ TevbDbDispPropsESpaceModel::TevbDbDispPropsESpaceModel() {
         if (TevDispComp* floor = imp->component(0)) floor->setVisible(false);
         if (TevDispCompHatch* hatch = imp->hatchComponent(0)) hatch->setVisible(false);
     }
-}
-
-Zkad::ErrorStatus TevbDbDispPropsESpaceModel::openAndCast(TevbDbDispPropsESpaceModel*& out,
-                                                          const ZkDbObjectId& id,
-                                                          ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
 }
 
 void TevbDbDispPropsESpaceModel::getComponentNames(
@@ -148,10 +138,6 @@ void TevbDbDispPropsESpaceModel::setDefaultsIfWritable() {
         if (TevDispComp* c = imp->component(i)) c->setDatabaseDefaults(databaseOf(this));
 }
 
-ZkRxObject* TevbDbDispPropsESpacePlan::create() {
-    return new TevbDbDispPropsESpacePlan;
-}
-
 TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
         imp->getDisplayComponents().append(makeComponent(kLinkLinesName, true));
@@ -161,12 +147,6 @@ TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
         }
     }
     keepTagsUpright();
-}
-
-Zkad::ErrorStatus TevbDbDispPropsESpacePlan::openAndCast(TevbDbDispPropsESpacePlan*& out,
-                                                         const ZkDbObjectId& id,
-                                                         ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
 }
 
 void TevbDbDispPropsESpacePlan::getComponentNames(
@@ -239,22 +219,6 @@ ZkRxObject* TevbDispRepTDataESpace::create() {
     return new TevbDispRepTDataESpace;
 }
 
-ZkRxObject* TevbDbDispRepESpaceModel::create() {
-    return new TevbDbDispRepESpaceModel;
-}
-
-Zkad::ErrorStatus TevbDbDispRepESpaceModel::openAndCast(TevbDbDispRepESpaceModel*& out,
-                                                        const ZkDbObjectId& id,
-                                                        ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
-
-ZkRxClass* TevbDbDispRepESpaceModel::getObjectClass() const {
-    return TevbDbESpace::desc();
-}
-ZkRxClass* TevbDbDispRepESpaceModel::getDisplayPropsClass() const {
-    return TevbDbDispPropsESpaceModel::desc();
-}
 
 bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
     TevDbDispRepSpaceModel::draw(base);
@@ -292,25 +256,6 @@ bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
     return true;
 }
 
-ZkRxObject* TevbDbDispRepESpacePlan::create() {
-    return new TevbDbDispRepESpacePlan;
-}
-
-Zkad::ErrorStatus TevbDbDispRepESpacePlan::openAndCast(TevbDbDispRepESpacePlan*& out,
-                                                       const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                       bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
-
-ZkRxClass* TevbDbDispRepESpacePlan::getObjectClass() const {
-    return TevbDbESpace::desc();
-}
-ZkRxClass* TevbDbDispRepESpacePlan::getDisplayPropsClass() const {
-    return TevbDbDispPropsESpacePlan::desc();
-}
-ZkRxClass* TevbDbDispRepESpacePlan::getDrawDataClass() const {
-    return TevbDispRepTDataESpace::desc();
-}
 
 Zkad::ErrorStatus TevbDbDispRepESpacePlan::beginDraw(TevDrawContext* ctx,
                                                      TevDispRepTData* base) {
@@ -393,10 +338,6 @@ ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db) {
     return metric ? ZkGePoint3d(200.0, 100.0, 0.0) : ZkGePoint3d(40.0, 20.0, 0.0);
 }
 
-ZkRxObject* TevbDbDispPropsEZone::create() {
-    return new TevbDbDispPropsEZone;
-}
-
 TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
         // Entity components 0, 2, 3, 4 in the entity list; component 1 is the hatch list's.
@@ -409,12 +350,6 @@ TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
         imp->getHatchComponents().append(hatch);
     }
     marker_.size = tevbZoneMarkerDefaults(nullptr);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsEZone::openAndCast(TevbDbDispPropsEZone*& out,
-                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                    bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
 }
 
 const TevDispComp* TevbDbDispPropsEZone::getComponent1() const {
@@ -540,28 +475,10 @@ ZkRxObject* TevbDispRepTDataEZone::create() {
 TevbDispRepTDataEZone::TevbDispRepTDataEZone() = default;
 TevbDispRepTDataEZone::~TevbDispRepTDataEZone() = default;
 
-ZkRxObject* TevbDbDispRepEZone::create() {
-    return new TevbDbDispRepEZone;
-}
-
-Zkad::ErrorStatus TevbDbDispRepEZone::openAndCast(TevbDbDispRepEZone*& out, const ZkDbObjectId& id,
-                                                  ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
-
 int TevbDbDispRepEZone::getViewCategory() const {
     return tevViewCategoryOfKind(kTevViewKindPlan);
 }
 
-ZkRxClass* TevbDbDispRepEZone::getObjectClass() const {
-    return TevbDbEZone::desc();
-}
-ZkRxClass* TevbDbDispRepEZone::getDisplayPropsClass() const {
-    return TevbDbDispPropsEZone::desc();
-}
-ZkRxClass* TevbDbDispRepEZone::getDrawDataClass() const {
-    return TevbDispRepTDataEZone::desc();
-}
 
 namespace {
 bool visible(const TevDispComp* c) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TevbDbESpace;
 class TevbDbEZone;
 class TevSegmentProfile;
 
@@ -30,14 +31,43 @@ class TevSegmentProfile;
 // Every class files its version word at its own level (DWG Int16 45; DXF 100 class name, 170
 // 45); the components are the base library's and are filed at its level.
 
-class TevbDbDispPropsESpaceModel : public TevDbDispPropsSpaceModel {
+// What every space and zone display class answers alike, as the class Derived over Base: its
+// creation and its open-and-cast.
+template <class Derived, class Base> class TevbSpaceDisplayClass : public Base {
+public:
+    using Base::Base;
+
+    static ZkRxObject* create() { return new Derived; }
+    static Zkad::ErrorStatus openAndCast(Derived*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                         bool openErased = false) {
+        return tevOpenAndCast(out, id, mode, openErased);
+    }
+};
+
+// A drawable representation of spaces or zones (Member) with display properties of class Props
+// and per-draw data of class Data (the base's when Data is void).
+template <class Derived, class Base, class Member, class Props, class Data = void>
+class TevbSpaceRep : public TevbSpaceDisplayClass<Derived, Base> {
+public:
+    using TevbSpaceDisplayClass<Derived, Base>::TevbSpaceDisplayClass;
+
+    bool isDrawable() const override { return true; }
+    ZkRxClass* getObjectClass() const override { return Member::desc(); }
+    ZkRxClass* getDisplayPropsClass() const override { return Props::desc(); }
+    ZkRxClass* getDrawDataClass() const override {
+        if constexpr (std::is_void_v<Data>)
+            return Base::getDrawDataClass();
+        else
+            return Data::desc();
+    }
+};
+
+class TevbDbDispPropsESpaceModel
+    : public TevbSpaceDisplayClass<TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsESpaceModel);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsESpaceModel();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsESpaceModel*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
 
     const TevDispComp* getSurfaceComponent() const { return component(kBaseComponentCount); }
     const TevDispComp* getOpeningComponent() const { return component(kBaseComponentCount + 1); }
@@ -52,14 +82,12 @@ public:
     TEV_DECLARE_FILING();
 };
 
-class TevbDbDispPropsESpacePlan : public TevDbDispPropsSpacePlan {
+class TevbDbDispPropsESpacePlan
+    : public TevbSpaceDisplayClass<TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsESpacePlan);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsESpacePlan();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsESpacePlan*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
 
     const TevDispComp* getLinkLineComponent() const { return component(kBaseComponentCount); }
     // The base's names (the boundary under its own name), then the link lines.
@@ -95,35 +123,24 @@ public:
     Zkad::ErrorStatus linkStatus = Zkad::eOk;
 };
 
-class TevbDbDispRepESpaceModel : public TevDbDispRepSpaceModel {
+class TevbDbDispRepESpaceModel
+    : public TevbSpaceRep<TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel, TevbDbESpace,
+                          TevbDbDispPropsESpaceModel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepESpaceModel);
 
 public:
-    static ZkRxObject* create();
-    using TevDbDispRepSpaceModel::TevDbDispRepSpaceModel;
-    static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpaceModel*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    bool isDrawable() const override { return true; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
     // The base's drawing, then each surface's face (component surfaces) and its openings'
     // outlines (component openings). A surface whose corners cannot be had is skipped.
     bool draw(TevDispRepTData* data) override;
     TEV_DECLARE_FILING();
 };
 
-class TevbDbDispRepESpacePlan : public TevDbDispRepSpacePlan {
+class TevbDbDispRepESpacePlan
+    : public TevbSpaceRep<TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan, TevbDbESpace,
+                          TevbDbDispPropsESpacePlan, TevbDispRepTDataESpace> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepESpacePlan);
 
 public:
-    static ZkRxObject* create();
-    using TevDbDispRepSpacePlan::TevDbDispRepSpacePlan;
-    static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpacePlan*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    bool isDrawable() const override { return true; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
     // The base's begin, then the link lines (none in the reduced-drawing state): from the end of
     // each linked surface to the middle of its partner. A missing own surface (15) or a partner
     // space that does not open or lacks the surface (3) is kept in the data's link status; the
@@ -136,14 +153,11 @@ public:
 
 // The zone's display properties: five components (0 outline, 1 hatch, 2 name, 3 marker,
 // 4 member lines; the hatch is a hatch component), the marker and the name's text record.
-class TevbDbDispPropsEZone : public TevDbDispProps {
+class TevbDbDispPropsEZone : public TevbSpaceDisplayClass<TevbDbDispPropsEZone, TevDbDispProps> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsEZone);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsEZone();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsEZone*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
 
     const TevDispComp* getComponent0() const { return component(0); }
     const TevDispComp* getComponent1() const;
@@ -217,21 +231,14 @@ public:
     std::vector<ZkGeMatrix3d> memberTransforms;
 };
 
-class TevbDbDispRepEZone : public TevDbDispRep {
+class TevbDbDispRepEZone : public TevbSpaceRep<TevbDbDispRepEZone, TevDbDispRep, TevbDbEZone,
+                                               TevbDbDispPropsEZone, TevbDispRepTDataEZone> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepEZone);
 
 public:
-    static ZkRxObject* create();
-    using TevDbDispRep::TevDbDispRep;
-    static Zkad::ErrorStatus openAndCast(TevbDbDispRepEZone*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
     std::string getDisplayName() const override { return "Plan"; }
-    bool isDrawable() const override { return true; }
     // A zone is drawn as it is in plan in every view: it reports the plan category.
     int getViewCategory() const override;
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
 
     Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     bool draw(TevDispRepTData* data) override;

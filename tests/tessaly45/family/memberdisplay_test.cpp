@@ -11,11 +11,14 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/multisegmentdisp.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentdisp.h"
+#include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/ge/line3d.h"
 #include "zk/db/line.h"
 
 #include <gtest/gtest.h>
@@ -283,3 +286,38 @@ TEST_F(MemberDisplayTest, StyledOwnersFollowTheFamilysClasses) {
 }
 
 } // namespace
+
+// A segment's start mark: only a marked segment with a start profile gives one, and it is drawn
+// as a sliver of that profile a hair's breadth long at the placed start, along the direction;
+// a direction of no length draws nothing.
+TEST_F(MemberDisplayTest, StartMarksOfMarkedSegments) {
+    TevbGeCurveSweep sweep;
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(sweep.setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(tevbMarkedStartProfile(nullptr), nullptr);
+    EXPECT_EQ(tevbMarkedStartProfile(&sweep), nullptr) << "unmarked";
+    sweep.setFlagBit3(true);
+    EXPECT_EQ(tevbMarkedStartProfile(&sweep), nullptr) << "marked, no start profile";
+    auto rectangle = std::make_unique<TevProfile>();
+    ASSERT_EQ(rectangle->makeRectangle(2, 1), Zkad::eOk);
+    sweep.setStartProfile(std::move(rectangle));
+    const std::unique_ptr<TevProfile> profile = tevbMarkedStartProfile(&sweep);
+    ASSERT_NE(profile, nullptr);
+
+    const std::vector<ZkGePoint3d> outline = {
+        {-1, -0.5, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {-1, 0.5, 0}};
+    ZkGeMatrix3d frame;
+    frame.setToTranslation(ZkGeVector3d(5, 0, 0));
+    TevDrawContext ctx(&recorder, db.get());
+    tevbDrawStartMark(&ctx, outline, frame, ZkGePoint3d(0, 0, 0), ZkGeVector3d(0, 0, 0));
+    EXPECT_TRUE(recorder.primitives().empty());
+    tevbDrawStartMark(&ctx, outline, frame, ZkGePoint3d(0, 0, 0), ZkGeVector3d(3, 0, 0));
+    ASSERT_FALSE(recorder.primitives().empty());
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGePoint3d& q : p.worldPoints()) {
+            EXPECT_NEAR(q.x, 5.00005, 0.00006);
+            EXPECT_LE(std::abs(q.y), 1.0 + 1e-9);
+            EXPECT_LE(std::abs(q.z), 1.0 + 1e-9);
+        }
+}
