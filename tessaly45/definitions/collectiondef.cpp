@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
@@ -80,13 +81,9 @@ Zkad::ErrorStatus TevbImpCollectionDef::audit(TevAuditInfo* info) {
             member->close();
             continue;
         }
-        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadMemberMessage), es,
-                         TevDict::standardName());
-        info->errorsFound(1);
-        if (info->fixErrors() && assertWriteEnabled()) {
-            id = ZkDbObjectId();
-            info->errorsFixed(1);
-        }
+        tevbAuditClearedId(*this, *info, id,
+                           tevLoadString(tevbResourceModule(), kAuditBadMemberMessage), es,
+                           TevDict::standardName(), false);
     }
     return Zkad::eOk;
 }

@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "zk/ge/finite.h"
@@ -370,13 +371,9 @@ Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
         record->close();
         return Zkad::eOk;
     }
-    info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage),
-                     openStatus, TevDict::standardName());
-    info->errorsFound(1);
-    if (info->fixErrors() && assertWriteEnabled()) {
-        idValue_ = ZkDbObjectId();
-        info->errorsFixed(1);
-    }
+    tevbAuditClearedId(*this, *info, idValue_,
+                       tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage), openStatus,
+                       TevDict::standardName(), false);
     return Zkad::eOk;
 }
 

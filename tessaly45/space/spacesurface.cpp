@@ -1,5 +1,6 @@
 #include "tessaly45/space/spacesurface.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/dxfgroups.h"
@@ -78,27 +79,24 @@ bool sameLength(double a, double b) {
 template <class Base, class Record, class Groups, class Rest>
 Zkad::ErrorStatus dxfOutSurfaceLevel(const Record* record, ZkDbDxfFiler* filer, Groups groups,
                                      const TevbPartCatalogData& data, Rest rest) {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<Base>(record, Record::desc(), filer, [&]() -> Zkad::ErrorStatus {
-        tevbWriteDxfGroups(filer, groups);
-        const Zkad::ErrorStatus es = data.dxfOutFields(filer);
-        return es != Zkad::eOk ? es : rest();
-    });
+    return tevbDxfOutLevelUnlessFile<Base>(
+        record, Record::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            tevbWriteDxfGroups(filer, groups);
+            const Zkad::ErrorStatus es = data.dxfOutFields(filer);
+            return es != Zkad::eOk ? es : rest();
+        });
 }
 
 template <class Base, class Record, class Groups, class Rest>
 Zkad::ErrorStatus dxfInSurfaceLevel(Record* record, ZkDbDxfFiler* filer, Groups groups,
                                     std::unique_ptr<TevbPartCatalogData>& data, Rest rest) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, Record::desc(), &version);
-    }
-    return tevDxfInLevel<Base>(record, Record::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevbReadDxfGroups(filer, groups);
-        if (es != Zkad::eOk) return es;
-        es = tevbDxfInPartData(filer, data, nullptr);
-        return es != Zkad::eOk ? es : rest();
-    });
+    return tevbDxfInLevelUnlessFile<Base>(
+        record, Record::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = tevbReadDxfGroups(filer, groups);
+            if (es != Zkad::eOk) return es;
+            es = tevbDxfInPartData(filer, data, nullptr);
+            return es != Zkad::eOk ? es : rest();
+        });
 }
 
 } // namespace
