@@ -288,13 +288,11 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntity* entity) {
-    if (!entity || !TevbDbAnchorFittingToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ZkDbCurve* curve = openReferenceCurve();
-    if (!curve) return Zkad::eInvalidInput;
-    double endParam = 0.0, length = 0.0;
-    curve->getEndParam(endParam);
-    curve->getDistAtParam(endParam, length);
+    ZkDbCurve* curve = nullptr;
+    const Zkad::ErrorStatus es =
+        openForReversal(entity, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, curve);
+    if (es != Zkad::eOk) return es;
+    const double length = lengthToEnd(curve);
     curve->close();
     measureFromOtherEnd(length, turnedWidth(entity));
     position_.turnHalf();
