@@ -1,6 +1,7 @@
 #include "tessaly45/space/espace.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/storedfield.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevarchbase/archstyles.h"
@@ -468,10 +469,7 @@ double TevbImpESpace::getChangeRate() const {
 }
 
 Zkad::ErrorStatus TevbImpESpace::setChangeRate(double rate) {
-    if (tevbToleranceEqual(rate, changeRate_, kValueTolerance)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    changeRate_ = rate;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, changeRate_, rate, kValueTolerance);
 }
 
 int32_t TevbImpESpace::getFlowPercent() const {
@@ -496,10 +494,7 @@ Zkad::ErrorStatus TevbImpESpace::setShareCount(int32_t count) {
 #define TEVB_DESIGN_VALUE(N)                                                                       \
     double TevbImpESpace::getDesignValue##N() const { return designValues_[N - 1]; }               \
     Zkad::ErrorStatus TevbImpESpace::setDesignValue##N(double v) {                                 \
-        if (tevbToleranceEqual(v, designValues_[N - 1], kValueTolerance)) return Zkad::eOk;        \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        designValues_[N - 1] = v;                                                                  \
-        return Zkad::eOk;                                                                          \
+        return tevbStoreUnlessWithin(*this, designValues_[N - 1], v, kValueTolerance);             \
     }
 TEVB_DESIGN_VALUE(1)
 TEVB_DESIGN_VALUE(2)

@@ -1,5 +1,6 @@
 #include "tessaly45/space/spacesurface.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/storedfield.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tevarchbase/archstyles.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
@@ -221,9 +223,7 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::convertUnits(const TevScaleData& s
 
 #define TEVB_OPENING_SETTER(NAME, FIELD, TYPE)                                                     \
     Zkad::ErrorStatus TevbESpaceSurfaceComponent::NAME(TYPE v) {                                   \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        FIELD = v;                                                                                 \
-        return Zkad::eOk;                                                                          \
+        return tevbStoreField<std::decay_t<TYPE>>(*this, FIELD, v);                                \
     }
 TEVB_OPENING_SETTER(setHeight, height_, double)
 TEVB_OPENING_SETTER(setWidth, width_, double)
@@ -429,10 +429,7 @@ double TevbESpaceSurface::getEffectiveHeight() const {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
-    if (sameLength(height, height_)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    height_ = height;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, height_, height, kPointTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeightOverridden(bool on) {
@@ -451,10 +448,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setSurfaceArea(double area) {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setThickness(double thickness) {
-    if (sameLength(thickness, thickness_)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    thickness_ = thickness;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, thickness_, thickness, kPointTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setType(uint32_t type) {
