@@ -15,3 +15,12 @@ Zkad::ErrorStatus tevbReadRecordById(const ZkDbObjectId* id, Read&& read) {
     record->close();
     return es;
 }
+
+// The status of opening id for read as a Record, the record closed again at once: 0 when it
+// opens as one.
+template <class Record> Zkad::ErrorStatus tevbRecordOpenStatus(const ZkDbObjectId& id) {
+    Record* record = nullptr;
+    const Zkad::ErrorStatus es = Record::openAndCast(record, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) record->close();
+    return es;
+}
