@@ -2,6 +2,8 @@
 // re-anchoring from a new point, transformation and mirroring).
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/filedcode.h"
+#include "tessaly45/base/readrecord.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/anchor/anchortools.h"
@@ -108,16 +110,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::walkDwg(Self& self, Io& io) {
     io.real(self.xRotation_);
     io.real(self.yRotation_);
     io.int32(self.flags_);
-    if (io.above(33)) {
-        if constexpr (Io::isReading()) {
-            uint16_t bits = 0;
-            io.uint16(bits);
-            if (io.ok()) self.shape_ = shapeFromFiled(bits);
-        } else {
-            uint16_t bits = static_cast<uint16_t>(self.shape_);
-            io.uint16(bits);
-        }
-    }
+    if (io.above(33)) tevbWalkFiledCode(io, self.shape_, shapeFromFiled);
     return io.status();
 }
 
@@ -295,13 +288,11 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntity* entity) {
-    if (!entity || !TevbDbAnchorFittingToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ZkDbCurve* curve = openReferenceCurve();
-    if (!curve) return Zkad::eInvalidInput;
-    double endParam = 0.0, length = 0.0;
-    curve->getEndParam(endParam);
-    curve->getDistAtParam(endParam, length);
+    ZkDbCurve* curve = nullptr;
+    const Zkad::ErrorStatus es =
+        openForReversal(entity, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, curve);
+    if (es != Zkad::eOk) return es;
+    const double length = lengthToEnd(curve);
     curve->close();
     measureFromOtherEnd(length, turnedWidth(entity));
     position_.turnHalf();
@@ -408,16 +399,15 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
     if (const auto* member = TevbDbBuildingServiceMember::cast(r.curve)) {
         ZkDbObjectId profileId;
         if (tevbNearestConnectorProfile(*member, point, profileId) == Zkad::eOk) {
-            TevbDbProfileDef* def = nullptr;
-            if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
-                shape_ = def->getShapeType();
-                if (const TevProfile* profile = def->getProfile()) {
+            tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](TevbDbProfileDef& def) {
+                shape_ = def.getShapeType();
+                if (const TevProfile* profile = def.getProfile()) {
                     auto copy = std::make_unique<TevProfile>();
                     copy->copyFrom(profile);
                     setProfile(copy.release());
                 }
-                def->close();
-            }
+                return Zkad::eOk;
+            });
         }
     }
     es = measureRelocation(e, r);

@@ -2,6 +2,7 @@
 // transformation and mirroring, and the member anchor's re-targeting to the nearest run.
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/readrecord.h"
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
@@ -554,12 +555,12 @@ double startProfileSize(const ZkDbObject* reference, bool height) {
     if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
     ZkDbObjectId profileId;
     if (tevbNearestConnectorProfile(*member, start, profileId) != Zkad::eOk) return 0.0;
-    TevbDbProfileDef* def = nullptr;
-    if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
     double size = 0.0;
-    if (const TevProfile* profile = def->getProfile())
-        size = height ? profile->height() : profile->width();
-    def->close();
+    tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](TevbDbProfileDef& def) {
+        if (const TevProfile* profile = def.getProfile())
+            size = height ? profile->height() : profile->width();
+        return Zkad::eOk;
+    });
     return size;
 }
 

@@ -271,6 +271,21 @@ double TevbImpCurveAnchor::turnedWidth(const TevDbEntity* entity) const {
     return hi.x - lo.x;
 }
 
+Zkad::ErrorStatus TevbImpCurveAnchor::openForReversal(const TevDbEntity* entity, bool ownerOk,
+                                                     ZkDbCurve*& curve) {
+    if (!entity || !ownerOk) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    curve = openReferenceCurve();
+    return curve ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+double TevbImpCurveAnchor::lengthToEnd(const ZkDbCurve* curve) {
+    double endParam = 0.0, length = 0.0;
+    curve->getEndParam(endParam);
+    curve->getDistAtParam(endParam, length);
+    return length;
+}
+
 void TevbImpCurveAnchor::measureFromOtherEnd(double length, double w) {
     const double d = length - std::fabs(position_.getDistance()) - w;
     const bool fromStart = position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart;
@@ -471,19 +486,17 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::setRotationChanged(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* entity) {
-    if (!entity || !TevbDbAnchorEntToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ZkDbCurve* curve = openReferenceCurve();
-    if (!curve) return Zkad::eInvalidInput;
+    ZkDbCurve* curve = nullptr;
+    const Zkad::ErrorStatus es =
+        openForReversal(entity, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr, curve);
+    if (es != Zkad::eOk) return es;
     bool deleteIt = false;
     ZkDbCurve* measure = getMeasureCurve(curve, deleteIt);
     if (!measure) {
         curve->close();
         return Zkad::eInvalidInput;
     }
-    double endParam = 0.0, length = 0.0;
-    measure->getEndParam(endParam);
-    measure->getDistAtParam(endParam, length);
+    const double length = lengthToEnd(measure);
     curve->close();
     if (deleteIt) delete measure;
     measureFromOtherEnd(length, turnedWidth(entity));

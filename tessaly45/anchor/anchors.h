@@ -124,6 +124,12 @@ protected:
     // Measures the position from the other end of a reference of the given length, the entity
     // w wide: the start becomes the end and the end the start.
     void measureFromOtherEnd(double length, double w);
+    // The first steps of measuring from the other end: 3 without an entity or when ownerOk is
+    // false, 45 when the anchor cannot be written, 3 without a reference curve; else the
+    // reference open for read in curve (the caller closes it).
+    Zkad::ErrorStatus openForReversal(const TevDbEntity* entity, bool ownerOk, ZkDbCurve*& curve);
+    // The length of a curve from its start to its end parameter (0.0 when it cannot be had).
+    static double lengthToEnd(const ZkDbCurve* curve);
 
     TevAnchorCurvePosition position_;
     int32_t flags_ = 0;

@@ -1,4 +1,6 @@
 #include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/base/auditedid.h"
+#include "tessaly45/base/readrecord.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
@@ -74,19 +76,11 @@ Zkad::ErrorStatus TevbImpCollectionDef::audit(TevAuditInfo* info) {
     TevbImpDictRecord::audit(info);
     if (!ownerObject() || !info) return Zkad::eOk;
     for (ZkDbObjectId& id : members_) {
-        TevbDbDictRecord* member = nullptr;
-        Zkad::ErrorStatus es = TevbDbDictRecord::openAndCast(member, id, ZkDb::kForRead);
-        if (es == Zkad::eOk) {
-            member->close();
-            continue;
-        }
-        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadMemberMessage), es,
-                         TevDict::standardName());
-        info->errorsFound(1);
-        if (info->fixErrors() && assertWriteEnabled()) {
-            id = ZkDbObjectId();
-            info->errorsFixed(1);
-        }
+        const Zkad::ErrorStatus es = tevbRecordOpenStatus<TevbDbDictRecord>(id);
+        if (es == Zkad::eOk) continue;
+        tevbAuditClearedId(*this, *info, id,
+                           tevLoadString(tevbResourceModule(), kAuditBadMemberMessage), es,
+                           TevDict::standardName(), false);
     }
     return Zkad::eOk;
 }

@@ -1,4 +1,6 @@
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/base/auditedid.h"
+#include "tessaly45/base/readrecord.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "zk/ge/finite.h"
@@ -347,11 +349,8 @@ void TevbPartCatalogDataField::collectReferences(TevReferenceCollector& ids) con
 Zkad::ErrorStatus TevbPartCatalogDataField::validate(bool deep) const {
     Zkad::ErrorStatus es = TevImpObj::validate(deep);
     if (es != Zkad::eOk || !deep || valueType_ != kObjectIdValue) return es;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, idValue_, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eReferenceInvalid;
-    record->close();
-    return Zkad::eOk;
+    return tevbRecordOpenStatus<TevbDbDictRecord>(idValue_) == Zkad::eOk ? Zkad::eOk
+                                                                        : Zkad::eReferenceInvalid;
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
@@ -364,19 +363,11 @@ Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
     // A null id is the "none" of an object-id field; an id names a style or definition (what
     // the deep validation asks of it).
     if (valueType_ != kObjectIdValue || idValue_.isNull()) return Zkad::eOk;
-    TevbDbDictRecord* record = nullptr;
-    Zkad::ErrorStatus openStatus = TevbDbDictRecord::openAndCast(record, idValue_, ZkDb::kForRead);
-    if (openStatus == Zkad::eOk) {
-        record->close();
-        return Zkad::eOk;
-    }
-    info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage),
-                     openStatus, TevDict::standardName());
-    info->errorsFound(1);
-    if (info->fixErrors() && assertWriteEnabled()) {
-        idValue_ = ZkDbObjectId();
-        info->errorsFixed(1);
-    }
+    const Zkad::ErrorStatus openStatus = tevbRecordOpenStatus<TevbDbDictRecord>(idValue_);
+    if (openStatus == Zkad::eOk) return Zkad::eOk;
+    tevbAuditClearedId(*this, *info, idValue_,
+                       tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage), openStatus,
+                       TevDict::standardName(), false);
     return Zkad::eOk;
 }
 

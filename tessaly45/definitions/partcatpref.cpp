@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partcatpref.h"
+#include "tessaly45/base/filedcode.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/recordlist.h"
@@ -338,14 +339,8 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::walkDwg(Self& self, Io& io) {
     if (es != Zkad::eOk) return es;
     // The three codes are filed as 16-bit patterns and all read back signed, so a negative
     // code survives a save and reopen.
-    for (auto* code : {&self.domain_, &self.firstCode_, &self.secondCode_}) {
-        if constexpr (Io::isReading()) {
-            uint16_t filed = 0;
-            if (io.uint16(filed) == Zkad::eOk) *code = signed16(filed);
-        } else {
-            io.uint16As(*code);
-        }
-    }
+    for (auto* code : {&self.domain_, &self.firstCode_, &self.secondCode_})
+        tevbWalkFiledCode(io, *code, signed16);
     io.text(self.text2_);
     io.text(self.text3_);
     io.text(self.text4_);

@@ -1,4 +1,6 @@
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/base/readrecord.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
@@ -117,12 +119,8 @@ ZkGePoint3d scaledBy(const ZkGePoint3d& p, const ZkGeScale3d& s) {
 void auditBlock(TevImpObj& record, ZkDbObjectId& blockId, TevAuditInfo* info) {
     if (!info || !record.ownerObject()) return;
     if (isBlockOf(blockId, record.database())) return;
-    info->printError(record.ownerId(), ZkDbBlockTableRecord::desc()->name(),
-                     Zkad::eReferenceInvalid, record.isA()->name());
-    info->errorsFound(1);
-    if (!info->fixErrors() || !record.assertWriteEnabled()) return;
-    blockId = ZkDbObjectId();
-    info->errorsFixed(1);
+    tevbAuditClearedId(record, *info, blockId, ZkDbBlockTableRecord::desc()->name(),
+                       Zkad::eReferenceInvalid, record.isA()->name(), false);
 }
 
 Zkad::ErrorStatus validateBlock(const TevImpObj& record, const ZkDbObjectId& blockId, bool deep) {
@@ -554,13 +552,8 @@ Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
     if (es != Zkad::eOk) return es;
     if (!info) return Zkad::eOk;
     if (!opensAsProfileDef(profileId_)) {
-        info->printError(ownerId(), tevbText(kMessageBadProfileDef), Zkad::eReferenceInvalid,
-                         desc()->name());
-        info->errorsFound(1);
-        if (info->fixErrors() && assertWriteEnabled()) {
-            profileId_ = ZkDbObjectId();
-            info->errorsFixed(1);
-        }
+        tevbAuditClearedId(*this, *info, profileId_, tevbText(kMessageBadProfileDef),
+                           Zkad::eReferenceInvalid, desc()->name(), false);
     }
     if (!fittingDefId_.isNull() && !opensAsFittingDef(fittingDefId_)) {
         info->printError(ownerId(), tevbText(kMessageBadFittingDef), Zkad::eReferenceInvalid,
@@ -593,10 +586,10 @@ void TevbMvPartConnector::list(TevListWriter& out) const {
     const ZkGePoint3d p = getPosition();
     out.item(tevbText(kLabelConnectorPosition), pointText(p.x, p.y, p.z));
     // The size of the connector's profile, when its definition opens.
-    TevbDbProfileDef* def = nullptr;
-    if (TevbDbProfileDef::openAndCast(def, profileId_, ZkDb::kForRead) != Zkad::eOk) return;
-    tevbAddShapeSizeLines(out, def->getProfile());
-    def->close();
+    tevbReadRecordById<TevbDbProfileDef>(&profileId_, [&](TevbDbProfileDef& def) {
+        tevbAddShapeSizeLines(out, def.getProfile());
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::convertUnits(const TevScaleData& data) {

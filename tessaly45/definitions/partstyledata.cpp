@@ -1,4 +1,5 @@
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 
@@ -189,13 +190,9 @@ Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
     auto check = [&](ZkDbObjectId& id) {
         Zkad::ErrorStatus why = openProfileDefStatus(id, db);
         if (why == Zkad::eOk) return;
-        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kBadReferenceMessage), why,
-                         desc()->name());
-        info->errorsFound(1);
-        if (!info->fixErrors() || !assertWriteEnabled()) return;
-        id = ZkDbObjectId();
-        recordGraphicsModified();
-        info->errorsFixed(1);
+        tevbAuditClearedId(*this, *info, id,
+                           tevLoadString(tevbResourceModule(), kBadReferenceMessage), why,
+                           desc()->name(), true);
     };
     check(startProfileId_);
     if (!endProfileId_.isNull()) check(endProfileId_);

@@ -1,5 +1,6 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/storedfield.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/auditcheck.h"
@@ -20,12 +21,6 @@ ZkRxObject* TevbImpVoltageDefinition::create() {
     return new TevbImpVoltageDefinition;
 }
 
-Zkad::ErrorStatus TevbImpVoltageDefinition::setAlways(double& field, double value) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    field = value;
-    return Zkad::eOk;
-}
-
 uint16_t TevbImpVoltageDefinition::getPhaseCount() const {
     return phaseCount_;
 }
@@ -38,7 +33,7 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::setPhaseCount(uint16_t count) {
         return FIELD;                                                                              \
     }                                                                                              \
     Zkad::ErrorStatus TevbImpVoltageDefinition::SET(double value) {                                \
-        return setAlways(FIELD, value);                                                            \
+        return tevbStoreField(*this, FIELD, value);                                                \
     }
 TEVB_VOLTAGE_ACCESSORS(getVoltage, setVoltage, voltage1_)
 TEVB_VOLTAGE_ACCESSORS(getSecondVoltage, setSecondVoltage, voltage2_)

@@ -28,8 +28,6 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
-    Zkad::ErrorStatus setAlways(double& field, double value);
-
     uint16_t phaseCount_ = 0;
     double voltage1_ = 0.0;
     double voltage2_ = 0.0;

@@ -1,6 +1,8 @@
 #include "tessaly45/family/customblock.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/customblockprops.h"
+#include "tessaly45/family/drawnfield.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/classrecord.h"
@@ -38,12 +40,7 @@ ZkRxObject* TevbCustomSegmentBlock::create() {
 TevbCustomSegmentBlock::~TevbCustomSegmentBlock() = default;
 
 Zkad::ErrorStatus TevbCustomSegmentBlock::setBlockId(const ZkDbObjectId& id) {
-    if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == blockId_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    blockId_ = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return tevbSetDrawnReference(*this, blockId_, id);
 }
 
 Zkad::ErrorStatus TevbCustomSegmentBlock::setBit(uint16_t bit, bool on) {
@@ -237,14 +234,8 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDispCompEnt::audit(info);
     if (es != Zkad::eOk) return es;
     if (!info || !ownerObject() || isBlockOf(blockId_, database())) return Zkad::eOk;
-    info->printError(ownerId(), tevLoadString(tevbResourceModule(), 224), Zkad::eReferenceInvalid,
-                     isA()->name());
-    info->errorsFound(1);
-    if (info->fixErrors() && assertWriteEnabled()) {
-        blockId_ = ZkDbObjectId();
-        recordGraphicsModified();
-        info->errorsFixed(1);
-    }
+    tevbAuditClearedId(*this, *info, blockId_, tevLoadString(tevbResourceModule(), 224),
+                       Zkad::eReferenceInvalid, isA()->name(), true);
     return Zkad::eReferenceInvalid;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/filedcode.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
 #include "tevbase/geo.h"
@@ -48,14 +49,7 @@ public:
 
     template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io) {
         if (!io.above(30)) return io.status(); // older data keeps what the member has
-        if constexpr (Io::isReading()) {
-            uint16_t filed = 0;
-            io.uint16(filed);
-            if (io.ok()) self.patternCode_ = tevbPatternCodeFromFiled(filed);
-        } else {
-            uint16_t filed = static_cast<uint16_t>(self.patternCode_);
-            io.uint16(filed);
-        }
+        tevbWalkFiledCode(io, self.patternCode_, tevbPatternCodeFromFiled);
         io.real(self.patternSpacing_);
         return io.status();
     }

@@ -1,8 +1,11 @@
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/base/readrecord.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/drawnfield.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runsupport.h"
@@ -271,12 +274,7 @@ ZkDbObjectId TevbImpFittingDef::getFittingStyleId() const {
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::setFittingStyleId(const ZkDbObjectId& id) {
-    if (id.isNull()) return Zkad::eNullObjectId;
-    if (id == styleId_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    styleId_ = id;
-    recordGraphicsModified();
-    return Zkad::eOk;
+    return tevbSetDrawnReference(*this, styleId_, id);
 }
 
 bool TevbImpFittingDef::hasMarkedSegments() const {
@@ -291,12 +289,8 @@ void TevbImpFittingDef::setHasMarkedSegments(bool marked) {
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::getDimension(int32_t code, double& out) const {
-    TevbDbDictRecord* style = nullptr;
-    if (TevbDbDictRecord::openAndCast(style, styleId_, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    Zkad::ErrorStatus es = style->getDimension(code, out);
-    style->close();
-    return es;
+    return tevbReadRecordById<TevbDbDictRecord>(
+        &styleId_, [&](const TevbDbDictRecord& style) { return style.getDimension(code, out); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -428,14 +422,12 @@ Zkad::ErrorStatus TevbImpFittingDef::getConnectionFrame(int32_t number, ZkDbObje
     if (!tevbIsZero(rotation)) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
     xDirection = frame_ * (tevMatrixFromNormal(local) * x);
 
-    TevbDbDictRecord* style = nullptr;
-    if (TevbDbDictRecord::openAndCast(style, styleId_, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    const Zkad::ErrorStatus es = atEnd ? style->getEndProfileId(segment, profileId)
-                                       : style->getStartProfileId(segment, profileId);
-    if (es != Zkad::eOk) profileId = ZkDbObjectId();
-    style->close();
-    return Zkad::eOk;
+    return tevbReadRecordById<TevbDbDictRecord>(&styleId_, [&](const TevbDbDictRecord& style) {
+        const Zkad::ErrorStatus es = atEnd ? style.getEndProfileId(segment, profileId)
+                                           : style.getStartProfileId(segment, profileId);
+        if (es != Zkad::eOk) profileId = ZkDbObjectId();
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::getConnectionDirection(int32_t number, ZkDbObjectId& profileId,
@@ -550,85 +542,80 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingDef::walkDwg(Sel
 TEVB_DEFINE_DWG_LEVEL(TevbImpFittingDef, TevbImpDictRecord)
 
 Zkad::ErrorStatus TevbImpFittingDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        filer->writeInt16(63, framePlaced_ ? 1 : 0);
-        filer->writeObjectId(341, blockId_);
-        filer->writeObjectId(342, symbolId_);
-        filer->writeObjectId(343, styleId_);
-        filer->writePoint3d(11, anchorPoint_);
-        filer->writePoint3d(10, origin_);
-        filer->writeVector3d(15, xAxis_);
-        filer->writeVector3d(16, yAxis_);
-        filer->writeVector3d(210, zAxis_);
-        filer->writeUInt32(90, flags_);
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeInt16(63, framePlaced_ ? 1 : 0);
+            filer->writeObjectId(341, blockId_);
+            filer->writeObjectId(342, symbolId_);
+            filer->writeObjectId(343, styleId_);
+            filer->writePoint3d(11, anchorPoint_);
+            filer->writePoint3d(10, origin_);
+            filer->writeVector3d(15, xAxis_);
+            filer->writeVector3d(16, yAxis_);
+            filer->writeVector3d(210, zAxis_);
+            filer->writeUInt32(90, flags_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        ZkGePoint3d origin = origin_;
-        ZkGeVector3d x = xAxis_, y = yAxis_, z = zAxis_;
-        auto vectorOf = [](const ZkGePoint3d& p) { return ZkGeVector3d(p.x, p.y, p.z); };
-        Zkad::ErrorStatus es =
-            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                switch (item.groupCode) {
-                case 10:
-                    origin = item.point;
-                    return Zkad::eOk;
-                case 11:
-                    anchorPoint_ = item.point;
-                    return Zkad::eOk;
-                case 15:
-                    x = vectorOf(item.point);
-                    return Zkad::eOk;
-                case 16:
-                    y = vectorOf(item.point);
-                    return Zkad::eOk;
-                case 210:
-                    z = vectorOf(item.point);
-                    return Zkad::eOk;
-                case 63:
-                    setFramePlaced(item.integer == 1);
-                    return Zkad::eOk;
-                case 90:
-                    flags_ = static_cast<uint32_t>(item.integer);
-                    return Zkad::eOk;
-                case 341:
-                    blockId_ = item.id;
-                    return Zkad::eOk;
-                case 342:
-                    symbolId_ = item.id;
-                    return Zkad::eOk;
-                case 343:
-                    styleId_ = item.id;
-                    return Zkad::eOk;
-                default:
-                    break;
-                }
-                if (!segments_.isStartItem(item)) return Zkad::eEndOfObject;
-                filer->pushBackItem();
-                return segments_.dxfInFields(filer);
-            });
-        if (es != Zkad::eOk) return es;
-        // An axis read with no direction (zero, infinite, NaN) stays as it was rather than
-        // break the frame.
-        origin_ = origin;
-        zkgeUnitDirection(x, xAxis_);
-        zkgeUnitDirection(y, yAxis_);
-        zkgeUnitDirection(z, zAxis_);
-        rebuildFrameMatrix();
-        return filer->filerStatus();
-    });
+    return tevbDxfInLevelUnlessFile<TevbImpDictRecord>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            ZkGePoint3d origin = origin_;
+            ZkGeVector3d x = xAxis_, y = yAxis_, z = zAxis_;
+            auto vectorOf = [](const ZkGePoint3d& p) { return ZkGeVector3d(p.x, p.y, p.z); };
+            Zkad::ErrorStatus es =
+                zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                    switch (item.groupCode) {
+                    case 10:
+                        origin = item.point;
+                        return Zkad::eOk;
+                    case 11:
+                        anchorPoint_ = item.point;
+                        return Zkad::eOk;
+                    case 15:
+                        x = vectorOf(item.point);
+                        return Zkad::eOk;
+                    case 16:
+                        y = vectorOf(item.point);
+                        return Zkad::eOk;
+                    case 210:
+                        z = vectorOf(item.point);
+                        return Zkad::eOk;
+                    case 63:
+                        setFramePlaced(item.integer == 1);
+                        return Zkad::eOk;
+                    case 90:
+                        flags_ = static_cast<uint32_t>(item.integer);
+                        return Zkad::eOk;
+                    case 341:
+                        blockId_ = item.id;
+                        return Zkad::eOk;
+                    case 342:
+                        symbolId_ = item.id;
+                        return Zkad::eOk;
+                    case 343:
+                        styleId_ = item.id;
+                        return Zkad::eOk;
+                    default:
+                        break;
+                    }
+                    if (!segments_.isStartItem(item)) return Zkad::eEndOfObject;
+                    filer->pushBackItem();
+                    return segments_.dxfInFields(filer);
+                });
+            if (es != Zkad::eOk) return es;
+            // An axis read with no direction (zero, infinite, NaN) stays as it was rather than
+            // break the frame.
+            origin_ = origin;
+            zkgeUnitDirection(x, xAxis_);
+            zkgeUnitDirection(y, yAxis_);
+            zkgeUnitDirection(z, zAxis_);
+            rebuildFrameMatrix();
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::audit(TevAuditInfo* info) {

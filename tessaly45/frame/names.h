@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/readrecord.h"
 #include "zk/db/object.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -12,18 +13,6 @@ class ZkDbDatabase;
 
 // Names and texts of styles and definitions, lengths for display, and the newer-release test.
 // A null drawing means the host's working drawing throughout.
-
-// Opens the record of class Record that id names for read, answers what read(record) answers and
-// closes it again; 3 for no id and for an id that opens as no such record.
-template <class Record, class Read>
-Zkad::ErrorStatus tevbReadRecordById(const ZkDbObjectId* id, Read&& read) {
-    if (!id) return Zkad::eInvalidInput;
-    Record* record = nullptr;
-    if (Record::openAndCast(record, *id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
-    const Zkad::ErrorStatus es = read(*record);
-    record->close();
-    return es;
-}
 
 // Adds "label: N (D)" to a listing: N the record's display name (its name when that is empty),
 // D its description (left out with its brackets when empty). An empty label takes the module's

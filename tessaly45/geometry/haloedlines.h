@@ -299,6 +299,22 @@ bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHa
                       const ZkGeVector3d& v, ZkGePoint3d fStart, ZkGePoint3d fEnd, double t,
                       TevbHaloedLineDataList records, const ZkGeMatrix3d& m, bool transform);
 
+// Halos every piece of S's own lines, lines appended by splits included: split(lineIndex, k,
+// line) halos the piece that ends at point k of the line (as it stands after earlier splits) and
+// answers whether the line was split, which ends that line's walk.
+template <class Split> void tevbHaloOwnLines(TevbHaloedLines& s, Split&& split) {
+    for (int li = 0; li < s.lineCount(); ++li) {
+        const TevbHaloedLine* l = s.lineAt(li);
+        if (!l || l->pointCount() < 2) continue;
+        const int count = l->pointCount();
+        for (int k = 1; k < count; ++k) {
+            l = s.lineAt(li);
+            if (!l || k >= l->pointCount()) break;
+            if (split(li, k, *l)) break;
+        }
+    }
+}
+
 // Whether X (depth t) lies inside the outline of one of the neighbours whose records are given.
 bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
                        int neighbourCount, const ZkGeVector3d& v);

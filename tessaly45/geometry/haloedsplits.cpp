@@ -414,18 +414,10 @@ void TevbHaloedLines::splitAtHalos() {
 
     if (!isComputed() && !isBoundaryMode()) {
         // Self-halo: the object's own nearer lines split its farther ones.
-        for (int li = 0; li < w.lineCount(); ++li) {
-            const TevbHaloedLine* l = w.lineAt(li);
-            if (!l || l->pointCount() < 2) continue;
-            const int count = l->pointCount();
-            for (int k = 1; k < count; ++k) {
-                l = w.lineAt(li);
-                if (!l || k >= l->pointCount()) break;
-                if (tevbHaloOwnPiece(w, li, k - 1, w, view_, l->getPointAt(k - 1), l->getPointAt(k),
-                                     -100000000000.0, records, worldToPlane_, transform))
-                    break;
-            }
-        }
+        tevbHaloOwnLines(w, [&](int li, int k, const TevbHaloedLine& l) {
+            return tevbHaloOwnPiece(w, li, k - 1, w, view_, l.getPointAt(k - 1), l.getPointAt(k),
+                                    -100000000000.0, records, worldToPlane_, transform);
+        });
         records.clear();
         for (int li = 0; li < w.lineCount(); ++li) {
             const TevbHaloedLine* l = w.lineAt(li);

@@ -288,19 +288,12 @@ void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,
     const ZkGeMatrix3d m = s.worldToPlane();
     const bool transform = !isZAxis(v);
     // Crossings; lines appended by splits are visited too.
-    for (int li = 0; li < s.lineCount(); ++li) {
-        const TevbHaloedLine* l = s.lineAt(li);
-        if (!l || l->pointCount() < 2) continue;
-        const int count = l->pointCount();
-        for (int i = 1; i < count; ++i) {
-            l = s.lineAt(li);
-            if (!l || i >= l->pointCount()) break;
-            const ZkGePoint3d f0 = l->getPointAt(i - 1), f1 = l->getPointAt(i);
-            const double t =
-                l->getDepthAt(i) > l->getDepthAt(i - 1) ? l->getDepthAt(i - 1) : l->getDepthAt(i);
-            if (tevbHaloOwnPiece(s, li, i - 1, n, v, f0, f1, t, records, m, transform)) break;
-        }
-    }
+    tevbHaloOwnLines(s, [&](int li, int i, const TevbHaloedLine& l) {
+        const ZkGePoint3d f0 = l.getPointAt(i - 1), f1 = l.getPointAt(i);
+        const double t =
+            l.getDepthAt(i) > l.getDepthAt(i - 1) ? l.getDepthAt(i - 1) : l.getDepthAt(i);
+        return tevbHaloOwnPiece(s, li, i - 1, n, v, f0, f1, t, records, m, transform);
+    });
     // Hidden lines.
     for (int li = 0; li < s.lineCount(); ++li) {
         TevbHaloedLine* l = s.lineAt(li);

@@ -1,6 +1,8 @@
 #include "tessaly45/space/espace.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/storedfield.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevarchbase/archstyles.h"
 
@@ -467,10 +469,7 @@ double TevbImpESpace::getChangeRate() const {
 }
 
 Zkad::ErrorStatus TevbImpESpace::setChangeRate(double rate) {
-    if (tevbToleranceEqual(rate, changeRate_, kValueTolerance)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    changeRate_ = rate;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, changeRate_, rate, kValueTolerance);
 }
 
 int32_t TevbImpESpace::getFlowPercent() const {
@@ -495,10 +494,7 @@ Zkad::ErrorStatus TevbImpESpace::setShareCount(int32_t count) {
 #define TEVB_DESIGN_VALUE(N)                                                                       \
     double TevbImpESpace::getDesignValue##N() const { return designValues_[N - 1]; }               \
     Zkad::ErrorStatus TevbImpESpace::setDesignValue##N(double v) {                                 \
-        if (tevbToleranceEqual(v, designValues_[N - 1], kValueTolerance)) return Zkad::eOk;        \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        designValues_[N - 1] = v;                                                                  \
-        return Zkad::eOk;                                                                          \
+        return tevbStoreUnlessWithin(*this, designValues_[N - 1], v, kValueTolerance);             \
     }
 TEVB_DESIGN_VALUE(1)
 TEVB_DESIGN_VALUE(2)
@@ -687,8 +683,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpESpace::walkDwg(Self& s
 TEVB_DEFINE_DWG_LEVEL(TevbImpESpace, TevImpSpace)
 
 Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpSpace>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+    return tevbDxfOutLevelUnlessFile<TevImpSpace>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = data()->dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
         es = floor_->dxfOutFields(filer);
@@ -706,39 +701,36 @@ Zkad::ErrorStatus TevbImpESpace::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpESpace::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevImpSpace>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto part = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = part->dxfInFields(filer);
-        if (es != Zkad::eOk) return es;
-        auto floor = std::make_unique<TevbESpaceSurface>();
-        es = floor->dxfInFields(filer);
-        if (es != Zkad::eOk) return es;
-        auto ceiling = std::make_unique<TevbESpaceSurface>();
-        es = ceiling->dxfInFields(filer);
-        if (es != Zkad::eOk) return es;
-        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 1: name_ = item.text; return Zkad::eOk;
-            case 40: changeRate_ = item.real; return Zkad::eOk;
-            case 70: flowPercent_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
-            case 71: shareCount_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
-            case 41: case 42: case 43: case 44:
-                designValues_[item.groupCode - 41] = item.real;
-                return Zkad::eOk;
-            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-            default: return Zkad::eEndOfObject;
-            }
+    return tevbDxfInLevelUnlessFile<TevImpSpace>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            auto part = std::make_unique<TevbPartCatalogData>();
+            Zkad::ErrorStatus es = part->dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            auto floor = std::make_unique<TevbESpaceSurface>();
+            es = floor->dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            auto ceiling = std::make_unique<TevbESpaceSurface>();
+            es = ceiling->dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 1: name_ = item.text; return Zkad::eOk;
+                case 40: changeRate_ = item.real; return Zkad::eOk;
+                case 70: flowPercent_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
+                case 71: shareCount_ = static_cast<int16_t>(item.integer); return Zkad::eOk;
+                case 41: case 42: case 43: case 44:
+                    designValues_[item.groupCode - 41] = item.real;
+                    return Zkad::eOk;
+                case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
+                default: return Zkad::eEndOfObject;
+                }
+            });
+            if (es != Zkad::eOk) return es;
+            partData_.held() = std::move(part);
+            floor_ = std::move(floor);
+            ceiling_ = std::move(ceiling);
+            return rebuildSurfaceMap(true);
         });
-        if (es != Zkad::eOk) return es;
-        partData_.held() = std::move(part);
-        floor_ = std::move(floor);
-        ceiling_ = std::move(ceiling);
-        return rebuildSurfaceMap(true);
-    });
 }
 
 Zkad::ErrorStatus TevbImpESpace::audit(TevAuditInfo* info) {

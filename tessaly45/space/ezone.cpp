@@ -1,6 +1,7 @@
 #include "tessaly45/space/ezone.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -285,8 +286,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& se
 TEVB_DEFINE_DWG_LEVEL(TevbImpEZone, TevImpGeo)
 
 Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+    return tevbDxfOutLevelUnlessFile<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         for (const ZkDbObjectId& id : memberIds_) filer->writeObjectId(330, id);
         filer->writeString(1, name_);
         filer->writeDouble(40, boundaryOffset_);
@@ -296,25 +296,22 @@ Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevImpGeo>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        std::vector<ZkDbObjectId> members;
-        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-            switch (item.groupCode) {
-            case 330: members.push_back(item.id); return Zkad::eOk;
-            case 1: name_ = item.text; return Zkad::eOk;
-            case 40: boundaryOffset_ = item.real; return Zkad::eOk;
-            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-            default: return Zkad::eEndOfObject;
-            }
+    return tevbDxfInLevelUnlessFile<TevImpGeo>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            std::vector<ZkDbObjectId> members;
+            Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 330: members.push_back(item.id); return Zkad::eOk;
+                case 1: name_ = item.text; return Zkad::eOk;
+                case 40: boundaryOffset_ = item.real; return Zkad::eOk;
+                case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
+                default: return Zkad::eEndOfObject;
+                }
+            });
+            if (es != Zkad::eOk) return es;
+            memberIds_ = std::move(members);
+            return Zkad::eOk;
         });
-        if (es != Zkad::eOk) return es;
-        memberIds_ = std::move(members);
-        return Zkad::eOk;
-    });
 }
 
 void TevbImpEZone::collectReferences(TevReferenceCollector& ids) const {

@@ -1,5 +1,7 @@
 #include "tessaly45/space/spacesurface.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/storedfield.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/dxfgroups.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
@@ -89,27 +92,24 @@ bool sameLength(double a, double b) {
 template <class Base, class Record, class Groups, class Rest>
 Zkad::ErrorStatus dxfOutSurfaceLevel(const Record* record, ZkDbDxfFiler* filer, Groups groups,
                                      const TevbPartCatalogData& data, Rest rest) {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<Base>(record, Record::desc(), filer, [&]() -> Zkad::ErrorStatus {
-        tevbWriteDxfGroups(filer, groups);
-        const Zkad::ErrorStatus es = data.dxfOutFields(filer);
-        return es != Zkad::eOk ? es : rest();
-    });
+    return tevbDxfOutLevelUnlessFile<Base>(
+        record, Record::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            tevbWriteDxfGroups(filer, groups);
+            const Zkad::ErrorStatus es = data.dxfOutFields(filer);
+            return es != Zkad::eOk ? es : rest();
+        });
 }
 
 template <class Base, class Record, class Groups, class Rest>
 Zkad::ErrorStatus dxfInSurfaceLevel(Record* record, ZkDbDxfFiler* filer, Groups groups,
                                     std::unique_ptr<TevbPartCatalogData>& data, Rest rest) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, Record::desc(), &version);
-    }
-    return tevDxfInLevel<Base>(record, Record::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = tevbReadDxfGroups(filer, groups);
-        if (es != Zkad::eOk) return es;
-        es = tevbDxfInPartData(filer, data, nullptr);
-        return es != Zkad::eOk ? es : rest();
-    });
+    return tevbDxfInLevelUnlessFile<Base>(
+        record, Record::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = tevbReadDxfGroups(filer, groups);
+            if (es != Zkad::eOk) return es;
+            es = tevbDxfInPartData(filer, data, nullptr);
+            return es != Zkad::eOk ? es : rest();
+        });
 }
 
 } // namespace
@@ -234,9 +234,7 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::convertUnits(const TevScaleData& s
 
 #define TEVB_OPENING_SETTER(NAME, FIELD, TYPE)                                                     \
     Zkad::ErrorStatus TevbESpaceSurfaceComponent::NAME(TYPE v) {                                   \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        FIELD = v;                                                                                 \
-        return Zkad::eOk;                                                                          \
+        return tevbStoreField<std::decay_t<TYPE>>(*this, FIELD, v);                                \
     }
 TEVB_OPENING_SETTER(setHeight, height_, double)
 TEVB_OPENING_SETTER(setWidth, width_, double)
@@ -436,10 +434,7 @@ double TevbESpaceSurface::getEffectiveHeight() const {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
-    if (sameLength(height, height_)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    height_ = height;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, height_, height, kPointTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeightOverridden(bool on) {
@@ -458,10 +453,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setSurfaceArea(double area) {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setThickness(double thickness) {
-    if (sameLength(thickness, thickness_)) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    thickness_ = thickness;
-    return Zkad::eOk;
+    return tevbStoreUnlessWithin(*this, thickness_, thickness, kPointTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setType(uint32_t type) {
