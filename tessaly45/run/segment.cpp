@@ -709,16 +709,14 @@ Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    if (tevbDwgWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
+    dropPlanCellsFor(filer, kWriterResetCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (tevbDxfWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
+    dropPlanCellsFor(filer, kWriterResetCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);
