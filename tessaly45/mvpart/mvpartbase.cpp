@@ -1180,19 +1180,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& bl
 // ---------------------------------------------------------------------------------------------
 // The parts' member kind
 
-TevbMemberFamily TevbPartKind::bodyFamily() const {
-    return TevbMemberFamily::kPart;
-}
-
-ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
-    return tevbCoordSystemOf<TevbDbMvPartBase>(member);
-}
-
-bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                                  ZkDbObjectId& second) const {
-    return tevbJoinedEndsOf<TevbDbMvPartBase>(member, first, second);
-}
-
 Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                                const ZkGeMatrix3d& transform,
                                                ZkDbDatabase* db) const {
