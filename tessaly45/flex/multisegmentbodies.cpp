@@ -43,8 +43,7 @@ namespace {
 constexpr double kSmall = 1e-8;
 
 bool visitingDependents() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->visitingDependents;
+    return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
 
 // Whether a segment belongs to a body kind: 1 the segments without flag bit 3, 2 those with it,
