@@ -349,6 +349,10 @@ private:
     Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                const ZkGeVector3d& z);
     Zkad::ErrorStatus setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id);
+    // Turns a "uses" flag: 3 (invalid input) when it is already so; otherwise the connections
+    // marked changed and, when it goes off, the id it chose cleared through clearId.
+    Zkad::ErrorStatus setUsesFlag(bool& flag, bool on,
+                                  Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&));
     // The open status of id as a fitting definition (16 for the null id).
     static Zkad::ErrorStatus fittingDefStatus(const ZkDbObjectId& id);
     // The X extent of a fitting definition's bound block: the open status when id does not
