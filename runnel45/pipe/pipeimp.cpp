@@ -720,16 +720,6 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(
                                       direction, second);
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(const ZkGePoint3d& pick,
-                                                            ZkGePoint3d& point,
-                                                            int32_t& connectorIndex,
-                                                            ZkDbObjectId& systemId,
-                                                            ZkDbObjectId& profileId,
-                                                            ZkGeVector3d& direction) const {
-    ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Filing
 

@@ -60,10 +60,8 @@ public:
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
                                           ZkGeVector3d& second) const override;
-    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
-                                          ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) const override;
+    // The short form asks this one (the member's).
+    using TevbImpBuildingServiceMember::getNearestConnector;
     // The member's lines, then the annotation value, value 1, the elevation, the slope, the
     // system when set and the style's name when set.
     void list(TevListWriter& out) const override;

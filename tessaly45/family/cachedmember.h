@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/cachedfield.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/objectpath.h"
@@ -42,6 +43,16 @@ protected:
             cells_[static_cast<size_t>(i)].invalidate();
     }
 
+    // Before the member writes its fields: empties the listed plan cells when the writer drops
+    // plan caches (family/familysupport.h). The cells are caches, no part of what is written,
+    // so a writing (const) member still drops them.
+    template <class List> void dropPlanCellsFor(ZkDbDwgFiler* filer, const List& planCells) const {
+        if (tevbDwgWriterDropsPlanCaches(filer)) dropCells(planCells);
+    }
+    template <class List> void dropPlanCellsFor(ZkDbDxfFiler* filer, const List& planCells) const {
+        if (tevbDxfWriterDropsPlanCaches(filer)) dropCells(planCells);
+    }
+
     // The filed graphics after the member's fields: read with the stored extents and the flags
     // they restore (member/filedgraphics.h, TevFiledGraphicsState), written with the extents.
     Zkad::ErrorStatus dwgInGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
@@ -58,6 +69,11 @@ protected:
 
     std::array<TevCacheCell, kCells> cells_;
     TevDependentsMap dependents_;
+
+private:
+    template <class List> void dropCells(const List& list) const {
+        tevbDropCells(const_cast<TevbCachedCellsImp*>(this)->cells_, list);
+    }
 };
 
 // A member with cache cells that also has an insulation and a lining thickness, the two numbers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/memberkind.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -184,3 +185,18 @@ bool tevbJoinedEndsOf(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectI
     const auto* imp = db ? db->getImpForRead() : nullptr;
     return imp && imp->joints().getJoinedEnds(first, second);
 }
+
+// The member kind (family/memberkind.h) of a family whose members are Db joined members: its
+// body family kFamily, a member's coordinate system (tevbCoordSystemOf) and its joined ends
+// (tevbJoinedEndsOf). The family's kind derives from it for what else it answers.
+template <class Db, TevbMemberFamily kFamily> class TevbJoinedMemberKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return kFamily; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        return tevbCoordSystemOf<Db>(member);
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        return tevbJoinedEndsOf<Db>(member, first, second);
+    }
+};

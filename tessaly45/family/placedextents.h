@@ -1,14 +1,17 @@
 #pragma once
 
+#include "tevbase/samevalue.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
 #include "zk/errorstatus.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
 
 // The extents of a member that keeps them in its own coordinates and answers them placed (a
 // straight run, a fitting): the stored block and whether it must be made again. It stands
 // between the kind's member implementation Base and the class Self, which gives its extents in
-// its own coordinates (getExtents: the stored block while it is current) and its placement.
+// its own coordinates (getExtents: the stored block while it is current), its placement, and
+// dropPlacedCaches, which empties the caches that hold placed geometry.
 template <class Self, class Base> class TevbPlacedExtentsImp : public Base {
 public:
     using Base::Base;
@@ -49,10 +52,29 @@ public:
         return Zkad::eOk;
     }
 
+    // The placement setters: a changed location or rotation, and every transform, first drop the
+    // placed caches (Self's dropPlacedCaches), then place the member; an unchanged value is not
+    // stored again.
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location) {
+        if (tevSameValue(location, this->location())) return Zkad::eOk;
+        self().dropPlacedCaches();
+        return Base::setLocation(location);
+    }
+    Zkad::ErrorStatus setRotation(double angle) {
+        if (tevSameValue(angle, this->rotation())) return Zkad::eOk;
+        self().dropPlacedCaches();
+        return Base::setRotation(angle);
+    }
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override {
+        self().dropPlacedCaches();
+        return Base::transformBy(xform);
+    }
+
 protected:
     ZkGeBoundBlock3d boundBlock_;
     bool extentsStale_ = true;
 
 private:
     const Self& self() const { return static_cast<const Self&>(*this); }
+    Self& self() { return static_cast<Self&>(*this); }
 };

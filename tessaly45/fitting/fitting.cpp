@@ -98,7 +98,7 @@ void TevbImpFitting::resetDependentsCell() {
     cells_[kDependentsCell].invalidate();
 }
 
-void TevbImpFitting::resetPlacedCells() {
+void TevbImpFitting::dropPlacedCaches() {
     graphicsStale_ = true;
     cells_[kModelerBodyCell].invalidate();
     cells_[kSolidCell].invalidate();
@@ -134,25 +134,13 @@ Zkad::ErrorStatus TevbImpFitting::markGeometryModified() {
 // ---------------------------------------------------------------------------------------------
 // Placement
 
-Zkad::ErrorStatus TevbImpFitting::setLocation(const ZkGePoint3d& location) {
-    if (tevSameValue(location, this->location())) return Zkad::eOk;
-    resetPlacedCells();
-    return TevbImpBuildingServiceMember::setLocation(location);
-}
-
-Zkad::ErrorStatus TevbImpFitting::setRotation(double angle) {
-    if (tevSameValue(angle, rotation())) return Zkad::eOk;
-    resetPlacedCells();
-    return TevbImpBuildingServiceMember::setRotation(angle);
-}
-
 Zkad::ErrorStatus TevbImpFitting::setNormal(const ZkGeVector3d& normal) {
-    resetPlacedCells();
+    dropPlacedCaches();
     return TevbImpBuildingServiceMember::setNormal(normal);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setScale(const ZkGeScale3d& scale) {
-    resetPlacedCells();
+    dropPlacedCaches();
     return TevbImpBuildingServiceMember::setScale(scale);
 }
 
@@ -161,13 +149,8 @@ Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGePoint3d& origin, cons
     return tevbPlaceByAxes(*this, origin, x, z);
 }
 
-Zkad::ErrorStatus TevbImpFitting::transformBy(const ZkGeMatrix3d& xform) {
-    resetPlacedCells();
-    return TevbImpBuildingServiceMember::transformBy(xform);
-}
-
 Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGeMatrix3d& cs) {
-    resetPlacedCells();
+    dropPlacedCaches();
     return TevbImpBuildingServiceMember::setCoordSystem(cs);
 }
 
@@ -513,16 +496,14 @@ Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
-    if (tevbDwgWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpFitting*>(this)->cells_, kPlanCells);
+    dropPlanCellsFor(filer, kPlanCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (tevbDxfWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpFitting*>(this)->cells_, kPlanCells);
+    dropPlanCellsFor(filer, kPlanCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = takeoffs_.dxfOutFields(filer);

@@ -304,20 +304,21 @@ public:
     bool invalidateCache();
 
     // Placement: each drops the placed bodies and graphics, and keeps the shells (cached in
-    // definition coordinates).
-    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
-    Zkad::ErrorStatus setRotation(double angle);
+    // definition coordinates); setLocation, setRotation and transformBy are the placed
+    // extents' (family/placedextents.h), which store only a changed location or rotation.
     Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
     Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
     // The whole coordinate system at once: origin and the axes x and z (y = z x x).
     Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                      const ZkGeVector3d& z);
-    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
     // The placement from a frame (an anchor's, mirrored ones included); the placed caches go.
     Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs) override;
     // Drops the cached bodies and graphics that depend on where the fitting is placed, unless
     // the plan graphics are still held.
     void setPlacementOption();
+    // Drops what a placement change makes wrong: the placed bodies (0, 3) and the graphics
+    // (6 to 21); the shells stay.
+    void dropPlacedCaches();
 
     // The member's protocol as a fitting answers it.
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
@@ -361,9 +362,6 @@ private:
     // Counts the block-reference paths the fitting is seen through (when it is cached and seen
     // through one); true when the count became 1.
     bool refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform);
-    // Drops what a placement change makes wrong: the placed bodies (0, 3) and the graphics
-    // (6 to 21); the shells stay.
-    void resetPlacedCells();
     // Connection ends of the takeoff chain: the free ends become connections.
     void matchTakeoffEnds();
     // The connection point n of an open definition, moved along the takeoff chain, in the

@@ -57,8 +57,7 @@ bool isRun(const ZkDbObjectId& id) {
 // unless the services are building the bodies of dependents (which take no cuts of their own)
 // or the fitting is outside a database object.
 Zkad::ErrorStatus cutDependents(TevbAcisBody& solid, const ZkDbObject* owner) {
-    const TevbServiceState* state = tevbServiceState();
-    if ((state && state->visitingDependents) || !owner) return Zkad::eOk;
+    if (tevbServiceMode(&TevbServiceState::visitingDependents) || !owner) return Zkad::eOk;
     const Zkad::ErrorStatus es = tevbCutDependentEndBodies(solid, owner, false);
     if (es != Zkad::eOk) return es;
     return tevbCutSecondDependentEndBodies(solid, owner, false);

@@ -71,8 +71,7 @@ double turnedWidth(const TevProfile& profile, double angle) {
 }
 
 bool visitingDependents() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->visitingDependents;
+    return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
 
 // Cuts the members that depend on the fitting out of its solid (both dependents queries).

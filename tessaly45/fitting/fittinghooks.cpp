@@ -138,16 +138,8 @@ Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Bo
     return m->getFacetBody(body, type);
 }
 
-class FittingKind : public TevbMemberKind {
+class FittingKind : public TevbJoinedMemberKind<TevbDbFitting, TevbMemberFamily::kFitting> {
 public:
-    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kFitting; }
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        return tevbCoordSystemOf<TevbDbFitting>(member);
-    }
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override {
-        return tevbJoinedEndsOf<TevbDbFitting>(member, first, second);
-    }
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,
                                      ZkDbDatabase* db) const override {
@@ -298,19 +290,6 @@ const TevbMemberKindRow kFittingKinds[] = {
 
 // ---------------------------------------------------------------------------------------------
 // The runs' member kind
-
-TevbMemberFamily TevbRunKind::bodyFamily() const {
-    return TevbMemberFamily::kRun;
-}
-
-ZkGeMatrix3d TevbRunKind::coordSystem(const ZkDbObject& member) const {
-    return tevbRunCoordSystem(member);
-}
-
-bool TevbRunKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                                 ZkDbObjectId& second) const {
-    return tevbJoinedEndsOf<TevbDbSegment>(member, first, second);
-}
 
 Zkad::ErrorStatus TevbRunKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                               const ZkGeMatrix3d& transform,

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "tessaly45/family/memberkind.h"
+#include "tessaly45/family/joinedpair.h"
+
+class TevbDbSegment;
 
 // The member kinds (family/memberkind.h) of runs, fittings and fitting definitions: what the
 // layers below ask of them (member bodies and dependents' cuts, whether an object is a fitting,
@@ -13,12 +15,8 @@ void tevbUnregisterFittingKinds();
 // The runs' member kind. It is registered by the fitting family, beside the fittings' own: a
 // run's bodies take the fitting definitions at its ends, which the run folder cannot reach.
 // Open so that a test can stand in for a part of it.
-class TevbRunKind : public TevbMemberKind {
+class TevbRunKind : public TevbJoinedMemberKind<TevbDbSegment, TevbMemberFamily::kRun> {
 public:
-    TevbMemberFamily bodyFamily() const override;
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override;
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override;
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,
                                      ZkDbDatabase* db) const override;

@@ -443,15 +443,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    if (tevbDwgWriterDropsPlanCaches(filer))
-        const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
+    dropPlanCellsFor(filer, kPlanCacheCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (tevbDxfWriterDropsPlanCaches(filer))
-        const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
+    dropPlanCellsFor(filer, kPlanCacheCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = segments_.dxfOutFields(filer);

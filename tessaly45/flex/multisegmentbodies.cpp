@@ -43,8 +43,7 @@ namespace {
 constexpr double kSmall = 1e-8;
 
 bool visitingDependents() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->visitingDependents;
+    return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
 
 // Whether a segment belongs to a body kind: 1 the segments without flag bit 3, 2 those with it,
@@ -923,16 +922,8 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
 
 // The chains' member kind: their placement and joins, their swept bodies and facet bodies for
 // the body walks, and their whole facet body cut out of what they depend on (either query).
-class ChainKind : public TevbMemberKind {
+class ChainKind : public TevbJoinedMemberKind<TevbDbMultiSegment, TevbMemberFamily::kChain> {
 public:
-    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kChain; }
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        return tevbCoordSystemOf<TevbDbMultiSegment>(member);
-    }
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override {
-        return tevbJoinedEndsOf<TevbDbMultiSegment>(member, first, second);
-    }
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,
                                      ZkDbDatabase* db) const override {

@@ -63,6 +63,9 @@ constexpr int kPartClassIdString = 39;
 // The view index whose blocks stand for the whole part.
 constexpr int32_t kAnyView = 6;
 
+// The plan cells a writer that drops plan caches empties.
+constexpr int kPlanCells[] = {TevbImpMvPartBase::kPlanLinesCell};
+
 TevClassId gPartClassId{};
 
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
@@ -864,15 +867,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
-    if (tevbDwgWriterDropsPlanCaches(filer))
-        const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
+    dropPlanCellsFor(filer, kPlanCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
-    if (tevbDxfWriterDropsPlanCaches(filer))
-        const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
+    dropPlanCellsFor(filer, kPlanCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = annotationBlocks_.dxfOutFields(filer);
@@ -1178,19 +1179,6 @@ Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& bl
 
 // ---------------------------------------------------------------------------------------------
 // The parts' member kind
-
-TevbMemberFamily TevbPartKind::bodyFamily() const {
-    return TevbMemberFamily::kPart;
-}
-
-ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
-    return tevbCoordSystemOf<TevbDbMvPartBase>(member);
-}
-
-bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                                  ZkDbObjectId& second) const {
-    return tevbJoinedEndsOf<TevbDbMvPartBase>(member, first, second);
-}
 
 Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                                const ZkGeMatrix3d& transform,

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "tessaly45/family/memberkind.h"
+#include "tessaly45/family/joinedpair.h"
+
+class TevbDbMvPartBase;
 
 // The multi-view parts' member kind (registered for TevbDbMvPartBase): placement, joint,
 // view-block bodies and lifted extents for the body walks, the view-block body cut out of what a
 // part depends on (first query), and the view blocks a part shows. Open so that a family whose
 // parts answer more (schematic symbols) extends it: the kind nearest an object's class answers.
-class TevbPartKind : public TevbMemberKind {
+class TevbPartKind : public TevbJoinedMemberKind<TevbDbMvPartBase, TevbMemberFamily::kPart> {
 public:
-    TevbMemberFamily bodyFamily() const override;
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override;
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override;
     Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
                                      const ZkGeMatrix3d& transform,
                                      ZkDbDatabase* db) const override;

@@ -176,38 +176,21 @@ void TevbImpSegment::invalidateCache() {
                     ZkGeVector3d(0, 0, 1));
 }
 
-void TevbImpSegment::dropPlacementCaches() {
+void TevbImpSegment::dropPlacedCaches() {
     graphicsChanged_ = true;
     resetCells(kTevbRunOwnFacetCell, kTevbRunLastHaloedCell);
 }
 
-Zkad::ErrorStatus TevbImpSegment::setLocation(const ZkGePoint3d& location) {
-    if (tevSameValue(location, this->location())) return Zkad::eOk;
-    dropPlacementCaches();
-    return TevbImpBuildingServiceMember::setLocation(location);
-}
-
-Zkad::ErrorStatus TevbImpSegment::setRotation(double angle) {
-    if (tevSameValue(angle, rotation())) return Zkad::eOk;
-    dropPlacementCaches();
-    return TevbImpBuildingServiceMember::setRotation(angle);
-}
-
 Zkad::ErrorStatus TevbImpSegment::setScale(const ZkGeScale3d& scale) {
     if (tevSameValue(scale, this->scale())) return Zkad::eOk;
-    dropPlacementCaches();
+    dropPlacedCaches();
     return TevbImpBuildingServiceMember::setScale(scale);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setNormal(const ZkGeVector3d& normal) {
     if (!normal.isZeroLength() && normal.normal() == this->normal()) return Zkad::eOk;
-    dropPlacementCaches();
+    dropPlacedCaches();
     return TevbImpBuildingServiceMember::setNormal(normal);
-}
-
-Zkad::ErrorStatus TevbImpSegment::transformBy(const ZkGeMatrix3d& xform) {
-    dropPlacementCaches();
-    return TevbImpBuildingServiceMember::transformBy(xform);
 }
 
 void TevbImpSegment::setPlacementOption() {

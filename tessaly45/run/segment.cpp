@@ -148,31 +148,26 @@ Zkad::ErrorStatus TevbImpSegment::setThirdAltFittingDefId(const ZkDbObjectId& id
     return setFittingDefId(thirdAltDef_, id);
 }
 
-Zkad::ErrorStatus TevbImpSegment::setUsesStartAltFittingDef(bool on) {
-    if (on == usesStartAlt_) return Zkad::eInvalidInput;
+Zkad::ErrorStatus TevbImpSegment::setUsesFlag(
+    bool& flag, bool on, Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&)) {
+    if (on == flag) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    usesStartAlt_ = on;
+    flag = on;
     connectionsChanged_ = true;
-    if (!on) setStartAltFittingDefId(ZkDbObjectId());
+    if (!on) (this->*clearId)(ZkDbObjectId());
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setUsesStartAltFittingDef(bool on) {
+    return setUsesFlag(usesStartAlt_, on, &TevbImpSegment::setStartAltFittingDefId);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setUsesEndAltFittingDef(bool on) {
-    if (on == usesEndAlt_) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    usesEndAlt_ = on;
-    connectionsChanged_ = true;
-    if (!on) setEndAltFittingDefId(ZkDbObjectId());
-    return Zkad::eOk;
+    return setUsesFlag(usesEndAlt_, on, &TevbImpSegment::setEndAltFittingDefId);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setUsesOwnProfile(bool on) {
-    if (on == usesOwnProfile_) return Zkad::eInvalidInput;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    usesOwnProfile_ = on;
-    connectionsChanged_ = true;
-    if (!on) setOwnProfile(ZkDbObjectId());
-    return Zkad::eOk;
+    return setUsesFlag(usesOwnProfile_, on, &TevbImpSegment::setOwnProfile);
 }
 
 Zkad::ErrorStatus TevbImpSegment::replaceOwnProfile(std::unique_ptr<TevProfile> profile) {
@@ -709,16 +704,14 @@ Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    if (tevbDwgWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
+    dropPlanCellsFor(filer, kWriterResetCells);
     return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    if (tevbDxfWriterDropsPlanCaches(filer))
-        tevbDropCells(const_cast<TevbImpSegment*>(this)->cells_, kWriterResetCells);
+    dropPlanCellsFor(filer, kWriterResetCells);
     return tevDxfOutLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);

@@ -254,14 +254,11 @@ public:
     // Graphics caches and haloed lines (run/runcaches.cpp; cells and kinds: run/runcaches.h).
     // A change of placement: the graphics changed, cells 18 to 36 empty (the end parts in cells
     // 0 to 17 are built in definition coordinates and stay).
-    void dropPlacementCaches();
+    void dropPlacedCaches();
     // The placement setters drop the placement caches before they place the run; each stores
-    // only a changed value.
-    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
-    Zkad::ErrorStatus setRotation(double angle);
+    // only a changed value (setLocation, setRotation and transformBy: family/placedextents.h).
     Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
     Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
-    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
     // While no nested plan lines are cached: the view bodies go and, unless a drawing is being
     // opened, the plan lines too.
     void setPlacementOption();
@@ -352,6 +349,10 @@ private:
     Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                const ZkGeVector3d& z);
     Zkad::ErrorStatus setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id);
+    // Turns a "uses" flag: 3 (invalid input) when it is already so; otherwise the connections
+    // marked changed and, when it goes off, the id it chose cleared through clearId.
+    Zkad::ErrorStatus setUsesFlag(bool& flag, bool on,
+                                  Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&));
     // The open status of id as a fitting definition (16 for the null id).
     static Zkad::ErrorStatus fittingDefStatus(const ZkDbObjectId& id);
     // The X extent of a fitting definition's bound block: the open status when id does not
