@@ -5,6 +5,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -448,9 +449,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kPlanCacheCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;

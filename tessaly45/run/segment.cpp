@@ -2,6 +2,7 @@
 #include "tessaly45/run/runbody.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
@@ -709,10 +710,9 @@ Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kWriterResetCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    // A DXF file is no place for the object: nothing of any level is written.
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
