@@ -497,8 +497,7 @@ Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCells);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -437,15 +437,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
-    return es != Zkad::eOk ? es : filer->filerStatus();
+    return dwgInLevelValidated(filer);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCacheCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCacheCells);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {

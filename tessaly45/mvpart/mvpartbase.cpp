@@ -867,8 +867,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCells);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -698,15 +698,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
-    return es != Zkad::eOk ? es : filer->filerStatus();
+    return dwgInLevelValidated(filer);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kWriterResetCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kWriterResetCells);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
