@@ -232,20 +232,20 @@ TEVB_DEFINE_DWG_LEVEL(TevbImpCircuit, TevbImpCollectionDef)
 
 Zkad::ErrorStatus TevbImpCircuit::dxfOutFields(ZkDbDxfFiler* filer) const {
     // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
-        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-        filer->writeObjectId(330, panelId_);
-        filer->writeObjectId(341, systemDefId_);
-        filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
-        filer->writeString(9, firstText_);
-        filer->writeString(300, secondText_);
-        filer->writeString(301, thirdText_);
-        filer->writeString(302, handleText(storedHandle_));
-        filer->writeUInt16(63, static_cast<uint16_t>(state_));
-        return filer->filerStatus();
-    });
+    return tevbDxfOutLevelUnlessFile<TevbImpCollectionDef>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = data()->dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeObjectId(330, panelId_);
+            filer->writeObjectId(341, systemDefId_);
+            filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
+            filer->writeString(9, firstText_);
+            filer->writeString(300, secondText_);
+            filer->writeString(301, thirdText_);
+            filer->writeString(302, handleText(storedHandle_));
+            filer->writeUInt16(63, static_cast<uint16_t>(state_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpCircuit::dxfInFields(ZkDbDxfFiler* filer) {

@@ -4,14 +4,17 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/cachecell.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/objectpath.h"
 #include "zk/errorstatus.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 class ZkGeBoundBlock3d;
@@ -51,6 +54,15 @@ protected:
     }
     template <class List> void dropPlanCellsFor(ZkDbDxfFiler* filer, const List& planCells) const {
         if (tevbDxfWriterDropsPlanCaches(filer)) dropCells(planCells);
+    }
+    // The member's DWG level, obj's walk over Base's level (tevDwgOutLevel), written after the
+    // listed plan cells are dropped as above. obj is the member itself, as its class.
+    template <class Obj, class List>
+    Zkad::ErrorStatus dwgOutLevelDroppingPlan(const Obj* obj, ZkDbDwgFiler* filer,
+                                              const List& planCells) const {
+        static_assert(std::is_base_of_v<TevbCachedCellsImp, Obj>);
+        dropPlanCellsFor(filer, planCells);
+        return tevDwgOutLevel<Base>(obj, filer);
     }
 
     // The filed graphics after the member's fields: read with the stored extents and the flags
@@ -120,6 +132,15 @@ protected:
     void scaleThickness(double factor) {
         insulation_ *= factor;
         lining_ *= factor;
+    }
+    // The member's DWG level, Self's walk over Base's level (tevDwgInLevel), read with every cell
+    // emptied first; a drawing file's read is then checked (Self's validate(false)).
+    Zkad::ErrorStatus dwgInLevelValidated(ZkDbDwgFiler* filer) {
+        this->resetCells(0, kCells - 1);
+        Self& obj = self();
+        const Zkad::ErrorStatus es = tevDwgInLevel<Base>(&obj, Self::desc(), filer);
+        if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) obj.validate(false);
+        return es != Zkad::eOk ? es : filer->filerStatus();
     }
 
     double insulation_ = 0.0;

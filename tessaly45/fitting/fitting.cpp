@@ -5,6 +5,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/placement.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
@@ -496,15 +497,13 @@ Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCells);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kPlanCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    // A DXF file is no place for the object: nothing of any level is written.
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = takeoffs_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
@@ -524,13 +523,9 @@ Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells(0, kLastCell);
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
     takeoffs_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+    // A DXF file is refused before any level reads: the filer carries the standard error.
+    Zkad::ErrorStatus es = tevbDxfInGroupsUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             if (takeoffs_.isStartItem(g)) {
                 filer->pushBackItem();

@@ -5,6 +5,7 @@
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -436,21 +437,16 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
-    return es != Zkad::eOk ? es : filer->filerStatus();
+    return dwgInLevelValidated(filer);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCacheCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCacheCells);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kPlanCacheCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;

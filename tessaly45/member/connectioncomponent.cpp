@@ -1,6 +1,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
@@ -387,15 +388,9 @@ Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {
         if (id.isNull()) return Zkad::eOk;
         const Zkad::ErrorStatus why = tevbOpenAsClassStatus(id, className);
         if (why == Zkad::eOk) return Zkad::eOk;
-        info->printError(ownerId(),
-                         tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage), why,
-                         desc()->name());
-        info->errorsFound(1);
-        if (info->fixErrors() && assertWriteEnabled()) {
-            id = ZkDbObjectId();
-            recordGraphicsModified();
-            info->errorsFixed(1);
-        }
+        tevbAuditClearedId(*this, *info, id,
+                           tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage), why,
+                           desc()->name(), true);
         return why;
     };
     check(styleId_, "TevbDbConnectorStyle");

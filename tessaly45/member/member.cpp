@@ -1,6 +1,7 @@
 #include "tessaly45/member/member.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -704,16 +705,10 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {
     const std::string name = desc()->name();
     if (!styleId_.isNull()) {
         const Zkad::ErrorStatus why = tevbOpenAsClassStatus(styleId_, "TevbDbDictRecord");
-        if (why != Zkad::eOk) {
-            info->printError(ownerId(), tevLoadString(tevbResourceModule(), kBadStyleMessage), why,
-                             name);
-            info->errorsFound(1);
-            if (info->fixErrors() && assertWriteEnabled()) {
-                styleId_ = ZkDbObjectId();
-                recordGraphicsModified();
-                info->errorsFixed(1);
-            }
-        }
+        if (why != Zkad::eOk)
+            tevbAuditClearedId(*this, *info, styleId_,
+                               tevLoadString(tevbResourceModule(), kBadStyleMessage), why, name,
+                               true);
     }
     components_.audit(info);
     if (partData_) {

@@ -867,14 +867,12 @@ Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kPlanCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kPlanCells);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (tevbIsDxfFile(filer)) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kPlanCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = annotationBlocks_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
@@ -892,9 +890,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
     resetCells();
-    if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, desc());
     annotationBlocks_.setOwner(this);
-    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
+    Zkad::ErrorStatus es = tevbDxfInGroupsUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             if (annotationBlocks_.isStartItem(g)) {
                 filer->pushBackItem();

@@ -113,8 +113,7 @@ bool isPlanRegeneration(const TevDrawContext& context) {
 // Whether the services are building the bodies of an object's dependents (which take no cuts
 // of their own dependents).
 bool visitingDependents() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->visitingDependents;
+    return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tessaly45/run/runbody.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
@@ -697,22 +698,17 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
-    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
-    return es != Zkad::eOk ? es : filer->filerStatus();
+    return dwgInLevelValidated(filer);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
-    dropPlanCellsFor(filer, kWriterResetCells);
-    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+    return dwgOutLevelDroppingPlan(this, filer, kWriterResetCells);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
-    // A DXF file is no place for the object: nothing of any level is written.
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     dropPlanCellsFor(filer, kWriterResetCells);
-    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+    // A DXF file is no place for the object: nothing of any level is written.
+    return tevbDxfOutLevelUnlessFile<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);
             if (es != Zkad::eOk) return es;

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/auditedid.h"
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
@@ -509,16 +510,9 @@ Zkad::ErrorStatus TevbImpLabelCurve::audit(TevAuditInfo* info) {
             if (info->fixErrors() && storePathCurveId(ZkDbObjectId()) == Zkad::eOk)
                 info->errorsFixed(1);
         }
-        if (!styleId_.isNull() && !tevbOpensAs<TevbDbDictRecord>(styleId_)) {
-            info->printError(ownerId(), tevbText(kMessageBadStyle), Zkad::eWrongObjectType,
-                             TevDict::standardName());
-            info->errorsFound(1);
-            if (info->fixErrors() && assertWriteEnabled()) {
-                styleId_ = ZkDbObjectId();
-                recordGraphicsModified();
-                info->errorsFixed(1);
-            }
-        }
+        if (!styleId_.isNull() && !tevbOpensAs<TevbDbDictRecord>(styleId_))
+            tevbAuditClearedId(*this, *info, styleId_, tevbText(kMessageBadStyle),
+                               Zkad::eWrongObjectType, TevDict::standardName(), true);
     }
     nodes_.audit(info);
     return es;
