@@ -1,4 +1,6 @@
 #include "zelcor45/objects/arcs.h"
+
+#include <cstring>
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
 
@@ -16,6 +18,7 @@
 #include "zk/ge/plane.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 
@@ -396,25 +399,66 @@ Zkad::ErrorStatus TevbImpColEllipArc2d::copyFrom(const ZkRxObject* other) {
     const TevbImpColEllipArc2d* src = TevbImpColEllipArc2d::cast(other);
     if (!src) return Zkad::eInvalidInput;
     ellipse_ = src->ellipse_;
+    read_ = src->read_;
+    hasRead_ = src->hasRead_;
     return Zkad::eOk;
+}
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+ZkGeEllipArc2d ellipseOf(const ZkGePoint2d& center, const ZkGeVector2d& major,
+                         const ZkGeVector2d& minor, double majorRadius, double minorRadius,
+                         double startAng, double endAng) {
+    ZkGeEllipArc2d e;
+    e.set(center, major, minor, majorRadius, minorRadius, startAng, endAng);
+    return e;
+}
+
+bool sameEllipse(const ZkGeEllipArc2d& a, const ZkGeEllipArc2d& b) {
+    return sameBits(a.center().x, b.center().x) && sameBits(a.center().y, b.center().y) &&
+           sameBits(a.majorAxis().x, b.majorAxis().x) &&
+           sameBits(a.majorAxis().y, b.majorAxis().y) &&
+           sameBits(a.minorAxis().x, b.minorAxis().x) &&
+           sameBits(a.minorAxis().y, b.minorAxis().y) &&
+           sameBits(a.majorRadius(), b.majorRadius()) &&
+           sameBits(a.minorRadius(), b.minorRadius()) && sameBits(a.startAng(), b.startAng()) &&
+           sameBits(a.endAng(), b.endAng());
+}
+
+} // namespace
+
+TevbImpColEllipArc2d::Filed TevbImpColEllipArc2d::toFile() const {
+    const Filed& r = read_;
+    if (hasRead_ && sameEllipse(ellipseOf(r.center, r.major, r.minor, r.majorRadius,
+                                          r.minorRadius, r.startAng, r.endAng),
+                                ellipse_))
+        return r;
+    const ZkGeEllipArc2d& e = ellipse_;
+    return {e.center(),      e.majorAxis(), e.minorAxis(), e.majorRadius(),
+            e.minorRadius(), e.startAng(),  e.endAng()};
 }
 
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpColEllipArc2d::walkDwg(Self& self, Io& io) {
-    ZkGePoint2d center = self.ellipse_.center();
-    ZkGeVector2d major = self.ellipse_.majorAxis(), minor = self.ellipse_.minorAxis();
-    double majorRadius = self.ellipse_.majorRadius(), minorRadius = self.ellipse_.minorRadius();
-    double startAng = self.ellipse_.startAng(), endAng = self.ellipse_.endAng();
-    io.point2d(center);
-    io.vector2d(major);
-    io.vector2d(minor);
-    io.real(majorRadius);
-    io.real(minorRadius);
-    io.real(startAng);
-    io.real(endAng);
+    Filed f = self.toFile();
+    io.point2d(f.center);
+    io.vector2d(f.major);
+    io.vector2d(f.minor);
+    io.real(f.majorRadius);
+    io.real(f.minorRadius);
+    io.real(f.startAng);
+    io.real(f.endAng);
     if constexpr (Io::isReading())
-        if (io.status() == Zkad::eOk)
-            self.ellipse_.set(center, major, minor, majorRadius, minorRadius, startAng, endAng);
+        if (io.status() == Zkad::eOk) {
+            self.ellipse_.set(f.center, f.major, f.minor, f.majorRadius, f.minorRadius, f.startAng,
+                              f.endAng);
+            self.read_ = f;
+            self.hasRead_ = true;
+        }
     return io.status();
 }
 TEV_DEFINE_DWG_WALK(TevbImpColEllipArc2d)

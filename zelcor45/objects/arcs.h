@@ -102,7 +102,24 @@ public:
 #include "tevbase/opsimp.inc"
 
 private:
+    // The values an ellipse is filed as. Making the ellipse from them normalises its axes, which
+    // does not give back the same bits, so the values read are kept and written back for as long
+    // as they still make the ellipse held: a drawing saved again writes what it read, and any
+    // change of the ellipse writes the new one.
+    struct Filed {
+        ZkGePoint2d center;
+        ZkGeVector2d major;
+        ZkGeVector2d minor;
+        double majorRadius;
+        double minorRadius;
+        double startAng;
+        double endAng;
+    };
+    Filed toFile() const;
+
     ZkGeEllipArc2d ellipse_;
+    Filed read_{};
+    bool hasRead_ = false;
 };
 
 class TevbDbColEllipArc2d

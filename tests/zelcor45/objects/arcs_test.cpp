@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -217,6 +219,52 @@ TEST_F(Arcs, ArcsFileAndReadBackTheSame) {
     EXPECT_TRUE(dwgItemTexts(dwgBytesOf(a.arc)).size() > 0);
     const RoundTrip trip = dwgRoundTrip(*r.object(), ZkDb::kFileFiler);
     ASSERT_EQ(trip.status, Zkad::eOk) << trip.failedStep;
+}
+
+// An ellipse's axes are normalised when it is made from what was read, which need not give back
+// the bits that were read: the values read are what it writes again, for as long as they still
+// make the ellipse it holds; a change writes the new ellipse.
+TEST_F(Arcs, AnEllipseWritesTheValuesItReadUntilItChanges) {
+    ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColEllipArc2d);
+    {
+        ZkDbObjectPointer<TevbDbColEllipArc2d> w(id, ZkDb::kForWrite);
+        w->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(1, 2), ZkGeVector2d(0, 1), ZkGeVector2d(-1, 0),
+                                     5.0, 2.0, 0.25, 3.0));
+    }
+    const std::vector<uint8_t> plain = dwgBytesOf(id);
+    // The major axis (0, 1) filed one bit longer than a unit: its payload, an item tag, and the
+    // minor axis (-1, 0) after it.
+    auto bytesOf = [](double x, double y) {
+        std::vector<uint8_t> b(16);
+        std::memcpy(b.data(), &x, 8);
+        std::memcpy(b.data() + 8, &y, 8);
+        return b;
+    };
+    const std::vector<uint8_t> major = bytesOf(0.0, 1.0), minor = bytesOf(-1.0, 0.0);
+    size_t at = plain.size();
+    for (size_t i = 0; i + 33 <= plain.size(); ++i)
+        if (std::equal(major.begin(), major.end(), plain.begin() + i) &&
+            std::equal(minor.begin(), minor.end(), plain.begin() + i + 17))
+            at = i;
+    ASSERT_LT(at, plain.size()) << "the axes are filed one after the other";
+    std::vector<uint8_t> longer = plain;
+    const double y = std::nextafter(1.0, 2.0);
+    std::memcpy(longer.data() + at + 8, &y, 8);
+
+    TevbDbColEllipArc2d read;
+    ASSERT_EQ(readDwgBytes(read, longer, ZkDb::kCopyFiler, &drawing.db()), Zkad::eOk);
+    EXPECT_EQ(read.ellipse().majorAxis().y, 1.0) << "the ellipse holds a unit axis";
+    EXPECT_TRUE(sameDwgBytes(dwgBytes(read), longer)) << "and writes what it read";
+    TevbDbColEllipArc2d again;
+    ASSERT_EQ(readDwgBytes(again, dwgBytes(read), ZkDb::kCopyFiler, &drawing.db()), Zkad::eOk);
+    EXPECT_TRUE(sameDwgBytes(dwgBytes(again), longer)) << "written again, the same bytes";
+
+    // A change writes the ellipse held, with its unit axis.
+    ASSERT_EQ(read.setMajorRadius(6.0), Zkad::eOk);
+    const std::vector<uint8_t> changed = dwgBytes(read);
+    ASSERT_GE(changed.size(), at + 33);
+    EXPECT_TRUE(std::equal(major.begin(), major.end(), changed.begin() + at));
+    EXPECT_EQ(read.majorRadius(), 6.0);
 }
 
 TEST_F(Arcs, AnEllipseAnswersItsAxesAndBox) {
