@@ -818,13 +818,7 @@ Zkad::ErrorStatus TevbRgWireIterator::next() {
 TevbWireConnectorStyleReactor::~TevbWireConnectorStyleReactor() = default;
 
 void TevbWireConnectorStyleReactor::onElectricStyleCreated(ZkDbObjectId& styleId) {
-    TevbDbConnectorStyle* style = nullptr;
-    if (TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite) != Zkad::eOk) return;
-    // A set that holds a rule of the class already refuses the second (23): it goes again.
-    TevbRlRule* rules[] = {new TevbRlDomain, new TevbRlIntersectGeometry};
-    for (TevbRlRule* rule : rules)
-        if (style->addRule(kTevbWireCleanupName, rule) != Zkad::eOk) delete rule;
-    style->close();
+    tevbAddCrossingCleanupRules(styleId, kTevbWireCleanupName);
 }
 
 TevbConnectorStyleReactor* tevbCreateWireConnectorStyleReactor() {

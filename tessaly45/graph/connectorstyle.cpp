@@ -359,6 +359,19 @@ Zkad::ErrorStatus TevbImpConnectorStyle::convertUnits(const TevScaleData& data) 
 }
 
 // ---------------------------------------------------------------------------------------------
+// The clean-up rules of lines that break at crossings
+
+void tevbAddCrossingCleanupRules(const ZkDbObjectId& styleId, const char* setName) {
+    TevbDbConnectorStyle* style = nullptr;
+    if (TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite) != Zkad::eOk) return;
+    // A set that holds a rule of the class already refuses the second (23): it goes again.
+    TevbRlRule* rules[] = {new TevbRlDomain, new TevbRlIntersectGeometry};
+    for (TevbRlRule* rule : rules)
+        if (style->addRule(setName, rule) != Zkad::eOk) delete rule;
+    style->close();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TevbDbConnectorStyle
 
 // The forwarders of the connector style's operation table.

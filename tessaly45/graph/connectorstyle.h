@@ -101,6 +101,11 @@ public:
     virtual void onSchematicStyleCreated(ZkDbObjectId& styleId);
 };
 
+// Adds the clean-up rules of lines that break where they cross (the same domain, the geometry
+// intersection) to the connector style's rule set setName; a rule the set holds already is
+// refused and dropped. Nothing when the style does not open for write.
+void tevbAddCrossingCleanupRules(const ZkDbObjectId& styleId, const char* setName);
+
 // Makes a new reactor (or null); the caller deletes it after use.
 using TevbConnectorStyleReactorFactory = TevbConnectorStyleReactor* (*)();
 // Appends the factory unless it is listed already.

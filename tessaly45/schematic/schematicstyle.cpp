@@ -295,12 +295,7 @@ TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {
 TevbSchematicConnectorStyleReactor::~TevbSchematicConnectorStyleReactor() = default;
 
 void TevbSchematicConnectorStyleReactor::onSchematicStyleCreated(ZkDbObjectId& styleId) {
-    TevbDbConnectorStyle* style = nullptr;
-    if (TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite) != Zkad::eOk) return;
-    TevbRlRule* rules[] = {new TevbRlDomain, new TevbRlIntersectGeometry};
-    for (TevbRlRule* rule : rules)
-        if (style->addRule(kTevbSchematicCleanupName, rule) != Zkad::eOk) delete rule;
-    style->close();
+    tevbAddCrossingCleanupRules(styleId, kTevbSchematicCleanupName);
 }
 
 TevbConnectorStyleReactor* tevbCreateSchematicConnectorStyleReactor() {
