@@ -242,12 +242,14 @@ ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data, std::vec
 
 } // namespace
 
-// The vector is grown to its whole capacity, so that the items after this one are written in
-// place until it is full (it grows geometrically, so a filer reused for many objects soon stops
-// growing at all).
+// The vector is grown to twice the stream, within its capacity, so that the items after this one
+// are written in place for a while (growing clears what it adds: growing a filer reused for many
+// objects straight to its capacity, after bytes() has cut it to a small stream, would clear the
+// whole of that capacity for each object larger than the one before).
 uint8_t* ZkDbDwgFiler::extend(size_t n) {
     const size_t at = size_;
-    if (bytes_.size() - at < n) bytes_.resize(std::max(at + n, bytes_.capacity()));
+    if (bytes_.size() - at < n)
+        bytes_.resize(std::max(at + n, std::min(bytes_.capacity(), 2 * (at + n))));
     size_ = at + n;
     return bytes_.data() + at;
 }
