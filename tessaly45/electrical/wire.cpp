@@ -24,7 +24,6 @@
 #include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
-#include "tessaly45/graph/rules.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"

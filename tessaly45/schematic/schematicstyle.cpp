@@ -7,7 +7,6 @@
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/samplechain.h"
 #include "tessaly45/geometry/curve.h"
-#include "tessaly45/graph/rules.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/drawingsetup.h"
