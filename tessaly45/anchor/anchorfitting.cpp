@@ -43,7 +43,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
 
 namespace {
 
-constexpr double kAngleTol = 1e-8;
 const char* const kFittingAnchorClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E03}";
 
 double pointTol() {
@@ -227,7 +226,7 @@ Zkad::ErrorStatus setAndRaise(TevImpObj* imp, T& field, T value, bool same, bool
 
 // A rotation: nothing within 1e-8.
 Zkad::ErrorStatus setRotation(TevImpObj* imp, double& field, double value, bool& flag) {
-    return setAndRaise(imp, field, value, tevbToleranceEqual(field, value, kAngleTol), flag);
+    return setAndRaise(imp, field, value, tevbToleranceEqual(field, value, kTevbTolerance), flag);
 }
 
 } // namespace

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kAngleTol = 1e-8;
-
 ZkGeVector3d unitOr(const ZkGeVector3d& v, const ZkGeVector3d& fallback) {
     return v.isZeroLength() ? fallback : v.normal();
 }
@@ -238,7 +236,7 @@ Zkad::ErrorStatus TevbImpCurveAnchor::transformBy(const ZkGeMatrix3d& m, TevGeoP
     const ZkDbObjectId refId = getRefId();
     if (refId.isNull()) return Zkad::eInvalidInput;
     ZkDbDatabase* db = refId.database();
-    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
+    if (tevbToleranceEqual(tevbZScale(m), -1.0, kTevbTolerance)) {
         const bool referenceMoves = tevbCountsAsTransformed(refId, db);
         {
             TevWriteUpgrade upgrade(ownerObject());
@@ -448,7 +446,7 @@ void TevbImpAnchorEntToBSMember::moveToReference(const ZkDbObjectId& nearest) {
 Zkad::ErrorStatus TevbImpAnchorEntToBSMember::updateFromLocation(const ZkGePoint3d& point,
                                                                  TevGeoPlacement& e) {
     const double z = getZRotation();
-    if (isFlippedX() && (tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) || tevbIsZero(z))) {
+    if (isFlippedX() && (tevbToleranceEqual(z, kTevHalfTurn, kTevbTolerance) || tevbIsZero(z))) {
         TevWriteUpgrade upgrade(ownerObject());
         if (upgrade.ok()) {
             setFlagBit(kTevbAnchorFlipX, false);
@@ -481,7 +479,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
                                                           TevDbEntity* entity,
                                                           const ZkGeMatrix3d& m) {
     const double z = getZRotation();
-    const bool half = tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) && isFlippedX();
+    const bool half = tevbToleranceEqual(z, kTevHalfTurn, kTevbTolerance) && isFlippedX();
     if (referenceTransformed == 1) {
         if (half) {
             setFlagBit(kTevbAnchorFlipX, false);
@@ -511,7 +509,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
         ZkGeVector3d x0, x1;
         const double a =
             mirroredZRotation(entity, z, m, tevbCountsAsTransformed(refId, db), x0, x1);
-        if (tevbToleranceEqual(z, a, kAngleTol)) {
+        if (tevbToleranceEqual(z, a, kTevbTolerance)) {
             if (!x0.isCodirectionalTo(x1)) setFlagBit(kTevbAnchorFlipY, !isFlippedY());
         } else {
             setZRotation(a);

@@ -38,8 +38,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
 
 namespace {
 
-constexpr double kAngleTol = 1e-8;
-
 // The automation class ids of the three anchors (the texts of the resource strings).
 const char* const kEntToCurveClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E02}";
 const char* const kEntToMemberClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E01}";
@@ -264,7 +262,7 @@ double TevbImpCurveAnchor::turnedWidth(const TevDbEntity* entity) const {
     if (position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin) return 0.0;
     TevOrientedBox box;
     if (getEntityExtents(entity, box) != Zkad::eOk) return 0.0;
-    if (!tevbToleranceEqual(zRotation_, 0.0, kAngleTol))
+    if (!tevbToleranceEqual(zRotation_, 0.0, kTevbTolerance))
         box.rotateBy(zRotation_, box.edge[2], box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
     ZkGePoint3d lo, hi;
     box.extremes(lo, hi);
@@ -471,13 +469,13 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfOutFields(ZkDbDxfFiler* filer) con
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setZRotation(double angle) {
-    return setDouble(zRotation_, angle, kAngleTol);
+    return setDouble(zRotation_, angle, kTevbTolerance);
 }
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setXRotation(double angle) {
-    return setDouble(xRotation_, angle, kAngleTol);
+    return setDouble(xRotation_, angle, kTevbTolerance);
 }
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setYRotation(double angle) {
-    return setDouble(yRotation_, angle, kAngleTol);
+    return setDouble(yRotation_, angle, kTevbTolerance);
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setRotationChanged(bool on) {

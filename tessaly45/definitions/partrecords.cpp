@@ -38,8 +38,6 @@ constexpr int kLabelBlock = 215;
 constexpr int kLabelScale = 216;
 constexpr int kLabelViewDefName = 217;
 constexpr int kLabelViewDefTitle = 218;
-constexpr int kMessageBadFittingDef = 225;
-constexpr int kMessageBadProfileDef = 227;
 
 // The bit of each view index 0 to 6 in a direction mask.
 constexpr uint32_t kViewDirectionBits[7] = {0x01, 0x02, 0x10, 0x20, 0x04, 0x08, 0x40};
@@ -552,11 +550,11 @@ Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
     if (es != Zkad::eOk) return es;
     if (!info) return Zkad::eOk;
     if (!opensAsProfileDef(profileId_)) {
-        tevbAuditClearedId(*this, *info, profileId_, tevbText(kMessageBadProfileDef),
+        tevbAuditClearedId(*this, *info, profileId_, tevbText(kTevbBadProfileDefMessage),
                            Zkad::eReferenceInvalid, desc()->name(), false);
     }
     if (!fittingDefId_.isNull() && !opensAsFittingDef(fittingDefId_)) {
-        info->printError(ownerId(), tevbText(kMessageBadFittingDef), Zkad::eReferenceInvalid,
+        info->printError(ownerId(), tevbText(kTevbBadReferenceMessage), Zkad::eReferenceInvalid,
                          desc()->name());
         info->errorsFound(1);
         if (info->fixErrors() && setFittingDefId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);

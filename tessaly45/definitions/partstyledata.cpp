@@ -23,9 +23,6 @@ TEV_RX_DEFINE_FILED(TevbPartStyleData, TevImpObj, &TevbPartStyleData::create)
 
 namespace {
 
-// The message of an audit report about a reference that does not open as its class.
-constexpr int kBadReferenceMessage = 227;
-
 // Whether id names a profile definition of db that opens: 0, or why not.
 Zkad::ErrorStatus openProfileDefStatus(const ZkDbObjectId& id, ZkDbDatabase* db) {
     if (id.isNull()) return Zkad::eNullObjectId;
@@ -191,7 +188,7 @@ Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
         Zkad::ErrorStatus why = openProfileDefStatus(id, db);
         if (why == Zkad::eOk) return;
         tevbAuditClearedId(*this, *info, id,
-                           tevLoadString(tevbResourceModule(), kBadReferenceMessage), why,
+                           tevLoadString(tevbResourceModule(), kTevbBadProfileDefMessage), why,
                            desc()->name(), true);
     };
     check(startProfileId_);

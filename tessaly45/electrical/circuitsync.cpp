@@ -41,7 +41,6 @@ namespace {
 constexpr int kUpdatedMessage = 486;
 constexpr int kNotReadMessage = 488;
 constexpr int kInUseMessage = 490;
-constexpr int32_t kWireStyleValueProperty = 950;
 
 // The process-wide running mark, held for the length of one call.
 bool gRunning = false;
@@ -352,8 +351,8 @@ struct PairUpdate {
                     changed = true;
                 }
             }
-            if (from->getRealProperty(kWireStyleValueProperty, value) == Zkad::eOk)
-                real(kWireStyleValueProperty, value);
+            if (from->getRealProperty(kTevbWireStyleValueProperty, value) == Zkad::eOk)
+                real(kTevbWireStyleValueProperty, value);
             ZkDbObjectId style;
             if (from->getObjectIdProperty(kTevbDemandFactorStyleProperty, style) == Zkad::eOk &&
                 !style.isNull()) {

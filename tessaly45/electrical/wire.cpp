@@ -8,6 +8,7 @@
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
@@ -22,6 +23,7 @@
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/graph/cleanuppropagation.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -47,11 +49,6 @@ TEV_RX_DEFINE_FILED(TevbImpWire, TevbImpMultiSegment, &TevbImpWire::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbWire, TevbDbMultiSegment, &TevbDbWire::create)
 
 namespace {
-
-constexpr double kZeroTol = 1e-8;
-// The circuit's group-3 value (the other property ids are circuitvalues.h's).
-constexpr int32_t kPropGroup3Value = 950;
-constexpr int kElectricDomain = 3;
 
 // The system type of a system definition; fallback when it does not open.
 int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
@@ -441,7 +438,7 @@ Zkad::ErrorStatus TevbImpWire::setSystemId(const ZkDbObjectId& id) {
 Zkad::ErrorStatus TevbImpWire::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                         int32_t domain) {
     ZkDbObjectId style = styleId;
-    if (domain == 0) domain = kElectricDomain;
+    if (domain == 0) domain = kTevbElectricDomain;
     if (style.isNull()) {
         for (int32_t i = 0; i < getConnectionComponentCount() && style.isNull(); ++i) {
             const TevbConnectionComponentMember* c =
@@ -634,10 +631,10 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
                 c->setSystemDefinitionId(wireSystem);
             if (c->getFirstText().empty() && !circuitText.empty()) c->setFirstText(circuitText);
             double value = 0.0;
-            if (std::fabs(group3Value) > kZeroTol &&
-                c->getRealProperty(kPropGroup3Value, value) == Zkad::eOk &&
-                (std::fabs(value) <= kZeroTol || homeRun))
-                c->setRealProperty(kPropGroup3Value, group3Value);
+            if (std::fabs(group3Value) > kTevbTolerance &&
+                c->getRealProperty(kTevbWireStyleValueProperty, value) == Zkad::eOk &&
+                (std::fabs(value) <= kTevbTolerance || homeRun))
+                c->setRealProperty(kTevbWireStyleValueProperty, group3Value);
             const int type = c->getSystemType();
             if (t != 100 && type != 100 && type != t) c->setSystemType(100);
         }
@@ -656,7 +653,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
             c->setIntegerProperty(kTevbCircuitNumberProperty, 1);
             c->setObjectIdProperty(kTevbDemandFactorStyleProperty,
                                    TevbDictDemandFactorStyle::getDefaultId(db));
-            c->setRealProperty(kPropGroup3Value, group3Value);
+            c->setRealProperty(kTevbWireStyleValueProperty, group3Value);
         }
         if (dict.add("*A", c, circuitId) != Zkad::eOk) {
             delete c;

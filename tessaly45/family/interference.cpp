@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kOuterThicknessMode = 3;
 constexpr std::int16_t kRed = 1;
 
 } // namespace
@@ -22,9 +21,9 @@ Zkad::ErrorStatus tevbDrawInterferenceSolid(const std::vector<ZkDbObjectId>& a,
                                             const std::vector<ZkDbObjectId>& b, bool add,
                                             ZkDbDatabase* db) {
     TevbAcisBody first, second;
-    if (tevbAddMemberListBodies(first, kOuterThicknessMode, a, db) != Zkad::eOk)
+    if (tevbAddMemberListBodies(first, kTevbOuterThicknessMode, a, db) != Zkad::eOk)
         return Zkad::eInvalidInput;
-    if (tevbAddMemberListBodies(second, kOuterThicknessMode, b, db) != Zkad::eOk ||
+    if (tevbAddMemberListBodies(second, kTevbOuterThicknessMode, b, db) != Zkad::eOk ||
         !second.isSolid())
         return Zkad::eInvalidInput;
     if (!first.body() || first.intersect(&second) != Zkad::eOk) return Zkad::eInvalidInput;
@@ -51,8 +50,8 @@ Zkad::ErrorStatus tevbIntersectMemberBodies(const std::vector<ZkDbObjectId>& a,
                                             TevbFacetBodyReceiver* receiver, ZkDbDatabase* db) {
     if (!receiver) return Zkad::eInvalidInput;
     Facetmodeler::Body first, second;
-    if (tevbUniteMemberBodies(first, kOuterThicknessMode, a, ta, db) != Zkad::eOk ||
-        tevbUniteMemberBodies(second, kOuterThicknessMode, b, tb, db) != Zkad::eOk ||
+    if (tevbUniteMemberBodies(first, kTevbOuterThicknessMode, a, ta, db) != Zkad::eOk ||
+        tevbUniteMemberBodies(second, kTevbOuterThicknessMode, b, tb, db) != Zkad::eOk ||
         first.isEmpty() || second.isEmpty())
         return Zkad::eInvalidInput;
     if (!second.intersect(first) ||

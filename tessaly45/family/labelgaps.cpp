@@ -38,8 +38,6 @@ namespace {
 
 const TevbLabelCurveAccess* gAccess = nullptr;
 
-constexpr double kTol = 1e-8;
-
 // The frame a view index lays labels in: an axis view's own axes about the world origin; the
 // user coordinate system of the drawing (the world's without one) for any other direction.
 ZkGeMatrix3d viewFrame(int v, const ZkDbDatabase* db) {
@@ -378,7 +376,7 @@ ZkGeMatrix3d blockPlacement(const Node& n, int r, bool fromAlignment, const ZkGe
         const double sign = r == 0 ? -1.0 : 1.0;
         m.setCoordSystem(n.o, n.x * sign, n.y * sign, n.z * sign);
     }
-    if (std::fabs(n.rotation) > kTol)
+    if (std::fabs(n.rotation) > kTevbTolerance)
         m = m * ZkGeMatrix3d::rotation(n.rotation, ZkGeVector3d::kZAxis);
     return m;
 }
@@ -654,7 +652,7 @@ Zkad::ErrorStatus tevbProfileSizeAcrossView(const ZkDbObject* object,
     const ZkGeVector3d z = imp ? imp->coordSystem().getCsZAxis() : ZkGeVector3d::kZAxis;
     const bool across =
         std::fabs(unitOr(z, ZkGeVector3d::kZAxis)
-                      .dotProduct(unitOr(viewDirection, ZkGeVector3d::kZAxis))) < kTol;
+                      .dotProduct(unitOr(viewDirection, ZkGeVector3d::kZAxis))) < kTevbTolerance;
     size = across ? height : width;
     return Zkad::eOk;
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kOuterThicknessMode = 3;
-
 // The kind of the object's class when it is of one of the families given; null when not.
 const TevbMemberKind* kindOfFamily(const ZkDbObject& object,
                                    std::initializer_list<TevbMemberFamily> families) {
@@ -140,7 +138,7 @@ Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
         if (!kind) continue;
         double offset = 0.0;
         int filter = mode;
-        if (mode == kOuterThicknessMode) {
+        if (mode == kTevbOuterThicknessMode) {
             filter = 0;
             offset = std::max(0.0, kind->outerThickness(*member.object()));
         }

@@ -29,6 +29,7 @@ class Body;
 // thickness (a negative thickness counts as 0) and takes every segment; modes 0 to 2 are the
 // end filter, with no offset. Ids that open as no member are passed over. 0, or 3 when any
 // member failed (the others are still added).
+constexpr int kTevbOuterThicknessMode = 3;
 Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
                                           std::vector<ZkDbObjectId> ids, ZkDbDatabase* db);
 

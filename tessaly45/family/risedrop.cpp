@@ -36,9 +36,6 @@ struct ViewRow {
     int repString;
 };
 
-constexpr int kOneLine = 620;
-constexpr int kTwoLine = 621;
-
 // A shape's views in their order: drop 2-line, rise 2-line, drop 1-line, rise 1-line, drop tee
 // 1-line; and the drop block with edges, ensured but shown by no view.
 struct ShapeRows {
@@ -49,25 +46,25 @@ struct ShapeRows {
 
 const ShapeRows kRect = {0,
                          tevbEnsureRectDrop2LineWithEdgesBlock,
-                         {{tevbEnsureRectDrop2LineBlock, 1, 504, kTwoLine},
-                          {tevbEnsureRectRise2LineBlock, 0, 506, kTwoLine},
-                          {tevbEnsureRectDrop1LineBlock, 1, 502, kOneLine},
-                          {tevbEnsureRectRise1LineBlock, 0, 505, kOneLine},
-                          {tevbEnsureRectDrop1LineTeeBlock, 5, 503, kOneLine}}};
+                         {{tevbEnsureRectDrop2LineBlock, 1, 504, kTevbTwoLineName},
+                          {tevbEnsureRectRise2LineBlock, 0, 506, kTevbTwoLineName},
+                          {tevbEnsureRectDrop1LineBlock, 1, 502, kTevbOneLineName},
+                          {tevbEnsureRectRise1LineBlock, 0, 505, kTevbOneLineName},
+                          {tevbEnsureRectDrop1LineTeeBlock, 5, 503, kTevbOneLineName}}};
 const ShapeRows kRound = {1,
                           tevbEnsureCircDrop2LineWithEdgesBlock,
-                          {{tevbEnsureCircDrop2LineBlock, 1, 494, kTwoLine},
-                           {tevbEnsureCircRise2LineBlock, 0, 496, kTwoLine},
-                           {tevbEnsureCircDrop1LineBlock, 1, 492, kOneLine},
-                           {tevbEnsureCircRise1LineBlock, 0, 495, kOneLine},
-                           {tevbEnsureCircDrop1LineTeeBlock, 5, 493, kOneLine}}};
+                          {{tevbEnsureCircDrop2LineBlock, 1, 494, kTevbTwoLineName},
+                           {tevbEnsureCircRise2LineBlock, 0, 496, kTevbTwoLineName},
+                           {tevbEnsureCircDrop1LineBlock, 1, 492, kTevbOneLineName},
+                           {tevbEnsureCircRise1LineBlock, 0, 495, kTevbOneLineName},
+                           {tevbEnsureCircDrop1LineTeeBlock, 5, 493, kTevbOneLineName}}};
 const ShapeRows kOval = {2,
                          tevbEnsureOvalDrop2LineWithEdgesBlock,
-                         {{tevbEnsureOvalDrop2LineBlock, 1, 499, kTwoLine},
-                          {tevbEnsureOvalRise2LineBlock, 0, 501, kTwoLine},
-                          {tevbEnsureOvalDrop1LineBlock, 1, 497, kOneLine},
-                          {tevbEnsureOvalRise1LineBlock, 0, 500, kOneLine},
-                          {tevbEnsureOvalDrop1LineTeeBlock, 5, 498, kOneLine}}};
+                         {{tevbEnsureOvalDrop2LineBlock, 1, 499, kTevbTwoLineName},
+                          {tevbEnsureOvalRise2LineBlock, 0, 501, kTevbTwoLineName},
+                          {tevbEnsureOvalDrop1LineBlock, 1, 497, kTevbOneLineName},
+                          {tevbEnsureOvalRise1LineBlock, 0, 500, kTevbOneLineName},
+                          {tevbEnsureOvalDrop1LineTeeBlock, 5, 498, kTevbOneLineName}}};
 
 // Appends the first count views of a shape through add (a failing block or record leaves its
 // view out).

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kTwoLineRepName = 621;
 constexpr int kHaloedLineRepName = 622;
 
 // What differs between the rise and drop symbol and a plain view block.
@@ -141,7 +140,7 @@ Zkad::ErrorStatus drawViewBlocks(TevDrawContext* ctx, const ZkDbObjectId& defini
         if (strcasecmp(repName.c_str(), haloed.c_str()) == 0) {
             map.clear();
             def->collectViewRepViewBlockMap(
-                viewIndex, tevLoadString(tevbResourceModule(), kTwoLineRepName), map);
+                viewIndex, tevLoadString(tevbResourceModule(), kTevbTwoLineName), map);
         }
     }
     for (const auto& entry : map) {

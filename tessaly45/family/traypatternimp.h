@@ -68,12 +68,11 @@ public:
     }
     void listOwn(TevListWriter& out) const {
         constexpr int kLabelPattern = 604;
-        constexpr int kLabelPatternSpacing = 614;
         out.item(tevbText(kLabelPattern), tevbText(tevbPatternNameString(patternCode_)));
         ZkDbDatabase* db = this->database() ? this->database() : zkdbWorkingDatabase();
         const double spacing =
             std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(db) : patternSpacing_;
-        out.item(tevbText(kLabelPatternSpacing), std::to_string(spacing));
+        out.item(tevbText(kTevbPatternSpacingLabel), std::to_string(spacing));
     }
 
 private:

@@ -42,7 +42,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbFitting, TevbDbBuildingServiceMember, &TevbDbFitt
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The cells of the placed bodies, and the graphics cells.
 constexpr int kLastBodyCell = 12;
 constexpr int kFirstHaloedCell = 13;
@@ -51,7 +50,6 @@ constexpr int kLastCell = TevbImpFitting::kCellCount - 1;
 constexpr int kPlanCells[] = {13, 15, 17, 19, 21};
 
 // Texts of the fitting's audit and listing lines.
-constexpr int kTextBadFittingDef = 225;
 constexpr int kLabelTakeoffDefinition = 532;
 constexpr int kLabelInsulation = 533;
 constexpr int kLabelLining = 534;
@@ -576,7 +574,7 @@ Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
     const Zkad::ErrorStatus defWhy =
         tevCheckObjectReference(owner, defId_, TevbDbFittingDef::desc(), false);
     if (defWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kTextBadFittingDef), std::to_string(defWhy));
+        tevAuditReport(info, owner, tevbText(kTevbBadReferenceMessage), std::to_string(defWhy));
         if (info->fixErrors()) {
             TevbDictFittingDef dict(owner->database());
             const ZkDbObjectId fallback = dict.getDefaultId();
@@ -586,7 +584,7 @@ Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
     const Zkad::ErrorStatus takeoffWhy =
         tevCheckObjectReference(owner, takeoffDefId_, TevbDbFittingDef::desc(), true);
     if (takeoffWhy != Zkad::eOk) {
-        tevAuditReport(info, owner, tevbText(kTextBadFittingDef), std::to_string(takeoffWhy));
+        tevAuditReport(info, owner, tevbText(kTevbBadReferenceMessage), std::to_string(takeoffWhy));
         if (info->fixErrors() && assertWriteEnabled()) {
             takeoffDefId_ = ZkDbObjectId();
             recordGraphicsModified();
@@ -822,7 +820,7 @@ Zkad::ErrorStatus TevbDbFitting::alignToCurve(const ZkGeCurve3d& curve, const Zk
         d.normalize();
         if (mode == 0 && !imp->isCurveAligned()) {
             const ZkGeVector3d v = up.crossProduct(d);
-            if (v.isZeroLength() || std::fabs(d.dotProduct(up)) > kSmall) {
+            if (v.isZeroLength() || std::fabs(d.dotProduct(up)) > kTevbTolerance) {
                 // The up vector cannot stand across the line: the line's own frame.
                 const ZkGeVector3d p = d.perpVector().normal();
                 imp->setCoordSystem(s, d, d.crossProduct(p).normal());

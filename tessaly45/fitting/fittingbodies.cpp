@@ -5,6 +5,7 @@
 // Ownership: the body handed to a solid builder is the caller's on every path. A builder that
 // fails leaves it empty (no kernel body), never deletes it.
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
@@ -26,8 +27,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kSmall = 1e-8;
 
 // The facet body a cache cell holds; null when it holds none.
 const Facetmodeler::Body* heldFacetBody(const TevCacheCell& cell) {
@@ -190,7 +189,7 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
                                          const ShellKind& shell, double thickness,
                                          const ZkDbObjectId& defId, bool takeoff,
                                          const ZkDbObjectId& takeoffDefId, TevbAcisBody* body) {
-    if (!body || std::fabs(thickness) <= kSmall) return Zkad::eInvalidInput;
+    if (!body || std::fabs(thickness) <= kTevbTolerance) return Zkad::eInvalidInput;
     auto fail = [&](Zkad::ErrorStatus es) {
         body->deleteBody();
         return es;
@@ -325,7 +324,7 @@ namespace {
 Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, double code,
                                  bool lining, double thickness, const ZkDbObjectId& defId,
                                  Facetmodeler::Body& body) {
-    if (std::fabs(thickness) <= kSmall) return Zkad::eInvalidInput;
+    if (std::fabs(thickness) <= kTevbTolerance) return Zkad::eInvalidInput;
     const TevCacheCell::State state = cache.getState();
     if (state == TevCacheCell::kCurrent) {
         const Facetmodeler::Body* held = heldFacetBody(cache);
@@ -419,7 +418,7 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double of
         });
     if (es != Zkad::eOk) return es;
     // A grown body (insulation, lining) has the members that depend on the fitting cut out.
-    if (std::fabs(offset) <= kSmall) return Zkad::eOk;
+    if (std::fabs(offset) <= kTevbTolerance) return Zkad::eOk;
     return cutDependents(*body, ownerObject());
 }
 
@@ -427,7 +426,8 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& bo
     if (takeoffs_.isEmpty()) return Zkad::eOk;
     extentsStale_ = true;
     return forEachTakeoffSegment(
-        *this, [](const TevbGeCurveSweep& s) { return !(std::fabs(s.getLength()) <= kSmall); },
+        *this,
+        [](const TevbGeCurveSweep& s) { return !(std::fabs(s.getLength()) <= kTevbTolerance); },
         [&](const TevbGeCurveSweep& s, const ZkGeMatrix3d& m, ZkDbDatabase* db) {
             Facetmodeler::Body part;
             const Zkad::ErrorStatus es = tevbAddSweepBody(&part, 0, db, s, m, 0.0);
@@ -453,7 +453,7 @@ Zkad::ErrorStatus TevbImpFitting::getOuterExtents(ZkGeBoundBlock3d& block) {
         block.transformBy(placement());
         return Zkad::eOk;
     }
-    if (std::fabs(insulation_) <= kSmall) return getTransformedExtents(block);
+    if (std::fabs(insulation_) <= kTevbTolerance) return getTransformedExtents(block);
     TevbAcisBody shell;
     Zkad::ErrorStatus es = getInsulationSolid(&shell);
     if (es != Zkad::eOk) return es;

@@ -2,6 +2,7 @@
 // (connection numbers, points, directions and profiles, the segment curves, the extents) and
 // the style that chooses the definition.
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/family/sweepchain.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The answer for a connection number the definition does not have.
 constexpr Zkad::ErrorStatus kNoSuchConnection = Zkad::eKeyNotFound;
 
@@ -89,7 +89,7 @@ bool connectionDirection(const TevbGeCurveSweep& sweep, bool atStart, ZkGeVector
 // into the plane of the (unplaced) direction.
 ZkGeVector3d connectionXDirection(double rotation, const ZkGeVector3d& direction) {
     ZkGeVector3d x = ZkGeVector3d::kXAxis;
-    if (std::fabs(rotation) > kSmall) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    if (std::fabs(rotation) > kTevbTolerance) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
     x.transformBy(tevMatrixFromNormal(direction));
     return x;
 }
@@ -381,7 +381,7 @@ Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
         grown.extend(storedMax);
     }
     const ZkGePoint3d lo = grown.getMinPoint(), hi = grown.getMaxPoint();
-    auto size = [](double v) { return std::fabs(v) <= kSmall ? 1.0 : v; };
+    auto size = [](double v) { return std::fabs(v) <= kTevbTolerance ? 1.0 : v; };
     block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
               ZkGeVector3d(0, 0, size(hi.z - lo.z)));
     return Zkad::eOk;
@@ -466,7 +466,7 @@ void cutSegmentCurves(const TevbDbFittingDef& def, const ZkGeMatrix3d& m,
             std::unique_ptr<ZkGeCurve3d> c = placed(j);
             double t = 0.0;
             // On the stretch still to cut: on the curve, and not before the last cut.
-            if (c->isOn(points[k], t) && t >= lo - kSmall && t <= hi + kSmall) {
+            if (c->isOn(points[k], t) && t >= lo - kTevbTolerance && t <= hi + kTevbTolerance) {
                 found = true;
                 t = std::min(std::max(t, lo), hi);
                 tevbTrimPathCurve(*c, lo, t);

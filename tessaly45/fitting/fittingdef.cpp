@@ -34,9 +34,6 @@ TEVB_DEFINE_DICT(TevbDictFittingDef, "TEVB_FITTINGDEFS", TevbDbFittingDef, true)
 namespace {
 
 constexpr const char* kSegmentsName = "TEVB_FITTING_SEGMENT";
-// Audit lines: a broken block or symbol reference, a broken style reference.
-constexpr int kAuditBadReference = 225;
-constexpr int kAuditBadStyle = 178;
 // The legs of the default tee are this many default sizes long.
 constexpr double kDefaultLegFactor = 1.5;
 // What a nearest-connection search starts from.
@@ -630,12 +627,12 @@ Zkad::ErrorStatus TevbImpFittingDef::audit(TevAuditInfo* info) {
         tevAuditReport(info, owner, tevbText(message), std::to_string(why));
         if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
     };
-    refused(checkBlock(owner, blockId_), kAuditBadReference,
+    refused(checkBlock(owner, blockId_), kTevbBadReferenceMessage,
             [&] { return setBlockId(ZkDbObjectId()); });
-    refused(checkSymbol(owner, symbolId_), kAuditBadReference,
+    refused(checkSymbol(owner, symbolId_), kTevbBadReferenceMessage,
             [&] { return setSymbolId(ZkDbObjectId()); });
     refused(tevCheckObjectReference(owner, styleId_, TevbDbDictRecord::desc(), true),
-            kAuditBadStyle, [&] {
+            kTevbBadStyleMessage, [&] {
                 if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
                 styleId_ = ZkDbObjectId();
                 recordGraphicsModified();

@@ -567,7 +567,6 @@ namespace {
 int classifyEndFrame(const ZkGeVector3d& view, const ZkGePoint3d& point,
                      const ZkGeVector3d& tangent, const ZkGeMatrix3d& placement,
                      ZkGeMatrix3d& frame, bool refit) {
-    constexpr double kTol = 1e-8;
     constexpr double kBaseTol = 1e-10;
     if (tangent.isZeroLength()) return 3;
     const ZkGeVector3d t = tangent.normal();
@@ -585,8 +584,8 @@ int classifyEndFrame(const ZkGeVector3d& view, const ZkGePoint3d& point,
     frame.getCoordSystem(origin, x, y, z);
     if (x.isZeroLength() || z.isZeroLength()) return 3;
     const double vx = view.dotProduct(x.normal()), vz = view.dotProduct(z.normal());
-    if (std::fabs(std::fabs(vx) - 1.0) <= kTol) return 3;
-    if (std::fabs(vx) <= kTol && std::fabs(vz) <= kTol) return 4;
+    if (std::fabs(std::fabs(vx) - 1.0) <= kTevbTolerance) return 3;
+    if (std::fabs(vx) <= kTevbTolerance && std::fabs(vz) <= kTevbTolerance) return 4;
     if (!refit) return 0;
     ZkGeVector3d placed = placement * t;
     if (placed.isZeroLength()) return 0;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kSolidKind = 2;
-
 bool passes(const TevbGeCurveSweep& sweep, int endFilter) {
     if (endFilter == 1) return !sweep.isFlagBit3();
     if (endFilter == 2) return sweep.isFlagBit3();
@@ -62,7 +60,7 @@ Zkad::ErrorStatus tevbAddFittingDefSweepBodies(TevbAcisBody& target, int endFilt
         const TevbGeCurveSweep* segment = definition.getSegment(i);
         if (!segment || !passes(*segment, endFilter)) continue;
         const Zkad::ErrorStatus es =
-            tevbAddSweepBody(&target, kSolidKind, db, *segment, transform, offset);
+            tevbAddSweepBody(&target, kTevbSolidBodyKind, db, *segment, transform, offset);
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;
@@ -78,7 +76,7 @@ Zkad::ErrorStatus tevbAddTakeoffSweepBodies(TevbAcisBody& target, const TevbDbFi
         const TevbGeCurveSweep* segment = imp->getTakeoffSegment(i);
         if (!segment) continue;
         const Zkad::ErrorStatus es =
-            tevbAddSweepBody(&target, kSolidKind, db, *segment, transform, offset);
+            tevbAddSweepBody(&target, kTevbSolidBodyKind, db, *segment, transform, offset);
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;

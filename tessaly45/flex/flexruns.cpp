@@ -3,6 +3,7 @@
 
 #include "tessaly45/flex/flexruns.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/flex/flexsupport.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -56,12 +57,10 @@ enum FlexFamilyRow {
 // Labels of the listing lines.
 constexpr int kLabelSinglePattern = 605;
 constexpr int kLabelDoublePattern = 606;
-constexpr int kLabelSpacing = 614;
-constexpr double kZeroTol = 1e-8;
 
 // The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
 double listedSpacing(double spacing, const ZkDbDatabase* db) {
-    if (std::fabs(spacing) > kZeroTol) return spacing;
+    if (std::fabs(spacing) > kTevbTolerance) return spacing;
     if (!db) db = zkdbWorkingDatabase();
     return db ? db->annotationScale() : 1.0;
 }
@@ -117,9 +116,9 @@ Zkad::ErrorStatus TevbImpFlexRun::convertUnits(const TevScaleData& data) {
 void TevbImpFlexRun::listOwn(TevListWriter& out) const {
     const ZkDbDatabase* db = database();
     out.item(tevbText(kLabelDoublePattern), tevbText(tevbPatternNameString(doublePattern_)));
-    out.item(tevbText(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
+    out.item(tevbText(kTevbPatternSpacingLabel), std::to_string(listedSpacing(doubleSpacing_, db)));
     out.item(tevbText(kLabelSinglePattern), tevbText(tevbPatternNameString(singlePattern_)));
-    out.item(tevbText(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
+    out.item(tevbText(kTevbPatternSpacingLabel), std::to_string(listedSpacing(singleSpacing_, db)));
 }
 
 template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkOwn(S& self, Io& io) {

@@ -8,6 +8,7 @@
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/geometry/chaincurve.h"
@@ -43,12 +44,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
 #define TEV_OPS_DB TevbDbMultiSegment
 #define TEV_OPS_IMP TevbImpMultiSegment
 #include "tevbase/opsforward.inc"
-
-namespace {
-
-constexpr double kZeroTol = 1e-8;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Construction and data
@@ -540,8 +535,9 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
         out.item(tevbText(585), std::to_string(s->getLength()));
         out.item(tevbText(586), std::to_string(s->getStartRotation()));
     }
-    if (std::fabs(insulation_) > kZeroTol) out.item(tevbText(543), std::to_string(insulation_));
-    if (std::fabs(lining_) > kZeroTol) out.item(tevbText(544), std::to_string(lining_));
+    if (std::fabs(insulation_) > kTevbTolerance)
+        out.item(tevbText(543), std::to_string(insulation_));
+    if (std::fabs(lining_) > kTevbTolerance) out.item(tevbText(544), std::to_string(lining_));
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::convertUnits(const TevScaleData& data) {

@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr double kSmall = 1e-8;
-
 bool visitingDependents() {
     return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
@@ -653,10 +651,10 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
     if (kind == 1 && tevbIsZero(offset)) {
         facetIndex = kUnitedFacetCell, solidIndex = kUnitedSolidCell;
         facetCode = 8.0, solidCode = 11.0;
-    } else if (kind == 0 && offset > kSmall) {
+    } else if (kind == 0 && offset > kTevbTolerance) {
         facetIndex = kUnitedFacetInsulationCell, solidIndex = kUnitedSolidInsulationCell;
         facetCode = 9.0, solidCode = 12.0;
-    } else if (kind == 0 && offset < -kSmall) {
+    } else if (kind == 0 && offset < -kTevbTolerance) {
         facetIndex = kUnitedFacetLiningCell, solidIndex = kUnitedSolidLiningCell;
         facetCode = 10.0, solidCode = 13.0;
     }
@@ -893,8 +891,8 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     if (!imp) return Zkad::eInvalidInput;
     // The drawing's defaults give the duct its style (its insulation and lining need one).
     if (db) duct->setDatabaseDefaults(db);
-    if (offset < -kSmall) imp->setLiningThickness(-offset);
-    if (offset > kSmall) imp->setInsulationThickness(offset);
+    if (offset < -kTevbTolerance) imp->setLiningThickness(-offset);
+    if (offset > kTevbTolerance) imp->setInsulationThickness(offset);
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends{{p[0], e0}, {e0, p[1]}};
     for (size_t i = 2; i + 1 < n; ++i)
         ends.emplace_back(p[i - 1], p[i]);
@@ -911,9 +909,9 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     Zkad::ErrorStatus es = duct->updateJointCuts();
     if (es != Zkad::eOk) return es;
     auto solid = std::make_unique<TevbAcisBody>();
-    es = offset < -kSmall  ? imp->getSolidLiningBody(*solid)
-         : offset > kSmall ? imp->getSolidInsulationBody(*solid)
-                           : imp->getSolid(*solid);
+    es = offset < -kTevbTolerance  ? imp->getSolidLiningBody(*solid)
+         : offset > kTevbTolerance ? imp->getSolidInsulationBody(*solid)
+                                   : imp->getSolid(*solid);
     if (es == Zkad::eOk && solid->isNull()) es = Zkad::eInvalidInput;
     if (es == Zkad::eOk) es = solid->transformBy(transform);
     if (es != Zkad::eOk) return es;

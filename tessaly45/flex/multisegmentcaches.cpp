@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr double kSmall = 1e-8;
-
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -65,7 +63,7 @@ int nestedCode(int kind, double offset) {
     case 1:
         return 15;
     case 0:
-        return offset > kSmall ? 16 : (offset < -kSmall ? 17 : -1);
+        return offset > kTevbTolerance ? 16 : (offset < -kTevbTolerance ? 17 : -1);
     case 2:
         return 18;
     case TevbImpMultiSegment::kOutlineKind:

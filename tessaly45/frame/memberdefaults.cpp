@@ -20,11 +20,6 @@
 
 namespace {
 
-constexpr int32_t kDuctDomain = 1;
-constexpr int32_t kPipeDomain = 2;
-constexpr int32_t kMixedDomain = 4;
-constexpr int32_t kSchematicDomain = 7;
-
 // The domains other modules gave their member classes, by class name.
 std::map<std::string, int32_t>& classDomains() {
     static std::map<std::string, int32_t> domains;
@@ -33,9 +28,9 @@ std::map<std::string, int32_t>& classDomains() {
 
 // The domain of a member whose style carries no part-catalog data: by its class.
 int32_t domainOfClass(const TevbDbBuildingServiceMember* member) {
-    if (TevbDbSchematic::cast(member)) return kSchematicDomain;
-    if (TevbDbDuctCustomFitting::cast(member)) return kDuctDomain;
-    if (TevbDbPipeCustomFitting::cast(member)) return kPipeDomain;
+    if (TevbDbSchematic::cast(member)) return kTevbSchematicDomain;
+    if (TevbDbDuctCustomFitting::cast(member)) return kTevbDuctDomain;
+    if (TevbDbPipeCustomFitting::cast(member)) return kTevbPipeDomain;
     const std::map<std::string, int32_t>& domains = classDomains();
     for (const ZkRxClass* cls = member->isA(); cls; cls = cls->myParent()) {
         auto it = domains.find(cls->name());
@@ -101,7 +96,7 @@ Zkad::ErrorStatus tevbApplyDefaultConnectorStyles(ZkDbEntity* entity, ZkDbDataba
     }
     const int32_t domain = connectorDomain(member);
     Zkad::ErrorStatus es = Zkad::eOk;
-    if (domain == kMixedDomain) {
+    if (domain == kTevbMixedDomain) {
         es = member->syncConnectionComponents(ZkDbObjectId(), 0);
         for (int32_t i = 0; es == Zkad::eOk && i < member->getConnectionComponentCount(); ++i) {
             TevbConnectionComponentMember* c = member->getConnectionComponent(i);

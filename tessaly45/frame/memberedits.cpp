@@ -2,6 +2,7 @@
 
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-constexpr double kTol = 1e-8;
 
 // Closes what it holds on every way out.
 template <class T> struct Closing {
@@ -260,14 +259,14 @@ Zkad::ErrorStatus tevbRefitTakeoffFittings(const ZkDbObjectId& memberId) {
                 a = e->getZRotation();
                 turned = true;
             }
-            if (turned && std::fabs(std::sin(a)) > kTol) h /= std::fabs(std::sin(a));
+            if (turned && std::fabs(std::sin(a)) > kTevbTolerance) h /= std::fabs(std::sin(a));
             if (fittingAnchor) fittingAnchor->setRotationChanged(true);
         }
         ZkGeInterval range;
         curve->getInterval(range);
         const double lo = range.lowerBound();
         const double p = curve->paramAtLength(lo, h);
-        if (std::fabs(p - lo) > kTol) {
+        if (std::fabs(p - lo) > kTevbTolerance) {
             const ZkGePoint3d before = sweep->getStartPoint();
             std::unique_ptr<ZkGeCurve3d> cut;
             if (curve->type() == ZkGe::kLineSeg3d) {

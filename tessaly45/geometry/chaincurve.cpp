@@ -4,6 +4,7 @@
 #include "tessaly45/geometry/chaincurve.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tevbase/frameworkmanager.h"
@@ -20,8 +21,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kJointTol = 1e-8;
 
 // One piece of the walk: its curve and the chain parameter and distance before it. A walk of
 // the host curves holds the host curve; a walk of a chain's geometric curves (the queries that
@@ -77,7 +76,7 @@ template <class Visit> Zkad::ErrorStatus walkByParams(const TevbCurveChain& chai
 }
 
 bool holds(const ChainPiece& p, double local) {
-    return local >= p.start - kJointTol && local <= p.end + kJointTol;
+    return local >= p.start - kTevbTolerance && local <= p.end + kTevbTolerance;
 }
 
 // The walk to the piece that holds chain parameter param: visit(piece, local) answers for it,
@@ -208,8 +207,8 @@ Zkad::ErrorStatus tevbChainEndPoint(const TevbCurveChain& chain, ZkGePoint3d& po
 Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double param,
                                         ZkGePoint3d& point) {
     return walkToParam(chain, param, [&](ChainPiece& p, double d) {
-        if (std::fabs(d - p.end) <= kJointTol) return endPointOf(p, point);
-        if (std::fabs(d - p.start) <= kJointTol) return startPointOf(p, point);
+        if (std::fabs(d - p.end) <= kTevbTolerance) return endPointOf(p, point);
+        if (std::fabs(d - p.start) <= kTevbTolerance) return startPointOf(p, point);
         return pointAtOf(p, d, point);
     });
 }
@@ -241,7 +240,7 @@ Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGeP
 Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param, double& dist) {
     return walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = param - p.offset;
-        if (d > p.end + kJointTol) return false;
+        if (d > p.end + kTevbTolerance) return false;
         double within = 0.0;
         es = distAtOf(p, std::min(std::max(d, p.start), p.end), within);
         dist = p.before + within;
@@ -252,7 +251,7 @@ Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param) {
     Zkad::ErrorStatus es = walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
         const double d = dist - p.before;
-        if (d < -kJointTol || d > p.length + kJointTol) return false;
+        if (d < -kTevbTolerance || d > p.length + kTevbTolerance) return false;
         double t = 0.0;
         result = paramAtDistOf(p, std::min(std::max(d, 0.0), p.length), t);
         param = p.offset + t;
@@ -278,7 +277,7 @@ Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
                                        ZkGePoint3d& point) {
     return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         const double d = dist - p.before;
-        if (d < -kJointTol || d > p.length + kJointTol) return false;
+        if (d < -kTevbTolerance || d > p.length + kTevbTolerance) return false;
         double t = 0.0;
         es = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
         if (es == Zkad::eOk) es = p.curve->getPointAtParam(t, point);
@@ -444,10 +443,10 @@ Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {
     // piece to one chain parameter would tear the inner joints apart.
     int32_t index = -1;
     double local = 0.0;
-    if (param < first - kJointTol) {
+    if (param < first - kTevbTolerance) {
         index = 0;
         local = param;
-    } else if (param > last + kJointTol) {
+    } else if (param > last + kTevbTolerance) {
         index = n - 1;
         std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(index);
         if (!piece) return Zkad::eInvalidInput;

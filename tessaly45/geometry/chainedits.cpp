@@ -6,6 +6,7 @@
 
 #include "tessaly45/base/extremes.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curve.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/layoutaccess.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-constexpr double kSmall = 1e-8;
 
 // The messages the edits print under their host commands.
 constexpr int kExtendMessage = 432;
@@ -71,7 +70,7 @@ std::unique_ptr<ZkGeCurve3d> offsetLine(const ZkGeCurve3d& line, double distance
 // The arc with its radius grown by the distance; null when nothing is left of it.
 std::unique_ptr<ZkGeCircArc3d> grownArc(const ZkGeCurve3d& arc, double distance) {
     const auto& a = static_cast<const ZkGeCircArc3d&>(arc);
-    if (a.radius() + distance <= kSmall) return nullptr;
+    if (a.radius() + distance <= kTevbTolerance) return nullptr;
     auto grown = std::make_unique<ZkGeCircArc3d>(a);
     grown->setRadius(a.radius() + distance);
     return grown;
@@ -166,8 +165,8 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
                 const double fromS = std::min(s.distanceTo(a), s.distanceTo(b));
                 const double fromE = std::min(e.distanceTo(a), e.distanceTo(b));
                 const double least = std::min(fromS, fromE);
-                const bool atS = std::fabs(least - fromS) <= kSmall;
-                const bool atE = std::fabs(least - fromE) <= kSmall;
+                const bool atS = std::fabs(least - fromS) <= kTevbTolerance;
+                const bool atE = std::fabs(least - fromE) <= kTevbTolerance;
                 if ((i == 0 && atS) || (i > 0 && atE && !atS)) {
                     std::swap(s, e);
                     swapped = true;
@@ -401,7 +400,7 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
         double lower = range.lowerBound();
         const double upper = range.upperBound();
         auto emit = [&](double from, double to) {
-            if (to - from <= kSmall) return;
+            if (to - from <= kTevbTolerance) return;
             std::unique_ptr<ZkGeCurve3d> piece;
             if (isLine(*g))
                 piece = std::make_unique<ZkGeLineSeg3d>(g->evalPoint(from), g->evalPoint(to));
@@ -413,7 +412,7 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
         for (const auto& entry : ordered) {
             double t = 0.0;
             if (!g->isOn(entry.second, t)) continue;
-            if (t <= lower + kSmall || t >= upper - kSmall) continue;
+            if (t <= lower + kTevbTolerance || t >= upper - kTevbTolerance) continue;
             emit(lower, t);
             lower = t;
         }

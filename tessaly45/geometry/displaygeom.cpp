@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/displaygeom.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/masselem.h"
 #include "tevbase/profile.h"
@@ -245,15 +246,14 @@ Zkad::ErrorStatus tevbDrawProfileExtentLine(TevDrawContext* ctx, TevProfile* pro
 
 namespace {
 
-constexpr double kTol = 1e-8;
-
 // 3 when the frame's X axis runs along the view, 4 when the view is across its X and Z axes,
 // else 0.
 Zkad::ErrorStatus judgeFrame(const ZkGeMatrix3d& frame, const ZkGeVector3d& view) {
     const double vx = view.dotProduct(tevbUnitAxis(frame, 0));
     const double vz = view.dotProduct(tevbUnitAxis(frame, 2));
-    if (std::fabs(std::fabs(vx) - 1.0) <= kTol) return Zkad::eInvalidInput;
-    if (std::fabs(vx) <= kTol && std::fabs(vz) <= kTol) return static_cast<Zkad::ErrorStatus>(4);
+    if (std::fabs(std::fabs(vx) - 1.0) <= kTevbTolerance) return Zkad::eInvalidInput;
+    if (std::fabs(vx) <= kTevbTolerance && std::fabs(vz) <= kTevbTolerance)
+        return static_cast<Zkad::ErrorStatus>(4);
     return Zkad::eOk;
 }
 
@@ -268,7 +268,7 @@ Zkad::ErrorStatus tevbCheckViewAlignment(const ZkGeVector3d& view, const ZkGePoi
     ZkGeVector3d carried = m * dir;
     if (carried.isZeroLength()) return Zkad::eOk;
     carried = carried.normal();
-    if (std::fabs(std::fabs(view.dotProduct(carried)) - 1.0) > kTol) return Zkad::eOk;
+    if (std::fabs(std::fabs(view.dotProduct(carried)) - 1.0) > kTevbTolerance) return Zkad::eOk;
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z;
     out.getCoordSystem(origin, x, y, z);
@@ -295,7 +295,7 @@ Zkad::ErrorStatus tevbFrameAcrossSweep(const TevbGeCurveSweep* sweep, const void
     if (!w.isParallelTo(view)) {
         const double facing = w.dotProduct(view);
         const bool arc = sweep->getPathType() == kTevbPathArc;
-        if ((facing > kTol && arc) || (facing < -kTol && !arc)) w = -w;
+        if ((facing > kTevbTolerance && arc) || (facing < -kTevbTolerance && !arc)) w = -w;
     }
     if (code && *code == 301) w = -w;
     ZkGeMatrix3d across;

@@ -1,5 +1,7 @@
 #include "tessaly45/geometry/endsymbols.h"
 
+#include "tessaly45/base/tolerance.h"
+
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/polyline3d.h"
@@ -11,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kTol = 1e-8;
 
 void drawLine(TevDrawContext* ctx, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     ctx->drawCurve(ZkGeLineSeg3d(a, b));
@@ -42,7 +42,8 @@ double annotationScale(const TevDrawContext* ctx) {
 Zkad::ErrorStatus tevbDrawOneLineEndSymbol(TevDrawContext* ctx, const int* kind,
                                            const ZkGePoint3d& point, const ZkGeVector3d& d,
                                            double a, const ZkGeVector3d& e, double b, double c) {
-    if (!ctx || d.length() < kTol || std::fabs(a) < kTol) return Zkad::eInvalidInput;
+    if (!ctx || d.length() < kTevbTolerance || std::fabs(a) < kTevbTolerance)
+        return Zkad::eInvalidInput;
     const int k = kind ? *kind : 0;
     if (k == 0) return Zkad::eOk;
     const double s = annotationScale(ctx);
@@ -86,7 +87,7 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbol(TevDrawContext* ctx, const int* kind,
         drawLine(ctx, point - d * a, point - d * a + e * b);
         break;
     case 13: {
-        const double q = std::fabs(b) < kTol ? a : b;
+        const double q = std::fabs(b) < kTevbTolerance ? a : b;
         drawLine(ctx, point + d * a + e * q, point - d * a - e * q);
         drawLine(ctx, point - d * a + e * q, point + d * a - e * q);
         break;
@@ -95,7 +96,7 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbol(TevDrawContext* ctx, const int* kind,
         drawDot(ctx, point, 0.06125 * s);
         break;
     case 16: {
-        const double q = std::fabs(b) < kTol ? 0.75 * a : b;
+        const double q = std::fabs(b) < kTevbTolerance ? 0.75 * a : b;
         const ZkGePoint3d p1 = point + d * a + e * q, p2 = point - d * a + e * q,
                           p3 = point - d * a - e * q, p4 = point + d * a - e * q;
         drawLine(ctx, p1, p2);
@@ -123,8 +124,9 @@ Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyl
                                               ZkGeVector3d& normal) {
     if (!polyline) return Zkad::eInvalidInput;
     double param = 0.0;
-    Zkad::ErrorStatus es = std::fabs(distance) < kTol ? polyline->getStartParam(param)
-                                                      : polyline->getParamAtDist(distance, param);
+    Zkad::ErrorStatus es = std::fabs(distance) < kTevbTolerance
+                               ? polyline->getStartParam(param)
+                               : polyline->getParamAtDist(distance, param);
     if (es != Zkad::eOk) return es;
     ZkGeVector3d t;
     es = polyline->getFirstDeriv(param, t);
@@ -132,10 +134,10 @@ Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyl
     ZkGePoint3d p;
     es = polyline->getPointAtParam(param, p);
     if (es != Zkad::eOk) return es;
-    if (t.length() < kTol) return Zkad::eInvalidInput;
+    if (t.length() < kTevbTolerance) return Zkad::eInvalidInput;
     tangent = t;
     point = p;
-    if (t.isParallelTo(up) || up.length() < kTol) {
+    if (t.isParallelTo(up) || up.length() < kTevbTolerance) {
         normal = t.perpVector();
         side = normal.crossProduct(t).normal();
     } else {
@@ -181,18 +183,18 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
                                       TevbFlexPatternSink& sink) {
     if (!path || !pitchIn || !widthIn) return Zkad::eInvalidInput;
     const double pitch = *pitchIn, w = *widthIn;
-    if (!(std::fabs(pitch) >= kTol) || !(std::fabs(w) >= kTol) || !std::isfinite(pitch) ||
-        !std::isfinite(w))
+    if (!(std::fabs(pitch) >= kTevbTolerance) || !(std::fabs(w) >= kTevbTolerance) ||
+        !std::isfinite(pitch) || !std::isfinite(w))
         return Zkad::eInvalidInput;
     double p0 = 0.0, p1 = 0.0;
     path->getStartParam(p0);
     path->getEndParam(p1);
     if (startLimit > p0) p0 = startLimit;
-    if (std::fabs(endLimit) >= kTol && endLimit < p1) p1 = endLimit;
+    if (std::fabs(endLimit) >= kTevbTolerance && endLimit < p1) p1 = endLimit;
     double length = 0.0, s0 = 0.0;
     if (path->getDistAtParam(p1, length) != Zkad::eOk) return Zkad::eInvalidInput;
     if (path->getDistAtParam(p0, s0) != Zkad::eOk) return Zkad::eInvalidInput;
-    if (length < kTol) return Zkad::eInvalidInput;
+    if (length < kTevbTolerance) return Zkad::eInvalidInput;
 
     // The station count: the whole strides in L, one more when the rest is over half a stride;
     // a path shorter than one stride has none. Counted in doubles and bounded before anything
@@ -241,7 +243,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
         if (w <= pitch && !tighten()) return Zkad::eInvalidInput;
         break;
     case 4:
-        if (std::fabs(w - pitch) < kTol) {
+        if (std::fabs(w - pitch) < kTevbTolerance) {
             if (!tighten()) return Zkad::eInvalidInput;
         } else if (w / 2.0 < h) {
             h = w / 4.0;
@@ -266,7 +268,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
     };
     const double nearEnd = length - 1e-6;
     bool stop = false;
-    for (double s = first; s <= length + kTol && !stop; s += step) {
+    for (double s = first; s <= length + kTevbTolerance && !stop; s += step) {
         ZkGePoint3d pt;
         ZkGeVector3d tangent, side, normal;
         if (tevbFrameAtLengthOnPolyline(std::min(s, length), path, up, pt, tangent, side, normal) !=
@@ -285,18 +287,18 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
             slant.rotateBy(3.14159265358979323846 / 4.0, normal);
             const double half = std::sqrt(2.0) * w / 2.0;
             ZkGePoint3d a = pt + slant * half, b = pt - slant * half;
-            if (std::fabs(s) < kTol) a = pt;
-            if (std::fabs(s - length) < kTol) b = pt;
+            if (std::fabs(s) < kTevbTolerance) a = pt;
+            if (std::fabs(s - length) < kTevbTolerance) b = pt;
             line(a, b);
             break;
         }
         case 5: {
             // A wave: half a period to each side.
-            if (std::fabs(s - length) < kTol) {
+            if (std::fabs(s - length) < kTevbTolerance) {
                 stop = true;
                 break;
             }
-            if (s + step / 2.0 > length + kTol) {
+            if (s + step / 2.0 > length + kTevbTolerance) {
                 stop = true;
                 break;
             }
@@ -312,7 +314,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
             // A zigzag of crossing lines between the ribs.
             const ZkGePoint3d a = pt + side * (w / 2.0), b = pt - side * (w / 2.0);
             line(a, b);
-            if (std::fabs(s - length) < kTol) {
+            if (std::fabs(s - length) < kTevbTolerance) {
                 stop = true;
                 break;
             }
@@ -330,7 +332,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
             // Ribs inset by h with a full-width rib halfway, joined at the sides.
             const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - 2.0 * h);
             line(a, b);
-            if (std::fabs(s - length) < kTol) {
+            if (std::fabs(s - length) < kTevbTolerance) {
                 stop = true;
                 break;
             }
@@ -350,7 +352,7 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
             // Ribs with loops bulging out between them.
             const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - step);
             line(a, b);
-            if (std::fabs(s - length) < kTol) {
+            if (std::fabs(s - length) < kTevbTolerance) {
                 stop = true;
                 break;
             }

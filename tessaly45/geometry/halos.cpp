@@ -6,6 +6,7 @@
 // (transformed by the set's world-to-plane matrix unless the view is the world z axis, whose
 // plane is the xy plane), so every crossing is a 2d crossing of x and y.
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/haloedlines.h"
 
 #include "tessaly45/base/settingsaccess.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double kOnTolerance = 1e-8;
-
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
 }
@@ -28,10 +27,10 @@ double pointTol() {
 bool onPiece(const ZkGePoint3d& x, const ZkGePoint3d& s, const ZkGePoint3d& e) {
     const ZkGeVector3d d = e - s;
     const double len2 = d.dotProduct(d);
-    if (len2 <= 0.0) return x.distanceTo(s) <= kOnTolerance;
+    if (len2 <= 0.0) return x.distanceTo(s) <= kTevbTolerance;
     double t = (x - s).dotProduct(d) / len2;
     t = std::clamp(t, 0.0, 1.0);
-    return x.distanceTo(s + d * t) <= kOnTolerance;
+    return x.distanceTo(s + d * t) <= kTevbTolerance;
 }
 
 // The crossing of two pieces in x and y; false when they are parallel or do not meet.

@@ -5,6 +5,7 @@
 #include "tessaly45/geometry/sweepbody.h"
 
 #include "solidkernel/api.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -24,10 +25,8 @@
 
 namespace {
 
-constexpr double kTol = 1e-8;
-
 bool nearZero(double v) {
-    return std::fabs(v) <= kTol;
+    return std::fabs(v) <= kTevbTolerance;
 }
 
 size_t ringEdges(const TevProfile* p) {
@@ -200,13 +199,13 @@ bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& ou
         const ZkGePoint2d& here = corners[i];
         const ZkGePoint2d& next = corners[(i + 1) % n];
         ZkGeVector2d a = (here - prev), b = (next - here);
-        if (a.length() <= kTol || b.length() <= kTol) return false;
+        if (a.length() <= kTevbTolerance || b.length() <= kTevbTolerance) return false;
         a = a / a.length();
         b = b / b.length();
         const ZkGeVector2d na(a.y * sense, -a.x * sense), nb(b.y * sense, -b.x * sense);
         const ZkGeVector2d bis = na + nb;
         const double c = bis.x * na.x + bis.y * na.y; // |bis| cos(half angle) relation
-        if (c <= kTol) return false;
+        if (c <= kTevbTolerance) return false;
         moved[i] = here + bis * (d / c);
     }
     TevProfileLoop result;
@@ -526,7 +525,7 @@ Zkad::ErrorStatus tevbBuildOffsetProfileSolid(void* target, int kind, const Tevb
     // An end is lengthened only when its normal is tilted against the line and points out of
     // it there: the cut back happens only then, and an uncut extension would stay on the body.
     auto extended = [&](const ZkGeVector3d& n, double out) {
-        return !n.isZeroLength() && std::fabs(n.normal().dotProduct(t)) > kTol &&
+        return !n.isZeroLength() && std::fabs(n.normal().dotProduct(t)) > kTevbTolerance &&
                !n.isParallelTo(t) && n.dotProduct(t) * out > 0.0;
     };
     const bool cutStart = extended(sweep.getStartCutNormal(), -1.0);
@@ -601,7 +600,7 @@ int tevbClassifyCurveToView(void* solidTarget, void* facetTarget, void* drawTarg
     if (!t0.isZeroLength()) t0.normalize();
     if (!t1.isZeroLength()) t1.normalize();
     const double c = std::fabs(a.dotProduct(v));
-    const bool cOne = std::fabs(c - 1.0) <= kTol;
+    const bool cOne = std::fabs(c - 1.0) <= kTevbTolerance;
     const bool cZero = nearZero(c);
     const bool parallel = t0.isParallelTo(v) && t1.isParallelTo(v);
     const bool across = t0.isPerpendicularTo(v) && t1.isPerpendicularTo(v);

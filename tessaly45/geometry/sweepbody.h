@@ -27,6 +27,8 @@ class Body;
 // Kinds 4, 5, 10, 11 sweep a flat sheet (the profile's box squeezed to 0.001 high), kinds 6, 7,
 // 12, 13 an upright sheet (0.001 wide, the profile's height).
 constexpr int kTevbBodyKindCount = 14;
+// The kind the members' solid walks add: a solid united into the target TevbAcisBody.
+constexpr int kTevbSolidBodyKind = 2;
 constexpr double kTevbSheetThickness = 0.001;
 // How far a cut end is lengthened before it is cut back, for ends alike in size.
 constexpr double kTevbCutExtension = 10000.0;

@@ -137,6 +137,15 @@ public:
     static ZkDbObjectId& getDefaultStyleOfKind(ZkDbObjectId& id, ZkDbDatabase* db, int32_t kind);
 };
 
+// The domains of connectors and their styles (the kinds of getDefaultStyleOfKind; part-catalog
+// data names its members' domain with the same codes). A member of the mixed domain gives each
+// connector the default style of the connector's own domain.
+constexpr int32_t kTevbDuctDomain = 1;
+constexpr int32_t kTevbPipeDomain = 2;
+constexpr int32_t kTevbElectricDomain = 3;
+constexpr int32_t kTevbMixedDomain = 4;
+constexpr int32_t kTevbSchematicDomain = 7;
+
 ZkDbObjectId& tevbDefaultElectricConnectorStyle(ZkDbObjectId& id, ZkDbDatabase* db);
 ZkDbObjectId& tevbDefaultSchematicConnectorStyle(ZkDbObjectId& id, ZkDbDatabase* db);
 

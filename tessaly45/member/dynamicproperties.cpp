@@ -1,5 +1,6 @@
 #include "tessaly45/member/dynamicproperties.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -30,8 +31,6 @@ const TevbDynamicProperties::DefaultEntry kDefaults[] = {
     {954, Field::kStringValue, 0.0, 0, "", false},
 };
 
-constexpr double kDoubleTolerance = 1e-8;
-
 bool findIn(const TevbPartCatalogData& data, int32_t id, bool hasInstance, int32_t instance,
             Field*& out) {
     return hasInstance ? data.findFieldInstance(id, instance, out) : data.findField(id, out);
@@ -58,7 +57,7 @@ template <> struct TevbDynamicProperties::Access<double> {
     static constexpr int32_t kType = Field::kDoubleValue;
     static Zkad::ErrorStatus get(const Field& f, double& out) { return f.getDoubleValue(out); }
     static Zkad::ErrorStatus set(Field& f, double v) { return f.setDoubleValue(v); }
-    static bool equal(double a, double b) { return std::fabs(a - b) <= kDoubleTolerance; }
+    static bool equal(double a, double b) { return std::fabs(a - b) <= kTevbTolerance; }
 };
 
 template <> struct TevbDynamicProperties::Access<bool> {

@@ -36,7 +36,6 @@ namespace {
 
 // Messages of the member's audit: a style that is not a style or definition, and a
 // maximum-size record that is not valid.
-constexpr int kBadStyleMessage = 178;
 constexpr int kBadMaxSizeMessage = 179;
 // The string holding the class identifier.
 constexpr int kClassIdString = 4;
@@ -707,7 +706,7 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {
         const Zkad::ErrorStatus why = tevbOpenAsClassStatus(styleId_, "TevbDbDictRecord");
         if (why != Zkad::eOk)
             tevbAuditClearedId(*this, *info, styleId_,
-                               tevLoadString(tevbResourceModule(), kBadStyleMessage), why, name,
+                               tevLoadString(tevbResourceModule(), kTevbBadStyleMessage), why, name,
                                true);
     }
     components_.audit(info);

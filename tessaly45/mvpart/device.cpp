@@ -46,13 +46,9 @@ TEVB_DEFINE_DICT(TevbDictDeviceCategoryDef, "TEVB_DEVICECATEGORYDEFS", TevbDbDev
 
 namespace {
 
-constexpr double kSmall = 1e-8;
-// The electric domain of the connector styles.
-constexpr int32_t kElectricDomain = 3;
 // Listing labels.
 constexpr int kLabelElevation = 525;
 constexpr int kLabelText = 526;
-constexpr int kLabelSystem = 616;
 constexpr int kLabelFromCircuit = 522;
 constexpr int kLabelCircuit = 523;
 constexpr int kLabelDemandFactor = 524;
@@ -63,9 +59,9 @@ constexpr int kLabelVoltage = 530;
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
     ZkGeVector3d d = max - min;
-    if (d.x < kSmall) d.x = 1.0;
-    if (d.y < kSmall) d.y = 1.0;
-    if (d.z < kSmall) d.z = 1.0;
+    if (d.x < kTevbTolerance) d.x = 1.0;
+    if (d.y < kTevbTolerance) d.y = 1.0;
+    if (d.z < kTevbTolerance) d.z = 1.0;
     return ZkGeBoundBlock3d(min, ZkGeVector3d(d.x, 0, 0), ZkGeVector3d(0, d.y, 0),
                             ZkGeVector3d(0, 0, d.z));
 }
@@ -180,7 +176,8 @@ Zkad::ErrorStatus TevbImpElecPartBase::setStyleId(const ZkDbObjectId& id) {
 
 Zkad::ErrorStatus TevbImpElecPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                 int32_t domain) {
-    return syncInOwnDomain(styleId, domain, kElectricDomain, &tevbDefaultElectricConnectorStyle);
+    return syncInOwnDomain(styleId, domain, kTevbElectricDomain,
+                           &tevbDefaultElectricConnectorStyle);
 }
 
 Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
@@ -357,7 +354,7 @@ Zkad::ErrorStatus TevbImpDevice::validate(bool deep) const {
 void TevbImpDevice::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(tevbText(kLabelSystem), system.asString());
+    if (!system.isNull()) out.item(tevbText(kTevbSystemLabel), system.asString());
     std::ostringstream e;
     e << elevation_;
     out.item(tevbText(kLabelElevation), e.str());
@@ -380,7 +377,8 @@ void TevbImpDevice::list(TevListWriter& out) const {
         if (!component) continue;
         const int32_t key = component->getKey();
         const ZkDbObjectId componentSystem = component->getSystemId();
-        if (!componentSystem.isNull()) out.item(tevbText(kLabelSystem), componentSystem.asString());
+        if (!componentSystem.isNull())
+            out.item(tevbText(kTevbSystemLabel), componentSystem.asString());
         ZkDbObjectId circuit;
         if (properties.getObjectIdValue(kTevbCircuitProperty, key, circuit) == Zkad::eOk &&
             !circuit.isNull())

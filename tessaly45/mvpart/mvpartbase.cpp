@@ -52,7 +52,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBase, TevbDbBuildingServiceMember, &TevbDbM
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The annotation scale when a drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
 // Texts of the audit and listing lines.
@@ -380,13 +379,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
         up = c->getUpVector();
         if (up.isZeroLength()) {
             up = ZkGeVector3d::kXAxis;
-            if (std::fabs(rho) > kSmall)
+            if (std::fabs(rho) > kTevbTolerance)
                 up = ZkGeMatrix3d::rotation(rho, ZkGeVector3d::kZAxis) * up;
             up = m * (tevMatrixFromNormal(c->getDirection()) * up);
             return Zkad::eOk;
         }
         up = (m * up).normal();
-        if (std::fabs(rho) > kSmall) up = ZkGeMatrix3d::rotation(rho, direction) * up;
+        if (std::fabs(rho) > kTevbTolerance) up = ZkGeMatrix3d::rotation(rho, direction) * up;
         return Zkad::eOk;
     });
 }

@@ -62,7 +62,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep, &TevbDbDispRepMv
 
 namespace {
 
-constexpr int kTwoLineName = 621;
 constexpr double kPi = 3.14159265358979323846;
 
 TevDispComp* makeComponent(int nameId, bool visible) {
@@ -573,7 +572,7 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginMemberDraw(TevDrawContext* ctx,
     data.viewIndex =
         viewIndexInAxes(v, axisOf(data.placement, 0), axisOf(data.placement, 1), imp->normal());
     data.drawKind = drawKindOf(*ctx);
-    const std::string twoLine = tevbText(kTwoLineName);
+    const std::string twoLine = tevbText(kTevbTwoLineName);
     data.haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
                   (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data.drawKind == 3) &&
                   tevbGetSettingsBit18(db);

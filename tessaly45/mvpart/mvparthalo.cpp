@@ -37,10 +37,6 @@
 
 namespace {
 
-// The resource string of the 2-line display representation's name.
-constexpr int kTwoLineName = 621;
-constexpr double kSmall = 1e-8;
-
 bool isPlan(const ZkGeVector3d& v) {
     return !v.isZeroLength() && v.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -71,7 +67,7 @@ ZkGeMatrix3d blockTransform(const TevbMvPartViewDef& view, double s, const ZkGeS
     ZkGeMatrix3d t;
     if (view.usesAnnotationScale()) {
         const double r = view.getReferenceScale();
-        t = ZkGeMatrix3d::scaling(std::fabs(r) <= kSmall ? s : s / r);
+        t = ZkGeMatrix3d::scaling(std::fabs(r) <= kTevbTolerance ? s : s / r);
         if (view.usesOwnScale()) t = t * ZkGeMatrix3d().setToScaling(view.getScale());
     } else if (view.usesOwnScale()) {
         t = ZkGeMatrix3d().setToScaling(view.getScale());
@@ -179,8 +175,8 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!def) return dropCell();
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
-    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()), tevbText(kTwoLineName),
-                                    selection);
+    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()),
+                                    tevbText(kTevbTwoLineName), selection);
     if (selection.empty()) {
         def->close();
         return dropCell();
@@ -437,8 +433,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
     if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
-    const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(viewIndexOf(v, m, normal()),
-                                                                 tevbText(kTwoLineName), selection);
+    const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(
+        viewIndexOf(v, m, normal()), tevbText(kTevbTwoLineName), selection);
     const bool plan = v.isEqualTo(ZkGeVector3d::kZAxis);
     for (const auto& entry : selection) {
         const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);

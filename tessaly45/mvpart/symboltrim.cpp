@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/symboltrim.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/annotationscale.h"
@@ -24,12 +25,10 @@
 
 namespace {
 
-constexpr double kTol = 1e-8;
-
 enum class Outline { Geometry, Box, Circle, CircleOnAxis };
 
 bool near(double a, double b) {
-    return std::fabs(a - b) <= kTol;
+    return std::fabs(a - b) <= kTevbTolerance;
 }
 
 ZkGeMatrix3d scalingBy(const ZkGeScale3d& s) {
@@ -212,7 +211,7 @@ std::unique_ptr<ZkDbCurve> extentsOutline(Outline mode, const ZkDbExtents& box,
     const ZkGePoint3d rim = mode == Outline::Circle ? ZkGePoint3d(lo.x, lo.y, base.z)
                                                     : ZkGePoint3d(lo.x, centre.y, base.z);
     const double radius = centre.distanceTo(rim);
-    if (radius <= kTol) return nullptr;
+    if (radius <= kTevbTolerance) return nullptr;
     return std::make_unique<ZkDbCircle>(centre, ZkGeVector3d::kZAxis, radius);
 }
 

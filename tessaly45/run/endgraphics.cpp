@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr double kTol = 1e-8;
 // Ten of the base library's one-degree steps, compared with a dot product as the displays do.
 constexpr double kNearlyAcross = 10.0 * M_PI / 180.0;
 
@@ -84,7 +83,7 @@ bool readProfile(const ZkDbObjectId& id, double angle, ProfileSizes& out) {
     out.height = def->getHeight();
     if (const TevProfile* shape = def->getProfile()) {
         out.shape = shape->copy();
-        if (std::fabs(angle) > kTol) out.shape->rotate(angle);
+        if (std::fabs(angle) > kTevbTolerance) out.shape->rotate(angle);
         out.shapeWidth = out.shape->width();
         out.shapeHeight = out.shape->height();
     }
@@ -226,7 +225,7 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
             if (data.orientation == 2 || (!c.isZeroLength() && c.isParallelTo(normal))) half = h;
             const double facing = std::fabs(d.dotProduct(view));
             if (atStart) {
-                const bool across = data.orientation == 2 && facing <= kTol;
+                const bool across = data.orientation == 2 && facing <= kTevbTolerance;
                 const bool oblique = data.orientation == 3 && data.viewIndex != 6 &&
                                      data.showEndGraphics && facing > kNearlyAcross;
                 sideRule = data.orientation == 3 && data.viewIndex != 6 && data.showEndGraphics &&
@@ -319,7 +318,8 @@ std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
     }
     const ZkGeScale3d symbol =
         tevbRiseDropSymbolScale(&scale, data.repName, data.segment, data.systemDef, db);
-    if (std::fabs(symbol.sx - 1.0) > kTol || std::fabs(symbol.sy - 1.0) > kTol) {
+    if (std::fabs(symbol.sx - 1.0) > kTevbTolerance ||
+        std::fabs(symbol.sy - 1.0) > kTevbTolerance) {
         width = symbol.sx;
         height = symbol.sy;
         shape.reset();
@@ -476,7 +476,7 @@ bool sidesExchanged(const TevbImpSegment& run, const ZkGeMatrix3d& frame, const 
         tevbMakeProfileShape(height, width, kTevbShapeRectangular);
     if (!rectangle || sweep->buildStartProfile(rectangle) != Zkad::eOk || !rectangle) return false;
     const double turn = sweep->getStartRotation();
-    if (std::fabs(turn) > kTol) rectangle->rotate(turn);
+    if (std::fabs(turn) > kTevbTolerance) rectangle->rotate(turn);
     std::vector<ZkGePoint3d> points;
     if (tevbProfileEdgesToPoints(*rectangle, points) != Zkad::eOk || points.size() < 3)
         return false;
@@ -503,7 +503,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     const ZkGeVector3d view = data.context->viewDirection();
     const ZkGeVector3d runX = tevbUnitAxis(data.placement, 0);
     const double d = view.dotProduct(runX);
-    if (std::fabs(d) <= kTol) return;
+    if (std::fabs(d) <= kTevbTolerance) return;
     const bool nearlyAcross = std::fabs(d) <= kNearlyAcross;
     std::unique_ptr<ZkGeCurve3d> path = run->getPathCurve();
     if (!path) return;
@@ -561,7 +561,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
         // the symbol frame lies across the view.
         const bool tee = directed && member.fitting && member.connection > 2 &&
                          (member.partSubtype == 301 || member.partSubtype == 303) &&
-                         std::fabs(view.dotProduct(tevbUnitAxis(frame, 0))) <= kTol;
+                         std::fabs(view.dotProduct(tevbUnitAxis(frame, 0))) <= kTevbTolerance;
         const int32_t drop = tee ? 5 : 1;
         int32_t viewIndex = 0;
         switch (flowAt(*run, k)) {
@@ -582,7 +582,8 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
         }
 
         double s1 = sizes.height, s2 = sizes.width;
-        if (tevbToleranceEqual(sizes.width, sizes.height, kTol) || startJoined || endJoined) {
+        if (tevbToleranceEqual(sizes.width, sizes.height, kTevbTolerance) || startJoined ||
+            endJoined) {
             const ZkGeVector3d p2 = view.perpVector();
             const ZkGeVector3d yf = tevbUnitAxis(frame, 1);
             if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {

@@ -7,12 +7,6 @@
 #include "zk/db/database.h"
 #include "zk/ge/matrix3d.h"
 
-namespace {
-
-constexpr int kSolidKind = 2;
-
-} // namespace
-
 Zkad::ErrorStatus tevbAddRunSweepBodies(TevbAcisBody& target, int endFilter,
                                         const TevbDbSegment& run, const ZkGeMatrix3d& transform,
                                         double offset, ZkDbDatabase* db) {
@@ -20,7 +14,7 @@ Zkad::ErrorStatus tevbAddRunSweepBodies(TevbAcisBody& target, int endFilter,
     const TevbImpSegment* imp = run.getImpForRead();
     const TevbGeCurveSweep* sweep = imp ? imp->getCurveSweep() : nullptr;
     if (!sweep) return Zkad::eInvalidInput;
-    return tevbAddSweepBody(&target, kSolidKind, db, *sweep, transform, offset);
+    return tevbAddSweepBody(&target, kTevbSolidBodyKind, db, *sweep, transform, offset);
 }
 
 ZkGeMatrix3d tevbRunCoordSystem(const ZkDbObject& run) {

@@ -1,5 +1,6 @@
 #include "tessaly45/run/traypattern.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/segment.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-constexpr double kTol = 1e-8;
-
 // p carried along d onto the plane through origin with normal n (p itself when d runs in the
 // plane).
 ZkGePoint3d alongOntoPlane(const ZkGePoint3d& p, const ZkGeVector3d& d, const ZkGePoint3d& origin,
                            const ZkGeVector3d& n) {
     const double across = d.dotProduct(n);
-    if (std::fabs(across) <= kTol) return p;
+    if (std::fabs(across) <= kTevbTolerance) return p;
     return p + d * ((origin - p).dotProduct(n) / across);
 }
 
@@ -107,7 +106,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     // Four vertices at least: the two rails run from the first edge's ends at the start cut to
     // the same vertices at the end cut.
     const size_t n = section.size() / 2;
-    if (n < 4 || !data.context || std::fabs(spacing) <= kTol) return Zkad::eOk;
+    if (n < 4 || !data.context || std::fabs(spacing) <= kTevbTolerance) return Zkad::eOk;
     if (kind != 0 && kind != 6) return Zkad::eOk;
     const TevbGeCurveSweep* sweep = data.segment->getImpForRead()->getCurveSweep();
     const double startCut = sweep->getStartCutOffset(), endCut = sweep->getEndCutOffset();
@@ -119,7 +118,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     if (endCut > 0.0) b -= endCut;
     a += spacing / 2.0;
     b -= spacing / 2.0;
-    if (data.segment->getDistAtParam(b, length) != Zkad::eOk || std::fabs(length) <= kTol)
+    if (data.segment->getDistAtParam(b, length) != Zkad::eOk || std::fabs(length) <= kTevbTolerance)
         return Zkad::eOk;
     const double r = length / spacing;
     if (!(r >= 1.0) || r > static_cast<double>(kTevbMaxTrayPatternLines)) return Zkad::eOk;
@@ -134,7 +133,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     const ZkGePoint3d startEdge[2] = {p1, p2};
     const ZkGePoint3d endEdge[2] = {p5, p6};
     const double w = std::fabs(p1.y - p2.y);
-    if (w <= kTol) return Zkad::eOk;
+    if (w <= kTevbTolerance) return Zkad::eOk;
     ZkGeMatrix3d m2w = data.placement;
     const ZkGeMatrix3d w2m = data.placement.inverse();
 
@@ -172,7 +171,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
             e1 = p + diagonal * half;
             e2 = p - diagonal * half;
         }
-        if (e1.x >= p5.x - kTol && e2.x >= p6.x - kTol) break;
+        if (e1.x >= p5.x - kTevbTolerance && e2.x >= p6.x - kTevbTolerance) break;
         const ZkGePoint3d first = e1, second = e2;
         clipToEdges(e1, second, p1.x, p5.x, startEdge, endEdge);
         clipToEdges(e2, first, p2.x, p6.x, startEdge, endEdge);

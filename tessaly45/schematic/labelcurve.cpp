@@ -6,6 +6,7 @@
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/drawnfield.h"
@@ -42,9 +43,7 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurve, TevDbLayoutTool, &TevbDbLabelCurve::c
 
 namespace {
 
-constexpr double kTol = 1e-8;
 constexpr int kMessageBadCurve = 223;
-constexpr int kMessageBadStyle = 178;
 constexpr int kLabelLayout = 535;
 constexpr int kLayoutManual = 536;
 constexpr int kLabelNodes = 537;
@@ -361,7 +360,7 @@ Zkad::ErrorStatus TevbImpLabelCurve::moveNodesAtDistance(double oldDistance, dou
     bool matched = false;
     for (int32_t i = 0; i < nodes_.count(); ++i) {
         TevbLayoutCurveNode* node = nodeAt(i);
-        if (!node || std::fabs(node->getDistance() - oldDistance) > kTol) continue;
+        if (!node || std::fabs(node->getDistance() - oldDistance) > kTevbTolerance) continue;
         node->setDistance(newDistance);
         matched = true;
     }
@@ -370,7 +369,7 @@ Zkad::ErrorStatus TevbImpLabelCurve::moveNodesAtDistance(double oldDistance, dou
 
 void TevbImpLabelCurve::layoutOnLength(double length) {
     if (!std::isfinite(length)) return;
-    const bool usable = length >= 0.0 && std::fabs(length) > kTol;
+    const bool usable = length >= 0.0 && std::fabs(length) > kTevbTolerance;
     switch (layoutMode_) {
     case kManual:
         for (int32_t i = nodes_.count() - 1; i >= 0; --i) {
@@ -511,7 +510,7 @@ Zkad::ErrorStatus TevbImpLabelCurve::audit(TevAuditInfo* info) {
                 info->errorsFixed(1);
         }
         if (!styleId_.isNull() && !tevbOpensAs<TevbDbDictRecord>(styleId_))
-            tevbAuditClearedId(*this, *info, styleId_, tevbText(kMessageBadStyle),
+            tevbAuditClearedId(*this, *info, styleId_, tevbText(kTevbBadStyleMessage),
                                Zkad::eWrongObjectType, TevDict::standardName(), true);
     }
     nodes_.audit(info);

@@ -1,6 +1,7 @@
 #include "tessaly45/schematic/labelcurvedisp.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -42,11 +43,10 @@ constexpr int kLabelComponentName = 466;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
-// Angles (radians) and sizes compare equal within this.
-constexpr double kEqual = 1e-8;
 
+// Angles (radians) and sizes compare equal within the module's tolerance.
 bool equals(double a, double b) {
-    return std::fabs(a - b) <= kEqual;
+    return std::fabs(a - b) <= kTevbTolerance;
 }
 
 bool equalsDegrees(double a, double degrees) {

@@ -5,6 +5,7 @@
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -35,7 +36,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurveStyle, TevbDbDictRecord, &TevbDbLabelCu
 namespace {
 
 constexpr int kBitCount = 13;
-constexpr double kTol = 1e-8;
 // The text height and block scale factor of a drawing without an annotation scale.
 constexpr double kNoDrawingAnnotationScale = 12.0;
 
@@ -56,8 +56,6 @@ constexpr int kLabelText = 192;
 constexpr int kLineStyleName = 193;
 constexpr int kLineStyleDescription = 194;
 constexpr int kLineSystem = 195;
-constexpr int kLabelTextStyle = 615;
-constexpr int kMessageBadBlock = 225;
 
 std::string idText(const ZkDbObjectId& id) {
     return std::to_string(id.handle());
@@ -302,13 +300,13 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
     if (!info || !database()) return es;
     if (!blockId_.isNull() && !isBlockOrPartDef(blockId_)) {
-        info->printError(ownerId(), tevbText(kMessageBadBlock), Zkad::eWrongObjectType,
+        info->printError(ownerId(), tevbText(kTevbBadReferenceMessage), Zkad::eWrongObjectType,
                          TevDict::standardName());
         info->errorsFound(1);
         if (info->fixErrors() && setBlockId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
     }
     if (!textStyleId_.isNull() && !isTextStyle(textStyleId_)) {
-        info->printError(ownerId(), tevbText(kMessageBadBlock), Zkad::eWrongObjectType,
+        info->printError(ownerId(), tevbText(kTevbBadReferenceMessage), Zkad::eWrongObjectType,
                          kTevStandardTextStyleName);
         info->errorsFound(1);
         ZkDbObjectId standard;
@@ -334,7 +332,7 @@ void TevbImpLabelCurveStyle::list(TevListWriter& out) const {
                                                  std::to_string(scale_.sz));
         if (isFlagBit(1)) out.line(tevbText(kLineBlockAnnotationScaled));
     }
-    if (!textStyleId_.isNull()) out.item(tevbText(kLabelTextStyle), idText(textStyleId_));
+    if (!textStyleId_.isNull()) out.item(tevbText(kTevbStyleLabel), idText(textStyleId_));
     if (!text_.empty()) out.item(tevbText(kLabelText), text_);
     if (isFlagBit(0)) {
         out.line(tevbText(kLineSize));
@@ -662,7 +660,7 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& mem
         double height = annotation;
         ZkDbTextStyleTableRecord* textStyle = nullptr;
         if (!styleId.isNull() && zkdbOpenObject(textStyle, styleId, ZkDb::kForRead) == Zkad::eOk) {
-            if (std::fabs(textStyle->textSize()) > kTol) height = textStyle->textSize();
+            if (std::fabs(textStyle->textSize()) > kTevbTolerance) height = textStyle->textSize();
             textStyle->close();
         }
         // A text measured without a text style in the drawing still has a box: the stand-in
@@ -686,7 +684,7 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& mem
                 ZkGeVector3d::kZAxis);
         return Zkad::eOk;
     }
-    auto size = [](double d) { return std::fabs(d) < kTol ? 1.0 : d; };
+    auto size = [](double d) { return std::fabs(d) < kTevbTolerance ? 1.0 : d; };
     out.set(box.minPoint, ZkGeVector3d(size(box.maxPoint.x - box.minPoint.x), 0, 0),
             ZkGeVector3d(0, size(box.maxPoint.y - box.minPoint.y), 0),
             ZkGeVector3d(0, 0, size(box.maxPoint.z - box.minPoint.z)));

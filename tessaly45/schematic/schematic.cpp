@@ -9,6 +9,7 @@
 #include "tessaly45/base/corners.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
@@ -40,8 +41,6 @@
 TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &TevbImpSchematic::create)
 
 namespace {
-
-constexpr double kZeroTol = 1e-8;
 
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
@@ -392,7 +391,7 @@ void TevbImpSchematic::refreshBoundBlock() const {
         b.setToBox(true);
         corners.take(b.getMinPoint(), b.getMaxPoint());
     }
-    auto extent = [](double d) { return std::fabs(d) <= kZeroTol ? 1.0 : d; };
+    auto extent = [](double d) { return std::fabs(d) <= kTevbTolerance ? 1.0 : d; };
     const ZkGeVector3d size = corners.high - corners.low;
     localBlock_.set(corners.low, ZkGeVector3d::kXAxis * extent(size.x),
                     ZkGeVector3d::kYAxis * extent(size.y), ZkGeVector3d::kZAxis * extent(size.z));

@@ -51,13 +51,10 @@ TEVB_DEFINE_DICT(TevbDictSchematicSymbolCategoryDef, "TEVB_SCHEMATICSYMBOLCATEGO
 
 namespace {
 
-// The connection domain of schematic lines and symbols.
-constexpr int32_t kSchematicDomain = 7;
 // String ids: the automation identifiers, the listing labels.
 constexpr int kSymbolClassIdString = 55;
 constexpr int kSymbolStyleClassIdString = 56;
 constexpr int kAnnotationLabel = 553;
-constexpr int kSystemLabel = 616;
 
 TevClassId gSymbolClassId{};
 TevClassId gSymbolStyleClassId{};
@@ -233,7 +230,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
 void TevbImpSchematicSymbol::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(tevbText(kSystemLabel), system.asString());
+    if (!system.isNull()) out.item(tevbText(kTevbSystemLabel), system.asString());
     out.item(tevbText(kAnnotationLabel), annotation_);
 }
 
@@ -272,7 +269,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setStyleId(const ZkDbObjectId& id) {
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                    int32_t domain) {
-    return syncInOwnDomain(styleId, domain, kSchematicDomain, &tevbDefaultSchematicConnectorStyle);
+    return syncInOwnDomain(styleId, domain, kTevbSchematicDomain,
+                           &tevbDefaultSchematicConnectorStyle);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,

@@ -1,6 +1,7 @@
 #include "tessaly45/schematic/schematicsymboldisp.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partdef.h"
@@ -31,7 +32,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase,
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
@@ -144,7 +144,7 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
                 : nullptr;
         if (!c) continue;
         ZkGeVector3d d = c->getDirection();
-        if (d.length() <= kSmall) continue;
+        if (d.length() <= kTevbTolerance) continue;
         d.normalize();
         ctx->drawPolyline({ends[i], ends[i] + d * kStubLength});
     }
@@ -159,7 +159,7 @@ TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPart
     if (const TevbMvPartViewDef* view = data->style->getViewDef(index)) {
         if (view->usesAnnotationScale()) {
             double r = view->getReferenceScale();
-            if (std::fabs(r) <= kSmall) r = 1.0;
+            if (std::fabs(r) <= kTevbTolerance) r = 1.0;
             m = ZkGeMatrix3d::scaling(tevbAnnotationScaleOf(data->drawContext->database()) / r);
         }
         if (view->usesOwnScale()) m = m * scaling(view->getScale());

@@ -47,7 +47,6 @@ constexpr int kSpaceNameString = 720;
 constexpr int kSpaceClassIdString = 29;
 // Two values closer than this are the same.
 constexpr double kPointTolerance = 1e-10;
-constexpr double kValueTolerance = 1e-8;
 constexpr int kMaxNameTries = 1000000;
 TevClassId gSpaceClassId{};
 
@@ -469,7 +468,7 @@ double TevbImpESpace::getChangeRate() const {
 }
 
 Zkad::ErrorStatus TevbImpESpace::setChangeRate(double rate) {
-    return tevbStoreUnlessWithin(*this, changeRate_, rate, kValueTolerance);
+    return tevbStoreUnlessWithin(*this, changeRate_, rate, kTevbTolerance);
 }
 
 int32_t TevbImpESpace::getFlowPercent() const {
@@ -492,9 +491,11 @@ Zkad::ErrorStatus TevbImpESpace::setShareCount(int32_t count) {
 }
 
 #define TEVB_DESIGN_VALUE(N)                                                                       \
-    double TevbImpESpace::getDesignValue##N() const { return designValues_[N - 1]; }               \
+    double TevbImpESpace::getDesignValue##N() const {                                              \
+        return designValues_[N - 1];                                                               \
+    }                                                                                              \
     Zkad::ErrorStatus TevbImpESpace::setDesignValue##N(double v) {                                 \
-        return tevbStoreUnlessWithin(*this, designValues_[N - 1], v, kValueTolerance);             \
+        return tevbStoreUnlessWithin(*this, designValues_[N - 1], v, kTevbTolerance);              \
     }
 TEVB_DESIGN_VALUE(1)
 TEVB_DESIGN_VALUE(2)

@@ -39,7 +39,6 @@ namespace {
 constexpr int kZoneNameString = 717;
 constexpr int kZoneClassIdString = 31;
 constexpr double kPointTolerance = 1e-10;
-constexpr double kValueTolerance = 1e-8;
 TevClassId gZoneClassId{};
 
 // Sums a member value over the members; a member that does not open ends the sum with its
@@ -62,7 +61,7 @@ Zkad::ErrorStatus sumOver(const std::vector<ZkDbObjectId>& ids, T& out, Get get)
 
 template <class T> bool sameValue(T a, T b) {
     if constexpr (std::is_floating_point_v<T>)
-        return tevbToleranceEqual(a, b, kValueTolerance);
+        return tevbToleranceEqual(a, b, kTevbTolerance);
     else
         return a == b;
 }
