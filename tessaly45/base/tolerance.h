@@ -13,6 +13,8 @@ class ZkGeCurve3d;
 constexpr double kTevbTolerance = 1e-8;
 // The tolerance of the parameter intervals the module builds.
 constexpr double kTevbIntervalTolerance = 1e-12;
+// Spaces and zones take points, lengths and values closer than this for the same.
+constexpr double kTevbSpaceTolerance = 1e-10;
 
 // True when |a - b| <= tolerance.
 bool tevbToleranceEqual(double a, double b, double tolerance);

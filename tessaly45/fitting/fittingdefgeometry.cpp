@@ -24,9 +24,6 @@
 
 namespace {
 
-// Parameter intervals are taken with this tolerance.
-constexpr double kIntervalTolerance = 1e-12;
-
 bool isLine(const ZkGeCurve3d* c) {
     return c && c->isKindOf(ZkGe::kLineSeg3d);
 }
@@ -36,7 +33,7 @@ bool isArc(const ZkGeCurve3d* c) {
 }
 
 ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
-    ZkGeInterval interval(kIntervalTolerance);
+    ZkGeInterval interval(kTevbIntervalTolerance);
     c.getInterval(interval);
     return interval;
 }

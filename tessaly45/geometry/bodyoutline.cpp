@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPointTol = 1e-6; // ends and points on arcs
 // The tags of the pieces of an outline (tevbBodyOutlinePieces).
 constexpr double kLinePiece = 2.0;
@@ -32,7 +31,7 @@ bool onArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& p) {
     if (std::fabs(p.distanceTo(arc.center()) - arc.radius()) > kPointTol) return false;
     if (std::fabs((p - arc.center()).dotProduct(arc.normal())) > kPointTol) return false;
     double t = arc.paramOf(p);
-    const double turn = 2.0 * kPi;
+    const double turn = 2.0 * M_PI;
     t = arc.startAng() + std::fmod(std::fmod(t - arc.startAng(), turn) + turn, turn);
     return t <= arc.endAng() + 1e-9 || same(arc.evalPoint(arc.startAng()), p);
 }
@@ -44,7 +43,7 @@ struct ViewPlane {
         const ZkGeVector3d z = ZkGeVector3d::kZAxis;
         ZkGeMatrix3d r;
         if (v.isCodirectionalTo(-z))
-            r = ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis);
+            r = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
         else if (!v.isCodirectionalTo(z))
             r = ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
         toPlane = r.inverse();
@@ -131,7 +130,7 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
     // Arcs into the plane; a full circle is handled as two halves.
     for (size_t i = 0; i < arcs.size(); ++i) {
         auto& arc = static_cast<ZkGeCircArc3d&>(*arcs[i]);
-        if (arc.endAng() - arc.startAng() >= 2.0 * kPi - 1e-12) {
+        if (arc.endAng() - arc.startAng() >= 2.0 * M_PI - 1e-12) {
             const double mid = (arc.startAng() + arc.endAng()) / 2.0;
             auto* second = new ZkGeCircArc3d(arc.center(), arc.normal(), arc.refVec(), arc.radius(),
                                              mid, arc.endAng());

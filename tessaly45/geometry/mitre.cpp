@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Size {
     double w = 0.0, h = 0.0;
     bool equals(const Size& o) const {
@@ -47,7 +45,7 @@ struct Side {
 };
 
 bool paramOnArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& x) {
-    const double turn = 2.0 * kPi;
+    const double turn = 2.0 * M_PI;
     double t = arc.paramOf(x);
     if (!std::isfinite(t)) return false;
     t = arc.startAng() + std::fmod(std::fmod(t - arc.startAng(), turn) + turn, turn);

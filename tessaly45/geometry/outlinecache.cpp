@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Directions are compared to a billionth: nearer directions show the same outline.
 constexpr double kDirectionSteps = 1e9;
 // Kept outlines in all; the cache starts over beyond it (equal members are few kinds).
@@ -23,7 +22,7 @@ constexpr std::size_t kMaxOutlines = 4096;
 // as the outline builder takes it.
 ZkGeMatrix3d viewPlaneFrame(const ZkGeVector3d& v) {
     const ZkGeVector3d z = ZkGeVector3d::kZAxis;
-    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis);
+    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
     if (v.isCodirectionalTo(z)) return ZkGeMatrix3d();
     return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
 }

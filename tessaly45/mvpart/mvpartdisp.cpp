@@ -62,8 +62,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep, &TevbDbDispRepMv
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 TevDispComp* makeComponent(int nameId, bool visible) {
     auto* c = new TevDispCompEnt;
     if (nameId > 0) c->setName(tevbText(nameId));
@@ -124,11 +122,11 @@ bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeM
     if (const ZkDbMText* t = ZkDbMText::cast(copy.get())) anchor = t->location();
     const bool textMirrored = mirrored && !multiline;
     if (horizontal) {
-        if (textMirrored) alpha = kPi - alpha;
+        if (textMirrored) alpha = M_PI - alpha;
         copy->transformBy(ZkGeMatrix3d::rotation(alpha, z, anchor));
     } else if (readable) {
-        const bool upsideDown = alpha > kPi / 2.0 && alpha < 3.0 * kPi / 2.0;
-        if (upsideDown != textMirrored) copy->transformBy(ZkGeMatrix3d::rotation(kPi, z, anchor));
+        const bool upsideDown = alpha > M_PI / 2.0 && alpha < 3.0 * M_PI / 2.0;
+        if (upsideDown != textMirrored) copy->transformBy(ZkGeMatrix3d::rotation(M_PI, z, anchor));
     }
     if (ZkDbMText* m = ZkDbMText::cast(copy.get()); m && mirrored) {
         static const int16_t swap[10] = {0, 3, 2, 1, 6, 5, 4, 9, 8, 7};

@@ -1,5 +1,6 @@
 #include "tessaly45/schedule/mvpartvalues.h"
 
+#include "tessaly45/family/circuitproperties.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/member.h"
@@ -100,7 +101,7 @@ Zkad::ErrorStatus tevbDeviceConnectedLoad(ZkDbObject* obj, TevScheduleValue& val
     TevbDynamicProperties props(obj);
     double sum = 0.0;
     for (int32_t i = 0; i < member->getConnectionComponentCount(); ++i) {
-        if (systemTypeAt(member, i) != kTevbElectricalSystemType) continue;
+        if (systemTypeAt(member, i) != kTevbPowerSystemType) continue;
         double load = 0.0;
         if (props.getDoubleValue(682, i + 1, load) != Zkad::eOk) return Zkad::eInvalidInput;
         sum += load;
@@ -118,7 +119,7 @@ Zkad::ErrorStatus tevbDeviceConnectorVoltages(ZkDbObject* obj, TevbCircuitVoltag
     int counted = 0;
     double single = -1.0;
     for (int32_t i = 0; i < member->getConnectionComponentCount(); ++i) {
-        if (systemTypeAt(member, i) != kTevbElectricalSystemType) continue;
+        if (systemTypeAt(member, i) != kTevbPowerSystemType) continue;
         double v = 0.0;
         if (props.getDoubleValue(681, i + 1, v) != Zkad::eOk) return Zkad::eInvalidInput;
         if (std::fabs(v - kCircuitSentinel) <= 1e-8) {

@@ -36,8 +36,6 @@ Zkad::ErrorStatus tevbFixtureConnectorValue(ZkDbObject* obj, int32_t property, i
 // else message 434. A failing read answers 3; other ids 24.
 Zkad::ErrorStatus tevbFixtureText(ZkDbObject* obj, int32_t id, TevScheduleValue& value);
 
-// The electrical system type of a connector.
-constexpr int32_t kTevbElectricalSystemType = 102;
 // The connected load of a device: the dynamic real 682 summed over the connectors whose own
 // system type is electrical (instance i + 1 for component i), as the connector voltages walk
 // them; a failing read answers 3.

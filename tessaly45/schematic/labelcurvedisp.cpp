@@ -41,8 +41,7 @@ namespace {
 // The display name of component 0.
 constexpr int kLabelComponentName = 466;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = M_PI / 180.0;
 
 // Angles (radians) and sizes compare equal within the module's tolerance.
 bool equals(double a, double b) {
@@ -57,7 +56,7 @@ bool equalsDegrees(double a, double degrees) {
 // stays (the text then reads upwards); 270 degrees becomes 90.
 double turnedToRead(double a, bool keepVertical) {
     if (keepVertical && equalsDegrees(a, 90)) return a;
-    if ((a > 90 * kDegree && a < 270 * kDegree) || equalsDegrees(a, 270)) return a - kPi;
+    if ((a > 90 * kDegree && a < 270 * kDegree) || equalsDegrees(a, 270)) return a - M_PI;
     return a;
 }
 

@@ -45,8 +45,6 @@ namespace {
 constexpr int kSurfaceNameString = 718;
 constexpr int kSpaceNameString = 720;
 constexpr int kSpaceClassIdString = 29;
-// Two values closer than this are the same.
-constexpr double kPointTolerance = 1e-10;
 constexpr int kMaxNameTries = 1000000;
 TevClassId gSpaceClassId{};
 
@@ -537,21 +535,21 @@ double TevbImpESpace::getFlowPerShare() const {
 double TevbImpESpace::getFlowPerArea() const {
     ZkDbDatabase* db = database() ? database() : currentDatabase();
     const double area = getArea(1) * tevDrawingAreaConversion(db);
-    if (std::fabs(area) <= kPointTolerance) return 0.0;
+    if (std::fabs(area) <= kTevbSpaceTolerance) return 0.0;
     return getFlow() / area;
 }
 
 Zkad::ErrorStatus TevbImpESpace::setFlowPerShare(double flow) {
     const double unit = getUnitChangeFlow();
     // Without shares the flow per share does not tell the flow: refused, as a zero divisor is.
-    if (std::fabs(unit) <= kPointTolerance || shareCount_ == 0) return Zkad::eInvalidInput;
+    if (std::fabs(unit) <= kTevbSpaceTolerance || shareCount_ == 0) return Zkad::eInvalidInput;
     return setChangeRate(shareCount_ / unit * flow);
 }
 
 Zkad::ErrorStatus TevbImpESpace::setFlowPerArea(double flow) {
     double area = getArea(1);
     const double unit = getUnitChangeFlow();
-    if (std::fabs(area) <= kPointTolerance || std::fabs(unit) <= kPointTolerance)
+    if (std::fabs(area) <= kTevbSpaceTolerance || std::fabs(unit) <= kTevbSpaceTolerance)
         return Zkad::eInvalidInput;
     ZkDbDatabase* db = database() ? database() : currentDatabase();
     area *= tevDrawingAreaConversion(db);

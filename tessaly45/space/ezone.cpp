@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kZoneNameString = 717;
 constexpr int kZoneClassIdString = 31;
-constexpr double kPointTolerance = 1e-10;
 TevClassId gZoneClassId{};
 
 // Sums a member value over the members; a member that does not open ends the sum with its
@@ -214,7 +213,7 @@ double TevbImpEZone::getBoundaryOffset() const {
 
 Zkad::ErrorStatus TevbImpEZone::setBoundaryOffset(double offset) {
     if (!std::isfinite(offset)) return Zkad::eInvalidInput;
-    if (std::fabs(offset - boundaryOffset_) <= kPointTolerance) return Zkad::eOk;
+    if (std::fabs(offset - boundaryOffset_) <= kTevbSpaceTolerance) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     boundaryOffset_ = offset;
     recordGraphicsModified();

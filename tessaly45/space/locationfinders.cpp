@@ -1,14 +1,12 @@
 #include "tessaly45/space/locationfinders.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
 
 namespace {
-
-// Points closer than this are the same.
-constexpr double kPointTolerance = 1e-10;
 
 // Steps of the space test shared by both finders: the height of point above the space's base
 // plane, accepted when it lies inside or on the space's boundary and no nearer base plane below
@@ -21,8 +19,8 @@ bool acceptPointInSpace(const TevbDbESpace& space, const ZkGePoint3d& point, dou
     ZkGePoint3d local = point;
     local.transformBy(toSpace);
     const double z = local.z;
-    if (z < -kPointTolerance) return false;
-    if (best > -kPointTolerance && z > best - kPointTolerance) return false;
+    if (z < -kTevbSpaceTolerance) return false;
+    if (best > -kTevbSpaceTolerance && z > best - kTevbSpaceTolerance) return false;
     const TevSegmentProfile* profile = imp->getProfile();
     if (!profile) return false;
     const int where = profile->contains(ZkGePoint2d(local.x, local.y));

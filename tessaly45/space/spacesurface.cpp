@@ -7,6 +7,7 @@
 #include "tessaly45/base/dxfgroups.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/family/partdata.h"
 #include "tessaly45/space/espace.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int kOpeningNameString = 719;
 constexpr int kFloorNameString = 721;
 constexpr int kCeilingNameString = 722;
-// Two lengths closer than this are the same.
-constexpr double kPointTolerance = 1e-10;
 const char* const kOpeningsName = "TEVB_ESPACE_SURFACE_OPENINGS";
 // Names are tried up to this number; a surface never holds that many openings.
 constexpr int kMaxNameTries = 100000;
@@ -83,7 +82,7 @@ ZkDbDatabase* currentDatabase() {
 }
 
 bool sameLength(double a, double b) {
-    return std::fabs(a - b) <= kPointTolerance;
+    return std::fabs(a - b) <= kTevbSpaceTolerance;
 }
 
 // The DXF levels of the two surface records. A DXF file gets nothing of them: writing answers
@@ -246,11 +245,12 @@ TEVB_OPENING_SETTER(setStyleId, styleId_, const ZkDbObjectId&)
 #undef TEVB_OPENING_SETTER
 
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::setOpeningArea(double area) {
-    if (std::fabs(area) <= kPointTolerance) return Zkad::eInvalidInput;
+    if (std::fabs(area) <= kTevbSpaceTolerance) return Zkad::eInvalidInput;
     const double current = width_ * height_;
     if (sameLength(current, area)) return Zkad::eOk;
     // An opening without area has no shape to scale: the factor would be infinite.
-    if (std::fabs(current) <= kPointTolerance || area / current < 0.0) return Zkad::eInvalidInput;
+    if (std::fabs(current) <= kTevbSpaceTolerance || area / current < 0.0)
+        return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const double f = std::sqrt(area / current);
     width_ *= f;
@@ -434,7 +434,7 @@ double TevbESpaceSurface::getEffectiveHeight() const {
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
-    return tevbStoreUnlessWithin(*this, height_, height, kPointTolerance);
+    return tevbStoreUnlessWithin(*this, height_, height, kTevbSpaceTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setHeightOverridden(bool on) {
@@ -448,12 +448,12 @@ Zkad::ErrorStatus TevbESpaceSurface::setHeightOverridden(bool on) {
 Zkad::ErrorStatus TevbESpaceSurface::setSurfaceArea(double area) {
     if (!isHeightOverridden()) return Zkad::eInvalidInput;
     const double len = length();
-    if (std::fabs(len) <= kPointTolerance) return kZeroLengthSegment;
+    if (std::fabs(len) <= kTevbSpaceTolerance) return kZeroLengthSegment;
     return setHeight(area / len);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setThickness(double thickness) {
-    return tevbStoreUnlessWithin(*this, thickness_, thickness, kPointTolerance);
+    return tevbStoreUnlessWithin(*this, thickness_, thickness, kTevbSpaceTolerance);
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setType(uint32_t type) {
