@@ -5,6 +5,7 @@
 
 #include "tessaly45/flex/flexsupport.h"
 
+#include "tessaly45/base/filedcode.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
@@ -126,18 +127,12 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkOwn(S& self, 
     if (!io.above(30)) return io.status(); // older runs keep the defaults
     for (auto [code, spacing] : {std::pair{&self.singlePattern_, &self.singleSpacing_},
                                  std::pair{&self.doublePattern_, &self.doubleSpacing_}}) {
+        tevbWalkFiledCode(io, *code, tevbPatternCodeFromFiled);
+        io.real(*spacing);
         if constexpr (Io::isReading()) {
-            uint16_t filed = 0;
-            io.uint16(filed);
-            io.real(*spacing);
             if (!io.ok()) return io.status();
-            *code = tevbPatternCodeFromFiled(filed);
             // No setter stores a negative spacing and no pattern can step by one.
             if (!(*spacing >= 0.0)) *spacing = 0.0;
-        } else {
-            uint16_t filed = static_cast<uint16_t>(*code);
-            io.uint16(filed);
-            io.real(*spacing);
         }
     }
     return io.status();
