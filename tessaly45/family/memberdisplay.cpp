@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
@@ -89,6 +90,8 @@ Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
                                     const TevbImpBuildingServiceMember& imp,
                                     TevbBodyDrawData& data) {
     data.drawContext = ctx;
+    data.placement = imp.coordSystem();
+    data.inversePlacement = data.placement.inverse();
     bool noPath = false;
     data.orientation = tevbMemberOrientationToView(imp, ctx->viewDirection(), noPath);
     if (noPath) return Zkad::eInvalidInput;

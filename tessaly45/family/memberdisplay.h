@@ -8,6 +8,7 @@
 #include "zk/db/object.h"
 #include "zk/db/objectid.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,6 @@ class TevbGeCurveSweep;
 class TevbImpBuildingServiceMember;
 class TevProfile;
 class ZkGeCurve3d;
-class ZkGeMatrix3d;
 struct TevbCustomSegmentBlockData;
 struct ZkGeVector3d;
 class ZkDbDatabase;
@@ -170,10 +170,13 @@ void tevbDrawStartMark(TevDrawContext* ctx, const std::vector<ZkGePoint3d>& outl
                        const ZkGeVector3d& dir);
 
 // The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
-// style, system definition and display properties, how the member lies to the view and what the
-// begin takes from the view (the view's answers, TevbBodyDrawView).
+// style, system definition and display properties, the member's placement, how the member lies
+// to the view and what the begin takes from the view (the view's answers, TevbBodyDrawView).
 class TevbBodyDrawData : public TevbMemberDrawData<>, public TevbBodyDrawView {
 public:
+    // The member's coordinate system (its own coordinates to the world), and back.
+    ZkGeMatrix3d placement;
+    ZkGeMatrix3d inversePlacement;
     // How the member lies to the view: 0 its normal along the view, 1 its path along the view,
     // 2 its normal across the view, 3 any other way (or a path without tangent).
     int orientation = 0;
@@ -191,8 +194,9 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
                        bool silhouetteOnly, bool setBack);
 
 // The end of the begin of a member drawn as a body, after its style, system definition and
-// display properties (openMemberDraw): the context, how the member (imp) lies to the view (3 for
-// a member without a path) and what the view asks in the drawing db.
+// display properties (openMemberDraw): the context, the member's (imp's) placement, how the
+// member lies to the view (3 for a member without a path) and what the view asks in the drawing
+// db.
 Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
                                     const TevbImpBuildingServiceMember& imp,
                                     TevbBodyDrawData& data);

@@ -180,8 +180,6 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
     const TevbImpFitting* imp = fitting.getImpForRead();
     if (!imp) return Zkad::eInvalidInput;
     data.fitting = &fitting;
-    data.placement = imp->coordSystem();
-    data.inversePlacement = data.placement.inverse();
     data.usesTakeoff = imp->usesTakeoffDefinition();
     data.showEndGraphics = true;
     data.partSubtype = 0;

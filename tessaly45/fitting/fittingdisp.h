@@ -3,7 +3,6 @@
 #include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
-#include "zk/ge/matrix3d.h"
 
 #include <memory>
 #include <string>
@@ -31,9 +30,6 @@ public:
     static ZkRxObject* create();
 
     TevbDbFitting* fitting = nullptr;
-    // Definition coordinates to the world, and back.
-    ZkGeMatrix3d placement;
-    ZkGeMatrix3d inversePlacement;
     bool usesTakeoff = false;
     int partSubtype = 0;
     bool showEndGraphics = true;

@@ -134,7 +134,7 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
     auto body = std::make_unique<TevbAcisBody>();
     if (imp->getSolidBody(*body, custom ? 1 : 0) != Zkad::eOk) return;
     tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->member->database(),
-                      data->localToWorld, custom);
+                      data->placement, custom);
 }
 
 template <class Kind> constexpr bool kOneLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment1Line>;

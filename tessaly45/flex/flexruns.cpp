@@ -6,6 +6,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/flex/flexsupport.h"
 
+#include "tessaly45/base/filedcode.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
@@ -125,18 +126,12 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkOwn(S& self, 
     if (!io.above(30)) return io.status(); // older runs keep the defaults
     for (auto [code, spacing] : {std::pair{&self.singlePattern_, &self.singleSpacing_},
                                  std::pair{&self.doublePattern_, &self.doubleSpacing_}}) {
+        tevbWalkFiledCode(io, *code, tevbPatternCodeFromFiled);
+        io.real(*spacing);
         if constexpr (Io::isReading()) {
-            uint16_t filed = 0;
-            io.uint16(filed);
-            io.real(*spacing);
             if (!io.ok()) return io.status();
-            *code = tevbPatternCodeFromFiled(filed);
             // No setter stores a negative spacing and no pattern can step by one.
             if (!(*spacing >= 0.0)) *spacing = 0.0;
-        } else {
-            uint16_t filed = static_cast<uint16_t>(*code);
-            io.uint16(filed);
-            io.real(*spacing);
         }
     }
     return io.status();
@@ -170,53 +165,43 @@ Zkad::ErrorStatus TevbImpFlexRun::dxfOutOwn(ZkDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // The styles' part data
 
-TevbImpFlexRunStyle::TevbImpFlexRunStyle() : partData_(std::make_unique<TevbPartCatalogData>()) {
-    tevAdoptEmbedded(this, partData_.get());
-}
+TevbImpFlexRunStyle::TevbImpFlexRunStyle() = default;
 
 TevbImpFlexRunStyle::~TevbImpFlexRunStyle() = default;
 
 TevbPartCatalogData* TevbImpFlexRunStyle::getPartCatalogData() {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
+    return partData_.of(this);
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::setPartCatalogData(TevbPartCatalogData* data) {
     // Filing, copy and audit read the record unchecked: a null one is refused.
     if (!data) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (data == partData_.get()) return Zkad::eOk;
-    partData_.reset(data);
-    tevAdoptEmbedded(this, data);
-    return Zkad::eOk;
+    return partData_.replace(this, data);
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::auditOwn(TevAuditInfo* info) {
     TevbImpMultiSegmentStyle::audit(info);
     if (!info || !ownerObject()) return Zkad::eOk;
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_->audit(info);
+    return partData_.of(this)->audit(info);
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_->setObjectDefaults(owner);
+    return partData_.of(this)->setObjectDefaults(owner);
 }
 
 void TevbImpFlexRunStyle::collectReferences(TevReferenceCollector& ids) const {
     TevbImpMultiSegmentStyle::collectReferences(ids);
-    partData_->collectReferences(ids);
+    partData_.get()->collectReferences(ids);
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::copyOwn(const TevbImpFlexRunStyle& other) {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_->copyFrom(other.partData_.get());
+    return partData_.of(this)->copyFrom(other.partData_.get());
 }
 
 template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRunStyle::walkOwn(S& self, Io& io) {
-    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+    const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_.held(), &self);
     if (es != Zkad::eOk) return es;
     // Version-30 styles carried the flex pattern values that now belong to each run.
     if constexpr (Io::isReading()) {
@@ -233,13 +218,13 @@ template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRunStyle::walkOwn(S& s
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::dxfInOwn(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+    Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_.held(), this);
     if (es != Zkad::eOk) return es;
     return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpFlexRunStyle::dxfOutOwn(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
+    Zkad::ErrorStatus es = partData_.get()->dxfOutFields(filer);
     return es != Zkad::eOk ? es : filer->filerStatus();
 }
 

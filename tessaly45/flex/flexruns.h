@@ -1,15 +1,13 @@
 #pragma once
 
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/flex/chainfamily.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-class TevbPartCatalogData;
 
 // The flexible ducts and pipes: multi-segment members that add a flex pattern, the figure the
 // one-line and two-line views draw along the run. Each run keeps two pattern settings, one for
@@ -108,7 +106,7 @@ public:
     Zkad::ErrorStatus auditOwn(TevAuditInfo* info);
 
 protected:
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
 };
 
 // The shells the flexible runs' classes stand on, and what they add: the pattern settings of

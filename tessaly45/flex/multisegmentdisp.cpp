@@ -199,8 +199,6 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginMemberDraw(TevDrawContext* ctx
     const TevbImpMultiSegment* imp = member.getImpForRead();
     if (!imp) return Zkad::eInvalidInput;
     data.member = &member;
-    data.localToWorld = imp->placement();
-    data.worldToLocal = data.localToWorld.inverse();
     data.endSymbolsOn = true;
     return openBodyDraw(ctx, data, member, *imp, imp->getStyleId(), imp->getSystemId());
 }
@@ -292,7 +290,7 @@ int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
         if (!path) continue;
         double width = 1.0, height = 1.0;
         tevbSegmentBlockSize(imp->getStartProfile(i), width, height);
-        tevbDrawSegmentBlockAlong(ctx, block, *path, data->localToWorld, ZkGeMatrix3d(),
+        tevbDrawSegmentBlockAlong(ctx, block, *path, data->placement, ZkGeMatrix3d(),
                                   data->drawMode, imp->normal(), width, height);
     }
     return n;
@@ -321,11 +319,11 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
                 if (tangent.isZeroLength()) continue;
                 tangent = tangent.normal();
                 ZkGeMatrix3d frame;
-                if (tevbCheckViewAlignment(view, point, tangent, data->localToWorld, frame,
+                if (tevbCheckViewAlignment(view, point, tangent, data->placement, frame,
                                            false) != Zkad::eOk)
                     continue;
                 std::unique_ptr<TevProfile> profile =
-                    symbolShape(*imp, data->localToWorld * point, ctx->database());
+                    symbolShape(*imp, data->placement * point, ctx->database());
                 if (!profile) continue;
                 const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
                                                    : sweep->buildStartProfile(profile);
@@ -387,10 +385,10 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> oneLineFlaggedPaths(TevbDispRepTDataMu
                 const double at = atEnd ? range.upperBound() : range.lowerBound();
                 ZkGeMatrix3d frame;
                 if (tevbCheckViewAlignment(view, path->evalPoint(at), path->firstDeriv(at),
-                                           data->localToWorld, frame, true) == Zkad::eOk)
+                                           data->placement, frame, true) == Zkad::eOk)
                     continue;
                 std::unique_ptr<TevProfile> profile = symbolShape(
-                    *imp, data->localToWorld * path->evalPoint(at), ctx->database());
+                    *imp, data->placement * path->evalPoint(at), ctx->database());
                 if (!profile) continue;
                 const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
                                                    : sweep->buildStartProfile(profile);
@@ -399,7 +397,7 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> oneLineFlaggedPaths(TevbDispRepTDataMu
                 tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame);
             }
         }
-        path->transformBy(data->localToWorld);
+        path->transformBy(data->placement);
         paths.push_back(std::move(path));
     }
     return paths;
@@ -481,7 +479,7 @@ void drawFlaggedStarts(TevbDispRepTDataMultiSegment* data) {
         std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
         if (!path) continue;
         const double t0 = path->interval().lowerBound();
-        tevbDrawStartMark(ctx, ring, data->localToWorld, path->evalPoint(t0),
+        tevbDrawStartMark(ctx, ring, data->placement, path->evalPoint(t0),
                           path->firstDeriv(t0));
     }
 }

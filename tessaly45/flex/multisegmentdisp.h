@@ -3,7 +3,6 @@
 #include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
-#include "zk/ge/matrix3d.h"
 
 #include <memory>
 #include <string>
@@ -32,9 +31,6 @@ public:
     static ZkRxObject* create();
 
     TevbDbMultiSegment* member = nullptr;
-    // The member's coordinate system, and back.
-    ZkGeMatrix3d localToWorld;
-    ZkGeMatrix3d worldToLocal;
     // The 1-line end symbols and the breaks they cut into centre lines are drawn.
     bool endSymbolsOn = true;
 

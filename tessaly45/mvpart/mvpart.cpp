@@ -58,20 +58,16 @@ Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
 // ---------------------------------------------------------------------------------------------
 // The part-style pattern
 
-TevbImpPartStyleBase::TevbImpPartStyleBase() : partData_(std::make_unique<TevbPartCatalogData>()) {
-    tevAdoptEmbedded(this, partData_.get());
-}
+TevbImpPartStyleBase::TevbImpPartStyleBase() = default;
 
 TevbImpPartStyleBase::~TevbImpPartStyleBase() = default;
 
 TevbPartCatalogData* TevbImpPartStyleBase::getPartCatalogData() {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
+    return partData_.of(this);
 }
 
 const TevbPartCatalogData* TevbImpPartStyleBase::partCatalogData() const {
-    tevAdoptEmbedded(this, partData_.get());
-    return partData_.get();
+    return partData_.of(this);
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::setKind(uint16_t kind) {
@@ -83,13 +79,10 @@ Zkad::ErrorStatus TevbImpPartStyleBase::setKind(uint16_t kind) {
 
 Zkad::ErrorStatus TevbImpPartStyleBase::setPartCatalogData(TevbPartCatalogData* data) {
     if (!data) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) {
-        delete data;
-        return Zkad::eWasNotOpen;
-    }
-    partData_.reset(data);
-    tevAdoptEmbedded(this, partData_.get());
-    return Zkad::eOk;
+    const Zkad::ErrorStatus es = partData_.replace(this, data);
+    // The record is the style's even when it is refused.
+    if (es != Zkad::eOk) delete data;
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::setClassification(uint32_t kind) {
@@ -111,7 +104,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::copyFrom(const ZkRxObject* other) {
     if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
     const auto* src = static_cast<const TevbImpPartStyleBase*>(other);
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    es = partData_->copyFrom(src->partData_.get());
+    es = partData_.held()->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;
     kind_ = src->kind_;
     return Zkad::eOk;
@@ -120,30 +113,30 @@ Zkad::ErrorStatus TevbImpPartStyleBase::copyFrom(const ZkRxObject* other) {
 Zkad::ErrorStatus TevbImpPartStyleBase::audit(TevAuditInfo* info) {
     TevbImpMvPartBaseDef::audit(info);
     if (!info || !ownerObject()) return Zkad::eOk;
-    return partData_->audit(info);
+    return partData_.held()->audit(info);
 }
 
 void TevbImpPartStyleBase::collectReferences(TevReferenceCollector& ids) const {
     TevbImpMvPartBaseDef::collectReferences(ids);
-    partData_->collectReferences(ids);
+    partData_.get()->collectReferences(ids);
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBaseDef::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    return partData_->setObjectDefaults(owner);
+    return partData_.held()->setObjectDefaults(owner);
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpMvPartBaseDef::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    return partData_->convertUnits(data);
+    return partData_.held()->convertUnits(data);
 }
 
 // One walk for both directions of the pattern's level.
 struct TevbPartStyleWalk {
     template <class Io> static Zkad::ErrorStatus walk(TevbImpPartStyleBase& self, Io& io) {
-        const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_, &self);
+        const Zkad::ErrorStatus es = tevbWalkPartData(io, self.partData_.held(), &self);
         if (es != Zkad::eOk) return es;
         io.uint16(self.kind_);
         if constexpr (Io::isReading()) {
@@ -167,7 +160,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutFields(ZkDbDwgFiler* filer) const 
 Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutLevelUnlessFile<TevbImpMvPartBaseDef>(
         this, isA(), filer, [&]() -> Zkad::ErrorStatus {
-            Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
+            Zkad::ErrorStatus es = partData_.get()->dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
             filer->writeUInt16(63, kind_);
             return filer->filerStatus();
@@ -177,7 +170,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutFields(ZkDbDxfFiler* filer) const 
 Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
     return tevbDxfInLevelUnlessFile<TevbImpMvPartBaseDef>(
         this, isA(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+            Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_.held(), this);
             if (es != Zkad::eOk) return es;
             es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
                 if (item.groupCode != 63) return Zkad::eEndOfObject;

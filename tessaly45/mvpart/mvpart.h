@@ -3,13 +3,11 @@
 #include "tessaly45/base/classid.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/base/filedlevel.h"
 
 #include <cstdint>
-#include <memory>
-
-class TevbPartCatalogData;
 
 // The part-style pattern that the generic part's, the device's and the panel's styles share: a
 // part definition that owns one part-catalog record (always present) and a kind code, which
@@ -31,8 +29,9 @@ public:
     // data is made, and a change to it must mark the style changed.
     TevbPartCatalogData* getPartCatalogData() override;
     const TevbPartCatalogData* partCatalogData() const;
-    // Takes the new record and deletes the held one; a null record is refused with 15 and the
-    // held record stays (copy, filing and audit rely on one).
+    // Takes the new record and deletes the held one (the held record handed in again stays); a
+    // null record is refused with 15 and the held record stays (copy, filing and audit rely on
+    // one). A style not open for write deletes the record it was given.
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
     // 335 for kind 0; 3 when no classification manager serves the style class or its name of
     // the kind is empty; otherwise the manager's lookup and the record's classification setter.
@@ -55,7 +54,7 @@ protected:
 
 private:
     friend struct TevbPartStyleWalk;
-    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevbHeldPartData partData_;
     uint16_t kind_ = 0;
 };
 

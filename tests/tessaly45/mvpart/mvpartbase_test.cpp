@@ -509,6 +509,21 @@ TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
     EXPECT_EQ(made->layer(), "M-Duct");
 }
 
+// A part style always holds one catalog record: null is refused, the record it holds handed in
+// again stays held (and alive), a new record replaces it.
+TEST(TevbImpMvPartStyle, ItsCatalogRecordIsNeverNullNorLetGo) {
+    TevbImpMvPartStyle style;
+    TevbPartCatalogData* held = style.getPartCatalogData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(style.setPartCatalogData(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(style.setPartCatalogData(held), Zkad::eOk);
+    EXPECT_EQ(style.partCatalogData(), held);
+    EXPECT_EQ(held->getFieldCount(), 0);
+    auto* replacement = new TevbPartCatalogData;
+    ASSERT_EQ(style.setPartCatalogData(replacement), Zkad::eOk);
+    EXPECT_EQ(style.getPartCatalogData(), replacement);
+}
+
 // The member-body walks reach a part through the calls its family installed: its box body
 // joins a union of members.
 TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
