@@ -460,13 +460,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+    Zkad::ErrorStatus es =
+        dxfInGroupsValidated(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
             const Zkad::ErrorStatus thickness = dxfInThickness(g);
             if (thickness != Zkad::eEndOfObject) return thickness;
@@ -488,7 +483,6 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eEndOfObject;
         });
     if (es != Zkad::eOk) return es;
-    validate(false);
     // DXF carries no extents: they are made again from the segments, as a close would.
     extentsFromSegments_ = true;
     extentsStale_ = true;
