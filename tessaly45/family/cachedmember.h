@@ -80,6 +80,20 @@ protected:
                                      const ZkGeBoundBlock3d& block) const {
         return tevDwgOutFiledGraphics(io, *this, filed, block, cells_.data(), dependents_);
     }
+    // The same for a member that makes its extents again unless a drawing file gives them (runs,
+    // chains): the reader first marks them to be made again (extentsStale), and a file of version
+    // 32 or before holds no graphics. The writer's flags are not used.
+    Zkad::ErrorStatus walkGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
+                                   ZkGeBoundBlock3d& block, bool& extentsStale, bool& planStale,
+                                   bool& graphicsStale, int32_t& counter) {
+        extentsStale = true;
+        if (!io.above(32)) return io.status();
+        return dwgInGraphics(io, filed, block, extentsStale, planStale, graphicsStale, counter);
+    }
+    Zkad::ErrorStatus walkGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
+                                   const ZkGeBoundBlock3d& block, bool, bool, bool, int32_t) const {
+        return dwgOutGraphics(io, filed, block);
+    }
 
     std::array<TevCacheCell, kCells> cells_;
     TevDependentsMap dependents_;

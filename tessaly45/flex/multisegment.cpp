@@ -424,16 +424,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
-    if constexpr (Io::isReading()) {
-        // Chains filed before the stored extents recompute theirs from the segments.
-        self.extentsFromSegments_ = true;
-        if (!io.above(32)) return io.status();
-        // The stored block stands for the extents only when it comes from a drawing file.
-        return self.dwgInGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
-                                  self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
-    } else {
-        return self.dwgOutGraphics(io, filed, self.extentsBlock_);
-    }
+    // The stored block stands for the extents only when it comes from a drawing file: chains
+    // filed before it, and those read otherwise, recompute theirs from the segments.
+    return self.walkGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
+                             self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {

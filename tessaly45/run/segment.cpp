@@ -686,15 +686,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<long long, kFiledHaloedCells, kFiledHaloedCodes>();
-    if constexpr (Io::isReading()) {
-        self.extentsStale_ = true;
-        if (!io.above(32)) return io.status();
-        return self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
-                                  self.planGraphicsStored_, self.graphicsChanged_,
-                                  self.planCacheCount_);
-    } else {
-        return self.dwgOutGraphics(io, filed, self.boundBlock_);
-    }
+    return self.walkGraphics(io, filed, self.boundBlock_, self.extentsStale_,
+                             self.planGraphicsStored_, self.graphicsChanged_, self.planCacheCount_);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
