@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/family/cachedfield.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/member/filedgraphics.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class ZkGeBoundBlock3d;
@@ -77,6 +79,20 @@ protected:
     Zkad::ErrorStatus dwgOutGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
                                      const ZkGeBoundBlock3d& block) const {
         return tevDwgOutFiledGraphics(io, *this, filed, block, cells_.data(), dependents_);
+    }
+    // The same for a member that makes its extents again unless a drawing file gives them (runs,
+    // chains): the reader first marks them to be made again (extentsStale), and a file of version
+    // 32 or before holds no graphics. The writer's flags are not used.
+    Zkad::ErrorStatus walkGraphics(TevDwgReader& io, const TevFiledHaloedCells& filed,
+                                   ZkGeBoundBlock3d& block, bool& extentsStale, bool& planStale,
+                                   bool& graphicsStale, int32_t& counter) {
+        extentsStale = true;
+        if (!io.above(32)) return io.status();
+        return dwgInGraphics(io, filed, block, extentsStale, planStale, graphicsStale, counter);
+    }
+    Zkad::ErrorStatus walkGraphics(TevDwgWriter& io, const TevFiledHaloedCells& filed,
+                                   const ZkGeBoundBlock3d& block, bool, bool, bool, int32_t) const {
+        return dwgOutGraphics(io, filed, block);
     }
 
     std::array<TevCacheCell, kCells> cells_;
@@ -142,12 +158,36 @@ protected:
         if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) obj.validate(false);
         return es != Zkad::eOk ? es : filer->filerStatus();
     }
+    // The member's DXF level, Self's over Base's, read with every cell emptied first and then
+    // checked (Self's validate(false)); a DXF file is refused before anything is emptied or read
+    // (base/dxfunlessfile.h), so a refused file read keeps the cells. The level reads the rest
+    // with body (tevDxfInLevel) or takes each group with group (tevDxfInGroups); the read's
+    // status is answered.
+    template <class Body> Zkad::ErrorStatus dxfInLevelValidated(ZkDbDxfFiler* filer, Body&& body) {
+        return dxfInValidated(filer, [&](Self& obj) {
+            return tevDxfInLevel<Base>(&obj, Self::desc(), filer, std::forward<Body>(body));
+        });
+    }
+    template <class Group>
+    Zkad::ErrorStatus dxfInGroupsValidated(ZkDbDxfFiler* filer, Group&& group) {
+        return dxfInValidated(filer, [&](Self& obj) {
+            return tevDxfInGroups<Base>(&obj, Self::desc(), filer, std::forward<Group>(group));
+        });
+    }
 
     double insulation_ = 0.0;
     double lining_ = 0.0;
 
 private:
     Self& self() { return static_cast<Self&>(*this); }
+    template <class Read> Zkad::ErrorStatus dxfInValidated(ZkDbDxfFiler* filer, Read&& read) {
+        if (tevbIsDxfFile(filer)) return tevbDxfFileRefused(filer, Self::desc());
+        this->resetCells(0, kCells - 1);
+        Self& obj = self();
+        const Zkad::ErrorStatus es = read(obj);
+        if (es == Zkad::eOk) obj.validate(false);
+        return es;
+    }
 };
 
 // The haloed-line cells a member files, kFiledCells in filed order, each with its key code from

@@ -1,7 +1,8 @@
 #pragma once
 
-// The coordinate system a chain member (a schematic line) takes from the first curve set into
-// it, while it has none of its own yet: the chain's pieces are kept in that frame.
+// The coordinate system a chain member (a schematic line, a multi-segment chain) takes from the
+// first curve set into it, while it has none of its own yet: the chain's pieces are kept in that
+// frame.
 
 #include "zk/errorstatus.h"
 #include "zk/ge/matrix3d.h"
@@ -9,22 +10,33 @@
 class ZkGeCurve3d;
 struct ZkGeVector3d;
 
-// The frame of a first curve, a line segment or a circular arc, with normal as the chain's Z
-// axis (as given, a unit vector). A line: origin at its start, X along it and Y across it in the
-// plane of the normal; when the normal is not across the line (or lies along it) Z runs along
-// the line instead, X being any unit vector across it. An arc: origin at its centre, X along its
-// start tangent.
-ZkGeMatrix3d tevbFirstCurveFrame(const ZkGeCurve3d& curve, const ZkGeVector3d& normal);
+// The frame of a first curve, a line segment or a circular arc, across normal (a unit vector),
+// with zAxis as its Z axis: normal itself, or for a multi-segment chain normal normalised once
+// more, which is how chains have always been placed (their filed frames keep their bits). A
+// line: origin at its start, X along it and Y across it in the plane of the normal; when the
+// normal is not across the line (or lies along it) Z runs along the line instead, X being any
+// unit vector across it. An arc: origin at its centre, X along its start tangent. A normal that
+// is not a number gives a frame that is not one either, which a coordinate-system setter refuses.
+ZkGeMatrix3d tevbFirstCurveFrame(const ZkGeCurve3d& curve, const ZkGeVector3d& normal,
+                                 const ZkGeVector3d& zAxis);
+inline ZkGeMatrix3d tevbFirstCurveFrame(const ZkGeCurve3d& curve, const ZkGeVector3d& normal) {
+    return tevbFirstCurveFrame(curve, normal, normal);
+}
 
 // Places member (its implementation) by its first curve unless its coordinate system is set:
-// the frame above set and the member marked placed. The setter's refusal, with the member left
-// unplaced.
+// the frame above set and the member marked placed. The setter's refusal (3 for a normal that is
+// not a number), with the member left unplaced.
 template <class Imp>
 Zkad::ErrorStatus tevbPlaceByFirstCurve(Imp& member, const ZkGeCurve3d& curve,
-                                        const ZkGeVector3d& normal) {
+                                        const ZkGeVector3d& normal, const ZkGeVector3d& zAxis) {
     if (member.isCoordinateSystemSet()) return Zkad::eOk;
-    Zkad::ErrorStatus es = member.setCoordSystem(tevbFirstCurveFrame(curve, normal));
+    Zkad::ErrorStatus es = member.setCoordSystem(tevbFirstCurveFrame(curve, normal, zAxis));
     if (es != Zkad::eOk) return es;
     member.setCoordinateSystemSet(true);
     return Zkad::eOk;
+}
+template <class Imp>
+Zkad::ErrorStatus tevbPlaceByFirstCurve(Imp& member, const ZkGeCurve3d& curve,
+                                        const ZkGeVector3d& normal) {
+    return tevbPlaceByFirstCurve(member, curve, normal, normal);
 }

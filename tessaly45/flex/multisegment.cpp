@@ -419,16 +419,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
-    if constexpr (Io::isReading()) {
-        // Chains filed before the stored extents recompute theirs from the segments.
-        self.extentsFromSegments_ = true;
-        if (!io.above(32)) return io.status();
-        // The stored block stands for the extents only when it comes from a drawing file.
-        return self.dwgInGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
-                                  self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
-    } else {
-        return self.dwgOutGraphics(io, filed, self.extentsBlock_);
-    }
+    // The stored block stands for the extents only when it comes from a drawing file: chains
+    // filed before it, and those read otherwise, recompute theirs from the segments.
+    return self.walkGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
+                             self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
@@ -455,13 +449,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDxfInGroups<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+    Zkad::ErrorStatus es =
+        dxfInGroupsValidated(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             if (joints_.dxfIn(g, kJoinCodes)) return Zkad::eOk;
             const Zkad::ErrorStatus thickness = dxfInThickness(g);
             if (thickness != Zkad::eEndOfObject) return thickness;
@@ -483,7 +472,6 @@ Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eEndOfObject;
         });
     if (es != Zkad::eOk) return es;
-    validate(false);
     // DXF carries no extents: they are made again from the segments, as a close would.
     extentsFromSegments_ = true;
     extentsStale_ = true;

@@ -4,6 +4,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/family/chainframe.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
@@ -85,30 +86,10 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
         Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
         if (es != Zkad::eOk) return es;
     }
-    const double tol = ZkGeContext::gTol.equalPoint();
-    if (i == 0 && !imp->isCoordinateSystemSet()) {
-        ZkGeMatrix3d frame;
-        if (isLine) {
-            const auto& line = static_cast<const ZkGeLineSeg3d&>(*curve);
-            const ZkGeVector3d x = (line.endPoint() - line.startPoint()).normal();
-            const ZkGeVector3d y = up.crossProduct(x);
-            if (y.length() < tol || std::fabs(x.dotProduct(up)) > 1e-8) {
-                // A first line along (or not across) the up vector: Z runs along the line.
-                const ZkGeVector3d px = x.perpVector().normal();
-                frame.setCoordSystem(line.startPoint(), px, px.crossProduct(x).normal(), x);
-            } else {
-                frame.setCoordSystem(line.startPoint(), x, y.normal(), up.normal());
-            }
-        } else {
-            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curve);
-            ZkGeInterval iv;
-            arc.getInterval(iv);
-            const ZkGeVector3d t = arc.firstDeriv(iv.lowerBound()).normal();
-            frame.setCoordSystem(arc.center(), t, up.crossProduct(t).normal(), up.normal());
-        }
-        Zkad::ErrorStatus es = imp->setCoordSystem(frame);
+    if (i == 0) {
+        // The chain's Z axis is the up vector normalised once more (family/chainframe.h).
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
         if (es != Zkad::eOk) return es;
-        imp->setCoordinateSystemSet(true);
     }
     curve->transformBy(imp->placement().inverse());
     ZkGeVector3d localUp = up;

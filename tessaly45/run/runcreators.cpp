@@ -171,28 +171,38 @@ Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::st
         id, name, db, true);
 }
 
+namespace {
+
+// A preference style of the domain with its two codes (ducts and pipes), then what more sets; a
+// taken name gives out the entry's id.
+template <class Style, class Dict, class More>
+Zkad::ErrorStatus createPreferenceStyleWithKeys(ZkDbObjectId& id, const std::string& name,
+                                                int32_t domain, int32_t firstCode,
+                                                int32_t secondCode, ZkDbDatabase* db, More&& more) {
+    return createRecord<Style, Dict>(id, name, db, true, Zkad::eInvalidInput, [&](Style& style) {
+        style.setDomain(domain);
+        style.setFirstCode(firstCode);
+        style.setSecondCode(secondCode);
+        more(style);
+    });
+}
+
+} // namespace
+
 Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
                                                          const std::string& text3,
                                                          int32_t firstCode, int32_t secondCode,
                                                          ZkDbDatabase* db) {
-    return createRecord<TevbDbPipePartCatPrefStyle, TevbDictPipePartCatPrefStyle>(
-        id, name, db, true, Zkad::eInvalidInput, [&](TevbDbPipePartCatPrefStyle& style) {
-            style.setDomain(2);
-            style.setSecondCode(secondCode);
-            style.setFirstCode(firstCode);
-            style.setText3(text3);
-        });
+    return createPreferenceStyleWithKeys<TevbDbPipePartCatPrefStyle, TevbDictPipePartCatPrefStyle>(
+        id, name, 2, firstCode, secondCode, db,
+        [&](TevbDbPipePartCatPrefStyle& style) { style.setText3(text3); });
 }
 
 Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
                                                          int32_t firstCode, int32_t secondCode,
                                                          ZkDbDatabase* db) {
-    return createRecord<TevbDbDuctPartCatPrefStyle, TevbDictDuctPartCatPrefStyle>(
-        id, name, db, true, Zkad::eInvalidInput, [&](TevbDbDuctPartCatPrefStyle& style) {
-            style.setDomain(1);
-            style.setFirstCode(firstCode);
-            style.setSecondCode(secondCode);
-        });
+    return createPreferenceStyleWithKeys<TevbDbDuctPartCatPrefStyle, TevbDictDuctPartCatPrefStyle>(
+        id, name, 1, firstCode, secondCode, db, [](TevbDbDuctPartCatPrefStyle&) {});
 }
 
 Zkad::ErrorStatus tevbCreatePipeStyle(ZkDbObjectId& id, const std::string& name,

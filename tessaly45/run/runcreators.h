@@ -65,8 +65,7 @@ Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::st
                                                  ZkDbDatabase* db);
 Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
                                                  ZkDbDatabase* db);
-// With keys: pipe domain 2, then the second code, the first code and text 3; duct domain 1, then
-// the first and the second code.
+// With keys: the domain (pipe 2, duct 1), the first and the second code, and a pipe's text 3.
 Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
                                                          const std::string& text3,
                                                          int32_t firstCode, int32_t secondCode,

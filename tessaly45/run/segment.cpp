@@ -686,15 +686,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<long long, kFiledHaloedCells, kFiledHaloedCodes>();
-    if constexpr (Io::isReading()) {
-        self.extentsStale_ = true;
-        if (!io.above(32)) return io.status();
-        return self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
-                                  self.planGraphicsStored_, self.graphicsChanged_,
-                                  self.planCacheCount_);
-    } else {
-        return self.dwgOutGraphics(io, filed, self.boundBlock_);
-    }
+    return self.walkGraphics(io, filed, self.boundBlock_, self.extentsStale_,
+                             self.planGraphicsStored_, self.graphicsChanged_, self.planCacheCount_);
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
@@ -733,14 +726,8 @@ Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // Refused before any level reads: the filer carries the standard error.
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    resetCells(0, kCellCount - 1);
-    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+    Zkad::ErrorStatus es =
+        dxfInLevelValidated(filer, [&](int16_t) -> Zkad::ErrorStatus {
             tevAdoptEmbedded(this, sweep_.get());
             Zkad::ErrorStatus read = sweep_->dxfInFields(filer);
             if (read != Zkad::eOk) return read;
@@ -797,7 +784,6 @@ Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
             });
         });
     if (es != Zkad::eOk) return es;
-    validate(false);
     // DXF carries no extents: they are made again from what was read, as a close would.
     if (extentsStale_) updateExtents();
     return filer->filerStatus();

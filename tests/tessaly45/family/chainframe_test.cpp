@@ -1,10 +1,15 @@
 #include "tessaly45/family/chainframe.h"
 
+#include "support/drawing.h"
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/schematic/schematic.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,3 +48,55 @@ TEST(TevbFirstCurveFrame, LinesAndArcsPlaceTheChain) {
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<ZkGeCurve3d> firstLine() {
+    return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 2, 3), ZkGePoint3d(6, 2, 3));
+}
+
+std::unique_ptr<ZkGeCurve3d> firstArc() {
+    return std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(5, 5, 0), ZkGeVector3d::kZAxis,
+                                           ZkGeVector3d(1, 0, 0), 2.0, 0.0, 1.5);
+}
+
+} // namespace
+
+// The Z axis given apart from the normal stands in the frame of a line across the normal and of
+// an arc (a multi-segment chain gives its normal normalised once more), not in that of a line
+// whose Z runs along itself.
+TEST(TevbFirstCurveFrame, TheZAxisGivenStandsInTheFrame) {
+    const ZkGeVector3d normal = ZkGeVector3d::kZAxis;
+    const ZkGeVector3d z(0, 0, 2);
+    EXPECT_EQ(tevbFirstCurveFrame(*firstLine(), normal, z).getCsZAxis(), z);
+    EXPECT_EQ(tevbFirstCurveFrame(*firstArc(), normal, z).getCsZAxis(), z);
+    const ZkGeLineSeg3d along(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 4));
+    EXPECT_EQ(tevbFirstCurveFrame(along, normal, z).getCsZAxis(), normal);
+}
+
+// A normal that is not a number places no chain, whether its first curve is a line or an arc:
+// the frame is not a number either, the coordinate-system setter refuses it (3) and the member
+// stays unplaced.
+TEST(TevbPlaceByFirstCurve, ANormalThatIsNotANumberPlacesNoChain) {
+    TestDrawing d;
+    const ZkGeVector3d nan(0, std::nan(""), 1);
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> (*make)();
+    };
+    const Case cases[] = {{"line", firstLine}, {"arc", firstArc}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(zkgeUsable(tevbFirstCurveFrame(*c.make(), nan)));
+
+        TevbDbSchematic line;
+        std::unique_ptr<ZkGeCurve3d> curve = c.make();
+        EXPECT_EQ(line.setPieceCurve(curve, nan, 0), Zkad::eInvalidInput);
+        EXPECT_FALSE(line.getImpForRead()->isCoordinateSystemSet());
+
+        TevbDbMultiSegment chain;
+        curve = c.make();
+        EXPECT_EQ(chain.setSegmentCurve(curve, nan, 0), Zkad::eInvalidInput);
+        EXPECT_FALSE(chain.getImpForRead()->isCoordinateSystemSet());
+    }
+}
