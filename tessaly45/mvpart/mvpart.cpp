@@ -80,8 +80,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::setKind(uint16_t kind) {
 Zkad::ErrorStatus TevbImpPartStyleBase::setPartCatalogData(TevbPartCatalogData* data) {
     if (!data) return Zkad::eNullObjectPointer;
     const Zkad::ErrorStatus es = partData_.replace(this, data);
-    // The record is the style's even when it is refused.
-    if (es != Zkad::eOk) delete data;
+    // A new record is the style's even when it is refused; the one it holds stays held.
+    if (es != Zkad::eOk && data != partData_.get()) delete data;
     return es;
 }
 

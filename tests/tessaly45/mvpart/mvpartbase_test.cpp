@@ -524,6 +524,22 @@ TEST(TevbImpMvPartStyle, ItsCatalogRecordIsNeverNullNorLetGo) {
     EXPECT_EQ(style.getPartCatalogData(), replacement);
 }
 
+// A style open for read refuses a record and deletes a new one it was given, but never the one
+// it holds.
+TEST_F(MvPartTest, AStyleOpenForReadKeepsTheRecordItHolds) {
+    const ZkDbObjectId id = drawing.addToNamedObjects("HELD", new TevbDbMvPartStyle);
+    ZkDbObjectPointer<TevbDbMvPartStyle> style(id, ZkDb::kForRead);
+    ASSERT_EQ(style.openStatus(), Zkad::eOk);
+    auto* imp = const_cast<TevbImpMvPartStyle*>(style->getImpForRead());
+    const TevbPartCatalogData* held = imp->partCatalogData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(imp->setPartCatalogData(const_cast<TevbPartCatalogData*>(held)), Zkad::eWasNotOpen);
+    EXPECT_EQ(imp->partCatalogData(), held);
+    EXPECT_EQ(held->getFieldCount(), 0);
+    EXPECT_EQ(imp->setPartCatalogData(new TevbPartCatalogData), Zkad::eWasNotOpen);
+    EXPECT_EQ(imp->partCatalogData(), held);
+}
+
 // The member-body walks reach a part through the calls its family installed: its box body
 // joins a union of members.
 TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
