@@ -603,8 +603,13 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
     const TevbConnectionComponentMember* connector =
         static_cast<const TevbDbDevice*>(device)->getConnectionComponent(k - 1);
     const int32_t t = connector ? connector->getSystemType() : 0;
-    double load = 0.0;
-    if (t == 102) TevbDynamicProperties(device).getDoubleValue(kTevbCircuitRealProperty, k, load);
+    // A power connection's voltage, the device's own value at the connector (its part-catalog
+    // field), which the circuit made for it takes: not a value its style holds in its place.
+    double voltage = 0.0;
+    const TevbPartCatalogData* own = t == 102 ? device->getPartCatalogData() : nullptr;
+    TevbPartCatalogDataField* held = nullptr;
+    if (own && own->findFieldInstance(kTevbCircuitRealProperty, k, held))
+        held->getDoubleValue(voltage);
 
     TevbDictCircuit dict(db);
     std::vector<ZkDbObjectId> circuits;
@@ -649,7 +654,7 @@ void convertDeviceCircuit(TevbDbDevice* device, int32_t k, ZkDbDatabase* db,
         c->setSystemDefinitionId(wireSystem);
         c->setFirstText(circuitText);
         if (t == 102) {
-            c->setRealProperty(kTevbCircuitRealProperty, load);
+            c->setRealProperty(kTevbCircuitRealProperty, voltage);
             c->setIntegerProperty(kTevbCircuitNumberProperty, 1);
             c->setObjectIdProperty(kTevbDemandFactorStyleProperty,
                                    TevbDictDemandFactorStyle::getDefaultId(db));

@@ -91,6 +91,7 @@ public:
     Zkad::ErrorStatus getStartProfileId(int32_t connector, ZkDbObjectId& out) const override;
     Zkad::ErrorStatus getEndProfileId(int32_t connector, ZkDbObjectId& out) const override;
     using TevbImpDictRecord::getEndProfileId;
+    using TevbImpDictRecord::list; // the record's listing, beside the private list() of records
     // Code c: dimension c for 1 to 4 (with their fall-backs), dimension 1 above 4; 3 for 0 (or
     // a negative code), the output untouched.
     Zkad::ErrorStatus getDimension(int32_t code, double& out) const override;

@@ -58,6 +58,7 @@ public:
     Zkad::ErrorStatus getStartProfileId(int32_t index, ZkDbObjectId& out) const override;
     Zkad::ErrorStatus getEndProfileId(int32_t index, ZkDbObjectId& out) const override;
     using TevbImpDictRecord::getEndProfileId;
+    using TevbImpDictRecord::list; // the record's listing, beside the private list() of records
 
     TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; with an owner the records' audit, and when fixing the records'

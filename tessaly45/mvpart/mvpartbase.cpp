@@ -306,6 +306,12 @@ Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
     return tevbPlaceByAxes(*this, origin, x, z);
 }
 
+Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGeMatrix3d& cs) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::setCoordSystem(cs);
+}
+
 void TevbImpMvPartBase::setPlacementOption() {
     if (cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent && !tevbOpeningDrawing())
         resetCells();

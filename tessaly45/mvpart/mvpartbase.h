@@ -162,6 +162,7 @@ public:
     // The whole coordinate system at once: origin and the axes x and z.
     Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                      const ZkGeVector3d& z);
+    Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs) override; // the entity's ECS
     // Resets both cells unless the plan lines are held or a drawing is being opened.
     void setPlacementOption();
     ZkGeMatrix3d placement() const { return coordSystem(); }

@@ -285,6 +285,7 @@ public:
     // Piece i as a temporary host line or arc in world coordinates (the caller owns it); null
     // for an empty piece or an index outside the chain.
     std::unique_ptr<ZkDbCurve> getLayoutGeometry(int32_t i) const;
+    using TevbDbBuildingServiceMember::getLayoutGeometry; // the member's, of the layout tool
     // An object this line is related to changed (a clean-up neighbour, say): the line's
     // graphics are recorded as changed, whatever the object and notice. An erased line answers
     // that; a line open for read is upgraded for it and downgraded again.

@@ -110,6 +110,8 @@ Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     if (writer_) return Zkad::eOk;
     if (ZkDbDatabase* db = database()) db->aboutToChange();
     if (readers_ != 1) return readers_ == 0 ? Zkad::eWasNotOpen : Zkad::eWasOpenedForWrite;
+    // Raised to write, the object is kept for undo as an open for write keeps it.
+    if (ZkDbDatabase* db = database()) db->recordUndoState(this);
     readers_ = 0;
     writer_ = true;
     setLatestOpen(ZkDb::kForRead, ZkDb::kForWrite);

@@ -98,12 +98,12 @@ public:
     // Clears the modified mark of every object; a save does this once the file is written.
     void clearModifiedMarks();
 
-    // Undo of open-for-write: while recording is on, the first open for write of an object
-    // files its state through an undo filer, with its erased mark (later opens keep that
-    // first state, so undo goes back to where recording or the last undo or redo began), and
-    // an object appended meanwhile is noted as new. `undo` reads each kept state back into its
-    // object, erases the new objects, and forgets them all. Turning recording off forgets the
-    // kept states.
+    // Undo of open-for-write: while recording is on, the first open for write of an object (or
+    // open for read raised to write, zk/db/object.h) files its state through an undo filer, with
+    // its erased mark (later opens keep that first state, so undo goes back to where recording
+    // or the last undo or redo began), and an object appended meanwhile is noted as new. `undo`
+    // reads each kept state back into its object, erases the new objects, and forgets them all.
+    // Turning recording off forgets the kept states.
     void setUndoRecording(bool on);
     bool undoRecordingOn() const { return undoRecording_; }
     // Suspends recording (disable set) or resumes it, keeping what was recorded: a change made
@@ -228,7 +228,8 @@ public:
     ZkDbObject* objectAt(uint64_t handle) const;
     // Internal to the runtime: every object, open or not, in handle order, erased ones included.
     std::vector<ZkDbObject*> objectsInHandleOrder() const;
-    // Internal to the runtime: called by an open for write while recording undo.
+    // Internal to the runtime: called by an open for write, or a raise to write, while recording
+    // undo.
     void recordUndoState(const ZkDbObject* obj);
     void notifyModified(const ZkDbObject* obj);
     void notifyErased(const ZkDbObject* obj, bool erased);

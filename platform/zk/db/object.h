@@ -102,7 +102,11 @@ public:
     // object must be open for write (eWasNotOpen) and in a drawing (eNoDatabase).
     Zkad::ErrorStatus createExtensionDictionary();
 
+    // Raises the object's one read open to write (0 when it is open for write already; eWasNotOpen
+    // without a read open, 83 with more than one). While the drawing records undo, the raise
+    // keeps the object's state for undo as an open for write does (ZkDbDatabase::setUndoRecording).
     Zkad::ErrorStatus upgradeOpen();
+    // Lowers the write open to read again; eWasNotOpen when the object is not open for write.
     Zkad::ErrorStatus downgradeOpen();
     // Ends one open of the object.
     Zkad::ErrorStatus close();

@@ -13,6 +13,7 @@
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/panel.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -89,6 +90,29 @@ protected:
         w->setWiringElevation(elevation);
         w->setHomeRun(homeRun);
         return append(w);
+    }
+    // A wire as read from a file of class version 32: it names circuit `name` of `panel`, which
+    // its conversion after the open puts its devices into.
+    ZkDbObjectId olderWire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& panel,
+                           const std::string& name) {
+        const ZkDbObjectId made = wire(points, 3.0, false);
+        ZkDbDwgFiler f(ZkDb::kFileFiler, db.get());
+        {
+            ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForRead);
+            EXPECT_EQ(w->getImpForRead()->TevbImpMultiSegment::dwgOutFields(&f), Zkad::eOk);
+        }
+        f.writeInt16(32);
+        f.writeInt32(0);
+        f.writeDouble(3.0);
+        f.writeHardPointerId(panel);
+        f.writeString(name);
+        f.writeBool(true);
+        f.writeBool(false);
+        f.rewind();
+        ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForWrite);
+        EXPECT_EQ(w->getImpForWrite()->dwgInFields(&f), Zkad::eOk);
+        EXPECT_TRUE(w->getImpForRead()->isCircuitConversionPending());
+        return made;
     }
     ZkDbObjectId circuit(const std::string& name, const ZkDbObjectId& panel) {
         TevbDictCircuit(db.get()).dictionaryId(true);
@@ -540,26 +564,8 @@ TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMa
     const ZkDbObjectId elsewhere = circuit("old", other);
     // Two wires of class version 32 naming circuit "OLD" of the panel.
     std::vector<ZkDbObjectId> olds;
-    for (double x : {10.0, 20.0}) {
-        const ZkDbObjectId made = wire({{x - 10, 0, 0}, {x, 0, 0}}, 3.0, false);
-        ZkDbDwgFiler f(ZkDb::kFileFiler, db.get());
-        {
-            ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForRead);
-            ASSERT_EQ(w->getImpForRead()->TevbImpMultiSegment::dwgOutFields(&f), Zkad::eOk);
-        }
-        f.writeInt16(32);
-        f.writeInt32(0);
-        f.writeDouble(3.0);
-        f.writeHardPointerId(panel);
-        f.writeString("OLD");
-        f.writeBool(true);
-        f.writeBool(false);
-        f.rewind();
-        ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForWrite);
-        ASSERT_EQ(w->getImpForWrite()->dwgInFields(&f), Zkad::eOk);
-        ASSERT_TRUE(w->getImpForRead()->isCircuitConversionPending());
-        olds.push_back(made);
-    }
+    for (double x : {10.0, 20.0})
+        olds.push_back(olderWire({{x - 10, 0, 0}, {x, 0, 0}}, panel, "OLD"));
     for (const ZkDbObjectId& id : olds) {
         ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
         ASSERT_EQ(w->convertLegacyData(db.get()), Zkad::eOk);
@@ -579,6 +585,47 @@ TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMa
     EXPECT_EQ(made->getCircuitName(), "OLD");
     EXPECT_EQ(made->getPanelId(), panel);
     EXPECT_EQ(TevbDictCircuit(db.get()).entryIds().size(), 2u);
+}
+
+// The circuit an older wire makes for a power connection takes the voltage (property 681) the
+// device itself holds at that connector, not one its style holds in its place.
+TEST_F(WireNetworkTest, AnOlderWiresNewCircuitTakesTheDevicesOwnVoltage) {
+    TevbDictCircuit(db.get()).dictionaryId(true);
+    const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+    const ZkDbObjectId device = part<TevbDbDevice, TevbDbDeviceStyle>({10, 0, 0}, 2.0);
+    ZkDbObjectId style;
+    {
+        ZkDbObjectPointer<TevbDbDevice> d(device, ZkDb::kForWrite);
+        ASSERT_EQ(
+            TevbDynamicProperties(d.object()).setDoubleValue(kTevbCircuitRealProperty, 1, 277.0),
+            Zkad::eOk);
+        style = d->getStyleId();
+    }
+    {
+        ZkDbObjectPointer<TevbDbDeviceStyle> s(style, ZkDb::kForWrite);
+        auto* field = new TevbPartCatalogDataField;
+        field->setPropertyId(kTevbCircuitRealProperty);
+        field->setInstance(1);
+        field->setDoubleValue(480.0);
+        field->setOverridable(false);
+        ASSERT_EQ(s->getPartCatalogData()->addField(field), Zkad::eOk);
+    }
+    const ZkDbObjectId old = olderWire({{0, 0, 0}, {10, 0, 0}}, panel, "OLD");
+    {
+        ZkDbObjectPointer<TevbDbWire> w(old, ZkDb::kForWrite);
+        ASSERT_EQ(w->convertLegacyData(db.get()), Zkad::eOk);
+    }
+    ZkDbObjectId made;
+    {
+        ZkDbObjectPointer<TevbDbDevice> d(device, ZkDb::kForRead);
+        ASSERT_EQ(TevbDynamicProperties(d.object()).getObjectIdValue(kTevbCircuitProperty, 1, made),
+                  Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbCircuit> circuit(made, ZkDb::kForRead);
+    ASSERT_TRUE(circuit);
+    double voltage = 0.0;
+    ASSERT_EQ(circuit->getRealProperty(kTevbCircuitRealProperty, voltage), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(voltage, 277.0);
 }
 
 namespace {

@@ -405,6 +405,26 @@ TEST_F(MvPartDisplayTest, TwoLinePlanDrawsHaloedLinesKeptInThePlanCacheUntilTheP
     EXPECT_FALSE(hasPoint(after, {10, 6, 0}));
 }
 
+// A part placed by its whole coordinate system (the entity's ECS, which an anchor sets when it
+// moves the part) empties its caches as every other placement change does.
+TEST_F(MvPartDisplayTest, APartPlacedByItsCoordinateSystemDrawsAtItsNewPlace) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    ASSERT_TRUE(hasPoint(drawn(part, 4), {10, 6, 0}));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        ASSERT_TRUE(moved);
+        ZkGeMatrix3d ecs;
+        ASSERT_EQ(moved->getEcs(ecs), Zkad::eOk);
+        ecs = ZkGeMatrix3d::translation({5, 0, 0}) * ecs;
+        ASSERT_EQ(moved->setEcs(ecs), Zkad::eOk);
+    }
+    const std::vector<ZkGePoint3d> after = drawn(part, 4);
+    EXPECT_TRUE(hasPoint(after, {15, 6, 0}));
+    EXPECT_FALSE(hasPoint(after, {10, 6, 0}));
+}
+
 TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock) {
     struct Case {
         const char* name;

@@ -205,3 +205,45 @@ TEST(UndoRecording, RedoReturnsToWhatTheUndoFoundNotToChangesMadeInsideIt) {
     EXPECT_TRUE(first.isErased());
     EXPECT_EQ(layerOfSecond(), "Walls");
 }
+
+// An open for read raised to write records the object as an open for write does: undo takes
+// the change back and redo puts it back, and a second raised open (or one raised twice) in the
+// same step keeps the first state.
+TEST(UndoRecording, AnOpenRaisedToWriteIsRecordedAsAnOpenForWrite) {
+    enum class Open { kForWrite, kRaised, kRaisedTwice };
+    for (Open how : {Open::kForWrite, Open::kRaised, Open::kRaisedTwice}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        ZkDbDatabase db;
+        ZkDbObjectId layer0;
+        {
+            ZkDbObjectPointer<ZkDbLayerTable> layers(db.layerTableId(), ZkDb::kForRead);
+            ASSERT_EQ(layers->getAt("0", layer0), Zkad::eOk);
+        }
+        db.setUndoRecording(true);
+        auto change = [&](bool locked, const std::string& name) {
+            ZkDbObjectPointer<ZkDbLayerTableRecord> layer(
+                layer0, how == Open::kForWrite ? ZkDb::kForWrite : ZkDb::kForRead);
+            ASSERT_TRUE(layer);
+            if (how != Open::kForWrite) ASSERT_EQ(layer->upgradeOpen(), Zkad::eOk);
+            layer->setIsLocked(locked);
+            if (how == Open::kRaisedTwice) {
+                ASSERT_EQ(layer->downgradeOpen(), Zkad::eOk);
+                ASSERT_EQ(layer->upgradeOpen(), Zkad::eOk);
+            }
+            EXPECT_EQ(layer->setName(name), Zkad::eOk);
+        };
+        change(true, "Walls");
+        change(true, "Pipes");
+        EXPECT_EQ(db.numUndoStates(), 1u);
+        auto layer = [&] {
+            ZkDbObjectPointer<ZkDbLayerTableRecord> open(layer0, ZkDb::kForRead);
+            return std::make_pair(open->isLocked(), open->getName());
+        };
+        ASSERT_EQ(db.undo(), Zkad::eOk);
+        EXPECT_EQ(layer(), std::make_pair(false, std::string("0")));
+        ASSERT_EQ(db.redo(), Zkad::eOk);
+        EXPECT_EQ(layer(), std::make_pair(true, std::string("Pipes")));
+        ASSERT_EQ(db.undo(), Zkad::eOk);
+        EXPECT_EQ(layer(), std::make_pair(false, std::string("0")));
+    }
+}
