@@ -53,8 +53,8 @@ inline bool tevbIsSecondSentinelInt(int32_t value) {
     return value == tevbSecondSentinelInt;
 }
 
-// The circuit's real property 950: the group-3 value of the legacy wires it was made from,
-// which a linked circuit copies from its project circuit.
+// The circuit's real property 950: the group-3 value of the wire style of the legacy wires it
+// was made from, which a linked circuit copies from its project circuit.
 constexpr int32_t kTevbWireStyleValueProperty = 950;
 // The panel values a linked circuit copies from its project panel.
 constexpr int32_t kTevbPanelCodeProperty = 951;
