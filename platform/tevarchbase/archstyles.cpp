@@ -4,7 +4,7 @@
 #include "tevbase/filing.h"
 #include "zk/db/database.h"
 
-ZK_RX_DEFINE_MEMBERS(TevDbArchStyle, TevDbDictRecord, &TevDbArchStyle::create, 129,
+ZK_RX_DEFINE_MEMBERS(TevDbArchStyle, TevDbDictRecord, &zkrxCreate<TevDbArchStyle>, 129,
                      "TEV_ARCH_STYLE")
 
 namespace {
@@ -34,10 +34,6 @@ ZkDbObjectId namedSurfaceStyle(ZkDbDatabase* db, const char* name) {
 
 void tevInitArchStyleClasses() {
     TevDbArchStyle::desc();
-}
-
-ZkRxObject* TevDbArchStyle::create() {
-    return new TevDbArchStyle;
 }
 
 TevDbArchStyle::TevDbArchStyle() : TevDbDictRecord(1) {

@@ -12,7 +12,6 @@ class TevDbArchStyle : public TevDbDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevDbArchStyle);
 
 public:
-    static ZkRxObject* create();
     TevDbArchStyle();
 
     // The record, then its implementation's fields, in place.

@@ -11,10 +11,10 @@
 
 ZK_RX_DEFINE_MEMBERS(TevImpCellLayoutTool, TevImpLayoutTool)
 ZK_RX_DEFINE_MEMBERS(TevDbCellLayoutTool, TevDbLayoutTool)
-ZK_RX_DEFINE_MEMBERS(TevImpSpace, TevImpCellLayoutTool, &TevImpSpace::create)
-ZK_RX_DEFINE_MEMBERS(TevDbSpace, TevDbCellLayoutTool, &TevDbSpace::create, 893, "TEV_SPACE")
-ZK_RX_DEFINE_MEMBERS(TevImpSpaceStyle, TevImpDictRecord, &TevImpSpaceStyle::create)
-ZK_RX_DEFINE_MEMBERS(TevDbSpaceStyle, TevDbDictRecord, &TevDbSpaceStyle::create, 129,
+ZK_RX_DEFINE_MEMBERS(TevImpSpace, TevImpCellLayoutTool, &zkrxCreate<TevImpSpace>)
+ZK_RX_DEFINE_MEMBERS(TevDbSpace, TevDbCellLayoutTool, &zkrxCreate<TevDbSpace>, 893, "TEV_SPACE")
+ZK_RX_DEFINE_MEMBERS(TevImpSpaceStyle, TevImpDictRecord, &zkrxCreate<TevImpSpaceStyle>)
+ZK_RX_DEFINE_MEMBERS(TevDbSpaceStyle, TevDbDictRecord, &zkrxCreate<TevDbSpaceStyle>, 129,
                      "TEV_SPACE_STYLE")
 
 namespace {
@@ -34,10 +34,6 @@ void tevInitArchClasses() {
 
 // ---------------------------------------------------------------------------------------------
 // TevImpSpace
-
-ZkRxObject* TevImpSpace::create() {
-    return new TevImpSpace;
-}
 
 TevImpSpace::TevImpSpace() = default;
 TevImpSpace::~TevImpSpace() = default;
@@ -256,10 +252,6 @@ Zkad::ErrorStatus TevImpSpace::convertUnits(const TevScaleData& data) {
 // ---------------------------------------------------------------------------------------------
 // TevDbSpace
 
-ZkRxObject* TevDbSpace::create() {
-    return new TevDbSpace;
-}
-
 TevDbSpace::TevDbSpace() : TevDbCellLayoutTool(1) {
     attachImp(new TevImpSpace);
 }
@@ -297,10 +289,6 @@ ZkGeVector3d TevDbSpace::spaceNormal() const {
 
 // ---------------------------------------------------------------------------------------------
 // Space styles
-
-ZkRxObject* TevImpSpaceStyle::create() {
-    return new TevImpSpaceStyle;
-}
 
 TevImpSpaceStyle::TevImpSpaceStyle() = default;
 
@@ -372,10 +360,6 @@ Zkad::ErrorStatus TevImpSpaceStyle::convertUnits(const TevScaleData& data) {
         doubles_[i] *= f;
     for (int i : {kTargetArea, kMinimumArea, kMaximumArea}) doubles_[i] *= f * f;
     return Zkad::eOk;
-}
-
-ZkRxObject* TevDbSpaceStyle::create() {
-    return new TevDbSpaceStyle;
 }
 
 TevDbSpaceStyle::TevDbSpaceStyle() : TevDbDictRecord(1) {

@@ -36,7 +36,6 @@ class TevImpSpace : public TevImpCellLayoutTool {
     ZK_RX_DECLARE_MEMBERS(TevImpSpace);
 
 public:
-    static ZkRxObject* create();
     TevImpSpace();
     ~TevImpSpace() override;
 
@@ -100,7 +99,6 @@ class TevDbSpace : public TevDbCellLayoutTool {
     ZK_RX_DECLARE_MEMBERS(TevDbSpace);
 
 public:
-    static ZkRxObject* create();
     // Creates and attaches a TevImpSpace.
     TevDbSpace();
     // Attaches nothing: a derived class attaches its own implementation, which is filed.
@@ -128,7 +126,6 @@ class TevImpSpaceStyle : public TevImpDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevImpSpaceStyle);
 
 public:
-    static ZkRxObject* create();
     TevImpSpaceStyle();
 
     enum DoubleValue {
@@ -155,7 +152,6 @@ class TevDbSpaceStyle : public TevDbDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevDbSpaceStyle);
 
 public:
-    static ZkRxObject* create();
     TevDbSpaceStyle();
     explicit TevDbSpaceStyle(int /*noImplementation*/) : TevDbDictRecord(1) {}
 

@@ -13,15 +13,15 @@
 #include <cmath>
 #include <cstdio>
 
-ZK_RX_DEFINE_MEMBERS(TevDispCompSpaceTag, TevDispCompEnt, &TevDispCompSpaceTag::create)
-ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpacePlan, TevDbDispProps, &TevDbDispPropsSpacePlan::create,
+ZK_RX_DEFINE_MEMBERS(TevDispCompSpaceTag, TevDispCompEnt, &zkrxCreate<TevDispCompSpaceTag>)
+ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpacePlan, TevDbDispProps, &zkrxCreate<TevDbDispPropsSpacePlan>,
                      129, "TEV_DISP_PROPS_SPACE_PLAN")
-ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpaceModel, TevDbDispProps, &TevDbDispPropsSpaceModel::create,
-                     129, "TEV_DISP_PROPS_SPACE_MODEL")
-ZK_RX_DEFINE_MEMBERS(TevDispRepTDataSpace, TevDispRepTData, &TevDispRepTDataSpace::create)
-ZK_RX_DEFINE_MEMBERS(TevDbDispRepSpacePlan, TevDbDispRep, &TevDbDispRepSpacePlan::create, 129,
+ZK_RX_DEFINE_MEMBERS(TevDbDispPropsSpaceModel, TevDbDispProps,
+                     &zkrxCreate<TevDbDispPropsSpaceModel>, 129, "TEV_DISP_PROPS_SPACE_MODEL")
+ZK_RX_DEFINE_MEMBERS(TevDispRepTDataSpace, TevDispRepTData, &zkrxCreate<TevDispRepTDataSpace>)
+ZK_RX_DEFINE_MEMBERS(TevDbDispRepSpacePlan, TevDbDispRep, &zkrxCreate<TevDbDispRepSpacePlan>, 129,
                      "TEV_DISP_REP_SPACE_PLAN")
-ZK_RX_DEFINE_MEMBERS(TevDbDispRepSpaceModel, TevDbDispRep, &TevDbDispRepSpaceModel::create, 129,
+ZK_RX_DEFINE_MEMBERS(TevDbDispRepSpaceModel, TevDbDispRep, &zkrxCreate<TevDbDispRepSpaceModel>, 129,
                      "TEV_DISP_REP_SPACE_MODEL")
 
 namespace {
@@ -153,10 +153,6 @@ std::vector<std::pair<ZkGePoint2d, ZkGePoint2d>> tevSegmentEnds(const TevSegment
 // ---------------------------------------------------------------------------------------------
 // The tag component
 
-ZkRxObject* TevDispCompSpaceTag::create() {
-    return new TevDispCompSpaceTag;
-}
-
 Zkad::ErrorStatus TevDispCompSpaceTag::copyFrom(const ZkRxObject* other) {
     const auto* src = TevDispCompSpaceTag::cast(other);
     if (!src) return Zkad::eInvalidInput;
@@ -197,10 +193,6 @@ Zkad::ErrorStatus TevDispCompSpaceTag::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 // ---------------------------------------------------------------------------------------------
 // Properties
-
-ZkRxObject* TevDbDispPropsSpacePlan::create() {
-    return new TevDbDispPropsSpacePlan;
-}
 
 TevDbDispPropsSpacePlan::TevDbDispPropsSpacePlan() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
@@ -268,10 +260,6 @@ void TevDbDispPropsSpacePlan::getComponentNames(std::vector<std::string>& names,
     }
 }
 
-ZkRxObject* TevDbDispPropsSpaceModel::create() {
-    return new TevDbDispPropsSpaceModel;
-}
-
 TevDbDispPropsSpaceModel::TevDbDispPropsSpaceModel() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
         imp->getDisplayComponents().append(entityComponent("Floor outline", true));
@@ -306,14 +294,6 @@ void TevDbDispPropsSpaceModel::getComponentNames(std::vector<std::string>& names
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data and representations
-
-ZkRxObject* TevDispRepTDataSpace::create() {
-    return new TevDispRepTDataSpace;
-}
-
-ZkRxObject* TevDbDispRepSpacePlan::create() {
-    return new TevDbDispRepSpacePlan;
-}
 
 ZkRxClass* TevDbDispRepSpacePlan::getObjectClass() const {
     return TevDbSpace::desc();
@@ -354,10 +334,6 @@ Zkad::ErrorStatus TevDbDispRepSpacePlan::endDraw(TevDispRepTData* base) {
         data->loops.clear();
     }
     return TevDbDispRep::endDraw(base);
-}
-
-ZkRxObject* TevDbDispRepSpaceModel::create() {
-    return new TevDbDispRepSpaceModel;
 }
 
 ZkRxClass* TevDbDispRepSpaceModel::getObjectClass() const {

@@ -27,7 +27,6 @@ class TevDispCompSpaceTag : public TevDispCompEnt {
     ZK_RX_DECLARE_MEMBERS(TevDispCompSpaceTag);
 
 public:
-    static ZkRxObject* create();
     bool turnsWithSpace() const { return turnsWithSpace_; }
     Zkad::ErrorStatus setTurnsWithSpace(bool on) { return setField(turnsWithSpace_, on); }
 
@@ -44,7 +43,6 @@ class TevDbDispPropsSpacePlan : public TevDbDispProps {
     ZK_RX_DECLARE_MEMBERS(TevDbDispPropsSpacePlan);
 
 public:
-    static ZkRxObject* create();
     TevDbDispPropsSpacePlan();
     static constexpr int kBaseComponentCount = 2;
 
@@ -73,7 +71,6 @@ class TevDbDispPropsSpaceModel : public TevDbDispProps {
     ZK_RX_DECLARE_MEMBERS(TevDbDispPropsSpaceModel);
 
 public:
-    static ZkRxObject* create();
     TevDbDispPropsSpaceModel();
     static constexpr int kBaseComponentCount = 2;
 
@@ -92,7 +89,6 @@ class TevDispRepTDataSpace : public TevDispRepTData {
     ZK_RX_DECLARE_MEMBERS(TevDispRepTDataSpace);
 
 public:
-    static ZkRxObject* create();
     const TevDbSpace* space = nullptr;
     ZkGeMatrix3d spaceTransform;
     double height = 0.0;
@@ -103,7 +99,6 @@ class TevDbDispRepSpacePlan : public TevDbDispRep {
     ZK_RX_DECLARE_MEMBERS(TevDbDispRepSpacePlan);
 
 public:
-    static ZkRxObject* create();
     using TevDbDispRep::TevDbDispRep;
     std::string getDisplayName() const override { return "Plan"; }
     ZkRxClass* getObjectClass() const override;
@@ -120,7 +115,6 @@ class TevDbDispRepSpaceModel : public TevDbDispRep {
     ZK_RX_DECLARE_MEMBERS(TevDbDispRepSpaceModel);
 
 public:
-    static ZkRxObject* create();
     using TevDbDispRep::TevDbDispRep;
     std::string getDisplayName() const override { return "Model"; }
     ZkRxClass* getObjectClass() const override;

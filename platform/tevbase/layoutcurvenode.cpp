@@ -5,15 +5,11 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-ZK_RX_DEFINE_MEMBERS(TevLayoutCurveNode, TevImpObj, &TevLayoutCurveNode::create)
+ZK_RX_DEFINE_MEMBERS(TevLayoutCurveNode, TevImpObj, &zkrxCreate<TevLayoutCurveNode>)
 
 const TevDatabaseDataPartKey TevLayoutSuspension::kPartKey{"TevLayoutSuspension"};
 
 TevLayoutCurveNode::~TevLayoutCurveNode() = default;
-
-ZkRxObject* TevLayoutCurveNode::create() {
-    return new TevLayoutCurveNode;
-}
 
 Zkad::ErrorStatus TevLayoutCurveNode::setId(int32_t id) {
     return setField(id_, id);

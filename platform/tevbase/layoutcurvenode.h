@@ -17,7 +17,6 @@ class TevLayoutCurveNode : public TevImpObj {
     ZK_RX_DECLARE_MEMBERS(TevLayoutCurveNode);
 
 public:
-    static ZkRxObject* create();
     TevLayoutCurveNode() = default;
     ~TevLayoutCurveNode() override;
 

@@ -7,12 +7,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-ZK_RX_DEFINE_MEMBERS(TevDbProfileDef, TevDbDictRecord, &TevDbProfileDef::create)
-ZK_RX_DEFINE_MEMBERS(TevImpProfileDef, TevImpDictRecord, &TevImpProfileDef::create)
-
-ZkRxObject* TevDbProfileDef::create() {
-    return new TevDbProfileDef;
-}
+ZK_RX_DEFINE_MEMBERS(TevDbProfileDef, TevDbDictRecord, &zkrxCreate<TevDbProfileDef>)
+ZK_RX_DEFINE_MEMBERS(TevImpProfileDef, TevImpDictRecord, &zkrxCreate<TevImpProfileDef>)
 
 TevDbProfileDef::TevDbProfileDef() {
     attachImp(new TevImpProfileDef);
@@ -27,10 +23,6 @@ Zkad::ErrorStatus TevDbProfileDef::setProfile(const TevProfile* profile,
                                               const ZkGePoint2d& insertionPoint) {
     auto* imp = impForWrite<TevImpProfileDef>();
     return imp ? imp->setProfile(profile, insertionPoint) : Zkad::eWasNotOpen;
-}
-
-ZkRxObject* TevImpProfileDef::create() {
-    return new TevImpProfileDef;
 }
 
 TevImpProfileDef::TevImpProfileDef() = default;

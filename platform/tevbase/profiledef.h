@@ -11,7 +11,6 @@ class TevDbProfileDef : public TevDbDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevDbProfileDef);
 
 public:
-    static ZkRxObject* create();
     // Creates and attaches a TevImpProfileDef.
     TevDbProfileDef();
     // Attaches nothing: a derived class attaches its own implementation, which is filed as
@@ -29,7 +28,6 @@ class TevImpProfileDef : public TevImpDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevImpProfileDef);
 
 public:
-    static ZkRxObject* create();
     TevImpProfileDef();
     ~TevImpProfileDef() override;
 

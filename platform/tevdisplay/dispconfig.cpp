@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-ZK_RX_DEFINE_MEMBERS(TevImpDisplayConfig, TevImpDictRecord, &TevImpDisplayConfig::create)
+ZK_RX_DEFINE_MEMBERS(TevImpDisplayConfig, TevImpDictRecord, &zkrxCreate<TevImpDisplayConfig>)
 ZK_RX_DEFINE_MEMBERS(TevDbDisplayConfig, TevDbDictRecord, &TevDbDisplayConfig::create, 129,
                      "TEV_DISPLAY_CONFIG")
 
@@ -20,10 +20,6 @@ Zkad::ErrorStatus tooMany(TevDwgReader& io) {
 }
 
 } // namespace
-
-ZkRxObject* TevImpDisplayConfig::create() {
-    return new TevImpDisplayConfig;
-}
 
 std::string TevImpDisplayConfig::representationOf(int32_t kind,
                                                   const std::string& objectClass) const {

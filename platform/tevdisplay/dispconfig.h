@@ -14,7 +14,6 @@ class TevImpDisplayConfig : public TevImpDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevImpDisplayConfig);
 
 public:
-    static ZkRxObject* create();
     using KindMap = std::map<std::string, std::string>; // object class -> representation class
 
     // The representation class name set for an object class in a view kind; empty when none.

@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-ZK_RX_DEFINE_MEMBERS(TevDispComp, TevImpObj, &TevDispComp::create)
-ZK_RX_DEFINE_MEMBERS(TevDispCompEnt, TevDispComp, &TevDispCompEnt::create)
-ZK_RX_DEFINE_MEMBERS(TevDispCompHatch, TevDispComp, &TevDispCompHatch::create)
-ZK_RX_DEFINE_MEMBERS(TevImpDispProps, TevImpDictRecord, &TevImpDispProps::create)
+ZK_RX_DEFINE_MEMBERS(TevDispComp, TevImpObj, &zkrxCreate<TevDispComp>)
+ZK_RX_DEFINE_MEMBERS(TevDispCompEnt, TevDispComp, &zkrxCreate<TevDispCompEnt>)
+ZK_RX_DEFINE_MEMBERS(TevDispCompHatch, TevDispComp, &zkrxCreate<TevDispCompHatch>)
+ZK_RX_DEFINE_MEMBERS(TevImpDispProps, TevImpDictRecord, &zkrxCreate<TevImpDispProps>)
 ZK_RX_DEFINE_MEMBERS(TevDbDispProps, TevDbDictRecord, &TevDbDispProps::create, 129,
                      "TEV_DISP_PROPS")
 
@@ -24,10 +24,6 @@ bool isPositive(double v) {
 } // namespace
 
 // ---- TevDispComp
-
-ZkRxObject* TevDispComp::create() {
-    return new TevDispComp;
-}
 
 Zkad::ErrorStatus TevDispComp::setColor(std::int16_t color) {
     if (color < 0 || color > 256) return Zkad::eInvalidInput;
@@ -131,10 +127,6 @@ Zkad::ErrorStatus TevDispComp::audit(TevAuditInfo* info) {
 
 // ---- TevDispCompEnt
 
-ZkRxObject* TevDispCompEnt::create() {
-    return new TevDispCompEnt;
-}
-
 template <class Self, class Io> Zkad::ErrorStatus TevDispCompEnt::walkDwg(Self&, Io& io) {
     return io.status();
 }
@@ -158,10 +150,6 @@ Zkad::ErrorStatus TevDispCompEnt::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 // ---- TevDispCompHatch
-
-ZkRxObject* TevDispCompHatch::create() {
-    return new TevDispCompHatch;
-}
 
 Zkad::ErrorStatus TevDispCompHatch::setKind(std::int16_t kind) {
     if (kind < kTevHatchPredefined || kind > kTevHatchSolidFill) return Zkad::eInvalidInput;
@@ -268,10 +256,6 @@ Zkad::ErrorStatus TevDispCompHatch::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 // ---- TevImpDispProps
-
-ZkRxObject* TevImpDispProps::create() {
-    return new TevImpDispProps;
-}
 
 TevImpDispProps::TevImpDispProps() {
     components_.setOwner(this);

@@ -16,8 +16,6 @@ class TevDispComp : public TevImpObj {
     ZK_RX_DECLARE_MEMBERS(TevDispComp);
 
 public:
-    static ZkRxObject* create();
-
     const std::string& name() const { return name_; }
     Zkad::ErrorStatus setName(const std::string& name) { return setField(name_, name); }
     bool isVisible() const { return visible_; }
@@ -65,7 +63,6 @@ class TevDispCompEnt : public TevDispComp {
     ZK_RX_DECLARE_MEMBERS(TevDispCompEnt);
 
 public:
-    static ZkRxObject* create();
     TEV_DECLARE_FILING();
 };
 
@@ -88,8 +85,6 @@ class TevDispCompHatch : public TevDispComp {
     ZK_RX_DECLARE_MEMBERS(TevDispCompHatch);
 
 public:
-    static ZkRxObject* create();
-
     // The pattern's kind (TevHatchKind); 3 for a value outside the kinds.
     std::int16_t kind() const { return kind_; }
     Zkad::ErrorStatus setKind(std::int16_t kind);
@@ -141,7 +136,6 @@ class TevImpDispProps : public TevImpDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevImpDispProps);
 
 public:
-    static ZkRxObject* create();
     TevImpDispProps();
     ~TevImpDispProps() override;
 

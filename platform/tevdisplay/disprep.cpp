@@ -11,13 +11,9 @@
 
 #include <strings.h>
 
-ZK_RX_DEFINE_MEMBERS(TevDispRepTData, ZkRxObject, &TevDispRepTData::create)
-ZK_RX_DEFINE_MEMBERS(TevImpDispRep, TevImpDictRecord, &TevImpDispRep::create)
+ZK_RX_DEFINE_MEMBERS(TevDispRepTData, ZkRxObject, &zkrxCreate<TevDispRepTData>)
+ZK_RX_DEFINE_MEMBERS(TevImpDispRep, TevImpDictRecord, &zkrxCreate<TevImpDispRep>)
 ZK_RX_DEFINE_MEMBERS(TevDbDispRep, TevDbDictRecord, &TevDbDispRep::create, 129, "TEV_DISP_REP")
-
-ZkRxObject* TevDispRepTData::create() {
-    return new TevDispRepTData;
-}
 
 TevDispRepTData::~TevDispRepTData() {
     // A draw that was never ended still closes what it holds.
@@ -25,10 +21,6 @@ TevDispRepTData::~TevDispRepTData() {
 }
 
 // ---- TevImpDispRep
-
-ZkRxObject* TevImpDispRep::create() {
-    return new TevImpDispRep;
-}
 
 Zkad::ErrorStatus TevImpDispRep::copyFrom(const ZkRxObject* other) {
     const auto* src = TevImpDispRep::cast(other);

@@ -19,7 +19,6 @@ class TevDispRepTData : public ZkRxObject {
     ZK_RX_DECLARE_MEMBERS(TevDispRepTData);
 
 public:
-    static ZkRxObject* create();
     TevDispRepTData() = default;
     ~TevDispRepTData() override;
 
@@ -36,8 +35,6 @@ class TevImpDispRep : public TevImpDictRecord {
     ZK_RX_DECLARE_MEMBERS(TevImpDispRep);
 
 public:
-    static ZkRxObject* create();
-
     const std::vector<std::string>& compatibleReps() const { return compatible_; }
     Zkad::ErrorStatus setCompatibleReps(const std::vector<std::string>& names) {
         return setField(compatible_, names);

@@ -16,11 +16,11 @@
 #include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingStyle, TevbImpMvPartBaseDef,
-                    &TevbImpSchematicPipeFittingStyle::create)
+                    &zkrxCreate<TevbImpSchematicPipeFittingStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFittingStyle, TevbDbMvPartBaseDef,
                          &TevbDbSchematicPipeFittingStyle::create)
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingCategoryDef, TevbImpCollectionDef,
-                    &TevbImpSchematicPipeFittingCategoryDef::create)
+                    &zkrxCreate<TevbImpSchematicPipeFittingCategoryDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFittingCategoryDef, TevbDbCollectionDef,
                          &TevbDbSchematicPipeFittingCategoryDef::create)
 RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingStyle, "TEVB_SCHEMATICPIPEFITTING_STYLES",
@@ -30,10 +30,6 @@ RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef, "TEVB_SCHEMATICPIPEF
 
 // ---------------------------------------------------------------------------------------------
 // Fitting style
-
-ZkRxObject* TevbImpSchematicPipeFittingStyle::create() {
-    return new TevbImpSchematicPipeFittingStyle;
-}
 
 TevbImpSchematicPipeFittingStyle::TevbImpSchematicPipeFittingStyle() = default;
 
@@ -208,10 +204,6 @@ void TevbDbSchematicPipeFittingStyle::notifyRelated(ZkDbObject* notifier, int ki
 
 // ---------------------------------------------------------------------------------------------
 // Fitting category
-
-ZkRxObject* TevbImpSchematicPipeFittingCategoryDef::create() {
-    return new TevbImpSchematicPipeFittingCategoryDef;
-}
 
 Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);

@@ -29,7 +29,6 @@ class TevbImpSchematicPipeFittingStyle : public TevbImpMvPartBaseDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipeFittingStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpSchematicPipeFittingStyle();
     ~TevbImpSchematicPipeFittingStyle() override;
 
@@ -100,7 +99,6 @@ class TevbImpSchematicPipeFittingCategoryDef : public TevbImpCollectionDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipeFittingCategoryDef);
 
 public:
-    static ZkRxObject* create();
     // The collection's copy; 3 for a source of another class.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }

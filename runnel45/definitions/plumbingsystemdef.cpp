@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-TEV_RX_DEFINE_FILED(TevbImpPlumbingSystemDef, TevbImpSystemDef, &TevbImpPlumbingSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbImpPlumbingSystemDef, TevbImpSystemDef,
+                    &zkrxCreate<TevbImpPlumbingSystemDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPlumbingSystemDef, TevbDbSystemDef,
                          &TevbDbPlumbingSystemDef::create)
 RUNNEL_DEFINE_DICT(TevbDictPlumbingSystemDef, "TEVB_PLUMBINGSYSTEMDEFS", TevbDbPlumbingSystemDef,
@@ -40,10 +41,6 @@ bool fittingStyleType(const ZkDbObjectId& id, uint32_t& code) {
 }
 
 } // namespace
-
-ZkRxObject* TevbImpPlumbingSystemDef::create() {
-    return new TevbImpPlumbingSystemDef;
-}
 
 bool TevbImpPlumbingSystemDef::isKind(int bit) const {
     if (bit < 0 || bit > 4) return false;

@@ -21,7 +21,6 @@ class TevbImpPlumbingSystemDef : public TevbImpSystemDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpPlumbingSystemDef);
 
 public:
-    static ZkRxObject* create();
     // The system definition's copy; 3 for a source of another class; flags and both slots.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }

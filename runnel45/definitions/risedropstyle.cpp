@@ -9,7 +9,7 @@
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpPlumbingRiseDropStyle, TevbImpMvPartBaseDef,
-                    &TevbImpPlumbingRiseDropStyle::create)
+                    &zkrxCreate<TevbImpPlumbingRiseDropStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPlumbingRiseDropStyle, TevbDbMvPartBaseDef,
                          &TevbDbPlumbingRiseDropStyle::create)
 RUNNEL_DEFINE_DICT(TevbDictPlumbingRiseDropStyle, "TEVB_PLUMBING_RISEDROP_STYLES",
@@ -37,10 +37,6 @@ bool appendView(TevbImpPlumbingRiseDropStyle* style,
 }
 
 } // namespace
-
-ZkRxObject* TevbImpPlumbingRiseDropStyle::create() {
-    return new TevbImpPlumbingRiseDropStyle;
-}
 
 Zkad::ErrorStatus TevbImpPlumbingRiseDropStyle::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);

@@ -16,7 +16,6 @@ class TevbImpPlumbingRiseDropStyle : public TevbImpMvPartBaseDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpPlumbingRiseDropStyle);
 
 public:
-    static ZkRxObject* create();
     // The part definition's copy; 3 for a source of another class.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }

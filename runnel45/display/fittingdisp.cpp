@@ -20,9 +20,9 @@
 #include <cmath>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicPipeFitting, TevbDbDispRepMvPartBase,
-                         &TevbDbDispRepSchematicPipeFitting::create)
+                         &zkrxCreate<TevbDbDispRepSchematicPipeFitting>)
 TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematicPipeFitting, TevbDispRepTDataMvPartBase,
-                    &TevbDispRepTDataSchematicPipeFitting::create)
+                    &zkrxCreate<TevbDispRepTDataSchematicPipeFitting>)
 
 namespace {
 
@@ -34,14 +34,6 @@ ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
 }
 
 } // namespace
-
-ZkRxObject* TevbDispRepTDataSchematicPipeFitting::create() {
-    return new TevbDispRepTDataSchematicPipeFitting;
-}
-
-ZkRxObject* TevbDbDispRepSchematicPipeFitting::create() {
-    return new TevbDbDispRepSchematicPipeFitting;
-}
 
 TevbDbDispRepSchematicPipeFitting::TevbDbDispRepSchematicPipeFitting() {
     if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))

@@ -8,7 +8,6 @@ class TevbDispRepTDataSchematicPipeFitting : public TevbDispRepTDataMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematicPipeFitting);
 
 public:
-    static ZkRxObject* create();
 };
 
 // The representation of schematic pipe fittings: the part's view blocks and annotation blocks,
@@ -21,7 +20,6 @@ class TevbDbDispRepSchematicPipeFitting : public TevbDbDispRepMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematicPipeFitting);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepSchematicPipeFitting();
 
     int getMinimumVersion() const override { return 33; }

@@ -51,9 +51,9 @@
 #include <optional>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicPipe, TevDbDispRep,
-                         &TevbDbDispRepSchematicPipe::create)
+                         &zkrxCreate<TevbDbDispRepSchematicPipe>)
 TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematicPipe, TevDispRepTData,
-                    &TevbDispRepTDataSchematicPipe::create)
+                    &zkrxCreate<TevbDispRepTDataSchematicPipe>)
 
 namespace {
 
@@ -271,16 +271,8 @@ TevbPipeEndPart partAtEnd(const TevbDbSchematicPipe* pipe, const std::vector<int
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataSchematicPipe::create() {
-    return new TevbDispRepTDataSchematicPipe;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation
-
-ZkRxObject* TevbDbDispRepSchematicPipe::create() {
-    return new TevbDbDispRepSchematicPipe;
-}
 
 TevbDbDispRepSchematicPipe::TevbDbDispRepSchematicPipe() {
     if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))

@@ -44,8 +44,6 @@ class TevbDispRepTDataSchematicPipe
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematicPipe);
 
 public:
-    static ZkRxObject* create();
-
     const TevbDbSchematicPipe* pipe = nullptr;
     ZkGeMatrix3d localToWorld;
     ZkGeMatrix3d worldToLocal;
@@ -75,7 +73,6 @@ class TevbDbDispRepSchematicPipe
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematicPipe);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepSchematicPipe();
 
     int getMinimumVersion() const override { return 33; }

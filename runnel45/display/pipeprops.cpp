@@ -7,7 +7,7 @@
 #include "zk/db/symboltable.h"
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematicPipe, TevbDbDispPropsMvPartBase,
-                         &TevbDbDispPropsSchematicPipe::create)
+                         &zkrxCreate<TevbDbDispPropsSchematicPipe>)
 
 namespace {
 
@@ -30,10 +30,6 @@ std::string blockName(const TevImpObj* record) {
 }
 
 } // namespace
-
-ZkRxObject* TevbDbDispPropsSchematicPipe::create() {
-    return new TevbDbDispPropsSchematicPipe;
-}
 
 TevbDbDispPropsSchematicPipe::TevbDbDispPropsSchematicPipe() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());

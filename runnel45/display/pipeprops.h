@@ -23,7 +23,6 @@ public:
     static constexpr int kComponentCount = 36;
     static constexpr int kListedComponents = 6;
 
-    static ZkRxObject* create();
     TevbDbDispPropsSchematicPipe();
     int getFirstVersion() const override { return 33; }
     int getCurrentVersion() const override { return 45; }

@@ -25,7 +25,7 @@
 #include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFitting, TevbImpMvPartBase,
-                    &TevbImpSchematicPipeFitting::create)
+                    &zkrxCreate<TevbImpSchematicPipeFitting>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFitting, TevbDbMvPartBase,
                          &TevbDbSchematicPipeFitting::create)
 
@@ -35,10 +35,6 @@ namespace {
 constexpr int32_t kPipeKind = 2;
 
 } // namespace
-
-ZkRxObject* TevbImpSchematicPipeFitting::create() {
-    return new TevbImpSchematicPipeFitting;
-}
 
 double TevbImpSchematicPipeFitting::getLengthValue() const {
     return lengthValue_;

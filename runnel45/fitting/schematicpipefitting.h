@@ -18,8 +18,6 @@ class TevbImpSchematicPipeFitting : public TevbImpMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipeFitting);
 
 public:
-    static ZkRxObject* create();
-
     // The part base's copy; 3 for a source of another class; the length and the text.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }

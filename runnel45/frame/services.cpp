@@ -10,7 +10,7 @@
 #include "tevbase/servicesingleton.h"
 #include "zk/db/database.h"
 
-TEV_RX_DEFINE_FILED(TevbDatabaseDataRunnel, TevDatabaseData, &TevbDatabaseDataRunnel::create)
+TEV_RX_DEFINE_FILED(TevbDatabaseDataRunnel, TevDatabaseData, &zkrxCreate<TevbDatabaseDataRunnel>)
 TEV_RX_DEFINE_TRANSIENT(RunnelServices, ZkRxService)
 
 namespace {
@@ -21,10 +21,6 @@ TevServiceSingleton<RunnelServices> gServices("RunnelServices",
 
 // ---------------------------------------------------------------------------------------------
 // Per-drawing data
-
-ZkRxObject* TevbDatabaseDataRunnel::create() {
-    return new TevbDatabaseDataRunnel;
-}
 
 TevbDatabaseDataRunnel::~TevbDatabaseDataRunnel() = default;
 

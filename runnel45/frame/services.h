@@ -19,7 +19,6 @@ class TevbDatabaseDataRunnel : public TevDatabaseData {
     TEV_RX_DECLARE_MEMBERS(TevbDatabaseDataRunnel);
 
 public:
-    static ZkRxObject* create();
     ~TevbDatabaseDataRunnel() override;
 
     ZkDbObjectId varsObjectId() const { return varsObjectId_; }

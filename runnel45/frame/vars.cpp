@@ -14,7 +14,7 @@
 
 const char kTevbVarsRunnelKey[] = "TEV_VARS_PLUMBING_BASE";
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbVarsRunnel, TevDbVars, &TevbDbVarsRunnel::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbVarsRunnel, TevDbVars, &zkrxCreate<TevbDbVarsRunnel>)
 
 namespace {
 
@@ -29,10 +29,6 @@ TevbDatabaseDataRunnel* dataOf(ZkDbDatabase* db) {
 }
 
 } // namespace
-
-ZkRxObject* TevbDbVarsRunnel::create() {
-    return new TevbDbVarsRunnel;
-}
 
 TevbDbVarsRunnel::TevbDbVarsRunnel() = default;
 TevbDbVarsRunnel::~TevbDbVarsRunnel() = default;

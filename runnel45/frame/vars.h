@@ -19,7 +19,6 @@ class TevbDbVarsRunnel : public TevDbVars {
     TEV_RX_DECLARE_MEMBERS(TevbDbVarsRunnel);
 
 public:
-    static ZkRxObject* create();
     TevbDbVarsRunnel();
     ~TevbDbVarsRunnel() override;
 

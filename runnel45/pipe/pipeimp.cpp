@@ -30,7 +30,7 @@
 #include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipe, TevbImpBuildingServiceMember,
-                    &TevbImpSchematicPipe::create)
+                    &zkrxCreate<TevbImpSchematicPipe>)
 
 namespace {
 
@@ -54,10 +54,6 @@ bool writesUnjoined(ZkDb::FilerType type) {
 }
 
 } // namespace
-
-ZkRxObject* TevbImpSchematicPipe::create() {
-    return new TevbImpSchematicPipe;
-}
 
 TevbImpSchematicPipe::TevbImpSchematicPipe() {
     segments_.setOwner(this);

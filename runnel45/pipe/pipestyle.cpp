@@ -13,7 +13,7 @@
 #include <cmath>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeStyle, TevbImpDictRecord,
-                    &TevbImpSchematicPipeStyle::create)
+                    &zkrxCreate<TevbImpSchematicPipeStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeStyle, TevbDbDictRecord,
                          &TevbDbSchematicPipeStyle::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictSchematicPipeStyle, TevDict)
@@ -42,10 +42,6 @@ ZkDbObjectId TevbDictSchematicPipeStyle::getDefaultStyleId(ZkDbDatabase* db) {
 
 // ---------------------------------------------------------------------------------------------
 // Implementation
-
-ZkRxObject* TevbImpSchematicPipeStyle::create() {
-    return new TevbImpSchematicPipeStyle;
-}
 
 int TevbImpSchematicPipeStyle::crossingMode() const {
     return crossingMode_;

@@ -16,8 +16,6 @@ class TevbImpSchematicPipeStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipeStyle);
 
 public:
-    static ZkRxObject* create();
-
     // All five fields; 3 for another class.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 33; }

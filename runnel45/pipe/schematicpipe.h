@@ -21,7 +21,6 @@ class TevbImpSchematicPipe : public TevbImpBuildingServiceMember {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipe);
 
 public:
-    static ZkRxObject* create();
     TevbImpSchematicPipe();
     ~TevbImpSchematicPipe() override;
 

@@ -13,9 +13,9 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicPipe, TevbQueryTevbDbBldSrvMember, TevbDbSchematicPipe)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicPipeFitting, TevbQueryTevbDbMvPartBase,
                   TevbDbSchematicPipeFitting)
-TEV_RX_DEFINE_FILED(TevbCompSpecSchematicPipe, TevCompSpec, &TevbCompSpecSchematicPipe::create)
+TEV_RX_DEFINE_FILED(TevbCompSpecSchematicPipe, TevCompSpec, &zkrxCreate<TevbCompSpecSchematicPipe>)
 TEV_RX_DEFINE_FILED(TevbCompSpecSchematicPipeFitting, TevCompSpec,
-                    &TevbCompSpecSchematicPipeFitting::create)
+                    &zkrxCreate<TevbCompSpecSchematicPipeFitting>)
 
 const char* const kRunnelQueryClasses[] = {"TevbQueryTevbDbSchematicPipe",
                                            "TevbQueryTevbDbSchematicPipeFitting"};
@@ -24,14 +24,6 @@ const char* const kRunnelCompSpecClasses[] = {"TevbCompSpecSchematicPipe",
                                               "TevbCompSpecSchematicPipeFitting"};
 const size_t kRunnelCompSpecClassCount =
     sizeof kRunnelCompSpecClasses / sizeof kRunnelCompSpecClasses[0];
-
-ZkRxObject* TevbCompSpecSchematicPipe::create() {
-    return new TevbCompSpecSchematicPipe;
-}
-
-ZkRxObject* TevbCompSpecSchematicPipeFitting::create() {
-    return new TevbCompSpecSchematicPipeFitting;
-}
 
 namespace {
 

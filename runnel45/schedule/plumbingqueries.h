@@ -50,7 +50,6 @@ class TevbCompSpecSchematicPipe
     TEV_RX_DECLARE_MEMBERS(TevbCompSpecSchematicPipe);
 
 public:
-    static ZkRxObject* create();
 };
 
 class TevbCompSpecSchematicPipeFitting
@@ -59,7 +58,6 @@ class TevbCompSpecSchematicPipeFitting
     TEV_RX_DECLARE_MEMBERS(TevbCompSpecSchematicPipeFitting);
 
 public:
-    static ZkRxObject* create();
 };
 
 // The query and component-description classes in their registration order.

@@ -10,7 +10,7 @@
 
 #include <strings.h>
 
-TEV_RX_DEFINE_FILED(TevbFixtUnitRecord, TevImpObj, &TevbFixtUnitRecord::create)
+TEV_RX_DEFINE_FILED(TevbFixtUnitRecord, TevImpObj, &zkrxCreate<TevbFixtUnitRecord>)
 TEV_RX_DEFINE_FILED(TevbImpFixtureUnitTableDef, TevbImpDictRecord,
                     &TevbImpFixtureUnitTableDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFixtureUnitTableDef, TevbDbDictRecord,
@@ -32,10 +32,6 @@ bool isCode(int value) {
 
 // ---------------------------------------------------------------------------------------------
 // Row
-
-ZkRxObject* TevbFixtUnitRecord::create() {
-    return new TevbFixtUnitRecord;
-}
 
 Zkad::ErrorStatus TevbFixtUnitRecord::setName(const std::string& name) {
     if (sameNameIgnoringCase(name_, name)) return Zkad::eOk;

@@ -15,8 +15,6 @@ class TevbFixtUnitRecord : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbFixtUnitRecord);
 
 public:
-    static ZkRxObject* create();
-
     const std::string& getName() const { return name_; }
     int getType() const { return type_; }
     double getValue1() const { return values_[0]; }

@@ -10,25 +10,15 @@
 
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbStackPipeRecord, TevImpObj, &TevbStackPipeRecord::create)
-TEV_RX_DEFINE_FILED(TevbBranchPipeRecord, TevImpObj, &TevbBranchPipeRecord::create)
-TEV_RX_DEFINE_FILED(TevbOffsetPipeRecord, TevImpObj, &TevbOffsetPipeRecord::create)
+TEV_RX_DEFINE_FILED(TevbStackPipeRecord, TevImpObj, &zkrxCreate<TevbStackPipeRecord>)
+TEV_RX_DEFINE_FILED(TevbBranchPipeRecord, TevImpObj, &zkrxCreate<TevbBranchPipeRecord>)
+TEV_RX_DEFINE_FILED(TevbOffsetPipeRecord, TevImpObj, &zkrxCreate<TevbOffsetPipeRecord>)
 TEV_RX_DEFINE_FILED(TevbImpSanitaryPipeTableDef, TevbImpDictRecord,
                     &TevbImpSanitaryPipeTableDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSanitaryPipeTableDef, TevbDbDictRecord,
                          &TevbDbSanitaryPipeTableDef::create)
 TEVB_DEFINE_DICT(TevbDictSanitaryPipeTableDef, "TEVB_SANITARYPIPETABLEDEFS",
                  TevbDbSanitaryPipeTableDef, true)
-
-ZkRxObject* TevbStackPipeRecord::create() {
-    return new TevbStackPipeRecord;
-}
-ZkRxObject* TevbBranchPipeRecord::create() {
-    return new TevbBranchPipeRecord;
-}
-ZkRxObject* TevbOffsetPipeRecord::create() {
-    return new TevbOffsetPipeRecord;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rows

@@ -42,21 +42,18 @@ class TevbStackPipeRecord : public TevbPipeSizeRecord<2> {
     TEV_RX_DECLARE_MEMBERS(TevbStackPipeRecord);
 
 public:
-    static ZkRxObject* create();
 };
 
 class TevbBranchPipeRecord : public TevbPipeSizeRecord<1> {
     TEV_RX_DECLARE_MEMBERS(TevbBranchPipeRecord);
 
 public:
-    static ZkRxObject* create();
 };
 
 class TevbOffsetPipeRecord : public TevbPipeSizeRecord<3> {
     TEV_RX_DECLARE_MEMBERS(TevbOffsetPipeRecord);
 
 public:
-    static ZkRxObject* create();
 };
 
 // A sanitary pipe table: the stack, branch and offset lists, kept in

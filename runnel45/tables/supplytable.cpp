@@ -8,7 +8,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbEquivPipeLengthRecord, TevImpObj, &TevbEquivPipeLengthRecord::create)
+TEV_RX_DEFINE_FILED(TevbEquivPipeLengthRecord, TevImpObj, &zkrxCreate<TevbEquivPipeLengthRecord>)
 TEV_RX_DEFINE_FILED(TevbImpSupplyPipeTableDef, TevbImpDictRecord,
                     &TevbImpSupplyPipeTableDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSupplyPipeTableDef, TevbDbDictRecord,
@@ -18,10 +18,6 @@ TEVB_DEFINE_DICT(TevbDictSupplyPipeTableDef, "TEVB_SUPPLYPIPETABLEDEFS", TevbDbS
 
 // ---------------------------------------------------------------------------------------------
 // Row
-
-ZkRxObject* TevbEquivPipeLengthRecord::create() {
-    return new TevbEquivPipeLengthRecord;
-}
 
 Zkad::ErrorStatus TevbEquivPipeLengthRecord::setCode(int code) {
     if (code < 0 || code > kRunnelLargestCode) return Zkad::eIndexOutOfRange;

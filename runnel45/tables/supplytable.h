@@ -16,8 +16,6 @@ class TevbEquivPipeLengthRecord : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbEquivPipeLengthRecord);
 
 public:
-    static ZkRxObject* create();
-
     int getCode() const { return code_; }
     // 151 for a code outside 0 to 65535, which a 16-bit field cannot keep.
     Zkad::ErrorStatus setCode(int code);

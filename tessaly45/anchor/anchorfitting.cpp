@@ -28,7 +28,7 @@
 #include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpAnchorFittingToCurve, TevImpAnchorToRef,
-                    &TevbImpAnchorFittingToCurve::create)
+                    &zkrxCreate<TevbImpAnchorFittingToCurve>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
                          &TevbDbAnchorFittingToCurve::create)
 
@@ -56,10 +56,6 @@ int32_t shapeFromFiled(uint16_t bits) {
 }
 
 } // namespace
-
-ZkRxObject* TevbImpAnchorFittingToCurve::create() {
-    return new TevbImpAnchorFittingToCurve;
-}
 
 TevbImpAnchorFittingToCurve::TevbImpAnchorFittingToCurve() = default;
 

@@ -20,9 +20,10 @@
 #include <cmath>
 #include <string>
 
-TEV_RX_DEFINE_FILED(TevbImpAnchorEntToCurve, TevImpAnchorToRef, &TevbImpAnchorEntToCurve::create)
+TEV_RX_DEFINE_FILED(TevbImpAnchorEntToCurve, TevImpAnchorToRef,
+                    &zkrxCreate<TevbImpAnchorEntToCurve>)
 TEV_RX_DEFINE_FILED(TevbImpAnchorEntToBSMember, TevbImpAnchorEntToCurve,
-                    &TevbImpAnchorEntToBSMember::create)
+                    &zkrxCreate<TevbImpAnchorEntToBSMember>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToCurve, TevDbAnchorToRef, &TevbDbAnchorEntToCurve::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
                          &TevbDbAnchorEntToBSMember::create)
@@ -401,10 +402,6 @@ ZkGeVector3d TevbImpCurveAnchor::getNormal() const {
 // ---------------------------------------------------------------------------------------------
 // TevbImpAnchorEntToCurve
 
-ZkRxObject* TevbImpAnchorEntToCurve::create() {
-    return new TevbImpAnchorEntToCurve;
-}
-
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::copyFrom(const ZkRxObject* other) {
     const TevbImpAnchorEntToCurve* src = nullptr;
     Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpAnchorToRef>(*this, other, src);
@@ -518,10 +515,6 @@ Zkad::ErrorStatus TevbDbAnchorEntToCurve::getClassID(TevClassId& id) const {
 // ---------------------------------------------------------------------------------------------
 // TevbImpAnchorEntToBSMember, TevbDbAnchorEntToBSMember (their placement is in
 // anchorplacement.cpp)
-
-ZkRxObject* TevbImpAnchorEntToBSMember::create() {
-    return new TevbImpAnchorEntToBSMember;
-}
 
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpAnchorEntToBSMember::walkDwg(Self&, Io& io) {

@@ -145,7 +145,6 @@ class TevbImpAnchorEntToCurve : public TevbImpCurveAnchor {
     TEV_RX_DECLARE_MEMBERS(TevbImpAnchorEntToCurve);
 
 public:
-    static ZkRxObject* create();
     TevbImpAnchorEntToCurve() = default;
 
     // DWG: the reference level, the version word, the position's record, Int32 flags, Double
@@ -225,8 +224,6 @@ class TevbImpAnchorEntToBSMember : public TevbImpAnchorEntToCurve {
     TEV_RX_DECLARE_MEMBERS(TevbImpAnchorEntToBSMember);
 
 public:
-    static ZkRxObject* create();
-
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
     Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
@@ -271,7 +268,6 @@ class TevbImpAnchorFittingToCurve : public TevbImpCurveAnchor {
     TEV_RX_DECLARE_MEMBERS(TevbImpAnchorFittingToCurve);
 
 public:
-    static ZkRxObject* create();
     TevbImpAnchorFittingToCurve();
     ~TevbImpAnchorFittingToCurve() override;
 

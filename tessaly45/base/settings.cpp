@@ -30,11 +30,7 @@ TevbSettingsDrawingData* dataOf(ZkDbDatabase* db) {
 }
 } // namespace
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbVarsTessaly, TevDbVars, &TevbDbVarsTessaly::create)
-
-ZkRxObject* TevbDbVarsTessaly::create() {
-    return new TevbDbVarsTessaly;
-}
+TEV_RX_DEFINE_PERSISTENT(TevbDbVarsTessaly, TevDbVars, &zkrxCreate<TevbDbVarsTessaly>)
 
 TevbDbVarsTessaly::TevbDbVarsTessaly() : FittingAllowanceAngle_(kTevbDefaultFittingAllowanceAngle) {
     Elevations_.push_back(kElevationDefault);

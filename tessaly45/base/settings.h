@@ -40,7 +40,6 @@ class TevbDbVarsTessaly : public TevDbVars {
     TEV_RX_DECLARE_MEMBERS(TevbDbVarsTessaly);
 
 public:
-    static ZkRxObject* create();
     TevbDbVarsTessaly();
     ~TevbDbVarsTessaly() override;
 

@@ -18,7 +18,7 @@
 #include <set>
 #include <vector>
 
-TEV_RX_DEFINE_FILED(TevbImpCollectionDef, TevbImpDictRecord, &TevbImpCollectionDef::create)
+TEV_RX_DEFINE_FILED(TevbImpCollectionDef, TevbImpDictRecord, &zkrxCreate<TevbImpCollectionDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbCollectionDef, TevbDbDictRecord, &TevbDbCollectionDef::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictCollectionDef, TevDict)
 
@@ -28,10 +28,6 @@ constexpr int kAuditBadMemberMessage = 222;
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpCollectionDef
-
-ZkRxObject* TevbImpCollectionDef::create() {
-    return new TevbImpCollectionDef;
-}
 
 Zkad::ErrorStatus TevbImpCollectionDef::copyFrom(const ZkRxObject* other) {
     const TevbImpCollectionDef* src = nullptr;

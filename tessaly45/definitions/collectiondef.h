@@ -11,8 +11,6 @@ class TevbImpCollectionDef : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpCollectionDef);
 
 public:
-    static ZkRxObject* create();
-
     // DWG: version word, the member ids as hard pointers. DXF: 100 "TevbImpCollectionDef", 170,
     // one 341 per member.
     TEVB_DECLARE_FILED_LEVEL(30);

@@ -7,15 +7,11 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbImpDictRecord, TevImpDictRecord, &TevbImpDictRecord::create)
+TEV_RX_DEFINE_FILED(TevbImpDictRecord, TevImpDictRecord, &zkrxCreate<TevbImpDictRecord>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDictRecord, TevDbDictRecord, &TevbDbDictRecord::create)
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpDictRecord
-
-ZkRxObject* TevbImpDictRecord::create() {
-    return new TevbImpDictRecord;
-}
 
 Zkad::ErrorStatus TevbImpDictRecord::copyFrom(const ZkRxObject* other) {
     const TevbImpDictRecord* src = nullptr;

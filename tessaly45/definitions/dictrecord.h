@@ -64,8 +64,6 @@ class TevbImpDictRecord : public TevImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpDictRecord);
 
 public:
-    static ZkRxObject* create();
-
     // DWG: version word, UInt32 flag word. DXF: 100 "TevbImpDictRecord", 170, 90 flag word.
     TEVB_DECLARE_FILED_LEVEL(30);
     TEVB_DECLARE_DXF_GROUPS();

@@ -19,9 +19,9 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/finite.h"
 
-TEV_RX_DEFINE_FILED(TevbPartCatalogDataField, TevImpObj, &TevbPartCatalogDataField::create)
-TEV_RX_DEFINE_FILED(TevbPdVariable, TevImpObj, &TevbPdVariable::create)
-TEV_RX_DEFINE_FILED(TevbPartCatalogData, TevImpObj, &TevbPartCatalogData::create)
+TEV_RX_DEFINE_FILED(TevbPartCatalogDataField, TevImpObj, &zkrxCreate<TevbPartCatalogDataField>)
+TEV_RX_DEFINE_FILED(TevbPdVariable, TevImpObj, &zkrxCreate<TevbPdVariable>)
+TEV_RX_DEFINE_FILED(TevbPartCatalogData, TevImpObj, &zkrxCreate<TevbPartCatalogData>)
 
 namespace {
 
@@ -53,9 +53,6 @@ bool isTextItem(const ZkDbDxfItem& item) {
 // ---------------------------------------------------------------------------------------------
 // TevbPartCatalogDataField
 
-ZkRxObject* TevbPartCatalogDataField::create() {
-    return new TevbPartCatalogDataField;
-}
 TevbPartCatalogDataField::TevbPartCatalogDataField() = default;
 TevbPartCatalogDataField::~TevbPartCatalogDataField() = default;
 
@@ -383,10 +380,6 @@ Zkad::ErrorStatus TevbPartCatalogDataField::convertUnits(const TevScaleData& dat
 // ---------------------------------------------------------------------------------------------
 // TevbPdVariable
 
-ZkRxObject* TevbPdVariable::create() {
-    return new TevbPdVariable;
-}
-
 TevbPdVariable::TevbPdVariable(const std::string& name, double value, int32_t instance,
                                int32_t propertyId)
     : name_(name), value_(value), instance_(instance), propertyId_(propertyId) {}
@@ -461,10 +454,6 @@ Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbPartCatalogData
-
-ZkRxObject* TevbPartCatalogData::create() {
-    return new TevbPartCatalogData;
-}
 
 TevbPartCatalogData::TevbPartCatalogData() : fields_("TEVB_PART_DATA_FIELD_ARRAY") {
     fields_.setOwner(this);

@@ -25,7 +25,6 @@ public:
         kObjectIdValue = 5,
     };
 
-    static ZkRxObject* create();
     TevbPartCatalogDataField();
     ~TevbPartCatalogDataField() override;
 
@@ -104,7 +103,6 @@ class TevbPdVariable : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbPdVariable);
 
 public:
-    static ZkRxObject* create();
     TevbPdVariable() = default;
     TevbPdVariable(const std::string& name, double value, int32_t instance, int32_t propertyId);
 
@@ -137,7 +135,6 @@ class TevbPartCatalogData : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbPartCatalogData);
 
 public:
-    static ZkRxObject* create();
     TevbPartCatalogData();
     ~TevbPartCatalogData() override;
 

@@ -12,8 +12,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbPartCatPref, TevImpObj, &TevbPartCatPref::create)
-TEV_RX_DEFINE_FILED(TevbImpPartCatPrefDef, TevbImpDictRecord, &TevbImpPartCatPrefDef::create)
+TEV_RX_DEFINE_FILED(TevbPartCatPref, TevImpObj, &zkrxCreate<TevbPartCatPref>)
+TEV_RX_DEFINE_FILED(TevbImpPartCatPrefDef, TevbImpDictRecord, &zkrxCreate<TevbImpPartCatPrefDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPartCatPrefDef, TevbDbDictRecord, &TevbDbPartCatPrefDef::create)
 
 namespace {
@@ -28,10 +28,6 @@ int32_t signed16(int64_t filed) {
 } // namespace
 
 // --- The preference record ----------------------------------------------------------------------
-
-ZkRxObject* TevbPartCatPref::create() {
-    return new TevbPartCatPref;
-}
 
 int32_t TevbPartCatPref::getCriterion(int k) const {
     return k >= 1 && k <= 9 ? criteria_[k - 1] : 0;
@@ -128,10 +124,6 @@ Zkad::ErrorStatus TevbPartCatPref::audit(TevAuditInfo* info) {
 }
 
 // --- The definition -----------------------------------------------------------------------------
-
-ZkRxObject* TevbImpPartCatPrefDef::create() {
-    return new TevbImpPartCatPrefDef;
-}
 
 TevbImpPartCatPrefDef::TevbImpPartCatPrefDef() : records_(kRecordsName) {
     records_.setOwner(this);

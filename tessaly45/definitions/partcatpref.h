@@ -27,8 +27,6 @@ class TevbPartCatPref : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbPartCatPref);
 
 public:
-    static ZkRxObject* create();
-
     // Criterion k (1 to 9); 0 for any other k.
     int32_t getCriterion(int k) const;
     // Stored only when changed; 3 for k outside 1 to 9.
@@ -88,7 +86,6 @@ class TevbImpPartCatPrefDef : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpPartCatPrefDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpPartCatPrefDef();
     ~TevbImpPartCatPrefDef() override;
 

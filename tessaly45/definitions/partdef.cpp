@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpMvPartBaseDef, TevbImpDictRecord, &TevbImpMvPartBaseDef::create)
+TEV_RX_DEFINE_FILED(TevbImpMvPartBaseDef, TevbImpDictRecord, &zkrxCreate<TevbImpMvPartBaseDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBaseDef, TevbDbDictRecord, &TevbDbMvPartBaseDef::create)
 
 namespace {
@@ -38,10 +38,6 @@ Zkad::ErrorStatus emptyAnswer(bool empty) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpMvPartBaseDef
-
-ZkRxObject* TevbImpMvPartBaseDef::create() {
-    return new TevbImpMvPartBaseDef;
-}
 
 TevbImpMvPartBaseDef::TevbImpMvPartBaseDef()
     : viewDefs_(kViewDefsName), connectors_(kConnectorsName) {

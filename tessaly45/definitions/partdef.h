@@ -37,7 +37,6 @@ public:
     static constexpr const char* kViewDefsName = "TEVB_MVPARTBASE_DEFS";
     static constexpr const char* kConnectorsName = "TEVB_MVPARTBASE_CONNECTIONS";
 
-    static ZkRxObject* create();
     TevbImpMvPartBaseDef();
     ~TevbImpMvPartBaseDef() override;
 

@@ -21,9 +21,9 @@
 #include <cmath>
 #include <sstream>
 
-TEV_RX_DEFINE_FILED(TevbMvPartViewDef, TevImpObj, &TevbMvPartViewDef::create)
-TEV_RX_DEFINE_FILED(TevbMvPartConnector, TevImpObj, &TevbMvPartConnector::create)
-TEV_RX_DEFINE_FILED(TevbMvPartAnnotationBlock, TevImpObj, &TevbMvPartAnnotationBlock::create)
+TEV_RX_DEFINE_FILED(TevbMvPartViewDef, TevImpObj, &zkrxCreate<TevbMvPartViewDef>)
+TEV_RX_DEFINE_FILED(TevbMvPartConnector, TevImpObj, &zkrxCreate<TevbMvPartConnector>)
+TEV_RX_DEFINE_FILED(TevbMvPartAnnotationBlock, TevImpObj, &zkrxCreate<TevbMvPartAnnotationBlock>)
 
 namespace {
 
@@ -166,10 +166,6 @@ TEVB_BLOCK_RECORD(TevbMvPartAnnotationBlock)
 
 // ---------------------------------------------------------------------------------------------
 // TevbMvPartViewDef
-
-ZkRxObject* TevbMvPartViewDef::create() {
-    return new TevbMvPartViewDef;
-}
 
 TevbMvPartViewDef::~TevbMvPartViewDef() = default;
 
@@ -405,10 +401,6 @@ void TevbMvPartViewDef::list(TevListWriter& out) const {
 // ---------------------------------------------------------------------------------------------
 // TevbMvPartConnector
 
-ZkRxObject* TevbMvPartConnector::create() {
-    return new TevbMvPartConnector;
-}
-
 TevbMvPartConnector::~TevbMvPartConnector() = default;
 
 Zkad::ErrorStatus TevbMvPartConnector::setPosition(const ZkGePoint3d& point) {
@@ -598,10 +590,6 @@ Zkad::ErrorStatus TevbMvPartConnector::convertUnits(const TevScaleData& data) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbMvPartAnnotationBlock
-
-ZkRxObject* TevbMvPartAnnotationBlock::create() {
-    return new TevbMvPartAnnotationBlock;
-}
 
 TevbMvPartAnnotationBlock::~TevbMvPartAnnotationBlock() = default;
 

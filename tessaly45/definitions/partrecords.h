@@ -40,7 +40,6 @@ class TevbMvPartViewDef : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbMvPartViewDef);
 
 public:
-    static ZkRxObject* create();
     TevbMvPartViewDef() = default;
     ~TevbMvPartViewDef() override;
 
@@ -133,7 +132,6 @@ class TevbMvPartConnector : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbMvPartConnector);
 
 public:
-    static ZkRxObject* create();
     TevbMvPartConnector() = default;
     ~TevbMvPartConnector() override;
 
@@ -203,7 +201,6 @@ class TevbMvPartAnnotationBlock : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbMvPartAnnotationBlock);
 
 public:
-    static ZkRxObject* create();
     TevbMvPartAnnotationBlock() = default;
     ~TevbMvPartAnnotationBlock() override;
 

@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbPartStyleData, TevImpObj, &TevbPartStyleData::create)
+TEV_RX_DEFINE_FILED(TevbPartStyleData, TevImpObj, &zkrxCreate<TevbPartStyleData>)
 
 namespace {
 
@@ -39,10 +39,6 @@ bool opensAsProfileDef(const ZkDbObjectId& id, ZkDbDatabase* db) {
 }
 
 } // namespace
-
-ZkRxObject* TevbPartStyleData::create() {
-    return new TevbPartStyleData;
-}
 
 TevbPartStyleData::~TevbPartStyleData() = default;
 

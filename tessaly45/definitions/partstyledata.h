@@ -17,7 +17,6 @@ class TevbPartStyleData : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbPartStyleData);
 
 public:
-    static ZkRxObject* create();
     TevbPartStyleData() = default;
     ~TevbPartStyleData() override;
 

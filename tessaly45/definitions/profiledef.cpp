@@ -17,16 +17,12 @@
 #include <cstdio>
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &TevbImpProfileDef::create)
+TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &zkrxCreate<TevbImpProfileDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbProfileDef, TevDbProfileDef, &TevbDbProfileDef::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictProfileDef, TevDict)
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpProfileDef
-
-ZkRxObject* TevbImpProfileDef::create() {
-    return new TevbImpProfileDef;
-}
 
 double TevbImpProfileDef::getWidth() const {
     return width_;

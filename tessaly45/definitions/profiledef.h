@@ -18,8 +18,6 @@ class TevbImpProfileDef : public TevImpProfileDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpProfileDef);
 
 public:
-    static ZkRxObject* create();
-
     virtual bool queryOption() const { return false; }
 
     // The base's audit (the profile), then a nominal size that is not finite is reported and,

@@ -22,15 +22,16 @@
 #include <cmath>
 #include <cstdio>
 
-TEV_RX_DEFINE_FILED(TevbLayerKeyOverride, TevImpObj, &TevbLayerKeyOverride::create)
-TEV_RX_DEFINE_FILED(TevbImpSystemDef, TevbImpCollectionDef, &TevbImpSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbLayerKeyOverride, TevImpObj, &zkrxCreate<TevbLayerKeyOverride>)
+TEV_RX_DEFINE_FILED(TevbImpSystemDef, TevbImpCollectionDef, &zkrxCreate<TevbImpSystemDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, &TevbDbSystemDef::create)
 TEVB_DEFINE_DICT(TevbDictSystemDef, "TEVB_SYSTEMDEFS", TevbDbSystemDef, true)
 
 // Each kind's system definition: its implementation and database classes over the system
 // definition's, and its dictionary.
 #define TEVB_DEFINE_SYSTEM_DEF_KIND(K, DICT_NAME)                                                  \
-    TEV_RX_DEFINE_FILED(TevbImp##K##SystemDef, TevbImpSystemDef, &TevbImp##K##SystemDef::create)   \
+    TEV_RX_DEFINE_FILED(TevbImp##K##SystemDef, TevbImpSystemDef,                                   \
+                        &zkrxCreate<TevbImp##K##SystemDef>)                                        \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##K##SystemDef, TevbDbSystemDef, &TevbDb##K##SystemDef::create) \
     TEVB_DEFINE_DICT(TevbDict##K##SystemDef, DICT_NAME, TevbDb##K##SystemDef, true)
 TEVB_DEFINE_SYSTEM_DEF_KIND(Duct, "TEVB_DUCTSYSTEMDEFS")
@@ -100,10 +101,6 @@ int tevbWorkingMeasurement() {
 // ---------------------------------------------------------------------------------------------
 // TevbLayerKeyOverride
 
-ZkRxObject* TevbLayerKeyOverride::create() {
-    return new TevbLayerKeyOverride;
-}
-
 Zkad::ErrorStatus TevbLayerKeyOverride::copyFrom(const ZkRxObject* other) {
     const TevbLayerKeyOverride* src = nullptr;
     Zkad::ErrorStatus es = tevbCopyBaseLevel<TevImpObj>(*this, other, src);
@@ -153,10 +150,6 @@ Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutGroups(ZkDbDxfFiler* filer) const 
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpSystemDef
-
-ZkRxObject* TevbImpSystemDef::create() {
-    return new TevbImpSystemDef;
-}
 
 TevbImpSystemDef::TevbImpSystemDef()
     : catalog_("TEVB_PART_CATALOG_DATA"), overrides_("TEVB_SYSTEM_LAYEROVERRIDES") {
@@ -561,10 +554,6 @@ Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
 // Domain implementations: each level files its version word and its own data after the
 // system definition's.
 
-ZkRxObject* TevbImpDuctSystemDef::create() {
-    return new TevbImpDuctSystemDef;
-}
-
 TevbImpDuctSystemDef::TevbImpDuctSystemDef() {
     ensureDesignFields();
 }
@@ -640,10 +629,6 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::setValueC(double v) {
     return setSystemValue(*this, valueC_, v);
 }
 
-ZkRxObject* TevbImpElecSystemDef::create() {
-    return new TevbImpElecSystemDef;
-}
-
 Zkad::ErrorStatus TevbImpElecSystemDef::copyFrom(const ZkRxObject* other) {
     const TevbImpElecSystemDef* src = nullptr;
     Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
@@ -690,10 +675,6 @@ void TevbImpElecSystemDef::upgradeSystemType() {
     if (getSystemType() == 0 && kind_ == 3) setSystemType(100);
 }
 
-ZkRxObject* TevbImpPipeSystemDef::create() {
-    return new TevbImpPipeSystemDef;
-}
-
 Zkad::ErrorStatus TevbImpPipeSystemDef::copyFrom(const ZkRxObject* other) {
     const TevbImpPipeSystemDef* src = nullptr;
     Zkad::ErrorStatus es = tevbCopyBaseLevel<TevbImpSystemDef>(*this, other, src);
@@ -727,10 +708,6 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::getValueC(double& out) const {
 }
 Zkad::ErrorStatus TevbImpPipeSystemDef::setValueC(double v) {
     return setSystemValue(*this, valueC_, v);
-}
-
-ZkRxObject* TevbImpSchematicSystemDef::create() {
-    return new TevbImpSchematicSystemDef;
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::copyFrom(const ZkRxObject* other) {

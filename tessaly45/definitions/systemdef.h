@@ -12,7 +12,6 @@ class TevbLayerKeyOverride : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbLayerKeyOverride);
 
 public:
-    static ZkRxObject* create();
     TevbLayerKeyOverride() = default;
     TevbLayerKeyOverride(const std::string& key, const std::string& text)
         : key_(key), override_(text) {}
@@ -39,7 +38,6 @@ class TevbImpSystemDef : public TevbImpCollectionDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpSystemDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpSystemDef();
     ~TevbImpSystemDef() override;
 
@@ -99,7 +97,6 @@ class TevbImpDuctSystemDef : public TevbImpSystemDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpDuctSystemDef);
 
 public:
-    static ZkRxObject* create();
     // A new duct definition has its design fields.
     TevbImpDuctSystemDef();
 
@@ -126,7 +123,6 @@ class TevbImpElecSystemDef : public TevbImpSystemDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpElecSystemDef);
 
 public:
-    static ZkRxObject* create();
     TEVB_DECLARE_FILED_LEVEL(31);
     TEVB_DECLARE_DXF_GROUPS();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
@@ -149,7 +145,6 @@ class TevbImpPipeSystemDef : public TevbImpSystemDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpPipeSystemDef);
 
 public:
-    static ZkRxObject* create();
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     TEV_DECLARE_FILING();
     // The system definition's audit; then a value C that is not finite is reported and, when
@@ -168,7 +163,6 @@ class TevbImpSchematicSystemDef : public TevbImpSystemDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicSystemDef);
 
 public:
-    static ZkRxObject* create();
     TEVB_DECLARE_FILED_LEVEL(33);
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 };

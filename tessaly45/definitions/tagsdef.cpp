@@ -10,17 +10,13 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbTagReference, TevImpObj, &TevbTagReference::create)
-TEV_RX_DEFINE_FILED(TevbImpTagsDef, TevImpDictRecord, &TevbImpTagsDef::create)
+TEV_RX_DEFINE_FILED(TevbTagReference, TevImpObj, &zkrxCreate<TevbTagReference>)
+TEV_RX_DEFINE_FILED(TevbImpTagsDef, TevImpDictRecord, &zkrxCreate<TevbImpTagsDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbTagsDef, TevDbDictRecord, &TevbDbTagsDef::create)
 TEVB_DEFINE_DICT(TevbDictTagsDef, "TEVB_TAGSDEFS", TevbDbTagsDef, false)
 
 // ---------------------------------------------------------------------------------------------
 // TevbTagReference
-
-ZkRxObject* TevbTagReference::create() {
-    return new TevbTagReference;
-}
 
 Zkad::ErrorStatus TevbTagReference::setFlag(int bit, bool on) {
     const int32_t word = on ? (flags_ | (1 << bit)) : (flags_ & ~(1 << bit));
@@ -93,10 +89,6 @@ Zkad::ErrorStatus TevbTagReference::audit(TevAuditInfo* info) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpTagsDef
-
-ZkRxObject* TevbImpTagsDef::create() {
-    return new TevbImpTagsDef;
-}
 
 TevbImpTagsDef::TevbImpTagsDef() : references_("TEVB_TAG_REFERENCES") {
     references_.setOwner(this);

@@ -14,8 +14,6 @@ class TevbTagReference : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbTagReference);
 
 public:
-    static ZkRxObject* create();
-
     // DWG: version word, four texts, Scale3d, Vector2d, UInt32 flags. DXF: 100
     // "TevbTagReference", 170, 1-4 texts, 10 scale, 11 vector, 90 flags.
     TEVB_DECLARE_FILED_LEVEL(40);
@@ -61,7 +59,6 @@ class TevbImpTagsDef : public TevImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpTagsDef);
 
 public:
-    static ZkRxObject* create();
     TevbImpTagsDef();
 
     TEVB_DECLARE_FILED_LEVEL(40);

@@ -11,15 +11,11 @@
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpVoltageDefinition, TevbImpCollectionDef,
-                    &TevbImpVoltageDefinition::create)
+                    &zkrxCreate<TevbImpVoltageDefinition>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbVoltageDefinition, TevbDbCollectionDef,
                          &TevbDbVoltageDefinition::create)
 TEVB_DEFINE_DICT(TevbDictVoltageDefinition, "TEVB_VOLTAGEDEFINITIONS", TevbDbVoltageDefinition,
                  false)
-
-ZkRxObject* TevbImpVoltageDefinition::create() {
-    return new TevbImpVoltageDefinition;
-}
 
 uint16_t TevbImpVoltageDefinition::getPhaseCount() const {
     return phaseCount_;

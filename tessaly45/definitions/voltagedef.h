@@ -10,8 +10,6 @@ class TevbImpVoltageDefinition : public TevbImpCollectionDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpVoltageDefinition);
 
 public:
-    static ZkRxObject* create();
-
     // DWG: version word, UInt16 phase count, three doubles. DXF: 100
     // "TevbImpVoltageDefinition", 170, 61 phase count, 140 141 142 voltages.
     TEVB_DECLARE_FILED_LEVEL(33);

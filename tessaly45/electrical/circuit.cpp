@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-TEV_RX_DEFINE_FILED(TevbImpCircuit, TevbImpCollectionDef, &TevbImpCircuit::create)
+TEV_RX_DEFINE_FILED(TevbImpCircuit, TevbImpCollectionDef, &zkrxCreate<TevbImpCircuit>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbCircuit, TevbDbCollectionDef, &TevbDbCircuit::create)
 
 namespace {
@@ -52,10 +52,6 @@ ZkDbHandle parseHandleText(const std::string& text) {
 }
 
 } // namespace
-
-ZkRxObject* TevbImpCircuit::create() {
-    return new TevbImpCircuit;
-}
 
 TevbImpCircuit::TevbImpCircuit() = default;
 

@@ -24,7 +24,6 @@ class TevbImpCircuit : public TevbImpCollectionDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpCircuit);
 
 public:
-    static ZkRxObject* create();
     TevbImpCircuit();
     ~TevbImpCircuit() override;
 

@@ -11,13 +11,10 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord, &TevbImpDemandFactorStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord,
+                    &zkrxCreate<TevbImpDemandFactorStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDemandFactorStyle, TevbDbDictRecord,
                          &TevbDbDemandFactorStyle::create)
-
-ZkRxObject* TevbImpDemandFactorStyle::create() {
-    return new TevbImpDemandFactorStyle;
-}
 
 double TevbImpDemandFactorStyle::getFactor() const {
     return factor_;

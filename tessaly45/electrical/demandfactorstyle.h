@@ -12,8 +12,6 @@ class TevbImpDemandFactorStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpDemandFactorStyle);
 
 public:
-    static ZkRxObject* create();
-
     // DWG: version word, Double factor. DXF: 100 "TevbImpDemandFactorStyle", 170, 140 factor
     // (every 140 read sets it: the last one stands). A file filer is refused for DXF.
     TEVB_DECLARE_FILED_LEVEL(33);

@@ -44,8 +44,8 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbWireAnnotationTick, TevImpObj, &TevbWireAnnotationTick::create)
-TEV_RX_DEFINE_FILED(TevbImpWire, TevbImpMultiSegment, &TevbImpWire::create)
+TEV_RX_DEFINE_FILED(TevbWireAnnotationTick, TevImpObj, &zkrxCreate<TevbWireAnnotationTick>)
+TEV_RX_DEFINE_FILED(TevbImpWire, TevbImpMultiSegment, &zkrxCreate<TevbImpWire>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbWire, TevbDbMultiSegment, &TevbDbWire::create)
 
 namespace {
@@ -64,10 +64,6 @@ int32_t systemTypeOf(const ZkDbObjectId& id, int32_t fallback) {
 
 // ---------------------------------------------------------------------------------------------
 // The annotation tick
-
-ZkRxObject* TevbWireAnnotationTick::create() {
-    return new TevbWireAnnotationTick;
-}
 
 Zkad::ErrorStatus TevbWireAnnotationTick::setPosition(double position) {
     return setField(position_, position);
@@ -128,10 +124,6 @@ Zkad::ErrorStatus TevbWireAnnotationTick::convertUnits(const TevScaleData& data)
 
 // ---------------------------------------------------------------------------------------------
 // The wire's data
-
-ZkRxObject* TevbImpWire::create() {
-    return new TevbImpWire;
-}
 
 TevbImpWire::TevbImpWire() : ticks_("TEVB_WIRE_ANNOTATION_TICK") {
     ticks_.setOwner(this);

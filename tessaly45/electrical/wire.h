@@ -21,7 +21,6 @@ class TevbWireAnnotationTick : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbWireAnnotationTick);
 
 public:
-    static ZkRxObject* create();
     TevbWireAnnotationTick() = default;
     explicit TevbWireAnnotationTick(double position) : position_(position) {}
 
@@ -59,7 +58,6 @@ class TevbImpWire : public TevbImpMultiSegment {
     TEV_RX_DECLARE_MEMBERS(TevbImpWire);
 
 public:
-    static ZkRxObject* create();
     TevbImpWire();
     ~TevbImpWire() override;
 

@@ -46,9 +46,9 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsWire, TevDbDispProps, &TevbDbDispPropsWire::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepWire, TevDbDispRep, &TevbDbDispRepWire::create)
-TEV_RX_DEFINE_FILED(TevbDispRepTDataWire, TevDispRepTData, &TevbDispRepTDataWire::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsWire, TevDbDispProps, &zkrxCreate<TevbDbDispPropsWire>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepWire, TevDbDispRep, &zkrxCreate<TevbDbDispRepWire>)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataWire, TevDispRepTData, &zkrxCreate<TevbDispRepTDataWire>)
 
 namespace {
 
@@ -129,10 +129,6 @@ ZkGeMatrix3d markFrame(const ZkGePoint3d& at, const ZkGeVector3d& tangent,
 // ---------------------------------------------------------------------------------------------
 // Display properties
 
-ZkRxObject* TevbDbDispPropsWire::create() {
-    return new TevbDbDispPropsWire;
-}
-
 TevbDbDispPropsWire::TevbDbDispPropsWire() {
     addEntityComponents(kComponentCount, kComponentNames, 4);
 }
@@ -145,16 +141,8 @@ void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataWire::create() {
-    return new TevbDispRepTDataWire;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation: classes, filing
-
-ZkRxObject* TevbDbDispRepWire::create() {
-    return new TevbDbDispRepWire;
-}
 
 TevbDbDispRepWire::TevbDbDispRepWire() {
     tevbSetCompatibleReps(*this, kTevbPlanCompatibleReps);

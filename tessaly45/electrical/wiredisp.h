@@ -35,7 +35,6 @@ class TevbDbDispPropsWire : public TevbCustomBlockDispProps<TevbDbDispPropsWire,
 
 public:
     static constexpr int kComponentCount = 5;
-    static ZkRxObject* create();
     TevbDbDispPropsWire();
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
@@ -60,8 +59,6 @@ class TevbDispRepTDataWire : public TevbLineDrawData<TevbDbWireStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataWire);
 
 public:
-    static ZkRxObject* create();
-
     const TevbDbWire* wire = nullptr;
     bool startJoinsWire = false;
     bool endJoinsWire = false;
@@ -79,7 +76,6 @@ class TevbDbDispRepWire : public TevbLineDispRep<TevbDbDispRepWire, TevbDbWire, 
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepWire);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepWire();
 
     // Tick grips (each tick strictly inside its segment), then the vertices with arc middles.

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <cstdio>
 
-TEV_RX_DEFINE_FILED(TevbImpWireStyle, TevbImpMultiSegmentStyle, &TevbImpWireStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpWireStyle, TevbImpMultiSegmentStyle, &zkrxCreate<TevbImpWireStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbWireStyle, TevbDbMultiSegmentStyle, &TevbDbWireStyle::create)
 
 namespace {
@@ -77,10 +77,6 @@ double tevbWireAnnotationSize(ZkDbDatabase* db) {
     double u = 0.0;
     if (!tevConvertUnitValue(2.5, kTevUnitTenthInch, code, u)) u = 0.25;
     return u;
-}
-
-ZkRxObject* TevbImpWireStyle::create() {
-    return new TevbImpWireStyle;
 }
 
 TevbImpWireStyle::TevbImpWireStyle() : partData_(std::make_unique<TevbPartCatalogData>()) {

@@ -35,7 +35,6 @@ class TevbImpWireStyle : public TevbImpMultiSegmentStyle {
     TEV_RX_DECLARE_MEMBERS(TevbImpWireStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpWireStyle();
     ~TevbImpWireStyle() override;
 

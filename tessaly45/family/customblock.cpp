@@ -16,7 +16,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbCustomSegmentBlock, TevDispCompEnt, &TevbCustomSegmentBlock::create)
+TEV_RX_DEFINE_FILED(TevbCustomSegmentBlock, TevDispCompEnt, &zkrxCreate<TevbCustomSegmentBlock>)
 
 namespace {
 
@@ -32,10 +32,6 @@ bool isBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
 }
 
 } // namespace
-
-ZkRxObject* TevbCustomSegmentBlock::create() {
-    return new TevbCustomSegmentBlock;
-}
 
 TevbCustomSegmentBlock::~TevbCustomSegmentBlock() = default;
 

@@ -24,7 +24,6 @@ class TevbCustomSegmentBlock : public TevDispCompEnt {
     TEV_RX_DECLARE_MEMBERS(TevbCustomSegmentBlock);
 
 public:
-    static ZkRxObject* create();
     TevbCustomSegmentBlock() = default;
     ~TevbCustomSegmentBlock() override;
 

@@ -37,7 +37,7 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpFitting, TevbImpBuildingServiceMember, &TevbImpFitting::create)
+TEV_RX_DEFINE_FILED(TevbImpFitting, TevbImpBuildingServiceMember, &zkrxCreate<TevbImpFitting>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFitting, TevbDbBuildingServiceMember, &TevbDbFitting::create)
 
 namespace {
@@ -80,10 +80,6 @@ bool tevbHasPendingFittingDef() {
 
 // ---------------------------------------------------------------------------------------------
 // Construction and caches
-
-ZkRxObject* TevbImpFitting::create() {
-    return new TevbImpFitting;
-}
 
 TevbImpFitting::TevbImpFitting() {
     takeoffs_.setOwner(this);

@@ -73,7 +73,6 @@ public:
     // The cell a joined member's change empties (the dependents' haloed lines).
     static constexpr int kDependentsCell = 21;
 
-    static ZkRxObject* create();
     TevbImpFitting();
     ~TevbImpFitting() override;
 

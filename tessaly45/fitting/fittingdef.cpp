@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpFittingDef, TevbImpDictRecord, &TevbImpFittingDef::create)
+TEV_RX_DEFINE_FILED(TevbImpFittingDef, TevbImpDictRecord, &zkrxCreate<TevbImpFittingDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFittingDef, TevbDbDictRecord, &TevbDbFittingDef::create)
 TEVB_DEFINE_DICT(TevbDictFittingDef, "TEVB_FITTINGDEFS", TevbDbFittingDef, true)
 
@@ -75,10 +75,6 @@ Zkad::ErrorStatus setCheckedBlock(TevbImpFittingDef& def, ZkDbObjectId& field,
 
 // ---------------------------------------------------------------------------------------------
 // Data
-
-ZkRxObject* TevbImpFittingDef::create() {
-    return new TevbImpFittingDef;
-}
 
 TevbImpFittingDef::TevbImpFittingDef() : segments_(kSegmentsName) {
     segments_.setOwner(this);

@@ -68,7 +68,6 @@ public:
     static constexpr uint32_t kHasMarkedSegments = 1u << 0;
     static constexpr int kCellCount = 12;
 
-    static ZkRxObject* create();
     TevbImpFittingDef();
     ~TevbImpFittingDef() override;
 

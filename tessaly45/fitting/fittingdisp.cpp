@@ -58,8 +58,8 @@
 #include <cmath>
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbDispRepTDataFitting, TevDispRepTData, &TevbDispRepTDataFitting::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting, TevDbDispRep, &TevbDbDispRepFitting::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataFitting, TevDispRepTData, &zkrxCreate<TevbDispRepTDataFitting>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting, TevDbDispRep, &zkrxCreate<TevbDbDispRepFitting>)
 TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepFitting)
 
 namespace {
@@ -131,16 +131,8 @@ TevbDispRepTDataFitting* fittingData(TevDispRepTData* data) {
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataFitting::create() {
-    return new TevbDispRepTDataFitting;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The base representation
-
-ZkRxObject* TevbDbDispRepFitting::create() {
-    return new TevbDbDispRepFitting;
-}
 
 bool TevbDbDispRepFitting::drawsTakeoff(const TevbDispRepTDataFitting* data) const {
     return data && data->usesTakeoff && !isModelRepresentation();

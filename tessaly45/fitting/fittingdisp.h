@@ -27,8 +27,6 @@ class TevbDispRepTDataFitting : public TevbBodyDrawData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataFitting);
 
 public:
-    static ZkRxObject* create();
-
     TevbDbFitting* fitting = nullptr;
     bool usesTakeoff = false;
     int partSubtype = 0;
@@ -42,7 +40,6 @@ class TevbDbDispRepFitting : public TevbBodyDispRep<TevbDbFitting, TevbDispRepTD
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting);
 
 public:
-    static ZkRxObject* create();
     using TevbBodyDispRep::TevbBodyDispRep;
 
     // Grips of a fitting that is not joined: its node snap points; none for a joined one. The

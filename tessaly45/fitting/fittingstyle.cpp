@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpFittingStyle, TevbImpDictRecord, &TevbImpFittingStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpFittingStyle, TevbImpDictRecord, &zkrxCreate<TevbImpFittingStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbFittingStyle, TevbDbDictRecord, &TevbDbFittingStyle::create)
 
 namespace {
@@ -35,10 +35,6 @@ double dimensionOf(const TevbImpFittingStyle& style, const double (&dimensions)[
 }
 
 } // namespace
-
-ZkRxObject* TevbImpFittingStyle::create() {
-    return new TevbImpFittingStyle;
-}
 
 TevbImpFittingStyle::TevbImpFittingStyle() : records_(kRecordsName), angle_(kTevHalfTurn / 2) {
     records_.setOwner(this);

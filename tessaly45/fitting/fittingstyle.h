@@ -30,7 +30,6 @@ class TevbImpFittingStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpFittingStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpFittingStyle();
     ~TevbImpFittingStyle() override;
 

@@ -36,7 +36,8 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpMultiSegment, TevbImpBuildingServiceMember, &TevbImpMultiSegment::create)
+TEV_RX_DEFINE_FILED(TevbImpMultiSegment, TevbImpBuildingServiceMember,
+                    &zkrxCreate<TevbImpMultiSegment>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
                          &TevbDbMultiSegment::create)
 
@@ -47,10 +48,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
 
 // ---------------------------------------------------------------------------------------------
 // Construction and data
-
-ZkRxObject* TevbImpMultiSegment::create() {
-    return new TevbImpMultiSegment;
-}
 
 TevbImpMultiSegment::TevbImpMultiSegment() : segments_("TEVB_MULTISEGMENT") {
     segments_.setOwner(this);

@@ -71,7 +71,6 @@ public:
     static constexpr int kLinePath = 1;
     static constexpr int kArcPath = 2;
 
-    static ZkRxObject* create();
     TevbImpMultiSegment();
     ~TevbImpMultiSegment() override;
 

@@ -41,9 +41,9 @@
 #include <memory>
 
 TEV_RX_DEFINE_FILED(TevbDispRepTDataMultiSegment, TevDispRepTData,
-                    &TevbDispRepTDataMultiSegment::create)
+                    &zkrxCreate<TevbDispRepTDataMultiSegment>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment, TevDbDispRep,
-                         &TevbDbDispRepMultiSegment::create)
+                         &zkrxCreate<TevbDbDispRepMultiSegment>)
 TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepMultiSegment)
 
 namespace {
@@ -90,16 +90,8 @@ std::unique_ptr<TevProfile> symbolShape(const TevbImpMultiSegment& member, const
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataMultiSegment::create() {
-    return new TevbDispRepTDataMultiSegment;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The base representation
-
-ZkRxObject* TevbDbDispRepMultiSegment::create() {
-    return new TevbDbDispRepMultiSegment;
-}
 
 void TevbDbDispRepMultiSegment::bodyGripPoints(const TevbDbMultiSegment& member,
                                                std::vector<ZkGePoint3d>& points) const {

@@ -28,8 +28,6 @@ class TevbDispRepTDataMultiSegment : public TevbBodyDrawData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMultiSegment);
 
 public:
-    static ZkRxObject* create();
-
     TevbDbMultiSegment* member = nullptr;
     // The 1-line end symbols and the breaks they cut into centre lines are drawn.
     bool endSymbolsOn = true;
@@ -43,7 +41,6 @@ class TevbDbDispRepMultiSegment
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment);
 
 public:
-    static ZkRxObject* create();
     using TevbBodyDispRep::TevbBodyDispRep;
 
     // The member's vertices with arc middles. The stretch points are the grips.

@@ -14,7 +14,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbImpMultiSegmentStyle, TevbImpDictRecord, &TevbImpMultiSegmentStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpMultiSegmentStyle, TevbImpDictRecord,
+                    &zkrxCreate<TevbImpMultiSegmentStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegmentStyle, TevbDbDictRecord,
                          &TevbDbMultiSegmentStyle::create)
 
@@ -28,10 +29,6 @@ namespace {
 // The string the style's automation identifier is parsed from.
 
 } // namespace
-
-ZkRxObject* TevbImpMultiSegmentStyle::create() {
-    return new TevbImpMultiSegmentStyle;
-}
 
 TevbImpMultiSegmentStyle::TevbImpMultiSegmentStyle() : records_("TEVB_MULTISEGMENT_STYLE") {
     records_.setOwner(this);

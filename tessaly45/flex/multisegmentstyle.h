@@ -24,7 +24,6 @@ class TevbImpMultiSegmentStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpMultiSegmentStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpMultiSegmentStyle();
     ~TevbImpMultiSegmentStyle() override;
 

@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-TEV_RX_DEFINE_FILED(TevbDatabaseDataTessaly, TevDatabaseData, &TevbDatabaseDataTessaly::create)
+TEV_RX_DEFINE_FILED(TevbDatabaseDataTessaly, TevDatabaseData, &zkrxCreate<TevbDatabaseDataTessaly>)
 TEV_RX_DEFINE_TRANSIENT(TessalyServices, ZkRxService)
 
 namespace {
@@ -30,10 +30,6 @@ TevServiceSingleton<TessalyServices> gServices("TessalyServices",
 
 // ---------------------------------------------------------------------------------------------
 // Per-drawing data
-
-ZkRxObject* TevbDatabaseDataTessaly::create() {
-    return new TevbDatabaseDataTessaly;
-}
 
 TevbDatabaseDataTessaly::TevbDatabaseDataTessaly() = default;
 

@@ -27,7 +27,6 @@ class TevbDatabaseDataTessaly : public TevDatabaseData {
     TEV_RX_DECLARE_MEMBERS(TevbDatabaseDataTessaly);
 
 public:
-    static ZkRxObject* create();
     TevbDatabaseDataTessaly();
     ~TevbDatabaseDataTessaly() override;
     // Makes the settings' part and the graph's part (the graph manager, the two member

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <cstdio>
 
-TEV_RX_DEFINE_FILED(TevbGeCurve, TevImpLayoutTool, &TevbGeCurve::create)
+TEV_RX_DEFINE_FILED(TevbGeCurve, TevImpLayoutTool, &zkrxCreate<TevbGeCurve>)
 
 namespace {
 
@@ -179,10 +179,6 @@ std::string tevbFormatPoint(const ZkGePoint3d& p) {
     char text[160];
     std::snprintf(text, sizeof text, "(%.4f, %.4f, %.4f)", p.x, p.y, p.z);
     return text;
-}
-
-ZkRxObject* TevbGeCurve::create() {
-    return new TevbGeCurve;
 }
 
 TevbGeCurve::~TevbGeCurve() = default;

@@ -331,7 +331,6 @@ public:
         kTypeCodeMask = kTypeCode0 | kTypeCode1 | kTypeCode2,
     };
 
-    static ZkRxObject* create();
     TevbGeCurve() = default;
     ~TevbGeCurve() override;
 

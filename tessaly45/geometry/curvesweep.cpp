@@ -25,7 +25,7 @@
 #include <cmath>
 #include <vector>
 
-TEV_RX_DEFINE_FILED(TevbGeCurveSweep, TevImpMassElem, &TevbGeCurveSweep::create)
+TEV_RX_DEFINE_FILED(TevbGeCurveSweep, TevImpMassElem, &zkrxCreate<TevbGeCurveSweep>)
 
 namespace {
 
@@ -107,10 +107,6 @@ Zkad::ErrorStatus readProfile(ZkDbDxfFiler* filer, std::unique_ptr<TevProfile>& 
 }
 
 } // namespace
-
-ZkRxObject* TevbGeCurveSweep::create() {
-    return new TevbGeCurveSweep;
-}
 
 TevbGeCurveSweep::~TevbGeCurveSweep() {
     for (auto* slot : {&startProfile_, &endProfile_})

@@ -61,7 +61,6 @@ public:
     static constexpr int kJustifyNone = 0;
     static constexpr int kJustifyCenter = 5;
 
-    static ZkRxObject* create();
     TevbGeCurveSweep() = default;
     ~TevbGeCurveSweep() override;
 

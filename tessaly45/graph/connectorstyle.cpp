@@ -16,7 +16,7 @@
 
 #include <utility>
 
-TEV_RX_DEFINE_FILED(TevbImpConnectorStyle, TevImpDictRecord, &TevbImpConnectorStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpConnectorStyle, TevImpDictRecord, &zkrxCreate<TevbImpConnectorStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbConnectorStyle, TevDbDictRecord, &TevbDbConnectorStyle::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictConnectorStyle, TevDict)
 
@@ -36,10 +36,6 @@ constexpr int kListModeTest = 521;
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpConnectorStyle
-
-ZkRxObject* TevbImpConnectorStyle::create() {
-    return new TevbImpConnectorStyle;
-}
 
 TevbImpConnectorStyle::~TevbImpConnectorStyle() = default;
 

@@ -37,7 +37,6 @@ public:
     static constexpr const char* kRuleSetCollectionName = "TEVB_CONNECTOR_RULE_SET";
     static constexpr const char* kRuleArrayName = "TEVB_CONNECTOR_RULE_ARRAY";
 
-    static ZkRxObject* create();
     TevbImpConnectorStyle() = default;
     ~TevbImpConnectorStyle() override;
 

@@ -23,7 +23,7 @@
 #include <cmath>
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbRlRule, TevImpObj, &TevbRlRule::create)
+TEV_RX_DEFINE_FILED(TevbRlRule, TevImpObj, &zkrxCreate<TevbRlRule>)
 
 // ---------------------------------------------------------------------------------------------
 // TevbLastError
@@ -52,10 +52,6 @@ void TevbLastError::setCode(int32_t code) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbRlRule
-
-ZkRxObject* TevbRlRule::create() {
-    return new TevbRlRule;
-}
 
 bool TevbRlRule::evaluate(TevbRlRule* other) {
     switch (mode_) {

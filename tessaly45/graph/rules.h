@@ -38,7 +38,6 @@ public:
     // 0 ignore (always allows), 1 never (always refuses), 2 test (compares).
     enum Mode : int32_t { kIgnore = 0, kNever = 1, kTest = 2 };
 
-    static ZkRxObject* create();
     TevbRlRule() = default;
 
     // The mode dispatch: ignore true, never false, test `test(other)`, anything else false.

@@ -25,7 +25,7 @@
 #include <limits>
 
 TEV_RX_DEFINE_FILED(TevbConnectionComponentMember, TevConnectionComponent,
-                    &TevbConnectionComponentMember::create)
+                    &zkrxCreate<TevbConnectionComponentMember>)
 
 namespace {
 
@@ -44,10 +44,6 @@ template <class T> bool contains(const std::vector<T>& list, const T& value) {
 }
 
 } // namespace
-
-ZkRxObject* TevbConnectionComponentMember::create() {
-    return new TevbConnectionComponentMember;
-}
 
 void* TevbConnectionComponentMember::operator new(size_t size) {
     return ZkDbPoolAllocator<unsigned char>().allocate(size);

@@ -37,7 +37,6 @@ public:
     // Bits of the flags word (not filed): the last position or bound-curve query failed.
     enum Flags : int32_t { kPositionFailed = 1 << 0, kBoundCurveFailed = 1 << 1 };
 
-    static ZkRxObject* create();
     TevbConnectionComponentMember() = default;
     // Every node still naming this component forgets it.
     ~TevbConnectionComponentMember() override;

@@ -28,7 +28,7 @@
 #include <set>
 
 TEV_RX_DEFINE_FILED(TevbImpBuildingServiceMember, TevImpLayoutTool,
-                    &TevbImpBuildingServiceMember::create)
+                    &zkrxCreate<TevbImpBuildingServiceMember>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbBuildingServiceMember, TevDbLayoutTool,
                          &TevbDbBuildingServiceMember::create)
 
@@ -84,10 +84,6 @@ TevbImpBuildingServiceMember::MaxSizeInfo::dwgOutFields(ZkDbDwgFiler* filer) con
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpBuildingServiceMember: data
-
-ZkRxObject* TevbImpBuildingServiceMember::create() {
-    return new TevbImpBuildingServiceMember;
-}
 
 TevbImpBuildingServiceMember::TevbImpBuildingServiceMember()
     : TevImpLayoutTool(Placed{}), partData_(std::make_unique<TevbPartCatalogData>()) {

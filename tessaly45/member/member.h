@@ -56,7 +56,6 @@ public:
         double value = 0.0;
     };
 
-    static ZkRxObject* create();
     TevbImpBuildingServiceMember();
     ~TevbImpBuildingServiceMember() override;
 

@@ -32,12 +32,12 @@
 #include <iomanip>
 #include <sstream>
 
-TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &TevbImpDevice::create)
+TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &zkrxCreate<TevbImpDevice>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDevice, TevbDbMvPartBase, &TevbDbDevice::create)
-TEV_RX_DEFINE_FILED(TevbImpDeviceStyle, TevbImpMvPartBaseDef, &TevbImpDeviceStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpDeviceStyle, TevbImpMvPartBaseDef, &zkrxCreate<TevbImpDeviceStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceStyle, TevbDbMvPartBaseDef, &TevbDbDeviceStyle::create)
 TEV_RX_DEFINE_FILED(TevbImpDeviceCategoryDef, TevbImpCollectionDef,
-                    &TevbImpDeviceCategoryDef::create)
+                    &zkrxCreate<TevbImpDeviceCategoryDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceCategoryDef, TevbDbCollectionDef,
                          &TevbDbDeviceCategoryDef::create)
 TEVB_DEFINE_DICT(TevbDictDeviceStyle, "TEVB_DEVICE_STYLES", TevbDbDeviceStyle, true)
@@ -201,10 +201,6 @@ Zkad::ErrorStatus TevbImpElecPartBase::convertUnits(const TevScaleData& data) {
 
 // ---------------------------------------------------------------------------------------------
 // Devices
-
-ZkRxObject* TevbImpDevice::create() {
-    return new TevbImpDevice;
-}
 
 Zkad::ErrorStatus TevbImpDevice::setDeviceText(const std::string& value) {
     if (value == text_) return Zkad::eOk;
@@ -537,10 +533,6 @@ Zkad::ErrorStatus TevbDbDevice::upgradeLegacyData() {
 // ---------------------------------------------------------------------------------------------
 // Device styles and categories
 
-ZkRxObject* TevbImpDeviceStyle::create() {
-    return new TevbImpDeviceStyle;
-}
-
 const ZkRxClass* TevbImpDeviceStyle::styleClass() const {
     return TevbDbDeviceStyle::desc();
 }
@@ -559,10 +551,6 @@ Zkad::ErrorStatus TevbDbDeviceStyle::upgradeLegacyData() {
         if (TevbMvPartConnector* c = imp->getConnectorAt(i))
             c->setSystemType(static_cast<uint16_t>(type));
     return Zkad::eOk;
-}
-
-ZkRxObject* TevbImpDeviceCategoryDef::create() {
-    return new TevbImpDeviceCategoryDef;
 }
 
 const ZkRxClass* TevbImpDeviceCategoryDef::memberClass() const {

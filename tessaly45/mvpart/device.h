@@ -68,8 +68,6 @@ class TevbImpDevice : public TevbImpElecPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpDevice);
 
 public:
-    static ZkRxObject* create();
-
     const std::string& getDeviceText() const { return text_; }
     Zkad::ErrorStatus setDeviceText(const std::string& text);
     bool hasLegacyData() const { return legacyData_; }
@@ -153,7 +151,6 @@ class TevbImpDeviceStyle : public TevbImpPartStyleBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpDeviceStyle);
 
 public:
-    static ZkRxObject* create();
     bool hasLegacyConnectors() const { return legacyConnectors_; }
     void clearLegacyConnectors() { legacyConnectors_ = false; }
 
@@ -203,8 +200,6 @@ class TevbImpDeviceCategoryDef : public TevbImpPartCategoryBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpDeviceCategoryDef);
 
 public:
-    static ZkRxObject* create();
-
 protected:
     const ZkRxClass* memberClass() const override;
 };

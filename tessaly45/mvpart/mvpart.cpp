@@ -21,9 +21,9 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbImpMvPart, TevbImpMvPartBase, &TevbImpMvPart::create)
+TEV_RX_DEFINE_FILED(TevbImpMvPart, TevbImpMvPartBase, &zkrxCreate<TevbImpMvPart>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPart, TevbDbMvPartBase, &TevbDbMvPart::create)
-TEV_RX_DEFINE_FILED(TevbImpMvPartStyle, TevbImpMvPartBaseDef, &TevbImpMvPartStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpMvPartStyle, TevbImpMvPartBaseDef, &zkrxCreate<TevbImpMvPartStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartStyle, TevbDbMvPartBaseDef, &TevbDbMvPartStyle::create)
 TEVB_DEFINE_DICT(TevbDictMvPartStyle, "TEVB_MVPART_STYLES", TevbDbMvPartStyle, true)
 
@@ -184,10 +184,6 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
 // ---------------------------------------------------------------------------------------------
 // The generic part
 
-ZkRxObject* TevbImpMvPart::create() {
-    return new TevbImpMvPart;
-}
-
 Zkad::ErrorStatus TevbImpMvPart::copyFrom(const ZkRxObject* other) {
     const TevbImpMvPart* src = nullptr;
     return tevbCopyBaseLevel<TevbImpMvPartBase>(*this, other, src);
@@ -249,10 +245,6 @@ Zkad::ErrorStatus TevbDbMvPart::upgradeLegacyData() {
 
 // ---------------------------------------------------------------------------------------------
 // The generic part's style
-
-ZkRxObject* TevbImpMvPartStyle::create() {
-    return new TevbImpMvPartStyle;
-}
 
 const ZkRxClass* TevbImpMvPartStyle::styleClass() const {
     return TevbDbMvPartStyle::desc();

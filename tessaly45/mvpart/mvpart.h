@@ -67,8 +67,6 @@ class TevbImpMvPart : public TevbImpMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpMvPart);
 
 public:
-    static ZkRxObject* create();
-
     bool isUpgradePending() const { return upgradePending_; }
     void clearUpgradePending() { upgradePending_ = false; }
 
@@ -103,8 +101,6 @@ class TevbImpMvPartStyle : public TevbImpPartStyleBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpMvPartStyle);
 
 public:
-    static ZkRxObject* create();
-
 protected:
     const ZkRxClass* styleClass() const override;
 };

@@ -47,7 +47,7 @@
 #include <cmath>
 #include <sstream>
 
-TEV_RX_DEFINE_FILED(TevbImpMvPartBase, TevbImpBuildingServiceMember, &TevbImpMvPartBase::create)
+TEV_RX_DEFINE_FILED(TevbImpMvPartBase, TevbImpBuildingServiceMember, &zkrxCreate<TevbImpMvPartBase>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBase, TevbDbBuildingServiceMember, &TevbDbMvPartBase::create)
 
 namespace {
@@ -107,10 +107,6 @@ template <class Lookup> Zkad::ErrorStatus withStyle(const TevbImpMvPartBase& par
 
 // ---------------------------------------------------------------------------------------------
 // Construction, caches and data
-
-ZkRxObject* TevbImpMvPartBase::create() {
-    return new TevbImpMvPartBase;
-}
 
 TevbImpMvPartBase::TevbImpMvPartBase() {
     annotationBlocks_.setOwner(this);

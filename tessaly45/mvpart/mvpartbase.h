@@ -59,7 +59,6 @@ public:
     // The default view that stands for "none".
     static constexpr uint32_t kNoDefaultView = 6;
 
-    static ZkRxObject* create();
     TevbImpMvPartBase();
     ~TevbImpMvPartBase() override;
 

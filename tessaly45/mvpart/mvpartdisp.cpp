@@ -46,16 +46,17 @@
 #include <memory>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsMvPartBase, TevDbDispProps,
-                         &TevbDbDispPropsMvPartBase::create)
+                         &zkrxCreate<TevbDbDispPropsMvPartBase>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
-                         &TevbDbDispPropsMvPart::create)
+                         &zkrxCreate<TevbDbDispPropsMvPart>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase,
                          &TevbDbDispPropsDevice::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase,
                          &TevbDbDispPropsPanel::create)
 TEV_RX_DEFINE_FILED(TevbDispRepTDataMvPartBase, TevDispRepTData,
-                    &TevbDispRepTDataMvPartBase::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep, &TevbDbDispRepMvPartBase::create)
+                    &zkrxCreate<TevbDispRepTDataMvPartBase>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep,
+                         &zkrxCreate<TevbDbDispRepMvPartBase>)
 #define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
     TEV_RX_DEFINE_PERSISTENT(CLASS, TevbDbDispRepMvPartBase, &CLASS::create)
 #include "tessaly45/mvpart/mvpartdisp.def"
@@ -302,10 +303,6 @@ TevbMirrTextScope::~TevbMirrTextScope() {
 // ---------------------------------------------------------------------------------------------
 // Display properties
 
-ZkRxObject* TevbDbDispPropsMvPartBase::create() {
-    return new TevbDbDispPropsMvPartBase;
-}
-
 TevbDbDispPropsMvPartBase::TevbDbDispPropsMvPartBase() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setHasHatchList(false);
 }
@@ -378,10 +375,6 @@ void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
     }
 }
 
-ZkRxObject* TevbDbDispPropsMvPart::create() {
-    return new TevbDbDispPropsMvPart;
-}
-
 TevbDbDispPropsMvPart::TevbDbDispPropsMvPart() {
     makeComponents({440, 439, 449, 459});
 }
@@ -445,16 +438,8 @@ TEV_VERSION_WORD_FILING(TevbDbDispRepMvPartBase, TevDbDispRep)
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataMvPartBase::create() {
-    return new TevbDispRepTDataMvPartBase;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The representation base
-
-ZkRxObject* TevbDbDispRepMvPartBase::create() {
-    return new TevbDbDispRepMvPartBase;
-}
 
 Zkad::ErrorStatus TevbDbDispRepMvPartBase::openAndCast(TevbDbDispRepMvPartBase*& out,
                                                        const ZkDbObjectId& id, ZkDb::OpenMode mode,

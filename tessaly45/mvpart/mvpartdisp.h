@@ -33,7 +33,6 @@ class TevbDbDispPropsMvPartBase : public TevDbDispProps {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsMvPartBase);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsMvPartBase();
 
     int getFirstVersion() const override { return 30; }
@@ -80,7 +79,6 @@ class TevbDbDispPropsMvPart : public TevbDbDispPropsMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsMvPart);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsMvPart();
     static Zkad::ErrorStatus openAndCast(TevbDbDispPropsMvPart*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
@@ -134,8 +132,6 @@ class TevbDispRepTDataMvPartBase : public TevbMemberDrawData<TevbDbMvPartBaseDef
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMvPartBase);
 
 public:
-    static ZkRxObject* create();
-
     const TevbDbMvPartBase* part = nullptr;
     ZkGeMatrix3d placement;
     ZkGeMatrix3d secondTransform;
@@ -152,7 +148,6 @@ class TevbDbDispRepMvPartBase
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMvPartBase);
 
 public:
-    static ZkRxObject* create();
     using TevbMemberDispRep::TevbMemberDispRep;
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepMvPartBase*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);

@@ -18,11 +18,12 @@
 #include <cstdio>
 #include <sstream>
 
-TEV_RX_DEFINE_FILED(TevbImpPanel, TevbImpMvPartBase, &TevbImpPanel::create)
+TEV_RX_DEFINE_FILED(TevbImpPanel, TevbImpMvPartBase, &zkrxCreate<TevbImpPanel>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPanel, TevbDbMvPartBase, &TevbDbPanel::create)
-TEV_RX_DEFINE_FILED(TevbImpPanelStyle, TevbImpMvPartBaseDef, &TevbImpPanelStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpPanelStyle, TevbImpMvPartBaseDef, &zkrxCreate<TevbImpPanelStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPanelStyle, TevbDbMvPartBaseDef, &TevbDbPanelStyle::create)
-TEV_RX_DEFINE_FILED(TevbImpPanelCategoryDef, TevbImpCollectionDef, &TevbImpPanelCategoryDef::create)
+TEV_RX_DEFINE_FILED(TevbImpPanelCategoryDef, TevbImpCollectionDef,
+                    &zkrxCreate<TevbImpPanelCategoryDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPanelCategoryDef, TevbDbCollectionDef,
                          &TevbDbPanelCategoryDef::create)
 TEVB_DEFINE_DICT(TevbDictPanelStyle, "TEVB_PANEL_STYLES", TevbDbPanelStyle, true)
@@ -46,10 +47,6 @@ template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, cons
 }
 
 } // namespace
-
-ZkRxObject* TevbImpPanel::create() {
-    return new TevbImpPanel;
-}
 
 Zkad::ErrorStatus TevbImpPanel::setPanelName(const std::string& name) {
     return setIfChanged(*this, name_, name);
@@ -184,20 +181,12 @@ Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
 // ---------------------------------------------------------------------------------------------
 // Panel styles and categories
 
-ZkRxObject* TevbImpPanelStyle::create() {
-    return new TevbImpPanelStyle;
-}
-
 const ZkRxClass* TevbImpPanelStyle::styleClass() const {
     return TevbDbPanelStyle::desc();
 }
 
 Zkad::ErrorStatus TevbImpPanelStyle::setClassification(uint32_t kind) {
     return TevbImpMvPartBaseDef::setClassification(kind);
-}
-
-ZkRxObject* TevbImpPanelCategoryDef::create() {
-    return new TevbImpPanelCategoryDef;
 }
 
 const ZkRxClass* TevbImpPanelCategoryDef::memberClass() const {

@@ -19,8 +19,6 @@ class TevbImpPanel : public TevbImpElecPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpPanel);
 
 public:
-    static ZkRxObject* create();
-
     const std::string& getPanelName() const { return name_; }
     Zkad::ErrorStatus setPanelName(const std::string& name);
     double getSecondaryValue() const { return secondValue_; }
@@ -67,7 +65,6 @@ class TevbImpPanelStyle : public TevbImpPartStyleBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpPanelStyle);
 
 public:
-    static ZkRxObject* create();
     // The definition's own answer: panel kinds are not classified.
     Zkad::ErrorStatus setClassification(uint32_t kind) override;
 
@@ -89,8 +86,6 @@ class TevbImpPanelCategoryDef : public TevbImpPartCategoryBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpPanelCategoryDef);
 
 public:
-    static ZkRxObject* create();
-
 protected:
     const ZkRxClass* memberClass() const override;
 };

@@ -46,7 +46,7 @@
 
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &TevbImpSegment::create)
+TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &zkrxCreate<TevbImpSegment>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegment::create)
 
 namespace {
@@ -56,10 +56,6 @@ namespace {
 constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
 
 } // namespace
-
-ZkRxObject* TevbImpSegment::create() {
-    return new TevbImpSegment;
-}
 
 TevbImpSegment::TevbImpSegment() : sweep_(std::make_unique<TevbGeCurveSweep>()) {
     std::unique_ptr<ZkGeCurve3d> path =

@@ -38,8 +38,8 @@
 #include <cmath>
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbDispRepTDataSegment, TevDispRepTData, &TevbDispRepTDataSegment::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment, TevDbDispRep, &TevbDbDispRepSegment::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataSegment, TevDispRepTData, &zkrxCreate<TevbDispRepTDataSegment>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment, TevDbDispRep, &zkrxCreate<TevbDbDispRepSegment>)
 TEVB_VIEW_KINDS_DEFINE(TevbDbDispRepSegment)
 
 namespace {
@@ -125,10 +125,6 @@ TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataSegment::create() {
-    return new TevbDispRepTDataSegment;
-}
-
 void TevbDispRepTDataSegment::forgetMember() {
     run.segment = nullptr;
     run.systemDef = nullptr;
@@ -144,10 +140,6 @@ std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool m
 
 // ---------------------------------------------------------------------------------------------
 // The base representation
-
-ZkRxObject* TevbDbDispRepSegment::create() {
-    return new TevbDbDispRepSegment;
-}
 
 Zkad::ErrorStatus TevbDbDispRepSegment::nodeSnapPoints(const TevbDbSegment& run,
                                                        std::vector<ZkGePoint3d>& points) const {

@@ -29,8 +29,6 @@ class TevbDispRepTDataSegment : public TevbMemberDrawData<> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSegment);
 
 public:
-    static ZkRxObject* create();
-
     TevbRunDrawData run;
     bool showInterference = false;
     bool usePlanGraphics = false;
@@ -48,7 +46,6 @@ class TevbDbDispRepSegment : public TevbMemberDispRep<TevbDbSegment, TevbDispRep
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSegment);
 
 public:
-    static ZkRxObject* create();
     using TevbMemberDispRep::TevbMemberDispRep;
 
     // Node snaps (mode 4): the start, end and middle of the run's path, shortened at takeoff

@@ -17,12 +17,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-TEV_RX_DEFINE_FILED(TevbImpSegmentStyle, TevbImpDictRecord, &TevbImpSegmentStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpSegmentStyle, TevbImpDictRecord, &zkrxCreate<TevbImpSegmentStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSegmentStyle, TevbDbDictRecord, &TevbDbSegmentStyle::create)
-
-ZkRxObject* TevbImpSegmentStyle::create() {
-    return new TevbImpSegmentStyle;
-}
 
 TevbImpSegmentStyle::TevbImpSegmentStyle() = default;
 

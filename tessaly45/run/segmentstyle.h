@@ -22,7 +22,6 @@ class TevbImpSegmentStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpSegmentStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpSegmentStyle();
     ~TevbImpSegmentStyle() override;
 

@@ -37,8 +37,8 @@
 #include <cmath>
 #include <set>
 
-TEV_RX_DEFINE_FILED(TevbLayoutCurveNode, TevLayoutCurveNode, &TevbLayoutCurveNode::create)
-TEV_RX_DEFINE_FILED(TevbImpLabelCurve, TevImpLayoutTool, &TevbImpLabelCurve::create)
+TEV_RX_DEFINE_FILED(TevbLayoutCurveNode, TevLayoutCurveNode, &zkrxCreate<TevbLayoutCurveNode>)
+TEV_RX_DEFINE_FILED(TevbImpLabelCurve, TevImpLayoutTool, &zkrxCreate<TevbImpLabelCurve>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurve, TevDbLayoutTool, &TevbDbLabelCurve::create)
 
 namespace {
@@ -169,10 +169,6 @@ bool tevbLabelCurveChainLeadsTo(const ZkDbObjectId& curveId, const ZkDbObjectId&
 // ---------------------------------------------------------------------------------------------
 // TevbLayoutCurveNode
 
-ZkRxObject* TevbLayoutCurveNode::create() {
-    return new TevbLayoutCurveNode;
-}
-
 Zkad::ErrorStatus TevbLayoutCurveNode::setDirection(int viewIndex, const ZkGeVector3d& offset) {
     return setField(offsets_[entryOf(viewIndex)], offset);
 }
@@ -239,10 +235,6 @@ Zkad::ErrorStatus TevbLayoutCurveNode::convertUnits(const TevScaleData& data) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpLabelCurve
-
-ZkRxObject* TevbImpLabelCurve::create() {
-    return new TevbImpLabelCurve;
-}
 
 TevbImpLabelCurve::TevbImpLabelCurve() {
     nodes_.setOwner(this);

@@ -32,7 +32,6 @@ class TevbLayoutCurveNode : public TevLayoutCurveNode {
     TEV_RX_DECLARE_MEMBERS(TevbLayoutCurveNode);
 
 public:
-    static ZkRxObject* create();
     static constexpr int kViewCount = 7;
     // The entry a view index selects.
     static int entryOf(int viewIndex) { return viewIndex < 1 || viewIndex > 6 ? 0 : viewIndex; }
@@ -66,7 +65,6 @@ class TevbImpLabelCurve : public TevImpLayoutTool {
     TEV_RX_DECLARE_MEMBERS(TevbImpLabelCurve);
 
 public:
-    static ZkRxObject* create();
     TevbImpLabelCurve();
     ~TevbImpLabelCurve() override;
 

@@ -31,10 +31,11 @@
 #include <cmath>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsLabelCurve, TevDbDispProps,
-                         &TevbDbDispPropsLabelCurve::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepLabelCurve, TevDbDispRep, &TevbDbDispRepLabelCurve::create)
+                         &zkrxCreate<TevbDbDispPropsLabelCurve>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepLabelCurve, TevDbDispRep,
+                         &zkrxCreate<TevbDbDispRepLabelCurve>)
 TEV_RX_DEFINE_FILED(TevbDispRepTDataLabelCurve, TevDispRepTData,
-                    &TevbDispRepTDataLabelCurve::create)
+                    &zkrxCreate<TevbDispRepTDataLabelCurve>)
 
 namespace {
 
@@ -153,10 +154,6 @@ void labelText(const TevbDbLabelCurve* label, const TevbDbLabelCurveStyle* style
 // ---------------------------------------------------------------------------------------------
 // Display properties
 
-ZkRxObject* TevbDbDispPropsLabelCurve::create() {
-    return new TevbDbDispPropsLabelCurve;
-}
-
 TevbDbDispPropsLabelCurve::TevbDbDispPropsLabelCurve() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
     if (!imp) return;
@@ -183,10 +180,6 @@ TEV_VERSION_WORD_FILING(TevbDbDispPropsLabelCurve, TevDbDispProps)
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataLabelCurve::create() {
-    return new TevbDispRepTDataLabelCurve;
-}
-
 void TevbDispRepTDataLabelCurve::forgetMember() {
     props = nullptr;
     component = nullptr;
@@ -196,10 +189,6 @@ void TevbDispRepTDataLabelCurve::forgetMember() {
 
 // ---------------------------------------------------------------------------------------------
 // The representation: classes, owners, filing
-
-ZkRxObject* TevbDbDispRepLabelCurve::create() {
-    return new TevbDbDispRepLabelCurve;
-}
 
 TevbDbDispRepLabelCurve::TevbDbDispRepLabelCurve() {
     tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);

@@ -27,7 +27,6 @@ class TevbDbDispPropsLabelCurve : public TevDbDispProps {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsLabelCurve);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsLabelCurve();
     static Zkad::ErrorStatus openAndCast(TevbDbDispPropsLabelCurve*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
@@ -50,8 +49,6 @@ class TevbDispRepTDataLabelCurve
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataLabelCurve);
 
 public:
-    static ZkRxObject* create();
-
     const TevbDbLabelCurve* labelCurve = nullptr;
     bool curveIsSchematicLine = false;
     // The properties that apply when they are label-curve properties (the base's displayProps,
@@ -71,7 +68,6 @@ class TevbDbDispRepLabelCurve
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepLabelCurve);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepLabelCurve();
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepLabelCurve*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);

@@ -30,7 +30,7 @@
 #include <cmath>
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbImpLabelCurveStyle, TevbImpDictRecord, &TevbImpLabelCurveStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpLabelCurveStyle, TevbImpDictRecord, &zkrxCreate<TevbImpLabelCurveStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurveStyle, TevbDbDictRecord, &TevbDbLabelCurveStyle::create)
 
 namespace {
@@ -112,10 +112,6 @@ bool isDefaultText(const std::string& t) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpLabelCurveStyle
-
-ZkRxObject* TevbImpLabelCurveStyle::create() {
-    return new TevbImpLabelCurveStyle;
-}
 
 template <class T>
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setShownField(T& field, const T& value) {

@@ -33,8 +33,6 @@ class TevbImpLabelCurveStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpLabelCurveStyle);
 
 public:
-    static ZkRxObject* create();
-
     // 3 for a source that is no label-curve style.
     TEVB_DECLARE_FILED_LEVEL(32);
     // The record's audit; in a drawing, a label block that is no block or part definition and a

@@ -38,7 +38,7 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &TevbImpSchematic::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &zkrxCreate<TevbImpSchematic>)
 
 namespace {
 
@@ -79,10 +79,6 @@ bool joinedPoint(const TevbImpSchematic& line, const ZkDbObjectId& id, uint32_t 
 
 // ---------------------------------------------------------------------------------------------
 // Construction and pieces
-
-ZkRxObject* TevbImpSchematic::create() {
-    return new TevbImpSchematic;
-}
 
 TevbImpSchematic::TevbImpSchematic() : pieces_("TEVB_SCHEMATIC") {
     pieces_.setOwner(this);

@@ -44,7 +44,6 @@ class TevbImpSchematic
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematic);
 
 public:
-    static ZkRxObject* create();
     TevbImpSchematic();
     ~TevbImpSchematic() override;
 

@@ -43,9 +43,11 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematic, TevDbDispProps, &TevbDbDispPropsSchematic::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematic, TevDbDispRep, &TevbDbDispRepSchematic::create)
-TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematic, TevDispRepTData, &TevbDispRepTDataSchematic::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematic, TevDbDispProps,
+                         &zkrxCreate<TevbDbDispPropsSchematic>)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematic, TevDbDispRep, &zkrxCreate<TevbDbDispRepSchematic>)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematic, TevDispRepTData,
+                    &zkrxCreate<TevbDispRepTDataSchematic>)
 
 namespace {
 
@@ -140,10 +142,6 @@ double pieceLength(const TevbGeCurve* piece) {
 // ---------------------------------------------------------------------------------------------
 // Display properties
 
-ZkRxObject* TevbDbDispPropsSchematic::create() {
-    return new TevbDbDispPropsSchematic;
-}
-
 TevbDbDispPropsSchematic::TevbDbDispPropsSchematic() {
     addEntityComponents(kComponentCount, kComponentNames, kComponentCount);
 }
@@ -157,19 +155,11 @@ void TevbDbDispPropsSchematic::getComponentNames(std::vector<std::string>& names
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
 
-ZkRxObject* TevbDispRepTDataSchematic::create() {
-    return new TevbDispRepTDataSchematic;
-}
-
 TevbDispRepTDataSchematic::TevbDispRepTDataSchematic()
     : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {}
 
 // ---------------------------------------------------------------------------------------------
 // The representation: classes, filing
-
-ZkRxObject* TevbDbDispRepSchematic::create() {
-    return new TevbDbDispRepSchematic;
-}
 
 TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
     tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);

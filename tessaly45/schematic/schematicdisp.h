@@ -37,7 +37,6 @@ class TevbDbDispPropsSchematic
 
 public:
     static constexpr int kComponentCount = 3;
-    static ZkRxObject* create();
     TevbDbDispPropsSchematic();
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
@@ -57,7 +56,6 @@ class TevbDispRepTDataSchematic : public TevbLineDrawData<TevbDbSchematicStyle> 
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematic);
 
 public:
-    static ZkRxObject* create();
     TevbDispRepTDataSchematic();
 
     const TevbDbSchematic* schematic = nullptr;
@@ -86,7 +84,6 @@ class TevbDbDispRepSchematic
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematic);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepSchematic();
 
     // The start of piece 0, then each piece's middle and end (world). 0, also for an object

@@ -21,7 +21,7 @@
 
 #include <cstdio>
 
-TEV_RX_DEFINE_FILED(TevbImpSchematicStyle, TevbImpDictRecord, &TevbImpSchematicStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicStyle, TevbImpDictRecord, &zkrxCreate<TevbImpSchematicStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicStyle, TevbDbDictRecord, &TevbDbSchematicStyle::create)
 TEVB_DEFINE_DICT(TevbDictSchematicStyle, "TEVB_SCHEMATIC_STYLES", TevbDbSchematicStyle, true)
 
@@ -34,10 +34,6 @@ std::string fixed2(const ZkGeScale3d& s) {
 }
 
 } // namespace
-
-ZkRxObject* TevbImpSchematicStyle::create() {
-    return new TevbImpSchematicStyle;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Accessors

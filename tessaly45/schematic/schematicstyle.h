@@ -28,8 +28,6 @@ class TevbImpSchematicStyle : public TevbImpDictRecord {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicStyle);
 
 public:
-    static ZkRxObject* create();
-
     // The record's copy; from another schematic style (else 3) every field.
     TEVB_DECLARE_FILED_LEVEL(30);
     // The record's audit; in a drawing each of the three blocks checked as a block, a bad one

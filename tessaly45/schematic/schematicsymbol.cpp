@@ -34,14 +34,14 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpSchematicSymbol, TevbImpMvPartBase, &TevbImpSchematicSymbol::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicSymbol, TevbImpMvPartBase, &zkrxCreate<TevbImpSchematicSymbol>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbol, TevbDbMvPartBase, &TevbDbSchematicSymbol::create)
 TEV_RX_DEFINE_FILED(TevbImpSchematicSymbolStyle, TevbImpMvPartBaseDef,
-                    &TevbImpSchematicSymbolStyle::create)
+                    &zkrxCreate<TevbImpSchematicSymbolStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbolStyle, TevbDbMvPartBaseDef,
                          &TevbDbSchematicSymbolStyle::create)
 TEV_RX_DEFINE_FILED(TevbImpSchematicSymbolCategoryDef, TevbImpCollectionDef,
-                    &TevbImpSchematicSymbolCategoryDef::create)
+                    &zkrxCreate<TevbImpSchematicSymbolCategoryDef>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbolCategoryDef, TevbDbCollectionDef,
                          &TevbDbSchematicSymbolCategoryDef::create)
 TEVB_DEFINE_DICT(TevbDictSchematicSymbolStyle, "TEVB_SCHEMATICSYMBOL_STYLES",
@@ -71,10 +71,6 @@ constexpr auto defaultSystemOf = &tevbDictionaryDefault<TevbDictSchematicSystemD
 
 // ---------------------------------------------------------------------------------------------
 // Symbol
-
-ZkRxObject* TevbImpSchematicSymbol::create() {
-    return new TevbImpSchematicSymbol;
-}
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getSystemName(std::string& out) const {
     out = systemName_;
@@ -428,10 +424,6 @@ void TevbDbSchematicSymbol::clearLegacyAnchorFlag() {
 // ---------------------------------------------------------------------------------------------
 // Symbol style
 
-ZkRxObject* TevbImpSchematicSymbolStyle::create() {
-    return new TevbImpSchematicSymbolStyle;
-}
-
 TevbImpSchematicSymbolStyle::TevbImpSchematicSymbolStyle()
     : partData_(std::make_unique<TevbPartCatalogData>()) {}
 
@@ -543,10 +535,6 @@ TevbDbSchematicSymbol* TevbDbSchematicSymbolStyle::createObject() const {
 
 // ---------------------------------------------------------------------------------------------
 // Symbol category
-
-ZkRxObject* TevbImpSchematicSymbolCategoryDef::create() {
-    return new TevbImpSchematicSymbolCategoryDef;
-}
 
 const ZkRxClass* TevbImpSchematicSymbolCategoryDef::memberClass() const {
     return TevbDbSchematicSymbolStyle::desc();

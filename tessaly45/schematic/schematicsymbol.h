@@ -32,8 +32,6 @@ public:
     static constexpr uint32_t kPlaneBits = 0x7u;
     static constexpr uint32_t kPlaneFixed = 0x8u;
 
-    static ZkRxObject* create();
-
     bool isLegacyAnchorPending() const { return legacyAnchor_; }
     void clearLegacyAnchorPending() { legacyAnchor_ = false; }
 
@@ -140,7 +138,6 @@ class TevbImpSchematicSymbolStyle : public TevbImpMvPartBaseDef {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicSymbolStyle);
 
 public:
-    static ZkRxObject* create();
     TevbImpSchematicSymbolStyle();
     ~TevbImpSchematicSymbolStyle() override;
 
@@ -191,8 +188,6 @@ class TevbImpSchematicSymbolCategoryDef : public TevbImpPartCategoryBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpSchematicSymbolCategoryDef);
 
 public:
-    static ZkRxObject* create();
-
 protected:
     const ZkRxClass* memberClass() const override;
 };

@@ -26,9 +26,9 @@
 #include <cmath>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase,
-                         &TevbDbDispPropsSchematicSymbol::create)
+                         &zkrxCreate<TevbDbDispPropsSchematicSymbol>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase,
-                         &TevbDbDispRepSchematicSymbol::create)
+                         &zkrxCreate<TevbDbDispRepSchematicSymbol>)
 
 namespace {
 
@@ -41,10 +41,6 @@ ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
 
 // ---------------------------------------------------------------------------------------------
 // Properties
-
-ZkRxObject* TevbDbDispPropsSchematicSymbol::create() {
-    return new TevbDbDispPropsSchematicSymbol;
-}
 
 TevbDbDispPropsSchematicSymbol::TevbDbDispPropsSchematicSymbol() {
     makeComponents(fixedNames());
@@ -62,10 +58,6 @@ TEV_VERSION_WORD_FILING(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBas
 
 // ---------------------------------------------------------------------------------------------
 // Representation
-
-ZkRxObject* TevbDbDispRepSchematicSymbol::create() {
-    return new TevbDbDispRepSchematicSymbol;
-}
 
 TevbDbDispRepSchematicSymbol::TevbDbDispRepSchematicSymbol() {
     tevbSetCompatibleReps(*this, kTevbSchematicCompatibleReps);

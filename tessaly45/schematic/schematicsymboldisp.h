@@ -14,7 +14,6 @@ class TevbDbDispPropsSchematicSymbol : public TevbDbDispPropsMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsSchematicSymbol);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispPropsSchematicSymbol();
     const TevDispComp* getViewBlocksComponent() const override { return component(0); }
     const TevDispComp* getConnectorsComponent() const override { return component(1); }
@@ -35,7 +34,6 @@ class TevbDbDispRepSchematicSymbol : public TevbDbDispRepMvPartBase {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematicSymbol);
 
 public:
-    static ZkRxObject* create();
     TevbDbDispRepSchematicSymbol();
     std::string getDisplayName() const override;
     ZkRxClass* getObjectClass() const override;

@@ -32,7 +32,7 @@
 #include <limits>
 #include <set>
 
-TEV_RX_DEFINE_FILED(TevbImpESpace, TevImpSpace, &TevbImpESpace::create)
+TEV_RX_DEFINE_FILED(TevbImpESpace, TevImpSpace, &zkrxCreate<TevbImpESpace>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbESpace, TevDbSpace, &TevbDbESpace::create)
 
 #define TEV_OPS_FILE "tessaly45/space/espace.ops"
@@ -67,10 +67,6 @@ template <class Profile, class Fn> void forEachSegment(Profile& profile, Fn&& fn
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpESpace
-
-ZkRxObject* TevbImpESpace::create() {
-    return new TevbImpESpace;
-}
 
 TevbImpESpace::TevbImpESpace()
     : ceiling_(std::make_unique<TevbESpaceSurface>()),

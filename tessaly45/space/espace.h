@@ -22,7 +22,6 @@ public:
     // The largest value the stored form of the flow percentage and the share count holds.
     static constexpr int32_t kMaxStoredCount = 32767;
 
-    static ZkRxObject* create();
     TevbImpESpace();
     ~TevbImpESpace() override;
 

@@ -17,12 +17,8 @@
 
 #include <memory>
 
-TEV_RX_DEFINE_FILED(TevbImpESpaceStyle, TevImpSpaceStyle, &TevbImpESpaceStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpESpaceStyle, TevImpSpaceStyle, &zkrxCreate<TevbImpESpaceStyle>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbESpaceStyle, TevDbSpaceStyle, &TevbDbESpaceStyle::create)
-
-ZkRxObject* TevbImpESpaceStyle::create() {
-    return new TevbImpESpaceStyle;
-}
 
 Zkad::ErrorStatus TevbImpESpaceStyle::setExtraText(const std::string& text) {
     return setField(extraText_, text);

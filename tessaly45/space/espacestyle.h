@@ -17,7 +17,6 @@ class TevbImpESpaceStyle : public TevImpSpaceStyle {
     TEV_RX_DECLARE_MEMBERS(TevbImpESpaceStyle);
 
 public:
-    static ZkRxObject* create();
     const std::string& getExtraText() const { return extraText_; }
     // Stores when the text differs.
     Zkad::ErrorStatus setExtraText(const std::string& text);

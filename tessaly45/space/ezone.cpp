@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cmath>
 
-TEV_RX_DEFINE_FILED(TevbImpEZone, TevImpGeo, &TevbImpEZone::create)
+TEV_RX_DEFINE_FILED(TevbImpEZone, TevImpGeo, &zkrxCreate<TevbImpEZone>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbEZone, TevDbGeo, &TevbDbEZone::create)
 
 #define TEV_OPS_FILE "tessaly45/space/ezone.ops"
@@ -137,10 +137,6 @@ ZkDbObjectId tevbZoneOfSpace(const ZkDbObjectId& spaceId) {
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpEZone
-
-ZkRxObject* TevbImpEZone::create() {
-    return new TevbImpEZone;
-}
 
 TevbImpEZone::TevbImpEZone() = default;
 TevbImpEZone::~TevbImpEZone() = default;

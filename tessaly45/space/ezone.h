@@ -18,7 +18,6 @@ class TevbImpEZone : public TevImpGeo {
     TEV_RX_DECLARE_MEMBERS(TevbImpEZone);
 
 public:
-    static ZkRxObject* create();
     TevbImpEZone();
     ~TevbImpEZone() override;
 

@@ -34,8 +34,9 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel,
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan,
                          &TevbDbDispRepESpacePlan::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepEZone, TevDbDispRep, &TevbDbDispRepEZone::create)
-TEV_RX_DEFINE_FILED(TevbDispRepTDataESpace, TevDispRepTDataSpace, &TevbDispRepTDataESpace::create)
-TEV_RX_DEFINE_FILED(TevbDispRepTDataEZone, TevDispRepTData, &TevbDispRepTDataEZone::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataESpace, TevDispRepTDataSpace,
+                    &zkrxCreate<TevbDispRepTDataESpace>)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataEZone, TevDispRepTData, &zkrxCreate<TevbDispRepTDataEZone>)
 
 namespace {
 
@@ -214,11 +215,6 @@ TEV_VERSION_WORD_FILING(TevbDbDispRepEZone, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Space representations
-
-ZkRxObject* TevbDispRepTDataESpace::create() {
-    return new TevbDispRepTDataESpace;
-}
-
 
 bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
     TevDbDispRepSpaceModel::draw(base);
@@ -467,10 +463,6 @@ TEVB_DEFINE_FILED_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
 
 // ---------------------------------------------------------------------------------------------
 // Zone representation
-
-ZkRxObject* TevbDispRepTDataEZone::create() {
-    return new TevbDispRepTDataEZone;
-}
 
 TevbDispRepTDataEZone::TevbDispRepTDataEZone() = default;
 TevbDispRepTDataEZone::~TevbDispRepTDataEZone() = default;

@@ -117,7 +117,6 @@ class TevbDispRepTDataESpace : public TevDispRepTDataSpace {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataESpace);
 
 public:
-    static ZkRxObject* create();
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> linkLines;
     // The last failure met while the lines were found (0 when none).
     Zkad::ErrorStatus linkStatus = Zkad::eOk;
@@ -208,7 +207,6 @@ class TevbDispRepTDataEZone : public TevDispRepTData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataEZone);
 
 public:
-    static ZkRxObject* create();
     TevbDispRepTDataEZone();
     ~TevbDispRepTDataEZone() override;
 

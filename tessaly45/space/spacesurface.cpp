@@ -26,8 +26,8 @@
 #include <type_traits>
 #include <vector>
 
-TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
-TEV_RX_DEFINE_FILED(TevbESpaceSurface, TevGeSegment2d, &TevbESpaceSurface::create)
+TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &zkrxCreate<TevbESpaceSurfaceComponent>)
+TEV_RX_DEFINE_FILED(TevbESpaceSurface, TevGeSegment2d, &zkrxCreate<TevbESpaceSurface>)
 
 namespace {
 
@@ -115,10 +115,6 @@ Zkad::ErrorStatus dxfInSurfaceLevel(Record* record, ZkDbDxfFiler* filer, Groups 
 
 // ---------------------------------------------------------------------------------------------
 // TevbESpaceSurfaceComponent
-
-ZkRxObject* TevbESpaceSurfaceComponent::create() {
-    return new TevbESpaceSurfaceComponent;
-}
 
 TevbESpaceSurfaceComponent::TevbESpaceSurfaceComponent() = default;
 
@@ -280,10 +276,6 @@ bool TevbESpaceSurfaceComponent::isWindowType() const {
 
 // ---------------------------------------------------------------------------------------------
 // TevbESpaceSurface
-
-ZkRxObject* TevbESpaceSurface::create() {
-    return new TevbESpaceSurface;
-}
 
 // A new surface holds its id field from the start (id -1), so that what it files is what it
 // reads back: every read leaves the field present.

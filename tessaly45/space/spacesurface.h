@@ -31,7 +31,6 @@ class TevbESpaceSurfaceComponent : public TevImpObj {
     TEV_RX_DECLARE_MEMBERS(TevbESpaceSurfaceComponent);
 
 public:
-    static ZkRxObject* create();
     TevbESpaceSurfaceComponent();
     ~TevbESpaceSurfaceComponent() override;
 
@@ -100,7 +99,6 @@ public:
     // Bit of the flag byte: the surface's own height is used instead of the space's.
     static constexpr uint8_t kHeightOverrideBit = 0x02;
 
-    static ZkRxObject* create();
     TevbESpaceSurface();
     TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d& end, double bulge = 0.0);
     ~TevbESpaceSurface() override;

@@ -14,7 +14,7 @@
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 
-TEV_RX_DEFINE_FILED(TevbDatabaseDataZelcor, TevDatabaseData, &TevbDatabaseDataZelcor::create)
+TEV_RX_DEFINE_FILED(TevbDatabaseDataZelcor, TevDatabaseData, &zkrxCreate<TevbDatabaseDataZelcor>)
 TEV_RX_DEFINE_TRANSIENT(ZelcorServices, ZkRxService)
 
 namespace {
@@ -70,10 +70,6 @@ ServicesFrameAccess gFrameAccess;
 
 // ---------------------------------------------------------------------------------------------
 // Per-drawing data
-
-ZkRxObject* TevbDatabaseDataZelcor::create() {
-    return new TevbDatabaseDataZelcor;
-}
 
 TevbDatabaseDataZelcor::~TevbDatabaseDataZelcor() {
     // The message object goes first: its going unsubscribes it.

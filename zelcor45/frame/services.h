@@ -25,7 +25,6 @@ class TevbDatabaseDataZelcor : public TevDatabaseData {
 
 public:
     // A data object with every field null or empty.
-    static ZkRxObject* create();
     ~TevbDatabaseDataZelcor() override;
 
     // Makes the session, the parameter manager, the graph manager and the message object, and

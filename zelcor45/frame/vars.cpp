@@ -13,7 +13,7 @@
 
 const char kTevbVarsZelcorKey[] = "TEVB_VARS_COLE";
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbVarsZelcor, TevDbVars, &TevbDbVarsZelcor::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbVarsZelcor, TevDbVars, &zkrxCreate<TevbDbVarsZelcor>)
 
 namespace {
 
@@ -48,10 +48,6 @@ Zkad::ErrorStatus readIdArray(ZkDbDwgFiler* filer, std::vector<ZkDbObjectId>& id
 }
 
 } // namespace
-
-ZkRxObject* TevbDbVarsZelcor::create() {
-    return new TevbDbVarsZelcor;
-}
 
 TevbDbVarsZelcor::TevbDbVarsZelcor() = default;
 TevbDbVarsZelcor::~TevbDbVarsZelcor() = default;

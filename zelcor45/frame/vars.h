@@ -22,8 +22,6 @@ class TevbDbVarsZelcor : public TevDbVars {
     TEV_RX_DECLARE_MEMBERS(TevbDbVarsZelcor);
 
 public:
-    // The creation function: an object with an empty store.
-    static ZkRxObject* create();
     TevbDbVarsZelcor();
     ~TevbDbVarsZelcor() override;
 

@@ -63,6 +63,13 @@ ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName, 
 // Removes a class from "ClassDictionary" and deletes it.
 void deleteZkRxClass(ZkRxClass* cls);
 
+// The creation function of a class whose objects are made by its default constructor: what
+// a class's descriptor calls to make an object of it (a class that makes its objects otherwise
+// gives its own function).
+template <class T> ZkRxObject* zkrxCreate() {
+    return new T;
+}
+
 // Runtime-class members of a class whose descriptor the platform creates on first use.
 #define ZK_RX_DECLARE_MEMBERS(CLASS)                                                               \
 public:                                                                                            \
