@@ -481,8 +481,9 @@ public:
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
     // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first
     // line or arc of a chain whose coordinate system is not set places it. A null curve empties the
-    // caches and answers 3; a curve of another kind answers 3 and stays the caller's; on refusal
-    // the chain does not grow.
+    // caches and answers 3; a curve of another kind, or a segment 0 of an unplaced chain with an
+    // up vector the placement refuses (not a number, or infinite), answers 3 and stays the
+    // caller's; on refusal the chain does not grow.
     Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
                                       int32_t i);
     // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the

@@ -82,13 +82,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
     if (curve->isKindOf(ZkGe::kSplineEnt3d)) return setSmoothPath(curve, up);
     if (!isLine && !isArc) return Zkad::eInvalidInput;
-    for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
-        Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
+    if (i == 0) {
+        // Placed before the chain grows: an up vector the placement refuses leaves no segment
+        // behind. The chain's Z axis is the up vector normalised once more
+        // (family/chainframe.h).
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
         if (es != Zkad::eOk) return es;
     }
-    if (i == 0) {
-        // The chain's Z axis is the up vector normalised once more (family/chainframe.h).
-        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
+    for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
+        Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
         if (es != Zkad::eOk) return es;
     }
     curve->transformBy(imp->placement().inverse());
