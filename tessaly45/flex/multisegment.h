@@ -468,10 +468,12 @@ public:
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // The per-view cache refresh: 1 for an erased member; else the open is upgraded (a failure
-    // other than 83 is answered), the graphics are recorded modified and the plan cache of the
-    // current view direction emptied; an open upgraded here is downgraded again with the
-    // routing graph held busy meanwhile (the flag as it was afterwards). 0.
+    // The per-view cache refresh: 1 for an erased member; else, in a write open raised and
+    // lowered again by tevbChangeInWriteOpen (family/writeupgrade.h: the routing graph held busy
+    // around the downgrade, its flag as it was afterwards), the graphics are recorded modified
+    // and the plan cache of the current view direction emptied; that helper's status: a failed
+    // upgrade's (83 when others hold the member open as well, and then nothing changes), else
+    // the downgrade's (0).
     Zkad::ErrorStatus refreshViewCache();
     // The plane through the member's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
