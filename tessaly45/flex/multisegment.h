@@ -467,10 +467,12 @@ public:
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // The per-view cache refresh: 1 for an erased member; else the open is upgraded (a failure
-    // other than 83 is answered), the graphics are recorded modified and the plan cache of the
-    // current view direction emptied; an open upgraded here is downgraded again with the
-    // routing graph held busy meanwhile (the flag as it was afterwards). 0.
+    // The per-view cache refresh: 1 for an erased member; else, in a write open raised and
+    // lowered again by tevbChangeInWriteOpen (family/writeupgrade.h: the routing graph held busy
+    // around the downgrade, its flag as it was afterwards), the graphics are recorded modified
+    // and the plan cache of the current view direction emptied; that helper's status: a failed
+    // upgrade's (83 when others hold the member open as well, and then nothing changes), else
+    // the downgrade's (0).
     Zkad::ErrorStatus refreshViewCache();
     // The plane through the member's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
@@ -480,8 +482,9 @@ public:
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
     // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first
     // line or arc of a chain whose coordinate system is not set places it. A null curve empties the
-    // caches and answers 3; a curve of another kind answers 3 and stays the caller's; on refusal
-    // the chain does not grow.
+    // caches and answers 3; a curve of another kind, or a segment 0 of an unplaced chain with an
+    // up vector the placement refuses (not a number, or infinite), answers 3 and stays the
+    // caller's; on refusal the chain does not grow.
     Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
                                       int32_t i);
     // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the

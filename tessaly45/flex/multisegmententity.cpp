@@ -7,11 +7,11 @@
 #include "tessaly45/family/chainframe.h"
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/writeupgrade.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/mitre.h"
-#include "tessaly45/graph/graph.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/notices.h"
 #include "tevdisplay/display.h"
@@ -82,13 +82,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
     if (curve->isKindOf(ZkGe::kSplineEnt3d)) return setSmoothPath(curve, up);
     if (!isLine && !isArc) return Zkad::eInvalidInput;
-    for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
-        Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
+    if (i == 0) {
+        // Placed before the chain grows: an up vector the placement refuses leaves no segment
+        // behind. The chain's Z axis is the up vector normalised once more
+        // (family/chainframe.h).
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
         if (es != Zkad::eOk) return es;
     }
-    if (i == 0) {
-        // The chain's Z axis is the up vector normalised once more (family/chainframe.h).
-        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
+    for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
+        Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
         if (es != Zkad::eOk) return es;
     }
     curve->transformBy(imp->placement().inverse());
@@ -314,21 +316,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
 
 Zkad::ErrorStatus TevbDbMultiSegment::refreshViewCache() {
     if (isErased()) return Zkad::eNotImplementedYet;
-    const bool wasWritable = isWriteEnabled();
-    const Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    ZkGeVector3d view = tevCurrentView().direction;
-    if (view.isZeroLength()) view = ZkGeVector3d::kZAxis;
-    // Records the graphics modified, asserts write access and empties the plan cache.
-    resetPlanCache(view);
-    if (wasWritable) return Zkad::eOk;
-    // Going back to a read open must not set off the clean-up of the graph's neighbours.
-    TevbRgGraphManager* manager = tevbGraphManagerOf(database(), false);
-    const bool suspended = manager && manager->getSuspendFlag();
-    if (manager) manager->setSuspendFlag(true);
-    downgradeOpen();
-    if (manager) manager->setSuspendFlag(suspended);
-    return Zkad::eOk;
+    return tevbChangeInWriteOpen(*this, [&] {
+        // Others hold the member open too (83): nothing changes.
+        if (!isWriteEnabled()) return Zkad::eWasOpenedForWrite;
+        ZkGeVector3d view = tevCurrentView().direction;
+        if (view.isZeroLength()) view = ZkGeVector3d::kZAxis;
+        // Records the graphics modified and empties the plan cache.
+        resetPlanCache(view);
+        return Zkad::eOk;
+    });
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,

@@ -199,9 +199,11 @@ public:
 
     // Setting pieces. The curve (a line segment or a circular arc, in world coordinates) is
     // taken only when it can be used: a null curve marks the extents stale and answers 3; a
-    // curve of another kind answers 3 and stays the caller's; in both cases the chain keeps its
-    // length. Otherwise the chain grows with empty pieces up to i, a first piece 0 places the
-    // line's coordinate system, and the piece is set; 0.
+    // curve of another kind, or a piece 0 of an unplaced line with a normal the placement
+    // refuses (not a number, or infinite), answers 3 and stays the caller's, the line left
+    // unplaced; in each case the chain keeps its length. Otherwise a first piece 0 places the
+    // line's coordinate system, the chain grows with empty pieces up to i, and the piece is
+    // set; 0.
     Zkad::ErrorStatus setPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal,
                                     int32_t i);
     Zkad::ErrorStatus appendPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve,

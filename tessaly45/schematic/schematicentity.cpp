@@ -57,12 +57,13 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
     if (!isLine && !isArc) return Zkad::eInvalidInput;
     const ZkGeVector3d normal =
         givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
-    while (imp->getPieceCount() <= i) {
-        Zkad::ErrorStatus es = imp->appendEmptyPiece();
+    if (i == 0) {
+        // Placed before the chain grows: a normal the placement refuses leaves no empty piece.
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
         if (es != Zkad::eOk) return es;
     }
-    if (i == 0) {
-        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
+    while (imp->getPieceCount() <= i) {
+        Zkad::ErrorStatus es = imp->appendEmptyPiece();
         if (es != Zkad::eOk) return es;
     }
     const ZkGeMatrix3d toLocal = imp->placement().inverse();

@@ -1,8 +1,10 @@
 #include "tessaly45/family/chainframe.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/schematic/schematic.h"
+#include "zk/db/object.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
@@ -10,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -98,5 +103,67 @@ TEST(TevbPlaceByFirstCurve, ANormalThatIsNotANumberPlacesNoChain) {
         curve = c.make();
         EXPECT_EQ(chain.setSegmentCurve(curve, nan, 0), Zkad::eInvalidInput);
         EXPECT_FALSE(chain.getImpForRead()->isCoordinateSystemSet());
+    }
+}
+
+namespace {
+
+// Places curve with normal as piece 0 of an empty chain member of the family, open for write in
+// a drawing: the setter must refuse and leave the curve with the caller, and the member keep its
+// pieces (none), its filed bytes and its unplaced state.
+template <class Member, class Set, class Count>
+void expectRefusalLeavesTheChain(std::unique_ptr<ZkGeCurve3d> (*make)(),
+                                 const ZkGeVector3d& normal, Set set, Count count) {
+    TestDrawing d;
+    const ZkDbObjectId id = d.appendToModelSpace(new Member);
+    ZkDbObjectPointer<Member> m(id, ZkDb::kForWrite);
+    ASSERT_TRUE(m);
+    const std::vector<uint8_t> before = dwgBytes(*m.object());
+    std::unique_ptr<ZkGeCurve3d> curve = make();
+    EXPECT_EQ(set(*m.object(), curve, normal), Zkad::eInvalidInput);
+    EXPECT_TRUE(curve) << "the refused curve stays the caller's";
+    EXPECT_EQ(count(*m.object()), 0);
+    EXPECT_FALSE(m->getImpForRead()->isCoordinateSystemSet());
+    EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*m.object())));
+}
+
+} // namespace
+
+// A first curve whose normal the placement refuses (not a number, or infinite) leaves an empty
+// chain as it was: no piece is added before the refusal, on a schematic line as on a
+// multi-segment chain.
+TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Normal {
+        const char* name;
+        ZkGeVector3d normal;
+    };
+    const Normal normals[] = {{"not a number", ZkGeVector3d(0, nan, 1)},
+                              {"infinite", ZkGeVector3d(inf, 0, 1)}};
+    struct Curve {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> (*make)();
+    };
+    const Curve curves[] = {{"line", firstLine}, {"arc", firstArc}};
+    for (const Normal& n : normals) {
+        for (const Curve& c : curves) {
+            SCOPED_TRACE(std::string(n.name) + " normal, " + c.name);
+            {
+                SCOPED_TRACE("schematic line");
+                expectRefusalLeavesTheChain<TevbDbSchematic>(
+                    c.make, n.normal,
+                    [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+                       const ZkGeVector3d& normal) { return line.setPieceCurve(curve, normal, 0); },
+                    [](const TevbDbSchematic& line) { return line.getPieceCount(); });
+            }
+            {
+                SCOPED_TRACE("multi-segment chain");
+                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
+                    c.make, n.normal,
+                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+                       const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); },
+                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
+            }
+        }
     }
 }

@@ -300,6 +300,21 @@ TEST(TevbMultiSegment, TheViewCacheRefreshMarksTheGraphicsAndKeepsTheOpen) {
     }
 }
 
+// A member that others hold open for read as well cannot be raised to write: the refresh
+// changes nothing and says so with the upgrade's 83, as the straight run's refresh does, not 0.
+TEST(TevbMultiSegment, TheViewCacheRefreshOfAMemberHeldOpenElsewhereAnswers83) {
+    Chain c;
+    ZkDbObjectPointer<TevbDbMultiSegment> held(c.id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(m);
+    const unsigned before = m->graphicsChangeCount();
+    EXPECT_EQ(m->refreshViewCache(), Zkad::eWasOpenedForWrite);
+    EXPECT_FALSE(m->isWriteEnabled());
+    EXPECT_TRUE(m->isReadEnabled());
+    EXPECT_EQ(m->graphicsChangeCount(), before);
+}
+
 TEST(TevbMultiSegment, ACopyIsUnconnectedAndKeepsTheChain) {
     Chain c;
     ZkDbObjectId other;
