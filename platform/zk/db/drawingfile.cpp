@@ -296,6 +296,9 @@ struct Owned {
     uint64_t handle;
     uint64_t owner; // 0: none
     size_t idsEnd;  // its ownership ids end here in the list of all of them
+    // The class of the object its row made once read (a proxy's for a proxy); null when the
+    // row was refused. The roots are checked by it.
+    const ZkRxClass* cls;
 };
 
 // Whether the ownership of a drawing holds together: every owner and every ownership id names
@@ -903,7 +906,7 @@ private:
 // the filer's kind may read other ids than the object writes.
 Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
                           const Row& row, std::vector<uint64_t>& ownershipIds,
-                          ZkDbReferenceIndex* readIds) {
+                          ZkDbReferenceIndex* readIds, const ZkRxClass*& madeClass) {
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
         return new ZkDbProxyObject(std::string(row.className),
@@ -924,8 +927,12 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     if (!obj) {
         ZkDbProxyObject* proxy = makeProxy();
         Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(proxy, row.handle, owner, row.erased);
-        if (es != Zkad::eOk) delete proxy;
-        return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
+        if (es != Zkad::eOk) {
+            delete proxy;
+            return Zkad::eCorruptDrawingFile;
+        }
+        madeClass = ZkDbProxyObject::desc();
+        return Zkad::eOk;
     }
     Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(obj, row.handle, owner, row.erased);
     if (es != Zkad::eOk) {
@@ -943,10 +950,13 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
         // are a whole stream.
         if (!ZkDbDwgFiler::isWholeStream(row.data, row.size)) return Zkad::eCorruptDrawingFile;
         es = db->replaceObjectWithHandle(makeProxy(), row.handle);
-        return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
+        if (es != Zkad::eOk) return Zkad::eCorruptDrawingFile;
+        madeClass = ZkDbProxyObject::desc();
+        return Zkad::eOk;
     }
     if (es != Zkad::eOk || filer.filerStatus() != Zkad::eOk || !filer.atEnd())
         return Zkad::eCorruptDrawingFile;
+    madeClass = obj->isA();
     ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
                         filer.ownershipHandles().end());
     if (readIds && row.format == ZkDb::kCurrentDataFormat && !filer.typeAsked())
@@ -954,8 +964,8 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     return Zkad::eOk;
 }
 
-// The roots exist and are of their classes.
-Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
+// The roots are objects of the rows taken (in rising handle order), of their classes.
+Zkad::ErrorStatus checkRoots(const std::vector<Owned>& objects, const Header& header) {
     struct Root {
         int64_t handle;
         ZkRxClass* cls;
@@ -965,21 +975,29 @@ Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
                           {header.layerTable, ZkDbLayerTable::desc()}};
     for (const Root& root : roots) {
         if (root.handle == 0) continue;
-        ZkDbObject* obj =
-            root.handle > 0 ? db->objectAt(static_cast<uint64_t>(root.handle)) : nullptr;
-        if (!obj || !obj->isKindOf(root.cls)) return Zkad::eCorruptDrawingFile;
+        if (root.handle < 0) return Zkad::eCorruptDrawingFile;
+        const uint64_t handle = static_cast<uint64_t>(root.handle);
+        auto it = std::lower_bound(objects.begin(), objects.end(), handle,
+                                   [](const Owned& o, uint64_t h) { return o.handle < h; });
+        if (it == objects.end() || it->handle != handle || !it->cls ||
+            !it->cls->isDerivedFrom(root.cls))
+            return Zkad::eCorruptDrawingFile;
     }
     return Zkad::eOk;
 }
 
 // What an open makes of a drawing's rows: each row's object entered in a new database, the rows
 // in rising handle order, and read through its class; then the checks of the whole drawing. The
-// save passes the rows it writes through one too (see zkdbSaveDrawingFile).
+// save passes the rows it writes through one too (see zkdbSaveDrawingFile), which keeps no
+// object: each is taken out of the database again once read, so that the next one is made in
+// the memory it leaves, still in the cache. The checks of the whole drawing need only what
+// each row's read left in the loader (handle, owner, ownership ids, the class of its object).
 class DrawingLoader {
 public:
     // rows: how many rows are expected, for sizing (a count read from a file is bounded first);
     // fileFormat: the format of the file the rows are in; handedOut: whether the database made
-    // is handed out (an open's) or only checked and dropped (a save's).
+    // is handed out with every object (an open's) or each object is dropped once read (a
+    // save's check).
     DrawingLoader(size_t rows, int64_t fileFormat, bool handedOut)
         : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat),
           handedOut_(handedOut), readIds_(handedOut ? zkdbReferenceIndex(db_.get()) : nullptr) {
@@ -998,15 +1016,21 @@ public:
         const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
         Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
         const size_t idsBefore = ownershipIds_.size();
+        const ZkRxClass* cls = nullptr;
         if (!failed_ && rowFits(row, previous, fileFormat_))
-            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_);
+            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, cls);
         if (es != Zkad::eOk) {
             failed_ = true;
+            cls = nullptr;
             ownershipIds_.resize(idsBefore);
             if (written)
                 ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
+        } else {
+            ++made_;
         }
-        owned_.push_back({row.handle, row.owner, ownershipIds_.size()});
+        // A refused row may have left its object entered, or not.
+        if (!handedOut_ && db_->hasHandle(row.handle)) db_->dropReadObject(row.handle);
+        owned_.push_back({row.handle, row.owner, ownershipIds_.size(), cls});
         return es;
     }
 
@@ -1023,9 +1047,9 @@ public:
         if (failed_ || owned_.size() != static_cast<uint64_t>(header.objectCount))
             return Zkad::eCorruptDrawingFile;
         if (!ownershipHolds()) return Zkad::eCorruptDrawingFile;
-        ZkDbDatabase* db = db_.get();
-        Zkad::ErrorStatus es = checkRoots(db, header);
+        Zkad::ErrorStatus es = checkRoots(owned_, header);
         if (es != Zkad::eOk) return es;
+        ZkDbDatabase* db = db_.get();
         db->setRootIds(db->getObjectId(static_cast<uint64_t>(header.namedObjects)),
                        db->getObjectId(static_cast<uint64_t>(header.blockTable)),
                        db->getObjectId(static_cast<uint64_t>(header.layerTable)));
@@ -1041,8 +1065,8 @@ public:
         return Zkad::eOk;
     }
 
-    // The objects of the database the rows made.
-    size_t objects() const { return db_ ? db_->numObjects() : 0; }
+    // The objects the rows made: each entered and read (a save's check drops them after).
+    size_t objects() const { return made_; }
     std::unique_ptr<ZkDbDatabase> take() { return std::move(db_); }
 
 private:
@@ -1059,6 +1083,7 @@ private:
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
+    size_t made_ = 0;
     bool failed_ = false;
     bool ownershipChecked_ = false; // and found to hold together
 };
@@ -1352,10 +1377,12 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     if (!temp.made()) return Zkad::eFileAccessError;
     // Nothing replaces the target that would not open again. Each row goes through what the
     // open does with a row as it is written (its values checked, its object made through its
-    // class in a database of its own and read from the row's bytes, in handle order), so that
-    // no row is read back from the file: SQLite answered for storing what it was given, and
-    // each row's checksum is computed from those same bytes. The header and settings are read
-    // back from the file, and the whole drawing is checked as the open checks it.
+    // class in a database of its own, entered under its handle and read from the row's bytes,
+    // in handle order, then dropped: the checks of the whole drawing keep what they need of
+    // it), so that no row is read back from the file: SQLite answered for storing what it was
+    // given, and each row's checksum is computed from those same bytes. The header and
+    // settings are read back from the file, and the whole drawing is checked as the open
+    // checks it.
     {
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
