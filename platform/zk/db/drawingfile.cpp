@@ -1179,11 +1179,14 @@ namespace {
 
 // Writes the whole drawing into the empty file at path: the objects are filed one by one, each
 // straight into its row, and each row as written is passed to `check` (which stops taking rows
-// at the first it refuses). Answers an object's own status when it fails to file itself, 151 for
-// a handle the file cannot hold, eReferenceInvalid when the ownership does not hold together
-// (the file would not open), eFileAccessError when the file cannot be written.
+// at the first it refuses). The objects that bear a modified mark are appended to `modified`,
+// noted while each is at hand, so that a save that succeeds clears the marks without a walk
+// over every object of a large drawing. Answers an object's own status when it fails to file
+// itself, 151 for a handle the file cannot hold, eReferenceInvalid when the ownership does not
+// hold together (the file would not open), eFileAccessError when the file cannot be written.
 Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
-                               void (*hook)(ZkDbSaveStage), DrawingLoader& check) {
+                               void (*hook)(ZkDbSaveStage), DrawingLoader& check,
+                               std::vector<ZkDbObject*>& modified) {
     sqlite3* raw = nullptr;
     // One thread uses the connection: SQLite need not lock each call.
     int rc =
@@ -1257,7 +1260,8 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
     std::vector<uint64_t> proxyOwnershipIds;
     for (size_t i = 0; i < objects.size(); ++i) {
-        const ZkDbObject* obj = objects[i];
+        ZkDbObject* const obj = objects[i];
+        if (obj->isModified()) modified.push_back(obj);
         const uint64_t handle = obj->objectId().handle();
         const uint64_t owner = obj->ownerId().handle();
         if (handle >= db->nextHandle() || owner > kMaxStored) return Zkad::eIndexOutOfRange;
@@ -1383,9 +1387,10 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // given, and each row's checksum is computed from those same bytes. The header and
     // settings are read back from the file, and the whole drawing is checked as the open
     // checks it.
+    std::vector<ZkDbObject*> modified;
     {
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
-        Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
+        Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check, modified);
         if (es != Zkad::eOk) return es;
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
         es = checkSavedDrawing(temp.name(), check);
@@ -1397,6 +1402,8 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     if (!temp.renameOver(target)) return Zkad::eFileAccessError;
     syncFolderOf(target);
     db->setFileName(path);
-    db->clearModifiedMarks();
+    // Every object was written; those that bore a mark were noted as they were.
+    for (ZkDbObject* obj : modified)
+        obj->clearModified();
     return Zkad::eOk;
 }
