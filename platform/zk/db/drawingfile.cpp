@@ -949,8 +949,11 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
         // Newer data than the loaded class reads: keep the bytes for the next save, when they
         // are a whole stream.
         if (!ZkDbDwgFiler::isWholeStream(row.data, row.size)) return Zkad::eCorruptDrawingFile;
-        es = db->replaceObjectWithHandle(makeProxy(), row.handle);
-        if (es != Zkad::eOk) return Zkad::eCorruptDrawingFile;
+        ZkDbProxyObject* proxy = makeProxy();
+        if (db->replaceObjectWithHandle(proxy, row.handle) != Zkad::eOk) {
+            delete proxy;
+            return Zkad::eCorruptDrawingFile;
+        }
         madeClass = ZkDbProxyObject::desc();
         return Zkad::eOk;
     }
