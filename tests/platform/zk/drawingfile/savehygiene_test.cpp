@@ -363,6 +363,20 @@ ZkDbObjectId addObject(ZkDbDatabase& db, ZkDbObject* obj) {
     return id;
 }
 
+// Saves a drawing of two entities at file, adds one and damages the drawing, and expects the
+// next save over file to answer `refused` and leave the drawing saved first.
+void expectDamageRefused(const std::string& file, void (*damage)(ZkDbDatabase&),
+                         Zkad::ErrorStatus refused) {
+    ZkDbDatabase db;
+    addEntities(db, 2);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, file), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    addEntities(db, 1);
+    damage(db);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, file), refused);
+    EXPECT_EQ(objectsIn(file), saved);
+}
+
 TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
     ZkTestFiledObject::registerClass();
     ASSERT_NE(newZkRxClass(ItemLeftUnread::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
@@ -496,14 +510,7 @@ TEST_F(SavedDrawings, OwnershipThatWouldNotOpenAgainIsRefusedBeforeAnythingIsRep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZkDbDatabase db;
-        addEntities(db, 2);
-        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-        const long saved = static_cast<long>(db.numObjects());
-        addEntities(db, 1);
-        c.damage(db);
-        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eReferenceInvalid);
-        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        expectDamageRefused(path("a.vdwg"), c.damage, Zkad::eReferenceInvalid);
         EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
         fs::remove(path("a.vdwg"));
     }
@@ -542,14 +549,7 @@ TEST_F(SavedDrawings, RootsThatWouldNotOpenAgainAreRefusedBeforeAnythingIsReplac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZkDbDatabase db;
-        addEntities(db, 2);
-        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-        const long saved = static_cast<long>(db.numObjects());
-        addEntities(db, 1);
-        c.damage(db);
-        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eSavedFileUnreadable);
-        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        expectDamageRefused(path("a.vdwg"), c.damage, Zkad::eSavedFileUnreadable);
         EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
         fs::remove(path("a.vdwg"));
     }
