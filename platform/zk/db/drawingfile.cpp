@@ -903,10 +903,11 @@ private:
 // those its bytes hold. With readIds (an open's, whose filer keeps the ids it reads), the ids the
 // read met are handed to the drawing's reference index when they are what the object's filing
 // walk names: a proxy files its bytes as bytes, a read of an older data format or one that asked
-// the filer's kind may read other ids than the object writes.
+// the filer's kind may read other ids than the object writes. Answers in `entered` the object the
+// drawing holds under the row's handle once the row is taken.
 Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
                           const Row& row, std::vector<uint64_t>& ownershipIds,
-                          ZkDbReferenceIndex* readIds, const ZkRxClass*& madeClass) {
+                          ZkDbReferenceIndex* readIds, ZkDbObject*& entered) {
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
         return new ZkDbProxyObject(std::string(row.className),
@@ -931,7 +932,7 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
             delete proxy;
             return Zkad::eCorruptDrawingFile;
         }
-        madeClass = ZkDbProxyObject::desc();
+        entered = proxy;
         return Zkad::eOk;
     }
     Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(obj, row.handle, owner, row.erased);
@@ -954,12 +955,12 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
             delete proxy;
             return Zkad::eCorruptDrawingFile;
         }
-        madeClass = ZkDbProxyObject::desc();
+        entered = proxy;
         return Zkad::eOk;
     }
     if (es != Zkad::eOk || filer.filerStatus() != Zkad::eOk || !filer.atEnd())
         return Zkad::eCorruptDrawingFile;
-    madeClass = obj->isA();
+    entered = obj;
     ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
                         filer.ownershipHandles().end());
     if (readIds && row.format == ZkDb::kCurrentDataFormat && !filer.typeAsked())
@@ -1007,6 +1008,7 @@ public:
         // A drawing handed out builds its reference index from what the reads met.
         filer_.setKeepsReadIds(readIds_ != nullptr);
         owned_.reserve(rows);
+        if (handedOut) handedObjects_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
     }
@@ -1019,17 +1021,19 @@ public:
         const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
         Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
         const size_t idsBefore = ownershipIds_.size();
-        const ZkRxClass* cls = nullptr;
+        ZkDbObject* entered = nullptr;
         if (!failed_ && rowFits(row, previous, fileFormat_))
-            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, cls);
+            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, entered);
+        const ZkRxClass* cls = nullptr;
         if (es != Zkad::eOk) {
             failed_ = true;
-            cls = nullptr;
             ownershipIds_.resize(idsBefore);
             if (written)
                 ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
         } else {
+            cls = entered->isA();
             ++made_;
+            if (handedOut_) handedObjects_.push_back(entered);
         }
         // A refused row may have left its object entered, or not.
         if (!handedOut_ && db_->hasHandle(row.handle)) db_->dropReadObject(row.handle);
@@ -1063,8 +1067,15 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-        // The drawing is handed out unmodified; a save's check drops its database unseen.
-        if (handedOut_) db->clearModifiedMarks();
+        // The drawing is handed out unmodified; a save's check drops its database unseen. While
+        // the drawing holds only the objects the rows made (a read may have added others), the
+        // marks are cleared through the list of them, without a walk of the drawing's table.
+        if (handedOut_ && db->numObjects() == handedObjects_.size()) {
+            for (ZkDbObject* obj : handedObjects_)
+                obj->clearModified();
+        } else if (handedOut_) {
+            db->clearModifiedMarks();
+        }
         return Zkad::eOk;
     }
 
@@ -1086,6 +1097,8 @@ private:
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
+    // The objects the rows made, in row order, when the database is handed out.
+    std::vector<ZkDbObject*> handedObjects_;
     size_t made_ = 0;
     bool failed_ = false;
     bool ownershipChecked_ = false; // and found to hold together
