@@ -405,6 +405,22 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDatabase::dropReadObject(uint64_t handle) {
+    auto it = objects_.find(handle);
+    if (it == objects_.end()) return Zkad::eKeyNotFound;
+    const ZkDbObject* obj = it->second.get();
+    if (obj->isReadEnabled()) return Zkad::eWasOpenedForWrite;
+    const uint64_t owner = obj->ownerId_.handle();
+    if (owner != 0 && !extensionDictionaries_.empty()) {
+        auto link = extensionDictionaries_.find(owner);
+        if (link != extensionDictionaries_.end() && link->second == handle)
+            extensionDictionaries_.erase(link);
+    }
+    zkdbReferenceIndex(this)->forget(handle, owner);
+    objects_.erase(it);
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer) {
     if (!obj || !filer) return Zkad::eNullObjectPointer;
     if (obj->database() != this || obj->isReadEnabled() || obj == undoObject_)

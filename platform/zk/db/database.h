@@ -71,6 +71,10 @@ public:
     // owner and erased mark, and deletes the one it replaces (a read that became a proxy). 22
     // when the handle names nothing, 83 while the old object is open.
     Zkad::ErrorStatus replaceObjectWithHandle(ZkDbObject* obj, uint64_t handle);
+    // Used when the rows of a save are checked: takes the object under handle, entered and read
+    // and no longer open, out of the drawing again and deletes it, with its link as an extension
+    // dictionary, without notices. 22 when the handle names nothing, 83 while it is open.
+    Zkad::ErrorStatus dropReadObject(uint64_t handle);
     // Raises the next handle to at least `handle` (it never goes down, so no handle is reused).
     void setNextHandle(uint64_t handle);
 

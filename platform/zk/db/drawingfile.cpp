@@ -296,6 +296,9 @@ struct Owned {
     uint64_t handle;
     uint64_t owner; // 0: none
     size_t idsEnd;  // its ownership ids end here in the list of all of them
+    // The class of the object its row made once read (a proxy's for a proxy); null when the
+    // row was refused. The roots are checked by it.
+    const ZkRxClass* cls;
 };
 
 // Whether the ownership of a drawing holds together: every owner and every ownership id names
@@ -900,10 +903,11 @@ private:
 // those its bytes hold. With readIds (an open's, whose filer keeps the ids it reads), the ids the
 // read met are handed to the drawing's reference index when they are what the object's filing
 // walk names: a proxy files its bytes as bytes, a read of an older data format or one that asked
-// the filer's kind may read other ids than the object writes.
+// the filer's kind may read other ids than the object writes. Answers in `entered` the object the
+// drawing holds under the row's handle once the row is taken.
 Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
                           const Row& row, std::vector<uint64_t>& ownershipIds,
-                          ZkDbReferenceIndex* readIds) {
+                          ZkDbReferenceIndex* readIds, ZkDbObject*& entered) {
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
         return new ZkDbProxyObject(std::string(row.className),
@@ -924,8 +928,12 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     if (!obj) {
         ZkDbProxyObject* proxy = makeProxy();
         Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(proxy, row.handle, owner, row.erased);
-        if (es != Zkad::eOk) delete proxy;
-        return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
+        if (es != Zkad::eOk) {
+            delete proxy;
+            return Zkad::eCorruptDrawingFile;
+        }
+        entered = proxy;
+        return Zkad::eOk;
     }
     Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(obj, row.handle, owner, row.erased);
     if (es != Zkad::eOk) {
@@ -942,11 +950,17 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
         // Newer data than the loaded class reads: keep the bytes for the next save, when they
         // are a whole stream.
         if (!ZkDbDwgFiler::isWholeStream(row.data, row.size)) return Zkad::eCorruptDrawingFile;
-        es = db->replaceObjectWithHandle(makeProxy(), row.handle);
-        return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
+        ZkDbProxyObject* proxy = makeProxy();
+        if (db->replaceObjectWithHandle(proxy, row.handle) != Zkad::eOk) {
+            delete proxy;
+            return Zkad::eCorruptDrawingFile;
+        }
+        entered = proxy;
+        return Zkad::eOk;
     }
     if (es != Zkad::eOk || filer.filerStatus() != Zkad::eOk || !filer.atEnd())
         return Zkad::eCorruptDrawingFile;
+    entered = obj;
     ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
                         filer.ownershipHandles().end());
     if (readIds && row.format == ZkDb::kCurrentDataFormat && !filer.typeAsked())
@@ -954,8 +968,8 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     return Zkad::eOk;
 }
 
-// The roots exist and are of their classes.
-Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
+// The roots are objects of the rows taken (in rising handle order), of their classes.
+Zkad::ErrorStatus checkRoots(const std::vector<Owned>& objects, const Header& header) {
     struct Root {
         int64_t handle;
         ZkRxClass* cls;
@@ -965,27 +979,36 @@ Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
                           {header.layerTable, ZkDbLayerTable::desc()}};
     for (const Root& root : roots) {
         if (root.handle == 0) continue;
-        ZkDbObject* obj =
-            root.handle > 0 ? db->objectAt(static_cast<uint64_t>(root.handle)) : nullptr;
-        if (!obj || !obj->isKindOf(root.cls)) return Zkad::eCorruptDrawingFile;
+        if (root.handle < 0) return Zkad::eCorruptDrawingFile;
+        const uint64_t handle = static_cast<uint64_t>(root.handle);
+        auto it = std::lower_bound(objects.begin(), objects.end(), handle,
+                                   [](const Owned& o, uint64_t h) { return o.handle < h; });
+        if (it == objects.end() || it->handle != handle || !it->cls ||
+            !it->cls->isDerivedFrom(root.cls))
+            return Zkad::eCorruptDrawingFile;
     }
     return Zkad::eOk;
 }
 
 // What an open makes of a drawing's rows: each row's object entered in a new database, the rows
 // in rising handle order, and read through its class; then the checks of the whole drawing. The
-// save passes the rows it writes through one too (see zkdbSaveDrawingFile).
+// save passes the rows it writes through one too (see zkdbSaveDrawingFile), which keeps no
+// object: each is taken out of the database again once read, so that the next one is made in
+// the memory it leaves, still in the cache. The checks of the whole drawing need only what
+// each row's read left in the loader (handle, owner, ownership ids, the class of its object).
 class DrawingLoader {
 public:
     // rows: how many rows are expected, for sizing (a count read from a file is bounded first);
     // fileFormat: the format of the file the rows are in; handedOut: whether the database made
-    // is handed out (an open's) or only checked and dropped (a save's).
+    // is handed out with every object (an open's) or each object is dropped once read (a
+    // save's check).
     DrawingLoader(size_t rows, int64_t fileFormat, bool handedOut)
         : db_(newDatabase()), filer_(ZkDb::kFileFiler, db_.get()), fileFormat_(fileFormat),
           handedOut_(handedOut), readIds_(handedOut ? zkdbReferenceIndex(db_.get()) : nullptr) {
         // A drawing handed out builds its reference index from what the reads met.
         filer_.setKeepsReadIds(readIds_ != nullptr);
         owned_.reserve(rows);
+        if (handedOut) handedObjects_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
     }
@@ -998,15 +1021,23 @@ public:
         const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
         Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
         const size_t idsBefore = ownershipIds_.size();
+        ZkDbObject* entered = nullptr;
         if (!failed_ && rowFits(row, previous, fileFormat_))
-            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_);
+            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, entered);
+        const ZkRxClass* cls = nullptr;
         if (es != Zkad::eOk) {
             failed_ = true;
             ownershipIds_.resize(idsBefore);
             if (written)
                 ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
+        } else {
+            cls = entered->isA();
+            ++made_;
+            if (handedOut_) handedObjects_.push_back(entered);
         }
-        owned_.push_back({row.handle, row.owner, ownershipIds_.size()});
+        // A refused row may have left its object entered, or not.
+        if (!handedOut_ && db_->hasHandle(row.handle)) db_->dropReadObject(row.handle);
+        owned_.push_back({row.handle, row.owner, ownershipIds_.size(), cls});
         return es;
     }
 
@@ -1023,9 +1054,9 @@ public:
         if (failed_ || owned_.size() != static_cast<uint64_t>(header.objectCount))
             return Zkad::eCorruptDrawingFile;
         if (!ownershipHolds()) return Zkad::eCorruptDrawingFile;
-        ZkDbDatabase* db = db_.get();
-        Zkad::ErrorStatus es = checkRoots(db, header);
+        Zkad::ErrorStatus es = checkRoots(owned_, header);
         if (es != Zkad::eOk) return es;
+        ZkDbDatabase* db = db_.get();
         db->setRootIds(db->getObjectId(static_cast<uint64_t>(header.namedObjects)),
                        db->getObjectId(static_cast<uint64_t>(header.blockTable)),
                        db->getObjectId(static_cast<uint64_t>(header.layerTable)));
@@ -1036,13 +1067,20 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-        // The drawing is handed out unmodified; a save's check drops its database unseen.
-        if (handedOut_) db->clearModifiedMarks();
+        // The drawing is handed out unmodified; a save's check drops its database unseen. While
+        // the drawing holds only the objects the rows made (a read may have added others), the
+        // marks are cleared through the list of them, without a walk of the drawing's table.
+        if (handedOut_ && db->numObjects() == handedObjects_.size()) {
+            for (ZkDbObject* obj : handedObjects_)
+                obj->clearModified();
+        } else if (handedOut_) {
+            db->clearModifiedMarks();
+        }
         return Zkad::eOk;
     }
 
-    // The objects of the database the rows made.
-    size_t objects() const { return db_ ? db_->numObjects() : 0; }
+    // The objects the rows made: each entered and read (a save's check drops them after).
+    size_t objects() const { return made_; }
     std::unique_ptr<ZkDbDatabase> take() { return std::move(db_); }
 
 private:
@@ -1059,6 +1097,9 @@ private:
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
+    // The objects the rows made, in row order, when the database is handed out.
+    std::vector<ZkDbObject*> handedObjects_;
+    size_t made_ = 0;
     bool failed_ = false;
     bool ownershipChecked_ = false; // and found to hold together
 };
@@ -1154,11 +1195,14 @@ namespace {
 
 // Writes the whole drawing into the empty file at path: the objects are filed one by one, each
 // straight into its row, and each row as written is passed to `check` (which stops taking rows
-// at the first it refuses). Answers an object's own status when it fails to file itself, 151 for
-// a handle the file cannot hold, eReferenceInvalid when the ownership does not hold together
-// (the file would not open), eFileAccessError when the file cannot be written.
+// at the first it refuses). The objects that bear a modified mark are appended to `modified`,
+// noted while each is at hand, so that a save that succeeds clears the marks without a walk
+// over every object of a large drawing. Answers an object's own status when it fails to file
+// itself, 151 for a handle the file cannot hold, eReferenceInvalid when the ownership does not
+// hold together (the file would not open), eFileAccessError when the file cannot be written.
 Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
-                               void (*hook)(ZkDbSaveStage), DrawingLoader& check) {
+                               void (*hook)(ZkDbSaveStage), DrawingLoader& check,
+                               std::vector<ZkDbObject*>& modified) {
     sqlite3* raw = nullptr;
     // One thread uses the connection: SQLite need not lock each call.
     int rc =
@@ -1232,7 +1276,8 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
     std::vector<uint64_t> proxyOwnershipIds;
     for (size_t i = 0; i < objects.size(); ++i) {
-        const ZkDbObject* obj = objects[i];
+        ZkDbObject* const obj = objects[i];
+        if (obj->isModified()) modified.push_back(obj);
         const uint64_t handle = obj->objectId().handle();
         const uint64_t owner = obj->ownerId().handle();
         if (handle >= db->nextHandle() || owner > kMaxStored) return Zkad::eIndexOutOfRange;
@@ -1352,13 +1397,16 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     if (!temp.made()) return Zkad::eFileAccessError;
     // Nothing replaces the target that would not open again. Each row goes through what the
     // open does with a row as it is written (its values checked, its object made through its
-    // class in a database of its own and read from the row's bytes, in handle order), so that
-    // no row is read back from the file: SQLite answered for storing what it was given, and
-    // each row's checksum is computed from those same bytes. The header and settings are read
-    // back from the file, and the whole drawing is checked as the open checks it.
+    // class in a database of its own, entered under its handle and read from the row's bytes,
+    // in handle order, then dropped: the checks of the whole drawing keep what they need of
+    // it), so that no row is read back from the file: SQLite answered for storing what it was
+    // given, and each row's checksum is computed from those same bytes. The header and
+    // settings are read back from the file, and the whole drawing is checked as the open
+    // checks it.
+    std::vector<ZkDbObject*> modified;
     {
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
-        Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check);
+        Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check, modified);
         if (es != Zkad::eOk) return es;
         if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
         es = checkSavedDrawing(temp.name(), check);
@@ -1370,6 +1418,8 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     if (!temp.renameOver(target)) return Zkad::eFileAccessError;
     syncFolderOf(target);
     db->setFileName(path);
-    db->clearModifiedMarks();
+    // Every object was written; those that bore a mark were noted as they were.
+    for (ZkDbObject* obj : modified)
+        obj->clearModified();
     return Zkad::eOk;
 }

@@ -428,6 +428,10 @@ TEST(ReferenceIndex, ObjectsChangedBetweenTheOpenAndTheFirstQuestionAnswerAsTheS
              filer.rewind();
              ASSERT_EQ(db.readEnteredObject(db.objectAt(e[0].handle()), &filer), Zkad::eOk);
          }},
+        {"dropped after its read",
+         [](ZkDbDatabase& db, const Entities& e) {
+             ASSERT_EQ(db.dropReadObject(e[2].handle()), Zkad::eOk);
+         }},
         {"replaced",
          [](ZkDbDatabase& db, const Entities& e) {
              auto* other = new RefIndexTestEntity;

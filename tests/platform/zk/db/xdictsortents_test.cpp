@@ -161,6 +161,24 @@ struct OrderDrawing {
 
 } // namespace
 
+TEST(ExtensionDictionary, ADroppedOneNoLongerStandsForItsObject) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = &drawing.db();
+    const ZkDbObjectId line = drawing.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 0, 0}));
+    const ZkDbObjectId xid = giveExtensionDictionary(line);
+    ASSERT_FALSE(xid.isNull());
+    {
+        ZkDbObjectPointer<ZkDbObject> open(xid, ZkDb::kForRead);
+        EXPECT_EQ(db->dropReadObject(xid.handle()), Zkad::eWasOpenedForWrite);
+    }
+    EXPECT_EQ(db->dropReadObject(xid.handle()), Zkad::eOk);
+    EXPECT_FALSE(db->hasHandle(xid.handle()));
+    EXPECT_EQ(db->dropReadObject(xid.handle()), Zkad::eKeyNotFound);
+    // A plain dictionary entered under the same handle is no extension dictionary.
+    ASSERT_EQ(db->addZkDbObjectWithHandle(new ZkDbDictionary, xid.handle(), line), Zkad::eOk);
+    EXPECT_TRUE(xdictOf(line).isNull());
+}
+
 TEST(SortentsTable, MovesReorderTheBlockAndKeepTheKeysItsOwnHandles) {
     struct Case {
         const char* what;

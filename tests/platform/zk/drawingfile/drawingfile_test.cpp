@@ -195,6 +195,53 @@ TEST_F(DrawingFile, SavingClearsModifiedMarksAndReadingLeavesNone) {
     EXPECT_EQ(added.handle(), db.nextHandle());
 }
 
+// An object whose close after a write open adds a dictionary to its drawing while `armed`: read
+// from a file then, it adds one to the drawing being read.
+class AddsOnClose : public ZkTestFiledObject {
+public:
+    static constexpr const char* kClassName = "ZkTestAddsOnClose";
+    static bool armed;
+    ZkRxClass* isA() const override {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
+    }
+    void subClose() override {
+        ZkDbDatabase* db = database();
+        if (!armed || !db || !isWriteEnabled()) return;
+        auto* added = new ZkDbDictionary;
+        ZkDbObjectId id;
+        if (db->addZkDbObject(id, added) == Zkad::eOk)
+            added->close();
+        else
+            delete added;
+    }
+};
+bool AddsOnClose::armed = false;
+
+TEST_F(DrawingFile, ObjectsAReadAddsAreHandedOutUnmodifiedToo) {
+    ZkTestFiledObject::registerClass();
+    ASSERT_NE(newZkRxClass(AddsOnClose::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
+                           [] { return static_cast<ZkRxObject*>(new AddsOnClose); }),
+              nullptr);
+    ZkDbDatabase db;
+    buildSample(db);
+    // The last row: the object it adds takes the next handle, which no row has.
+    auto* adds = new AddsOnClose;
+    ZkDbObjectId id;
+    ASSERT_EQ(db.addZkDbObject(id, adds), Zkad::eOk);
+    ASSERT_EQ(adds->close(), Zkad::eOk);
+    const size_t saved = db.numObjects();
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> read;
+    AddsOnClose::armed = true;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    AddsOnClose::armed = false;
+    EXPECT_EQ(read->numObjects(), saved + 1);
+    for (const ZkDbObjectId& each : read->objectIds())
+        EXPECT_FALSE(read->objectAt(each.handle())->isModified()) << each.handle();
+    read.reset();
+    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(AddsOnClose::kClassName)));
+}
+
 TEST_F(DrawingFile, AnObjectOfAClassThatIsNotLoadedIsKeptAsAProxyAndWrittenBack) {
     std::string before;
     uint64_t settingsHandle = 0;

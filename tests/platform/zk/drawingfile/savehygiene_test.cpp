@@ -363,6 +363,20 @@ ZkDbObjectId addObject(ZkDbDatabase& db, ZkDbObject* obj) {
     return id;
 }
 
+// Saves a drawing of two entities at file, adds one and damages the drawing, and expects the
+// next save over file to answer `refused` and leave the drawing saved first.
+void expectDamageRefused(const std::string& file, void (*damage)(ZkDbDatabase&),
+                         Zkad::ErrorStatus refused) {
+    ZkDbDatabase db;
+    addEntities(db, 2);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, file), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    addEntities(db, 1);
+    damage(db);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, file), refused);
+    EXPECT_EQ(objectsIn(file), saved);
+}
+
 TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
     ZkTestFiledObject::registerClass();
     ASSERT_NE(newZkRxClass(ItemLeftUnread::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
@@ -496,17 +510,88 @@ TEST_F(SavedDrawings, OwnershipThatWouldNotOpenAgainIsRefusedBeforeAnythingIsRep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZkDbDatabase db;
-        addEntities(db, 2);
-        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-        const long saved = static_cast<long>(db.numObjects());
-        addEntities(db, 1);
-        c.damage(db);
-        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eReferenceInvalid);
-        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        expectDamageRefused(path("a.vdwg"), c.damage, Zkad::eReferenceInvalid);
         EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
         fs::remove(path("a.vdwg"));
     }
+}
+
+TEST_F(SavedDrawings, RootsThatWouldNotOpenAgainAreRefusedBeforeAnythingIsReplaced) {
+    // The save's check keeps no object once read: the roots are checked by the classes of the
+    // objects their rows made.
+    struct Case {
+        const char* what;
+        void (*damage)(ZkDbDatabase& db);
+    };
+    const Case cases[] = {
+        {"a named-object dictionary that is an entity",
+         [](ZkDbDatabase& db) {
+             const ZkDbObjectId ent =
+                 ZkDbObjectPointer<ZkDbBlockTableRecord>(db.modelSpaceId(), ZkDb::kForRead)
+                     ->entityIds()
+                     .front();
+             db.setRootIds(ent, db.blockTableId(), db.layerTableId());
+         }},
+        {"a block table that is the layer table",
+         [](ZkDbDatabase& db) {
+             db.setRootIds(db.namedObjectsDictionaryId(), db.layerTableId(), db.layerTableId());
+         }},
+        {"a layer table kept as a proxy",
+         [](ZkDbDatabase& db) {
+             const ZkDbObjectId proxy = addObject(db, new ZkDbProxyObject("NoSuchClass", {}));
+             db.setRootIds(db.namedObjectsDictionaryId(), db.blockTableId(), proxy);
+         }},
+        {"a layer table that names no object",
+         [](ZkDbDatabase& db) {
+             db.setRootIds(db.namedObjectsDictionaryId(), db.blockTableId(),
+                           ZkDbObjectId(&db, 4242));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectDamageRefused(path("a.vdwg"), c.damage, Zkad::eSavedFileUnreadable);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+        fs::remove(path("a.vdwg"));
+    }
+}
+
+// An object that counts the objects of its class alive.
+class CountedObject : public ZkTestFiledObject {
+public:
+    static constexpr const char* kClassName = "ZkTestCountedObject";
+    static int alive;
+    CountedObject() { ++alive; }
+    ~CountedObject() override { --alive; }
+    ZkRxClass* isA() const override {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
+    }
+};
+int CountedObject::alive = 0;
+int gAliveAtHalf = -1;
+
+TEST_F(SavedDrawings, TheSavesCheckHoldsNoObjectOnceItsRowIsRead) {
+    ZkTestFiledObject::registerClass();
+    ASSERT_NE(newZkRxClass(CountedObject::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
+                           [] { return static_cast<ZkRxObject*>(new CountedObject); }),
+              nullptr);
+    {
+        ZkDbDatabase db;
+        for (int i = 0; i < 40; ++i)
+            addObject(db, new CountedObject);
+        ASSERT_EQ(CountedObject::alive, 40);
+        // Halfway through the rows the check has read about twenty of them.
+        zkdbSetDrawingFileSaveHook([](ZkDbSaveStage stage) {
+            if (stage == ZkDbSaveStage::kHalfTheRowsWritten) gAliveAtHalf = CountedObject::alive;
+        });
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        EXPECT_EQ(gAliveAtHalf, 40);
+        EXPECT_EQ(CountedObject::alive, 40);
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        EXPECT_EQ(CountedObject::alive, 80);
+    }
+    EXPECT_EQ(CountedObject::alive, 0);
+    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(CountedObject::kClassName)));
 }
 
 TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
