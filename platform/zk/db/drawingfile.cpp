@@ -1007,6 +1007,7 @@ public:
           handedOut_(handedOut), readIds_(handedOut ? zkdbReferenceIndex(db_.get()) : nullptr) {
         // A drawing handed out builds its reference index from what the reads met.
         filer_.setKeepsReadIds(readIds_ != nullptr);
+        if (readIds_) readIds_->reserveReadIds(rows);
         owned_.reserve(rows);
         if (handedOut) handedObjects_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.

@@ -180,6 +180,11 @@ void ZkDbReferenceIndex::keepReadIds(uint64_t handle, const std::vector<uint64_t
     readIds_.appendDistinct(handle, ids.data(), ids.data() + ids.size());
 }
 
+void ZkDbReferenceIndex::reserveReadIds(size_t objects) {
+    // An object names a few ids: its owner's are not kept, its own references are.
+    if (!built_) readIds_.reserve(objects, 2 * objects);
+}
+
 void ZkDbReferenceIndex::FlatLists::reserve(size_t lists, size_t handles) {
     entries_.reserve(lists);
     handles_.reserve(handles);

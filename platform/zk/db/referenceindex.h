@@ -72,6 +72,9 @@ public:
     // an object read from an older data format, or one whose walk asked the filer's kind are
     // not kept). The build drops them all.
     void keepReadIds(uint64_t handle, const std::vector<uint64_t>& ids);
+    // Room for the read ids of about objects objects (a reader that knows how many rows it reads
+    // sizes the lists once instead of growing them as it goes), for an index not built yet.
+    void reserveReadIds(size_t objects);
 
     // The handles of the objects whose ids name target, in handle order: those open for write
     // and changed as they stand, the others as last collected. Owners are left out of their
