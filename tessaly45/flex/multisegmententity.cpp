@@ -317,8 +317,6 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
 Zkad::ErrorStatus TevbDbMultiSegment::refreshViewCache() {
     if (isErased()) return Zkad::eNotImplementedYet;
     return tevbChangeInWriteOpen(*this, [&] {
-        // Others hold the member open too (83): nothing changes.
-        if (!isWriteEnabled()) return Zkad::eWasOpenedForWrite;
         ZkGeVector3d view = tevCurrentView().direction;
         if (view.isZeroLength()) view = ZkGeVector3d::kZAxis;
         // Records the graphics modified and empties the plan cache.
