@@ -3,6 +3,8 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/schematic/schematic.h"
 #include "zk/db/object.h"
 #include "zk/ge/circarc3d.h"
@@ -127,11 +129,31 @@ void expectRefusalLeavesTheChain(std::unique_ptr<ZkGeCurve3d> (*make)(),
     EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*m.object())));
 }
 
+// A piece or sweep of the kind Path along a copy of curve (curve stays the caller's) whose
+// normal holds the number that makes normal unusable: the setters refuse it, a file can still
+// hold it, so it is planted through the filer over a marker normal.
+template <class Path>
+std::unique_ptr<Path> pathAlong(const ZkGeCurve3d& curve, const ZkGeVector3d& normal) {
+    constexpr double kMarker = 0.6;
+    Path source;
+    std::unique_ptr<ZkGeCurve3d> copy = curve.copy();
+    EXPECT_EQ(source.setPathFromCurve(copy, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(source.setNormal(ZkGeVector3d(0, kMarker, 0.8)), Zkad::eOk);
+    double bad = normal.z;
+    for (double v : {normal.x, normal.y})
+        if (!std::isfinite(v)) bad = v;
+    auto path = std::make_unique<Path>();
+    readWithDoublesSwapped(source, *path, {{kMarker, bad}});
+    EXPECT_FALSE(zkgeUsable(path->getNormal()));
+    return path;
+}
+
 } // namespace
 
 // A first curve whose normal the placement refuses (not a number, or infinite) leaves an empty
 // chain as it was: no piece is added before the refusal, on a schematic line as on a
-// multi-segment chain.
+// multi-segment chain, whether the curve is set, or comes with a piece or a sweep appended
+// (or inserted) whose path is written back.
 TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     struct Normal {
@@ -162,6 +184,36 @@ TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
                     c.make, n.normal,
                     [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
                        const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); },
+                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
+            }
+            {
+                SCOPED_TRACE("schematic line, a piece appended");
+                expectRefusalLeavesTheChain<TevbDbSchematic>(
+                    c.make, n.normal,
+                    [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+                       const ZkGeVector3d& normal) {
+                        return line.appendPiece(*pathAlong<TevbGeCurve>(*curve, normal));
+                    },
+                    [](const TevbDbSchematic& line) { return line.getPieceCount(); });
+            }
+            {
+                SCOPED_TRACE("multi-segment chain, a sweep appended");
+                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
+                    c.make, n.normal,
+                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+                       const ZkGeVector3d& up) {
+                        return chain.appendSegment(pathAlong<TevbGeCurveSweep>(*curve, up));
+                    },
+                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
+            }
+            {
+                SCOPED_TRACE("multi-segment chain, a sweep inserted");
+                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
+                    c.make, n.normal,
+                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+                       const ZkGeVector3d& up) {
+                        return chain.insertSegment(0, pathAlong<TevbGeCurveSweep>(*curve, up));
+                    },
                     [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
             }
         }
