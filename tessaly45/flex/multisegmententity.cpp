@@ -58,14 +58,12 @@ ZkGeVector3d segmentUp(const ZkGeVector3d& givenUp) {
     return givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
 }
 
-// Places an unplaced chain by the line or arc written into its segment 0 (a null curve or one of
-// another kind places nothing: 0), with the chain's Z axis the up vector (segmentUp) normalised
-// once more (family/chainframe.h). The placement's refusal (3), the chain left unplaced.
-Zkad::ErrorStatus placeBySegment0(TevbImpMultiSegment& imp, const ZkGeCurve3d* curve,
+// Places an unplaced chain by the line or arc written into its segment 0, the chain's Z axis
+// the up vector (segmentUp) normalised once more (family/chainframe.h): the placement's refusal
+// (3), the chain left unplaced.
+Zkad::ErrorStatus placeBySegment0(TevbImpMultiSegment& imp, const ZkGeCurve3d& curve,
                                   const ZkGeVector3d& up) {
-    if (!curve || (curve->type() != ZkGe::kLineSeg3d && curve->type() != ZkGe::kCircArc3d))
-        return Zkad::eOk;
-    return tevbPlaceByFirstCurve(imp, *curve, up, up.normal());
+    return tevbPlaceByFirstCurve(imp, curve, up, up.normal());
 }
 
 // Adds sweep at index i of member's chain through add (the implementation's append or insert; 3
@@ -75,10 +73,11 @@ Zkad::ErrorStatus placeBySegment0(TevbImpMultiSegment& imp, const ZkGeCurve3d* c
 template <class Add>
 Zkad::ErrorStatus addSweepAt(TevbDbMultiSegment& member, TevbImpMultiSegment& imp, int32_t i,
                              std::unique_ptr<TevbGeCurveSweep> sweep, Add add) {
+    // A sweep's path is a line or an arc.
     std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
     const ZkGeVector3d up = sweep->getNormal();
     if (i == 0) {
-        Zkad::ErrorStatus es = placeBySegment0(imp, path.get(), segmentUp(up));
+        Zkad::ErrorStatus es = placeBySegment0(imp, *path, segmentUp(up));
         if (es != Zkad::eOk) return es;
     }
     if (add(std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
@@ -117,7 +116,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     if (i == 0) {
         // Placed before the chain grows: an up vector the placement refuses leaves no segment
         // behind.
-        Zkad::ErrorStatus es = placeBySegment0(*imp, curve.get(), up);
+        Zkad::ErrorStatus es = placeBySegment0(*imp, *curve, up);
         if (es != Zkad::eOk) return es;
     }
     for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {

@@ -37,15 +37,6 @@ ZkGeVector3d pieceNormal(const ZkGeVector3d& givenNormal) {
     return givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
 }
 
-// Places an unplaced line by the line or arc set into its piece 0 (a null curve or one of
-// another kind places nothing: 0). The placement's refusal (3), the line left unplaced.
-Zkad::ErrorStatus placeByPiece0(TevbImpSchematic& imp, const ZkGeCurve3d* curve,
-                                const ZkGeVector3d& normal) {
-    if (!curve || (curve->type() != ZkGe::kLineSeg3d && curve->type() != ZkGe::kCircArc3d))
-        return Zkad::eOk;
-    return tevbPlaceByFirstCurve(imp, *curve, normal);
-}
-
 } // namespace
 
 Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
@@ -71,7 +62,7 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
     const ZkGeVector3d normal = pieceNormal(givenNormal);
     if (i == 0) {
         // Placed before the chain grows: a normal the placement refuses leaves no empty piece.
-        Zkad::ErrorStatus es = placeByPiece0(*imp, curve.get(), normal);
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
         if (es != Zkad::eOk) return es;
     }
     while (imp->getPieceCount() <= i) {
@@ -122,13 +113,14 @@ Zkad::ErrorStatus TevbDbSchematic::appendPieceCurve(std::unique_ptr<ZkGeCurve3d>
 Zkad::ErrorStatus TevbDbSchematic::appendPiece(const TevbGeCurve& piece) {
     TevbImpSchematic* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
-    // The piece is set again from its own curve, which brings it into the line's coordinates.
+    // The piece is set again from its own curve (a line or an arc), which brings it into the
+    // line's coordinates.
     std::unique_ptr<ZkGeCurve3d> curve = piece.makeGeCurve();
     const int32_t i = imp->getPieceCount();
     if (i == 0) {
         // A first piece places the line before the chain grows: a normal the placement refuses
         // leaves the line as it was.
-        Zkad::ErrorStatus es = placeByPiece0(*imp, curve.get(), pieceNormal(piece.getNormal()));
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, pieceNormal(piece.getNormal()));
         if (es != Zkad::eOk) return es;
     }
     Zkad::ErrorStatus es = imp->appendPieceCopy(piece);

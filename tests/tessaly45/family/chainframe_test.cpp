@@ -129,6 +129,12 @@ void expectRefusalLeavesTheChain(std::unique_ptr<ZkGeCurve3d> (*make)(),
     EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*m.object())));
 }
 
+// A way of giving an empty member of the family its first curve, with a normal.
+template <class Member> struct FirstCurveSetter {
+    const char* name;
+    Zkad::ErrorStatus (*set)(Member&, std::unique_ptr<ZkGeCurve3d>&, const ZkGeVector3d&);
+};
+
 // A piece or sweep of the kind Path along a copy of curve (curve stays the caller's) whose
 // normal holds the number that makes normal unusable: the setters refuse it, a file can still
 // hold it, so it is planted through the filer over a marker normal.
@@ -167,54 +173,43 @@ TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
         std::unique_ptr<ZkGeCurve3d> (*make)();
     };
     const Curve curves[] = {{"line", firstLine}, {"arc", firstArc}};
+    const FirstCurveSetter<TevbDbSchematic> lineSetters[] = {
+        {"schematic line, the curve set",
+         [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& normal) { return line.setPieceCurve(curve, normal, 0); }},
+        {"schematic line, a piece appended",
+         [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& normal) {
+             return line.appendPiece(*pathAlong<TevbGeCurve>(*curve, normal));
+         }},
+    };
+    const FirstCurveSetter<TevbDbMultiSegment> chainSetters[] = {
+        {"multi-segment chain, the curve set",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); }},
+        {"multi-segment chain, a sweep appended",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) {
+             return chain.appendSegment(pathAlong<TevbGeCurveSweep>(*curve, up));
+         }},
+        {"multi-segment chain, a sweep inserted",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) {
+             return chain.insertSegment(0, pathAlong<TevbGeCurveSweep>(*curve, up));
+         }},
+    };
+    const auto pieces = [](const TevbDbSchematic& line) { return line.getPieceCount(); };
+    const auto segments = [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); };
     for (const Normal& n : normals) {
         for (const Curve& c : curves) {
             SCOPED_TRACE(std::string(n.name) + " normal, " + c.name);
-            {
-                SCOPED_TRACE("schematic line");
-                expectRefusalLeavesTheChain<TevbDbSchematic>(
-                    c.make, n.normal,
-                    [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& normal) { return line.setPieceCurve(curve, normal, 0); },
-                    [](const TevbDbSchematic& line) { return line.getPieceCount(); });
+            for (const auto& s : lineSetters) {
+                SCOPED_TRACE(s.name);
+                expectRefusalLeavesTheChain<TevbDbSchematic>(c.make, n.normal, s.set, pieces);
             }
-            {
-                SCOPED_TRACE("multi-segment chain");
-                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
-                    c.make, n.normal,
-                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); },
-                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
-            }
-            {
-                SCOPED_TRACE("schematic line, a piece appended");
-                expectRefusalLeavesTheChain<TevbDbSchematic>(
-                    c.make, n.normal,
-                    [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& normal) {
-                        return line.appendPiece(*pathAlong<TevbGeCurve>(*curve, normal));
-                    },
-                    [](const TevbDbSchematic& line) { return line.getPieceCount(); });
-            }
-            {
-                SCOPED_TRACE("multi-segment chain, a sweep appended");
-                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
-                    c.make, n.normal,
-                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& up) {
-                        return chain.appendSegment(pathAlong<TevbGeCurveSweep>(*curve, up));
-                    },
-                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
-            }
-            {
-                SCOPED_TRACE("multi-segment chain, a sweep inserted");
-                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
-                    c.make, n.normal,
-                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& up) {
-                        return chain.insertSegment(0, pathAlong<TevbGeCurveSweep>(*curve, up));
-                    },
-                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
+            for (const auto& s : chainSetters) {
+                SCOPED_TRACE(s.name);
+                expectRefusalLeavesTheChain<TevbDbMultiSegment>(c.make, n.normal, s.set, segments);
             }
         }
     }
