@@ -18,14 +18,15 @@ inline bool tevbUpgradeForChange(ZkDbObject* obj, bool& wasRaised) {
 }
 
 // Runs change() (answering a status) on obj with write access, and leaves obj open as it found
-// it: a read open is raised first (a failure other than 83, open for write already, is answered
-// and change does not run) and, once change answered 0, lowered again with the drawing's
-// connectivity graph held busy, so that going back to read queues no graph update; then the
-// downgrade's status. An object open for write before stays so (0).
+// it: a read open is raised first, and when it cannot be (83 when others hold obj open as well,
+// eWasNotOpen when it is not open at all) that status is answered and change does not run, obj
+// left open as it was; once change answered 0, the raised open is lowered again with the
+// drawing's connectivity graph held busy, so that going back to read queues no graph update;
+// then the downgrade's status. An object open for write before stays so (change's status).
 template <class Change> Zkad::ErrorStatus tevbChangeInWriteOpen(ZkDbObject& obj, Change change) {
     const bool wasWritable = obj.isWriteEnabled();
     Zkad::ErrorStatus es = obj.upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (es != Zkad::eOk) return es;
     es = change();
     if (es != Zkad::eOk || wasWritable) return es;
     TevbRgBusyScope suspended(tevbGraphManagerOf(obj.database(), false));

@@ -407,7 +407,8 @@ public:
     Zkad::ErrorStatus noteJoinedMemberChange(const ZkDbObjectId& notifier);
     // Resets the plan graphics for the current view (the fitting upgraded to write for it and
     // downgraded again, the graph's update suspended around the downgrade). Nothing for an
-    // erased fitting; a failed upgrade other than "already open for write" ends it.
+    // erased fitting (0); a failed upgrade ends it with nothing changed and its status (83 when
+    // others hold the fitting open as well), else the downgrade's (0).
     Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;

@@ -492,7 +492,9 @@ public:
     // which is switched on. 3 when the old segments cannot be removed.
     Zkad::ErrorStatus setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
     // Appends the sweep and writes its own path back at the new last index (so the first one
-    // places the member); the write-back's status.
+    // places the member); the write-back's status. A first sweep whose normal the placement
+    // refuses (not a number, or infinite) answers 3 and leaves the chain as it was, unplaced
+    // and empty; the call takes the sweep in every case, a refused one going with it.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep);
     // Appends a sweep whose path is the curve (the chain takes it), with the profile as its
     // start profile, explicit placement, the justification size and a start rotation measured
@@ -506,7 +508,10 @@ public:
     // Writes the curve as a new last segment (setSegmentCurve at the segment count).
     Zkad::ErrorStatus appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
     // Inserts the sweep at i (3 when the chain refuses it) and writes its own path back there
-    // with its normal as up vector; the write-back's status.
+    // with its normal as up vector; the write-back's status. A sweep inserted at 0 of an
+    // unplaced chain places it first: a normal the placement refuses (not a number, or
+    // infinite) answers 3 and leaves the chain as it was. The call takes the sweep in every
+    // case, a refused one going with it.
     Zkad::ErrorStatus insertSegment(int32_t i, std::unique_ptr<TevbGeCurveSweep> sweep);
     // The whole chain's facet body (the implementation's getFacet).
     Zkad::ErrorStatus getBody(Facetmodeler::Body& body);

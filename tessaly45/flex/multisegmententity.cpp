@@ -52,6 +52,38 @@ private:
     int32_t i_;
 };
 
+// The up vector a segment's curve is written with: +Z stands in for a zero one, which would
+// leave the member without a frame.
+ZkGeVector3d segmentUp(const ZkGeVector3d& givenUp) {
+    return givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
+}
+
+// Places an unplaced chain by the line or arc written into its segment 0, the chain's Z axis
+// the up vector (segmentUp) normalised once more (family/chainframe.h): the placement's refusal
+// (3), the chain left unplaced.
+Zkad::ErrorStatus placeBySegment0(TevbImpMultiSegment& imp, const ZkGeCurve3d& curve,
+                                  const ZkGeVector3d& up) {
+    return tevbPlaceByFirstCurve(imp, curve, up, up.normal());
+}
+
+// Adds sweep at index i of member's chain through add (the implementation's append or insert; 3
+// when it refuses), then writes the sweep's own path back there with its normal as up vector:
+// the write-back's status. A sweep added at 0 places an unplaced chain before the chain grows,
+// so that an up vector the placement refuses (3) leaves the chain as it was.
+template <class Add>
+Zkad::ErrorStatus addSweepAt(TevbDbMultiSegment& member, TevbImpMultiSegment& imp, int32_t i,
+                             std::unique_ptr<TevbGeCurveSweep> sweep, Add add) {
+    // A sweep's path is a line or an arc.
+    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+    const ZkGeVector3d up = sweep->getNormal();
+    if (i == 0) {
+        Zkad::ErrorStatus es = placeBySegment0(imp, *path, segmentUp(up));
+        if (es != Zkad::eOk) return es;
+    }
+    if (add(std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
+    return member.setSegmentCurve(path, up, i);
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClassID(TevClassId& id) const {
@@ -67,8 +99,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity
 
 Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve,
                                                       const ZkGeVector3d& givenUp, int32_t i) {
-    // A zero up vector would leave the member without a frame: +Z stands in for it.
-    const ZkGeVector3d up = givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
+    const ZkGeVector3d up = segmentUp(givenUp);
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     if (i < 0) return Zkad::eInvalidInput;
@@ -84,9 +115,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     if (!isLine && !isArc) return Zkad::eInvalidInput;
     if (i == 0) {
         // Placed before the chain grows: an up vector the placement refuses leaves no segment
-        // behind. The chain's Z axis is the up vector normalised once more
-        // (family/chainframe.h).
-        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, up, up.normal());
+        // behind.
+        Zkad::ErrorStatus es = placeBySegment0(*imp, *curve, up);
         if (es != Zkad::eOk) return es;
     }
     for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
@@ -142,12 +172,12 @@ Zkad::ErrorStatus TevbDbMultiSegment::appendSegment(std::unique_ptr<TevbGeCurveS
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     if (!sweep) return Zkad::eNullObjectPointer;
-    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
-    const ZkGeVector3d up = sweep->getNormal();
-    if (imp->appendSegment(std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
     // The sweep's path is seated again in the member's coordinates (the first one places the
     // member).
-    return setSegmentCurve(path, up, imp->getSegmentCount() - 1);
+    return addSweepAt(*this, *imp, imp->getSegmentCount(), std::move(sweep),
+                      [imp](std::unique_ptr<TevbGeCurveSweep> added) {
+                          return imp->appendSegment(std::move(added));
+                      });
 }
 
 std::unique_ptr<ZkDbCurve> TevbDbMultiSegment::getSegmentCurve(int32_t i) const {
@@ -317,8 +347,6 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
 Zkad::ErrorStatus TevbDbMultiSegment::refreshViewCache() {
     if (isErased()) return Zkad::eNotImplementedYet;
     return tevbChangeInWriteOpen(*this, [&] {
-        // Others hold the member open too (83): nothing changes.
-        if (!isWriteEnabled()) return Zkad::eWasOpenedForWrite;
         ZkGeVector3d view = tevCurrentView().direction;
         if (view.isZeroLength()) view = ZkGeVector3d::kZAxis;
         // Records the graphics modified and empties the plan cache.
@@ -355,10 +383,10 @@ Zkad::ErrorStatus TevbDbMultiSegment::insertSegment(int32_t i,
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     if (!sweep) return Zkad::eNullObjectPointer;
-    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
-    const ZkGeVector3d up = sweep->getNormal();
-    if (imp->insertSegment(i, std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
-    return setSegmentCurve(path, up, i);
+    return addSweepAt(*this, *imp, i, std::move(sweep),
+                      [imp, i](std::unique_ptr<TevbGeCurveSweep> added) {
+                          return imp->insertSegment(i, std::move(added));
+                      });
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getBody(Facetmodeler::Body& body) {

@@ -956,8 +956,6 @@ void TevbDbSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
 Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
     if (isErased()) return Zkad::eNotImplementedYet;
     return tevbChangeInWriteOpen(*this, [&] {
-        // Others hold the run open too (83): nothing changes.
-        if (!isWriteEnabled()) return Zkad::eWasOpenedForWrite;
         resetPlanCache(viewDirection);
         return Zkad::eOk;
     });

@@ -426,7 +426,8 @@ public:
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // Resets the plan graphics for the view direction (the object is upgraded to write for it
     // and downgraded again, the connectivity graph's update suspended around the downgrade).
-    // 1 for an erased run; a failed upgrade is passed on.
+    // 1 for an erased run; a failed upgrade is passed on with nothing changed (83 when others
+    // hold the run open as well).
     Zkad::ErrorStatus refresh(const ZkGeVector3d& viewDirection);
 
     // The automation identifier, parsed once from the module's string.

@@ -208,7 +208,10 @@ public:
                                     int32_t i);
     Zkad::ErrorStatus appendPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve,
                                        const ZkGeVector3d& normal);
-    // Appends a piece given in world coordinates, seated in the line's coordinates.
+    // Appends a copy of a piece given in world coordinates, seated in the line's coordinates
+    // (setPieceCurve's status). A first piece whose normal the placement refuses (not a number,
+    // or infinite) answers 3 and leaves the line as it was, unplaced and empty; the piece stays
+    // the caller's in every case.
     Zkad::ErrorStatus appendPiece(const TevbGeCurve& piece);
     // The plain forwarders to the implementation: the pieces, the joins, the options and the
     // texts.

@@ -32,6 +32,10 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSchematic, TevbDbBuildingServiceMember, &TevbDbSc
 
 namespace {
 
+// The normal a piece's curve is set with: +Z stands in for a zero one.
+ZkGeVector3d pieceNormal(const ZkGeVector3d& givenNormal) {
+    return givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
+}
 
 } // namespace
 
@@ -55,8 +59,7 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
     const bool isLine = curve->type() == ZkGe::kLineSeg3d;
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
     if (!isLine && !isArc) return Zkad::eInvalidInput;
-    const ZkGeVector3d normal =
-        givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
+    const ZkGeVector3d normal = pieceNormal(givenNormal);
     if (i == 0) {
         // Placed before the chain grows: a normal the placement refuses leaves no empty piece.
         Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
@@ -110,11 +113,19 @@ Zkad::ErrorStatus TevbDbSchematic::appendPieceCurve(std::unique_ptr<ZkGeCurve3d>
 Zkad::ErrorStatus TevbDbSchematic::appendPiece(const TevbGeCurve& piece) {
     TevbImpSchematic* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
+    // The piece is set again from its own curve (a line or an arc), which brings it into the
+    // line's coordinates.
+    std::unique_ptr<ZkGeCurve3d> curve = piece.makeGeCurve();
+    const int32_t i = imp->getPieceCount();
+    if (i == 0) {
+        // A first piece places the line before the chain grows: a normal the placement refuses
+        // leaves the line as it was.
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, pieceNormal(piece.getNormal()));
+        if (es != Zkad::eOk) return es;
+    }
     Zkad::ErrorStatus es = imp->appendPieceCopy(piece);
     if (es != Zkad::eOk) return es;
-    // The piece is set again from its own curve, which brings it into the line's coordinates.
-    std::unique_ptr<ZkGeCurve3d> curve = piece.makeGeCurve();
-    return setPieceCurve(curve, piece.getNormal(), imp->getPieceCount() - 1);
+    return setPieceCurve(curve, piece.getNormal(), i);
 }
 
 const TevbGeCurve* TevbDbSchematic::getPieceNearestPoint(const ZkGePoint3d& point) const {

@@ -3,6 +3,8 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/schematic/schematic.h"
 #include "zk/db/object.h"
 #include "zk/ge/circarc3d.h"
@@ -127,11 +129,37 @@ void expectRefusalLeavesTheChain(std::unique_ptr<ZkGeCurve3d> (*make)(),
     EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*m.object())));
 }
 
+// A way of giving an empty member of the family its first curve, with a normal.
+template <class Member> struct FirstCurveSetter {
+    const char* name;
+    Zkad::ErrorStatus (*set)(Member&, std::unique_ptr<ZkGeCurve3d>&, const ZkGeVector3d&);
+};
+
+// A piece or sweep of the kind Path along a copy of curve (curve stays the caller's) whose
+// normal holds the number that makes normal unusable: the setters refuse it, a file can still
+// hold it, so it is planted through the filer over a marker normal.
+template <class Path>
+std::unique_ptr<Path> pathAlong(const ZkGeCurve3d& curve, const ZkGeVector3d& normal) {
+    constexpr double kMarker = 0.6;
+    Path source;
+    std::unique_ptr<ZkGeCurve3d> copy = curve.copy();
+    EXPECT_EQ(source.setPathFromCurve(copy, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(source.setNormal(ZkGeVector3d(0, kMarker, 0.8)), Zkad::eOk);
+    double bad = normal.z;
+    for (double v : {normal.x, normal.y})
+        if (!std::isfinite(v)) bad = v;
+    auto path = std::make_unique<Path>();
+    readWithDoublesSwapped(source, *path, {{kMarker, bad}});
+    EXPECT_FALSE(zkgeUsable(path->getNormal()));
+    return path;
+}
+
 } // namespace
 
 // A first curve whose normal the placement refuses (not a number, or infinite) leaves an empty
 // chain as it was: no piece is added before the refusal, on a schematic line as on a
-// multi-segment chain.
+// multi-segment chain, whether the curve is set, or comes with a piece or a sweep appended
+// (or inserted) whose path is written back.
 TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     struct Normal {
@@ -145,24 +173,43 @@ TEST(TevbPlaceByFirstCurve, ARefusedFirstCurveLeavesTheChainAsItWas) {
         std::unique_ptr<ZkGeCurve3d> (*make)();
     };
     const Curve curves[] = {{"line", firstLine}, {"arc", firstArc}};
+    const FirstCurveSetter<TevbDbSchematic> lineSetters[] = {
+        {"schematic line, the curve set",
+         [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& normal) { return line.setPieceCurve(curve, normal, 0); }},
+        {"schematic line, a piece appended",
+         [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& normal) {
+             return line.appendPiece(*pathAlong<TevbGeCurve>(*curve, normal));
+         }},
+    };
+    const FirstCurveSetter<TevbDbMultiSegment> chainSetters[] = {
+        {"multi-segment chain, the curve set",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); }},
+        {"multi-segment chain, a sweep appended",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) {
+             return chain.appendSegment(pathAlong<TevbGeCurveSweep>(*curve, up));
+         }},
+        {"multi-segment chain, a sweep inserted",
+         [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
+            const ZkGeVector3d& up) {
+             return chain.insertSegment(0, pathAlong<TevbGeCurveSweep>(*curve, up));
+         }},
+    };
+    const auto pieces = [](const TevbDbSchematic& line) { return line.getPieceCount(); };
+    const auto segments = [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); };
     for (const Normal& n : normals) {
         for (const Curve& c : curves) {
             SCOPED_TRACE(std::string(n.name) + " normal, " + c.name);
-            {
-                SCOPED_TRACE("schematic line");
-                expectRefusalLeavesTheChain<TevbDbSchematic>(
-                    c.make, n.normal,
-                    [](TevbDbSchematic& line, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& normal) { return line.setPieceCurve(curve, normal, 0); },
-                    [](const TevbDbSchematic& line) { return line.getPieceCount(); });
+            for (const auto& s : lineSetters) {
+                SCOPED_TRACE(s.name);
+                expectRefusalLeavesTheChain<TevbDbSchematic>(c.make, n.normal, s.set, pieces);
             }
-            {
-                SCOPED_TRACE("multi-segment chain");
-                expectRefusalLeavesTheChain<TevbDbMultiSegment>(
-                    c.make, n.normal,
-                    [](TevbDbMultiSegment& chain, std::unique_ptr<ZkGeCurve3d>& curve,
-                       const ZkGeVector3d& up) { return chain.setSegmentCurve(curve, up, 0); },
-                    [](const TevbDbMultiSegment& chain) { return chain.getSegmentCount(); });
+            for (const auto& s : chainSetters) {
+                SCOPED_TRACE(s.name);
+                expectRefusalLeavesTheChain<TevbDbMultiSegment>(c.make, n.normal, s.set, segments);
             }
         }
     }

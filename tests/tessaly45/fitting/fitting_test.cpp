@@ -6,6 +6,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/storage.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "solidkernel/outcome.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -422,6 +424,39 @@ TEST(TevbDbFitting, AlignToCurvePlacesOnceAndTurnsAReversedFittingHalfATurn) {
     ZkGeVector3d x = ZkGeVector3d::kXAxis;
     x.transformBy(onArc->getImpForRead()->coordSystem());
     expectNear(x, ZkGeVector3d::kYAxis);
+}
+
+// The plan-cache refresh raises a read open for the change and lowers it again, emptying the
+// plan cells; a fitting others hold open as well cannot be raised: 83, it stays open for read
+// only and its plan cells stay as they were.
+TEST(TevbDbFitting, ThePlanCacheRefreshOfAFittingHeldOpenElsewhereAnswers83) {
+    TestDrawing d;
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    struct Case {
+        const char* name;
+        bool heldElsewhere;
+        Zkad::ErrorStatus expected;
+    } cases[] = {
+        {"open once for read", false, Zkad::eOk},
+        {"held open elsewhere as well", true, Zkad::eWasOpenedForWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ZkDbObjectPointer<TevbDbFitting>> held;
+        if (c.heldElsewhere) held.emplace(id, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        TevbImpFitting* imp = TevbImpFitting::cast(fitting->imp());
+        ASSERT_NE(imp, nullptr);
+        imp->cell(13).reset(TevCacheKey{});
+        imp->cell(13).store(new TevbStorageHaloedLines);
+        const unsigned before = fitting->graphicsChangeCount();
+        EXPECT_EQ(fitting->refreshPlanCache(ZkGeVector3d::kZAxis), c.expected);
+        EXPECT_FALSE(fitting->isWriteEnabled());
+        EXPECT_TRUE(fitting->isReadEnabled());
+        EXPECT_EQ(imp->cell(13).get() == nullptr, c.expected == Zkad::eOk);
+        EXPECT_EQ(fitting->graphicsChangeCount(), before);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -373,6 +373,22 @@ TEST(TevbDbSegment, RefreshUpgradesAndRestoresTheOpenAndTheGraphsSuspension) {
     graph->setSuspendFlag(false);
 }
 
+// A run others hold open as well cannot be raised to write: the refresh answers 83, leaves the
+// run open for read only and records no graphics change.
+TEST(TevbDbSegment, TheRefreshOfARunHeldOpenElsewhereAnswers83) {
+    TestDrawing d;
+    const ZkDbObjectId id = addRun(d);
+    ZkDbObjectPointer<TevbDbSegment> held(id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(run);
+    const unsigned before = run->graphicsChangeCount();
+    EXPECT_EQ(run->refresh(ZkGeVector3d::kZAxis), Zkad::eWasOpenedForWrite);
+    EXPECT_FALSE(run->isWriteEnabled());
+    EXPECT_TRUE(run->isReadEnabled());
+    EXPECT_EQ(run->graphicsChangeCount(), before);
+}
+
 TEST(TevbDbSegment, ClassIdIsParsedOnceAndDrawsRefuseANullContext) {
     TevbDbSegment run;
     TevClassId first{}, second{};
