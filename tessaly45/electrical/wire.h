@@ -154,7 +154,8 @@ public:
     // "WIRE".
     std::string defaultLayerKey() const override;
     // Clears the propagate flag and records the graphics modified (upgrading a read open and
-    // downgrading it again: 83 when it was open for write already). An erased wire answers so.
+    // downgrading it again: 83 when it was open for write already). An erased wire answers so;
+    // one open for read that cannot be raised (others hold it open as well) eWasNotOpen.
     Zkad::ErrorStatus refreshGraphics();
 
     double getWiringElevation() const;

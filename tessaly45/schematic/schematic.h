@@ -239,7 +239,8 @@ public:
     // on this line's crossings (this style's gap mode or junction block, or the neighbour's hop
     // mode); the graph is held busy meanwhile and the neighbours do not propagate further.
     Zkad::ErrorStatus propagateCleanup();
-    // Records the graphics as changed without propagating; an erased line answers that.
+    // Records the graphics as changed without propagating; an erased line answers that, one open
+    // for read that cannot be raised to write (others hold it open as well) eWasNotOpen.
     Zkad::ErrorStatus refreshGraphics();
     // An object this line depends on changed (the line open for write). The line's graphics
     // are recorded as changed. When the object is a schematic symbol and the notice is

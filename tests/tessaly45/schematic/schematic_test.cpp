@@ -303,6 +303,29 @@ TEST(SchematicLine, ACopyIsUnjoinedAFileWriteKeepsTheJoint) {
     EXPECT_EQ(read.getPieceCount(), 1);
 }
 
+// A line others hold open as well cannot be raised to write: its refresh answers so and
+// records nothing.
+TEST(SchematicLine, TheRefreshOfALineHeldOpenElsewhereChangesNothing) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> own;
+    own.push_back(line({0, 0, 0}, {10, 0, 0}));
+    const ZkDbObjectId id = d.appendToModelSpace(lineOf(std::move(own)).release());
+    ZkDbObjectPointer<TevbDbSchematic> held(id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForRead);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(s);
+    const unsigned before = s->graphicsChangeCount();
+    EXPECT_EQ(s->refreshGraphics(), Zkad::eWasNotOpen);
+    EXPECT_FALSE(s->isWriteEnabled());
+    EXPECT_TRUE(s->isReadEnabled());
+    EXPECT_EQ(s->graphicsChangeCount(), before);
+    held.close();
+    // Open once, it is raised, recorded and lowered again.
+    EXPECT_EQ(s->refreshGraphics(), Zkad::eOk);
+    EXPECT_FALSE(s->isWriteEnabled());
+    EXPECT_GT(s->graphicsChangeCount(), before);
+}
+
 TEST(SchematicLine, AnUnjoinedLineIsValid) {
     TestDrawing d;
     std::vector<std::unique_ptr<ZkGeCurve3d>> own;
