@@ -614,21 +614,19 @@ TEST(DwgFiler, AFlagReadsOnlyAsItsOwnKindWithAByteOfZeroOrOne) {
 }
 
 TEST(DwgFiler, ItemsWrittenBetweenReadsReadBackAsTheStreamGrowsAndMoves) {
-    // A filer read while it is still written: each item written after the reads began, in the
-    // room left or growing (and so moving) the stream, reads back, whatever was read before.
+    // A filer read while it is still written: the reads lag a batch of items behind the writes,
+    // so that the stream grows (and moves) while items already written wait to be read. Each
+    // item reads back, whatever was read or failed before.
     ZkDbDatabase db(false);
     ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
-    f.writeInt32(-1);
-    f.rewind();
-    int32_t first = 0;
-    ASSERT_EQ(f.readInt32(&first), Zkad::eOk);
-    EXPECT_EQ(first, -1);
-    for (int i = 0; i < 2000; ++i) {
-        SCOPED_TRACE(i);
+    auto writeBatch = [&](int i) {
         f.writeInt16(int16_t(i));
         f.writeString(std::string(size_t(i % 23), 'a'));
         f.writeHardOwnershipId(ZkDbObjectId(&db, uint64_t(i) + 1));
         f.writeBool(i % 3 == 0);
+    };
+    auto readBatch = [&](int i) {
+        SCOPED_TRACE(i);
         int16_t n = -1;
         std::string text = "x";
         ZkDbObjectId id;
@@ -641,23 +639,30 @@ TEST(DwgFiler, ItemsWrittenBetweenReadsReadBackAsTheStreamGrowsAndMoves) {
         EXPECT_EQ(text, std::string(size_t(i % 23), 'a'));
         EXPECT_EQ(id, ZkDbObjectId(&db, uint64_t(i) + 1));
         EXPECT_EQ(flag, i % 3 == 0);
+    };
+    int next = 0;
+    for (int i = 0; i < 2000; ++i) {
+        writeBatch(i);
+        for (; next < i; ++next)
+            readBatch(next);
+        if (i % 100 != 99) continue;
+        // Now and then the stream is read to its end, asked for its bytes and read past its
+        // end: the error stands until reset, and the reads then go on.
+        readBatch(next++);
         ASSERT_TRUE(f.atEnd());
-        // Every 100 items the stream is also asked for its bytes and read past its end: the
-        // error stands until reset, and the reads then go on.
-        if (i % 100 == 0) {
-            EXPECT_EQ(f.bytes().back(), i % 3 == 0 ? 1 : 0);
-            double past = 1;
-            EXPECT_EQ(f.readDouble(&past), Zkad::eFilerError);
-            EXPECT_EQ(past, 0.0);
-            f.writeInt8(7);
-            int8_t after = 1;
-            EXPECT_EQ(f.readInt8(&after), Zkad::eFilerError);
-            EXPECT_EQ(after, 0);
-            f.resetFilerStatus();
-            ASSERT_EQ(f.readInt8(&after), Zkad::eOk);
-            EXPECT_EQ(after, 7);
-        }
+        EXPECT_EQ(f.bytes().back(), i % 3 == 0 ? 1 : 0);
+        double past = 1;
+        EXPECT_EQ(f.readDouble(&past), Zkad::eFilerError);
+        EXPECT_EQ(past, 0.0);
+        f.writeInt8(7);
+        int8_t after = 1;
+        EXPECT_EQ(f.readInt8(&after), Zkad::eFilerError);
+        EXPECT_EQ(after, 0);
+        f.resetFilerStatus();
+        ASSERT_EQ(f.readInt8(&after), Zkad::eOk);
+        EXPECT_EQ(after, 7);
     }
+    EXPECT_EQ(f.ownershipHandles().size(), 4000u);
 }
 
 TEST(DwgFiler, ReadingPastTheEndSetsAnErrorStatus) {
