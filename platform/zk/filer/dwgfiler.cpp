@@ -142,6 +142,8 @@ void ZkDbDwgFiler::clear() {
     borrowedSize_ = 0;
     pos_ = 0;
     status_ = Zkad::eOk;
+    readData_ = nullptr;
+    readLimit_ = 0;
     typeAsked_ = false;
     ownershipHandles_.clear();
     idHandles_.clear();
@@ -164,6 +166,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
     }
     bytes_ = std::move(bytes);
     size_ = bytes_.size();
+    openReadView();
     return Zkad::eOk;
 }
 
@@ -177,6 +180,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(const uint8_t* data, size_t size) {
     }
     bytes_.assign(data, data + size);
     size_ = size;
+    openReadView();
     return Zkad::eOk;
 }
 
@@ -185,6 +189,7 @@ void ZkDbDwgFiler::setBorrowedBytes(const uint8_t* data, size_t size) {
     if (data && size) {
         borrowed_ = data;
         borrowedSize_ = size;
+        openReadView();
     }
 }
 
@@ -248,8 +253,11 @@ ZK_NOINLINE void keepIdHandle(ZkDb::DwgItemType type, const void* data, std::vec
 // whole of that capacity for each object larger than the one before).
 uint8_t* ZkDbDwgFiler::extend(size_t n) {
     const size_t at = size_;
-    if (bytes_.size() - at < n)
+    if (bytes_.size() - at < n) {
+        // Growing may move the stream: the inline reads' view is closed.
         bytes_.resize(std::max(at + n, std::min(bytes_.capacity(), 2 * (at + n))));
+        readLimit_ = 0;
+    }
     size_ = at + n;
     return bytes_.data() + at;
 }
@@ -340,6 +348,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::writeBytes(const void* data, size_t size) {
 
 Zkad::ErrorStatus ZkDbDwgFiler::fail() {
     if (status_ == Zkad::eOk) status_ = Zkad::eFilerError;
+    readLimit_ = 0;
     return status_;
 }
 
@@ -347,6 +356,9 @@ Zkad::ErrorStatus ZkDbDwgFiler::fail() {
 // itemLength, in the order that costs least on the common path.
 inline const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
     if (status_ != Zkad::eOk) return nullptr;
+    // No error met: the inline reads may take the items after this one (the stream may have
+    // grown or moved since the view was opened).
+    openReadView();
     const uint8_t* data = streamData();
     const size_t size = streamSize();
     if (pos_ >= size || data[pos_] != type || !isKnownTag(type)) {

@@ -71,6 +71,9 @@ class ZkDbDwgFiler : public ZkRxObject {
 public:
     explicit ZkDbDwgFiler(ZkDb::FilerType type = ZkDb::kFileFiler, ZkDbDatabase* db = nullptr);
     ~ZkDbDwgFiler() override;
+    // A filer reads through a view of its own stream, which a copy would share.
+    ZkDbDwgFiler(const ZkDbDwgFiler&) = delete;
+    ZkDbDwgFiler& operator=(const ZkDbDwgFiler&) = delete;
 
     // The kind of filer. Asking is noted (typeAsked): a walk that asks may file otherwise for
     // another kind.
@@ -88,8 +91,12 @@ public:
     void setDataFormat(int format) { dataFormat_ = format; }
 
     Zkad::ErrorStatus filerStatus() const { return status_; }
-    void setFilerStatus(Zkad::ErrorStatus es) { status_ = es; }
-    void resetFilerStatus() { status_ = Zkad::eOk; }
+    // Setting the status closes the inline reads' view; the next read out of line opens it again.
+    void setFilerStatus(Zkad::ErrorStatus es) {
+        status_ = es;
+        readLimit_ = 0;
+    }
+    void resetFilerStatus() { setFilerStatus(Zkad::eOk); }
 
     // Writing appends one item and answers the filer's status.
     // The fixed-size items are written and read here, inline: an item is a few bytes, and a call
@@ -188,18 +195,18 @@ public:
         return takeInline(ZkDb::kDwgDouble, value);
     }
     ZK_DWG_INLINE Zkad::ErrorStatus readString(std::string* value) {
-        const uint8_t* data = streamData();
-        const size_t size = streamSize();
-        if (kInlineItems && value && status_ == Zkad::eOk && pos_ < size && size - pos_ > 4 &&
-            data[pos_] == ZkDb::kDwgString) {
+        const size_t pos = pos_;
+        const size_t limit = readLimit_;
+        if (kInlineItems && value && pos + 4 < limit && readData_[pos] == ZkDb::kDwgString) {
+            const uint8_t* item = readData_ + pos;
             uint32_t n;
-            std::memcpy(&n, data + pos_ + 1, 4);
-            if (n <= size - pos_ - 5) {
+            std::memcpy(&n, item + 1, 4);
+            if (n <= limit - pos - 5) {
                 // Appending to the emptied string costs a copy, where assigning would first ask
                 // whether the text lies within the string itself.
                 value->clear();
-                value->append(reinterpret_cast<const char*>(data + pos_ + 5), n);
-                pos_ += 5 + n;
+                value->append(reinterpret_cast<const char*>(item + 5), n);
+                pos_ = pos + 5 + n;
                 return Zkad::eOk;
             }
         }
@@ -294,6 +301,11 @@ private:
     // The stream being read: the filer's own or the borrowed one.
     const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
     size_t streamSize() const { return borrowed_ ? borrowedSize_ : size_; }
+    // Opens the inline reads' view on the whole stream; the status must be eOk.
+    void openReadView() {
+        readData_ = streamData();
+        readLimit_ = streamSize();
+    }
     void put(ZkDb::DwgItemType type, const void* data, size_t size);
     // Makes room for n more bytes at the end of the stream and answers where they go.
     uint8_t* extend(size_t n);
@@ -344,16 +356,14 @@ private:
         if (isOwnershipItem(type) && handle != 0) ownershipHandles_.push_back(handle);
         return status_;
     }
-    // Reads a whole id item of the kind asked for in place when no error was met, keeping its
+    // Reads a whole id item of the kind asked for in place when the view holds it, keeping its
     // handle as takeId does; anything else is left to takeId.
     Zkad::ErrorStatus takeIdInline(ZkDb::DwgItemType type, ZkDbObjectId* id) {
-        const uint8_t* data = streamData();
-        const size_t size = streamSize();
-        if (kInlineItems && id && status_ == Zkad::eOk && pos_ < size && size - pos_ > 8 &&
-            data[pos_] == type) {
+        const size_t pos = pos_;
+        if (kInlineItems && id && pos + 8 < readLimit_ && readData_[pos] == type) {
             uint64_t handle;
-            std::memcpy(&handle, data + pos_ + 1, sizeof handle);
-            pos_ += 1 + sizeof handle;
+            std::memcpy(&handle, readData_ + pos + 1, sizeof handle);
+            pos_ = pos + 1 + sizeof handle;
             *id = ZkDbObjectId(db_, handle);
             if (handle != 0) {
                 if (isOwnershipItem(type)) ownershipHandles_.push_back(handle);
@@ -363,20 +373,29 @@ private:
         }
         return takeId(type, id);
     }
-    // Reads a fixed-size item in place when all is well: no error yet, a whole item of the kind
-    // asked for (a flag 0 or 1). Anything else is left to takeNumbers, which reads it as it
-    // always has and sets the status and the zero value.
+    // Reads a fixed-size item in place when the view holds a whole item of the kind asked for
+    // (a flag 0 or 1). Anything else is left to takeNumbers, which reads it as it always has and
+    // sets the status and the zero value.
     template <class T> Zkad::ErrorStatus takeInline(ZkDb::DwgItemType type, T* value) {
         static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % numberWidth<T>() == 0,
                       "a fixed payload is numbers of one width");
-        const uint8_t* data = streamData();
-        const size_t size = streamSize();
-        if (kInlineItems && value && status_ == Zkad::eOk && pos_ < size &&
-            size - pos_ > sizeof(T) && data[pos_] == type &&
-            (!std::is_same<T, bool>::value || data[pos_ + 1] <= 1)) {
-            std::memcpy(value, data + pos_ + 1, sizeof(T));
-            pos_ += 1 + sizeof(T);
-            return Zkad::eOk;
+        const size_t pos = pos_;
+        if (kInlineItems && value && pos + sizeof(T) < readLimit_) {
+            const uint8_t* item = readData_ + pos;
+            if constexpr (std::is_same<T, bool>::value) {
+                // Tag and flag in one test: the tag asked for and a flag byte of 0 or 1.
+                uint16_t tagAndFlag;
+                std::memcpy(&tagAndFlag, item, 2);
+                if ((tagAndFlag & 0xFEFF) == type) {
+                    *value = (tagAndFlag >> 8) != 0;
+                    pos_ = pos + 2;
+                    return Zkad::eOk;
+                }
+            } else if (item[0] == type) {
+                std::memcpy(value, item + 1, sizeof(T));
+                pos_ = pos + 1 + sizeof(T);
+                return Zkad::eOk;
+            }
         }
         return takeNumbers(type, value, numberWidth<T>(), sizeof(T));
     }
@@ -409,6 +428,14 @@ private:
     const uint8_t* borrowed_ = nullptr;
     size_t borrowedSize_ = 0;
     size_t pos_ = 0;
+    // The inline reads' view: readData_[0, readLimit_) is the start of the stream being read,
+    // and the status is eOk, unless readLimit_ is 0 (closed). An inline read takes an item that
+    // lies whole within it and nothing else, so that one test stands for the status and the
+    // bounds. An error, a status set, a stream set or emptied and a growth of the own stream
+    // (which may move it) close it; a read out of line with no error met opens it again. Writes
+    // in place leave it open: the stream grows past it, and an item there is read out of line.
+    const uint8_t* readData_ = nullptr;
+    size_t readLimit_ = 0;
     std::vector<uint64_t> ownershipHandles_;
     bool idsOnly_ = false;
     bool readIds_ = false;

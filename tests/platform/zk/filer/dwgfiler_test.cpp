@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -480,6 +482,187 @@ TEST(DwgFiler, DamagedStringsAndIdsAndAnEarlierErrorFailTheirReadsWithZeroValues
     EXPECT_EQ(id, ZkDbObjectId(&db, 0x2A));
     EXPECT_EQ(f.ownershipHandles(), std::vector<uint64_t>{0x2A});
     EXPECT_TRUE(f.atEnd());
+}
+
+namespace {
+// Reads item `index` of writeOneOfEach's stream into an output that starts out non-zero:
+// answers the status and whether the output was left at its zero value.
+std::pair<Zkad::ErrorStatus, bool> readItemOfEach(ZkDbDwgFiler& f, ZkDbDatabase* db,
+                                                  size_t index) {
+    auto fixed = [&](auto read, auto value, auto zero) {
+        const Zkad::ErrorStatus es = read(&value);
+        return std::make_pair(es, value == zero);
+    };
+    ZkDbObjectId id(db, 5);
+    switch (index) {
+    case 0:
+        return fixed([&](int8_t* v) { return f.readInt8(v); }, int8_t(9), int8_t(0));
+    case 1:
+        return fixed([&](int16_t* v) { return f.readInt16(v); }, int16_t(9), int16_t(0));
+    case 2:
+        return fixed([&](int32_t* v) { return f.readInt32(v); }, int32_t(9), int32_t(0));
+    case 3:
+        return fixed([&](uint16_t* v) { return f.readUInt16(v); }, uint16_t(9), uint16_t(0));
+    case 4:
+        return fixed([&](uint32_t* v) { return f.readUInt32(v); }, 9u, 0u);
+    case 5:
+        return fixed([&](bool* v) { return f.readBool(v); }, true, false);
+    case 6:
+        return fixed([&](bool* v) { return f.readBoolean(v); }, true, false);
+    case 7:
+        return fixed([&](double* v) { return f.readDouble(v); }, 9.0, 0.0);
+    case 8:
+        return fixed([&](std::string* v) { return f.readString(v); }, std::string("x"),
+                     std::string());
+    case 9:
+        return fixed([&](ZkGePoint2d* v) { return f.readPoint2d(v); }, ZkGePoint2d(9, 9),
+                     ZkGePoint2d());
+    case 10:
+        return fixed([&](ZkGePoint3d* v) { return f.readPoint3d(v); }, ZkGePoint3d(9, 9, 9),
+                     ZkGePoint3d());
+    case 11:
+        return fixed([&](ZkGeVector2d* v) { return f.readVector2d(v); }, ZkGeVector2d(9, 9),
+                     ZkGeVector2d());
+    case 12:
+        return fixed([&](ZkGeVector3d* v) { return f.readVector3d(v); }, ZkGeVector3d(9, 9, 9),
+                     ZkGeVector3d());
+    case 13:
+        return fixed([&](ZkGeScale3d* v) { return f.readScale3d(v); }, ZkGeScale3d(9, 9, 9),
+                     ZkGeScale3d(0, 0, 0));
+    case 14:
+        return fixed([&](ZkDbObjectId* v) { return f.readHardOwnershipId(v); }, id,
+                     ZkDbObjectId());
+    case 15:
+        return fixed([&](ZkDbObjectId* v) { return f.readSoftOwnershipId(v); }, id,
+                     ZkDbObjectId());
+    case 16:
+        return fixed([&](ZkDbObjectId* v) { return f.readHardPointerId(v); }, id,
+                     ZkDbObjectId());
+    case 17:
+        return fixed([&](ZkDbObjectId* v) { return f.readSoftPointerId(v); }, id,
+                     ZkDbObjectId());
+    default:
+        return fixed([&](std::vector<uint8_t>* v) { return f.readBytes(v); },
+                     std::vector<uint8_t>{9}, std::vector<uint8_t>());
+    }
+}
+} // namespace
+
+TEST(DwgFiler, EveryCutOfABorrowedStreamFailsTheCutItemWithAZeroValueAndConsumesNothing) {
+    // Borrowed bytes are checked only as they are read: at every cut, the items before it read
+    // whole and the item it cuts (or the one asked for at the end) fails, its output at the
+    // zero value, nothing of it consumed, the ownership handles as they were. The cut stream
+    // lies in a block of its own size, so that a read past it is caught.
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler whole(ZkDb::kFileFiler, &db);
+    writeOneOfEach(whole, &db);
+    const std::vector<uint8_t> bytes = whole.bytes();
+    std::vector<size_t> starts{0};
+    for (size_t pos = 0; pos < bytes.size();) {
+        ZkDbDwgFiler walk;
+        walk.setBorrowedBytes(bytes.data() + pos, bytes.size() - pos);
+        ASSERT_EQ(readItemOfEach(walk, &db, starts.size() - 1).first, Zkad::eOk);
+        pos = bytes.size() - walk.unreadBytes();
+        starts.push_back(pos);
+    }
+    ASSERT_EQ(starts.size(), 20u); // 19 items
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        f.setBorrowedBytes(part.data(), part.size());
+        size_t item = 0;
+        for (; starts[item + 1] <= cut; ++item)
+            ASSERT_EQ(readItemOfEach(f, &db, item).first, Zkad::eOk) << item;
+        const std::vector<uint64_t> owned = f.ownershipHandles();
+        const auto failed = readItemOfEach(f, &db, item);
+        EXPECT_EQ(failed.first, Zkad::eFilerError) << item;
+        EXPECT_TRUE(failed.second) << item;
+        EXPECT_EQ(f.filerStatus(), Zkad::eFilerError);
+        EXPECT_EQ(f.unreadBytes(), cut - starts[item]) << item;
+        EXPECT_EQ(f.ownershipHandles(), owned);
+    }
+}
+
+TEST(DwgFiler, AFlagReadsOnlyAsItsOwnKindWithAByteOfZeroOrOne) {
+    // Every flag byte under both flag tags, read as either kind: only the kind's own tag with 0
+    // or 1 reads; anything else fails with false and consumes nothing.
+    const ZkDb::DwgItemType kinds[] = {ZkDb::kDwgBool, ZkDb::kDwgBoolean};
+    for (ZkDb::DwgItemType tag : kinds) {
+        for (ZkDb::DwgItemType asked : kinds) {
+            for (int flag = 0; flag < 256; ++flag) {
+                SCOPED_TRACE(std::to_string(tag) + " " + std::to_string(asked) + " " +
+                             std::to_string(flag));
+                const std::vector<uint8_t> bytes{uint8_t(tag), uint8_t(flag)};
+                ZkDbDwgFiler f;
+                f.setBorrowedBytes(bytes.data(), bytes.size());
+                bool value = flag == 0;
+                const Zkad::ErrorStatus es =
+                    asked == ZkDb::kDwgBool ? f.readBool(&value) : f.readBoolean(&value);
+                if (tag == asked && flag <= 1) {
+                    EXPECT_EQ(es, Zkad::eOk);
+                    EXPECT_EQ(value, flag == 1);
+                    EXPECT_TRUE(f.atEnd());
+                } else {
+                    EXPECT_EQ(es, Zkad::eFilerError);
+                    EXPECT_FALSE(value);
+                    EXPECT_EQ(f.unreadBytes(), 2u);
+                }
+            }
+        }
+    }
+}
+
+TEST(DwgFiler, ItemsWrittenBetweenReadsReadBackAsTheStreamGrowsAndMoves) {
+    // A filer read while it is still written: the reads lag a batch of items behind the writes,
+    // so that the stream grows (and moves) while items already written wait to be read. Each
+    // item reads back, whatever was read or failed before.
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+    auto writeBatch = [&](int i) {
+        f.writeInt16(int16_t(i));
+        f.writeString(std::string(size_t(i % 23), 'a'));
+        f.writeHardOwnershipId(ZkDbObjectId(&db, uint64_t(i) + 1));
+        f.writeBool(i % 3 == 0);
+    };
+    auto readBatch = [&](int i) {
+        SCOPED_TRACE(i);
+        int16_t n = -1;
+        std::string text = "x";
+        ZkDbObjectId id;
+        bool flag = i % 3 != 0;
+        ASSERT_EQ(f.readInt16(&n), Zkad::eOk);
+        ASSERT_EQ(f.readString(&text), Zkad::eOk);
+        ASSERT_EQ(f.readHardOwnershipId(&id), Zkad::eOk);
+        ASSERT_EQ(f.readBool(&flag), Zkad::eOk);
+        EXPECT_EQ(n, i);
+        EXPECT_EQ(text, std::string(size_t(i % 23), 'a'));
+        EXPECT_EQ(id, ZkDbObjectId(&db, uint64_t(i) + 1));
+        EXPECT_EQ(flag, i % 3 == 0);
+    };
+    int next = 0;
+    for (int i = 0; i < 2000; ++i) {
+        writeBatch(i);
+        for (; next < i; ++next)
+            readBatch(next);
+        if (i % 100 != 99) continue;
+        // Now and then the stream is read to its end, asked for its bytes and read past its
+        // end: the error stands until reset, and the reads then go on.
+        readBatch(next++);
+        ASSERT_TRUE(f.atEnd());
+        EXPECT_EQ(f.bytes().back(), i % 3 == 0 ? 1 : 0);
+        double past = 1;
+        EXPECT_EQ(f.readDouble(&past), Zkad::eFilerError);
+        EXPECT_EQ(past, 0.0);
+        f.writeInt8(7);
+        int8_t after = 1;
+        EXPECT_EQ(f.readInt8(&after), Zkad::eFilerError);
+        EXPECT_EQ(after, 0);
+        f.resetFilerStatus();
+        ASSERT_EQ(f.readInt8(&after), Zkad::eOk);
+        EXPECT_EQ(after, 7);
+    }
+    EXPECT_EQ(f.ownershipHandles().size(), 4000u);
 }
 
 TEST(DwgFiler, ReadingPastTheEndSetsAnErrorStatus) {
