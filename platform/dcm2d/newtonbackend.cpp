@@ -65,6 +65,8 @@ public:
     }
     bool derivative(size_t, int, double&) override { return false; }
 
+    // The solver's copy of every value stays the base's; this one hands out the unknowns held.
+    using NewtonProblem::values;
     const std::vector<double>& values() const { return x_; }
 
 private:
