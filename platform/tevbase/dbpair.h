@@ -97,7 +97,7 @@ public:
     TevDbShell() : TevDbShell(0) { this->attachImp(new Imp); }
     explicit TevDbShell(int) : TevDbShell(typename TevDbShellBaseAttachesNothing<Base>::type{}) {}
 
-    static ZkRxObject* create() { return new Self; }
+    static ZkRxObject* create() { return zkrxCreate<Self>(); }
     // The host's open status; 46 (the object closed again) for an object of another class.
     static Zkad::ErrorStatus openAndCast(Self*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                          bool openErased = false) {

@@ -47,7 +47,7 @@ template <class Self, class Base, int First = 0> class TevImpShell : public Base
 public:
     using Base::Base;
 
-    static ZkRxObject* create() { return new Self; }
+    static ZkRxObject* create() { return zkrxCreate<Self>(); }
 
     int getFirstVersion() const override {
         if constexpr (First == 0)

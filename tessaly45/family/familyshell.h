@@ -51,7 +51,7 @@ public:
     using FamilyBase = Base;
     using FamilyOwn = Own;
 
-    static ZkRxObject* create() { return new Self; }
+    static ZkRxObject* create() { return zkrxCreate<Self>(); }
     // Base's copy; 3 (after it) when other is of another family; then the family's own data.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getCurrentVersion() const override { return 45; }

@@ -19,7 +19,7 @@ struct TevCacheKey;
 // items of the concrete cache class Self (its walkDwg).
 template <class Self, class Held> class TevbHeldObjectStorage : public TevGraphicsStorage {
 public:
-    static ZkRxObject* create() { return new Self; }
+    static ZkRxObject* create() { return zkrxCreate<Self>(); }
 
     Held* held() const { return held_.get(); }
     void hold(Held* object);
