@@ -7,6 +7,12 @@
 // it as it reads the row back. Open is the file read alone; open plus after-open adds the
 // reference index the host builds once a drawing is open.
 //
+// A save reads back through its class only the rows of objects changed since their data was
+// last read back whole (by the open or an earlier save): the drawing saved round after round is
+// unchanged, so its rows go unread, as in a save after a few edits. "save, all changed" marks
+// every member changed first (untimed), so that every row is read back as in the first save of
+// a drawing made anew.
+//
 // The members are host objects of a benchmark class that files the item mix of a building
 // service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty
 // short strings, points, vectors, a scale and pointer ids), so the filers do the same work
@@ -291,7 +297,8 @@ int main(int argc, char** argv) {
         // weighs on both sides alike; each figure is the median of its rounds. Each is taken
         // twice: wall time, and the CPU time of the process (which leaves out the waits for a
         // free core on a loaded machine, and the waits for the disk on both sides).
-        std::vector<bench::Times> saves, opens, afterOpens, writes, reads;
+        std::vector<bench::Times> saves, fullSaves, opens, afterOpens, writes, reads;
+        const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
         size_t sink = 0;
         const double budget = members >= 100000 ? 20.0 : 4.0;
         double spent = 0;
@@ -300,6 +307,11 @@ int main(int argc, char** argv) {
                 if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
             }));
             writes.push_back(bench::onceTimes([&] { referenceWrite(reference, rows); }));
+            for (ZkDbObject* obj : objects)
+                obj->recordModified();
+            fullSaves.push_back(bench::onceTimes([&] {
+                if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
+            }));
             // Closing the drawing is not part of the open: the drawing read is closed untimed.
             std::unique_ptr<ZkDbDatabase> read;
             opens.push_back(bench::onceTimes([&] {
@@ -326,6 +338,7 @@ int main(int argc, char** argv) {
         for (bool cpu : {false, true}) {
             const std::string clock = cpu ? " (CPU)" : "";
             const double save = median(saves, cpu), open = median(opens, cpu);
+            const double fullSave = median(fullSaves, cpu);
             const double afterOpen = median(afterOpens, cpu);
             const double write = median(writes, cpu), read = median(reads, cpu);
             std::vector<double> ratios;
@@ -335,9 +348,12 @@ int main(int argc, char** argv) {
                         : (saves[i].wall + opens[i].wall) / (writes[i].wall + reads[i].wall));
             std::sort(ratios.begin(), ratios.end());
             bench::printRatio("save " + n + clock, save, write);
+            bench::printRatio("save, all changed " + n + clock, fullSave, write);
             bench::printRatio("open " + n + clock, open, read);
             bench::printRatio("open + after-open " + n + clock, afterOpen, read);
             bench::printRatio("save + open " + n + clock, save + open, write + read);
+            bench::printRatio("save, all changed + open " + n + clock, fullSave + open,
+                              write + read);
             std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n + clock).c_str(),
                         ratios[ratios.size() / 2]);
         }

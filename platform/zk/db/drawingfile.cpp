@@ -812,8 +812,18 @@ struct Row {
     std::string_view className;
     const uint8_t* data = nullptr;
     size_t size = 0;
-    int format = 0; // the data format of its bytes
+    int64_t checksum = 0; // of its bytes
+    int format = 0;       // the data format of its bytes
 };
+
+// The read-back stamp of a row's data (ZkDbObject::readBackStamp): its checksum and length in
+// one number, never 0; 0 for data of another format than the current one, which a save never
+// writes, or too long to stamp.
+uint64_t readBackStampOf(const Row& row) {
+    if (row.format != ZkDb::kCurrentDataFormat || row.size >= UINT32_MAX) return 0;
+    return (static_cast<uint64_t>(row.size) + 1) << 32 |
+           (static_cast<uint64_t>(row.checksum) & 0xFFFFFFFFu);
+}
 
 // Whether a row's values are in range: handles rise from row to row (the query orders them; a
 // damaged index might not), which makes each one unique; the class name is not empty; the data
@@ -851,8 +861,8 @@ Zkad::ErrorStatus readRow(sqlite3_stmt* st, int64_t fileFormat, Row& row) {
         std::string_view(name ? name : "", static_cast<size_t>(sqlite3_value_bytes(values[1])));
     row.data = static_cast<const uint8_t*>(sqlite3_value_blob(values[4]));
     row.size = row.data ? static_cast<size_t>(sqlite3_value_bytes(values[4])) : 0;
-    if (sqlite3_value_int64(values[5]) != checksumOf(row.data, row.size))
-        return Zkad::eCorruptDrawingFile;
+    row.checksum = sqlite3_value_int64(values[5]);
+    if (row.checksum != checksumOf(row.data, row.size)) return Zkad::eCorruptDrawingFile;
     int64_t format = std::max<int64_t>(fileFormat, 1);
     if (fileFormat >= 4) {
         format = sqlite3_value_int64(values[6]);
@@ -1017,27 +1027,50 @@ public:
     // Checks the next row's values and enters its object and reads its fields. After a failure
     // the loader reads no more rows. `written`, when given, are the ownership ids the row's data
     // holds (the save knows them as it writes): they stand for what a failed read would have
-    // found, so that the ownership can still be checked.
-    Zkad::ErrorStatus load(const Row& row, const std::vector<uint64_t>* written = nullptr) {
+    // found, so that the ownership can still be checked. `source`, when given, is the object
+    // the save wrote the row from: when it bears no modified mark and its data of this very
+    // checksum and length has been read back whole through its class before (its read-back
+    // stamp), the row is taken as that read took it (the object's class, the ownership ids
+    // written), unread. Each current-format row read whole through its class stamps the object
+    // it was read for: the one made (an open's) or the source (a save's).
+    Zkad::ErrorStatus load(const Row& row, const std::vector<uint64_t>* written = nullptr,
+                           const ZkDbObject* source = nullptr) {
         const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
         Zkad::ErrorStatus es = Zkad::eCorruptDrawingFile;
         const size_t idsBefore = ownershipIds_.size();
+        const uint64_t stamp = readBackStampOf(row);
         ZkDbObject* entered = nullptr;
-        if (!failed_ && rowFits(row, previous, fileFormat_))
-            es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, entered);
         const ZkRxClass* cls = nullptr;
+        bool read = false;
+        if (!failed_ && rowFits(row, previous, fileFormat_)) {
+            if (readBefore(row, stamp, written, source)) {
+                cls = source->isA();
+                ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
+                es = Zkad::eOk;
+            } else {
+                read = true;
+                es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, entered);
+                if (es == Zkad::eOk) cls = entered->isA();
+                if (es == Zkad::eOk && stamp != 0 && cls != proxyClass_) {
+                    if (!source)
+                        entered->setReadBackStamp(stamp);
+                    else if (source->isA() == cls)
+                        source->setReadBackStamp(stamp);
+                }
+            }
+        }
         if (es != Zkad::eOk) {
+            cls = nullptr;
             failed_ = true;
             ownershipIds_.resize(idsBefore);
             if (written)
                 ownershipIds_.insert(ownershipIds_.end(), written->begin(), written->end());
         } else {
-            cls = entered->isA();
             ++made_;
-            if (handedOut_) handedObjects_.push_back(entered);
+            if (handedOut_ && entered) handedObjects_.push_back(entered);
         }
         // A refused row may have left its object entered, or not.
-        if (!handedOut_ && db_->hasHandle(row.handle)) db_->dropReadObject(row.handle);
+        if (read && !handedOut_ && db_->hasHandle(row.handle)) db_->dropReadObject(row.handle);
         owned_.push_back({row.handle, row.owner, ownershipIds_.size(), cls});
         return es;
     }
@@ -1080,11 +1113,23 @@ public:
         return Zkad::eOk;
     }
 
-    // The objects the rows made: each entered and read (a save's check drops them after).
+    // The rows taken: each object entered and read (a save's check drops them after), or taken
+    // as read before.
     size_t objects() const { return made_; }
     std::unique_ptr<ZkDbDatabase> take() { return std::move(db_); }
 
 private:
+    // Whether a save's row is data its source object has had read back whole through its class
+    // already (see load), and the class of the row's name is still the object's.
+    bool readBefore(const Row& row, uint64_t stamp, const std::vector<uint64_t>* written,
+                    const ZkDbObject* source) {
+        if (!source || !written || stamp == 0 || source->readBackStamp() != stamp ||
+            source->isModified())
+            return false;
+        ZkRxClass* cls = nullptr;
+        return classes_.find(row.className, cls) && cls && cls == source->isA();
+    }
+
     static std::unique_ptr<ZkDbDatabase> newDatabase() {
         registerDatabaseClasses();
         return std::make_unique<ZkDbDatabase>(false);
@@ -1095,6 +1140,7 @@ private:
     int64_t fileFormat_;
     bool handedOut_;
     ZkDbReferenceIndex* readIds_; // the index of the database handed out; null for a save's
+    ZkRxClass* const proxyClass_ = ZkDbProxyObject::desc();
     ClassCache classes_;
     std::vector<Owned> owned_;
     std::vector<uint64_t> ownershipIds_;
@@ -1307,7 +1353,8 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
         sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
         if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
-        sqlite3_bind_int64(insert.get(), 6, checksumOf(data->data(), data->size()));
+        const int64_t checksum = checksumOf(data->data(), data->size());
+        sqlite3_bind_int64(insert.get(), 6, checksum);
         sqlite3_bind_int(insert.get(), 7, dataFormat);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
@@ -1322,6 +1369,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         row.className = *className;
         row.data = data->data();
         row.size = data->size();
+        row.checksum = checksum;
         row.format = dataFormat;
         const std::vector<uint64_t>* written = &filer.ownershipHandles();
         if (cls == proxyClass) {
@@ -1329,7 +1377,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
             zkdbDwgOwnershipHandles(data->data(), data->size(), proxyOwnershipIds);
             written = &proxyOwnershipIds;
         }
-        check.load(row, written);
+        check.load(row, written, obj);
         if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
     }
     // What the reader would refuse is not written.
@@ -1401,9 +1449,11 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // class in a database of its own, entered under its handle and read from the row's bytes,
     // in handle order, then dropped: the checks of the whole drawing keep what they need of
     // it), so that no row is read back from the file: SQLite answered for storing what it was
-    // given, and each row's checksum is computed from those same bytes. The header and
-    // settings are read back from the file, and the whole drawing is checked as the open
-    // checks it.
+    // given, and each row's checksum is computed from those same bytes. A row whose object is
+    // unmarked and has had these very bytes read back whole through its class before, by an
+    // open or an earlier save, is not read again: a save of a drawing costs the reads of what
+    // changed. The header and settings are read back from the file, and the whole drawing is
+    // checked as the open checks it.
     std::vector<ZkDbObject*> modified;
     {
         DrawingLoader check(db->numObjects(), kFormatVersion, false);

@@ -90,6 +90,13 @@ public:
     bool isModifiedInOpen() const { return dirty_; }
     void clearModified() { modified_ = false; }
 
+    // The drawing file's note of the data this object last filed that has been read back whole
+    // through its class: the data's checksum and length, 0 for none. A save takes such data as
+    // read while the object bears no modified mark, since a class reads the same bytes the same
+    // way. A note of the file's, not a change of the object: setting it marks nothing.
+    uint64_t readBackStamp() const { return readBackStamp_; }
+    void setReadBackStamp(uint64_t stamp) const { readBackStamp_ = stamp; }
+
     bool isErased() const { return erased_; }
     // Erases (true) or un-erases (false) the object; it must be open for write. Its extension
     // dictionary follows it.
@@ -144,6 +151,7 @@ private:
     // The modes of the opens in force, the latest last: a close ends the latest open, so a
     // notify open taken inside a caller's read or write open closes as a notify open.
     ZkDbOpenModes opens_;
+    mutable uint64_t readBackStamp_ = 0;
     bool erased_ = false;
     bool modified_ = false;
     bool dirty_ = false; // modified during the current write open

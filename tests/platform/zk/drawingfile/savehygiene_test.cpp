@@ -594,6 +594,93 @@ TEST_F(SavedDrawings, TheSavesCheckHoldsNoObjectOnceItsRowIsRead) {
     deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(CountedObject::kClassName)));
 }
 
+// An object that counts the reads of its class, and writes an item its reader leaves unread
+// while leaveAnItemUnread is set.
+class ReadCounted : public ZkTestFiledObject {
+public:
+    static constexpr const char* kClassName = "ZkTestReadCounted";
+    static int reads;
+    static bool leaveAnItemUnread;
+    ZkRxClass* isA() const override {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
+    }
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        ++reads;
+        return ZkTestFiledObject::dwgInFields(filer);
+    }
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        Zkad::ErrorStatus es = ZkTestFiledObject::dwgOutFields(filer);
+        if (es == Zkad::eOk && leaveAnItemUnread) filer->writeInt16(7);
+        return es == Zkad::eOk ? filer->filerStatus() : es;
+    }
+};
+int ReadCounted::reads = 0;
+bool ReadCounted::leaveAnItemUnread = false;
+
+TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWasReadBack) {
+    ZkTestFiledObject::registerClass();
+    ASSERT_NE(newZkRxClass(ReadCounted::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
+                           [] { return static_cast<ZkRxObject*>(new ReadCounted); }),
+              nullptr);
+    {
+        ZkDbDatabase db;
+        std::vector<ZkDbObjectId> ids;
+        for (int i = 0; i < 10; ++i)
+            ids.push_back(addObject(db, new ReadCounted));
+        auto readsOfSave = [&](const std::string& file,
+                               Zkad::ErrorStatus expected = Zkad::eOk) {
+            ReadCounted::reads = 0;
+            EXPECT_EQ(zkdbSaveDrawingFile(&db, path(file)), expected);
+            return ReadCounted::reads;
+        };
+        auto change = [&](size_t i, ZkDb::OpenMode mode, void (*how)(ZkTestFiledObject*)) {
+            ZkDbObjectPointer<ZkTestFiledObject> obj(ids[i], mode);
+            ASSERT_TRUE(obj);
+            how(obj.object());
+        };
+        // Objects made anew are read back each; once read back whole, their rows are not.
+        EXPECT_EQ(readsOfSave("a.vdwg"), 10);
+        EXPECT_EQ(readsOfSave("a.vdwg"), 0);
+        EXPECT_EQ(readsOfSave("b.vdwg"), 0);
+        // Changed and marked, marked only, changed without a mark: each is read back again.
+        change(1, ZkDb::kForWrite, [](ZkTestFiledObject* obj) {
+            obj->count = 7;
+            obj->recordModified();
+        });
+        EXPECT_EQ(readsOfSave("a.vdwg"), 1);
+        change(2, ZkDb::kForWrite, [](ZkTestFiledObject* obj) { obj->recordModified(); });
+        EXPECT_EQ(readsOfSave("a.vdwg"), 1);
+        change(3, ZkDb::kForRead, [](ZkTestFiledObject* obj) { obj->label = "unmarked"; });
+        EXPECT_EQ(readsOfSave("a.vdwg"), 1);
+        EXPECT_EQ(readsOfSave("a.vdwg"), 0);
+        // Data its reader would refuse, though no object bears a mark, replaces nothing.
+        ReadCounted::leaveAnItemUnread = true;
+        EXPECT_GT(readsOfSave("a.vdwg", Zkad::eSavedFileUnreadable), 0);
+        ReadCounted::leaveAnItemUnread = false;
+        EXPECT_EQ(readsOfSave("a.vdwg"), 0);
+
+        // An open reads every row; a save of the drawing opened reads none of them again, and
+        // what it writes opens with the values changed above.
+        std::unique_ptr<ZkDbDatabase> read;
+        ReadCounted::reads = 0;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        EXPECT_EQ(ReadCounted::reads, 10);
+        ReadCounted::reads = 0;
+        ASSERT_EQ(zkdbSaveDrawingFile(read.get(), path("c.vdwg")), Zkad::eOk);
+        EXPECT_EQ(ReadCounted::reads, 0);
+        read.reset();
+        ASSERT_EQ(zkdbOpenDrawingFile(path("c.vdwg"), read), Zkad::eOk);
+        ZkDbObjectPointer<ZkTestFiledObject> one(ZkDbObjectId(read.get(), ids[1].handle()),
+                                                 ZkDb::kForRead);
+        ZkDbObjectPointer<ZkTestFiledObject> three(ZkDbObjectId(read.get(), ids[3].handle()),
+                                                   ZkDb::kForRead);
+        ASSERT_TRUE(one && three);
+        EXPECT_EQ(one->count, 7);
+        EXPECT_EQ(three->label, "unmarked");
+    }
+    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(ReadCounted::kClassName)));
+}
+
 TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
     ZkTestFiledObject::registerClass();
     ZkDbDatabase db(false);
