@@ -166,6 +166,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
     }
     bytes_ = std::move(bytes);
     size_ = bytes_.size();
+    syncWriteLimit();
     openReadView();
     return Zkad::eOk;
 }
@@ -180,6 +181,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::setBytes(const uint8_t* data, size_t size) {
     }
     bytes_.assign(data, data + size);
     size_ = size;
+    syncWriteLimit();
     openReadView();
     return Zkad::eOk;
 }
@@ -256,6 +258,7 @@ uint8_t* ZkDbDwgFiler::extend(size_t n) {
     if (bytes_.size() - at < n) {
         // Growing may move the stream: the inline reads' view is closed.
         bytes_.resize(std::max(at + n, std::min(bytes_.capacity(), 2 * (at + n))));
+        syncWriteLimit();
         readLimit_ = 0;
     }
     size_ = at + n;

@@ -130,14 +130,15 @@ public:
     // out of line.
     ZK_DWG_INLINE Zkad::ErrorStatus writeString(const std::string& value) {
         const size_t n = value.size();
-        if (!kInlineItems || idsOnly_ || bytes_.size() - size_ < 5 + n)
+        const size_t at = size_;
+        if (!kInlineItems || n > writeLimit_ || at + 5 + n > writeLimit_)
             return putString(value.data(), n);
-        uint8_t* out = bytes_.data() + size_;
+        uint8_t* out = bytes_.data() + at;
         out[0] = ZkDb::kDwgString;
         const auto length = static_cast<uint32_t>(n);
         std::memcpy(out + 1, &length, 4);
         std::memcpy(out + 5, value.data(), n);
-        size_ += 5 + n;
+        size_ = at + 5 + n;
         return status_;
     }
     ZK_DWG_INLINE Zkad::ErrorStatus writePoint2d(const ZkGePoint2d& value) {
@@ -256,7 +257,10 @@ public:
     // stream here (so that, though const, this is no call to make from two threads at once):
     // what is written after this call shows in it only when bytes() is asked again.
     const std::vector<uint8_t>& bytes() const {
-        if (bytes_.size() != size_) bytes_.resize(size_);
+        if (bytes_.size() != size_) {
+            bytes_.resize(size_);
+            syncWriteLimit();
+        }
         return bytes_;
     }
     // Replaces the stream by a stored byte form and rewinds. The bytes are checked item by item
@@ -286,7 +290,10 @@ public:
     // idHandles(); ownershipHandles() is kept as ever. For a walk that wants to know what an
     // object names and nothing else, at the cost of the calls alone. Writes answer as they
     // would into a stream. Emptying the stream empties the handles; the setting stays.
-    void setKeepsIdsOnly(bool on) { idsOnly_ = on; }
+    void setKeepsIdsOnly(bool on) {
+        idsOnly_ = on;
+        syncWriteLimit();
+    }
     bool keepsIdsOnly() const { return idsOnly_; }
     const std::vector<uint64_t>& idHandles() const { return idHandles_; }
 
@@ -306,6 +313,8 @@ private:
         readData_ = streamData();
         readLimit_ = streamSize();
     }
+    // The in-place writes' limit follows the vector's size: 0 while the filer keeps ids only.
+    void syncWriteLimit() const { writeLimit_ = idsOnly_ ? 0 : bytes_.size(); }
     void put(ZkDb::DwgItemType type, const void* data, size_t size);
     // Makes room for n more bytes at the end of the stream and answers where they go.
     uint8_t* extend(size_t n);
@@ -337,22 +346,23 @@ private:
                       "a fixed payload is numbers of one width");
         if (idsOnly_) return status_;
         // Growing the stream is left out of line.
-        if (!kInlineItems || bytes_.size() - size_ <= sizeof(T))
+        const size_t at = size_;
+        if (!kInlineItems || at + sizeof(T) >= writeLimit_)
             return putNumbers(type, &payload, numberWidth<T>(), sizeof(T));
-        uint8_t* out = bytes_.data() + size_;
+        uint8_t* out = bytes_.data() + at;
         out[0] = type;
         std::memcpy(out + 1, &payload, sizeof(T));
-        size_ += 1 + sizeof(T);
+        size_ = at + 1 + sizeof(T);
         return status_;
     }
     // An id item in place; the handle of a non-null ownership id is kept as ever.
     Zkad::ErrorStatus putIdInline(ZkDb::DwgItemType type, uint64_t handle) {
-        if (!kInlineItems || idsOnly_ || bytes_.size() - size_ <= sizeof handle)
-            return putId(type, handle);
-        uint8_t* out = bytes_.data() + size_;
+        const size_t at = size_;
+        if (!kInlineItems || at + sizeof handle >= writeLimit_) return putId(type, handle);
+        uint8_t* out = bytes_.data() + at;
         out[0] = type;
         std::memcpy(out + 1, &handle, sizeof handle);
-        size_ += 1 + sizeof handle;
+        size_ = at + 1 + sizeof handle;
         if (isOwnershipItem(type) && handle != 0) ownershipHandles_.push_back(handle);
         return status_;
     }
@@ -425,6 +435,11 @@ private:
     // were most of a write's cost. bytes() cuts it to the stream.
     mutable std::vector<uint8_t> bytes_;
     size_t size_ = 0;
+    // Where in-place writes stop: bytes_.size(), or 0 while the filer keeps ids only (so that
+    // the one test of a string or an id sends it out of line then). Held apart from the vector
+    // so that a write in place reads two numbers of the filer, not the vector's ends as well;
+    // kept by syncWriteLimit wherever either changes.
+    mutable size_t writeLimit_ = 0;
     const uint8_t* borrowed_ = nullptr;
     size_t borrowedSize_ = 0;
     size_t pos_ = 0;

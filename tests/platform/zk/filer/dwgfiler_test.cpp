@@ -125,6 +125,75 @@ TEST(DwgFiler, EveryItemTypeRoundTripsInMemoryAndThroughItsBytes) {
 
 // A filer keeping ids only keeps the handles a stream written in full holds, in order, and no
 // bytes; each object that files through it afterwards starts from nothing once emptied.
+TEST(DwgFiler, WritesAfterTheStreamIsCutSetOrSwitchedToIdsOnlyLandAtItsEnd) {
+    // Each way the stream's storage changes size, followed by writes of every kind on the same
+    // filer: the stream is what a fresh filer writing the same items holds (a write past the
+    // storage is reported by the sanitizer build).
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler first(ZkDb::kFileFiler, &db);
+    for (int i = 0; i < 40; ++i)
+        writeOneOfEach(first, &db);
+    const std::vector<uint8_t> forty = first.bytes();
+    struct Case {
+        const char* what;
+        // Brings f to a stream that `expected` holds as well.
+        void (*setUp)(ZkDbDwgFiler& f, ZkDbDwgFiler& expected, const std::vector<uint8_t>& big);
+    };
+    const Case cases[] = {
+        {"cut by bytes() after a long stream, then emptied",
+         [](ZkDbDwgFiler& f, ZkDbDwgFiler&, const std::vector<uint8_t>& big) {
+             ASSERT_EQ(f.setBytes(big), Zkad::eOk);
+             ASSERT_EQ(f.bytes().size(), big.size());
+             f.clear();
+         }},
+        {"cut by bytes() mid-stream",
+         [](ZkDbDwgFiler& f, ZkDbDwgFiler& expected, const std::vector<uint8_t>&) {
+             for (ZkDbDwgFiler* g : {&f, &expected})
+                 writeOneOfEach(*g, nullptr);
+             ASSERT_FALSE(f.bytes().empty());
+         }},
+        {"set from a vector",
+         [](ZkDbDwgFiler& f, ZkDbDwgFiler& expected, const std::vector<uint8_t>& big) {
+             // Two of the forty sets of items.
+             const size_t two = big.size() / 20;
+             ASSERT_EQ(f.setBytes(std::vector<uint8_t>(big.begin(), big.begin() + two)),
+                       Zkad::eOk);
+             ASSERT_EQ(expected.setBytes(big.data(), two), Zkad::eOk);
+         }},
+        {"set from bytes kept elsewhere",
+         [](ZkDbDwgFiler& f, ZkDbDwgFiler& expected, const std::vector<uint8_t>& big) {
+             const size_t two = big.size() / 20;
+             ASSERT_EQ(f.setBytes(big.data(), two), Zkad::eOk);
+             ASSERT_EQ(expected.setBytes(big.data(), two), Zkad::eOk);
+         }},
+        {"keeping ids only for a while",
+         [](ZkDbDwgFiler& f, ZkDbDwgFiler& expected, const std::vector<uint8_t>&) {
+             writeOneOfEach(expected, nullptr);
+             writeOneOfEach(f, nullptr);
+             f.setKeepsIdsOnly(true);
+             for (int i = 0; i < 30; ++i)
+                 writeOneOfEach(f, nullptr);
+             f.setKeepsIdsOnly(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The filer has held a long stream, as one reused for object after object has.
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        for (int i = 0; i < 40; ++i)
+            writeOneOfEach(f, &db);
+        f.clear();
+        ZkDbDwgFiler expected(ZkDb::kFileFiler, &db);
+        c.setUp(f, expected, forty);
+        for (int i = 0; i < 3; ++i) {
+            for (ZkDbDwgFiler* g : {&f, &expected})
+                writeOneOfEach(*g, &db);
+        }
+        EXPECT_EQ(f.filerStatus(), Zkad::eOk);
+        EXPECT_EQ(f.bytes(), expected.bytes());
+    }
+}
+
 TEST(DwgFiler, AFilerKeepingIdsOnlyKeepsTheHandlesTheStreamWouldHold) {
     ZkDbDatabase db(false);
     ZkDbDwgFiler full(ZkDb::kPurgeFiler, &db);
