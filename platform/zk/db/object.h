@@ -143,18 +143,21 @@ private:
                                             bool);
     // Turns the latest open of mode from into mode to (upgrade and downgrade).
     void setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to);
+    // The id, the owner and the marks first, together: a walk over every object of a large
+    // drawing (the reference index's build, a save) reads these and nothing else of most, and
+    // each object is a cache miss; kept within a few dozen bytes they mostly share one line.
     ZkDbObjectId id_;
     ZkDbObjectId ownerId_;
-    int readers_ = 0;
+    bool erased_ = false;
+    bool modified_ = false;
+    bool dirty_ = false; // modified during the current write open
     bool writer_ = false;
+    int readers_ = 0;
     int notifiers_ = 0;
     // The modes of the opens in force, the latest last: a close ends the latest open, so a
     // notify open taken inside a caller's read or write open closes as a notify open.
     ZkDbOpenModes opens_;
     mutable uint64_t readBackStamp_ = 0;
-    bool erased_ = false;
-    bool modified_ = false;
-    bool dirty_ = false; // modified during the current write open
 };
 
 // Opens id in mode and hands out the object. The object must be closed again.
