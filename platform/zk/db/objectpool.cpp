@@ -37,8 +37,7 @@ namespace {
 
 constexpr size_t kStep = 16;
 constexpr size_t kClasses = kZkDbPooledObjectLimit / kStep;
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kFirstRegion = kHugePage;
+constexpr size_t kFirstRegion = size_t(2) << 20;
 constexpr size_t kLargestRegion = size_t(64) << 20;
 
 struct FreeBlock {
@@ -129,8 +128,11 @@ public:
 private:
     static size_t classOf(size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
 
-    // A region twice the last one's size (from 2 MiB up to 64 MiB), aligned to a huge page and
-    // marked for huge pages; what was left of the last region is given to the free lists.
+    // A region twice the last one's size (from 2 MiB up to 64 MiB); what was left of the last
+    // region is given to the free lists. Regions take the kernel's ordinary pages: huge pages
+    // were tried, and on the virtual machines the project runs on each huge page met for the
+    // first time cost some 20 ms (the host backs it afresh), several seconds of a benchmark that
+    // builds a large network, for no gain once the memory was in use.
     void newRegion(size_t atLeast) {
         while (static_cast<size_t>(end_ - next_) >= kStep) {
             const size_t left = static_cast<size_t>(end_ - next_);
@@ -142,22 +144,11 @@ private:
         }
         const size_t size = std::max(regionSize_, atLeast);
         regionSize_ = std::min(regionSize_ * 2, kLargestRegion);
-        void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* raw =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) throw std::bad_alloc();
-        // Only the aligned part is kept: the kernel backs it with huge pages where it can.
-        auto* start = static_cast<char*>(raw);
-        const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-        char* aligned = start + ((kHugePage - at % kHugePage) % kHugePage);
-        if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
-        char* tail = aligned + size;
-        if (start + size + kHugePage > tail)
-            ::munmap(tail, static_cast<size_t>(start + size + kHugePage - tail));
-#ifdef MADV_HUGEPAGE
-        ::madvise(aligned, size, MADV_HUGEPAGE);
-#endif
-        next_ = aligned;
-        end_ = tail;
+        next_ = static_cast<char*>(raw);
+        end_ = next_ + size;
         regionBytes_ += size;
     }
 

@@ -7,9 +7,8 @@
 //
 // A drawing makes one object per row when it is opened and frees them all when it closes; a
 // large drawing does so by the hundred thousand. Object memory therefore comes from blocks of
-// one size class each (16-byte steps up to kZkDbPooledObjectLimit), carved from large regions
-// that ask the kernel for huge pages, and a freed block goes back to its class's list for the
-// next object of that size. The regions are kept for the life of the process: a drawing opened
+// one size class each (16-byte steps up to kZkDbPooledObjectLimit), carved from large regions,
+// and a freed block goes back to its class's list for the next object of that size. The regions are kept for the life of the process: a drawing opened
 // after another one closed reuses its memory instead of faulting fresh pages in one by one.
 // Larger objects come from the global operator new.
 //
