@@ -197,13 +197,10 @@ TEST_F(DrawingFile, SavingClearsModifiedMarksAndReadingLeavesNone) {
 
 // An object whose close after a write open adds a dictionary to its drawing while `armed`: read
 // from a file then, it adds one to the drawing being read.
-class AddsOnClose : public ZkTestFiledObject {
+class AddsOnClose : public ZkTestFiledSubclass<AddsOnClose> {
 public:
     static constexpr const char* kClassName = "ZkTestAddsOnClose";
     static bool armed;
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
-    }
     void subClose() override {
         ZkDbDatabase* db = database();
         if (!armed || !db || !isWriteEnabled()) return;
@@ -218,10 +215,7 @@ public:
 bool AddsOnClose::armed = false;
 
 TEST_F(DrawingFile, ObjectsAReadAddsAreHandedOutUnmodifiedToo) {
-    ZkTestFiledObject::registerClass();
-    ASSERT_NE(newZkRxClass(AddsOnClose::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
-                           [] { return static_cast<ZkRxObject*>(new AddsOnClose); }),
-              nullptr);
+    ASSERT_NE(AddsOnClose::registerClass(), nullptr);
     ZkDbDatabase db;
     buildSample(db);
     // The last row: the object it adds takes the next handle, which no row has.
@@ -239,7 +233,7 @@ TEST_F(DrawingFile, ObjectsAReadAddsAreHandedOutUnmodifiedToo) {
     for (const ZkDbObjectId& each : read->objectIds())
         EXPECT_FALSE(read->objectAt(each.handle())->isModified()) << each.handle();
     read.reset();
-    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(AddsOnClose::kClassName)));
+    AddsOnClose::unregisterClass();
 }
 
 TEST_F(DrawingFile, AnObjectOfAClassThatIsNotLoadedIsKeptAsAProxyAndWrittenBack) {

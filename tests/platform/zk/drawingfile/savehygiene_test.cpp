@@ -342,12 +342,9 @@ TEST_F(SavedDrawings, ADrawingWithOtherNamesIsRefusedAndKeepsThemOneFile) {
 
 // An object whose writer puts one item more than its reader takes: a file holding one would not
 // open (its reader leaves an item unread).
-class ItemLeftUnread : public ZkTestFiledObject {
+class ItemLeftUnread : public ZkTestFiledSubclass<ItemLeftUnread> {
 public:
     static constexpr const char* kClassName = "ZkTestItemLeftUnread";
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
-    }
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
         Zkad::ErrorStatus es = ZkTestFiledObject::dwgOutFields(filer);
         if (es != Zkad::eOk) return es;
@@ -378,10 +375,7 @@ void expectDamageRefused(const std::string& file, void (*damage)(ZkDbDatabase&),
 }
 
 TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
-    ZkTestFiledObject::registerClass();
-    ASSERT_NE(newZkRxClass(ItemLeftUnread::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
-                           [] { return static_cast<ZkRxObject*>(new ItemLeftUnread); }),
-              nullptr);
+    ASSERT_NE(ItemLeftUnread::registerClass(), nullptr);
     ZkDbDatabase whole(false);
     ZkDbDwgFiler stream(ZkDb::kFileFiler, &whole);
     stream.writeInt16(45);
@@ -430,7 +424,7 @@ TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
     addObject(db, new ZkTestFiledObject);
     EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
-    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(ItemLeftUnread::kClassName)));
+    ItemLeftUnread::unregisterClass();
 }
 
 TEST_F(SavedDrawings, TheLastHandlesAreRefusedBeforeAFileCouldNotHoldThem) {
@@ -556,24 +550,18 @@ TEST_F(SavedDrawings, RootsThatWouldNotOpenAgainAreRefusedBeforeAnythingIsReplac
 }
 
 // An object that counts the objects of its class alive.
-class CountedObject : public ZkTestFiledObject {
+class CountedObject : public ZkTestFiledSubclass<CountedObject> {
 public:
     static constexpr const char* kClassName = "ZkTestCountedObject";
     static int alive;
     CountedObject() { ++alive; }
     ~CountedObject() override { --alive; }
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
-    }
 };
 int CountedObject::alive = 0;
 int gAliveAtHalf = -1;
 
 TEST_F(SavedDrawings, TheSavesCheckHoldsNoObjectOnceItsRowIsRead) {
-    ZkTestFiledObject::registerClass();
-    ASSERT_NE(newZkRxClass(CountedObject::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
-                           [] { return static_cast<ZkRxObject*>(new CountedObject); }),
-              nullptr);
+    ASSERT_NE(CountedObject::registerClass(), nullptr);
     {
         ZkDbDatabase db;
         for (int i = 0; i < 40; ++i)
@@ -591,19 +579,16 @@ TEST_F(SavedDrawings, TheSavesCheckHoldsNoObjectOnceItsRowIsRead) {
         EXPECT_EQ(CountedObject::alive, 80);
     }
     EXPECT_EQ(CountedObject::alive, 0);
-    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(CountedObject::kClassName)));
+    CountedObject::unregisterClass();
 }
 
 // An object that counts the reads of its class, and writes an item its reader leaves unread
 // while leaveAnItemUnread is set.
-class ReadCounted : public ZkTestFiledObject {
+class ReadCounted : public ZkTestFiledSubclass<ReadCounted> {
 public:
     static constexpr const char* kClassName = "ZkTestReadCounted";
     static int reads;
     static bool leaveAnItemUnread;
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kClassName));
-    }
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
         ++reads;
         return ZkTestFiledObject::dwgInFields(filer);
@@ -618,10 +603,7 @@ int ReadCounted::reads = 0;
 bool ReadCounted::leaveAnItemUnread = false;
 
 TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWasReadBack) {
-    ZkTestFiledObject::registerClass();
-    ASSERT_NE(newZkRxClass(ReadCounted::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
-                           [] { return static_cast<ZkRxObject*>(new ReadCounted); }),
-              nullptr);
+    ASSERT_NE(ReadCounted::registerClass(), nullptr);
     {
         ZkDbDatabase db;
         std::vector<ZkDbObjectId> ids;
@@ -678,7 +660,7 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
         EXPECT_EQ(one->count, 7);
         EXPECT_EQ(three->label, "unmarked");
     }
-    deleteZkRxClass(static_cast<ZkRxClass*>(zkrxClassDictionary()->at(ReadCounted::kClassName)));
+    ReadCounted::unregisterClass();
 }
 
 TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {

@@ -2,6 +2,7 @@
 
 #include "zk/db/object.h"
 #include "zk/ge/vector.h"
+#include "zk/rx/dictionary.h"
 
 #include <cstdint>
 #include <string>
@@ -32,4 +33,22 @@ public:
 
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+};
+
+// A test class of its own derived from ZkTestFiledObject, for a test that needs its objects to
+// behave otherwise: Self names it in Self::kClassName, its objects answer that class, and
+// registerClass enters it (with ZkTestFiledObject's) in "ClassDictionary", making Self objects.
+template <class Self> class ZkTestFiledSubclass : public ZkTestFiledObject {
+public:
+    static ZkRxClass* desc() {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(Self::kClassName));
+    }
+    ZkRxClass* isA() const override { return desc(); }
+    // Null when a class of the name is entered already.
+    static ZkRxClass* registerClass() {
+        ZkTestFiledObject::registerClass();
+        return newZkRxClass(Self::kClassName, ZkTestFiledObject::kClassName, 0, 0, 0,
+                            [] { return static_cast<ZkRxObject*>(new Self); });
+    }
+    static void unregisterClass() { deleteZkRxClass(desc()); }
 };
