@@ -5,7 +5,10 @@
 // registered schedule query, saved, and closed. The oracle: no sanitizer report, no hang (the
 // session bounds the time of an input), and what opened must reopen: a save may refuse a
 // drawing it cannot store, but a save that answers success must give a file that opens again
-// with the same listing. Each input ends with a new drawing made and closed, so that what a
+// with the same listing. The drawing reopened is saved twice, drawn and scheduled between the
+// saves, so that the second writes the data the first kept of the objects nobody opened since
+// (this build checks each such copy against what its object files) and files out the others:
+// both files must reopen with the same listing. Each input ends with a new drawing made and closed, so that what a
 // closed drawing leaves behind shows within the input that left it.
 //
 // Every row of a drawing file carries a checksum of its data, so a mutated object would only
@@ -199,8 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // the same.
         std::vector<std::string> first, second;
         if (saveAndReopen(host, db, out, first)) {
-            if (!saveAndReopen(host, db, again, second))
+            if (host.saveDrawing(db.get(), again) != Zkad::eOk)
                 fuzzFail("a drawing that reopened saves again");
+            drawEveryView(db.get());
+            runEverySchedule(db.get());
+            if (!saveAndReopen(host, db, again, second))
+                fuzzFail("a drawing that reopened, saved and drawn saves again");
             if (second != first) {
                 reportListings(first, second);
                 fuzzFail("the reopened drawing lists as the drawing that was saved");

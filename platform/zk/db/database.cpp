@@ -1,6 +1,7 @@
 #include "zk/db/database.h"
 
 #include "zk/db/dictionary.h"
+#include "zk/db/objectpool.h"
 #include "zk/db/readrecorder.h"
 #include "zk/db/referenceindex.h"
 #include "zk/db/referrers.h"
@@ -14,6 +15,9 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)
@@ -41,6 +45,76 @@ std::string ZkDbObjectId::asString() const {
 
 ZkDbObject::ZkDbObject() = default;
 ZkDbObject::~ZkDbObject() = default;
+
+struct ZkDbFiledCopy::Header {
+    size_t capacity; // bytes of the block after the header
+    size_t size;
+    size_t count;
+    // then count handles, then size bytes
+};
+
+ZkDbFiledCopy::~ZkDbFiledCopy() {
+    reset();
+}
+
+// A copy is kept per object, as the object itself is: its memory comes from where the
+// object's does.
+void ZkDbFiledCopy::reset() {
+    if (!block_) return;
+    const size_t bytes = sizeof(Header) + block_->capacity;
+    if (zkdbPooledObjects())
+        zkdbPoolFree(block_, bytes);
+    else
+        ::operator delete(block_);
+    block_ = nullptr;
+}
+
+const uint64_t* ZkDbFiledCopy::ownershipHandles() const {
+    return reinterpret_cast<const uint64_t*>(block_ + 1);
+}
+
+size_t ZkDbFiledCopy::ownershipCount() const {
+    return block_ ? block_->count : 0;
+}
+
+const uint8_t* ZkDbFiledCopy::data() const {
+    return reinterpret_cast<const uint8_t*>(ownershipHandles() + block_->count);
+}
+
+size_t ZkDbFiledCopy::size() const {
+    return block_ ? block_->size : 0;
+}
+
+void ZkDbFiledCopy::prefetch() const {
+    if (!block_) return;
+    const auto* p = reinterpret_cast<const char*>(block_);
+    const size_t bytes = sizeof(Header) + block_->count * sizeof(uint64_t) + block_->size;
+    for (size_t at = 64; at < bytes; at += 64)
+        __builtin_prefetch(p + at);
+}
+
+bool ZkDbFiledCopy::assign(const uint8_t* data, size_t size, const uint64_t* handles,
+                           size_t count) {
+    if (size > SIZE_MAX / 2 || count > (SIZE_MAX / 2 - sizeof(Header) - size) / sizeof(uint64_t)) {
+        reset();
+        return false;
+    }
+    const size_t needed = count * sizeof(uint64_t) + size;
+    if (!block_ || block_->capacity < needed) {
+        reset();
+        // Whole steps of the pool's, so that data grown by a few bytes still fits.
+        const size_t capacity = (needed + 15) / 16 * 16;
+        const size_t bytes = sizeof(Header) + capacity;
+        void* p = zkdbPooledObjects() ? zkdbPoolAllocate(bytes) : ::operator new(bytes);
+        block_ = static_cast<Header*>(p);
+        block_->capacity = capacity;
+    }
+    block_->size = size;
+    block_->count = count;
+    if (count) std::memcpy(block_ + 1, handles, count * sizeof(uint64_t));
+    if (size) std::memcpy(const_cast<uint8_t*>(this->data()), data, size);
+    return true;
+}
 
 Zkad::ErrorStatus ZkDbObject::setOwnerId(const ZkDbObjectId& owner) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -114,6 +188,7 @@ Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     if (ZkDbDatabase* db = database()) db->recordUndoState(this);
     readers_ = 0;
     writer_ = true;
+    filedCopyStands_ = false;
     setLatestOpen(ZkDb::kForRead, ZkDb::kForWrite);
     if (ZkDbDatabase* db = database()) zkdbReferenceIndex(db)->openedForWrite(this);
     return Zkad::eOk;
@@ -210,6 +285,8 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
     if (found->isErased() && !openErased) return Zkad::eWasErased;
     if (found == db->objectBeingUndone() && mode != ZkDb::kForNotify)
         return Zkad::eWasOpenedForUndo;
+    // Whatever is done with the object while open may change what it files, marked or not.
+    found->filedCopyStands_ = false;
     switch (mode) {
     case ZkDb::kForRead:
         if (found->writer_) return Zkad::eWasOpenedForWrite;

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <tuple>
 #include <chrono>
 #include <random>
 #include <climits>
@@ -582,24 +583,27 @@ TEST_F(SavedDrawings, TheSavesCheckHoldsNoObjectOnceItsRowIsRead) {
     CountedObject::unregisterClass();
 }
 
-// An object that counts the reads of its class, and writes an item its reader leaves unread
-// while leaveAnItemUnread is set.
+// An object that counts the reads and the writes of its class, and writes an item its reader
+// leaves unread while leaveAnItemUnread is set.
 class ReadCounted : public ZkTestFiledSubclass<ReadCounted> {
 public:
     static constexpr const char* kClassName = "ZkTestReadCounted";
     static int reads;
+    static int writes;
     static bool leaveAnItemUnread;
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
         ++reads;
         return ZkTestFiledObject::dwgInFields(filer);
     }
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        ++writes;
         Zkad::ErrorStatus es = ZkTestFiledObject::dwgOutFields(filer);
         if (es == Zkad::eOk && leaveAnItemUnread) filer->writeInt16(7);
         return es == Zkad::eOk ? filer->filerStatus() : es;
     }
 };
 int ReadCounted::reads = 0;
+int ReadCounted::writes = 0;
 bool ReadCounted::leaveAnItemUnread = false;
 
 TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWasReadBack) {
@@ -635,8 +639,12 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
         change(3, ZkDb::kForRead, [](ZkTestFiledObject* obj) { obj->label = "unmarked"; });
         EXPECT_EQ(readsOfSave("a.vdwg"), 1);
         EXPECT_EQ(readsOfSave("a.vdwg"), 0);
-        // Data its reader would refuse, though no object bears a mark, replaces nothing.
+        // Data its reader would refuse, though no object bears a mark, replaces nothing. (The
+        // objects are looked at first: one untouched since the last save writes what it wrote
+        // then, and is not filed out again.)
         ReadCounted::leaveAnItemUnread = true;
+        for (size_t i = 0; i < ids.size(); ++i)
+            change(i, ZkDb::kForRead, [](ZkTestFiledObject*) {});
         EXPECT_GT(readsOfSave("a.vdwg", Zkad::eSavedFileUnreadable), 0);
         ReadCounted::leaveAnItemUnread = false;
         EXPECT_EQ(readsOfSave("a.vdwg"), 0);
@@ -662,6 +670,125 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
     }
     ReadCounted::unregisterClass();
 }
+
+// The rows of a saved drawing's objects table, each as handle, data and checksum.
+std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> objectRows(const std::string& file) {
+    std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT handle, data, checksum FROM objects ORDER BY handle", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
+        rows.emplace_back(sqlite3_column_int64(st, 0),
+                          std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, 1)),
+                          sqlite3_column_int64(st, 2));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave) {
+    ASSERT_NE(ReadCounted::registerClass(), nullptr);
+    {
+        ZkDbDatabase db;
+        std::vector<ZkDbObjectId> ids;
+        for (int i = 0; i < 10; ++i)
+            ids.push_back(addObject(db, new ReadCounted));
+        // The test builds' check of each copy against the object would count as a write.
+        zkdbCheckFiledCopies(false);
+        auto writesOfSave = [&](const std::string& file) {
+            ReadCounted::writes = 0;
+            EXPECT_EQ(zkdbSaveDrawingFile(&db, path(file)), Zkad::eOk);
+            return ReadCounted::writes;
+        };
+        EXPECT_EQ(writesOfSave("a.vdwg"), 10);
+        // Untouched since, every object writes the data it filed then: the same rows.
+        EXPECT_EQ(writesOfSave("b.vdwg"), 0);
+        EXPECT_EQ(objectRows(path("b.vdwg")), objectRows(path("a.vdwg")));
+        // Opened in any mode, changed or not, marked or not: filed out again, once.
+        for (ZkDb::OpenMode mode : {ZkDb::kForRead, ZkDb::kForWrite, ZkDb::kForNotify}) {
+            {
+                ZkDbObjectPointer<ZkTestFiledObject> obj(ids[4], mode);
+                ASSERT_TRUE(obj);
+            }
+            EXPECT_EQ(writesOfSave("a.vdwg"), 1) << mode;
+            EXPECT_EQ(writesOfSave("a.vdwg"), 0) << mode;
+        }
+        {
+            ZkDbObjectPointer<ZkTestFiledObject> obj(ids[5], ZkDb::kForRead);
+            ASSERT_TRUE(obj);
+            obj->label = "changed while open for read, unmarked";
+        }
+        ZkDbObject* raw = nullptr;
+        ASSERT_EQ(zkdbOpenObject(raw, ids[6], ZkDb::kForRead), Zkad::eOk);
+        ASSERT_EQ(raw->upgradeOpen(), Zkad::eOk);
+        static_cast<ZkTestFiledObject*>(raw)->count = 11;
+        raw->close();
+        EXPECT_EQ(writesOfSave("a.vdwg"), 2);
+        // An object open while the drawing is saved keeps no copy: what its opener does after
+        // the save is written by the next one.
+        {
+            ZkDbObjectPointer<ZkTestFiledObject> obj(ids[7], ZkDb::kForWrite);
+            ASSERT_TRUE(obj);
+            EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+            obj->count = 21;
+        }
+        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+        // Undo puts an object's state back through an open of its own.
+        db.setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkTestFiledObject> obj(ids[8], ZkDb::kForWrite);
+            ASSERT_TRUE(obj);
+            obj->count = 31;
+            obj->recordModified();
+        }
+        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+        ASSERT_EQ(db.undo(), Zkad::eOk);
+        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        auto countOf = [&](size_t i) {
+            ZkDbObjectPointer<ZkTestFiledObject> obj(ZkDbObjectId(read.get(), ids[i].handle()),
+                                                     ZkDb::kForRead);
+            return obj ? obj->count : -1;
+        };
+        EXPECT_EQ(countOf(6), 11);
+        EXPECT_EQ(countOf(7), 21);
+        EXPECT_EQ(countOf(8), 0);
+        ZkDbObjectPointer<ZkTestFiledObject> five(ZkDbObjectId(read.get(), ids[5].handle()),
+                                                  ZkDb::kForRead);
+        ASSERT_TRUE(five);
+        EXPECT_EQ(five->label, "changed while open for read, unmarked");
+    }
+    zkdbCheckFiledCopies(true);
+    ReadCounted::unregisterClass();
+}
+
+#ifndef NDEBUG
+// The test builds hold every copy a save writes to what its object files: a class whose data
+// changes with no open of the object (here through a switch of the class's) is stopped there,
+// rather than have the change dropped.
+TEST_F(SavedDrawings, ACopyThatNoLongerMatchesItsObjectStopsTheTestBuilds) {
+    ASSERT_NE(ReadCounted::registerClass(), nullptr);
+    EXPECT_DEATH(
+        {
+            ZkDbDatabase db;
+            addObject(db, new ReadCounted);
+            if (zkdbSaveDrawingFile(&db, path("a.vdwg")) != Zkad::eOk) std::_Exit(0);
+            ReadCounted::leaveAnItemUnread = true;
+            zkdbSaveDrawingFile(&db, path("a.vdwg"));
+        },
+        "files other data than its copy");
+    ReadCounted::unregisterClass();
+}
+#endif
 
 TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
     ZkTestFiledObject::registerClass();
