@@ -8,10 +8,14 @@
 // reference index the host builds once a drawing is open.
 //
 // A save reads back through its class only the rows of objects changed since their data was
-// last read back whole (by the open or an earlier save): the drawing saved round after round is
-// unchanged, so its rows go unread, as in a save after a few edits. "save, all changed" marks
-// every member changed first (untimed), so that every row is read back as in the first save of
-// a drawing made anew.
+// last read back whole (by the open or an earlier save), and files out only the objects opened
+// or marked since the last save (the others write the data they filed for it, kept since): the
+// drawing saved round after round is unchanged, so its objects are not filed out and its rows go
+// unread, as in a save after a few edits. "save, all changed" marks every member changed first
+// (untimed), so that every object is filed out and every row read back, as in the first save of
+// a drawing made anew. "save, just opened" saves the drawing the open read, before anything else
+// touches it: every object is filed out, as in the first save after an open, and no row is read
+// back.
 //
 // The members are host objects of a benchmark class that files the item mix of a building
 // service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty
@@ -276,6 +280,7 @@ int main(int argc, char** argv) {
     const std::string tag = std::to_string(::getpid());
     const std::string ours = folder + "/bench_drawing_" + tag + ".vdwg";
     const std::string reference = folder + "/bench_reference_" + tag + ".sqlite";
+    const std::string opened = folder + "/bench_opened_" + tag + ".vdwg";
     ZkDbEntity::desc();
     BenchMember::desc();
 
@@ -297,7 +302,7 @@ int main(int argc, char** argv) {
         // weighs on both sides alike; each figure is the median of its rounds. Each is taken
         // twice: wall time, and the CPU time of the process (which leaves out the waits for a
         // free core on a loaded machine, and the waits for the disk on both sides).
-        std::vector<bench::Times> saves, fullSaves, opens, afterOpens, writes, reads;
+        std::vector<bench::Times> saves, fullSaves, openedSaves, opens, afterOpens, writes, reads;
         const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
         size_t sink = 0;
         const double budget = members >= 100000 ? 20.0 : 4.0;
@@ -320,6 +325,9 @@ int main(int argc, char** argv) {
             const bench::Times index =
                 bench::onceTimes([&] { zkdbBuildReferenceIndex(read.get()); });
             afterOpens.push_back({opens.back().wall + index.wall, opens.back().cpu + index.cpu});
+            openedSaves.push_back(bench::onceTimes([&] {
+                if (zkdbSaveDrawingFile(read.get(), opened) != Zkad::eOk) std::abort();
+            }));
             read.reset();
             reads.push_back(bench::onceTimes([&] { sink += referenceRead(reference); }));
             spent += saves.back().wall + writes.back().wall + opens.back().wall + reads.back().wall;
@@ -339,6 +347,7 @@ int main(int argc, char** argv) {
             const std::string clock = cpu ? " (CPU)" : "";
             const double save = median(saves, cpu), open = median(opens, cpu);
             const double fullSave = median(fullSaves, cpu);
+            const double openedSave = median(openedSaves, cpu);
             const double afterOpen = median(afterOpens, cpu);
             const double write = median(writes, cpu), read = median(reads, cpu);
             std::vector<double> ratios;
@@ -349,6 +358,7 @@ int main(int argc, char** argv) {
             std::sort(ratios.begin(), ratios.end());
             bench::printRatio("save " + n + clock, save, write);
             bench::printRatio("save, all changed " + n + clock, fullSave, write);
+            bench::printRatio("save, just opened " + n + clock, openedSave, write);
             bench::printRatio("open " + n + clock, open, read);
             bench::printRatio("open + after-open " + n + clock, afterOpen, read);
             bench::printRatio("save + open " + n + clock, save + open, write + read);
@@ -359,6 +369,7 @@ int main(int argc, char** argv) {
         }
     }
     std::remove(ours.c_str());
+    std::remove(opened.c_str());
     std::remove(reference.c_str());
     return 0;
 }
