@@ -188,7 +188,6 @@ Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     if (ZkDbDatabase* db = database()) db->recordUndoState(this);
     readers_ = 0;
     writer_ = true;
-    filedCopyStands_ = false;
     setLatestOpen(ZkDb::kForRead, ZkDb::kForWrite);
     if (ZkDbDatabase* db = database()) zkdbReferenceIndex(db)->openedForWrite(this);
     return Zkad::eOk;
