@@ -15,9 +15,8 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <new>
 #include <unordered_map>
 
 ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)

@@ -1250,9 +1250,9 @@ namespace {
 
 #ifdef ZK_CHECK_FILED_COPIES
 // The builds that run the tests and the fuzz targets file out an object whose copy a save
-// writes all the same, and hold the copy to it: an object changed with no write open and no
-// modified mark would have the change dropped by the save, silently. Such a change is a fault
-// of its class, and stops the program here.
+// writes all the same, and hold the copy to it: an object whose data changed with no open of it
+// and no modified mark would have the change dropped by the save, silently. Such a change is a
+// fault of its class, and stops the program here.
 Zkad::ErrorStatus checkFiledCopy(const ZkDbObject* obj, ZkDbDwgFiler& filer,
                                  const ZkDbFiledCopy& copy) {
     filer.clear();
@@ -1267,7 +1267,7 @@ Zkad::ErrorStatus checkFiledCopy(const ZkDbObject* obj, ZkDbDwgFiler& filer,
         return Zkad::eOk;
     std::fprintf(stderr,
                  "drawing file: object %" PRIu64 " of class %s files other data than its copy"
-                 " (%zu bytes now, %zu kept) with no write open or modified mark since\n",
+                 " (%zu bytes now, %zu kept) with no open or modified mark since\n",
                  obj->objectId().handle(), obj->isA() ? obj->isA()->name().c_str() : "?",
                  bytes.size(), copy.size());
     std::abort();
@@ -1392,8 +1392,8 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
             zkdbDwgOwnershipHandles(data, size, proxyOwnershipIds);
             written = &proxyOwnershipIds;
         } else if ((copy = obj->filedCopy()) != nullptr) {
-            // Untouched since its data was last filed or read and read back whole: the object
-            // would file the same bytes again, and they are written as kept.
+            // Untouched since a save filed its data and read it back whole: the object would
+            // file the same bytes again, and they are written as kept.
             data = copy->data();
             size = copy->size();
             copiedOwnershipIds.assign(copy->ownershipHandles(),

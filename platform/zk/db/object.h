@@ -63,7 +63,6 @@ public:
     ZkDbFiledCopy& operator=(const ZkDbFiledCopy&) { return *this; }
     ~ZkDbFiledCopy();
 
-    bool empty() const { return block_ == nullptr; }
     const uint8_t* data() const;
     size_t size() const;
     const uint64_t* ownershipHandles() const;
