@@ -63,6 +63,8 @@ public:
     ZkDbFiledCopy& operator=(const ZkDbFiledCopy&) { return *this; }
     ~ZkDbFiledCopy();
 
+    // Whether a block is held: a copied object holds none.
+    bool held() const { return block_ != nullptr; }
     const uint8_t* data() const;
     size_t size() const;
     const uint64_t* ownershipHandles() const;
@@ -130,7 +132,9 @@ public:
     // in any mode (what is done with it while open may change what it files, marked or not),
     // or marked modified; null when it does not stand. Like the stamp, a note of the file's:
     // keeping it changes nothing of the object.
-    const ZkDbFiledCopy* filedCopy() const { return filedCopyStands_ ? &filedCopy_ : nullptr; }
+    const ZkDbFiledCopy* filedCopy() const {
+        return filedCopyStands_ && filedCopy_.held() ? &filedCopy_ : nullptr;
+    }
     void keepFiledCopy(const uint8_t* data, size_t size, const uint64_t* handles,
                        size_t count) const {
         filedCopyStands_ = filedCopy_.assign(data, size, handles, count);
