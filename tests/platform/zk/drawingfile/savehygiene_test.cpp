@@ -606,13 +606,19 @@ int ReadCounted::reads = 0;
 int ReadCounted::writes = 0;
 bool ReadCounted::leaveAnItemUnread = false;
 
+// Ten counted objects added to db.
+std::vector<ZkDbObjectId> addTenReadCounted(ZkDbDatabase& db) {
+    std::vector<ZkDbObjectId> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(addObject(db, new ReadCounted));
+    return ids;
+}
+
 TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWasReadBack) {
     ASSERT_NE(ReadCounted::registerClass(), nullptr);
     {
         ZkDbDatabase db;
-        std::vector<ZkDbObjectId> ids;
-        for (int i = 0; i < 10; ++i)
-            ids.push_back(addObject(db, new ReadCounted));
+        const std::vector<ZkDbObjectId> ids = addTenReadCounted(db);
         auto readsOfSave = [&](const std::string& file,
                                Zkad::ErrorStatus expected = Zkad::eOk) {
             ReadCounted::reads = 0;
@@ -697,11 +703,13 @@ TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave)
     ASSERT_NE(ReadCounted::registerClass(), nullptr);
     {
         ZkDbDatabase db;
-        std::vector<ZkDbObjectId> ids;
-        for (int i = 0; i < 10; ++i)
-            ids.push_back(addObject(db, new ReadCounted));
-        // The test builds' check of each copy against the object would count as a write.
-        zkdbCheckFiledCopies(false);
+        const std::vector<ZkDbObjectId> ids = addTenReadCounted(db);
+        // The test builds' check of each copy against the object would count as a write; it
+        // is back on however the test ends.
+        struct CheckOff {
+            CheckOff() { zkdbCheckFiledCopies(false); }
+            ~CheckOff() { zkdbCheckFiledCopies(true); }
+        } checkOff;
         auto writesOfSave = [&](const std::string& file) {
             ReadCounted::writes = 0;
             EXPECT_EQ(zkdbSaveDrawingFile(&db, path(file)), Zkad::eOk);
@@ -767,7 +775,6 @@ TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave)
         ASSERT_TRUE(five);
         EXPECT_EQ(five->label, "changed while open for read, unmarked");
     }
-    zkdbCheckFiledCopies(true);
     ReadCounted::unregisterClass();
 }
 
