@@ -7,6 +7,7 @@
 #include "tevbase/profile.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
@@ -242,7 +243,8 @@ Zkad::ErrorStatus tevbPlaceProfileWire(BODY*& wire, TevProfile* profile, double 
 }
 
 Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, double a, double b) {
-    if (std::fabs(a) <= 1e-8 || std::fabs(b) <= 1e-8 || a < b) return Zkad::eInvalidInput;
+    if (!zkgeAllUsable(a, b) || std::fabs(a) <= 1e-8 || std::fabs(b) <= 1e-8 || a < b)
+        return Zkad::eInvalidInput;
     if (std::fabs(b - a) <= 1e-8) kind = 1;
     TevProfileLoop ring;
     if (kind == 1) {
