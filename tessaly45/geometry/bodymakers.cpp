@@ -525,6 +525,33 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
         api_del_entity(first);
         return Zkad::eInvalidInput;
     }
+    // Two four-sided sections of one turn on an arc (a rectangle tapering on its way round): one
+    // pipe along the arc from the first to the last, which blends them as the sections in
+    // between would be resized. A skin through sections placed along the arc costs several
+    // times as much for the same solid.
+    if (path.type() == ZkGe::kCircArc3d && kind == 0 && kind2 == 0 &&
+        std::fabs(rotation2 - rotation1) <= 1e-8) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
+        auto* spine = static_cast<BODY*>(
+            tevbMakeArcEdge(arc.center(), arc.normal(), arc.refVec() * arc.radius(), 1.0,
+                            range.lowerBound(), range.upperBound(), true));
+        BODY* built = nullptr;
+        bool piped = false;
+        if (spine) {
+            BODY* const sections[] = {first, last};
+            piped = api_skin_wires(2, sections, spine, built, nullptr).ok();
+            api_del_entity(spine);
+        }
+        if (piped) {
+            api_del_entity(first);
+            api_del_entity(last);
+            api_clean_body(built);
+            replaceBody(built);
+            return Zkad::eOk;
+        }
+        // The pipe gave up: the skin through sections along the arc below.
+        if (built) api_del_entity(built);
+    }
     wires.push_back(first);
 
     double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
