@@ -14,6 +14,7 @@
 
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuithooks.h"
+#include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/frame/entry.h"
 #include "zk/db/database.h"
 
