@@ -185,7 +185,7 @@ protected:
     // Draws the fitting through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
-                           bool reduced = false) {
+                           bool reduced = false, bool proxy = false) {
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
@@ -194,6 +194,7 @@ protected:
         EXPECT_TRUE(entity);
         TevDrawContext ctx(&recorder, db.get(), view, cls);
         ctx.setReducedDetail(reduced);
+        ctx.setProxyGraphics(proxy);
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataFitting::cast(made.get());
         EXPECT_NE(data, nullptr);
@@ -253,24 +254,39 @@ TEST_F(FittingDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
 }
 
 // Draw mode 3: the silhouettes, and the solid in colour 255 set back along the view by twice the
-// drawing's offset distance: the elbow's top face (10 high, centred on its path) seen from
-// above lies 0.02 below z 5.
+// drawing's offset distance. Streamed out as proxy graphics the solid is a host solid: the
+// elbow's top face (10 high, centred on its path) seen from above lies 0.02 below z 5. On screen
+// a solid shows its silhouettes, so the colour-255 copy is silhouettes too.
 TEST_F(FittingDisplayTest, DrawModeThreeSetsTheSolidBackBehindItsSilhouettes) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
     tevbServiceState()->drawModeOverride = true;
-    ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
-    double solidTop = -1e9;
-    size_t others = 0;
-    for (const ZkGiPrimitive& p : recorder.primitives()) {
-        if (p.traits.color != 255) {
-            ++others;
-            continue;
+    struct Case {
+        const char* name;
+        TevDrawContextClass cls;
+        bool proxy;
+    } cases[] = {{"proxy stream", TevDrawContextClass::kStream, true},
+                 {"on screen", TevDrawContextClass::kViewportDraw, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis, c.cls, false,
+                       c.proxy),
+                  Zkad::eOk);
+        EXPECT_EQ(last.drawMode, 3);
+        double solidTop = -1e9;
+        size_t others = 0, setBack = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.color != 255) {
+                ++others;
+                continue;
+            }
+            ++setBack;
+            for (const ZkGePoint3d& q : p.worldPoints())
+                solidTop = std::max(solidTop, q.z);
         }
-        for (const ZkGePoint3d& q : p.worldPoints())
-            solidTop = std::max(solidTop, q.z);
+        EXPECT_GT(others, 0u); // the silhouettes
+        EXPECT_GT(setBack, 0u);
+        if (c.proxy) EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
     }
-    EXPECT_GT(others, 0u); // the silhouettes
-    EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
 }
 
 // 3 for a style that does not open, 151 for a context with no graphics back end and for a
@@ -927,8 +943,8 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
     for (const ZkGiPrimitive& p : recorder.primitives()) {
         if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
         const std::vector<ZkGePoint3d> samples = p.worldSamples(8);
-        whole = whole || (samples.front().isEqualTo({0, 20, 0}) &&
-                          samples.back().isEqualTo({-20, 0, 0}));
+        whole = whole ||
+                (samples.front().isEqualTo({0, 20, 0}) && samples.back().isEqualTo({-20, 0, 0}));
     }
     EXPECT_TRUE(whole);
     // A duct fitting's kind whose end-graphics component is hidden builds no outlines: seen
@@ -942,7 +958,8 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
         const auto lines = drawnLines(recorder);
         EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
                               [&](const auto& l) {
-                                  return (l.first.isEqualTo({0, 0, 0}) && l.second.isEqualTo(end)) ||
+                                  return (l.first.isEqualTo({0, 0, 0}) &&
+                                          l.second.isEqualTo(end)) ||
                                          (l.second.isEqualTo({0, 0, 0}) && l.first.isEqualTo(end));
                               }),
                   shown);
@@ -1027,7 +1044,7 @@ TEST_F(FittingDisplayTest, SubtypeSevenHundredSevenDrawsItsEndBracket) {
     struct Case {
         ZkDbObjectId id;
         int32_t subtype;
-        ZkGePoint3d at;   // the bracket's middle
+        ZkGePoint3d at; // the bracket's middle
         ZkGeVector3d across, along;
     } cases[] = {
         {single, 0, {}, {}, {}},
@@ -1038,7 +1055,8 @@ TEST_F(FittingDisplayTest, SubtypeSevenHundredSevenDrawsItsEndBracket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype);
         setStyleSubtype(c.id, c.subtype);
-        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), c.id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), c.id, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
         auto drawn = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
             for (const auto& [p, q] : drawnLines(recorder))
                 if ((p.isEqualTo(a) && q.isEqualTo(b)) || (p.isEqualTo(b) && q.isEqualTo(a)))
