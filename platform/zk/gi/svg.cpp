@@ -614,8 +614,12 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     out.precision(oldPrecision);
     if (!patterns_.empty()) {
         out << "<defs>\n";
-        for (const auto& pattern : patterns_)
-            marked.write(pattern.second.data(), pattern.second.size());
+        for (const auto& pattern : patterns_) {
+            const PatternDef& p = pattern.second;
+            const std::string& def =
+                !p.solid.empty() && p.spacing <= strokeWidth * p.widthFactor ? p.solid : p.lines;
+            marked.write(def.data(), def.size());
+        }
         out << "</defs>\n";
     }
     out.precision(12);
@@ -804,7 +808,23 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         char id[24];
         std::snprintf(id, sizeof id, "zkh%016llx", static_cast<unsigned long long>(fnv1a(def)));
         def.replace(def.find('@'), 1, id);
-        patterns_.emplace(id, std::move(def));
+        PatternDef& kept = patterns_[id];
+        // Continuous lines as close as they are wide cover the tile: the tile filled solid is
+        // the same picture, and it stays drawn where a renderer drops a tile smaller than a
+        // pixel.
+        if (!dashed) {
+            kept.solid = def.substr(0, def.find("<path"));
+            kept.solid += "<rect width=\"";
+            appendNumber(kept.solid, w);
+            kept.solid += "\" height=\"";
+            appendNumber(kept.solid, rows * h);
+            kept.solid += "\" fill=\"";
+            kept.solid += colour;
+            kept.solid += "\"/>\n</pattern>\n";
+        }
+        kept.lines = std::move(def);
+        kept.spacing = h * det / std::hypot(ax, ay);
+        kept.widthFactor = widthFactor;
         ids.emplace_back(id);
     }
     return ids;

@@ -22,7 +22,8 @@
 // 0.25 mm, so a lineweight of w hundredths of a millimetre draws w / 25 times as wide; 0, by layer,
 // by block, the default and values past 211 draw at the default width), and a filled primitive's
 // hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
-// solid hatch and a pattern the host does not know fill solid). A colour by layer is the layer's
+// solid hatch and a pattern the host does not know fill solid; continuous lines at least as wide
+// as they lie apart in the picture fill their tile solid). A colour by layer is the layer's
 // colour. The outlines of one region (ZkGiPrimitive::joinsPrevious) are one path: each outline
 // turned so that one inside an odd number of the others is a hole and outlines that overlap
 // without holding each other fill together (SVG's nonzero rule).
@@ -162,7 +163,15 @@ private:
     // picture's coordinates (empty: none).
     ZkGiPrimitive region_;
     std::vector<std::vector<std::pair<double, double>>> regionLoops_;
-    std::map<std::string, std::string> patterns_; // each pattern's definition by its id
-    std::string lastLinetype_;                    // the linetype looked up last, and its dashes
+    // A pattern's definition: its lines, and for continuous lines the tile filled solid, written
+    // instead when the lines, spacing apart in the picture, are at least as wide (the stroke
+    // width times widthFactor).
+    struct PatternDef {
+        std::string lines, solid;
+        double spacing = 0.0;
+        double widthFactor = 1.0;
+    };
+    std::map<std::string, PatternDef> patterns_; // by id
+    std::string lastLinetype_;                   // the linetype looked up last, and its dashes
     const std::vector<double>* lastDashes_ = nullptr;
 };

@@ -602,6 +602,30 @@ TEST(GiSvg, HatchPatternsFillWithTheirLines) {
         ASSERT_EQ(paths.size(), 1u);
         EXPECT_EQ(paths[0]->attributes.at("fill"), "#00ff00");
     }
+    // Continuous lines lying closer than they are wide (ANSI31's eighth of a unit in a picture
+    // 1000 units across) cover their tile: it is filled solid; a picture where they lie apart
+    // keeps its lines, and so does a dashed family however close.
+    for (const double far : {1000.0, 10.0}) {
+        SCOPED_TRACE(far);
+        for (const char* name : {"ANSI31", "DASH"}) {
+            ZkGiRecorder rec;
+            const ZkGePoint3d corner[] = {{far, far, 0}, {far + 1, far, 0}};
+            rec.geometry().polyline(2, corner); // stretches the picture
+            std::vector<ZkGiPrimitive> recording = rec.primitives();
+            recording.push_back(squareIn(name, 1.0, 0.0));
+            std::vector<Element> elements;
+            ASSERT_TRUE(parseXml(svgWith(recording, ZkGiSvgOptions()), elements));
+            const auto patterns = named(elements, "pattern");
+            ASSERT_EQ(patterns.size(), 1u);
+            const bool solid = far > 100.0 && std::string(name) == "ANSI31";
+            EXPECT_EQ(named(elements, "rect").size(), solid ? 2u : 1u) << name; // and the sheet
+            if (solid) {
+                const Element* tile = named(elements, "rect").front();
+                EXPECT_EQ(tile->attributes.at("fill"), "#00ff00");
+                EXPECT_EQ(tile->attributes.at("width"), patterns[0]->attributes.at("width"));
+            }
+        }
+    }
     // A plane seen edge on shows no pattern.
     std::vector<Element> side;
     ASSERT_TRUE(parseXml(
