@@ -20,6 +20,8 @@ const char kWidthMarkEnd = '\x02';
 // The widest lineweight, in hundredths of a millimetre, and the one the default width stands for.
 const int kMaxLineWeight = 211;
 const double kDefaultLineWeight = 25.0;
+// The pixels across the picture's larger extent.
+const double kPictureSize = 1000.0;
 // The most rows of lines a hatch pattern's tile holds.
 const int kMaxTileRows = 16;
 
@@ -608,9 +610,14 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     const double strokeWidth = options_.strokeWidth * std::max(width, height) / 1000.0;
     MarkedWriter marked(out, strokeWidth);
     const auto oldPrecision = out.precision(12);
+    // The picture's size in pixels: kPictureSize across its larger extent, the size the stroke
+    // width is given for, so that a renderer asked for no size draws the lines as wide as their
+    // lineweights say whatever the drawing's units.
+    const double pixels = kPictureSize / std::max(width, height);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << minX << ' ' << minY << ' '
-        << width << ' ' << height << "\">\n";
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width * pixels << "\" height=\""
+        << height * pixels << "\" viewBox=\"" << minX << ' ' << minY << ' ' << width << ' '
+        << height << "\">\n";
     out.precision(oldPrecision);
     if (!patterns_.empty()) {
         out << "<defs>\n";

@@ -14,7 +14,8 @@
 // The view direction points from the drawing towards the viewer, so (0, 0, 1) is the plan
 // (looking down -Z). The view's x axis is world X for views along Z, else Z x direction; its
 // y axis is direction x (view x), turned round in a mirrored picture. The viewBox fits the
-// projected primitives with a margin; SVG's y runs downwards, so view y is written negated.
+// projected primitives with a margin; SVG's y runs downwards, so view y is written negated. The
+// document is 1000 pixels across its larger extent.
 //
 // What the traits say is drawn: a linetype of the drawing's table as a dash array (its dashes
 // times the global linetype scale times the primitive's own, in drawing units; a dot a dash as
@@ -48,9 +49,11 @@ using ZkGiLinetypeDashes = std::map<std::string, std::vector<double>, ZkGiNameLe
 using ZkGiLayerColors = std::map<std::string, std::int16_t, ZkGiNameLess>;
 
 struct ZkGiSvgOptions {
-    double margin = 0.05;     // of the larger extent, on each side
-    double strokeWidth = 1.0; // in pixels of a picture 1000 pixels across the larger extent
-    int curveSegments = 64;   // segments of a full circle where a curve is written as a path
+    double margin = 0.05; // of the larger extent, on each side
+    // In pixels of the picture, which is 1000 pixels across its larger extent (the document's
+    // width and height).
+    double strokeWidth = 1.0;
+    int curveSegments = 64; // segments of a full circle where a curve is written as a path
     const char* background = "white";
     // The dash patterns of the drawing's linetypes, as its linetype table holds them. A linetype
     // not in it (ByLayer, ByBlock, Continuous, one the drawing lacks) draws solid; null draws

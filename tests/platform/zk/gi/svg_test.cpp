@@ -64,6 +64,11 @@ TEST(GiSvg, PlanViewWritesEachPrimitiveInPlaceWithYFlipped) {
     EXPECT_LT(box[1], -11.0);
     EXPECT_GT(box[1] + box[3], 0.0);
 
+    // The document is 1000 pixels across its larger extent, in the viewBox's proportions: a
+    // renderer asked for no size draws the default line a pixel wide.
+    EXPECT_DOUBLE_EQ(std::stod(elements[0].attributes["height"]), 1000.0);
+    EXPECT_NEAR(std::stod(elements[0].attributes["width"]), 1000.0 * box[2] / box[3], 1e-6);
+
     const auto paths = named(elements, "path");
     ASSERT_EQ(paths.size(), 3u); // the filled square behind the line and the arc
     const std::vector<double> line = numbers(paths[1]->attributes.at("d"));
@@ -131,6 +136,8 @@ TEST(GiSvg, EmptyRecordingAndZeroDirection) {
     std::vector<Element> elements;
     ASSERT_TRUE(parseXml(svgOf({}, ZkGeVector3d::kZAxis), elements));
     EXPECT_EQ(elements[0].attributes["viewBox"], "0 0 1 1");
+    EXPECT_EQ(elements[0].attributes["width"], "1000");
+    EXPECT_EQ(elements[0].attributes["height"], "1000");
     std::ostringstream out;
     EXPECT_FALSE(zkgiWriteSvg(sample(), ZkGeVector3d(), out));
     EXPECT_TRUE(out.str().empty());
