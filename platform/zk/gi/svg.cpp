@@ -429,10 +429,10 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
     // stands the other way up (turns a text over across its baseline).
     bool reversed = mirrored && !drawnMirrored, lifted = false;
     if (!drawnMirrored) {
-        const double rx = reversed ? -dx : dx, ry = reversed ? -dy : dy;
-        // Upside down: reading leftwards, or straight down the picture.
+        const double rx = reversed ? -dx : dx;
+        // Upside down: reading leftwards (straight up or down the picture reads from a side).
         const double kTol = 1e-9;
-        if (rx < -kTol || (rx <= kTol && ry < 0.0)) {
+        if (rx < -kTol) {
             reversed = !reversed;
             lifted = !lifted;
         }

@@ -36,8 +36,8 @@
 //
 // Texts are written readable. One that the view shows mirrored (a mirroring transform, or its
 // plane seen from behind) reads the right way round while the drawing's MIRRTEXT is 0
-// (ZkGiSvgOptions::mirrorText), and one that would read upside down is turned half round; either
-// keeps the box the text covers, so that it stays beside what it names.
+// (ZkGiSvgOptions::mirrorText), and one that would read upside down (leftwards) is turned half
+// round; either keeps the box the text covers, so that it stays beside what it names.
 
 // Names compared ignoring case, as the drawing's tables compare them.
 struct ZkGiNameLess {

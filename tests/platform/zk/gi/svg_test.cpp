@@ -289,10 +289,11 @@ WrittenText writtenText(const ZkGeVector3d& direction, const ZkGeVector3d& norma
 
 } // namespace
 
-// Texts are written readable and in the box they cover as drawn: one reading leftwards or down
-// the picture is turned half round (read the other way, ending where it started, its baseline
-// moved across by its height); one the view shows mirrored (a mirroring transform, or seen from
-// behind) reads the right way round, unless the drawing's MIRRTEXT asks for mirrored text.
+// Texts are written readable and in the box they cover as drawn: one reading leftwards is turned
+// half round (read the other way, ending where it started, its baseline moved across by its
+// height), one reading straight up or down stays; one the view shows mirrored (a mirroring
+// transform, or seen from behind) reads the right way round, unless the drawing's MIRRTEXT asks
+// for mirrored text.
 TEST(GiSvg, TextsAreWrittenReadable) {
     const ZkGeVector3d x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis, z = ZkGeVector3d::kZAxis;
     const ZkGeMatrix3d none;
@@ -313,7 +314,7 @@ TEST(GiSvg, TextsAreWrittenReadable) {
         {"reads rightwards", x, z, none, false, 2, -3, 0, false, false},
         {"reads upwards", y, z, none, false, 2, -3, -90, false, false},
         {"upside down", -x, z, none, false, 2, -2, 0, true, false},
-        {"reads downwards", -y, z, none, false, 3, -3, -90, true, false},
+        {"reads downwards", -y, z, none, false, 2, -3, 90, false, false},
         {"mirrored across y", x, z, mirrorX, false, -2, -3, 0, true, false},
         {"mirrored across x", x, z, mirrorY, false, 2, 4, 0, false, false},
         {"seen from behind", x, -z, none, false, 2, -2, 0, false, false},
