@@ -197,9 +197,11 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
     }
     out.members.push_back(out.trayElbow);
     out.members.push_back(addRun(db, rungedTray(), rect, tray, trayBend, 60, ZkGeVector3d::kYAxis));
-    // The hatch of the ducts and duct fittings in light grey in their 2-line views.
+    // The hatch of the ducts and duct fittings in light grey in their 2-line and haloed-line
+    // views (seen from above, the haloed-line view hatches them too).
     for (ZkRxClass* repClass :
-         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctFitting2Line::desc()}) {
+         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctFitting2Line::desc(),
+          TevbDbDispRepDuctHaloedLine::desc(), TevbDbDispRepDuctFittingHaloedLine::desc()}) {
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db, repClass, true),
                                             ZkDb::kForRead);
         if (!rep) continue;
@@ -209,7 +211,7 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
         if (hatch)
             sampleCheck(hatch->setColor(9), "hatch colour");
         else
-            sampleCheck(Zkad::eNullObjectId, "2-line hatch");
+            sampleCheck(Zkad::eNullObjectId, "duct hatch");
     }
     ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
     if (sampleCheck(config.openStatus(), "display configuration"))
