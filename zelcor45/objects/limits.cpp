@@ -9,6 +9,7 @@
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/ge/finite.h"
 
 #include <cmath>
 
@@ -291,8 +292,11 @@ double TevbImpColDimension::value(bool /*forSolver*/) const {
     return value_;
 }
 
-// A dimension is never set to 0.
+// A dimension is never set to 0 (a 0 is passed over, not refused). A value that is no usable
+// number (a NaN, an infinity, a huge number) would reach the solver and the filed drawing: it is
+// refused with 3 and nothing changes.
 Zkad::ErrorStatus TevbImpColDimension::setValue(double value) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (value == 0.0 || tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
