@@ -899,8 +899,8 @@ bool measuresItsValue(Problem::Kind kind) {
 // small) can leave a Newton iteration short of its answer, though the sketch is consistent. It
 // is solved again in stages: each distance goes from what the geometry measures at the start to
 // the value asked, every stage starting where the one before ended, so that each starts near
-// its own answer. Answers the last stage's result, or the first that fails; the
-// given problem's result when it has no distance to take in stages.
+// its own answer. Answers the last stage's result, or the first that fails; not converged when
+// the problem has no distance to take in stages.
 Result solveInStages(Backend& backend, const Problem& given, int stages) {
     // Between two values of one sign each stage changes the value by one factor (a chain that
     // shrinks a hundredfold shrinks by the same part in every stage); otherwise in equal steps.
@@ -914,21 +914,23 @@ Result solveInStages(Backend& backend, const Problem& given, int stages) {
     for (size_t i = 0; i < given.params.size(); ++i)
         x[i] = given.params[i].value;
     std::vector<double> residuals;
-    bool staged = false;
+    std::vector<char> staged(given.relations.size(), 0);
     for (size_t i = 0; i < given.relations.size(); ++i) {
         const Problem::Relation& r = given.relations[i];
         if (!measuresItsValue(r.kind)) continue;
         relationResiduals(given, r, x, residuals);
         if (residuals.size() != 1 || !std::isfinite(residuals[0])) continue;
         measured[i] = r.value + residuals[0];
-        staged = true;
+        staged[i] = 1;
     }
-    if (!staged) return backend.solve(given);
     Result res;
+    res.status = Result::Status::NotConverged;
+    res.params = x;
+    if (std::find(staged.begin(), staged.end(), 1) == staged.end()) return res;
     for (int s = 1; s <= stages; ++s) {
         const double t = static_cast<double>(s) / stages;
         for (size_t i = 0; i < given.relations.size(); ++i)
-            if (measuresItsValue(given.relations[i].kind))
+            if (staged[i])
                 stage.relations[i].value = s == stages
                                                ? given.relations[i].value
                                                : between(measured[i], given.relations[i].value, t);
@@ -1096,9 +1098,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     // contradiction below.
     if (res.status == Result::Status::NotConverged && res.failed.empty()) {
         Result staged = solveInStages(*backend, given, gSolveStages);
-        if (staged.status == Result::Status::Solved || !staged.failed.empty() ||
-            staged.status == Result::Status::Inconsistent)
-            res = std::move(staged);
+        if (staged.status == Result::Status::Solved) res = std::move(staged);
     }
     // Still not converged, with nobody blamed: the sketch is left where it is and its dimensions
     // are reported not solved, never inconsistent.
