@@ -1201,8 +1201,9 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     for (size_t i = 0; i < build.gs.size(); ++i) {
         Pulled& a = build.after[i];
         // A fixed geometry keeps its place exactly: its parameters were given as constants, and
-        // reading its place back from them could only add rounding.
-        if (a.held) continue;
+        // reading its place back from them could only add rounding. An unfinished sketch keeps
+        // every place (not even a line turned round for the solver's start moves).
+        if (a.held || notConverged) continue;
         const Problem::Point& pt = pb.points[static_cast<size_t>(a.point)];
         a.p = {x[static_cast<size_t>(pt.x)], x[static_cast<size_t>(pt.y)]};
         if (a.type == DCM_LINE) {
