@@ -178,6 +178,39 @@ TEST_F(Sketch, ARectangleSolvesToItsDimensionsAndFollowsANewValue) {
     expectRectangle(r, 60.0, 25.0);
 }
 
+// A closed chain of 20 points on a circle of radius 100, each held at 0.3 from the next: far
+// from its answer, but consistent. It solves, and every distance reports solved (not "not
+// consistent", which a solve that did not finish used to report).
+TEST_F(Sketch, AChainStartedFarFromItsAnswerSolves) {
+    auto* plane = new TevbDbColWorkPlane;
+    const ZkDbObjectId planeId = drawing.appendToModelSpace(plane);
+    const int n = 20;
+    std::vector<ZkDbObjectId> points, all;
+    for (int i = 0; i < n; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(ZkGePoint2d(100.0 * std::cos(2 * kTevHalfTurn * i / n),
+                                100.0 * std::sin(2 * kTevHalfTurn * i / n)));
+        p->setFixed(i == 0);
+        points.push_back(drawing.appendToModelSpace(p));
+    }
+    all = points;
+    std::vector<ZkDbObjectId> distances;
+    for (int i = 0; i < n; ++i)
+        distances.push_back(addDistance(drawing, points[static_cast<size_t>(i)],
+                                        points[static_cast<size_t>((i + 1) % n)], 0.3));
+    all.insert(all.end(), distances.begin(), distances.end());
+    ASSERT_EQ(tevbAssignToWorkPlane(all, planeId), Zkad::eOk);
+    solve(planeId);
+    for (int i = 0; i < n; ++i) {
+        ZkDbObjectPointer<TevbDbColDimension> d(distances[static_cast<size_t>(i)], ZkDb::kForRead);
+        EXPECT_EQ(d->solverStatus(), D_SOLVED) << i;
+        EXPECT_NEAR(pointOf(points[static_cast<size_t>(i)])
+                        .distanceTo(pointOf(points[static_cast<size_t>((i + 1) % n)])),
+                    0.3, 1e-6)
+            << i;
+    }
+}
+
 TEST_F(Sketch, ErasingAGeometryTakesItOutOfThePlaneAndTheSolver) {
     Rectangle r = makeRectangle(drawing);
     DCM_dimension_system* system = nullptr;
