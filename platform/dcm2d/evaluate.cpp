@@ -24,7 +24,7 @@ bool gPlain = false;
 // below the turn that counts as a move.
 constexpr double kFarLineStep = 1e-3;
 // The stages a sketch the solver did not finish is solved again in (solveInStages).
-int gSolveStages = 8;
+int gSolveStages = 32;
 // No point (a help point not given).
 const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};

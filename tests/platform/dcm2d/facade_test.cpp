@@ -156,7 +156,7 @@ TEST(Dcm2dFacade, AChainStartedFarFromItsAnswerSolvesOrIsReportedNotSolved) {
         int stages;
         int result;
         int status;
-    } cases[] = {{8, DCM_SOLVED, D_SOLVED}, {1, DCM_NOT_SOLVED, D_NOT_CHANGED}};
+    } cases[] = {{32, DCM_SOLVED, D_SOLVED}, {1, DCM_NOT_SOLVED, D_NOT_CHANGED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stages);
         dcm2d::setSolveStages(c.stages);
@@ -181,7 +181,7 @@ TEST(Dcm2dFacade, AChainStartedFarFromItsAnswerSolvesOrIsReportedNotSolved) {
                 EXPECT_EQ(dist(pts[i]->p, before[static_cast<size_t>(i)]), 0.0) << i;
         }
     }
-    dcm2d::setSolveStages(8);
+    dcm2d::setSolveStages(32);
 }
 
 TEST(Dcm2dFacade, DistancesOfEachKindHold) {
