@@ -4,7 +4,6 @@
 #include "kit.h"
 #include "samples.h"
 
-#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
@@ -45,30 +44,14 @@ namespace {
 // The runs hang below the ceiling of the rooms (96 high), the upper duct of the crossing above it.
 constexpr double kCeiling = 80.0;
 
-// A catalog field of the style's part record holding a size.
-void addSizeField(TevbPartCatalogData* record, int32_t propertyId, double size) {
-    auto* field = new TevbPartCatalogDataField;
-    sampleCheck(field->setPropertyId(propertyId), "catalog size");
-    sampleCheck(field->setDoubleValue(size), "catalog size");
-    if (!sampleCheck(record->addField(field), "catalog size")) delete field;
-}
-
 // A style of the class on the profile, entered in its dictionary under name, its catalog record
-// holding the section's size as a catalog part's would: a rectangle's width (604) and height
-// (603), or a round section's diameter (600; height 0).
+// holding the section's size (a height of 0: round).
 template <class Style, class Dict>
 ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& profile, double width,
                       double height) {
     auto* style = new Style;
     style->getImpForWrite()->setProfileId(profile);
-    if (TevbPartCatalogData* record = style->getPartCatalogData()) {
-        if (height > 0.0) {
-            addSizeField(record, 604, width);
-            addSizeField(record, 603, height);
-        } else {
-            addSizeField(record, 600, width);
-        }
-    }
+    sampleSetCatalogSize(style, width, height);
     return sampleAddTo<Dict>(db, name, style);
 }
 

@@ -3,6 +3,8 @@
 #include "samples.h"
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -183,4 +185,21 @@ ZkDbObjectId sampleAddTeeDef(ZkDbDatabase* db, const std::string& name, double w
     legs.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(leg, 0, 0)));
     legs.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(0, leg, 0)));
     return sampleAddFittingDef(db, name, std::move(legs), width, height);
+}
+
+void sampleSetCatalogSize(TevbDbDictRecord* style, double width, double height) {
+    TevbPartCatalogData* record = style ? style->getPartCatalogData() : nullptr;
+    if (!sampleCheck(record ? Zkad::eOk : Zkad::eNullObjectPointer, "catalog record")) return;
+    auto add = [record](int32_t propertyId, double size) {
+        auto* field = new TevbPartCatalogDataField;
+        sampleCheck(field->setPropertyId(propertyId), "catalog size");
+        sampleCheck(field->setDoubleValue(size), "catalog size");
+        if (!sampleCheck(record->addField(field), "catalog size")) delete field;
+    };
+    if (height > 0.0) {
+        add(604, width);
+        add(603, height);
+    } else {
+        add(600, width);
+    }
 }

@@ -18,6 +18,7 @@ class ZkGeCurve3d;
 class ZkDbEntity;
 class ZkDbObject;
 class TevbImpFitting;
+class TevbDbDictRecord;
 
 // Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
 // true when the step went through.
@@ -64,6 +65,10 @@ ZkDbObjectId sampleAddFittingDef(ZkDbDatabase* db, const std::string& name,
 // +Y, each swept with a width x height rectangle, as a catalog's tee for that duct would be.
 ZkDbObjectId sampleAddTeeDef(ZkDbDatabase* db, const std::string& name, double width, double height,
                              double leg);
+// Enters the section's size in the style's catalog record (open for write), as a catalog part's
+// record holds it: a rectangle's width (field 604) and height (603), or, for a height of 0, a
+// round section's diameter (600).
+void sampleSetCatalogSize(TevbDbDictRecord* style, double width, double height);
 // Turns the fitting about Z so that its path leaves its first end along `along`, and reads its
 // ends into `ends` as they stand after the turn; a fitting without a path or without two ends
 // is left as it was (its ends as read) and answers eInvalidInput.

@@ -128,11 +128,19 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
     SampleNetwork out;
     const ZkDbObjectId rect = sampleProfileDef(db, 0, 20, 10);
     const ZkDbObjectId narrow = sampleProfileDef(db, 0, 12, 10);
+    // A style per size, each with its catalog size, as a user's catalog would give them.
     auto* ductStyle = new TevbDbDuctStyle;
     ductStyle->getImpForWrite()->setProfileId(rect);
+    sampleSetCatalogSize(ductStyle, 20, 10);
     const ZkDbObjectId duct = sampleAddTo<TevbDictDuctStyle>(db, "Network duct", ductStyle);
+    auto* narrowStyle = new TevbDbDuctStyle;
+    narrowStyle->getImpForWrite()->setProfileId(narrow);
+    sampleSetCatalogSize(narrowStyle, 12, 10);
+    const ZkDbObjectId narrowDuct =
+        sampleAddTo<TevbDictDuctStyle>(db, "Network duct 12x10", narrowStyle);
     auto* trayStyle = new TevbDbCableTrayStyle;
     trayStyle->getImpForWrite()->setProfileId(rect);
+    sampleSetCatalogSize(trayStyle, 20, 10);
     const ZkDbObjectId tray = sampleAddTo<TevbDictCableTrayStyle>(db, "Network tray", trayStyle);
     // The tee at the origin, of the ducts' size (a round tee of the drawing's default size would
     // not fit them), a duct out of each connection.
@@ -166,7 +174,7 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
     out.members.push_back(fittingFrom<TevbDbDuctFitting>(
         db, transition, bend + ZkGeVector3d(0, 60, 0), ZkGeVector3d::kYAxis, narrowAt));
     out.members.push_back(
-        addRun(db, new TevbDbDuct, narrow, duct, narrowAt, 50, ZkGeVector3d::kYAxis));
+        addRun(db, new TevbDbDuct, narrow, narrowDuct, narrowAt, 50, ZkGeVector3d::kYAxis));
     // The cable tray below, turning through a tray elbow with rungs.
     const ZkGePoint3d trayEnd(80, -120, 0);
     out.members.push_back(addRun(db, rungedTray(), rect, tray, trayEnd - ZkGeVector3d(80, 0, 0), 80,
