@@ -253,6 +253,13 @@ bool TevDrawContext::drawFacetBody(const Facetmodeler::Body& body, int) {
     bool drew = false;
     for (const std::vector<ZkGePoint3d>& line : body.edgePolylines())
         drew = drawPolyline(line) || drew;
+    // The sides of its curved faces as this view sees them, as a host draws a body's
+    // silhouettes in a view: without them a round pipe would show its end circles only. The
+    // body lies in the current model transform; the view direction is the world's.
+    ZkGeVector3d view = view_;
+    view.transformBy(modelTransform().inverse());
+    for (const std::vector<ZkGePoint3d>& line : body.silhouettePolylines(view))
+        drew = drawPolyline(line) || drew;
     return drew;
 }
 

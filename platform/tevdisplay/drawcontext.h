@@ -94,8 +94,9 @@ public:
     // A geometric curve: a line segment as a polyline, a circular arc as an arc (a full circle
     // as a circle), any other bounded curve sampled into a polyline.
     bool drawCurve(const ZkGeCurve3d& curve);
-    // A facet body: its edges as polylines at the body's chord tolerance (flags 0; no other
-    // flag is defined). False when nothing was drawn.
+    // A facet body: its edges and the silhouettes of its curved faces seen along the view
+    // direction, as polylines at the body's chord tolerance (flags 0; no other flag is
+    // defined). False when nothing was drawn.
     bool drawFacetBody(const Facetmodeler::Body& body, int flags = 0);
     // A hatch: the closed loops of points filled as one area in the current traits (a loop
     // inside another is a hole).

@@ -122,6 +122,11 @@ public:
     // The body's edges as polylines at the chord tolerance.
     std::vector<std::vector<ZkGePoint3d>> edgePolylines() const;
 
+    // The silhouettes of the body's curved faces seen along the view direction (where a
+    // surface turns away from the viewer), as polylines at the chord tolerance: with the edges,
+    // the lines a round body shows its sides by.
+    std::vector<std::vector<ZkGePoint3d>> silhouettePolylines(const ZkGeVector3d& view) const;
+
     // Hidden-line display seen along the collector's view direction (pointing at the viewer):
     // every stretch of every edge and outline, flagged visible or hidden.
     void hiddenLineDisplay(HiddenLineCollector& collector) const;
