@@ -159,19 +159,21 @@ ZkDbObjectId defaultProps(ZkDbDatabase* db, ZkRxClass* repClass) {
 const std::vector<SampleRunViewKind>& sampleBuildingViewKinds() {
     static const std::vector<SampleRunViewKind> kinds{
         {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
+         "TevbDbDispRepPipe1Line", "TevbDbDispRepDuctFitting2Line"},
         {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel", "TevbDbDispRepConduitModel",
-         "TevbDbDispRepPipeModel"},
+         "TevbDbDispRepPipeModel", "TevbDbDispRepDuctFittingModel"},
         {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
+         "TevbDbDispRepPipe1Line", "TevbDbDispRepDuctFitting1Line"},
         {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit2Line",
-         "TevbDbDispRepPipe2Line"},
+         "TevbDbDispRepPipe2Line", "TevbDbDispRepDuctFitting2Line"},
         {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
-         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine"},
+         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine",
+         "TevbDbDispRepDuctFittingHaloedLine"},
         {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan",
-         "TevbDbDispRepSegmentPlan"},
+         "TevbDbDispRepSegmentPlan", "TevbDbDispRepFittingPlan"},
         {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
-         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic"},
+         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepFittingSchematic"},
     };
     return kinds;
 }
@@ -322,6 +324,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
                 imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
                 imp->setRepresentation(k.kind, "TevbDbConduit", k.conduit);
                 imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
+                imp->setRepresentation(k.kind, "TevbDbDuctFitting", k.ductFitting);
             }
         }
     }

@@ -71,9 +71,12 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
     out.first = addDuct(db, 0, round);
     out.second = addDuct(db, 20, round);
     {
+        // With the drawing's defaults, as any member is made; it leaves and reaches the ducts
+        // along their axis, so that its square ends meet theirs flush, and bows out between.
         auto* flex = new TevbDbDuctFlex;
-        const ZkGePoint3d p[] = {{10, 0, 0}, {15, 2, 0}, {20, 0, 0}};
-        for (int32_t i = 0; i < 2; ++i) {
+        sampleCheck(flex->setDatabaseDefaults(db), "flexible duct defaults");
+        const ZkGePoint3d p[] = {{10, 0, 0}, {12, 0, 0}, {15, 2, 0}, {18, 0, 0}, {20, 0, 0}};
+        for (int32_t i = 0; i < 4; ++i) {
             std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);
             sampleCheck(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, i), "flexible duct");
         }
@@ -95,6 +98,7 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
             open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
                 TevbDictDuctFlexStyle(db).TevDict::getDefaultId());
             makeRound(open->getImpForWrite(), 1.0);
+            sampleCheck(open->updateJointCuts(), "flexible duct joints");
             sampleCheck(open->setSingleLineSpacing(1.0), "flexible duct 1-line spacing");
             sampleCheck(open->setDoubleLineSpacing(1.0), "flexible duct 2-line spacing");
         }

@@ -49,20 +49,22 @@ void sampleForEach(VhHost& host,
 // a cable tray, a conduit and an insulated pipe; a duct tee on its own; a panel feeding a circuit
 // with a device on it. In inches; plan graphics kept in the file. The view kinds 1 (plan), 2
 // (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind of the segment) and 15
-// (schematic) are configured for every run family.
+// (schematic) are configured for every run family and for duct fittings.
 struct SampleBuilding {
     ZkDbObjectId duct, riser, lower, upper, tray, conduit, pipe, tee, panel, circuit, device;
     std::vector<ZkDbObjectId> spaces;
     ZkDbObjectId zone;
 };
 SampleBuilding sampleBuildBuilding(ZkDbDatabase* db);
-// The view kinds the building configures, with the representation of each run family.
+// The view kinds the building configures, with the representation of each run family and of
+// duct fittings.
 struct SampleRunViewKind {
     int kind;
     const char* duct;
     const char* tray;
     const char* conduit;
     const char* pipe;
+    const char* ductFitting;
 };
 const std::vector<SampleRunViewKind>& sampleBuildingViewKinds();
 
