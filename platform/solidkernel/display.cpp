@@ -85,7 +85,8 @@ void addEdges(const Handle(Geom_Curve) & curve, const std::vector<std::pair<doub
 // cos(a) (cos u X + sin u Y) - sin(a) Z in the surface's frame (a the cone's half angle, zero for
 // a cylinder), so the rulings solve x cos u + y sin u = c with x = cos(a) X.view,
 // y = cos(a) Y.view and c = sin(a) Z.view: u = atan2(y, x) +- acos(c / |(x, y)|). A view along
-// the axis of a cylinder (x = y = 0) gives none; where the normal only touches the view's plane
+// the axis of a cylinder (x = y = 0, within rounding) gives none; where the normal only touches the
+// view's plane
 // (|c| = |(x, y)|) the one ruling is given, and the caller's sign test passes over it.
 std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, const gp_Dir& view,
                                      double u0, double u1) {
@@ -94,7 +95,9 @@ std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, cons
     const double x = ca * frame.XDirection().Dot(view), y = ca * frame.YDirection().Dot(view);
     const double c = sa * frame.Direction().Dot(view);
     const double r = std::hypot(x, y);
-    if (!(r > 0.0) || !(std::fabs(c) <= r)) return found;
+    // A view along the axis up to rounding (a view taken through a transform) sees no ruling
+    // edge-on: the rulings' answer there is any angle, so none is given.
+    if (!(r > 1e-12) || !(std::fabs(c) <= r)) return found;
     const double phi = std::atan2(y, x), delta = std::acos(c / r);
     for (double u : {phi - delta, phi + delta}) {
         // Into the face's period: the first turn of u at or after u0.
