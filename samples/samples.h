@@ -46,10 +46,13 @@ void sampleForEach(VhHost& host,
 // The building: two rooms 96 high in a zone, linked through their shared wall; below their
 // ceiling a duct of 120 with insulation, hangers on its 2-line view and a flanged start (a collar
 // definition at its start), joined to a riser at its end; two ducts crossing at different heights;
-// a cable tray, a conduit and an insulated pipe; a duct tee on its own; a panel feeding a circuit
-// with a device on it. In inches; plan graphics kept in the file. The view kinds 1 (plan), 2
-// (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind of the segment) and 15
-// (schematic) are configured for every run family and for duct fittings.
+// a cable tray, a conduit and an insulated pipe; a 20 x 10 duct tee on its own; a panel feeding
+// a circuit with a device on it. Each run style carries its catalog size. Drawn as an engineer's
+// sheet: texts 6 high, centre lines in CENTER and thin, hidden lines in HIDDEN, insulation
+// DASHED, duct outlines heavy, duct bodies hatched with ANSI31. In inches; plan graphics kept in
+// the file. The view kinds 1 (plan), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14
+// (plan kind of the segment) and 15 (schematic) are configured for every run family and for
+// duct fittings.
 struct SampleBuilding {
     ZkDbObjectId duct, riser, lower, upper, tray, conduit, pipe, tee, panel, circuit, device;
     std::vector<ZkDbObjectId> spaces;
@@ -114,9 +117,9 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db);
 // The direction at `degrees` from X in the XY plane (an isometric axis of the plan).
 ZkGeVector3d sampleIsoAxis(double degrees);
 
-// The flexible runs: two round ducts with the drawing's defaults and a flexible duct of two
-// lines joined between them; a flexible pipe of three lines and a custom duct fitting of two,
-// all round; duct hatches in light grey.
+// The flexible runs: two round ducts of a style 2 across and a flexible duct of four lines
+// joined between them, leaving and reaching them along their axis; a flexible pipe of three lines
+// and a custom duct fitting of two, all round; duct hatches in light grey.
 struct SampleFlexRuns {
     ZkDbObjectId first, second, flex, pipe, custom;
 };
