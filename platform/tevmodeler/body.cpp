@@ -417,10 +417,16 @@ std::vector<std::vector<ZkGePoint3d>> Body::edgePolylines() const {
 }
 
 std::vector<std::vector<ZkGePoint3d>> Body::silhouettePolylines(const ZkGeVector3d& view) const {
+    if (isEmpty()) return {};
+    return Facetmodeler::silhouettePolylines(body_, view, tolerance_);
+}
+
+std::vector<std::vector<ZkGePoint3d>>
+silhouettePolylines(const BODY* body, const ZkGeVector3d& view, double tolerance) {
     std::vector<std::vector<ZkGePoint3d>> lines;
-    if (isEmpty() || view.isZeroLength()) return lines;
+    if (!body || view.isZeroLength() || !(tolerance > 0.0)) return lines;
     ENTITY_LIST faces;
-    if (!api_get_faces(body_, faces).ok()) return lines;
+    if (!api_get_faces(const_cast<BODY*>(body), faces).ok()) return lines;
     const ZkGePoint3d target = ZkGePoint3d() - view;
     std::vector<ZkGePoint3d> positions(2000);
     std::vector<double> params(2000);
@@ -434,7 +440,7 @@ std::vector<std::vector<ZkGePoint3d>> Body::silhouettePolylines(const ZkGeVector
             const curve* geometry = ok && edge ? edge->geometry() : nullptr;
             int n = 0;
             if (geometry &&
-                api_facet_curve(*geometry, edge->start_param(), edge->end_param(), tolerance_, 2000,
+                api_facet_curve(*geometry, edge->start_param(), edge->end_param(), tolerance, 2000,
                                 n, positions.data(), params.data())
                     .ok() &&
                 n >= 2)

@@ -54,6 +54,12 @@ private:
     std::vector<HiddenLinePolyline> lines_;
 };
 
+// The silhouettes of a kernel body's curved faces seen along the view direction (where a
+// surface turns away from the viewer), as polylines within the chord tolerance; none for a null
+// body or a zero view.
+std::vector<std::vector<ZkGePoint3d>>
+silhouettePolylines(const BODY* body, const ZkGeVector3d& view, double tolerance);
+
 // A facet body: a solid-kernel body and the triangles its mesher gives at the body's chord
 // tolerance. Every operation builds into a new kernel body and replaces the held one only when
 // it succeeded; a failed operation answers false and leaves the body as it was. The facets are

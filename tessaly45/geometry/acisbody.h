@@ -141,10 +141,6 @@ public:
     // ends repeat an earlier edge's in x and y. Facets at 0.5 when coarse, else at the
     // drawing's unit tolerance.
     virtual void getSilhouetteCurves(TevDrawContext* context, bool keep3d);
-    // The silhouettes of the curved faces only (no edges) seen along the context's view
-    // direction taken back through its model transform, drawn as 3D polylines: what a host
-    // solid's drawing of its edges leaves out of a view.
-    void drawFaceSilhouettes(TevDrawContext* context);
     // The visible edges seen along the context's view direction (taken through its model
     // transform), drawn into the context as polylines; flattened to z = 0 unless keep3d.
     // Facets with tolerance 0.5 in a coarse context, else the drawing's unit tolerance.

@@ -19,9 +19,6 @@ void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid) {
     std::unique_ptr<TevbAcisBody> held(solid); // consumed on every path
     if (!context || !held) return;
     if (!context->isProxyGraphics() && held->body()) {
-        // The host solid draws its edges; the sides of its curved faces, which this view sees,
-        // are drawn beside it in the same traits, as a host's view of a solid shows them.
-        held->drawFaceSilhouettes(context);
         auto host = std::make_unique<ZkDb3dSolid>();
         // The host solid frees the body it holds: the wrapper gives its ownership up first.
         if (host->setBody(held->body()) == Zkad::eOk) {

@@ -12,9 +12,8 @@ namespace Facetmodeler {
 class Body;
 }
 
-// Draws a kernel solid: as a temporary host 3d solid carrying the context's traits with the
-// silhouettes of its curved faces seen along the context's view beside it, or as the solid's
-// silhouettes when the context draws proxy graphics or no host solid can be made.
+// Draws a kernel solid: as a temporary host 3d solid carrying the context's traits, or as the
+// solid's silhouettes when the context draws proxy graphics or no host solid can be made.
 // Always consumes the solid (null: nothing).
 void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid);
 

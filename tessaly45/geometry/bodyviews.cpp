@@ -24,10 +24,10 @@ bool isPlanView(const ZkGeVector3d& v) {
 // edges deleted again.
 template <class Deliver>
 void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedupeKeepZ,
-                   Deliver&& deliver, bool withEdges = true) {
+                   Deliver&& deliver) {
     if (!body) return;
     std::vector<EDGE*> edges;
-    if (withEdges && tevbCollectEdges(body, edges, false) == Zkad::eOk) {
+    if (tevbCollectEdges(body, edges, false) == Zkad::eOk) {
         if (dedupe) {
             std::vector<EDGE*> kept;
             tevbRemoveCoincidentEdges(edges, kept, dedupeKeepZ);
@@ -83,27 +83,6 @@ void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
         context->drawPolyline(points);
         points.clear();
     });
-}
-
-void TevbAcisBody::drawFaceSilhouettes(TevDrawContext* context) {
-    if (!context || !body_) return;
-    TevbKernelCallGuard guard;
-    // The view in the body's coordinates: the world's view direction taken back through the
-    // context's model transform.
-    ZkGeVector3d v = context->viewDirection();
-    v.transformBy(context->modelTransform().inverse());
-    if (v.isZeroLength()) return;
-    const double tolerance =
-        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
-    std::vector<ZkGePoint3d> points;
-    walkViewEdges(
-        body_, ZkGePoint3d::kOrigin - v, false, false,
-        [&](EDGE* edge) {
-            tevbFacetEdge(edge, points, tolerance, true, ZkGeVector3d());
-            context->drawPolyline(points);
-            points.clear();
-        },
-        false);
 }
 
 void TevbAcisBody::getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>& out,

@@ -2,6 +2,7 @@
 
 #include "solidkernel/api.h"
 #include "tevmodeler/body.h"
+#include "zk/db/solid3d.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ TEST(TevDrawContext, FacetBodiesDrawTheirEdgesUnderTheModelTransform) {
     EXPECT_TRUE(recorder.primitives().empty());
 }
 
-// A round body shows its sides: a cylinder of radius 1 along Z from 0 to 4, turned by the model
-// transform to lie along X, seen from above (+Z) draws, beside its end circles and its seam, the
-// two lines along its length where its surface turns away from the viewer, at y = +-1 and
-// whole; seen along its axis it has no such line.
+// A round body drawn for a view shows its sides: a cylinder of radius 1 along Z from 0 to 4,
+// turned by the model transform to lie along X, seen from above (+Z) draws, beside its end circles
+// and its seam, the two lines along its length where its surface turns away from the viewer, at y =
+// +-1 and whole; seen along its axis it has no such line.
 TEST(TevDrawContext, FacetBodiesDrawTheSilhouettesOfTheirCurvedFacesInTheView) {
     BODY* cylinder = nullptr;
     ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 4}, 1, 1, 1, nullptr, cylinder).ok());
@@ -49,7 +50,7 @@ TEST(TevDrawContext, FacetBodiesDrawTheSilhouettesOfTheirCurvedFacesInTheView) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZkGiRecorder recorder;
-        TevDrawContext context(&recorder, nullptr, c.view);
+        TevDrawContext context(&recorder, nullptr, c.view, TevDrawContextClass::kViewportDraw);
         context.pushModelTransform(alongX);
         EXPECT_TRUE(context.drawFacetBody(body));
         size_t sides = 0;
@@ -64,6 +65,42 @@ TEST(TevDrawContext, FacetBodiesDrawTheSilhouettesOfTheirCurvedFacesInTheView) {
                 EXPECT_NEAR(std::fabs(q.y), 1.0, 1e-6);
                 EXPECT_NEAR(q.z, 0.0, 1e-6);
             }
+        }
+        EXPECT_EQ(sides, c.sides);
+    }
+}
+
+// A host 3d solid drawn for a view shows the sides of its curved faces beside its edges, in
+// its own traits: a cylinder of radius 1 along X seen from above has two lines along it at
+// y = +-1. Drawn once for every view, or streamed, it is the solid alone.
+TEST(TevDrawContext, SolidsDrawnForAViewShowTheirSilhouettes) {
+    ASSERT_TRUE(ZkDb3dSolid::hasKernelHooks());
+    BODY* cylinder = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {4, 0, 0}, 1, 1, 1, nullptr, cylinder).ok());
+    ZkDb3dSolid solid;
+    ASSERT_EQ(solid.setBody(cylinder), Zkad::eOk);
+    solid.setColorIndex(3);
+    struct Case {
+        const char* what;
+        TevDrawContextClass cls;
+        size_t sides;
+    };
+    const Case cases[] = {{"in a view", TevDrawContextClass::kViewportDraw, 2},
+                          {"for every view", TevDrawContextClass::kWorldDraw, 0},
+                          {"streamed", TevDrawContextClass::kStream, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, nullptr, ZkGeVector3d::kZAxis, c.cls);
+        EXPECT_TRUE(context.drawEntity(&solid));
+        size_t sides = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (std::fabs((points.back() - points.front()).x) < 4.0 - 1e-6 ||
+                std::fabs(std::fabs(points.front().y) - 1.0) > 1e-6)
+                continue;
+            ++sides;
+            EXPECT_EQ(p.traits.color, 3);
         }
         EXPECT_EQ(sides, c.sides);
     }
