@@ -22,7 +22,7 @@ const TevbQueryTable<TevbQueryTevbDbMultiSegment> kMultiSegmentQuery = {
     kTevbFamilyThreshold,
     {{3000, &TevbQueryTevbDbMultiSegment::getSummedLength},
      {3002, &TevbQueryTevbDbMultiSegment::getSystemAbbreviation}},
-    {{3000, 667}, {3002, 703}},
+    {{3000, 667, kTevbLengthUnit}, {3002, 703}},
     {}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember,
