@@ -581,7 +581,7 @@ const std::vector<SampleDrawing>& sampleDrawings() {
         {"flexruns",
          "a flexible duct joined between two ducts, a flexible pipe and a custom duct fitting",
          &buildFlexRuns,
-         {1, 2, 11, 12, 13, 15}},
+         {1, 2}},
         {"sketch",
          "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
          &buildSketch,

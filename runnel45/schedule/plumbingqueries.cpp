@@ -234,8 +234,9 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipeFitting::getTypeText(ZkDbObject* o
                                                                    TevScheduleValue& value) {
     return withStyle<TevbDbSchematicPipeFittingStyle, TevbDbSchematicPipeFitting>(
         obj, [&](const TevbDbSchematicPipeFittingStyle& style) {
-            // Fitting types are part-type codes (301, 303 and 306 those of plumbing systems).
-            setEnumerationText(value, tevbPartTypeText(style.getTypeCode()), style.getTypeCode());
+            // The enumeration library names no plumbing fitting type (the part types of the same
+            // codes are the building-service fittings' subtypes, another enumeration): the code.
+            setEnumerationText(value, std::string(), style.getTypeCode());
         });
 }
 

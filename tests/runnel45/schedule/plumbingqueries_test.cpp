@@ -167,9 +167,10 @@ TEST_F(PlumbingQueriesTest, FittingsAnswerTypeLengthAndText) {
     ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(fittingId, ZkDb::kForRead);
     ASSERT_TRUE(fitting);
     TevScheduleValue type, length, text, styleText;
-    // Fitting types are named by the enumeration library's part types.
+    // The enumeration library names no plumbing fitting type: the code, a number written out.
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 200, type), Zkad::eOk);
-    EXPECT_EQ(type.text(), "Drop Branch");
+    EXPECT_EQ(type.text(), "303");
+    EXPECT_TRUE(type.isNumberText());
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 201, length), Zkad::eOk);
     EXPECT_DOUBLE_EQ(length.real(), 2.5);
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 202, text), Zkad::eOk);
@@ -183,5 +184,5 @@ TEST_F(PlumbingQueriesTest, FittingsAnswerTypeLengthAndText) {
     ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(fittingStyleId, ZkDb::kForRead);
     TevScheduleValue own;
     EXPECT_EQ(query.getPropertyValue(style.object(), 200, own), Zkad::eOk);
-    EXPECT_EQ(own.text(), "Drop Branch");
+    EXPECT_EQ(own.text(), "303");
 }
