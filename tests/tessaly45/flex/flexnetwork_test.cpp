@@ -155,7 +155,8 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
 
 // A sample drawing: a flexible duct between two ducts, a flexible pipe and a duct custom
 // fitting, each with round profiles; it reopens with every member and a fresh host process
-// renders it in the plan and model views, and refuses kinds its configuration does not list.
+// renders it in the plan, model, 1-line and haloed-line views, and refuses kinds its
+// configuration does not list.
 TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     services->getDatabaseData(db.get())->openProcessed = true;
     const int refused = sampleRefusedSteps();
