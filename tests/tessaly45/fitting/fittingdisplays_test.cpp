@@ -30,6 +30,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"
@@ -1646,4 +1647,34 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
         }
     }
+}
+
+// The hatch of a round tee seen from above fills the T its legs cover: the outline holds the
+// mitres where the legs meet and the legs' silhouettes, which no longer chain end to end, and
+// the area is their outer boundary (the bar 2 legs long and the stem one leg less half a
+// diameter), not the hexagon that is their convex hull.
+TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(def.isNull());
+    const ZkDbObjectId tee = addFitting<TevbDbDuctFitting>(def, {40, -30, 0});
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), tee, ZkGeVector3d::kZAxis), Zkad::eOk);
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        if (p.traits.layer == "HATCH") loops.push_back(p.worldPoints());
+    ASSERT_EQ(loops.size(), 1u);
+    double area = 0.0;
+    const std::vector<ZkGePoint3d>& loop = loops.front();
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const ZkGePoint3d& a = loop[i];
+        const ZkGePoint3d& b = loop[(i + 1) % loop.size()];
+        area += (a.x * b.y - b.x * a.y) / 2.0;
+    }
+    const double d = tevbRunDefaultSize(db.get()), leg = 1.5 * d;
+    const double covered = 2.0 * leg * d + (leg - d / 2.0) * d;
+    const double hull = 2.0 * leg * d + (leg - d / 2.0) * (2.0 * leg + d) / 2.0;
+    EXPECT_NEAR(std::fabs(area), covered, 1e-3 * covered) << "the hull's area is " << hull;
+    // Nothing of the hatch lies beside the stem, where the hull would reach.
+    for (const ZkGePoint3d& p : loop)
+        if (p.y > -30.0 + d / 2.0 + 1e-6) EXPECT_LE(std::fabs(p.x - 40.0), d / 2.0 + 1e-6);
 }
