@@ -124,8 +124,8 @@ TEST(DxfReaders, ChangeOnlyAnObjectOpenForWriteAndMarkIt) {
     }
 }
 
-// A change made through a pointer kept without an open would reach the object and never the
-// file: the read is refused, and the next save writes what the object files.
+// A change made through a pointer kept without an open would reach the object behind undo's
+// back and unmarked: the read is refused, and the next save writes the object as it was.
 TEST(DxfReaders, AReadThroughAKeptPointerLeavesTheObjectAsTheFileHasIt) {
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
                                        ("dxfreaders_kept_" + std::to_string(::getpid()) + ".vdw");
