@@ -233,6 +233,56 @@ TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
     EXPECT_GT(std::fabs(up), std::fabs(down) + 1.0);
 }
 
+// The slope annotation reads from the left of the drawing's current coordinate system. A drain
+// running along world -X points leftwards in world coordinates: the annotation is mirrored to
+// the +Y side of the pipe, its text running along +X. In a coordinate system turned by 120
+// degrees, whose x axis that drain runs 60 degrees from, it is drawn as it stands: on the -Y
+// side, its text along the pipe (-X).
+TEST_F(DrainageTest, TheSlopeAnnotationReadsFromTheLeftOfTheCurrentCoordinateSystem) {
+    build();
+    const ZkDbObjectId id = addPipe({{100, 0, 0}, {0, 0, 0}}, 0.02, 0.0, {});
+    struct Case {
+        const char* name;
+        double turn; // of the coordinate system about Z, degrees
+        double side; // the sign of Y where the annotation stands
+        double textX;
+    };
+    const Case cases[] = {{"world", 0.0, 1.0, 1.0}, {"turned by 120 degrees", 120.0, -1.0, -1.0}};
+    for (const Case& c : cases) {
+        const double a = c.turn * M_PI / 180.0;
+        ZkGeMatrix3d ucs;
+        ucs.setCoordSystem(ZkGePoint3d::kOrigin, {std::cos(a), std::sin(a), 0},
+                           {-std::sin(a), std::cos(a), 0}, ZkGeVector3d::kZAxis);
+        ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk) << c.name;
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            ASSERT_TRUE(tevDrawObject(&ctx, entity.object())) << c.name;
+        }
+        // The annotation stands 4 size units (the fixed unit 5 without a viewport) off the
+        // pipe; nothing else of the drain reaches beyond the end marks (2 off it).
+        size_t far = 0, texts = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind == ZkGiPrimitiveKind::kText) {
+                ++texts;
+                EXPECT_EQ(p.string, "2.00%") << c.name;
+                EXPECT_NEAR((p.transform * p.startVector).normal().x, c.textX, 1e-9) << c.name;
+                EXPECT_GT(p.worldCenter().y * c.side, 10.0) << c.name;
+                continue;
+            }
+            for (const ZkGePoint3d& q : p.worldPoints())
+                if (std::fabs(q.y) > 10.0) {
+                    ++far;
+                    EXPECT_GT(q.y * c.side, 0.0) << c.name;
+                }
+        }
+        EXPECT_EQ(texts, 1u) << c.name;
+        EXPECT_GT(far, 0u) << c.name;
+    }
+}
+
 namespace {
 
 std::vector<ZkGePoint3d> endsOf(const RunnelCurveList& curves) {
