@@ -164,12 +164,12 @@ struct SamplePartViewKind {
 };
 const std::vector<SamplePartViewKind>& samplePartsViewKinds();
 
-// The labelling: size labels spaced 12 apart beside a 1.2 x 0.8 duct; "AB" labels along lines
-// at 120 and 270 degrees; "OFF" labels off a line (bit 11); "AB" labels slanted on an
-// isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view kinds
-// 1 and 2.
+// The labelling: size labels spaced 12 apart beside a 1.2 x 0.8 duct; "AB" labels along
+// schematic lines at 120 and 270 degrees; "OFF" labels off one (bit 11); "AB" labels slanted on
+// an isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view
+// kinds 1 and 2.
 struct SampleLabelling {
-    ZkDbObjectId duct, ductLabels, steep, down, off, iso, isoLine;
+    ZkDbObjectId duct, ductLabels, steep, down, off, iso, isoLine, steepLine, downLine, offLine;
 };
 SampleLabelling sampleBuildLabelling(ZkDbDatabase* db);
 
