@@ -148,9 +148,11 @@ struct SampleSketch {
 SampleSketch sampleBuildSketch(ZkDbDatabase* db);
 
 // The parts: a generic multi-view part, a device 2 up and a panel 1 up, 20 apart along X, each of
-// a style whose view blocks show a 10 x 6 outline labelled "AHU" from above, a 10 x 4 one from
-// the sides and a box in model, with a connector at each end of the long side; the view kinds 1,
-// 2, 4, 11 and 15 configured for the three families.
+// a style of its own look whose view blocks show its outline from above, its outline from the
+// sides and a box in model, with a connector at each end of the long side: a 10 x 6 x 4
+// air-handling unit labelled "AHU", a 4 x 4 x 3 motor (a circle marked "M") and an 8 x 2.5 x 6
+// panelboard crossed corner to corner and named "LP-1"; the view kinds 1, 2, 4, 11 and 15
+// configured for the three families.
 struct SampleParts {
     ZkDbObjectId part, device, panel;
 };

@@ -347,6 +347,26 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
         for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel})
             EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
     }
+    // Each family has a look of its own: seen from above, the three outlines (taken from each
+    // part's location, 20 apart) differ.
+    std::vector<std::vector<ZkGePoint3d>> plans;
+    double x = 0.0;
+    for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel}) {
+        std::vector<ZkGePoint3d> points = drawn(id, kTevViewKindPlan);
+        for (ZkGePoint3d& p : points)
+            p.x -= x;
+        plans.push_back(points);
+        x += 20.0;
+    }
+    auto same = [](const std::vector<ZkGePoint3d>& a, const std::vector<ZkGePoint3d>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!a[i].isEqualTo(b[i])) return false;
+        return true;
+    };
+    EXPECT_FALSE(same(plans[0], plans[1]));
+    EXPECT_FALSE(same(plans[1], plans[2]));
+    EXPECT_FALSE(same(plans[0], plans[2]));
     const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_display_sample";
     const std::string file = (dir / "parts.vdw").string();
     fs::create_directories(dir);
