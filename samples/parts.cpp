@@ -53,26 +53,16 @@ struct PartBlocks {
     ZkDbObjectId top, side, box;
 };
 
-// Appends the entity to the block, deleting it when refused.
-void appendToBlock(const ZkDbObjectId& blockId, ZkDbEntity* entity, const char* what) {
-    ZkDbObjectPointer<ZkDbBlockTableRecord> record(blockId, ZkDb::kForWrite);
-    ZkDbObjectId id;
-    if (record && sampleCheck(record->appendZkDbEntity(id, entity), what))
-        entity->close();
-    else
-        delete entity;
-}
-
 PartBlocks addPartBlocks(ZkDbDatabase* db, const PartLook& look) {
     const double w = look.w, d = look.d, h = look.h;
     PartBlocks out;
     Lines top = loop({{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}});
     top.insert(top.end(), look.symbol.begin(), look.symbol.end());
     out.top = sampleAddBlock(db, look.name + "_TOP", top);
-    appendToBlock(out.top, new ZkDbText(look.labelAt, look.label, look.labelHeight), "part label");
+    sampleAppendToBlock(out.top, new ZkDbText(look.labelAt, look.label, look.labelHeight));
     if (look.circle > 0.0)
-        appendToBlock(out.top, new ZkDbCircle({w / 2, d / 2, 0}, ZkGeVector3d::kZAxis, look.circle),
-                      "part symbol");
+        sampleAppendToBlock(out.top,
+                            new ZkDbCircle({w / 2, d / 2, 0}, ZkGeVector3d::kZAxis, look.circle));
     out.side =
         sampleAddBlock(db, look.name + "_SIDE", loop({{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}));
     Lines box = loop({{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}});

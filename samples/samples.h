@@ -120,10 +120,11 @@ struct SampleFlexRuns {
 };
 SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db);
 
-// The spaces: a zone "Zone A" (its hatch shown in grey, with a marker and its name) holding two
-// 3-high spaces, 4 x 4 and 6 x 4, sharing a wall, a door in the first one's front wall; plan and
-// model views configured for spaces and zones. sampleAddMirroredZone adds a mirrored zone
-// "Mirrored" holding a third space, 5 x 5, and answers the zone.
+// The spaces: a zone "Zone A" (its hatch shown as light grey section lines, with a marker and
+// its name, its member lines off so that the spaces' area tags stand clear) holding two 3-high
+// spaces, 4 x 4 and 6 x 4, sharing a wall, a door in the first one's front wall; area tags 0.3
+// high; plan and model views configured for spaces and zones. sampleAddMirroredZone adds a
+// mirrored zone "Mirrored" holding a third space, 5 x 5, and answers the zone.
 struct SampleSpaces {
     ZkDbObjectId zone, a, b;
 };

@@ -38,23 +38,13 @@ struct Wiring {
     template <class T, class Style>
     ZkDbObjectId part(const ZkGePoint3d& at, double elevation, double w, double h,
                       const ZkGePoint3d& connector = ZkGePoint3d::kOrigin) {
-        auto* style = new Style;
-        auto* view = new TevbMvPartViewDef;
-        view->setBlockId(sampleAddBlock(db, "PART" + std::to_string(parts + 1) + "_BLOCK",
-                                        {{{-w, -h, 0}, {w, -h, 0}},
-                                         {{w, -h, 0}, {w, h, 0}},
-                                         {{w, h, 0}, {-w, h, 0}},
-                                         {{-w, h, 0}, {-w, -h, 0}}}));
-        view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
-        view->setAppliesToAllReps(1);
-        if (!sampleCheck(style->addViewDef(view), "part view")) delete view;
-        auto* c = new TevbMvPartConnector;
-        c->setPosition(connector);
-        if (!connector.asVector().isZeroLength()) c->setDirection(connector.asVector().normal());
-        c->setSystemType(kTevbPowerSystemType);
-        if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
-        const ZkDbObjectId styleOfPart =
-            sampleAddNamed(db, "PART" + std::to_string(++parts), style);
+        const std::string name = "PART" + std::to_string(++parts);
+        const ZkDbObjectId block = sampleAddBlock(db, name + "_BLOCK",
+                                                  {{{-w, -h, 0}, {w, -h, 0}},
+                                                   {{w, -h, 0}, {w, h, 0}},
+                                                   {{w, h, 0}, {-w, h, 0}},
+                                                   {{-w, h, 0}, {-w, -h, 0}}});
+        const ZkDbObjectId styleOfPart = sampleAddPartStyle(db, name, new Style, block, connector);
         auto* obj = new T;
         obj->setStyleId(styleOfPart);
         obj->getImpForWrite()->setLocation(at);
