@@ -374,6 +374,19 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
     fs::remove_all(dir);
 }
 
+// The building sample's panel and device (samples/building.cpp) are of catalog styles with
+// symbols: each draws in every view kind the building configures, seen as that kind is looked
+// at (the model from the south-west, the others from above).
+TEST_F(MvPartDisplayTest, TheBuildingsPanelAndDeviceDrawInEveryViewKind) {
+    const SampleBuilding building = sampleBuildBuilding(db.get());
+    for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {
+        const ZkGeVector3d view = k.kind == kTevViewKindModel ? ZkGeVector3d(-1, -1, 1).normal()
+                                                              : ZkGeVector3d::kZAxis;
+        for (const ZkDbObjectId& id : {building.panel, building.device})
+            EXPECT_GT(drawn(id, k.kind, view).size(), 4u) << k.kind << " " << id.handle();
+    }
+}
+
 namespace {
 
 // The part's own haloed lines for a view, read through the part open for read; owned tells
