@@ -68,9 +68,11 @@ const std::vector<SampleRunViewKind>& sampleBuildingViewKinds();
 
 // The drainage system (Runnel45): a fixture-unit table and a sanitary table, a sanitary
 // system with chamfered corners and bend marks, a drain style, elbow and tee fitting styles,
-// three sloped drains joined by two fittings, each drain sized from the tables by the fixture
-// units it carries. With the vent, a vent pipe of a style of its own runs below the second
-// drain, which hops over it (the drain style's crossing mode 1, width 4).
+// three drains sloped the same way (2, 2 and 1 %) joined by two fittings, each drain sized from
+// the tables by the fixture units it carries; slope marks 3 high (the drawing's point size).
+// With the vent, a vent pipe of a style of its own runs below the second drain, which hops over
+// it (the drain style's crossing mode 1, width 4); drains are drawn heavy (0.50 mm), the vent
+// thin (0.25 mm) and dashed, through the vent style's display properties.
 struct SampleDrainage {
     ZkDbObjectId system, pipeStyle, elbowStyle, teeStyle, vent;
     std::vector<ZkDbObjectId> pipes, fittings;

@@ -180,9 +180,31 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
         EXPECT_FALSE(drawn(id).empty()) << id.handle();
     // The second drain hops over the vent below it: a gap of the crossing width, 4.
     const std::vector<ZkGePoint3d> second = drawn(pipes[1]);
-    EXPECT_TRUE(hasPoint(second, {98, -44, 0}));
-    EXPECT_TRUE(hasPoint(second, {102, -44, 0}));
+    EXPECT_TRUE(hasPoint(second, {88, -44, 0}));
+    EXPECT_TRUE(hasPoint(second, {92, -44, 0}));
     EXPECT_FALSE(drawn(vent).empty());
+    // The drains slope the same way and their slope marks (3 high, the drawing's point size)
+    // stand beside their pipes, 6 to 18 off them, clear of the vent at x = 90: each reads a
+    // percentage without a sign.
+    for (const ZkDbObjectId& id : pipes) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            ASSERT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        size_t texts = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind != ZkGiPrimitiveKind::kText) continue;
+            ++texts;
+            EXPECT_NE(p.string.front(), '-') << p.string;
+            EXPECT_EQ(p.string.back(), '%') << p.string;
+        }
+        EXPECT_EQ(texts, 1u) << id.handle();
+    }
+    for (const ZkGePoint3d& p : drawn(pipes[1]))
+        if (p.y > -44 + 5) EXPECT_GT(std::fabs(p.x - 90), 2.0) << p.x << " " << p.y;
 
     ReopenedDrawing reopened = saveAndReopen(drawing.db());
     ASSERT_EQ(reopened.status, Zkad::eOk);
