@@ -4,6 +4,7 @@
 #include "kit.h"
 #include "samples.h"
 
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/run/runcreators.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +45,19 @@ ZkDbObjectId sizedDuct(ZkDbDatabase* db, double width, double height) {
                 "duct size name");
     ZkDbObjectId style;
     sampleCheck(tevbCreateDuctStyleUnrotated(style, "Sized " + name, name, db), "duct style");
+    // The style's catalog record holds the size, as a catalog's duct style does: the width
+    // (field 604) and the height (field 603), which the schedules read.
+    {
+        ZkDbObjectPointer<TevbDbDuctStyle> open(style, ZkDb::kForWrite);
+        TevbPartCatalogData* record = open ? open->getPartCatalogData() : nullptr;
+        if (sampleCheck(record ? Zkad::eOk : Zkad::eNullObjectPointer, "catalog record"))
+            for (auto [field, size] : {std::pair{604, width}, std::pair{603, height}}) {
+                auto* f = new TevbPartCatalogDataField;
+                sampleCheck(f->setPropertyId(field), "catalog size");
+                sampleCheck(f->setDoubleValue(size), "catalog size");
+                if (!sampleCheck(record->addField(f), "catalog size")) delete f;
+            }
+    }
     auto* duct = new TevbDbDuct;
     sampleCheck(duct->setDatabaseDefaults(db), "duct defaults");
     const ZkDbObjectId run = sampleAppend(db, duct);
