@@ -380,8 +380,8 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
 TEST_F(MvPartDisplayTest, TheBuildingsPanelAndDeviceDrawInEveryViewKind) {
     const SampleBuilding building = sampleBuildBuilding(db.get());
     for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {
-        const ZkGeVector3d view = k.kind == kTevViewKindModel ? ZkGeVector3d(-1, -1, 1).normal()
-                                                              : ZkGeVector3d::kZAxis;
+        const ZkGeVector3d view =
+            k.kind == kTevViewKindModel ? ZkGeVector3d(-1, -1, 1).normal() : ZkGeVector3d::kZAxis;
         for (const ZkDbObjectId& id : {building.panel, building.device})
             EXPECT_GT(drawn(id, k.kind, view).size(), 4u) << k.kind << " " << id.handle();
     }

@@ -499,7 +499,8 @@ TEST_F(LabelCurveDisplayTest, TheSampleLinesStopAtTheirLabelsInEveryView) {
     const SampleLabelling sample = sampleBuildLabelling(d.get());
     TessalyServices::instance()->getDatabaseData(d.get())->openProcessed = true;
     const std::vector<std::pair<ZkDbObjectId, ZkDbObjectId>> labelled = {
-        {sample.steepLine, sample.steep}, {sample.downLine, sample.down},
+        {sample.steepLine, sample.steep},
+        {sample.downLine, sample.down},
         {sample.isoLine, sample.iso}};
     for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()})
         for (const auto& [lineId, labelId] : labelled) {
