@@ -77,8 +77,9 @@ PartBlocks addPartBlocks(ZkDbDatabase* db, const PartLook& look) {
 
 // The view definitions, by representation name (a definition for every representation would be
 // taken in every view): the top outline in plan, ceiling plan, 1-line, 2-line and schematic,
-// the side outline seen from the sides in plan, the box in model; and a connector at each end
-// of the long side, half way up.
+// from above and below and from any other direction (view index 6), the side outline seen from
+// the sides in plan, the box in model from every direction; and a connector at each end of the
+// long side, half way up.
 void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks, const PartLook& look) {
     struct Row {
         ZkDbObjectId block;
@@ -90,9 +91,9 @@ void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks, const PartLook& 
          {tevStandardDisplayName(kTevViewKindPlan), tevStandardDisplayName(kTevViewKindReflected),
           tevLoadString(tevbResourceModule(), 620), tevLoadString(tevbResourceModule(), 621),
           tevLoadString(tevbResourceModule(), 623)})
-        rows.push_back({blocks.top, rep, {0, 1}});
+        rows.push_back({blocks.top, rep, {0, 1, 6}});
     rows.push_back({blocks.side, tevStandardDisplayName(kTevViewKindPlan), {2, 3, 4, 5}});
-    rows.push_back({blocks.box, tevStandardDisplayName(kTevViewKindModel), {0, 1, 2, 3, 4, 5}});
+    rows.push_back({blocks.box, tevStandardDisplayName(kTevViewKindModel), {0, 1, 2, 3, 4, 5, 6}});
     for (const Row& row : rows) {
         auto* view = new TevbMvPartViewDef;
         view->setBlockId(row.block);

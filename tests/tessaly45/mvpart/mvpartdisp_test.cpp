@@ -344,8 +344,12 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
     ASSERT_EQ(samplePartsViewKinds().size(), 5u);
     for (const SamplePartViewKind& k : samplePartsViewKinds()) {
         SCOPED_TRACE(k.kind);
-        for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel})
+        for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel}) {
             EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
+            // Seen along no axis too, each draws its symbol, not only its two connector marks.
+            EXPECT_GT(drawn(id, k.kind, ZkGeVector3d(-1, -1, 1).normal()).size(), 8u)
+                << id.handle();
+        }
     }
     // Each family has a look of its own: seen from above, the three outlines (taken from each
     // part's location, 20 apart) differ.
