@@ -4,10 +4,10 @@
 #include "kit.h"
 #include "samples.h"
 
-#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/run/runcreators.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"
@@ -18,6 +18,7 @@
 #include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -45,18 +45,12 @@ ZkDbObjectId sizedDuct(ZkDbDatabase* db, double width, double height) {
                 "duct size name");
     ZkDbObjectId style;
     sampleCheck(tevbCreateDuctStyleUnrotated(style, "Sized " + name, name, db), "duct style");
-    // The style's catalog record holds the size, as a catalog's duct style does: the width
-    // (field 604) and the height (field 603), which the schedules read.
+    // The style's catalog record holds the size, as a catalog's duct style does (the schedules
+    // read it there).
     {
         ZkDbObjectPointer<TevbDbDuctStyle> open(style, ZkDb::kForWrite);
-        TevbPartCatalogData* record = open ? open->getPartCatalogData() : nullptr;
-        if (sampleCheck(record ? Zkad::eOk : Zkad::eNullObjectPointer, "catalog record"))
-            for (auto [field, size] : {std::pair{604, width}, std::pair{603, height}}) {
-                auto* f = new TevbPartCatalogDataField;
-                sampleCheck(f->setPropertyId(field), "catalog size");
-                sampleCheck(f->setDoubleValue(size), "catalog size");
-                if (!sampleCheck(record->addField(f), "catalog size")) delete f;
-            }
+        if (sampleCheck(open.openStatus(), "duct style"))
+            sampleSetCatalogSize(open.object(), width, height);
     }
     auto* duct = new TevbDbDuct;
     sampleCheck(duct->setDatabaseDefaults(db), "duct defaults");
@@ -138,6 +132,17 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
     const ZkDbObjectId offStyle = sampleAddNamed(db, "OFF_LABELS", off);
 
     out.duct = sizedDuct(db, 1.2, 0.8);
+    // The duct's hatch in light grey, as the other samples' ducts have it: left as made, it fills
+    // in the duct's own colour and buries the duct's outline and centre line.
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db, TevbDbDispRepDuct2Line::desc(), true), ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            rep ? tevDefaultDisplayPropsId(db, rep.object(), true) : ZkDbObjectId(),
+            ZkDb::kForWrite);
+        TevDispComp* hatch = props ? props->propsForWrite()->hatchComponent(0) : nullptr;
+        sampleCheck(hatch ? hatch->setColor(9) : Zkad::eNullObjectId, "duct hatch colour");
+    }
     out.ductLabels = addLabel(db, sizeStyle, out.duct, {});
     {
         ZkDbObjectPointer<TevbDbLabelCurve> label(out.ductLabels, ZkDb::kForWrite);

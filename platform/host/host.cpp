@@ -320,12 +320,14 @@ bool vhParseDirection(const std::string& text, ZkGeVector3d& direction) {
 
 ZkGeVector3d vhDefaultViewDirection(int kind) {
     switch (kind) {
-    case kTevViewKindPlan:
-        return ZkGeVector3d(0, 0, 1);
+    case kTevViewKindModel:
+        return ZkGeVector3d(-1, -1, 1);
     case kTevViewKindReflected:
         return ZkGeVector3d(0, 0, -1);
     default:
-        return ZkGeVector3d(-1, -1, 1);
+        // The plan and the drawing kinds a configuration adds (1-line, 2-line, haloed-line,
+        // schematic) are sheets drawn on the plan: read from above.
+        return ZkGeVector3d(0, 0, 1);
     }
 }
 
@@ -412,6 +414,7 @@ vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::
     options.linetypeScale = db->ltscale();
     options.layerColors = &colors;
     options.mirrored = kind == kTevViewKindReflected;
+    options.mirrorText = db->mirrText() != 0;
     ZkGiSvgWriter svg(direction, options);
     VhViewportMeasure measure(direction);
     const ZkGiViewport standIn;

@@ -312,7 +312,9 @@ TEST(ScheduleHost, SeparatedTablesReadBackWithACsvReader) {
 }
 
 // The building sample's schedule as CSV opens as tables in a spreadsheet's reader: the ducts'
-// table holds the sample's duct with its length, and every duct row has a length.
+// table holds the sample's duct with its length, and every duct row has a length and the size
+// its style's catalog record gives (20 x 10), as do the tray's and the conduit's rows (the
+// conduit 6 across).
 TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
     TestDrawing d;
     const int refused = sampleRefusedSteps();
@@ -340,6 +342,25 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
         }
     }
     EXPECT_TRUE(found);
+    struct Sizes {
+        const char* table;
+        const char* size;
+        const char* a;
+        const char* b;
+    };
+    const Sizes sizes[] = {{"TevbQueryTevbDbDuct", "20.0000 x 10.0000", "10", "20"},
+                           {"TevbQueryTevbDbCableTray", "20.0000 x 10.0000", "10", "20"},
+                           {"TevbQueryTevbDbConduit", "6", "6", "6"}};
+    for (const Sizes& expected : sizes) {
+        SCOPED_TRACE(expected.table);
+        const nlohmann::json& runs = tables[expected.table];
+        ASSERT_FALSE(runs["rows"].empty()) << runs.dump();
+        for (const nlohmann::json& row : runs["rows"]) {
+            EXPECT_EQ(cellOf(runs, row, "Size"), expected.size);
+            EXPECT_EQ(cellOf(runs, row, "Dimension A"), expected.a);
+            EXPECT_EQ(cellOf(runs, row, "Dimension B"), expected.b);
+        }
+    }
     fs::remove_all(dir);
 }
 
