@@ -644,6 +644,14 @@ TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantFallBackToViewZeroOnlyWhen
         // the elevation of 2.
         EXPECT_EQ(hasPoint(points, {10, 6, 4}) || hasPoint(points, {10, 6, 6}), c.box);
     }
+    // A style whose model box is defined for any other direction (view index 6) shows it on
+    // screen too.
+    std::vector<ViewRow> any = standardViews();
+    any.back().views = {0, 1, 2, 3, 4, 5, 6};
+    const ZkDbObjectId device =
+        addPart<TevbDbDevice>(addStyle<TevbDbDeviceStyle>(any), {0, 0, 0}, 2.0);
+    configure(kTevViewKindModel, "TevbDbDevice", "TevbDbDispRepDeviceModel");
+    EXPECT_TRUE(hasPoint(drawn(device, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
 }
 
 TEST_F(MvPartDisplayTest, TheGraphHearsOfPartsDevicesAndPanelsAsTheyAreAdded) {
