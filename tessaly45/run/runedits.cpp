@@ -98,8 +98,15 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
                                  sweep);
             *arc = turned;
         }
+        // The frame of an arc run: X along the tangent at its start, Y from the centre to the
+        // start, Z the normal; the path then starts along +Y, as updateFromConnections builds
+        // it, so an arc run sits the same whichever of the two rebuilt it last.
+        ZkGeInterval interval;
+        arc->getInterval(interval);
+        const ZkGeVector3d t = arc->firstDeriv(interval.lowerBound());
+        if (t.isZeroLength()) return Zkad::eInvalidInput;
         origin = arc->center();
-        x = (arc->startPoint() - arc->center()).normal();
+        x = t.normal();
         z = arc->normal().normal();
     } else {
         return Zkad::eInvalidInput;
