@@ -725,6 +725,28 @@ TEST(TevbImpSegment, ConnectorsSitAtTheEndsAndLookOutOfTheRun) {
     expectNear(ends[1], ZkGePoint3d(5, 15, 0));
 }
 
+// An arc run's connectors look along its tangents into the arc: forwards at the start,
+// backwards at the end (a line's look out of the run, above).
+TEST(TevbImpSegment, AnArcsConnectorsFollowItsTangentsIntoTheArc) {
+    TevbImpSegment run;
+    // A quarter circle of radius 10 about the origin, from (10, 0) to (0, 10).
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+    ASSERT_EQ(run.getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    struct Case {
+        int32_t index;
+        ZkGeVector3d direction;
+    } cases[] = {{1, {0, 1, 0}}, {2, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ZkDbObjectId profile;
+        ZkGeVector3d direction, x;
+        run.getConnectorProfile(c.index, profile, direction, x);
+        EXPECT_TRUE(direction.isEqualTo(c.direction, kTol))
+            << direction.x << ", " << direction.y << ", " << direction.z;
+    }
+}
+
 TEST(TevbImpSegment, ExtentsHaveSizeOneOnAFlatAxisAndGrowByTheInsulation) {
     TevbImpSegment run; // a path without a profile is flat across
     ZkGeBoundBlock3d block;
