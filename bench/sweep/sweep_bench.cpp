@@ -8,7 +8,8 @@
 //
 // The references: a prism, a revolution, a pipe along the arc; along the polyline the pipe shell
 // with right-cornered transitions, which mitres the stretches as the facade does; a taper about
-// an axis the pipe shell along the arc the profile's centre runs, scaled by a linear law.
+// an axis the pipe shell along the arc the profile's centre runs, scaled by a linear law; a
+// rectangle tapering in one direction along an arc the pipe shell given its two end sections.
 //
 // Run by hand from a Release build: build-rel/bench/sweep_bench
 
@@ -31,9 +32,11 @@
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
 #include <Law_Linear.hxx>
+#include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -340,6 +343,56 @@ int main() {
                     }));
         }
         api_del_entity(facadeSpine);
+    }
+    // A rectangle tapering in one direction only (20 x 10 to 12 x 10, the width radial in the
+    // arc's plane) along the quarter arc of radius 20: the facade's skin along the arc through
+    // the two sections against the pipe shell given the same two.
+    {
+        auto sectionAt = [](double f) {
+            const double a = f * kTwoPi / 4, w = 20.0 + (12.0 - 20.0) * f, h = 10.0;
+            const ZkGePoint3d at(20 - 20 * std::cos(a), 0, 20 * std::sin(a));
+            const ZkGeVector3d radial(-std::cos(a), 0, std::sin(a)), across(0, 1, 0);
+            return std::vector<ZkGePoint3d>{
+                at - radial * (w / 2) - across * (h / 2), at + radial * (w / 2) - across * (h / 2),
+                at + radial * (w / 2) + across * (h / 2), at - radial * (w / 2) + across * (h / 2)};
+        };
+        auto facadeSection = [](const std::vector<ZkGePoint3d>& corners) {
+            BODY* wire = nullptr;
+            if (!api_build_wire(nullptr, true, 4, corners.data(), wire).ok()) std::abort();
+            return wire;
+        };
+        BODY* arcSpine = facadePath(Path{"an arc", {}});
+        const TopoDS_Wire directSpine = directPath(Path{"an arc", {}});
+        auto twoSections = [&](bool measure) {
+            BODY* wires[] = {facadeSection(sectionAt(0)), facadeSection(sectionAt(1))};
+            BODY* built = nullptr;
+            if (!api_skin_wires(2, wires, arcSpine, built, nullptr).ok()) std::abort();
+            const double volume = measure ? facadeVolume(built) : 0.0;
+            for (BODY* w : wires)
+                api_del_entity(w);
+            api_del_entity(built);
+            return volume;
+        };
+        auto directWire = [](const std::vector<ZkGePoint3d>& corners) {
+            BRepBuilderAPI_MakePolygon polygon;
+            for (const ZkGePoint3d& c : corners)
+                polygon.Add(gp_Pnt(c.x, c.y, c.z));
+            polygon.Close();
+            return polygon.Wire();
+        };
+        auto pipeShell = [&](bool measure) {
+            TopoDS_Vertex first, last;
+            TopExp::Vertices(directSpine, first, last);
+            BRepOffsetAPI_MakePipeShell pipe(directSpine);
+            pipe.SetMode(Standard_False);
+            pipe.Add(directWire(sectionAt(0)), first, Standard_False, Standard_False);
+            pipe.Add(directWire(sectionAt(1)), last, Standard_False, Standard_False);
+            pipe.Build();
+            if (!pipe.IsDone() || !pipe.MakeSolid()) std::abort();
+            return measure ? shapeVolume(pipe.Shape()) : 0.0;
+        };
+        compare("tapering along an arc: two sections", twoSections, pipeShell);
+        api_del_entity(arcSpine);
     }
     if (differing) std::printf("%d case(s) built different bodies\n", differing);
     return differing ? 1 : 0;

@@ -191,6 +191,15 @@ outcome api_sw_face_wire(FACE* face, int reserved, const BODY* path, double draf
 outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_options* options);
 outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, bool arc_length, bool no_twist,
                        bool align, bool perpendicular, bool simplify, bool closed);
+// A skin through the sections guided by a smooth path wire (not consumed): the first section is
+// placed at the path's start, the last at its end and any others where they lie along it, and
+// the kernel's pipe blends from one to the next as it follows the path's turn. One pipe, where a
+// skin through sections alone needs many sections to follow a curved path: the sweep of a
+// section that tapers along an arc. Refused for a path with corners and for sections that are
+// not each one wire. options: solid (closed sections make a solid) and closed (the first
+// section again at the end); the others are for skins without a path.
+outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& body,
+                       const skin_options* options);
 
 // --- Display ------------------------------------------------------------------------------
 // The silhouette edges of a face seen from `eye` towards `target` (projection 0: parallel),

@@ -153,6 +153,17 @@ bool hasCorners(const TopoDS_Wire& spine) {
     return false;
 }
 
+// Whether the wire is a single circular edge.
+bool isOneArc(const TopoDS_Wire& spine) {
+    int edges = 0;
+    bool circle = false;
+    for (TopExp_Explorer e(spine, TopAbs_EDGE); e.More(); e.Next()) {
+        ++edges;
+        circle = BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType() == GeomAbs_Circle;
+    }
+    return edges == 1 && circle;
+}
+
 // One closed or open wire swept along a wire with corners: the section keeps its place across
 // the path (the trihedron follows the path's turn, corrected so that it does not spin about
 // the path), and at each corner the two stretches are cut by the plane that halves the corner
@@ -626,6 +637,51 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, bool arc_len
     options.simplify = simplify;
     options.closed = closed;
     return api_skin_wires(count, wires, body, &options);
+}
+
+outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& body,
+                       const skin_options* options) {
+    body = nullptr;
+    return api_guarded([&] {
+        skin_options defaults;
+        const skin_options& opts = options ? *options : defaults;
+        if (count < 2 || count > max_skin_wires || !wires) return kFailed;
+        TopoDS_Wire spine;
+        if (!pathWireOf(path, spine) || hasCorners(spine)) return kFailed;
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(spine, first, last);
+        if (first.IsNull() || last.IsNull()) return kFailed;
+        std::vector<TopoDS_Wire> sections;
+        bool allClosed = true;
+        for (int i = 0; i < count; ++i) {
+            if (!wires[i]) return kFailed;
+            std::vector<TopoDS_Wire> found = sk::wiresOf(wires[i]->rep().shape);
+            if (found.size() != 1) return kFailed;
+            allClosed = allClosed && BRep_Tool::IsClosed(found.front());
+            sections.push_back(found.front());
+        }
+        if (opts.closed) sections.push_back(sections.front());
+        BRepOffsetAPI_MakePipeShell pipe(spine);
+        pipe.SetMode(Standard_False); // corrected Frenet: the sections turn with the path
+        for (size_t i = 0; i < sections.size(); ++i) {
+            if (i == 0)
+                pipe.Add(sections[i], first, Standard_False, Standard_False);
+            else if (i + 1 == sections.size())
+                pipe.Add(sections[i], last, Standard_False, Standard_False);
+            else
+                pipe.Add(sections[i], Standard_False, Standard_False);
+        }
+        pipe.Build();
+        if (!pipe.IsDone()) return kFailed;
+        const bool solid = opts.solid && allClosed;
+        if (solid && !pipe.MakeSolid()) return kFailed;
+        // Round one arc the pipe shell's solid comes out the right way whichever way the sections
+        // run and the arc turns (as the tapered revolution's does); along any other path it is
+        // not oriented from its sections and is checked, as a mitred pipe's is.
+        const bool oriented = !solid || isOneArc(spine);
+        body = sk::newBody(oriented ? pipe.Shape() : sk::orientSolids(pipe.Shape()));
+        return outcome();
+    });
 }
 
 namespace sk {

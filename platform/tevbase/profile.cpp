@@ -9,6 +9,7 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/elliparc2d.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix2d.h"
 
@@ -22,6 +23,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Sizes and factors at or below this are taken as none.
 constexpr double kSizeTolerance = 1e-12;
+
+// Whether a size a maker is given makes a shape: a usable number (finite, not huge) above the
+// size tolerance. The comparison alone would let a NaN through.
+bool usableSize(double size) {
+    return zkgeUsable(size) && size > kSizeTolerance;
+}
 // Points per arc when a ring's area is taken.
 constexpr int kArcSamples = 64;
 
@@ -231,7 +238,7 @@ ZkGeBoundBlock2d TevProfileLoop::extents() const {
 }
 
 bool TevProfileLoop::transformBy(const ZkGeMatrix2d& mat) {
-    if (mat.isSingular()) return false;
+    if (!zkgeUsable(mat) || mat.isSingular()) return false;
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
     curves.reserve(curves_.size());
     for (const auto& c : curves_) {
@@ -341,7 +348,7 @@ double TevProfile::height() const {
 }
 
 Zkad::ErrorStatus TevProfile::transformBy(const ZkGeMatrix2d& mat) {
-    if (mat.isSingular()) return Zkad::eInvalidInput;
+    if (!zkgeUsable(mat) || mat.isSingular()) return Zkad::eInvalidInput;
     // Transformed on copies first, so that a refusal leaves the profile untouched.
     std::vector<TevProfileLoop> loops = loops_;
     for (TevProfileLoop& l : loops)
@@ -362,8 +369,7 @@ Zkad::ErrorStatus TevProfile::move(const ZkGeVector2d& offset) {
 }
 
 Zkad::ErrorStatus TevProfile::scale(double sx, double sy) {
-    if (std::fabs(sx) <= kSizeTolerance || std::fabs(sy) <= kSizeTolerance)
-        return Zkad::eInvalidInput;
+    if (!usableSize(std::fabs(sx)) || !usableSize(std::fabs(sy))) return Zkad::eInvalidInput;
     ZkGeMatrix2d mat;
     mat(0, 0) = sx;
     mat(1, 1) = sy;
@@ -371,7 +377,7 @@ Zkad::ErrorStatus TevProfile::scale(double sx, double sy) {
 }
 
 Zkad::ErrorStatus TevProfile::resize(double width, double height) {
-    if (width <= kSizeTolerance || height <= kSizeTolerance) return Zkad::eInvalidInput;
+    if (!usableSize(width) || !usableSize(height)) return Zkad::eInvalidInput;
     double w = this->width(), h = this->height();
     if (w <= kSizeTolerance || h <= kSizeTolerance) return Zkad::eInvalidInput;
     ZkGeBoundBlock2d box = extents();
@@ -394,14 +400,15 @@ Zkad::ErrorStatus TevProfile::replaceLoops(TevProfileLoop loop) {
 }
 
 Zkad::ErrorStatus TevProfile::makeCircle(double radius) {
-    if (radius <= kSizeTolerance) return Zkad::eInvalidInput;
+    if (!usableSize(radius)) return Zkad::eInvalidInput;
     TevProfileLoop loop;
     loop.appendCurve(std::make_unique<ZkGeCircArc2d>(insertion_, radius, 0.0, 2.0 * kPi));
     return replaceLoops(std::move(loop));
 }
 
 Zkad::ErrorStatus TevProfile::makeEllipse(double majorAxis, double minorAxis, double rotation) {
-    if (majorAxis <= kSizeTolerance || minorAxis <= kSizeTolerance) return Zkad::eInvalidInput;
+    if (!usableSize(majorAxis) || !usableSize(minorAxis) || !zkgeUsable(rotation))
+        return Zkad::eInvalidInput;
     ZkGeVector2d major(std::cos(rotation), std::sin(rotation));
     TevProfileLoop loop;
     loop.appendCurve(std::make_unique<ZkGeEllipArc2d>(
@@ -415,7 +422,8 @@ Zkad::ErrorStatus TevProfile::makeRectangle(double width, double height, double 
 
 Zkad::ErrorStatus TevProfile::makeRoundedRectangle(double width, double height, double cornerRadius,
                                                    double rotation) {
-    if (width <= kSizeTolerance || height <= kSizeTolerance || cornerRadius < 0.0)
+    if (!usableSize(width) || !usableSize(height) || !zkgeUsable(cornerRadius) ||
+        cornerRadius < 0.0 || !zkgeUsable(rotation))
         return Zkad::eInvalidInput;
     double hw = 0.5 * width, hh = 0.5 * height;
     double r = std::min(cornerRadius, std::min(hw, hh));

@@ -240,6 +240,10 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::getWorldExtents(ZkGeBoundBlock3d&
     return tevbPlacedPartExtents(*this, block);
 }
 
+ZkDbEntity* TevbImpSchematicPipeFitting::getConnectorPolyline() const {
+    return tevbPartAxisLine(*this);
+}
+
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
     if (!isExtentsStale() && !stale_) return Zkad::eOk;
     TevbImpMvPartBase::updateExtents();

@@ -55,6 +55,10 @@ public:
     // size that is 0 (point tolerance) taken as 1. Served from the cache until it goes stale.
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
+    // The fitting's layout geometry: a new line from its location along the X axis of its
+    // placement, one X scale long (tevbPartAxisLine), which its connector-editing grips and
+    // stretches follow; the caller deletes it.
+    ZkDbEntity* getConnectorPolyline() const override;
     // Recomputes and caches the extents when the part base or the fitting flags them stale.
     Zkad::ErrorStatus updateExtents() override;
     // The text.

@@ -21,20 +21,23 @@ std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, in
     auto shape = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
     double w = shapeSizeOrDefault(width), h = shapeSizeOrDefault(height);
     if (kind == kTevbShapeOval && tevbToleranceEqual(w, h, kTevbTolerance)) kind = kTevbShapeRound;
+    Zkad::ErrorStatus es = Zkad::eOk;
     switch (kind) {
     case kTevbShapeRound:
-        shape->makeCircle(0.5 * w);
+        es = shape->makeCircle(0.5 * w);
         break;
     case kTevbShapeOval:
-        shape->makeEllipse(std::max(w, h), std::min(w, h), w > h ? 0.0 : kQuarterTurn);
+        es = shape->makeEllipse(std::max(w, h), std::min(w, h), w > h ? 0.0 : kQuarterTurn);
         break;
     case kTevbShapeRectangular2:
-        shape->makeRoundedRectangle(w, h, kRectangular2CornerRadius, 0.0);
+        es = shape->makeRoundedRectangle(w, h, kRectangular2CornerRadius, 0.0);
         break;
     default:
-        shape->makeRectangle(w, h, 0.0);
+        es = shape->makeRectangle(w, h, 0.0);
         break;
     }
+    // A size that is no number (a NaN, an infinity, a huge value) makes no shape.
+    if (es != Zkad::eOk) return nullptr;
     return shape;
 }
 

@@ -9,6 +9,9 @@
 #include "zk/db/referrers.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 bool tevbListCircuitIds(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids) {
     if (!db) return false;
@@ -61,46 +64,46 @@ bool repointConnectors(const ZkDbObjectId& from, const ZkDbObjectId& to) {
     return all;
 }
 
-struct LinkKey {
-    std::string project;
-    ZkDbHandle handle = 0;
-};
+// The project link that makes two circuits one: the project's text and the handle the circuit
+// had there.
+using LinkKey = std::pair<std::string, ZkDbHandle>;
+
+// The link of a circuit that is linked (has its state); false for one that is not, or does
+// not open.
+bool readLink(const ZkDbObjectId& id, LinkKey& key) {
+    TevbDbCircuit* circuit = nullptr;
+    if (TevbDbCircuit::openAndCast(circuit, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool linked = circuit->hasState();
+    if (linked) key = {circuit->getSecondText(), circuit->getStoredHandle()};
+    circuit->close();
+    return linked;
+}
 
 } // namespace
 
+// Every linked circuit but the first of its link is merged into that first one, the last
+// circuit first. The first of a link is found by key in one pass (not by comparing every pair):
+// the links do not change while the duplicates go, and a duplicate is erased only once nothing
+// names it, so that it stays in the drawing (named) when a connector could not be moved on.
 void tevbMergeDuplicateCircuits(ZkDbDatabase* db) {
     std::vector<ZkDbObjectId> ids;
     if (!tevbListCircuitIds(db, ids)) return;
-    std::vector<bool> erased(ids.size(), false);
+    std::vector<LinkKey> links(ids.size());
+    std::vector<bool> linked(ids.size(), false);
+    std::map<LinkKey, size_t> first;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        linked[i] = readLink(ids[i], links[i]);
+        if (linked[i]) first.emplace(links[i], i); // the earliest index of each link stays
+    }
     for (size_t k = ids.size(); k-- > 0;) {
-        LinkKey later;
-        {
-            TevbDbCircuit* circuit = nullptr;
-            if (TevbDbCircuit::openAndCast(circuit, ids[k], ZkDb::kForRead) != Zkad::eOk)
-                continue;
-            const bool linked = circuit->hasState();
-            later = {circuit->getSecondText(), circuit->getStoredHandle()};
-            circuit->close();
-            if (!linked) continue;
-        }
-        for (size_t j = 0; j < k; ++j) {
-            if (erased[j]) continue;
-            TevbDbCircuit* earlier = nullptr;
-            if (TevbDbCircuit::openAndCast(earlier, ids[j], ZkDb::kForRead) != Zkad::eOk)
-                continue;
-            const bool same = earlier->hasState() && earlier->getSecondText() == later.project &&
-                              earlier->getStoredHandle() == later.handle;
-            earlier->close();
-            if (!same) continue;
-            // Erased only once nothing names it: a connector left naming it would name an
-            // erased circuit.
-            if (!repointConnectors(ids[k], ids[j])) break;
-            TevbDbCircuit* circuit = nullptr;
-            if (TevbDbCircuit::openAndCast(circuit, ids[k], ZkDb::kForWrite) != Zkad::eOk) break;
-            if (circuit->erase(true) == Zkad::eOk) erased[k] = true;
-            circuit->close();
-            break;
-        }
+        if (!linked[k]) continue;
+        const size_t j = first.at(links[k]);
+        if (j == k) continue;
+        if (!repointConnectors(ids[k], ids[j])) continue;
+        TevbDbCircuit* circuit = nullptr;
+        if (TevbDbCircuit::openAndCast(circuit, ids[k], ZkDb::kForWrite) != Zkad::eOk) continue;
+        circuit->erase(true);
+        circuit->close();
     }
 }
 

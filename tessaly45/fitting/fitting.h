@@ -154,6 +154,9 @@ public:
     Zkad::ErrorStatus removeAllTakeoffSegments();
     // The solids of the takeoff segments added to body (grown by offset).
     Zkad::ErrorStatus addTakeoffSolids(TevbAcisBody* body, double offset);
+    // The facet bodies of the takeoff segments united into body, then the bodies of the members
+    // that depend on the fitting cut out of it (either dependents query); nothing at all
+    // without takeoff segments.
     Zkad::ErrorStatus addTakeoffModelerBodies(Facetmodeler::Body& body);
     // The takeoff definition's segment curves, placed, split at the points in list order
     // (3 without a takeoff definition).

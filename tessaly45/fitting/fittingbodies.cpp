@@ -11,6 +11,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -60,6 +61,18 @@ Zkad::ErrorStatus cutDependents(TevbAcisBody& solid, const ZkDbObject* owner) {
     const Zkad::ErrorStatus es = tevbCutDependentEndBodies(solid, owner, false);
     if (es != Zkad::eOk) return es;
     return tevbCutSecondDependentEndBodies(solid, owner, false);
+}
+
+// Cuts the bodies of the members that depend on the fitting (either dependents query) out of its
+// facet body, as runs and chains do. Neither query's dependents are required: nothing records
+// the second dependents of a fitting tied onto a run, whose body would otherwise fail always.
+// Passed over while the services are building the bodies of dependents (which take no cuts of
+// their own) and for a fitting outside a database object: 0.
+Zkad::ErrorStatus cutFacetDependents(Facetmodeler::Body& body, const ZkDbObject* owner) {
+    if (tevbServiceMode(&TevbServiceState::visitingDependents) || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus es = tevbSubtractDependentBodies(body, owner, false);
+    if (es != Zkad::eOk) return es;
+    return tevbSubtractSecondDependentBodies(body, owner, false);
 }
 
 // The connection types whose open ends carry the definition's marked end pieces.
@@ -311,11 +324,20 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
     }
     if (es != Zkad::eOk) return es;
     body.transform(Facetmodeler::Transf3d(placement()));
-    if (kind != 2 && !takeoffs_.isEmpty()) {
-        es = addTakeoffModelerBodies(body);
-        if (es != Zkad::eOk) return es;
+    if (kind != 2) {
+        // The takeoff segments' bodies bring the dependents' cuts with them; without takeoff
+        // segments the cuts are made here.
+        es = takeoffs_.isEmpty() ? cutFacetDependents(body, ownerObject())
+                                 : addTakeoffModelerBodies(body);
+        if (es != Zkad::eOk) {
+            if (kind == 1) cache.invalidate();
+            return es;
+        }
     }
-    if (kind == 1) cache.store(facetStorage(body));
+    // A body built for another object's cut lacks the cuts of its own dependents: it is no body
+    // to keep for the fitting's own display.
+    if (kind == 1 && !tevbServiceMode(&TevbServiceState::visitingDependents))
+        cache.store(facetStorage(body));
     return Zkad::eOk;
 }
 
@@ -425,7 +447,7 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double of
 Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& body) {
     if (takeoffs_.isEmpty()) return Zkad::eOk;
     extentsStale_ = true;
-    return forEachTakeoffSegment(
+    const Zkad::ErrorStatus es = forEachTakeoffSegment(
         *this,
         [](const TevbGeCurveSweep& s) { return !(std::fabs(s.getLength()) <= kTevbTolerance); },
         [&](const TevbGeCurveSweep& s, const ZkGeMatrix3d& m, ZkDbDatabase* db) {
@@ -438,6 +460,9 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& bo
             }
             return Zkad::eOk;
         });
+    if (es != Zkad::eOk) return es;
+    // Then the cuts of the members that depend on the fitting.
+    return cutFacetDependents(body, ownerObject());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/family/cachekey.h"
@@ -74,7 +75,10 @@ bool visitingDependents() {
     return tevbServiceMode(&TevbServiceState::visitingDependents);
 }
 
-// Cuts the members that depend on the fitting out of its solid (both dependents queries).
+// Cuts the members that depend on the fitting out of its solid (both dependents queries). Neither
+// query's dependents are required, a fitting tied onto a run included: nothing records the
+// second dependents of a takeoff, and requiring them would fail every such fitting's build
+// after its pieces were made (and its display would draw the body over the pieces).
 Zkad::ErrorStatus cutConnected(TevbAcisBody& solid, const ZkDbObject* owner) {
     const Zkad::ErrorStatus es = tevbCutDependentEndBodies(solid, owner, false);
     if (es != Zkad::eOk) return es;
@@ -274,14 +278,32 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
                 resetCell(cells.body);
             }
         } else {
-            if (!ownerObject()) return Zkad::eInvalidInput;
-            if (cells.body >= 0) {
-                auto storage = std::make_unique<TevStorageFacetBody>();
-                storage->setBody(std::make_unique<Facetmodeler::Body>(pieces));
-                cell(cells.body).store(storage.release());
+            const ZkDbObject* owner = ownerObject();
+            if (!owner) return Zkad::eInvalidInput;
+            // The bodies of the members that depend on the fitting are cut out before the body
+            // is kept, as they are out of the solid (neither query's dependents required).
+            r = tevbSubtractDependentBodies(pieces, owner, false);
+            if (r != Zkad::eOk) {
+                // A fitting tied onto a run keeps its pieces as they came out.
+                if (hasTakeoff) {
+                    body = pieces;
+                    bodyProduced = 1;
+                }
+                resetCell(cells.body);
+            } else {
+                r = tevbSubtractSecondDependentBodies(pieces, owner, false);
+                if (r != Zkad::eOk) {
+                    resetCell(cells.body);
+                } else {
+                    if (cells.body >= 0) {
+                        auto storage = std::make_unique<TevStorageFacetBody>();
+                        storage->setBody(std::make_unique<Facetmodeler::Body>(pieces));
+                        cell(cells.body).store(storage.release());
+                    }
+                    body = pieces;
+                    bodyProduced = 1;
+                }
             }
-            body = pieces;
-            bodyProduced = 1;
         }
     }
 

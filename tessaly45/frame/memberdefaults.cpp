@@ -51,17 +51,18 @@ int32_t connectorDomain(const TevbDbBuildingServiceMember* member) {
     return domain;
 }
 
-// Sets both thicknesses on an implementation that has the two setters.
-template <class Imp> void applyTo(Imp* imp, double insulation, double lining) {
-    if (!imp) return;
-    imp->setInsulationThickness(insulation);
+// Sets the lining thickness and then the insulation thickness on an implementation that has
+// the two setters; the last setter's status (eWasNotOpen when the object is not open for write).
+template <class Imp> Zkad::ErrorStatus applyTo(Imp* imp, double insulation, double lining) {
+    if (!imp) return Zkad::eWasNotOpen;
     imp->setLiningThickness(lining);
+    return imp->setInsulationThickness(insulation);
 }
 
 } // namespace
 
-void tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDatabase* db) {
-    if (!member) return;
+Zkad::ErrorStatus tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDatabase* db) {
+    if (!member) return Zkad::eOk;
     const double insulation =
         tevbGetEnableDuctInsulation(db) ? tevbGetDuctInsulationThickness(db) : 0.0;
     const double lining = tevbGetEnableDuctLining(db) ? tevbGetDuctLiningThickness(db) : 0.0;
@@ -71,6 +72,7 @@ void tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDatabase* db) {
         return applyTo(fitting->getImpForWrite(), insulation, lining);
     if (auto* flex = TevbDbDuctFlex::cast(member))
         return applyTo(flex->getImpForWrite(), insulation, lining);
+    return Zkad::eOk;
 }
 
 void tevbSetConnectorDomainOfClass(const ZkRxClass* cls, int32_t domain) {

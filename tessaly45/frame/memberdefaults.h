@@ -9,10 +9,11 @@ class ZkDbEntity;
 class ZkDbObject;
 class ZkRxClass;
 
-// Gives a new duct, duct fitting or flexible duct the drawing's insulation and lining
-// thickness, each 0 while its setting is off. Other objects, flexible pipes included, are left
-// as they are; so is an object that is not open for write.
-void tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDatabase* db);
+// Gives a new duct, duct fitting or flexible duct the drawing's lining and then its insulation
+// thickness, each 0 while its setting is off, and answers the status of the last setter (the
+// insulation's: eWasNotOpen for an object not open for write, 3 for a value it refuses). Other
+// objects, flexible pipes included, are left as they are, and so is a null object: 0.
+Zkad::ErrorStatus tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDatabase* db);
 
 // Gives a building-service member's connectors the drawing's default connector style of the
 // member's domain: the domain code of its style's part-catalog data; without such data, by its

@@ -7,6 +7,7 @@
 #include "tevbase/profile.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
@@ -242,7 +243,8 @@ Zkad::ErrorStatus tevbPlaceProfileWire(BODY*& wire, TevProfile* profile, double 
 }
 
 Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, double a, double b) {
-    if (std::fabs(a) <= 1e-8 || std::fabs(b) <= 1e-8 || a < b) return Zkad::eInvalidInput;
+    if (!zkgeAllUsable(a, b) || std::fabs(a) <= 1e-8 || std::fabs(b) <= 1e-8 || a < b)
+        return Zkad::eInvalidInput;
     if (std::fabs(b - a) <= 1e-8) kind = 1;
     TevProfileLoop ring;
     if (kind == 1) {
@@ -522,6 +524,33 @@ Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, Tev
     if (tevbPlaceProfileWire(last, place2, rotation2, path, end, range.upperBound()) != Zkad::eOk) {
         api_del_entity(first);
         return Zkad::eInvalidInput;
+    }
+    // Two four-sided sections of one turn on an arc (a rectangle tapering on its way round): one
+    // pipe along the arc from the first to the last, which blends them as the sections in
+    // between would be resized. A skin through sections placed along the arc costs several
+    // times as much for the same solid.
+    if (path.type() == ZkGe::kCircArc3d && kind == 0 && kind2 == 0 &&
+        std::fabs(rotation2 - rotation1) <= 1e-8) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
+        auto* spine = static_cast<BODY*>(
+            tevbMakeArcEdge(arc.center(), arc.normal(), arc.refVec() * arc.radius(), 1.0,
+                            range.lowerBound(), range.upperBound(), true));
+        BODY* built = nullptr;
+        bool piped = false;
+        if (spine) {
+            BODY* const sections[] = {first, last};
+            piped = api_skin_wires(2, sections, spine, built, nullptr).ok();
+            api_del_entity(spine);
+        }
+        if (piped) {
+            api_del_entity(first);
+            api_del_entity(last);
+            api_clean_body(built);
+            replaceBody(built);
+            return Zkad::eOk;
+        }
+        // The pipe gave up: the skin through sections along the arc below.
+        if (built) api_del_entity(built);
     }
     wires.push_back(first);
 

@@ -220,12 +220,13 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
         if (entity.openStatus() != Zkad::eOk) continue;
         ZkDbEntity* ent = entity.object();
         const ZkRxClass* cls = ent->isA();
-        // A body is the host's other entity of a kernel body: taken as a 3d solid.
+        // A body is the host's other entity of a kernel body: taken as a 3d solid. Only a
+        // solid joins the accumulator; a sheet or wire body clears the success byte.
         if (cls == ZkDb3dSolid::desc() || cls == ZkDbBody::desc()) {
             auto* solid = static_cast<ZkDb3dSolid*>(ent);
             TevbAcisBody body;
             const BODY* kernel = static_cast<const BODY*>(solid->body());
-            if (!kernel || body.setBodyCopy(kernel) != Zkad::eOk) {
+            if (!kernel || body.setBodyCopy(kernel) != Zkad::eOk || !body.isSolid()) {
                 success = 0;
                 continue;
             }

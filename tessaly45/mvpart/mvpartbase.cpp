@@ -37,6 +37,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
+#include "zk/db/line.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
@@ -1054,13 +1055,21 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
 
 namespace {
 
-// The connector polyline's points (grips and stretch points are the same: its vertices).
+// The points of the part's connector polyline, grips and stretch points alike: a 3D polyline's
+// vertices, or a line's two ends (the axis line that devices, panels, schematic symbols and
+// schematic pipe fittings answer instead).
 Zkad::ErrorStatus connectorPolylinePoints(const TevbImpMvPartBase* imp,
                                           std::vector<ZkGePoint3d>& points) {
     if (!imp) return Zkad::eWasNotOpen;
     std::unique_ptr<ZkDbEntity> polyline(imp->getConnectorPolyline());
-    const auto* vertices = ZkDb3dPolyline::cast(polyline.get());
-    return vertices ? vertices->getGripPoints(points) : Zkad::eInvalidInput;
+    if (const auto* vertices = ZkDb3dPolyline::cast(polyline.get()))
+        return vertices->getGripPoints(points);
+    if (const auto* line = ZkDbLine::cast(polyline.get())) {
+        points.push_back(line->startPoint());
+        points.push_back(line->endPoint());
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus wholePartOnly(const TevbDbMvPartBase* part,

@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 FACE* firstFace(const BODY* body) {
@@ -540,6 +543,54 @@ TEST(SolidKernelSkins, TooFewOrOpenWiresAreRefused) {
     BODY* const one[] = {a.get()};
     BODY* raw = nullptr;
     EXPECT_FALSE(api_skin_wires(1, one, raw, nullptr).ok());
+    EXPECT_EQ(raw, nullptr);
+}
+
+// Two sections of a rectangle tapering in one direction only (20 x 10 to 12 x 10) at the ends of
+// a quarter arc of radius 40: the skin along the arc is one solid whose slices keep their
+// centroids on the arc, so its volume is the radius times the integral of the section's area
+// over the turn; the right way out whichever way the sections run. A path with corners, fewer
+// than two sections and a missing section are refused.
+TEST(SolidKernelSkins, SkinAlongAnArcThroughTwoTaperingSections) {
+    // The arc about (40, 0, 0) in the xz plane from the origin (along +z) to (40, 0, 40).
+    EDGE* arc = nullptr;
+    ASSERT_TRUE(
+        api_mk_ed_ellipse({40, 0, 0}, {0, 1, 0}, {-40, 0, 0}, 1.0, 0.0, M_PI / 2, arc).ok());
+    BODY* rawPath = nullptr;
+    ASSERT_TRUE(api_make_ewire(1, &arc, rawPath).ok());
+    BodyPtr path(rawPath);
+    auto section = [](std::vector<ZkGePoint3d> corners, bool reversed) {
+        if (reversed) std::reverse(corners.begin(), corners.end());
+        BODY* wire = nullptr;
+        EXPECT_TRUE(api_build_wire(nullptr, true, 4, corners.data(), wire).ok());
+        return BodyPtr(wire);
+    };
+    const std::vector<ZkGePoint3d> start = {{-10, -5, 0}, {10, -5, 0}, {10, 5, 0}, {-10, 5, 0}};
+    const std::vector<ZkGePoint3d> end = {{40, -5, 46}, {40, -5, 34}, {40, 5, 34}, {40, 5, 46}};
+    const double expected = 40 * (M_PI / 2) * (200 + 120) / 2;
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        BodyPtr a = section(start, reversed), b = section(end, reversed);
+        BODY* const wires[] = {a.get(), b.get()};
+        BODY* raw = nullptr;
+        ASSERT_TRUE(api_skin_wires(2, wires, path.get(), raw, nullptr).ok());
+        BodyPtr skin(raw);
+        EXPECT_TRUE(is_solid_body(raw));
+        EXPECT_NEAR(volumeOf(raw), expected, expected * 1e-6);
+    }
+
+    BodyPtr a = section(start, false), b = section(end, false);
+    BODY* const wires[] = {a.get(), b.get()};
+    BODY* const missing[] = {a.get(), nullptr};
+    const ZkGePoint3d corner[] = {{0, 0, 0}, {0, 0, 40}, {40, 0, 40}};
+    BODY* rawCorner = nullptr;
+    ASSERT_TRUE(api_make_wire(nullptr, 3, corner, rawCorner).ok());
+    BodyPtr cornered(rawCorner);
+    BODY* raw = nullptr;
+    EXPECT_FALSE(api_skin_wires(2, wires, cornered.get(), raw, nullptr).ok());
+    EXPECT_FALSE(api_skin_wires(1, wires, path.get(), raw, nullptr).ok());
+    EXPECT_FALSE(api_skin_wires(2, missing, path.get(), raw, nullptr).ok());
+    EXPECT_FALSE(api_skin_wires(2, wires, nullptr, raw, nullptr).ok());
     EXPECT_EQ(raw, nullptr);
 }
 

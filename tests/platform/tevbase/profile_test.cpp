@@ -126,6 +126,41 @@ TEST(TevProfile, MakersRefuseSizesThatAreNotPositiveAndKeepTheShape) {
     expectExtents(p, {-2, -1}, {2, 1}, "kept");
 }
 
+// A NaN passes a "size <= tolerance" test: every maker and every resizing refuses a size,
+// radius, factor or turn that is not a usable number, and the shape stays as it was.
+TEST(TevProfile, MakersAndResizingRefuseNumbersThatAreNoNumbers) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevProfile&)> make;
+    } cases[] = {
+        {"circle NaN", [&](TevProfile& p) { return p.makeCircle(nan); }},
+        {"circle infinite", [&](TevProfile& p) { return p.makeCircle(inf); }},
+        {"ellipse NaN axis", [&](TevProfile& p) { return p.makeEllipse(nan, 1.0); }},
+        {"ellipse NaN turn", [&](TevProfile& p) { return p.makeEllipse(2.0, 1.0, nan); }},
+        {"rectangle NaN width", [&](TevProfile& p) { return p.makeRectangle(nan, 2.0); }},
+        {"rectangle huge height", [&](TevProfile& p) { return p.makeRectangle(2.0, 1e300); }},
+        {"rectangle NaN turn", [&](TevProfile& p) { return p.makeRectangle(2.0, 2.0, nan); }},
+        {"rounded NaN radius",
+         [&](TevProfile& p) { return p.makeRoundedRectangle(2.0, 2.0, nan); }},
+        {"rounded NaN height",
+         [&](TevProfile& p) { return p.makeRoundedRectangle(2.0, nan, 0.1); }},
+        {"scale NaN", [&](TevProfile& p) { return p.scale(nan, 1.0); }},
+        {"scale infinite", [&](TevProfile& p) { return p.scale(1.0, -inf); }},
+        {"resize NaN", [&](TevProfile& p) { return p.resize(nan, 2.0); }},
+        {"rotate NaN", [&](TevProfile& p) { return p.rotate(nan); }},
+        {"move NaN", [&](TevProfile& p) { return p.move(ZkGeVector2d(nan, 0.0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevProfile p;
+        ASSERT_EQ(p.makeRectangle(4.0, 2.0), Zkad::eOk);
+        EXPECT_EQ(c.make(p), Zkad::eInvalidInput);
+        EXPECT_EQ(p.numCurves(), 4u);
+        expectExtents(p, {-2, -1}, {2, 1}, c.name);
+    }
+}
+
 TEST(TevProfile, TransformsMoveTheRingsAndRefreshTheExtents) {
     TevProfile p;
     p.makeRectangle(4.0, 2.0);

@@ -9,7 +9,9 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/frame/services.h"
+#include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 // A fitting style with connectors at the points given and, when scaled, one top-view
 // definition that scales by the annotation scale.
@@ -81,6 +85,34 @@ TEST_F(RunnelFittingTest, EndPointsComeFromScaledTopViewsOnly) {
         EXPECT_EQ(fitting->getConnectionPoint(2, p), Zkad::eOk);
         EXPECT_EQ(p, points[1]);
     }
+}
+
+// The fitting's layout geometry is the line from its location along its X axis, whatever its
+// connectors: under the connector editing mode its grips and stretch points are that line's
+// two ends.
+TEST_F(RunnelFittingTest, ConnectorEditingGripsFollowTheLineAlongTheFittingsXAxis) {
+    const ZkDbObjectId id = addFitting(addStyle("S", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, false));
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+        ASSERT_TRUE(fitting);
+        TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+        ASSERT_EQ(imp->setLocation(ZkGePoint3d(5, 2, 0)), Zkad::eOk);
+        ASSERT_EQ(imp->setRotation(kPi / 2), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+    std::unique_ptr<ZkDbEntity> layout(fitting->getImpForRead()->getConnectorPolyline());
+    const auto* line = ZkDbLine::cast(layout.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->startPoint().isEqualTo({5, 2, 0}));
+    EXPECT_TRUE(line->endPoint().isEqualTo({5, 3, 0}));
+    TevEditingModeScope mode(kTevConnectorEditingMode);
+    std::vector<ZkGePoint3d> grips, stretch;
+    ASSERT_EQ(fitting->getGripPoints(grips), Zkad::eOk);
+    ASSERT_EQ(fitting->getStretchPoints(stretch), Zkad::eOk);
+    ASSERT_EQ(grips.size(), 2u);
+    EXPECT_TRUE(grips[0].isEqualTo({5, 2, 0}));
+    EXPECT_TRUE(grips[1].isEqualTo({5, 3, 0}));
+    EXPECT_EQ(stretch, grips);
 }
 
 TEST_F(RunnelFittingTest, ExtentsAreNeverFlatAndStayCachedUntilStale) {

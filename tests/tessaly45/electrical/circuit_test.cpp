@@ -356,6 +356,35 @@ TEST_F(CircuitTest, LinkedDuplicatesFoldIntoTheEarlierAndConnectorsFollow) {
     }
 }
 
+// Circuits of several links, interleaved with local ones: every later circuit of a link folds
+// into the first of that link, however many there are and wherever they lie, and its connectors
+// follow; the first of each link and the local circuits stay.
+TEST_F(CircuitTest, EveryLaterCircuitOfALinkFoldsIntoTheFirstOfThatLink) {
+    struct Made {
+        const char* project;
+        ZkDbHandle handle;
+        int firstOfLink; // index of the circuit it folds into; -1 when it stays
+    };
+    const Made made[] = {
+        {"A", 1, -1}, {"B", 1, -1}, {"A", 1, 0}, {"", 0, -1}, {"A", 2, -1},
+        {"B", 1, 1},  {"A", 1, 0},  {"", 0, -1}, {"A", 2, 4}, {"B", 2, -1},
+    };
+    std::vector<ZkDbObjectId> ids;
+    for (const Made& m : made)
+        ids.push_back(m.project[0] ? circuit("1", 1, m.project, m.handle) : circuit("1"));
+    const ZkDbObjectId member = addMember(drawing.db(), static_cast<int32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+        setConnectorCircuit(member, static_cast<int32_t>(i) + 1, ids[i]);
+    tevbMergeDuplicateCircuits(drawing.get());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool folds = made[i].firstOfLink >= 0;
+        EXPECT_EQ(erased(ids[i]), folds);
+        EXPECT_EQ(connectorCircuit(member, static_cast<int32_t>(i) + 1),
+                  folds ? ids[static_cast<size_t>(made[i].firstOfLink)] : ids[i]);
+    }
+}
+
 TEST_F(CircuitTest, ADuplicateANonRepointedConnectorStillNamesSurvives) {
     const ZkDbObjectId first = circuit("1", 1, "Project", 0x42);
     const ZkDbObjectId second = circuit("1", 1, "Project", 0x42);

@@ -1,7 +1,9 @@
 #include "tessaly45/fitting/fitting.h"
 
+#include "support/dependentboxes.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -10,6 +12,7 @@
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "solidkernel/outcome.h"
+#include "tevbase/dependents.h"
 #include "tevbase/filing.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -676,6 +679,64 @@ TEST(TevbImpFitting, FacetBodiesAreCachedAndTakeoffSegmentsAddTheirs) {
 } // namespace
 
 namespace {
+
+// The facet bodies of kinds 0 and 1 have the members that depend on the fitting cut out (a box
+// across the first leg through the first query, one across the second leg through the second),
+// as runs' and chains' have; the cut body is the one kept in the cell. With a takeoff segment
+// the cuts come with the takeoff's body. A body built as another object's dependent takes no
+// cuts and is not kept.
+TEST(TevbImpFitting, FacetBodiesCutTheMembersThatDependOnTheFitting) {
+    TestDrawing d;
+    SolidBoxKindScope solidBoxes;
+    ZkDbObjectId style;
+    const ZkDbObjectId id = addStyledFitting(d, style);
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    Facetmodeler::Body plain;
+    ASSERT_EQ(fitting->getUnmarkedBody(plain), Zkad::eOk);
+    ASSERT_GT(plain.volume(), 0.0);
+    const ZkGePoint3d acrossFirst[2] = {{-6, -20, -20}, {-5, 20, 20}};
+    const ZkGePoint3d acrossSecond[2] = {{-20, 5, -20}, {20, 6, 20}};
+    const ZkDbObjectId first = d.appendToModelSpace(boxSolid(acrossFirst[0], acrossFirst[1]));
+    const ZkDbObjectId second = d.appendToModelSpace(boxSolid(acrossSecond[0], acrossSecond[1]));
+    auto* service = tevbDrawingPart<TevDependencyService>(d.get());
+    ASSERT_NE(service, nullptr);
+    ASSERT_EQ(service->addDependent(id, first), Zkad::eOk);
+    ASSERT_EQ(service->addSecondDependent(id, second), Zkad::eOk);
+    // What the two boxes leave of a body.
+    auto cut = [&](Facetmodeler::Body body) {
+        for (const ZkGePoint3d* box : {acrossFirst, acrossSecond})
+            EXPECT_TRUE(body.subtract(Facetmodeler::Body::box(box[0], box[1] - box[0])));
+        return body.volume();
+    };
+    const double expected = cut(plain);
+    ASSERT_LT(expected, plain.volume() - 1.0);
+
+    imp->invalidateCache();
+    for (int kind : {0, 1, 1}) { // the second kind 1 from the cell
+        SCOPED_TRACE(kind);
+        Facetmodeler::Body body;
+        ASSERT_EQ(imp->getModelerBody(body, kind), Zkad::eOk);
+        EXPECT_NEAR(body.volume(), expected, 1e-6);
+    }
+    EXPECT_EQ(imp->cell(TevbImpFitting::kModelerBodyCell).getState(), TevCacheCell::kCurrent);
+
+    // A takeoff leg away from the elbow: its body is added, the cuts still made.
+    ASSERT_EQ(fitting->addTakeoffSegment(
+                  lineSweep(d.get(), ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 0, 0))),
+              Zkad::eOk);
+    Facetmodeler::Body withTakeoff, uncut;
+    ASSERT_EQ(fitting->getUnmarkedBody(withTakeoff), Zkad::eOk);
+    {
+        TevbVisitingDependentsScope visiting; // built as another object's dependent: no cuts
+        imp->invalidateCache();
+        ASSERT_EQ(imp->getModelerBody(uncut, 1), Zkad::eOk);
+    }
+    EXPECT_NEAR(withTakeoff.volume(), cut(uncut), 1e-6);
+    EXPECT_GT(uncut.volume(), plain.volume() + 1.0);
+    // Not kept: the fitting's own display must get its cuts.
+    EXPECT_NE(imp->cell(TevbImpFitting::kModelerBodyCell).getState(), TevCacheCell::kCurrent);
+}
 
 // A kernel failure while a shell or a facet body is built is answered, leaves the caller's body
 // empty and nothing behind (the sanitizers watch for leaks); the next build succeeds.

@@ -6,6 +6,7 @@
 
 #include "kit.h"
 #include "samples.h"
+#include "support/dependentboxes.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -820,6 +821,52 @@ TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
     EXPECT_EQ(solidMade + bodyMade, 0);
     for (int c : {6, 9, 12})
         EXPECT_EQ(imp->cell(c).getState(), TevCacheCell::kEmpty) << c;
+}
+
+// The curved graphics' facet pieces have the members that depend on the fitting cut out before
+// they are kept, as the solid pieces have: a box across the straight transition piece takes
+// its slice out of the body, which the cell then gives back.
+TEST_F(FittingDisplayTest, CurvedFacetPiecesCutTheMembersThatDependOnTheFitting) {
+    SolidBoxKindScope solidBoxes;
+    const ZkDbObjectId duct = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTRCUT"));
+    setStyleSubtype(duct, 306);
+    auto curvedBody = [&](Zkad::ErrorStatus& es) {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        TevbAcisBody solid;
+        Facetmodeler::Body body;
+        std::vector<ZkGePoint3d> points;
+        int32_t solidMade = 0, bodyMade = 0;
+        es = imp->buildCurvedGraphics(&solid, solidMade, body, bodyMade, points, 1, 0.0, false);
+        EXPECT_EQ(bodyMade, 1);
+        return body;
+    };
+    Zkad::ErrorStatus es = Zkad::eInvalidInput;
+    const Facetmodeler::Body plain = curvedBody(es);
+    ASSERT_EQ(es, Zkad::eOk);
+    const ZkGePoint3d lo(10, -30, -30), hi(11, 30, 30);
+    ZkDbObjectId across;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDb3dSolid* box = boxSolid(lo, hi);
+        ASSERT_EQ(space->appendZkDbEntity(across, box), Zkad::eOk);
+        box->close();
+    }
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(duct, across),
+              Zkad::eOk);
+    Facetmodeler::Body expected = plain;
+    ASSERT_TRUE(expected.subtract(Facetmodeler::Body::box(lo, hi - lo)));
+    ASSERT_LT(expected.volume(), plain.volume() - 1.0);
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForWrite);
+        fitting->getImpForWrite()->invalidateCache();
+    }
+    for (int pass = 0; pass < 2; ++pass) { // built, then from the cell
+        SCOPED_TRACE(pass);
+        const Facetmodeler::Body cut = curvedBody(es);
+        EXPECT_EQ(es, Zkad::eOk);
+        EXPECT_NEAR(cut.volume(), expected.volume(), 1e-6);
+    }
 }
 
 // Seen along an axis, the 1-line view of a duct transition (306) draws the fitting's haloed

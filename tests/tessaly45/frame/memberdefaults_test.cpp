@@ -25,17 +25,47 @@ TEST(MemberDefaults, DuctsAndFlexibleDuctsTakeTheDrawingsInsulationAndLining) {
 
     TevbDbDuctFlex flex;
     ASSERT_EQ(flex.setLiningThickness(9.0), Zkad::eOk);
-    tevbApplyDefaultInsulationAndLining(&flex, db);
+    EXPECT_EQ(tevbApplyDefaultInsulationAndLining(&flex, db), Zkad::eOk);
     EXPECT_EQ(flex.getInsulationThickness(), 2.0);
     EXPECT_EQ(flex.getLiningThickness(), 0.0);
 
     TevbDbDuct duct;
-    tevbApplyDefaultInsulationAndLining(&duct, db);
+    EXPECT_EQ(tevbApplyDefaultInsulationAndLining(&duct, db), Zkad::eOk);
     EXPECT_EQ(duct.getInsulationThickness(), 2.0);
 
     TevbDbPipeFlex pipe;
-    tevbApplyDefaultInsulationAndLining(&pipe, db);
+    EXPECT_EQ(tevbApplyDefaultInsulationAndLining(&pipe, db), Zkad::eOk);
     EXPECT_EQ(pipe.getInsulationThickness(), 0.0);
+    EXPECT_EQ(tevbApplyDefaultInsulationAndLining(nullptr, db), Zkad::eOk);
+}
+
+// The answer is the last setter's status (the insulation's): a duct open for read is refused
+// with 410 and keeps its thicknesses; open for write it takes both and answers 0.
+TEST(MemberDefaults, TheAnswerIsTheStatusOfTheLastSetter) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    ASSERT_EQ(tevbSetDuctInsulationThickness(db, 2.0, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetDuctLiningThickness(db, 0.5, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetEnableDuctInsulation(db, true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetEnableDuctLining(db, true, false), Zkad::eOk);
+    struct Case {
+        const char* name;
+        ZkDb::OpenMode mode;
+        Zkad::ErrorStatus expected;
+        double insulation, lining; // the duct's after the call
+    } cases[] = {
+        {"open for read", ZkDb::kForRead, Zkad::eWasNotOpen, 0.0, 0.0},
+        {"open for write", ZkDb::kForWrite, Zkad::eOk, 2.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = d.appendToModelSpace(new TevbDbDuct);
+        ZkDbObjectPointer<TevbDbDuct> duct(id, c.mode);
+        ASSERT_TRUE(duct);
+        EXPECT_EQ(tevbApplyDefaultInsulationAndLining(duct.object(), db), c.expected);
+        EXPECT_EQ(duct->getInsulationThickness(), c.insulation);
+        EXPECT_EQ(duct->getLiningThickness(), c.lining);
+    }
 }
 
 // A schematic line whose style carries no part-catalog data takes the schematic domain (7) and

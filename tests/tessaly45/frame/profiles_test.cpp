@@ -176,6 +176,25 @@ TEST_F(TevbProfiles, AddRefusalsArePassedOnWithANullId) {
     EXPECT_DOUBLE_EQ(nh, 10);
 }
 
+// A size that is no number makes no shape and no definition: a NaN once slipped past the makers'
+// "size <= tolerance" tests and was saved into the definition and the fittings made from it.
+TEST_F(TevbProfiles, SizesThatAreNoNumbersMakeNoShapeAndNoDefinition) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct Case {
+        double w, h;
+        int kind;
+    } cases[] = {{nan, 2, 0}, {4, nan, 3}, {nan, nan, 1}, {inf, 4, 2}, {4, 1e300, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " kind " << c.kind);
+        EXPECT_EQ(tevbMakeProfileShape(c.w, c.h, c.kind), nullptr);
+        const size_t before = numDefs();
+        ZkDbObjectId id;
+        EXPECT_EQ(tevbAddSizedProfileDef(id, &db, c.kind, c.w, c.h, 0, 0), Zkad::eInvalidInput);
+        EXPECT_TRUE(id.isNull());
+        EXPECT_EQ(numDefs(), before);
+    }
+}
+
 TEST_F(TevbProfiles, ANullDrawingIsTheWorkingDrawing) {
     std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(4, 2, 0);
     ZkDbDatabase* previous = zkdbWorkingDatabase();

@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 
 #include "solidkernel/api.h"
+#include "support/dependentboxes.h"
 #include "support/drawing.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
@@ -23,16 +24,6 @@ TevbAcisBody* uprightCylinder() {
     auto* body = new TevbAcisBody;
     EXPECT_EQ(body->createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 4}), 1.0), Zkad::eOk);
     return body;
-}
-
-// A host solid holding a box, on a layer.
-ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
-    BODY* body = nullptr;
-    EXPECT_TRUE(api_solid_block(a, b, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    EXPECT_EQ(solid->setBody(body), Zkad::eOk);
-    solid->setLayer(layer);
-    return solid;
 }
 
 TEST(TevbDrawAcisBody, DrawsAHostSolidOrSilhouettesAndAlwaysConsumesTheSolid) {
@@ -103,33 +94,10 @@ TEST(TevbDrawBlockContents, DrawsTheBlockUnderTheTransformWholeOrEntityByEntity)
     EXPECT_TRUE(recorder.primitives().empty());
 }
 
-// Dependents in these tests are host solids: their facet body is the box of their extents; a
-// dependent on layer "SKIP" asks to be skipped.
-Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*,
-                                  Facetmodeler::Body& body) {
-    EXPECT_TRUE(tevbServiceState() && tevbServiceState()->visitingDependents);
-    const auto* solid = ZkDb3dSolid::cast(dependent);
-    if (!solid || solid->layer() == "SKIP") return Zkad::eNotApplicable;
-    ZkDbExtents e;
-    if (solid->getGeomExtents(e) != Zkad::eOk) return Zkad::eNotApplicable;
-    body = Facetmodeler::Body::box(e.minPoint, e.maxPoint - e.minPoint);
-    return Zkad::eOk;
-}
-
-// The solids' member kind: their dependent bodies are solidBoxBuilder's.
-class SolidBoxKind : public TevbMemberKind {
-public:
-    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                    Facetmodeler::Body& body, bool) const override {
-        return solidBoxBuilder(dependent, object, body);
-    }
-};
-const SolidBoxKind kSolidBoxKind;
-
 TEST(TevbSubtractDependentBodies, CutsTheRegisteredDependentsOfEitherQuery) {
     TestDrawing drawing;
     ASSERT_TRUE(tevbServiceState());
-    tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
+    SolidBoxKindScope solidBoxes;
     const ZkDbObjectId owner = drawing.appendToModelSpace(boxSolid({0, 0, 0}, {4, 4, 4}));
     const ZkDbObjectId a = drawing.appendToModelSpace(boxSolid({0, 0, 0}, {1, 4, 4}));
     const ZkDbObjectId b = drawing.appendToModelSpace(boxSolid({3, 0, 0}, {4, 4, 4}, "SKIP"));
@@ -171,7 +139,6 @@ TEST(TevbSubtractDependentBodies, CutsTheRegisteredDependentsOfEitherQuery) {
     EXPECT_EQ(tevbSubtractDependentBodies(body, object, false), Zkad::eOk);
     EXPECT_NEAR(body.volume(), 1, 1e-9);
     object->close();
-    tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
 }
 
 } // namespace

@@ -162,6 +162,34 @@ TEST(TevbBodyMakers, SkinAlongAnArcFollowsTheQuarterTorus) {
               Zkad::eInvalidInput);
 }
 
+// A rectangle tapering in one direction only round an arc (20 x 10 to 12 x 10, each way the
+// width can lie) is one pipe whose sections stay symmetric about the path: every slice of it
+// has its centroid on the arc, so its volume is the arc's radius times the integral of the
+// section's area over the turn (the width changing linearly with the angle). Ends at the arc's
+// two ends with the sizes given; turned about either normal the same.
+TEST(TevbBodyMakers, ARectangleTaperingAlongAnArcHasTheVolumeOfItsSections) {
+    const double r = 40.0, turn = kPi / 2;
+    struct Case {
+        const char* name;
+        double w1, h1, w2, h2;
+        ZkGeVector3d normal;
+    } cases[] = {
+        {"width tapers", 20, 10, 12, 10, ZkGeVector3d(0, 0, 1)},
+        {"height tapers", 10, 20, 10, 12, ZkGeVector3d(0, 0, 1)},
+        {"width tapers, turned the other way", 20, 10, 12, 10, ZkGeVector3d(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkGeCircArc3d path(ZkGePoint3d(5, 6, 7), c.normal, ZkGeVector3d(1, 0, 0), r, 0, turn);
+        auto a = rectangle(c.w1, c.h1), b = rectangle(c.w2, c.h2);
+        TevbAcisBody body;
+        ASSERT_EQ(body.createSkinAlongPath(path, a.get(), 0.0, b.get(), 0.0, nullptr), Zkad::eOk);
+        EXPECT_TRUE(body.isSolid());
+        const double expected = r * turn * (c.w1 * c.h1 + c.w2 * c.h2) / 2;
+        EXPECT_NEAR(body.getVolume(), expected, expected * 1e-4);
+    }
+}
+
 TEST(TevbBodyMakers, PlanarPolygonExtrudesAlongItsNormalEitherWay) {
     const std::vector<ZkGePoint3d> square = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
     for (double dz : {3.0, -3.0}) {

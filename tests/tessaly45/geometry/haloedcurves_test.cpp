@@ -119,6 +119,49 @@ TEST(TevbHaloedLinesBlocks, SplinesGiveLinesAndBodiesAreSolids) {
     EXPECT_NEAR(accumulator.getVolume(), 2.0, 1e-6);
 }
 
+// Only a solid joins the accumulator: a sheet body after a solid clears the success byte and
+// adds nothing; a solid after the sheet sets the byte again.
+TEST(TevbHaloedLinesBlocks, ABodyThatIsNoSolidClearsTheSuccessByte) {
+    auto sheetBody = [] {
+        const ZkGePoint3d corners[] = {{0, 0, 5}, {4, 0, 5}, {4, 3, 5}, {0, 3, 5}};
+        BODY* sheet = nullptr;
+        EXPECT_TRUE(api_build_wire(nullptr, true, 4, corners, sheet).ok());
+        ENTITY_LIST faces;
+        EXPECT_TRUE(api_cover_wires(sheet, nullptr, faces).ok());
+        auto* body = new ZkDbBody;
+        EXPECT_EQ(body->setBody(sheet), Zkad::eOk);
+        return body;
+    };
+    auto solidBody = [] {
+        BODY* kernel = nullptr;
+        EXPECT_TRUE(api_solid_block({0, 0, -3}, {1, 2, -2}, kernel).ok());
+        auto* body = new ZkDbBody;
+        EXPECT_EQ(body->setBody(kernel), Zkad::eOk);
+        return body;
+    };
+    struct Case {
+        const char* name;
+        bool sheetLast;
+        uint8_t success;
+    } cases[] = {{"solid, then sheet", true, 0}, {"sheet, then solid", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        const ZkDbObjectId block = drawing.addBlock("BODIES");
+        drawing.appendToBlock(block, c.sheetLast ? solidBody() : sheetBody());
+        drawing.appendToBlock(block, c.sheetLast ? sheetBody() : solidBody());
+        TevbHaloedLines set;
+        double tolerance = 0.01;
+        TevbAcisBody accumulator;
+        uint8_t success = 7;
+        ASSERT_TRUE(set.addBlockContents(block, ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::kIdentity,
+                                         tolerance, &accumulator, success));
+        EXPECT_EQ(success, c.success);
+        EXPECT_TRUE(accumulator.isSolid());
+        EXPECT_NEAR(accumulator.getVolume(), 2.0, 1e-6);
+    }
+}
+
 TEST(TevbHaloedLinesBlocks, SelfReferencingBlocksEndCleanly) {
     TestDrawing drawing;
     const ZkDbObjectId a = drawing.addBlock("A");

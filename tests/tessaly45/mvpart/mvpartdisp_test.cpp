@@ -633,22 +633,26 @@ TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
 
 // Under the connector editing mode the grips and stretch points are the connector polyline's:
 // each connector point and its unit stub along X; otherwise the layout tool's, starting with
-// the location. A part without style answers the origin and its stub.
+// the location. A part without style answers the origin and its stub. A device answers its
+// axis line instead, whose two ends are its grips.
 TEST_F(MvPartDisplayTest, ConnectorEditingGripsAreTheConnectorPolylinesPoints) {
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
     struct Case {
         const char* name;
         bool styled;
+        bool device;
         std::vector<ZkGePoint3d> grips;
     } cases[] = {
-        {"two connectors", true, {{20, 3, 2}, {21, 3, 2}, {30, 3, 2}, {31, 3, 2}}},
-        {"no style", false, {{0, 0, 0}, {1, 0, 0}}},
+        {"two connectors", true, false, {{20, 3, 2}, {21, 3, 2}, {30, 3, 2}, {31, 3, 2}}},
+        {"no style", false, false, {{0, 0, 0}, {1, 0, 0}}},
+        {"a device's axis line", true, true, {{20, 0, 0}, {21, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ZkDbObjectId id =
-            addPart<TevbDbMvPart>(c.styled ? style : ZkDbObjectId(), {20, 0, 0});
-        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        const ZkDbObjectId styleId = c.styled ? style : ZkDbObjectId();
+        const ZkDbObjectId id = c.device ? addPart<TevbDbDevice>(styleId, {20, 0, 0})
+                                         : addPart<TevbDbMvPart>(styleId, {20, 0, 0});
+        ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
         ASSERT_TRUE(part);
         std::vector<ZkGePoint3d> plain;
         ASSERT_EQ(part->getGripPoints(plain), Zkad::eOk);

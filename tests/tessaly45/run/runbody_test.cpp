@@ -5,6 +5,7 @@
 
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
+#include "support/dependentboxes.h"
 #include "support/drawing.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
@@ -452,37 +453,9 @@ TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
               Zkad::eInvalidInput);
 }
 
-// Dependents in this test are host solids: their facet body is the box of their extents.
-Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*,
-                                  Facetmodeler::Body& body) {
-    const auto* solid = ZkDb3dSolid::cast(dependent);
-    ZkDbExtents e;
-    if (!solid || solid->getGeomExtents(e) != Zkad::eOk) return Zkad::eNotApplicable;
-    body = Facetmodeler::Body::box(e.minPoint, e.maxPoint - e.minPoint);
-    return Zkad::eOk;
-}
-
-// The solids' member kind: their dependent bodies are solidBoxBuilder's.
-class SolidBoxKind : public TevbMemberKind {
-public:
-    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                    Facetmodeler::Body& body, bool) const override {
-        return solidBoxBuilder(dependent, object, body);
-    }
-};
-const SolidBoxKind kSolidBoxKind;
-
-ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    BODY* body = nullptr;
-    EXPECT_TRUE(api_solid_block(a, b, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    EXPECT_EQ(solid->setBody(body), Zkad::eOk);
-    return solid;
-}
-
 // Facet bodies of kinds 0 and 1 have the owner's dependents of either query cut out.
 TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
-    tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
+    SolidBoxKindScope solidBoxes;
     // A 4 x 2 rectangle centred on the path.
     const ZkDbObjectId id = addRun(rectangle(4, 2));
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -508,7 +481,6 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
     EXPECT_NEAR(volumeOf(whole), 80.0 - 16.0, kVolumeTol);
     EXPECT_NEAR(volumeOf(own), 80.0 - 16.0, kVolumeTol);
     EXPECT_TRUE(ends.isEmpty());
-    tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
 }
 
 // A run that depends on an object through either query is cut out of that object's facet body,
