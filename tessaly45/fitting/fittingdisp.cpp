@@ -1281,10 +1281,16 @@ void TevbDbDispRepFitting::drawCurvedGraphics(TevbDispRepTDataFitting* data, int
         }
         if (es == Zkad::eOk) tevbDrawAcisBody(ctx, solid.release());
     }
-    // The other pieces, projected at the fitting, unless the solid failed.
+    // The other pieces, placed, with the members depending on the fitting cut out as from the
+    // solid, projected at the fitting; not when the solid failed.
     if (pieceCount > 0) {
         if (data->usesTakeoff) pieces.transform(Facetmodeler::Transf3d(use.frame));
         pieces.transform(Facetmodeler::Transf3d(data->placement));
+        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
+            es = tevbSubtractDependentBodies(pieces, data->fitting, false);
+            if (es == Zkad::eOk)
+                es = tevbSubtractSecondDependentBodies(pieces, data->fitting, false);
+        }
         if (es == Zkad::eOk && !pieces.isEmpty())
             tevbDrawBodyProjected(ctx, pieces, imp->location());
     }

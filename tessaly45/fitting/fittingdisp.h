@@ -92,9 +92,10 @@ public:
     // The 2-line kind's graphics built segment by segment (nothing in the other kinds): each
     // segment of the definition in use and, unless kind is 2, each takeoff segment, as a piece of
     // that kind (tevbBuildCurvedPiece) grown by value; a marked segment grows by the neighbour
-    // width offset when value is positive. The arc pieces' solid, placed and (unless kind is 2
-    // or dependents are being visited) cut by the members depending on the fitting, is drawn as
-    // a kernel solid; the other pieces as a projected facet body. A duct fitting of part subtype
+    // width offset when value is positive. The pieces are placed and (unless kind is 2 or
+    // dependents are being visited) the members depending on the fitting are cut out of them;
+    // the arc pieces' solid is drawn as a kernel solid, the other pieces as a projected facet
+    // body (not when the solid failed). A duct fitting of part subtype
     // 306 adds the transition lines of each segment (kind other than 2, full detail). When
     // nothing was built and value is 0, the body outline stands in. No draw sequence calls it.
     virtual void drawCurvedGraphics(TevbDispRepTDataFitting* data, int kind, double value);
