@@ -98,12 +98,13 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
                                  sweep);
             *arc = turned;
         }
-        // The frame of an arc run: X along the tangent at its start, Y from the centre to the
-        // start, Z the normal; the path then starts along +Y, as updateFromConnections builds
-        // it, so an arc run sits the same whichever of the two rebuilt it last.
+        // The frame of an arc run: X along the arc's tangent line at its start (which points
+        // against the arc), Y = normal x X from the centre to the start, Z the normal; the path
+        // then starts along +Y. The run's ends following their connections build the same
+        // frame, so an arc run sits the same whichever of the two rebuilt it last.
         ZkGeInterval interval;
         arc->getInterval(interval);
-        const ZkGeVector3d t = arc->firstDeriv(interval.lowerBound());
+        const ZkGeVector3d t = -arc->firstDeriv(interval.lowerBound());
         if (t.isZeroLength()) return Zkad::eInvalidInput;
         origin = arc->center();
         x = t.normal();

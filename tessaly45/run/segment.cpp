@@ -473,12 +473,13 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     if (index != 1 && index != 2) return Zkad::eInvalidInput;
     profileId = ZkDbObjectId();
     // The main fitting definition at the end gives the profile of its connection 2; without
-    // one, or when it cannot say, the style gives the profile of the run's start or end.
+    // one, or when it names none (its style may have no profile for that connection), the
+    // run's style gives the profile of the run's start or end.
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
     const ZkDbObjectId defId = index == 1 ? startDef_ : endDef_;
-    const bool hasDefinition = fittingDefStatus(defId) == Zkad::eOk;
-    if (hasDefinition) es = tevbFittingDefConnectionProfile(defId, 2, profileId);
-    if ((!hasDefinition || es != Zkad::eOk) && profileId.isNull()) {
+    if (fittingDefStatus(defId) == Zkad::eOk)
+        es = tevbFittingDefConnectionProfile(defId, 2, profileId);
+    if (profileId.isNull()) {
         ZkDbObjectPointer<TevbDbDictRecord> style(getStyleId(), ZkDb::kForRead);
         if (style)
             es = index == 1 ? style->getProfileId(profileId) : style->getEndProfileId(profileId);
@@ -487,17 +488,10 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     if (!path) return Zkad::eInvalidInput;
     ZkGeInterval interval;
     path->getInterval(interval);
-    if (path->type() == ZkGe::kCircArc3d) {
-        // An arc's connectors follow its tangents into the arc: forwards at the start,
-        // backwards at the end.
-        if (index == 1) {
-            direction = path->firstDeriv(interval.lowerBound());
-        } else {
-            direction = -path->firstDeriv(interval.upperBound());
-        }
-    } else if (index == 1) {
-        // A line's connectors look out of the run: backwards along it at the start, forwards
-        // at the end.
+    // Both connectors look out of the run: backwards along the path at the start, forwards at
+    // the end. For an arc that is its tangent line at the start and the tangent line turned
+    // round at the end, a tangent line of an arc running against the arc.
+    if (index == 1) {
         direction = -path->firstDeriv(interval.lowerBound());
     } else {
         direction = path->firstDeriv(interval.upperBound());
@@ -569,7 +563,10 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
             if (arc.normal().isEqualTo(-runNormal)) arc.reverseParam();
             ZkGeInterval interval;
             arc.getInterval(interval);
-            ZkGeVector3d t = arc.firstDeriv(interval.lowerBound());
+            // The frame runs along the arc's tangent line at its start, which points against
+            // the arc, and from the centre to the start: (tangent line, normal x tangent line,
+            // normal), as a rebuild on a curve places an arc run.
+            ZkGeVector3d t = -arc.firstDeriv(interval.lowerBound());
             if (!t.isZeroLength() && !runNormal.isZeroLength()) {
                 t.normalize();
                 if (setFrame(arc.center(), t, runNormal) == Zkad::eOk) {

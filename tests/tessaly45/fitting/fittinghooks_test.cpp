@@ -14,6 +14,7 @@
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/runsupport.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "zk/ge/line3d.h"
 #include "zk/db/database.h"
@@ -166,21 +167,40 @@ TEST(FittingHooks, NetLengthAndEngagementFollowTheStylesDimensionAndTheSegments)
 }
 
 // A run's connector profile at an end with a definition is the profile of the definition's
-// connection 2; at an end without one, the run's style's.
+// connection 2; at an end without one, or when the definition names none, the run's style's.
 TEST(FittingHooks, TheEndDefinitionGivesTheConnectorProfile) {
     TestDrawing d;
     ZkDbObjectId profile;
     ASSERT_EQ(tevbRunDefaultProfileDef(d.get(), true, profile), Zkad::eOk);
     const ZkDbObjectId def = addStraightDefinition(d, "CONNECTED", {16}, 0.0, profile);
     const ZkDbObjectId id = addRunWithStartDefinition(d, def, 3);
-    ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
+    {
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
+        ZkDbObjectId got;
+        ZkGeVector3d direction;
+        EXPECT_EQ(run->getConnectorProfile(1, got, direction), Zkad::eOk);
+        EXPECT_EQ(got, profile);
+        // The end has no definition and the run no style: nothing answers.
+        EXPECT_EQ(run->getConnectorProfile(2, got, direction), Zkad::eInvalidInput);
+        EXPECT_TRUE(got.isNull());
+    }
+    // A definition whose style names no profile leaves the run's style to answer.
+    const ZkDbObjectId style = TevbDictDuctStyle(d.get()).getDefaultId();
+    ZkDbObjectId styleProfile;
+    {
+        ZkDbObjectPointer<TevbDbDictRecord> record(style, ZkDb::kForRead);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->getProfileId(styleProfile), Zkad::eOk);
+    }
+    ASSERT_FALSE(styleProfile.isNull());
+    const ZkDbObjectId bare = addStraightDefinition(d, "BARE", {16}, 0.0);
+    const ZkDbObjectId other = addRunWithStartDefinition(d, bare, 3);
+    ZkDbObjectPointer<TevbDbDuct> run(other, ZkDb::kForWrite);
+    ASSERT_EQ(run->setStyleId(style), Zkad::eOk);
     ZkDbObjectId got;
     ZkGeVector3d direction;
     EXPECT_EQ(run->getConnectorProfile(1, got, direction), Zkad::eOk);
-    EXPECT_EQ(got, profile);
-    // The end has no definition and the run no style: nothing answers.
-    EXPECT_EQ(run->getConnectorProfile(2, got, direction), Zkad::eInvalidInput);
-    EXPECT_TRUE(got.isNull());
+    EXPECT_EQ(got, styleProfile);
 }
 
 // The end-gap questions: only fittings are fittings; a fitting without takeoff definition

@@ -117,17 +117,22 @@ TEST(TevbRunEdits, ALockedLayerRefusesEveryEditAndNoCopyIsHandedOut) {
     expectNear(endOf(*run.object()), {10, 0, 0});
 }
 
-// A rebuilt arc run's frame has X along the arc's tangent at its start, Z the normal and Y
-// their cross product: the frame the run's ends following their connections give it too.
+// A rebuilt arc run's frame has X along the arc's tangent line at its start, Y from the centre
+// to the start and Z the normal: the frame the run's ends following their connections give it
+// too (TevbImpSegment.ArcRunStaysAnArcThroughItsThreePoints).
 TEST(TevbRunEdits, AnArcRunsFrameRunsAlongItsStartTangent) {
-    // The quarter arc from (10, 0, 0) about +Z; against the normal it is kept as the arc about
-    // -Z from its old end (0, 10, 0), which runs along +X there.
+    // The quarter arc from (10, 0, 0) about +Z runs along +Y there; against the normal it is
+    // kept as the arc about -Z from its old end (0, 10, 0), which runs along +X there. The
+    // frame's X is the tangent line, against the arc; its Y points from the centre to the
+    // start.
     struct Case {
         const char* name;
         ZkGeVector3d normal;
         ZkGeVector3d x;
-    } cases[] = {{"with the normal", ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis},
-                 {"against the normal", -ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis}};
+        ZkGeVector3d y;
+    } cases[] = {
+        {"with the normal", ZkGeVector3d::kZAxis, -ZkGeVector3d::kYAxis, ZkGeVector3d::kXAxis},
+        {"against the normal", -ZkGeVector3d::kZAxis, -ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TevbDbDuct duct;
@@ -139,8 +144,8 @@ TEST(TevbRunEdits, AnArcRunsFrameRunsAlongItsStartTangent) {
         frame.getCoordSystem(origin, x, y, z);
         expectNear(origin, ZkGePoint3d::kOrigin);
         EXPECT_TRUE(x.isEqualTo(c.x));
+        EXPECT_TRUE(y.isEqualTo(c.y));
         EXPECT_TRUE(z.isEqualTo(c.normal));
-        EXPECT_TRUE(y.isEqualTo(z.crossProduct(x)));
         expectNear(startOf(duct), {10, 0, 0});
         expectNear(endOf(duct), {0, 10, 0});
     }

@@ -21,6 +21,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
@@ -570,6 +571,17 @@ TEST(TevbImpSegment, ArcRunStaysAnArcThroughItsThreePoints) {
     ZkGeVector3d up = run.getPathNormal();
     up.transformBy(run.coordSystem());
     EXPECT_TRUE(up.isEqualTo(ZkGeVector3d::kZAxis, kTol));
+    // The frame: X the arc's tangent line at its start (against the arc), Y from the centre to
+    // the start, as a rebuild on the arc places the run.
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    run.coordSystem().getCoordSystem(origin, x, y, z);
+    ZkGeInterval range;
+    world->getInterval(range);
+    const ZkGeVector3d running = world->firstDeriv(range.lowerBound()).normal();
+    EXPECT_TRUE(x.isEqualTo(-running, kTol));
+    EXPECT_TRUE(y.isEqualTo((ZkGePoint3d(10, -2, 0) - through.center()).normal(), kTol));
+    EXPECT_TRUE(z.isEqualTo(ZkGeVector3d::kZAxis, kTol));
 }
 
 TEST(TevbImpSegment, SettersAnswerAsTheirFlagsSay) {
@@ -725,9 +737,10 @@ TEST(TevbImpSegment, ConnectorsSitAtTheEndsAndLookOutOfTheRun) {
     expectNear(ends[1], ZkGePoint3d(5, 15, 0));
 }
 
-// An arc run's connectors look along its tangents into the arc: forwards at the start,
-// backwards at the end (a line's look out of the run, above).
-TEST(TevbImpSegment, AnArcsConnectorsFollowItsTangentsIntoTheArc) {
+// An arc run's connectors look out of the run as a line's do: along the arc's tangent line at
+// the start (a tangent line of an arc runs against it), the tangent line turned round at the
+// end.
+TEST(TevbImpSegment, AnArcsConnectorsLookOutOfTheRun) {
     TevbImpSegment run;
     // A quarter circle of radius 10 about the origin, from (10, 0) to (0, 10).
     std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
@@ -736,7 +749,7 @@ TEST(TevbImpSegment, AnArcsConnectorsFollowItsTangentsIntoTheArc) {
     struct Case {
         int32_t index;
         ZkGeVector3d direction;
-    } cases[] = {{1, {0, 1, 0}}, {2, {1, 0, 0}}};
+    } cases[] = {{1, {0, -1, 0}}, {2, {-1, 0, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         ZkDbObjectId profile;
