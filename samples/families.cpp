@@ -21,6 +21,8 @@
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
@@ -505,8 +507,22 @@ void buildSketch(ZkDbDatabase* db) {
     sampleBuildSketch(db);
 }
 
+// The flexible runs with their 1-line (11) and haloed-line (13) drawings configured, the straight
+// ducts and the custom fitting beside them alike. The plan is their 2-line drawing and flexible
+// runs have no schematic one, so the sample writes no kind 12 or 15.
 void buildFlexRuns(ZkDbDatabase* db) {
     sampleBuildFlexRuns(db);
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+    if (!sampleCheck(config.openStatus(), "display configuration")) return;
+    TevImpDisplayConfig* imp = config->configForWrite();
+    const struct {
+        int kind;
+        const char* suffix;
+    } kinds[] = {{11, "1Line"}, {13, "HaloedLine"}};
+    for (const auto& k : kinds)
+        for (const char* member : {"Duct", "DuctFlex", "PipeFlex", "DuctCustomFitting"})
+            imp->setRepresentation(k.kind, std::string("TevbDb") + member,
+                                   std::string("TevbDbDispRep") + member + k.suffix);
 }
 
 void buildSpaces(ZkDbDatabase* db) {
@@ -547,7 +563,7 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "a duct network: a tee, an elbow and a transition between ducts; a cable tray turning "
          "through a tray elbow with rungs",
          &buildNetwork,
-         {1, 2, 11, 12, 13, 14, 15}},
+         {1, 2, 11, 13, 14, 15}},
         {"drainage",
          "drains sized from the drawing's tables, joined by fittings, hopping a vent",
          &buildDrainage,
@@ -577,11 +593,11 @@ const std::vector<SampleDrawing>& sampleDrawings() {
         {"spaces",
          "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
          &buildSpaces,
-         {1, 2, 4}},
+         {1, 2}},
         {"flexruns",
          "a flexible duct joined between two ducts, a flexible pipe and a custom duct fitting",
          &buildFlexRuns,
-         {1, 2, 11, 12, 13, 15}},
+         {1, 2, 11, 13}},
         {"sketch",
          "a Zelcor45 sketch: a dimensioned, constrained profile extruded into a solid",
          &buildSketch,

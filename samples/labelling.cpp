@@ -7,6 +7,7 @@
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/run/runcreators.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"
@@ -15,6 +16,7 @@
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -115,6 +117,17 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
     const ZkDbObjectId offStyle = sampleAddNamed(db, "OFF_LABELS", off);
 
     out.duct = sizedDuct(db, 1.2, 0.8);
+    // The duct's hatch in light grey, as the other samples' ducts have it: left as made, it fills
+    // in the duct's own colour and buries the duct's outline and centre line.
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db, TevbDbDispRepDuct2Line::desc(), true), ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            rep ? tevDefaultDisplayPropsId(db, rep.object(), true) : ZkDbObjectId(),
+            ZkDb::kForWrite);
+        TevDispComp* hatch = props ? props->propsForWrite()->hatchComponent(0) : nullptr;
+        sampleCheck(hatch ? hatch->setColor(9) : Zkad::eNullObjectId, "duct hatch colour");
+    }
     out.ductLabels = addLabel(db, sizeStyle, out.duct, {});
     {
         ZkDbObjectPointer<TevbDbLabelCurve> label(out.ductLabels, ZkDb::kForWrite);

@@ -89,12 +89,13 @@ std::string vhExecutableFolder();
 bool vhParseViewKind(const std::string& text, int& kind);
 // "X,Y,Z": three finite numbers, not all zero; false otherwise.
 bool vhParseDirection(const std::string& text, ZkGeVector3d& direction);
-// The direction a kind is looked at from when none is given: plan from above (0, 0, 1),
-// reflected from below (0, 0, -1), model and the others from the south-west (-1, -1, 1).
+// The direction a kind is looked at from when none is given: model from the south-west
+// (-1, -1, 1), reflected from below (0, 0, -1), plan and every other kind from above (0, 0, 1).
 ZkGeVector3d vhDefaultViewDirection(int kind);
 // Draws the drawing's model space and writes the SVG: lines dashed by the drawing's linetypes at
-// its linetype scale (LTSCALE), as wide as their lineweights, hatches filled with their patterns;
-// the reflected kind drawn mirrored, so that it lines up with the plan (zk/gi/svg.h). The count
+// its linetype scale (LTSCALE), as wide as their lineweights, hatches filled with their patterns
+// behind the lines, texts readable as its MIRRTEXT says; the reflected kind drawn mirrored, so
+// that it lines up with the plan (zk/gi/svg.h). The count
 // of primitives drawn goes to
 // primitives when given. With reduced set the draw is a reduced-detail one (a quick redraw).
 // 124 without a drawing, 3 for a zero direction. progress, when given, hears how many of the
@@ -103,3 +104,9 @@ Zkad::ErrorStatus
 vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::ostream& out,
                 std::size_t* primitives = nullptr, bool reduced = false,
                 const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+
+// The view kinds a drawing can be drawn through: the standard ones (plan, model, reflected) and
+// those its display configuration lists, in rising order.
+std::vector<int> vhViewKindsOf(ZkDbDatabase* db);
+// The kinds as a user names them: "plan (1), model (2), reflected (4), 11, 12".
+std::string vhViewKindsText(const std::vector<int>& kinds);

@@ -20,6 +20,8 @@ const char kWidthMarkEnd = '\x02';
 // The widest lineweight, in hundredths of a millimetre, and the one the default width stands for.
 const int kMaxLineWeight = 211;
 const double kDefaultLineWeight = 25.0;
+// The pixels across the picture's larger extent.
+const double kPictureSize = 1000.0;
 // The most rows of lines a hatch pattern's tile holds.
 const int kMaxTileRows = 16;
 
@@ -250,13 +252,54 @@ bool ZkGiNameLess::operator()(const std::string& a, const std::string& b) const 
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-const char* zkgiSvgColor(int colorIndex) {
-    static const char* const kTable[] = {"#000000", "#ff0000", "#ffff00", "#00ff00", "#00ffff",
-                                         "#0000ff", "#ff00ff", "#000000", "#808080", "#c0c0c0"};
-    if (colorIndex >= 1 && colorIndex <= 9) {
-        return kTable[colorIndex];
+namespace {
+
+// The standard colour table, computed: the nine named colours; then each hue of 24, 15 degrees
+// apart from red, as ten indices: the shades 255, 165, 127, 76 and 38 (the brightest channel),
+// each full (the dimmest channel 0) and half saturated (the dimmest channel half the
+// brightest), the channel between them in proportion to the hue's place in its sixth of the
+// circle; then six greys from 51 to 255. Index 0 (by block) is black.
+struct ColourTable {
+    char rgb[256][8];
+
+    ColourTable() {
+        auto set = [this](int index, int r, int g, int b) {
+            std::snprintf(rgb[index], sizeof rgb[index], "#%02x%02x%02x", r, g, b);
+        };
+        static const int kNamed[10][3] = {
+            {0, 0, 0},   {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
+            {0, 0, 255}, {255, 0, 255}, {0, 0, 0},     {128, 128, 128}, {192, 192, 192}};
+        for (int i = 0; i < 10; ++i)
+            set(i, kNamed[i][0], kNamed[i][1], kNamed[i][2]);
+        static const int kShades[5] = {255, 165, 127, 76, 38};
+        for (int i = 10; i < 250; ++i) {
+            const int hue = (i - 10) / 10 * 15; // degrees
+            const int high = kShades[(i - 10) % 10 / 2];
+            const int low = (i - 10) % 2 == 0 ? 0 : high / 2;
+            const int sixth = hue / 60;
+            const double along = (hue % 60) / 60.0;
+            const int rising = low + static_cast<int>((high - low) * along);
+            const int falling = low + static_cast<int>((high - low) * (1.0 - along));
+            // Red, yellow, green, cyan, blue, magenta: the brightest channel, the one rising
+            // towards the next sixth or falling from the last, and the dimmest.
+            const int channels[6][3] = {{high, rising, low}, {falling, high, low},
+                                        {low, high, rising}, {low, falling, high},
+                                        {rising, low, high}, {high, low, falling}};
+            set(i, channels[sixth][0], channels[sixth][1], channels[sixth][2]);
+        }
+        for (int i = 250; i < 256; ++i) {
+            const int grey = static_cast<int>(51 + (i - 250) * 40.8);
+            set(i, grey, grey, grey);
+        }
     }
-    return "#000000";
+};
+
+} // namespace
+
+const char* zkgiSvgColor(int colorIndex) {
+    static const ColourTable kTable;
+    if (colorIndex >= 1 && colorIndex <= 255) return kTable.rgb[colorIndex];
+    return kTable.rgb[0];
 }
 
 ZkGiSvgWriter::ZkGiSvgWriter(const ZkGeVector3d& viewDirection, const ZkGiSvgOptions& options)
@@ -274,7 +317,16 @@ ZkGiSvgWriter::ZkGiSvgWriter(const ZkGeVector3d& viewDirection, const ZkGiSvgOpt
 }
 
 ZkGiSvgWriter::~ZkGiSvgWriter() {
-    if (spilled_) std::fclose(spilled_);
+    for (Body& body : bodies_)
+        if (body.spilled) std::fclose(body.spilled);
+}
+
+std::string& ZkGiSvgWriter::target(Part part) {
+    return slot_ < slotText_.size() ? slotText_[slot_][part] : bodies_[part].held;
+}
+
+void ZkGiSvgWriter::spillIfFull() {
+    if (slot_ == kNoSlot && heldBytes() >= spillThreshold_) spill();
 }
 
 void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
@@ -300,98 +352,145 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
     outline_ = outline(p, options_);
     for (const ZkGePoint3d& q : outline_)
         grow(u(q), v(q));
-    std::string& out = *target_;
     if (p.kind == ZkGiPrimitiveKind::kText) {
         // The text's extent is not known here; its height around the start point is.
         const double h = p.radius * p.transform.scale();
         const ZkGePoint3d c = p.worldCenter();
         grow(u(c) + h, v(c) + h);
         grow(u(c) - h, v(c) - h);
-        ZkGeVector3d d = p.startVector;
-        d.transformBy(p.transform);
-        const double du = d.dotProduct(xAxis_), dv = d.dotProduct(yAxis_);
-        const double angle = (du == 0.0 && dv == 0.0) ? 0.0 : -std::atan2(dv, du) * 180.0 / kPi;
-        const double x = u(c), y = 0.0 - v(c);
-        out += "<text x=\"";
-        appendNumber(out, x);
-        out += "\" y=\"";
-        appendNumber(out, y);
-        out += "\" font-size=\"";
-        appendNumber(out, h);
-        out += "\" fill=\"";
-        out += zkgiSvgColor(colorOf(p));
-        out += "\" data-layer=\"";
-        appendEscaped(out, p.traits.layer);
-        out += "\"";
-        // A slant shears the glyphs about the start point, after the turn (the picture's y
-        // runs downwards, so a slant towards the direction is a negative skew).
-        const double slant = -p.oblique * 180.0 / kPi;
-        if (angle != 0.0 || slant != 0.0) {
-            out += " transform=\"";
-            if (angle != 0.0) {
-                out += "rotate(";
-                appendNumber(out, angle);
-                out += ' ';
-                appendNumber(out, x);
-                out += ' ';
-                appendNumber(out, y);
-                out += ")";
-            }
-            if (slant != 0.0) {
-                out += angle != 0.0 ? " translate(" : "translate(";
-                appendNumber(out, x);
-                out += ' ';
-                appendNumber(out, y);
-                out += ") skewX(";
-                appendNumber(out, slant);
-                out += ") translate(";
-                appendNumber(out, -x);
-                out += ' ';
-                appendNumber(out, -y);
-                out += ")";
-            }
-            out += "\"";
-        }
-        out += ">";
-        appendEscaped(out, p.string);
-        out += "</text>\n";
-    } else {
-        // The element's shape, then its style. A filled polygon waits for the other outlines
-        // of its region: the region is one path of them all.
-        if (p.kind == ZkGiPrimitiveKind::kPolygon && p.isFilled()) {
-            if (outline_.empty()) return;
-            if (!joins) region_ = p;
-            regionLoops_.emplace_back();
-            for (const ZkGePoint3d& q : outline_)
-                regionLoops_.back().emplace_back(u(q), 0.0 - v(q));
-            return;
-        }
-        std::string shape;
-        if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
-            const ZkGePoint3d c = p.worldCenter();
-            shape += "<circle cx=\"";
-            appendNumber(shape, u(c));
-            shape += "\" cy=\"";
-            appendNumber(shape, 0.0 - v(c));
-            shape += "\" r=\"";
-            appendNumber(shape, p.radius * p.transform.scale());
-            shape += "\"";
-        } else if (!outline_.empty()) {
-            shape += "<path d=\"";
-            for (std::size_t k = 0; k < outline_.size(); ++k) {
-                shape += k == 0 ? "M" : " L";
-                appendNumber(shape, u(outline_[k]));
-                shape += ' ';
-                appendNumber(shape, 0.0 - v(outline_[k]));
-            }
-            if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
-                shape += " Z";
-            }
-            shape += "\"";
-        }
-        if (!shape.empty()) writeShape(out, p, shape);
+        writeText(p);
+        spillIfFull();
+        return;
     }
-    if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+    // The element's shape, then its style. A filled polygon waits for the other outlines of its
+    // region: the region is one path of them all.
+    if (p.kind == ZkGiPrimitiveKind::kPolygon && p.isFilled()) {
+        if (outline_.empty()) return;
+        if (!joins) region_ = p;
+        regionLoops_.emplace_back();
+        for (const ZkGePoint3d& q : outline_)
+            regionLoops_.back().emplace_back(u(q), 0.0 - v(q));
+        return;
+    }
+    std::string shape;
+    if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, zAxis_)) {
+        const ZkGePoint3d c = p.worldCenter();
+        shape += "<circle cx=\"";
+        appendNumber(shape, u(c));
+        shape += "\" cy=\"";
+        appendNumber(shape, 0.0 - v(c));
+        shape += "\" r=\"";
+        appendNumber(shape, p.radius * p.transform.scale());
+        shape += "\"";
+    } else if (!outline_.empty()) {
+        shape += "<path d=\"";
+        for (std::size_t k = 0; k < outline_.size(); ++k) {
+            shape += k == 0 ? "M" : " L";
+            appendNumber(shape, u(outline_[k]));
+            shape += ' ';
+            appendNumber(shape, 0.0 - v(outline_[k]));
+        }
+        if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
+            shape += " Z";
+        }
+        shape += "\"";
+    }
+    if (!shape.empty()) writeShape(target(p.isFilled() ? kFills : kLines), p, shape);
+    spillIfFull();
+}
+
+void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
+    std::string& out = target(kLines);
+    const double h = p.radius * p.transform.scale();
+    const ZkGePoint3d c = p.worldCenter();
+    const double x0 = c.asVector().dotProduct(xAxis_), y0 = c.asVector().dotProduct(yAxis_);
+    // The text's direction and the side its letters stand on (the normal across the direction),
+    // in the picture (y up).
+    ZkGeVector3d d = p.startVector;
+    d.transformBy(p.transform);
+    ZkGeVector3d up = p.normal.crossProduct(p.startVector);
+    up.transformBy(p.transform);
+    double dx = d.dotProduct(xAxis_), dy = d.dotProduct(yAxis_);
+    const double len = std::hypot(dx, dy);
+    if (len > 0.0 && std::isfinite(len)) {
+        dx /= len;
+        dy /= len;
+    } else {
+        dx = 1.0;
+        dy = 0.0;
+    }
+    const bool mirrored = dx * up.dotProduct(yAxis_) - dy * up.dotProduct(xAxis_) < 0.0;
+    // The letters stand on the left of the direction, or on its right in a mirrored text.
+    const double sideX = mirrored ? dy : -dy, sideY = mirrored ? -dx : dx;
+    const bool drawnMirrored = mirrored && options_.mirrorText;
+    // Kept readable, the text covers the box it would cover as drawn: read the other way along
+    // its baseline it ends where it started (unmirrors a mirrored text, turning it over across
+    // the baseline's normal), and moved across by its height onto the far side of the box it
+    // stands the other way up (turns a text over across its baseline).
+    bool reversed = mirrored && !drawnMirrored, lifted = false;
+    if (!drawnMirrored) {
+        const double rx = reversed ? -dx : dx;
+        // Upside down: reading leftwards (straight up or down the picture reads from a side).
+        const double kTol = 1e-9;
+        if (rx < -kTol) {
+            reversed = !reversed;
+            lifted = !lifted;
+        }
+    }
+    const double ax = reversed ? -dx : dx, ay = reversed ? -dy : dy;
+    const double angle = (ax == 1.0 && ay == 0.0) ? 0.0 : -std::atan2(ay, ax) * 180.0 / kPi;
+    const double x = lifted ? x0 + h * sideX : x0;
+    const double y = 0.0 - (lifted ? y0 + h * sideY : y0);
+    out += "<text x=\"";
+    appendNumber(out, x);
+    out += "\" y=\"";
+    appendNumber(out, y);
+    out += "\" font-size=\"";
+    appendNumber(out, h);
+    out += "\" fill=\"";
+    out += zkgiSvgColor(colorOf(p));
+    out += "\" data-layer=\"";
+    appendEscaped(out, p.traits.layer);
+    out += "\"";
+    if (reversed) out += " text-anchor=\"end\"";
+    // A slant shears the glyphs about the start point, after the turn (the picture's y
+    // runs downwards, so a slant towards the direction is a negative skew); a mirrored text
+    // stands its letters on the other side of the baseline.
+    const double slant = -p.oblique * 180.0 / kPi;
+    if (angle != 0.0 || slant != 0.0 || drawnMirrored) {
+        out += " transform=\"";
+        if (angle != 0.0) {
+            out += "rotate(";
+            appendNumber(out, angle);
+            out += ' ';
+            appendNumber(out, x);
+            out += ' ';
+            appendNumber(out, y);
+            out += ")";
+        }
+        if (slant != 0.0 || drawnMirrored) {
+            out += angle != 0.0 ? " translate(" : "translate(";
+            appendNumber(out, x);
+            out += ' ';
+            appendNumber(out, y);
+            out += ")";
+            if (drawnMirrored) out += " scale(1 -1)";
+            if (slant != 0.0) {
+                out += " skewX(";
+                appendNumber(out, slant);
+                out += ")";
+            }
+            out += " translate(";
+            appendNumber(out, -x);
+            out += ' ';
+            appendNumber(out, -y);
+            out += ")";
+        }
+        out += "\"";
+    }
+    out += ">";
+    appendEscaped(out, p.string);
+    out += "</text>\n";
 }
 
 void ZkGiSvgWriter::writeShape(std::string& out, const ZkGiPrimitive& p, const std::string& shape) {
@@ -453,8 +552,8 @@ void ZkGiSvgWriter::flushRegion() {
     }
     shape += "\"";
     regionLoops_.clear();
-    writeShape(*target_, region_, shape);
-    if (target_ == &body_ && body_.size() >= spillThreshold_) spill();
+    writeShape(target(kFills), region_, shape);
+    spillIfFull();
 }
 
 std::int16_t ZkGiSvgWriter::colorOf(const ZkGiPrimitive& p) const {
@@ -465,31 +564,35 @@ std::int16_t ZkGiSvgWriter::colorOf(const ZkGiPrimitive& p) const {
 }
 
 void ZkGiSvgWriter::spill() {
-    if (failed_ || body_.empty()) return;
-    if (!spilled_) spilled_ = std::tmpfile();
-    if (!spilled_ || std::fwrite(body_.data(), 1, body_.size(), spilled_) != body_.size()) {
-        failed_ = true;
-        return;
+    for (Body& body : bodies_) {
+        if (failed_ || body.held.empty()) continue;
+        if (!body.spilled) body.spilled = std::tmpfile();
+        if (!body.spilled ||
+            std::fwrite(body.held.data(), 1, body.held.size(), body.spilled) != body.held.size()) {
+            failed_ = true;
+            return;
+        }
+        body.spilledBytes += body.held.size();
+        body.held.clear();
     }
-    spilledBytes_ += body_.size();
-    body_.clear();
 }
 
 std::size_t ZkGiSvgWriter::reserveSlot() {
     flushRegion();
-    slotAt_.push_back(spilledBytes_ + body_.size());
+    for (Body& body : bodies_)
+        body.slotAt.push_back(body.spilledBytes + body.held.size());
     slotText_.emplace_back();
-    return slotAt_.size() - 1;
+    return slotText_.size() - 1;
 }
 
 void ZkGiSvgWriter::beginSlot(std::size_t slot) {
     flushRegion();
-    target_ = slot < slotText_.size() ? &slotText_[slot] : &body_;
+    slot_ = slot < slotText_.size() ? slot : kNoSlot;
 }
 
 void ZkGiSvgWriter::endSlot() {
     flushRegion();
-    target_ = &body_;
+    slot_ = kNoSlot;
 }
 
 bool ZkGiSvgWriter::finish(std::ostream& out) {
@@ -507,14 +610,23 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
     const double strokeWidth = options_.strokeWidth * std::max(width, height) / 1000.0;
     MarkedWriter marked(out, strokeWidth);
     const auto oldPrecision = out.precision(12);
+    // The picture's size in pixels: kPictureSize across its larger extent, the size the stroke
+    // width is given for, so that a renderer asked for no size draws the lines as wide as their
+    // lineweights say whatever the drawing's units.
+    const double pixels = kPictureSize / std::max(width, height);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << minX << ' ' << minY << ' '
-        << width << ' ' << height << "\">\n";
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width * pixels << "\" height=\""
+        << height * pixels << "\" viewBox=\"" << minX << ' ' << minY << ' ' << width << ' '
+        << height << "\">\n";
     out.precision(oldPrecision);
     if (!patterns_.empty()) {
         out << "<defs>\n";
-        for (const auto& pattern : patterns_)
-            marked.write(pattern.second.data(), pattern.second.size());
+        for (const auto& pattern : patterns_) {
+            const PatternDef& p = pattern.second;
+            const std::string& def =
+                !p.solid.empty() && p.spacing <= strokeWidth * p.widthFactor ? p.solid : p.lines;
+            marked.write(def.data(), def.size());
+        }
         out << "</defs>\n";
     }
     out.precision(12);
@@ -522,42 +634,50 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
         << height << "\" fill=\"" << options_.background << "\"/>\n";
     out.precision(oldPrecision);
 
-    // The kept text in order, each slot's elements at its place.
-    std::size_t nextSlot = 0;
-    std::uint64_t at = 0; // offset in the body of what is written next
-    auto emitSlotsAt = [&](std::uint64_t offset) {
-        while (nextSlot < slotAt_.size() && slotAt_[nextSlot] == offset) {
-            marked.write(slotText_[nextSlot].data(), slotText_[nextSlot].size());
-            ++nextSlot;
+    // Each part's kept text in order, each slot's elements at their place: the filled areas,
+    // then the lines and texts over them.
+    std::vector<char> buffer;
+    for (int part = kFills; part < kParts; ++part) {
+        const Body& body = bodies_[part];
+        std::size_t nextSlot = 0;
+        std::uint64_t at = 0; // offset in the body of what is written next
+        auto emitSlotsAt = [&](std::uint64_t offset) {
+            while (nextSlot < body.slotAt.size() && body.slotAt[nextSlot] == offset) {
+                const std::string& text = slotText_[nextSlot][part];
+                marked.write(text.data(), text.size());
+                ++nextSlot;
+            }
+        };
+        auto emit = [&](const char* text, std::size_t size) {
+            const std::uint64_t end = at + size;
+            while (size > 0) {
+                emitSlotsAt(at);
+                const std::uint64_t stop =
+                    nextSlot < body.slotAt.size() && body.slotAt[nextSlot] < end
+                        ? body.slotAt[nextSlot]
+                        : end;
+                const std::size_t n = static_cast<std::size_t>(stop - at);
+                marked.write(text, n);
+                text += n;
+                size -= n;
+                at = stop;
+            }
+        };
+        if (body.spilled) {
+            std::rewind(body.spilled);
+            buffer.resize(kSpillBuffer);
+            std::uint64_t left = body.spilledBytes;
+            while (left > 0) {
+                const std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+                if (std::fread(buffer.data(), 1, want, body.spilled) != want) return false;
+                emit(buffer.data(), want);
+                left -= want;
+            }
         }
-    };
-    auto emit = [&](const char* text, std::size_t size) {
-        const std::uint64_t end = at + size;
-        while (size > 0) {
-            emitSlotsAt(at);
-            const std::uint64_t stop =
-                nextSlot < slotAt_.size() && slotAt_[nextSlot] < end ? slotAt_[nextSlot] : end;
-            const std::size_t n = static_cast<std::size_t>(stop - at);
-            marked.write(text, n);
-            text += n;
-            size -= n;
-            at = stop;
-        }
-    };
-    if (spilled_) {
-        std::rewind(spilled_);
-        std::vector<char> buffer(kSpillBuffer);
-        std::uint64_t left = spilledBytes_;
-        while (left > 0) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-            if (std::fread(buffer.data(), 1, want, spilled_) != want) return false;
-            emit(buffer.data(), want);
-            left -= want;
-        }
+        emit(body.held.data(), body.held.size());
+        emitSlotsAt(at);
     }
-    emit(body_.data(), body_.size());
-    emitSlotsAt(at);
     out << "</svg>\n";
     return true;
 }
@@ -695,7 +815,23 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
         char id[24];
         std::snprintf(id, sizeof id, "zkh%016llx", static_cast<unsigned long long>(fnv1a(def)));
         def.replace(def.find('@'), 1, id);
-        patterns_.emplace(id, std::move(def));
+        PatternDef& kept = patterns_[id];
+        // Continuous lines as close as they are wide cover the tile: the tile filled solid is
+        // the same picture, and it stays drawn where a renderer drops a tile smaller than a
+        // pixel.
+        if (!dashed) {
+            kept.solid = def.substr(0, def.find("<path"));
+            kept.solid += "<rect width=\"";
+            appendNumber(kept.solid, w);
+            kept.solid += "\" height=\"";
+            appendNumber(kept.solid, rows * h);
+            kept.solid += "\" fill=\"";
+            kept.solid += colour;
+            kept.solid += "\"/>\n</pattern>\n";
+        }
+        kept.lines = std::move(def);
+        kept.spacing = h * det / std::hypot(ax, ay);
+        kept.widthFactor = widthFactor;
         ids.emplace_back(id);
     }
     return ids;

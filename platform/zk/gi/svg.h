@@ -2,6 +2,7 @@
 
 #include "zk/gi/recorder.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
@@ -13,7 +14,8 @@
 // The view direction points from the drawing towards the viewer, so (0, 0, 1) is the plan
 // (looking down -Z). The view's x axis is world X for views along Z, else Z x direction; its
 // y axis is direction x (view x), turned round in a mirrored picture. The viewBox fits the
-// projected primitives with a margin; SVG's y runs downwards, so view y is written negated.
+// projected primitives with a margin; SVG's y runs downwards, so view y is written negated. The
+// document is 1000 pixels across its larger extent.
 //
 // What the traits say is drawn: a linetype of the drawing's table as a dash array (its dashes
 // times the global linetype scale times the primitive's own, in drawing units; a dot a dash as
@@ -21,10 +23,21 @@
 // 0.25 mm, so a lineweight of w hundredths of a millimetre draws w / 25 times as wide; 0, by layer,
 // by block, the default and values past 211 draw at the default width), and a filled primitive's
 // hatch pattern as one SVG pattern per line family of the pattern, in the primitive's plane (a
-// solid hatch and a pattern the host does not know fill solid). A colour by layer is the layer's
+// solid hatch and a pattern the host does not know fill solid; continuous lines at least as wide
+// as they lie apart in the picture fill their tile solid). A colour by layer is the layer's
 // colour. The outlines of one region (ZkGiPrimitive::joinsPrevious) are one path: each outline
 // turned so that one inside an odd number of the others is a hole and outlines that overlap
 // without holding each other fill together (SVG's nonzero rule).
+//
+// Filled areas are painted first, in the order they were drawn, and every line and text after
+// them, in theirs: a hatch lies behind the boundary it fills and behind every other line, as a
+// host draws a hatch behind its boundary, so that a member drawing its outline before its hatch
+// keeps its outline in sight.
+//
+// Texts are written readable. One that the view shows mirrored (a mirroring transform, or its
+// plane seen from behind) reads the right way round while the drawing's MIRRTEXT is 0
+// (ZkGiSvgOptions::mirrorText), and one that would read upside down (leftwards) is turned half
+// round; either keeps the box the text covers, so that it stays beside what it names.
 
 // Names compared ignoring case, as the drawing's tables compare them.
 struct ZkGiNameLess {
@@ -36,9 +49,11 @@ using ZkGiLinetypeDashes = std::map<std::string, std::vector<double>, ZkGiNameLe
 using ZkGiLayerColors = std::map<std::string, std::int16_t, ZkGiNameLess>;
 
 struct ZkGiSvgOptions {
-    double margin = 0.05;     // of the larger extent, on each side
-    double strokeWidth = 1.0; // in pixels of a picture 1000 pixels across the larger extent
-    int curveSegments = 64;   // segments of a full circle where a curve is written as a path
+    double margin = 0.05; // of the larger extent, on each side
+    // In pixels of the picture, which is 1000 pixels across its larger extent (the document's
+    // width and height).
+    double strokeWidth = 1.0;
+    int curveSegments = 64; // segments of a full circle where a curve is written as a path
     const char* background = "white";
     // The dash patterns of the drawing's linetypes, as its linetype table holds them. A linetype
     // not in it (ByLayer, ByBlock, Continuous, one the drawing lacks) draws solid; null draws
@@ -52,12 +67,17 @@ struct ZkGiSvgOptions {
     // Turns the view's y axis round: a reflected view, seen from below, then lines up with the
     // plan, as a reflected ceiling plan is drawn.
     bool mirrored = false;
+    // The drawing's MIRRTEXT: a text the view shows mirrored is written mirrored (true) or
+    // reading the right way round (false, the default).
+    bool mirrorText = false;
 };
 
-// The RGB colour ("#rrggbb") of a colour index on a white background: 1 red, 2 yellow,
-// 3 green, 4 cyan, 5 blue, 6 magenta, 7 black, 8 dark grey, 9 light grey; any other index
-// (by block, by layer, the rest of the palette) is written black. The writer takes a by-layer
-// primitive's colour from its layer first (ZkGiSvgOptions::layerColors).
+// The RGB colour ("#rrggbb") of a colour index of the standard 256-colour table on a white
+// background: 1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 black (white on a dark
+// sheet), 8 dark grey, 9 light grey; 10 to 249 twenty-four hues 15 degrees apart from red, ten
+// indices each: five shades from full to dark, each full and half saturated; 250 to 255 greys
+// from dark to white. By block, by layer and any index outside 1 to 255 are written black. The
+// writer takes a by-layer primitive's colour from its layer first (ZkGiSvgOptions::layerColors).
 const char* zkgiSvgColor(int colorIndex);
 
 // False when the view direction has no length (nothing is written).
@@ -69,8 +89,9 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
 // temporary file as it is written (through a small buffer), while the bounds grow, so that the
 // memory the writer holds does not grow with the drawing. The header (the viewBox) and the
 // stroke width depend on every primitive, so finish() writes the header first and then copies
-// the elements from the file with the stroke width filled in. A slot reserves a place in the
-// order for primitives that can only be drawn later (an entity sized from the whole view);
+// the elements from the file with the stroke width filled in. The filled areas and the lines
+// are kept apart (a body and a file each) and written in that order. A slot reserves a place in
+// the order for primitives that can only be drawn later (an entity sized from the whole view);
 // add() between beginSlot(i) and endSlot() fills it (a slot's text stays in memory).
 class ZkGiSvgWriter {
 public:
@@ -93,14 +114,31 @@ public:
     // The most of the body held in memory before it goes on to the temporary file (tests
     // lower it to write every element through the file, or raise it to keep the body in memory).
     void setSpillThreshold(std::size_t bytes) { spillThreshold_ = bytes; }
-    // The body text held in memory now (not yet written to the temporary file).
-    std::size_t heldBytes() const { return body_.size(); }
+    // The body text held in memory now (not yet written to the temporary files).
+    std::size_t heldBytes() const { return bodies_[0].held.size() + bodies_[1].held.size(); }
 
     // The default most of the body held in memory: a buffer's worth, written on at once.
     static constexpr std::size_t kSpillBuffer = std::size_t(64) << 10;
 
 private:
+    // The two parts of the picture, painted in this order.
+    enum Part : int { kFills = 0, kLines = 1, kParts = 2 };
+    // The elements of one part: the text held in memory, what went on to its temporary file
+    // before, and each slot's offset in it.
+    struct Body {
+        std::string held;
+        std::FILE* spilled = nullptr;
+        std::uint64_t spilledBytes = 0;
+        std::vector<std::uint64_t> slotAt;
+    };
+
+    // Where the elements of a part go now: the slot being filled, else the part's body.
+    std::string& target(Part part);
+    // Sends the bodies on to their files once they hold the threshold (not while a slot fills).
+    void spillIfFull();
     void spill();
+    // Writes a text element, readable (see above).
+    void writeText(const ZkGiPrimitive& p);
     // Writes the region being gathered, if any.
     void flushRegion();
     // Writes a shape element: filled by its patterns, or stroked (and filled solid when filled).
@@ -118,19 +156,25 @@ private:
     ZkGeVector3d xAxis_, yAxis_, zAxis_;
     double minU_ = 0, minV_ = 0, maxU_ = 0, maxV_ = 0;
     bool empty_ = true;
-    std::string body_; // the elements not yet spilled
-    std::FILE* spilled_ = nullptr;
-    std::uint64_t spilledBytes_ = 0;
+    Body bodies_[kParts];
     std::size_t spillThreshold_ = kSpillBuffer;
-    std::vector<std::uint64_t> slotAt_; // each slot's offset in the body
-    std::vector<std::string> slotText_; // each slot's elements
-    std::string* target_ = &body_;
+    std::vector<std::array<std::string, kParts>> slotText_; // each slot's elements, by part
+    std::size_t slot_ = kNoSlot;                            // the slot being filled
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
     std::vector<ZkGePoint3d> outline_;
     // The region being gathered: its first outline's primitive and its outlines so far, in the
     // picture's coordinates (empty: none).
     ZkGiPrimitive region_;
     std::vector<std::vector<std::pair<double, double>>> regionLoops_;
-    std::map<std::string, std::string> patterns_; // each pattern's definition by its id
-    std::string lastLinetype_;                    // the linetype looked up last, and its dashes
+    // A pattern's definition: its lines, and for continuous lines the tile filled solid, written
+    // instead when the lines, spacing apart in the picture, are at least as wide (the stroke
+    // width times widthFactor).
+    struct PatternDef {
+        std::string lines, solid;
+        double spacing = 0.0;
+        double widthFactor = 1.0;
+    };
+    std::map<std::string, PatternDef> patterns_; // by id
+    std::string lastLinetype_;                   // the linetype looked up last, and its dashes
     const std::vector<double>* lastDashes_ = nullptr;
 };

@@ -129,24 +129,24 @@ TEST(HostRender, ModelSpaceDrawsEachPrimitiveInPlace) {
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(elements[0].name, "svg");
 
-    const auto paths = named(elements, "path"); // line, polyline, arc, hatch
+    const auto paths = named(elements, "path"); // the hatch behind the line, polyline and arc
     ASSERT_EQ(paths.size(), 4u);
-    const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+    EXPECT_EQ(paths[0]->attributes.at("fill"), "#0000ff"); // the hatch is filled
+    EXPECT_EQ(paths[0]->attributes.at("d").back(), 'Z');
+    const std::vector<double> line = numbers(paths[1]->attributes.at("d"));
     ASSERT_EQ(line.size(), 4u);
     EXPECT_DOUBLE_EQ(line[0], 0.0);
     EXPECT_DOUBLE_EQ(line[2], 10.0);
-    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
-    const std::vector<double> poly = numbers(paths[1]->attributes.at("d"));
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    const std::vector<double> poly = numbers(paths[2]->attributes.at("d"));
     ASSERT_EQ(poly.size(), 6u);
     EXPECT_DOUBLE_EQ(poly[1], -5.0); // y flipped
     EXPECT_DOUBLE_EQ(poly[4], 4.0);
     EXPECT_DOUBLE_EQ(poly[5], -8.0);
-    const std::vector<double> arc = numbers(paths[2]->attributes.at("d"));
+    const std::vector<double> arc = numbers(paths[3]->attributes.at("d"));
     ASSERT_GE(arc.size(), 4u);
     EXPECT_NEAR(arc[0], 22.0, 1e-9); // from (22, 0) over the top to (18, 0)
     EXPECT_NEAR(arc[arc.size() - 2], 18.0, 1e-9);
-    EXPECT_EQ(paths[3]->attributes.at("fill"), "#0000ff"); // the hatch is filled
-    EXPECT_EQ(paths[3]->attributes.at("d").back(), 'Z');
 
     const auto circles = named(elements, "circle");
     ASSERT_EQ(circles.size(), 2u);
@@ -163,9 +163,9 @@ TEST(HostRender, ModelSpaceDrawsEachPrimitiveInPlace) {
     ASSERT_EQ(vhRenderDrawing(drawing.get(), 2, ZkGeVector3d(0, -1, 0), front), Zkad::eOk);
     std::vector<Element> frontElements;
     ASSERT_TRUE(parseXml(front.str(), frontElements));
-    const auto frontPaths = named(frontElements, "path");
-    ASSERT_GE(frontPaths.size(), 1u);
-    EXPECT_DOUBLE_EQ(numbers(frontPaths[0]->attributes.at("d"))[2], 10.0);
+    const auto frontPaths = named(frontElements, "path"); // the hatch, edge on, then the line
+    ASSERT_GE(frontPaths.size(), 2u);
+    EXPECT_DOUBLE_EQ(numbers(frontPaths[1]->attributes.at("d"))[2], 10.0);
 
     EXPECT_EQ(vhRenderDrawing(nullptr, 1, ZkGeVector3d(0, 0, 1), svg), Zkad::eNoDatabase);
     EXPECT_EQ(vhRenderDrawing(drawing.get(), 1, ZkGeVector3d(0, 0, 0), svg), Zkad::eInvalidInput);
@@ -278,10 +278,10 @@ TEST(HostRender, ByLayerColoursAndHatchHoles) {
     std::vector<Element> elements;
     ASSERT_TRUE(parseXml(svg.str(), elements)) << svg.str();
     const auto paths = named(elements, "path");
-    ASSERT_EQ(paths.size(), 2u) << svg.str();
-    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
-    EXPECT_EQ(paths[1]->attributes.at("fill"), "#ff0000");
-    const std::string& d = paths[1]->attributes.at("d");
+    ASSERT_EQ(paths.size(), 2u) << svg.str(); // the hatch behind the line
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[0]->attributes.at("fill"), "#ff0000");
+    const std::string& d = paths[0]->attributes.at("d");
     const std::size_t inner = d.find('M', 1);
     ASSERT_NE(inner, std::string::npos);
     auto area = [](const std::vector<double>& v) {
@@ -334,9 +334,13 @@ TEST(HostRender, ViewKindAndDirectionArguments) {
             EXPECT_EQ(d, ZkGeVector3d(7, 7, 7));
         }
     }
+    // The model from the south-west, the reflected plan from below, the plan and the drawing
+    // kinds (1-line, 2-line, haloed line, plan kind, schematic) from above.
     EXPECT_EQ(vhDefaultViewDirection(1), ZkGeVector3d(0, 0, 1));
     EXPECT_EQ(vhDefaultViewDirection(4), ZkGeVector3d(0, 0, -1));
     EXPECT_EQ(vhDefaultViewDirection(2), ZkGeVector3d(-1, -1, 1));
+    for (int kind : {11, 12, 13, 14, 15, 3, 99})
+        EXPECT_EQ(vhDefaultViewDirection(kind), ZkGeVector3d(0, 0, 1)) << kind;
 }
 
 TEST(Vellumhost, RenderWritesAnSvgDocument) {
@@ -411,21 +415,22 @@ TEST(Vellumhost, RenderDrawsTheHostEntitiesOfASavedDrawing) {
     std::vector<Element> elements;
     ASSERT_TRUE(parseXml(printed, elements)) << printed;
 
-    const auto paths = named(elements, "path"); // line, polyline, arc, hatch in drawing order
+    // The hatch behind the line, polyline and arc, in drawing order.
+    const auto paths = named(elements, "path");
     ASSERT_EQ(paths.size(), 4u) << printed;
-    const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+    const std::vector<double> line = numbers(paths[1]->attributes.at("d"));
     ASSERT_EQ(line.size(), 4u);
     EXPECT_DOUBLE_EQ(line[2], 10.0);
-    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
-    const std::vector<double> poly = numbers(paths[1]->attributes.at("d"));
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    const std::vector<double> poly = numbers(paths[2]->attributes.at("d"));
     ASSERT_EQ(poly.size(), 6u);
     EXPECT_DOUBLE_EQ(poly[5], -8.0); // y flipped
-    const std::vector<double> arc = numbers(paths[2]->attributes.at("d"));
+    const std::vector<double> arc = numbers(paths[3]->attributes.at("d"));
     ASSERT_GE(arc.size(), 4u);
     EXPECT_NEAR(arc[0], 22.0, 1e-9);
     EXPECT_NEAR(arc[arc.size() - 2], 18.0, 1e-9);
-    EXPECT_EQ(paths[3]->attributes.at("fill"), "#0000ff");
-    const std::vector<double> fill = numbers(paths[3]->attributes.at("d"));
+    EXPECT_EQ(paths[0]->attributes.at("fill"), "#0000ff");
+    const std::vector<double> fill = numbers(paths[0]->attributes.at("d"));
     ASSERT_GE(fill.size(), 8u);
     EXPECT_DOUBLE_EQ(fill[0], 10.0);
     EXPECT_DOUBLE_EQ(fill[1], -10.0);

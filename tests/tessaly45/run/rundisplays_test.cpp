@@ -5,6 +5,8 @@
 
 #include "samples.h"
 
+#include "host/host.h"
+#include "platform/zk/gi/xmlreader.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -43,6 +45,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -694,4 +697,31 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         }
     }
     fs::remove_all(dir);
+}
+
+// The building sample's plan: its 2-line ducts draw their outlines, ends and centre lines before
+// their hatches, its zone its hatch before its marker. In the picture every filled area lies
+// behind every line and text, so that no hatch hides a line drawn before it.
+TEST_F(RunDisplayTest, SamplePlanPaintsFilledAreasBehindTheLines) {
+    sampleBuildBuilding(db.get());
+    services->processMemberUpdates(db.get(), 0);
+    std::ostringstream svg;
+    ASSERT_EQ(vhRenderDrawing(db.get(), kTevViewKindPlan, ZkGeVector3d::kZAxis, svg), Zkad::eOk);
+    std::vector<testxml::Element> elements;
+    ASSERT_TRUE(testxml::parseXml(svg.str(), elements));
+    std::size_t filled = 0, lines = 0, filledAfterLines = 0;
+    for (const testxml::Element& e : elements) {
+        // Drawn elements carry their layer; the background and the patterns' tiles do not.
+        if (!e.attributes.count("data-layer")) continue;
+        const bool isFilled = e.name != "text" && e.attributes.at("fill") != "none";
+        if (isFilled) {
+            ++filled;
+            if (lines > 0) ++filledAfterLines;
+        } else {
+            ++lines;
+        }
+    }
+    EXPECT_GT(filled, 2u); // the duct's and the riser's hatches at least
+    EXPECT_GT(lines, 20u);
+    EXPECT_EQ(filledAfterLines, 0u);
 }

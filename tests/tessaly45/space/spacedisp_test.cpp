@@ -5,6 +5,8 @@
 
 #include "samples.h"
 
+#include "host/host.h"
+#include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/space/espace.h"
@@ -24,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -319,6 +322,48 @@ TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
         }
 }
 
+// The sample's mirrored zone writes its name to the left of its marker in the zone's mirrored
+// frame. The picture shows the name reading the right way round (the drawing's MIRRTEXT is 0),
+// ending where the mirrored text starts, beside the marker; with MIRRTEXT 1 it stays mirrored.
+TEST_F(SpaceDisplayTest, MirroredZoneNameReadsTheRightWayRoundInThePicture) {
+    const ZkDbObjectId mirrored = sampleAddMirroredZone(drawing.get());
+    // Where the zone draws its name: the start of the mirrored text, left of the marker.
+    double start = 0.0;
+    for (const ZkGiPrimitive& p : drawn(mirrored, kTevViewKindPlan))
+        if (p.kind == ZkGiPrimitiveKind::kText) start = p.worldCenter().x;
+    ZkGePoint3d location;
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(mirrored, ZkDb::kForRead);
+        ASSERT_TRUE(zone);
+        location = zone->location();
+    }
+    ASSERT_LT(start, location.x);
+    for (std::int16_t mirrText : {0, 1}) {
+        SCOPED_TRACE(mirrText);
+        ASSERT_EQ(drawing.get()->setMirrText(mirrText), Zkad::eOk);
+        std::ostringstream svg;
+        ASSERT_EQ(vhRenderDrawing(drawing.get(), kTevViewKindPlan, ZkGeVector3d::kZAxis, svg),
+                  Zkad::eOk);
+        std::vector<testxml::Element> elements;
+        ASSERT_TRUE(testxml::parseXml(svg.str(), elements));
+        const testxml::Element* name = nullptr;
+        for (const testxml::Element* t : testxml::named(elements, "text"))
+            if (t->text == "Mirrored") name = t;
+        ASSERT_NE(name, nullptr);
+        const auto& a = name->attributes;
+        EXPECT_DOUBLE_EQ(std::stod(a.at("x")), start);
+        if (mirrText == 0) {
+            EXPECT_EQ(a.count("transform"), 0u); // reads rightwards, upright
+            ASSERT_EQ(a.count("text-anchor"), 1u);
+            EXPECT_EQ(a.at("text-anchor"), "end");
+        } else {
+            ASSERT_EQ(a.count("transform"), 1u);
+            EXPECT_NE(a.at("transform").find("scale(1 -1)"), std::string::npos);
+            EXPECT_EQ(a.count("text-anchor"), 0u);
+        }
+    }
+}
+
 TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
     TevbDbDispPropsEZone zoneProps;
     std::vector<std::string> names;
@@ -356,13 +401,13 @@ TEST(SpaceDisplayDefaults, NewPropertiesTakeTheirDrawingsDefaultsOnceAndConvertU
     TestDrawing metric(false);
     {
         ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(metric.get(), true),
-                                                    ZkDb::kForWrite);
+                                                   ZkDb::kForWrite);
         ASSERT_TRUE(setup);
         setup->setUnitCode(kTevUnitMillimeters);
     }
     auto defaultProps = [&](ZkRxClass* repClass) {
-        ZkDbObjectPointer<TevDbDispRep> rep(
-            tevRepresentationObjectId(metric.get(), repClass, true), ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(metric.get(), repClass, true),
+                                            ZkDb::kForRead);
         return tevDefaultDisplayPropsId(metric.get(), rep.object(), true);
     };
     // The zone's: the marker of the metric drawing, not of the working one; the hatch at 1.4

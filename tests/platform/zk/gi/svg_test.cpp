@@ -64,25 +64,30 @@ TEST(GiSvg, PlanViewWritesEachPrimitiveInPlaceWithYFlipped) {
     EXPECT_LT(box[1], -11.0);
     EXPECT_GT(box[1] + box[3], 0.0);
 
+    // The document is 1000 pixels across its larger extent, in the viewBox's proportions: a
+    // renderer asked for no size draws the default line a pixel wide.
+    EXPECT_DOUBLE_EQ(std::stod(elements[0].attributes["height"]), 1000.0);
+    EXPECT_NEAR(std::stod(elements[0].attributes["width"]), 1000.0 * box[2] / box[3], 1e-6);
+
     const auto paths = named(elements, "path");
-    ASSERT_EQ(paths.size(), 3u); // line, square, arc
-    const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+    ASSERT_EQ(paths.size(), 3u); // the filled square behind the line and the arc
+    const std::vector<double> line = numbers(paths[1]->attributes.at("d"));
     ASSERT_EQ(line.size(), 4u);
     EXPECT_DOUBLE_EQ(line[0], 0.0);
     EXPECT_DOUBLE_EQ(line[2], 4.0);
     EXPECT_DOUBLE_EQ(line[3], -3.0);
-    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
-    EXPECT_EQ(paths[0]->attributes.at("fill"), "none");
-    EXPECT_EQ(paths[0]->attributes.at("data-layer"), "A&amp;B");
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[1]->attributes.at("fill"), "none");
+    EXPECT_EQ(paths[1]->attributes.at("data-layer"), "A&amp;B");
 
-    const std::string& squareD = paths[1]->attributes.at("d");
+    const std::string& squareD = paths[0]->attributes.at("d");
     EXPECT_EQ(squareD.back(), 'Z');
     const std::vector<double> square = numbers(squareD);
     ASSERT_EQ(square.size(), 8u);
     EXPECT_DOUBLE_EQ(square[0], 10.0);
     EXPECT_DOUBLE_EQ(square[4], 11.0);
     EXPECT_DOUBLE_EQ(square[5], -1.0);
-    EXPECT_EQ(paths[1]->attributes.at("fill"), "#00ff00");
+    EXPECT_EQ(paths[0]->attributes.at("fill"), "#00ff00");
 
     const std::vector<double> arc = numbers(paths[2]->attributes.at("d"));
     ASSERT_GE(arc.size(), 4u);
@@ -131,21 +136,206 @@ TEST(GiSvg, EmptyRecordingAndZeroDirection) {
     std::vector<Element> elements;
     ASSERT_TRUE(parseXml(svgOf({}, ZkGeVector3d::kZAxis), elements));
     EXPECT_EQ(elements[0].attributes["viewBox"], "0 0 1 1");
+    EXPECT_EQ(elements[0].attributes["width"], "1000");
+    EXPECT_EQ(elements[0].attributes["height"], "1000");
     std::ostringstream out;
     EXPECT_FALSE(zkgiWriteSvg(sample(), ZkGeVector3d(), out));
     EXPECT_TRUE(out.str().empty());
 }
 
+// The standard 256-colour table: the named colours, twenty-four hues of ten shades from 10 on,
+// greys from 250; 7 is black on the white sheet, and by block, by layer and indices outside the
+// table are black.
 TEST(GiSvg, ColourTable) {
     const struct {
         int index;
         const char* rgb;
-    } cases[] = {{1, "#ff0000"}, {2, "#ffff00"}, {3, "#00ff00"},   {4, "#00ffff"},
-                 {5, "#0000ff"}, {6, "#ff00ff"}, {7, "#000000"},   {8, "#808080"},
-                 {9, "#c0c0c0"}, {0, "#000000"}, {256, "#000000"}, {-3, "#000000"}};
+    } cases[] = {
+        {1, "#ff0000"},   {2, "#ffff00"},   {3, "#00ff00"},   {4, "#00ffff"},   {5, "#0000ff"},
+        {6, "#ff00ff"},   {7, "#000000"},   {8, "#808080"},   {9, "#c0c0c0"},   {0, "#000000"},
+        {256, "#000000"}, {-3, "#000000"},  {10, "#ff0000"},  {11, "#ff7f7f"},  {12, "#a50000"},
+        {13, "#a55252"},  {14, "#7f0000"},  {16, "#4c0000"},  {18, "#260000"},  {19, "#261313"},
+        {20, "#ff3f00"},  {21, "#ff9f7f"},  {30, "#ff7f00"},  {40, "#ffbf00"},  {50, "#ffff00"},
+        {60, "#bfff00"},  {90, "#00ff00"},  {130, "#00ffff"}, {140, "#00bfff"}, {150, "#007fff"},
+        {170, "#0000ff"}, {171, "#7f7fff"}, {210, "#ff00ff"}, {240, "#ff003f"}, {249, "#261317"},
+        {250, "#333333"}, {251, "#5b5b5b"}, {252, "#848484"}, {253, "#adadad"}, {254, "#d6d6d6"},
+        {255, "#ffffff"}, {1000, "#000000"}};
     for (const auto& c : cases) {
         EXPECT_STREQ(zkgiSvgColor(c.index), c.rgb) << c.index;
     }
+    // Every index of the table past the named ones has a colour of its own but the hues' first
+    // shades, which repeat the named primaries and secondaries.
+    int black = 0;
+    for (int i = 10; i <= 255; ++i)
+        if (std::string(zkgiSvgColor(i)) == "#000000") ++black;
+    EXPECT_EQ(black, 0);
+}
+
+// A colour past the named nine draws in its colour, in lines, fills and texts alike.
+TEST(GiSvg, ColoursPastNineDrawInTheirColours) {
+    ZkGiRecorder rec;
+    rec.subEntityTraits().setColor(30);
+    const ZkGePoint3d line[] = {{0, 0, 0}, {4, 0, 0}};
+    rec.geometry().polyline(2, line);
+    rec.subEntityTraits().setColor(253);
+    rec.subEntityTraits().setFillType(kZkGiFillAlways);
+    const ZkGePoint3d square[] = {{0, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    rec.geometry().polygon(4, square);
+    rec.subEntityTraits().setColor(150);
+    rec.geometry().text({0, 3, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 0.5, "A");
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svgOf(rec.primitives(), ZkGeVector3d::kZAxis), elements));
+    const auto paths = named(elements, "path"); // the fill, then the line
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0]->attributes.at("fill"), "#adadad");
+    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff7f00");
+    EXPECT_EQ(named(elements, "text")[0]->attributes.at("fill"), "#007fff");
+}
+
+// Filled areas are painted before every line and text, each group in the order drawn: a hatch
+// drawn after its member's outline and centre line lies behind them. So it is when the elements
+// go through the temporary file and when some are drawn into slots later.
+TEST(GiSvg, FilledAreasLieBehindLinesAndTexts) {
+    ZkGiRecorder rec;
+    ZkGiWorldGeometry& geo = rec.geometry();
+    ZkGiSubEntityTraits& traits = rec.subEntityTraits();
+    const ZkGePoint3d outline[] = {{0, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, 0}, {0, 0, 0}};
+    geo.polyline(5, outline); // outline
+    const ZkGePoint3d centre[] = {{0, 1, 0}, {10, 1, 0}};
+    geo.polyline(2, centre); // centre line
+    traits.setColor(9);
+    traits.setFillType(kZkGiFillAlways);
+    geo.region({{outline[0], outline[1], outline[2], outline[3]}}); // hatch over both
+    traits.setFillType(kZkGiFillNever);
+    traits.setColor(1);
+    geo.text({1, 3, 0}, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 0.5, "D-1");
+    traits.setColor(2);
+    traits.setFillType(kZkGiFillAlways);
+    geo.circle({5, 1, 0}, 0.5, ZkGeVector3d::kZAxis); // a filled dot
+    traits.setFillType(kZkGiFillNever);
+    geo.circle({8, 1, 0}, 0.5, ZkGeVector3d::kZAxis); // a ring
+    const std::vector<ZkGiPrimitive>& recording = rec.primitives();
+
+    const std::string whole = svgOf(recording, ZkGeVector3d::kZAxis);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(whole, elements));
+    std::vector<std::string> order; // each drawn element's fill, or "text"
+    for (const Element& e : elements) {
+        if (e.name == "text") order.push_back("text");
+        if ((e.name == "path" || e.name == "circle") && e.attributes.count("data-layer"))
+            order.push_back(e.attributes.at("fill"));
+    }
+    const std::vector<std::string> expected = {"#c0c0c0", "#ffff00", "none",
+                                               "none",    "text",    "none"};
+    EXPECT_EQ(order, expected);
+
+    // Streamed through the file or drawn into slots, the same document.
+    for (std::size_t threshold : {std::size_t(1), std::size_t(1) << 30}) {
+        ZkGiSvgWriter slotted(ZkGeVector3d::kZAxis);
+        slotted.setSpillThreshold(threshold);
+        const std::size_t first = slotted.reserveSlot(); // the outline
+        slotted.add(recording[1]);
+        const std::size_t hatch = slotted.reserveSlot();
+        for (std::size_t i = 3; i < recording.size(); ++i)
+            slotted.add(recording[i]);
+        slotted.beginSlot(hatch);
+        slotted.add(recording[2]);
+        slotted.endSlot();
+        slotted.beginSlot(first);
+        slotted.add(recording[0]);
+        slotted.endSlot();
+        std::ostringstream out;
+        ASSERT_TRUE(slotted.finish(out));
+        EXPECT_EQ(out.str(), whole) << threshold;
+    }
+}
+
+namespace {
+
+// The one text of a picture of a text drawn with the given frame, under a transform.
+struct WrittenText {
+    double x = 0, y = 0, angle = 0; // the picture's position and turn (degrees, SVG's sense)
+    bool anchoredAtEnd = false;
+    bool mirrored = false; // written with its letters turned over
+};
+
+WrittenText writtenText(const ZkGeVector3d& direction, const ZkGeVector3d& normal,
+                        const ZkGeMatrix3d& transform, const ZkGeVector3d& view,
+                        bool mirrorText = false) {
+    ZkGiRecorder rec;
+    rec.geometry().pushModelTransform(transform);
+    rec.geometry().text({2, 3, 0}, normal, direction, 1.0, "Zone");
+    ZkGiSvgOptions options;
+    options.mirrorText = mirrorText;
+    std::vector<Element> elements;
+    WrittenText out;
+    std::ostringstream svg;
+    EXPECT_TRUE(zkgiWriteSvg(rec.primitives(), view, svg, options));
+    EXPECT_TRUE(parseXml(svg.str(), elements));
+    const auto texts = named(elements, "text");
+    EXPECT_EQ(texts.size(), 1u);
+    if (texts.size() != 1) return out;
+    const auto& a = texts[0]->attributes;
+    out.x = std::stod(a.at("x"));
+    out.y = std::stod(a.at("y"));
+    out.anchoredAtEnd = a.count("text-anchor") && a.at("text-anchor") == "end";
+    if (a.count("transform")) {
+        const std::string& t = a.at("transform");
+        if (t.rfind("rotate(", 0) == 0) out.angle = numbers(t)[0];
+        out.mirrored = t.find("scale(1 -1)") != std::string::npos;
+    }
+    return out;
+}
+
+} // namespace
+
+// Texts are written readable and in the box they cover as drawn: one reading leftwards is turned
+// half round (read the other way, ending where it started, its baseline moved across by its
+// height), one reading straight up or down stays; one the view shows mirrored (a mirroring
+// transform, or seen from behind) reads the right way round, unless the drawing's MIRRTEXT asks
+// for mirrored text.
+TEST(GiSvg, TextsAreWrittenReadable) {
+    const ZkGeVector3d x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis, z = ZkGeVector3d::kZAxis;
+    const ZkGeMatrix3d none;
+    ZkGeMatrix3d mirrorX, mirrorY, zone;
+    mirrorX.setCoordSystem(ZkGePoint3d::kOrigin, -x, y, z);
+    mirrorY.setCoordSystem(ZkGePoint3d::kOrigin, x, -y, z);
+    // A mirrored zone's frame (normal down) and its name's frame in it.
+    zone.setCoordSystem(ZkGePoint3d::kOrigin, x, y, -z);
+    struct Case {
+        const char* what;
+        ZkGeVector3d direction, normal;
+        ZkGeMatrix3d transform;
+        bool mirrorText;
+        double x, y, angle; // the picture's y is the drawing's turned round
+        bool atEnd, mirrored;
+    };
+    const Case cases[] = {
+        {"reads rightwards", x, z, none, false, 2, -3, 0, false, false},
+        {"reads upwards", y, z, none, false, 2, -3, -90, false, false},
+        {"upside down", -x, z, none, false, 2, -2, 0, true, false},
+        {"reads downwards", -y, z, none, false, 2, -3, 90, false, false},
+        {"mirrored across y", x, z, mirrorX, false, -2, -3, 0, true, false},
+        {"mirrored across x", x, z, mirrorY, false, 2, 4, 0, false, false},
+        {"seen from behind", x, -z, none, false, 2, -2, 0, false, false},
+        {"mirrored zone's name", -x, -z, zone, false, 2, -3, 0, true, false},
+        {"MIRRTEXT 1 keeps it mirrored", x, z, mirrorX, true, -2, -3, 180, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WrittenText t = writtenText(c.direction, c.normal, c.transform, z, c.mirrorText);
+        EXPECT_NEAR(t.x, c.x, 1e-9);
+        EXPECT_NEAR(t.y, c.y, 1e-9);
+        EXPECT_NEAR(std::remainder(t.angle - c.angle, 360.0), 0.0, 1e-9);
+        EXPECT_EQ(t.anchoredAtEnd, c.atEnd);
+        EXPECT_EQ(t.mirrored, c.mirrored);
+    }
+    // A dimension along Y seen from the south-west would read leftwards and up: it reads
+    // rightwards and down along the same line instead.
+    const WrittenText iso = writtenText(y, z, none, {-1, -1, 1});
+    EXPECT_NEAR(iso.angle, 30.0, 1e-9);
+    EXPECT_TRUE(iso.anchoredAtEnd);
+    EXPECT_NEAR(writtenText(x, z, none, {-1, -1, 1}).angle, -30.0, 1e-9);
 }
 
 // The streaming writer gives the document zkgiWriteSvg gives, byte for byte, whether its body
@@ -420,6 +610,30 @@ TEST(GiSvg, HatchPatternsFillWithTheirLines) {
         ASSERT_EQ(paths.size(), 1u);
         EXPECT_EQ(paths[0]->attributes.at("fill"), "#00ff00");
     }
+    // Continuous lines lying closer than they are wide (ANSI31's eighth of a unit in a picture
+    // 1000 units across) cover their tile: it is filled solid; a picture where they lie apart
+    // keeps its lines, and so does a dashed family however close.
+    for (const double far : {1000.0, 10.0}) {
+        SCOPED_TRACE(far);
+        for (const char* name : {"ANSI31", "DASH"}) {
+            ZkGiRecorder rec;
+            const ZkGePoint3d corner[] = {{far, far, 0}, {far + 1, far, 0}};
+            rec.geometry().polyline(2, corner); // stretches the picture
+            std::vector<ZkGiPrimitive> recording = rec.primitives();
+            recording.push_back(squareIn(name, 1.0, 0.0));
+            std::vector<Element> elements;
+            ASSERT_TRUE(parseXml(svgWith(recording, ZkGiSvgOptions()), elements));
+            const auto patterns = named(elements, "pattern");
+            ASSERT_EQ(patterns.size(), 1u);
+            const bool solid = far > 100.0 && std::string(name) == "ANSI31";
+            EXPECT_EQ(named(elements, "rect").size(), solid ? 2u : 1u) << name; // and the sheet
+            if (solid) {
+                const Element* tile = named(elements, "rect").front();
+                EXPECT_EQ(tile->attributes.at("fill"), "#00ff00");
+                EXPECT_EQ(tile->attributes.at("width"), patterns[0]->attributes.at("width"));
+            }
+        }
+    }
     // A plane seen edge on shows no pattern.
     std::vector<Element> side;
     ASSERT_TRUE(parseXml(
@@ -518,17 +732,17 @@ TEST(GiSvg, ByLayerTakesTheLayersColour) {
     options.layerColors = &layers;
     std::vector<Element> elements;
     ASSERT_TRUE(parseXml(svgWith(rec.primitives(), options), elements));
-    const auto paths = named(elements, "path"); // the pattern's line, the three lines, the fill
+    const auto paths = named(elements, "path"); // the pattern's line, the fill, the three lines
     ASSERT_EQ(paths.size(), 5u);
     EXPECT_EQ(paths[0]->attributes.at("stroke"), "#0000ff");
-    EXPECT_EQ(paths[1]->attributes.at("stroke"), "#ff0000");
-    EXPECT_EQ(paths[2]->attributes.at("stroke"), "#000000");
-    EXPECT_EQ(paths[3]->attributes.at("stroke"), "#00ff00");
+    EXPECT_EQ(paths[2]->attributes.at("stroke"), "#ff0000");
+    EXPECT_EQ(paths[3]->attributes.at("stroke"), "#000000");
+    EXPECT_EQ(paths[4]->attributes.at("stroke"), "#00ff00");
     EXPECT_EQ(named(elements, "text")[0]->attributes.at("fill"), "#0000ff");
 
     std::vector<Element> unresolved;
     ASSERT_TRUE(parseXml(svgWith(rec.primitives(), ZkGiSvgOptions()), unresolved));
-    EXPECT_EQ(named(unresolved, "path")[1]->attributes.at("stroke"), "#000000");
+    EXPECT_EQ(named(unresolved, "path")[2]->attributes.at("stroke"), "#000000");
 }
 
 // The signed area of each outline of a path (its subpaths, by the shoelace formula).
