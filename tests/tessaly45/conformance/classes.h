@@ -190,7 +190,9 @@ template <> struct ConformanceChange<TevbDbSchematicSymbol> {
     }
 };
 template <> struct ConformanceChange<TevbDbSchematicSymbolStyle> {
-    static void apply(TevbDbSchematicSymbolStyle* style) { EXPECT_EQ(style->setCode(7), Zkad::eOk); }
+    static void apply(TevbDbSchematicSymbolStyle* style) {
+        EXPECT_EQ(style->setCode(7), Zkad::eOk);
+    }
 };
 template <> struct ConformanceChange<TevbDbDeviceStyle> {
     static void apply(TevbDbDeviceStyle* style) {
@@ -201,11 +203,11 @@ template <> struct ConformanceChange<TevbDbPanelStyle> {
     static void apply(TevbDbPanelStyle* style) { EXPECT_EQ(style->setKind(3), Zkad::eOk); }
 };
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, ...)                     \
     VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
 #include "tessaly45/frame/classes.def"
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) , CLASS
+#define TEV_PERSISTENT_CLASS(CLASS, ...) , CLASS
 using TessalyPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "tessaly45/frame/classes.def"
                                                                    >>::type;

@@ -79,12 +79,18 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
 // Every dictionary accessor class is registered, each with its display name's string id.
 TEST(ClassTable, DictionaryClassesCarryTheirDisplayNames) {
     const std::map<std::string, int> expected{
-        {"TevbDictCircuit", 67},          {"TevbDictDemandFactorStyle", 73},
-        {"TevbDictDuctRiseDropStyle", 80}, {"TevbDictCableTrayRiseDropStyle", 65},
-        {"TevbDictConduitRiseDropStyle", 70}, {"TevbDictMvPartStyle", 107},
-        {"TevbDictDeviceStyle", 75},      {"TevbDictDeviceCategoryDef", 74},
-        {"TevbDictPanelStyle", 87},       {"TevbDictPanelCategoryDef", 86},
-        {"TevbDictLabelCurveStyle", 85},  {"TevbDictWireStyle", 102},
+        {"TevbDictCircuit", 67},
+        {"TevbDictDemandFactorStyle", 73},
+        {"TevbDictDuctRiseDropStyle", 80},
+        {"TevbDictCableTrayRiseDropStyle", 65},
+        {"TevbDictConduitRiseDropStyle", 70},
+        {"TevbDictMvPartStyle", 107},
+        {"TevbDictDeviceStyle", 75},
+        {"TevbDictDeviceCategoryDef", 74},
+        {"TevbDictPanelStyle", 87},
+        {"TevbDictPanelCategoryDef", 86},
+        {"TevbDictLabelCurveStyle", 85},
+        {"TevbDictWireStyle", 102},
     };
     std::map<std::string, int> found;
     for (const TevClassRecord* r : tevClassRecordsOf(&gTessalyInstanceHandle)) {
@@ -112,11 +118,11 @@ struct ListedClass {
 };
 
 const ListedClass kListedClasses[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
     {#CLASS, #PARENT, true, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2},
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2)                                                 \
+#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                          \
     {#CLASS, #PARENT, false, 0, 0, 45, "", STR1, STR2},
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2)                                             \
+#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                      \
     {#CLASS, #PARENT, false, 0, 0, 0, "", STR1, STR2},
 #include "tessaly45/frame/classes.def"
 };
