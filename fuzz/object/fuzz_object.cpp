@@ -336,7 +336,7 @@ namespace {
 // A seed file is named after its class (the class itself is named inside the file), digits
 // spelled out so that every name reads as words ("TevbDbDispRepDuctTwoLine").
 std::string seedStem(const char* className) {
-    static const char* const kDigits[] = {"Zero", "One", "Two",   "Three", "Four",
+    static const char* const kDigits[] = {"Zero", "One", "Two", "Three", "Four",
                                           "Five", "Six", "Seven", "Eight", "Nine"};
     std::string out;
     for (const char* c = className; *c; ++c)

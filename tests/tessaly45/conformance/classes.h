@@ -190,9 +190,7 @@ template <> struct ConformanceChange<TevbDbSchematicSymbol> {
     }
 };
 template <> struct ConformanceChange<TevbDbSchematicSymbolStyle> {
-    static void apply(TevbDbSchematicSymbolStyle* style) {
-        EXPECT_EQ(style->setCode(7), Zkad::eOk);
-    }
+    static void apply(TevbDbSchematicSymbolStyle* style) { EXPECT_EQ(style->setCode(7), Zkad::eOk); }
 };
 template <> struct ConformanceChange<TevbDbDeviceStyle> {
     static void apply(TevbDbDeviceStyle* style) {

@@ -79,18 +79,12 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
 // Every dictionary accessor class is registered, each with its display name's string id.
 TEST(ClassTable, DictionaryClassesCarryTheirDisplayNames) {
     const std::map<std::string, int> expected{
-        {"TevbDictCircuit", 67},
-        {"TevbDictDemandFactorStyle", 73},
-        {"TevbDictDuctRiseDropStyle", 80},
-        {"TevbDictCableTrayRiseDropStyle", 65},
-        {"TevbDictConduitRiseDropStyle", 70},
-        {"TevbDictMvPartStyle", 107},
-        {"TevbDictDeviceStyle", 75},
-        {"TevbDictDeviceCategoryDef", 74},
-        {"TevbDictPanelStyle", 87},
-        {"TevbDictPanelCategoryDef", 86},
-        {"TevbDictLabelCurveStyle", 85},
-        {"TevbDictWireStyle", 102},
+        {"TevbDictCircuit", 67},          {"TevbDictDemandFactorStyle", 73},
+        {"TevbDictDuctRiseDropStyle", 80}, {"TevbDictCableTrayRiseDropStyle", 65},
+        {"TevbDictConduitRiseDropStyle", 70}, {"TevbDictMvPartStyle", 107},
+        {"TevbDictDeviceStyle", 75},      {"TevbDictDeviceCategoryDef", 74},
+        {"TevbDictPanelStyle", 87},       {"TevbDictPanelCategoryDef", 86},
+        {"TevbDictLabelCurveStyle", 85},  {"TevbDictWireStyle", 102},
     };
     std::map<std::string, int> found;
     for (const TevClassRecord* r : tevClassRecordsOf(&gTessalyInstanceHandle)) {
