@@ -227,10 +227,10 @@ TEST_F(RunnelFittingTest, DefaultsAndAuditTakeTheDrawingsDefaults) {
     EXPECT_EQ(imp->audit(&info), Zkad::eOk);
     EXPECT_GE(info.numErrors(), 1);
     EXPECT_EQ(info.numFixes(), 1);
-    EXPECT_TRUE(std::any_of(info.reports().begin(), info.reports().end(),
-                            [](const TevAuditReport& r) {
-                                return r.message == runnelText(kRunnelFittingStyleName);
-                            }));
+    EXPECT_TRUE(
+        std::any_of(info.reports().begin(), info.reports().end(), [](const TevAuditReport& r) {
+            return r.message == runnelText(kRunnelFittingStyleName);
+        }));
     EXPECT_EQ(open->getStyleId(), defaultStyle);
 }
 
