@@ -31,7 +31,9 @@
 #include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/linetype.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
 
 #include <cmath>
 #include <memory>
@@ -42,16 +44,19 @@ namespace {
 // The runs hang below the ceiling of the rooms (96 high), the upper duct of the crossing above it.
 constexpr double kCeiling = 80.0;
 
-// A style of the class on the profile, entered in its dictionary under name.
+// A style of the class on the profile, entered in its dictionary under name, its catalog record
+// holding the section's size (a height of 0: round).
 template <class Style, class Dict>
-ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& profile) {
+ZkDbObjectId addStyle(ZkDbDatabase* db, const char* name, const ZkDbObjectId& profile, double width,
+                      double height) {
     auto* style = new Style;
     style->getImpForWrite()->setProfileId(profile);
+    sampleSetCatalogSize(style, width, height);
     return sampleAddTo<Dict>(db, name, style);
 }
 
 struct Styles {
-    ZkDbObjectId profile, duct, tray, conduit, pipe, system;
+    ZkDbObjectId profile, round, duct, tray, conduit, pipe, system;
 };
 
 // A run of the class from `at` along direction, length long, on the style's profile; flow >= 0
@@ -65,7 +70,8 @@ ZkDbObjectId addRun(ZkDbDatabase* db, const Styles& s, const ZkDbObjectId& style
     TevbImpSegment* imp = run->getImpForWrite();
     imp->setLocation(at);
     imp->setStyleId(style);
-    sampleCheck(imp->setProfile(s.profile), "run profile");
+    const bool round = style == s.conduit || style == s.pipe;
+    sampleCheck(imp->setProfile(round ? s.round : s.profile), "run profile");
     sampleCheck(imp->setPathDirection(direction), "run direction");
     sampleCheck(imp->setLineLength(length), "run length");
     imp->setInsulationThickness(insulation);
@@ -153,19 +159,21 @@ ZkDbObjectId defaultProps(ZkDbDatabase* db, ZkRxClass* repClass) {
 const std::vector<SampleRunViewKind>& sampleBuildingViewKinds() {
     static const std::vector<SampleRunViewKind> kinds{
         {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
+         "TevbDbDispRepPipe1Line", "TevbDbDispRepDuctFitting2Line"},
         {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel", "TevbDbDispRepConduitModel",
-         "TevbDbDispRepPipeModel"},
+         "TevbDbDispRepPipeModel", "TevbDbDispRepDuctFittingModel"},
         {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line", "TevbDbDispRepConduit1Line",
-         "TevbDbDispRepPipe1Line"},
+         "TevbDbDispRepPipe1Line", "TevbDbDispRepDuctFitting1Line"},
         {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit2Line",
-         "TevbDbDispRepPipe2Line"},
+         "TevbDbDispRepPipe2Line", "TevbDbDispRepDuctFitting2Line"},
         {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
-         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine"},
+         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine",
+         "TevbDbDispRepDuctFittingHaloedLine"},
         {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan",
-         "TevbDbDispRepSegmentPlan"},
+         "TevbDbDispRepSegmentPlan", "TevbDbDispRepFittingPlan"},
         {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
-         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic"},
+         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepFittingSchematic"},
     };
     return kinds;
 }
@@ -173,16 +181,20 @@ const std::vector<SampleRunViewKind>& sampleBuildingViewKinds() {
 SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     SampleBuilding out;
     Styles s;
-    // Rectangular ducts and trays 20 x 10, round conduits and pipes 6 across.
+    // Rectangular ducts and trays 20 x 10, round conduits and pipes 6 across, each style with
+    // its catalog size.
     s.profile = sampleProfileDef(db, 0, 20, 10);
-    s.duct = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(db, "Supply duct", s.profile);
-    s.tray = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(db, "Cable tray", s.profile);
-    s.conduit = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(db, "Conduit", s.profile);
-    s.pipe = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(db, "Pipe", s.profile);
+    s.round = sampleProfileDef(db, 1, 6, 6);
+    s.duct = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(db, "Supply duct", s.profile, 20, 10);
+    s.tray =
+        addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(db, "Cable tray", s.profile, 20, 10);
+    s.conduit = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(db, "Conduit", s.round, 6, 0);
+    s.pipe = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(db, "Pipe", s.round, 6, 0);
     s.system = TevbDictDuctSystemDef(db).getDefaultId();
     tevDisplayConfigId(db, true);
     const ZkDbObjectId hanger = addHangerBlock(db);
-    const ZkDbObjectId round = sampleProfileDef(db, 1, 6, 6);
+    // Texts half a foot high, readable on the sheet of about 300 in that the rooms fill.
+    sampleCheck(db->setTextsize(6.0), "text size");
 
     out.duct =
         addRun<TevbDbDuct>(db, s, s.duct, {0, 0, kCeiling}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
@@ -195,14 +207,19 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
             sampleCheck(run->getImpForWrite()->setRotation(M_PI / 2), "riser rotation");
         }
     }
-    // The duct ends in the drawing's standard fitting definition (a tee) joined to the riser,
-    // and starts with a flanged end: 1-line views mark both ends, schematic views tick the end
-    // with its definition, 2-line views draw the definition's end part.
-    const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
+    // The duct starts with a flanged end, a collar 2 long of the duct's size and 2 wider each
+    // way, and ends joined to the riser: 1-line views mark both ends, schematic views tick the
+    // start with its definition, 2-line views draw the definition's end part.
+    const ZkDbObjectId tee = sampleAddTeeDef(db, "Tee 20x10", 20, 10, 15);
     {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> collar;
+        collar.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(2, 0, 0)));
+        const ZkDbObjectId flange =
+            sampleAddFittingDef(db, "Flange 20x10", std::move(collar), 24, 14);
         ZkDbObjectPointer<TevbDbSegment> run(out.duct, ZkDb::kForWrite);
         if (run) {
-            if (!tee.isNull()) sampleCheck(run->setEndFittingDefId(tee), "duct end fitting");
+            if (!flange.isNull()) sampleCheck(run->setStartFittingDefId(flange), "duct flange");
             TevbImpSegment* imp = run->getImpForWrite();
             for (auto [key, type] : {std::pair{1, 2}, std::pair{2, 3}})
                 if (auto* c = imp->findConnectionComponent(key))
@@ -224,10 +241,6 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     out.conduit = addRun<TevbDbConduit>(db, s, s.conduit, {0, 90, kCeiling}, 120);
     out.pipe =
         addRun<TevbDbPipe>(db, s, s.pipe, {0, 120, kCeiling}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
-    for (const ZkDbObjectId& small : {out.conduit, out.pipe}) {
-        ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
-        if (run) run->setProfile(round);
-    }
     // For the schedules: the drawing in inches (areas and volumes listed in square and cubic
     // feet), a duct tee on its own, a panel circuit and two spaces in a zone.
     {
@@ -239,6 +252,13 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
         sampleCheck(fitting->setDatabaseDefaults(db), "tee defaults");
         if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
         fitting->getImpForWrite()->setLocation({40, -30, kCeiling});
+        // The definition builds its bodies with the fitting's style.
+        ZkDbObjectPointer<TevbDbFittingDef> def(tee, ZkDb::kForWrite);
+        if (def && def->getImpForRead()->getFittingStyleId().isNull())
+            sampleCheck(
+                def->getImpForWrite()->setFittingStyleId(fitting->getImpForRead()->getStyleId()),
+                "tee definition style");
+        def.close();
         out.tee = sampleAppend(db, fitting);
     }
     addCircuit(db, out);
@@ -256,9 +276,16 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
             if (!sampleCheck(props->appendCustomSegmentBlock(record), "hangers")) delete record;
         }
     }
-    // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
-    // that a picture of the drawing shows the lines under it. The haloed-line view shows the
-    // visible lines only, so that the halo gap shows.
+    // The drawing's line styles, as an engineer's template has them: centre lines long dash
+    // short dash, hidden lines and insulation dashed, the linetype scale of a sheet in inches.
+    for (const char* linetype : {"CENTER", "HIDDEN", "DASHED"})
+        sampleCheck(zkdbLoadLineTypeFile(linetype, kZkDefaultLinetypeFile, db), linetype);
+    sampleCheck(db->setLtscale(8.0), "linetype scale");
+    // The ducts' 2-line view: the body's outline heavy (0.50 mm), centre lines thin (0.13 mm)
+    // and in CENTER, lines hidden behind other members in HIDDEN, the insulation DASHED, and
+    // the body hatched with ANSI31 in grey, so that a picture of the drawing shows the lines
+    // under it. The haloed-line view has no hatch and shows the visible lines only, so that the
+    // halo gap shows.
     for (auto [repClass, shown] :
          {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
           {TevbDbDispRepDuctFitting2Line::desc(), true},
@@ -266,17 +293,27 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
         ZkDbObjectPointer<TevDbDispProps> props(defaultProps(db, repClass), ZkDb::kForWrite);
         if (!props) continue;
         TevImpDispProps* imp = props->propsForWrite();
-        if (TevDispComp* hatch = imp->hatchComponent(0)) {
-            sampleCheck(hatch->setColor(9), "hatch colour");
+        if (TevDispCompHatch* hatch = imp->hatchComponent(0)) {
+            sampleCheck(hatch->setKind(kTevHatchPredefined), "hatch kind");
+            sampleCheck(hatch->setPatternName("ANSI31"), "hatch pattern");
+            sampleCheck(hatch->setPatternScale(24.0), "hatch scale");
+            sampleCheck(hatch->setColor(8), "hatch colour");
             sampleCheck(hatch->setVisible(shown), "hatch shown");
         }
-        if (!shown)
-            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
-                TevDispComp* component = imp->component(i);
-                const std::string& name = component->name();
-                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0)
-                    sampleCheck(component->setVisible(false), "hidden lines");
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
+            TevDispComp* component = imp->component(i);
+            const std::string& name = component->name();
+            const bool hidden = name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0;
+            if (hidden && !shown) sampleCheck(component->setVisible(false), "hidden lines");
+            if (hidden) sampleCheck(component->setLinetype("HIDDEN"), "hidden linetype");
+            if (name == "Centerline") {
+                sampleCheck(component->setLinetype("CENTER"), "centre linetype");
+                sampleCheck(component->setLineWeight(13), "centre lineweight");
             }
+            if (name == "Body") sampleCheck(component->setLineWeight(50), "body lineweight");
+            if (name == "Insulation")
+                sampleCheck(component->setLinetype("DASHED"), "insulation linetype");
+        }
     }
     {
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
@@ -287,6 +324,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
                 imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
                 imp->setRepresentation(k.kind, "TevbDbConduit", k.conduit);
                 imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
+                imp->setRepresentation(k.kind, "TevbDbDuctFitting", k.ductFitting);
             }
         }
     }

@@ -28,10 +28,12 @@ void makeRound(TevbImpMultiSegment* imp, double radius) {
     }
 }
 
-// A round duct of radius 1 with the drawing's defaults from (from, 0, 0), ten long.
-ZkDbObjectId addDuct(ZkDbDatabase* db, double from) {
+// A round duct of radius 1 with the drawing's defaults from (from, 0, 0), ten long, of the
+// style.
+ZkDbObjectId addDuct(ZkDbDatabase* db, double from, const ZkDbObjectId& style) {
     auto* run = new TevbDbDuct;
     sampleCheck(run->setDatabaseDefaults(db), "duct defaults");
+    run->getImpForWrite()->setStyleId(style);
     run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
     sampleCheck(run->setLineLength(10.0), "duct length");
     auto profile = std::make_unique<TevProfile>();
@@ -61,12 +63,20 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
     SampleFlexRuns out;
     // Ducts ten long, so that the first ends where the flexible duct starts and the second
     // starts where it ends.
-    out.first = addDuct(db, 0);
-    out.second = addDuct(db, 20);
+    // Their style: round, 2 across, with that size in its catalog record.
+    auto* style = new TevbDbDuctStyle;
+    style->getImpForWrite()->setProfileId(sampleProfileDef(db, 1, 2, 2));
+    sampleSetCatalogSize(style, 2, 0);
+    const ZkDbObjectId round = sampleAddTo<TevbDictDuctStyle>(db, "Round duct 2", style);
+    out.first = addDuct(db, 0, round);
+    out.second = addDuct(db, 20, round);
     {
+        // With the drawing's defaults, as any member is made; it leaves and reaches the ducts
+        // along their axis, so that its square ends meet theirs flush, and bows out between.
         auto* flex = new TevbDbDuctFlex;
-        const ZkGePoint3d p[] = {{10, 0, 0}, {15, 2, 0}, {20, 0, 0}};
-        for (int32_t i = 0; i < 2; ++i) {
+        sampleCheck(flex->setDatabaseDefaults(db), "flexible duct defaults");
+        const ZkGePoint3d p[] = {{10, 0, 0}, {12, 0, 0}, {15, 2, 0}, {18, 0, 0}, {20, 0, 0}};
+        for (int32_t i = 0; i < 4; ++i) {
             std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);
             sampleCheck(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, i), "flexible duct");
         }
@@ -88,6 +98,7 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
             open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
                 TevbDictDuctFlexStyle(db).TevDict::getDefaultId());
             makeRound(open->getImpForWrite(), 1.0);
+            sampleCheck(open->updateJointCuts(), "flexible duct joints");
             sampleCheck(open->setSingleLineSpacing(1.0), "flexible duct 1-line spacing");
             sampleCheck(open->setDoubleLineSpacing(1.0), "flexible duct 2-line spacing");
         }

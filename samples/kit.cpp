@@ -3,8 +3,13 @@
 #include "samples.h"
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/schematic/schematic.h"
@@ -145,4 +150,56 @@ Zkad::ErrorStatus sampleTurnFittingToLeave(TevbImpFitting* imp, const ZkGeVector
     es = imp->getEndPoints(ends);
     if (es != Zkad::eOk) return es;
     return ends.size() == 2 ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+ZkDbObjectId sampleAddFittingDef(ZkDbDatabase* db, const std::string& name,
+                                 std::vector<std::unique_ptr<ZkGeCurve3d>> paths, double width,
+                                 double height, double endWidth) {
+    auto* def = new TevbDbFittingDef;
+    for (std::unique_ptr<ZkGeCurve3d>& path : paths) {
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        sampleCheck(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), "definition path");
+        auto profile = std::make_unique<TevProfile>();
+        sampleCheck(profile->makeRectangle(width, height), "definition profile");
+        sampleCheck(sweep->setStartProfile(std::move(profile)), "definition start profile");
+        if (endWidth > 0.0) {
+            auto end = std::make_unique<TevProfile>();
+            sampleCheck(end->makeRectangle(endWidth, height), "definition end profile");
+            sampleCheck(sweep->setEndProfile(std::move(end)), "definition end profile");
+        }
+        sweep->setStartRotation(0.0);
+        sweep->setEndRotation(kTevbSweepUnsetRotation);
+        // The definition takes the sweep, kept or not.
+        if (!sampleCheck(def->addSegment(sweep.release()), "definition segment")) {
+            delete def;
+            return ZkDbObjectId();
+        }
+    }
+    return sampleAddTo<TevbDictFittingDef>(db, name, def);
+}
+
+ZkDbObjectId sampleAddTeeDef(ZkDbDatabase* db, const std::string& name, double width, double height,
+                             double leg) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> legs;
+    legs.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-leg, 0, 0), ZkGePoint3d::kOrigin));
+    legs.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(leg, 0, 0)));
+    legs.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(0, leg, 0)));
+    return sampleAddFittingDef(db, name, std::move(legs), width, height);
+}
+
+void sampleSetCatalogSize(TevbDbDictRecord* style, double width, double height) {
+    TevbPartCatalogData* record = style ? style->getPartCatalogData() : nullptr;
+    if (!sampleCheck(record ? Zkad::eOk : Zkad::eNullObjectPointer, "catalog record")) return;
+    auto add = [record](int32_t propertyId, double size) {
+        auto* field = new TevbPartCatalogDataField;
+        sampleCheck(field->setPropertyId(propertyId), "catalog size");
+        sampleCheck(field->setDoubleValue(size), "catalog size");
+        if (!sampleCheck(record->addField(field), "catalog size")) delete field;
+    };
+    if (height > 0.0) {
+        add(604, width);
+        add(603, height);
+    } else {
+        add(600, width);
+    }
 }

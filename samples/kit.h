@@ -8,14 +8,17 @@
 
 #include "zk/ge/vector.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class ZkDbDatabase;
+class ZkGeCurve3d;
 class ZkDbEntity;
 class ZkDbObject;
 class TevbImpFitting;
+class TevbDbDictRecord;
 
 // Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
 // true when the step went through.
@@ -52,6 +55,20 @@ void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, cons
 // The profile definition of a made shape (kind 0: a rectangle) of width x height, the drawing's
 // own when it has one of that size.
 ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height);
+// A fitting definition entered under name: each path (definition coordinates) swept with a
+// width x height rectangle centred on it, narrowing to endWidth x height along the way when
+// endWidth is given; a null id when refused.
+ZkDbObjectId sampleAddFittingDef(ZkDbDatabase* db, const std::string& name,
+                                 std::vector<std::unique_ptr<ZkGeCurve3d>> paths, double width,
+                                 double height, double endWidth = 0.0);
+// A tee of a duct's size: legs `leg` long to either side of the origin along X and one along
+// +Y, each swept with a width x height rectangle, as a catalog's tee for that duct would be.
+ZkDbObjectId sampleAddTeeDef(ZkDbDatabase* db, const std::string& name, double width, double height,
+                             double leg);
+// Enters the section's size in the style's catalog record (open for write), as a catalog part's
+// record holds it: a rectangle's width (field 604) and height (603), or, for a height of 0, a
+// round section's diameter (600).
+void sampleSetCatalogSize(TevbDbDictRecord* style, double width, double height);
 // Turns the fitting about Z so that its path leaves its first end along `along`, and reads its
 // ends into `ends` as they stand after the turn; a fitting without a path or without two ends
 // is left as it was (its ends as read) and answers eInvalidInput.

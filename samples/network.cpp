@@ -32,25 +32,9 @@ namespace {
 ZkDbObjectId addDefinition(ZkDbDatabase* db, const std::string& name,
                            std::unique_ptr<ZkGeCurve3d> path, double width = 20.0,
                            double endWidth = 0.0) {
-    auto* def = new TevbDbFittingDef;
-    auto sweep = std::make_unique<TevbGeCurveSweep>();
-    sampleCheck(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), "definition path");
-    auto profile = std::make_unique<TevProfile>();
-    sampleCheck(profile->makeRectangle(width, 10.0), "definition profile");
-    sampleCheck(sweep->setStartProfile(std::move(profile)), "definition start profile");
-    if (endWidth > 0.0) {
-        auto end = std::make_unique<TevProfile>();
-        sampleCheck(end->makeRectangle(endWidth, 10.0), "definition end profile");
-        sampleCheck(sweep->setEndProfile(std::move(end)), "definition end profile");
-    }
-    sweep->setStartRotation(0.0);
-    sweep->setEndRotation(kTevbSweepUnsetRotation);
-    // The definition takes the sweep, kept or not.
-    if (!sampleCheck(def->addSegment(sweep.release()), "definition segment")) {
-        delete def;
-        return ZkDbObjectId();
-    }
-    return sampleAddTo<TevbDictFittingDef>(db, name, def);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> paths;
+    paths.push_back(std::move(path));
+    return sampleAddFittingDef(db, name, std::move(paths), width, 10.0, endWidth);
 }
 
 // An elbow: a quarter arc of radius 20 from the origin along +X turning to +Y.
@@ -144,14 +128,24 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
     SampleNetwork out;
     const ZkDbObjectId rect = sampleProfileDef(db, 0, 20, 10);
     const ZkDbObjectId narrow = sampleProfileDef(db, 0, 12, 10);
+    // A style per size, each with its catalog size, as a user's catalog would give them.
     auto* ductStyle = new TevbDbDuctStyle;
     ductStyle->getImpForWrite()->setProfileId(rect);
+    sampleSetCatalogSize(ductStyle, 20, 10);
     const ZkDbObjectId duct = sampleAddTo<TevbDictDuctStyle>(db, "Network duct", ductStyle);
+    auto* narrowStyle = new TevbDbDuctStyle;
+    narrowStyle->getImpForWrite()->setProfileId(narrow);
+    sampleSetCatalogSize(narrowStyle, 12, 10);
+    const ZkDbObjectId narrowDuct =
+        sampleAddTo<TevbDictDuctStyle>(db, "Network duct 12x10", narrowStyle);
     auto* trayStyle = new TevbDbCableTrayStyle;
     trayStyle->getImpForWrite()->setProfileId(rect);
+    sampleSetCatalogSize(trayStyle, 20, 10);
     const ZkDbObjectId tray = sampleAddTo<TevbDictCableTrayStyle>(db, "Network tray", trayStyle);
-    // The tee at the origin on the drawing's default definition, a duct out of each connection.
-    out.tee = addFitting<TevbDbDuctFitting>(db, TevbDictFittingDef(db).getDefaultId(), {0, 0, 0});
+    // The tee at the origin, of the ducts' size (a round tee of the drawing's default size would
+    // not fit them), a duct out of each connection.
+    out.tee =
+        addFitting<TevbDbDuctFitting>(db, sampleAddTeeDef(db, "Tee 20x10", 20, 10, 15), {0, 0, 0});
     std::vector<ZkGePoint3d> ends;
     {
         ZkDbObjectPointer<TevbDbFitting> fitting(out.tee, ZkDb::kForRead);
@@ -180,7 +174,7 @@ SampleNetwork sampleBuildNetwork(ZkDbDatabase* db) {
     out.members.push_back(fittingFrom<TevbDbDuctFitting>(
         db, transition, bend + ZkGeVector3d(0, 60, 0), ZkGeVector3d::kYAxis, narrowAt));
     out.members.push_back(
-        addRun(db, new TevbDbDuct, narrow, duct, narrowAt, 50, ZkGeVector3d::kYAxis));
+        addRun(db, new TevbDbDuct, narrow, narrowDuct, narrowAt, 50, ZkGeVector3d::kYAxis));
     // The cable tray below, turning through a tray elbow with rungs.
     const ZkGePoint3d trayEnd(80, -120, 0);
     out.members.push_back(addRun(db, rungedTray(), rect, tray, trayEnd - ZkGeVector3d(80, 0, 0), 80,

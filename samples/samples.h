@@ -44,25 +44,30 @@ void sampleForEach(VhHost& host,
                    const std::function<void(const std::string& name, ZkDbDatabase* db)>& fn);
 
 // The building: two rooms 96 high in a zone, linked through their shared wall; below their
-// ceiling a duct of 120 with insulation, hangers on its 2-line view and a flanged start, ending
-// in a tee joined to a riser; two ducts crossing at different heights; a cable tray, a conduit
-// and an insulated pipe; a duct tee on its own; a panel feeding a circuit with a device on it.
-// In inches; plan graphics kept in the file.
-// The view kinds 1 (plan), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind
-// of the segment) and 15 (schematic) are configured for every run family.
+// ceiling a duct of 120 with insulation, hangers on its 2-line view and a flanged start (a collar
+// definition at its start), joined to a riser at its end; two ducts crossing at different heights;
+// a cable tray, a conduit and an insulated pipe; a 20 x 10 duct tee on its own; a panel feeding
+// a circuit with a device on it. Each run style carries its catalog size. Drawn as an engineer's
+// sheet: texts 6 high, centre lines in CENTER and thin, hidden lines in HIDDEN, insulation
+// DASHED, duct outlines heavy, duct bodies hatched with ANSI31. In inches; plan graphics kept in
+// the file. The view kinds 1 (plan), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14
+// (plan kind of the segment) and 15 (schematic) are configured for every run family and for
+// duct fittings.
 struct SampleBuilding {
     ZkDbObjectId duct, riser, lower, upper, tray, conduit, pipe, tee, panel, circuit, device;
     std::vector<ZkDbObjectId> spaces;
     ZkDbObjectId zone;
 };
 SampleBuilding sampleBuildBuilding(ZkDbDatabase* db);
-// The view kinds the building configures, with the representation of each run family.
+// The view kinds the building configures, with the representation of each run family and of
+// duct fittings.
 struct SampleRunViewKind {
     int kind;
     const char* duct;
     const char* tray;
     const char* conduit;
     const char* pipe;
+    const char* ductFitting;
 };
 const std::vector<SampleRunViewKind>& sampleBuildingViewKinds();
 
@@ -112,9 +117,9 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db);
 // The direction at `degrees` from X in the XY plane (an isometric axis of the plan).
 ZkGeVector3d sampleIsoAxis(double degrees);
 
-// The flexible runs: two round ducts with the drawing's defaults and a flexible duct of two
-// lines joined between them; a flexible pipe of three lines and a custom duct fitting of two,
-// all round; duct hatches in light grey.
+// The flexible runs: two round ducts of a style 2 across and a flexible duct of four lines
+// joined between them, leaving and reaching them along their axis; a flexible pipe of three lines
+// and a custom duct fitting of two, all round; duct hatches in light grey.
 struct SampleFlexRuns {
     ZkDbObjectId first, second, flex, pipe, custom;
 };
@@ -183,7 +188,7 @@ struct SampleRiserDiagram {
 };
 SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db);
 
-// The duct network: a duct tee at the origin on the drawing's default definition with a duct
+// The duct network: a duct tee at the origin on a 20 x 10 tee definition (legs 15) with a duct
 // out of each connection (60, 60 and 100 long); an elbow (a quarter arc of radius 20) turning
 // the long one to +Y, a duct of 60, a transition from 20 to 12 wide and a 12 wide duct of 50; a
 // cable tray of 80 with rungs 6 apart turning to +Y through a tray elbow with rungs and on for

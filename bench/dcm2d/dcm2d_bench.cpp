@@ -6,6 +6,7 @@
 // same system solved as one block.
 //
 //   build-rel/bench/dcm2d_bench [equations [[anew ]ROW]]
+//   build-rel/bench/dcm2d_bench points [SIZES]
 //
 // With DCM2D_BENCH_DUMP set, every answer of the equation rows goes to standard error.
 // "equations": the variables and equations only; with ROW, only the rows whose label holds it,
@@ -351,6 +352,71 @@ void run(const char* label, int corners, bool closed, bool rightAngles) {
     dcm2d::setPlainTranslation(false);
 }
 
+// A closed chain of n points, each at a distance from the next and the last from the first, the
+// first point fixed. The answer's sides are `side`; the points start on a circle of the given
+// radius, each off it by up to 1% of a side. Answers the evaluation's status, and in `held` how
+// many of the distances the kit reports solved and in `worst` the largest error of a side.
+int solveChain(int n, double radius, double side, int& held, double& worst) {
+    std::vector<std::unique_ptr<Geo>> geos;
+    std::vector<std::unique_ptr<Dim>> dims;
+    DCM_dimension_system* ds = DCM_create_dimension_system(1e-8, 1000.0);
+    std::mt19937 rng(5u + static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> jitter(-0.01, 0.01);
+    std::vector<DCM_g_node*> nodes;
+    for (int i = 0; i < n; ++i) {
+        geos.push_back(std::make_unique<Geo>());
+        const double t = 2 * kPi * i / n;
+        const double r = radius + (i == 0 ? 0.0 : side * jitter(rng));
+        geos.back()->p[0] = r * std::cos(t);
+        geos.back()->p[1] = r * std::sin(t);
+        nodes.push_back(DCM_add_g(ds, geos.back().get()));
+    }
+    std::vector<DCM_d_node*> dn;
+    for (int i = 0; i < n; ++i) {
+        dims.push_back(std::make_unique<Dim>());
+        dims.back()->value = side;
+        dn.push_back(DCM_add_d(ds, dims.back().get(), nodes[i], nodes[(i + 1) % n]));
+    }
+    DCM_fix(ds, nodes[0]);
+    const int status = DCM_evaluate(ds, 0, nullptr, 1);
+    held = 0;
+    worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (DCM_status_d(ds, dn[i]) == D_SOLVED) ++held;
+        const Geo& a = *geos[i];
+        const Geo& b = *geos[(i + 1) % n];
+        worst = std::max(worst, std::fabs(std::hypot(b.p[0] - a.p[0], b.p[1] - a.p[1]) - side));
+    }
+    DCM_delete_dimension_system(ds);
+    return status;
+}
+
+void chainedPoints(const std::vector<int>& sizes) {
+    std::printf(
+        "Closed chains of points with a distance between each two neighbours, the first\n"
+        "point fixed, started near the answer (sides 10, each point up to 0.1 off the circle\n"
+        "through the answer's corners); one solve each:\n\n");
+    for (int n : sizes) {
+        int held = 0, status = 0;
+        double worst = 0.0;
+        const double radius = 10.0 / (2.0 * std::sin(kPi / n));
+        const double t =
+            bench::onceSeconds([&] { status = solveChain(n, radius, 10.0, held, worst); });
+        std::printf("%6d points %12s  %-14s %6d of %d distances solved, largest side error %.1e\n",
+                    n, bench::formatSeconds(t).c_str(), statusName(status), held, n, worst);
+    }
+    std::printf("\nStarted far from the answer: points on a circle of radius 100, sides of 0.3 "
+                "asked:\n\n");
+    for (int n : {10, 20, 40, 100}) {
+        int held = 0, status = 0;
+        double worst = 0.0;
+        const double t =
+            bench::onceSeconds([&] { status = solveChain(n, 100.0, 0.3, held, worst); });
+        std::printf("%6d points %12s  %-14s %6d of %d distances solved, largest side error %.1e\n",
+                    n, bench::formatSeconds(t).c_str(), statusName(status), held, n, worst);
+    }
+}
+
 // Variables and equations. A variable's start value is read through the callbacks and its new
 // value written through them; an equation is linear (constant and coefficients read through the
 // callbacks) or one of a few non-linear forms whose residual reads the kit's values.
@@ -625,6 +691,15 @@ int main(int argc, char** argv) {
     DCM_callbacks t = table();
     installEquationCallbacks(t);
     DCM_install_callbacks(&t);
+    if (argc > 1 && std::strcmp(argv[1], "points") == 0) {
+        std::vector<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty()) sizes = {100, 200, 400, 800, 2000};
+        chainedPoints(sizes);
+        DCM_install_callbacks(nullptr);
+        return 0;
+    }
     const bool equationsOnly = argc > 1 && std::strcmp(argv[1], "equations") == 0;
     if (equationsOnly && argc > 2) gRow = argv[2];
     if (gRow && std::strncmp(gRow, "anew ", 5) == 0) {

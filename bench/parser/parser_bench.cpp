@@ -314,7 +314,9 @@ int main() {
         access.add(name);
     zelcorSetParameterAccess(&access);
 
-    std::printf("One parse of each equation (median over runs of %d parses)\n", kParsesPerRun);
+    std::printf("One parse of each equation (median over runs of %d parses, the two sides by "
+                "turns)\n",
+                kParsesPerRun);
     std::printf("%-40s %14s | %14s | %7s\n", "case", "parser", "reference", "ratio");
     double parserTotal = 0.0;
     double referenceTotal = 0.0;
@@ -337,22 +339,23 @@ int main() {
                         referenceStatus, check.termCount(), checkReference.termCount());
             return 1;
         }
-        const double parser = bench::medianSeconds([&] {
-                                  for (int i = 0; i < kParsesPerRun; ++i) {
-                                      TevbEquationParser parser(c.name, c.expression);
-                                      sink +=
-                                          static_cast<size_t>(parser.parse()) + parser.termCount();
-                                  }
-                              }) /
-                              kParsesPerRun;
-        const double reference =
-            bench::medianSeconds([&] {
-                for (int i = 0; i < kParsesPerRun; ++i) {
-                    ReferenceReader reader(c.name, c.expression);
-                    sink += static_cast<size_t>(reader.read()) + reader.termCount();
-                }
-            }) /
-            kParsesPerRun;
+        // The two sides are timed by turns, one run of each per round, so that a busy
+        // machine's bursts fall on both alike and the ratio holds.
+        const std::vector<double> times = bench::medianSecondsByTurns(
+            {[&] {
+                 for (int i = 0; i < kParsesPerRun; ++i) {
+                     TevbEquationParser parser(c.name, c.expression);
+                     sink += static_cast<size_t>(parser.parse()) + parser.termCount();
+                 }
+             },
+             [&] {
+                 for (int i = 0; i < kParsesPerRun; ++i) {
+                     ReferenceReader reader(c.name, c.expression);
+                     sink += static_cast<size_t>(reader.read()) + reader.termCount();
+                 }
+             }});
+        const double parser = times[0] / kParsesPerRun;
+        const double reference = times[1] / kParsesPerRun;
         parserTotal += parser;
         referenceTotal += reference;
         bench::printRatio(c.label, parser, reference);

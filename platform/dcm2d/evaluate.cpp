@@ -23,6 +23,8 @@ bool gPlain = false;
 // origin along it: the direction read back then carries a rounding error of about 2e-13, well
 // below the turn that counts as a move.
 constexpr double kFarLineStep = 1e-3;
+// The stages a sketch the solver did not finish is solved again in (solveInStages).
+int gSolveStages = 32;
 // No point (a help point not given).
 const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};
@@ -878,6 +880,68 @@ bool identity(const Transform& t, double resolution, double size) {
     return norm(t.translationPart()) <= resolution && std::fabs(t.angle()) <= resolution / size;
 }
 
+// Whether a relation's value is the quantity it measures less the value (its residual grows with
+// the quantity one for one), so that the value the geometry measures is the value plus the
+// residual.
+bool measuresItsValue(Problem::Kind kind) {
+    switch (kind) {
+    case Problem::Kind::PointDistance:
+    case Problem::Kind::ProjectedDistance:
+    case Problem::Kind::PointLineDistance:
+    case Problem::Kind::Diameter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A sketch started far from its answer (a chain of points on a wide circle asked to close up
+// small) can leave a Newton iteration short of its answer, though the sketch is consistent. It
+// is solved again in stages: each distance goes from what the geometry measures at the start to
+// the value asked, every stage starting where the one before ended, so that each starts near
+// its own answer. Answers the last stage's result, or the first that fails; not converged when
+// the problem has no distance to take in stages.
+Result solveInStages(Backend& backend, const Problem& given, int stages) {
+    // Between two values of one sign each stage changes the value by one factor (a chain that
+    // shrinks a hundredfold shrinks by the same part in every stage); otherwise in equal steps.
+    const auto between = [](double from, double to, double t) {
+        if (from * to > 0.0) return from * std::pow(to / from, t);
+        return from + t * (to - from);
+    };
+    Problem stage = given;
+    std::vector<double> measured(given.relations.size(), 0.0);
+    std::vector<double> x(given.params.size());
+    for (size_t i = 0; i < given.params.size(); ++i)
+        x[i] = given.params[i].value;
+    std::vector<double> residuals;
+    std::vector<char> staged(given.relations.size(), 0);
+    for (size_t i = 0; i < given.relations.size(); ++i) {
+        const Problem::Relation& r = given.relations[i];
+        if (!measuresItsValue(r.kind)) continue;
+        relationResiduals(given, r, x, residuals);
+        if (residuals.size() != 1 || !std::isfinite(residuals[0])) continue;
+        measured[i] = r.value + residuals[0];
+        staged[i] = 1;
+    }
+    Result res;
+    res.status = Result::Status::NotConverged;
+    res.params = x;
+    if (std::find(staged.begin(), staged.end(), 1) == staged.end()) return res;
+    for (int s = 1; s <= stages; ++s) {
+        const double t = static_cast<double>(s) / stages;
+        for (size_t i = 0; i < given.relations.size(); ++i)
+            if (staged[i])
+                stage.relations[i].value = s == stages
+                                               ? given.relations[i].value
+                                               : between(measured[i], given.relations[i].value, t);
+        res = backend.solve(stage);
+        if (res.status != Result::Status::Solved) return res;
+        for (size_t i = 0; i < stage.params.size() && i < res.params.size(); ++i)
+            stage.params[i].value = res.params[i];
+    }
+    return res;
+}
+
 } // namespace
 
 void setPlainTranslation(bool plain) {
@@ -886,6 +950,10 @@ void setPlainTranslation(bool plain) {
 
 bool plainTranslation() {
     return gPlain;
+}
+
+void setSolveStages(int stages) {
+    gSolveStages = std::max(stages, 1);
 }
 
 void setWholeEquations(bool whole) {
@@ -1024,6 +1092,17 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         backend = ownSolver.get();
     }
     Result res = backend->solve(given);
+    // Not converged is not inconsistent: a sketch the solver did not finish gets a second try,
+    // in stages from where it starts. libslvs reports a contradiction as such; a solver that
+    // cannot tell the two apart names the relations it blames, and those go the way of a
+    // contradiction below.
+    if (res.status == Result::Status::NotConverged && res.failed.empty()) {
+        Result staged = solveInStages(*backend, given, gSolveStages);
+        if (staged.status == Result::Status::Solved) res = std::move(staged);
+    }
+    // Still not converged, with nobody blamed: the sketch is left where it is and its dimensions
+    // are reported not solved, never inconsistent.
+    const bool notConverged = res.status == Result::Status::NotConverged && res.failed.empty();
     if (res.status == Result::Status::Solved) {
         // The dependence was judged where the geometry started, which can be a degenerate spot
         // (a point still on the line it is to leave along a distance). A relation held back
@@ -1058,7 +1137,11 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
     }
     std::vector<char> failed(pb.relations.size(), 0);
-    if (res.status != Result::Status::Solved) {
+    if (notConverged) {
+        res.params.clear();
+        for (const auto& p : pb.params)
+            res.params.push_back(p.value);
+    } else if (res.status != Result::Status::Solved) {
         // Solve what can be solved: once more without the relations the solver blamed (or,
         // when it blamed none, without any).
         for (int f : res.failed)
@@ -1106,6 +1189,8 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
         if (held)
             d->status = D_SOLVED;
+        else if (notConverged)
+            d->status = D_NOT_CHANGED;
         else if (blamed || !info.relations.empty())
             d->status = D_NOT_CONSISTENT_DIMENSIONS;
         allHeld = allHeld && held;
@@ -1116,8 +1201,9 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     for (size_t i = 0; i < build.gs.size(); ++i) {
         Pulled& a = build.after[i];
         // A fixed geometry keeps its place exactly: its parameters were given as constants, and
-        // reading its place back from them could only add rounding.
-        if (a.held) continue;
+        // reading its place back from them could only add rounding. An unfinished sketch keeps
+        // every place (not even a line turned round for the solver's start moves).
+        if (a.held || notConverged) continue;
         const Problem::Point& pt = pb.points[static_cast<size_t>(a.point)];
         a.p = {x[static_cast<size_t>(pt.x)], x[static_cast<size_t>(pt.y)]};
         if (a.type == DCM_LINE) {

@@ -1,6 +1,7 @@
 #include "dcm2d/geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dcm2d {
 namespace {
@@ -408,34 +409,123 @@ void seedTurns(Problem& pb) {
     }
 }
 
+namespace {
+
+using SparseRow = RowSpace::SparseRow;
+
+// An entry a rotation leaves smaller than this (in rows of unit size) is rounding: dropped, so
+// that rows stay sparse.
+constexpr double kNegligible = 1e-14;
+// A row (of unit size) adds a direction when a part of it larger than this is left outside the
+// basis.
+constexpr double kNewDirection = 1e-6;
+// A gradient (of unit size) is held when no part of it larger than this is left outside.
+constexpr double kOutsideHeld = 1e-3;
+
+// The sorted sparse row a * x + b * y, without the column `skip` and without negligible
+// entries.
+SparseRow combine(double a, const SparseRow& x, double b, const SparseRow& y, int skip) {
+    SparseRow out;
+    out.reserve(x.size() + y.size());
+    auto i = x.begin();
+    auto j = y.begin();
+    while (i != x.end() || j != y.end()) {
+        int col;
+        double v = 0.0;
+        if (j == y.end() || (i != x.end() && i->first < j->first)) {
+            col = i->first;
+            v = a * i->second;
+            ++i;
+        } else if (i == x.end() || j->first < i->first) {
+            col = j->first;
+            v = b * j->second;
+            ++j;
+        } else {
+            col = i->first;
+            v = a * i->second + b * j->second;
+            ++i;
+            ++j;
+        }
+        if (col != skip && std::fabs(v) > kNegligible) out.emplace_back(col, v);
+    }
+    return out;
+}
+
+// Takes a row (sorted, of unit size) into the block's triangular factor by plane rotations: at
+// each of its columns in turn, from the first, a factor's row that starts there takes the row's
+// entry by a rotation of the two (both change, the span stays); where none starts, a part of the
+// row that is not negligible becomes the factor's row of that column. Answers whether it did:
+// false when the row lies in the factor's span.
+bool addToFactor(std::vector<SparseRow>& factor, SparseRow row) {
+    while (!row.empty()) {
+        const int c = row.front().first;
+        const double v = row.front().second;
+        SparseRow& r = factor[static_cast<size_t>(c)];
+        if (r.empty()) {
+            if (std::fabs(v) > kNewDirection) {
+                r = std::move(row);
+                return true;
+            }
+            row.erase(row.begin());
+            continue;
+        }
+        const double p = r.front().second;
+        const double h = std::hypot(p, v);
+        const double cs = p / h, sn = v / h;
+        SparseRow rotated = combine(cs, r, sn, row, c);
+        rotated.insert(rotated.begin(), {c, h});
+        row = combine(-sn, r, cs, row, c);
+        r = std::move(rotated);
+    }
+    return false;
+}
+
+} // namespace
+
 bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
-    // Project the unit gradient onto the basis: all of it lies there when it is determined. The
-    // blocks' bases are orthogonal, so the projection adds up block by block.
-    std::vector<std::pair<size_t, double>> g; // (column, derivative)
+    // The unit gradient, block by block, eliminated by each block's factor: all of it lies in
+    // the relations' span when nothing is left over.
+    std::vector<std::pair<int, SparseRow>> byBlock; // (block, its part)
     double n = 0.0;
     for (const auto& [param, d] : gradient) {
         if (param < 0 || static_cast<size_t>(param) >= column.size() ||
             column[static_cast<size_t>(param)] < 0)
             continue;
-        g.emplace_back(static_cast<size_t>(column[static_cast<size_t>(param)]), d);
         n += d * d;
     }
     if (n <= 0.0) return true;
     n = std::sqrt(n);
-    std::vector<int> touched;
-    for (const auto& [col, d] : g)
-        if (blockOf[col] >= 0) touched.push_back(blockOf[col]);
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    double inside = 0.0;
-    for (int b : touched)
-        for (const std::vector<double>& q : blocks[static_cast<size_t>(b)].basis) {
-            double dot = 0.0;
-            for (const auto& [col, d] : g)
-                if (blockOf[col] == b) dot += q[static_cast<size_t>(local[col])] * d / n;
-            inside += dot * dot;
+    for (const auto& [param, d] : gradient) {
+        if (param < 0 || static_cast<size_t>(param) >= column.size()) continue;
+        const int col = column[static_cast<size_t>(param)];
+        if (col < 0) continue;
+        const int b = blockOf[static_cast<size_t>(col)];
+        // A column no relation reads is held only where its share is negligible.
+        if (b < 0) {
+            if (std::fabs(d / n) > kOutsideHeld) return false;
+            continue;
         }
-    return inside > 1.0 - 1e-6;
+        auto it = std::find_if(byBlock.begin(), byBlock.end(),
+                               [b](const auto& part) { return part.first == b; });
+        if (it == byBlock.end()) it = byBlock.insert(byBlock.end(), {b, SparseRow()});
+        it->second =
+            combine(1.0, it->second, 1.0, SparseRow{{local[static_cast<size_t>(col)], d / n}}, -1);
+    }
+    for (auto& [b, row] : byBlock) {
+        const std::vector<SparseRow>& factor = blocks[static_cast<size_t>(b)].rows;
+        while (!row.empty()) {
+            const int c = row.front().first;
+            const double v = row.front().second;
+            const SparseRow& r = factor[static_cast<size_t>(c)];
+            if (r.empty()) {
+                if (std::fabs(v) > kOutsideHeld) return false;
+                row.erase(row.begin());
+                continue;
+            }
+            row = combine(1.0, row, -v / r.front().second, r, c);
+        }
+    }
+    return true;
 }
 
 RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped, bool oneBlock) {
@@ -500,9 +590,11 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped,
         block.columns.push_back(static_cast<int>(c));
     }
 
-    // Within a block, an orthonormal basis of the rows accepted so far, in the relations' order.
+    for (RowSpace::Block& block : space.blocks)
+        block.rows.resize(block.columns.size());
+
+    // Within a block, the triangular factor of the rows accepted so far, in the relations' order.
     std::vector<double> r0, rp, rm;
-    std::vector<std::vector<double>> rows;
     for (size_t k = 0; k < pb.relations.size(); ++k) {
         if (dropped[k]) continue;
         const std::vector<int>& ps = params[k];
@@ -512,13 +604,13 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped,
         }
         const Problem::Relation& r = pb.relations[k];
         const int b = space.blockOf[static_cast<size_t>(column[static_cast<size_t>(ps[0])])];
-        std::vector<std::vector<double>>& basis = space.blocks[static_cast<size_t>(b)].basis;
-        const size_t width = space.blocks[static_cast<size_t>(b)].columns.size();
+        std::vector<SparseRow>& factor = space.blocks[static_cast<size_t>(b)].rows;
         relationResiduals(pb, r, x, r0);
-        rows.assign(r0.size(), std::vector<double>(width, 0.0));
+        // The relation's rows over the block's local columns, in ascending order (the free
+        // parameters ascend, and so do their local columns).
+        std::vector<SparseRow> rows(r0.size());
         for (int p : ps) {
-            const size_t col = static_cast<size_t>(
-                space.local[static_cast<size_t>(column[static_cast<size_t>(p)])]);
+            const int col = space.local[static_cast<size_t>(column[static_cast<size_t>(p)])];
             const double v = x[static_cast<size_t>(p)];
             const double h = 1e-6 * std::max(1.0, std::fabs(v));
             x[static_cast<size_t>(p)] = v + h;
@@ -526,46 +618,24 @@ RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped,
             x[static_cast<size_t>(p)] = v - h;
             relationResiduals(pb, r, x, rm);
             x[static_cast<size_t>(p)] = v;
-            for (size_t e = 0; e < r0.size(); ++e)
-                rows[e][col] = (rp[e] - rm[e]) / (2.0 * h);
+            for (size_t e = 0; e < r0.size(); ++e) {
+                const double d = (rp[e] - rm[e]) / (2.0 * h);
+                if (d != 0.0) rows[e].emplace_back(col, d);
+            }
         }
         // Dependent when no row of it adds a new direction.
-        std::vector<std::vector<double>> added;
-        for (std::vector<double>& candidate : rows) {
+        bool added = false;
+        for (SparseRow& candidate : rows) {
             double n0 = 0.0;
-            for (double c : candidate)
-                n0 += c * c;
+            for (const auto& entry : candidate)
+                n0 += entry.second * entry.second;
             n0 = std::sqrt(n0);
             if (!(n0 > 1e-12)) continue;
-            for (double& c : candidate)
-                c /= n0;
-            // Two passes of Gram-Schmidt keep the basis orthogonal to rounding.
-            for (int pass = 0; pass < 2; ++pass) {
-                for (const auto* set : {&basis, &added})
-                    for (const std::vector<double>& q : *set) {
-                        double d = 0.0;
-                        for (size_t i = 0; i < q.size(); ++i)
-                            d += q[i] * candidate[i];
-                        if (d == 0.0) continue;
-                        for (size_t i = 0; i < q.size(); ++i)
-                            candidate[i] -= d * q[i];
-                    }
-            }
-            double n1 = 0.0;
-            for (double c : candidate)
-                n1 += c * c;
-            n1 = std::sqrt(n1);
-            if (n1 < 1e-6) continue;
-            for (double& c : candidate)
-                c /= n1;
-            added.push_back(std::move(candidate));
+            for (auto& entry : candidate)
+                entry.second /= n0;
+            if (addToFactor(factor, std::move(candidate))) added = true;
         }
-        if (added.empty()) {
-            dropped[k] = 1;
-            continue;
-        }
-        for (auto& q : added)
-            basis.push_back(std::move(q));
+        if (!added) dropped[k] = 1;
     }
     return space;
 }

@@ -114,12 +114,19 @@ void seedTurns(Problem& pb);
 // The space spanned by the relations' equations' gradients over the free parameters, at the
 // parameters' current values: a quantity of the sketch is determined when its own gradient lies
 // in it. The free parameters fall into blocks (parameters linked through relations); each block
-// keeps its own basis over its own columns, the blocks' bases being orthogonal to one another.
+// keeps its own basis over its own columns.
+//
+// A block's basis is the triangular factor of the gradients' rows (an incremental QR by plane
+// rotations): at most one row per column, each row's first entry in that column. A row stays as
+// sparse as the relations allow, so that a sketch whose relations read a few parameters each (a
+// chain, a polygon) costs about what it holds, where an orthonormal basis fills in and costs the
+// cube of its size.
 struct RowSpace {
+    using SparseRow = std::vector<std::pair<int, double>>; // (local column, value), ascending
     std::vector<int> column; // parameter -> column, -1 for a fixed parameter
     struct Block {
-        std::vector<int> columns;               // its columns, ascending
-        std::vector<std::vector<double>> basis; // orthonormal rows over those columns
+        std::vector<int> columns;    // its columns, ascending
+        std::vector<SparseRow> rows; // local column -> the factor's row that starts there
     };
     std::vector<Block> blocks;
     std::vector<int> blockOf; // column -> block, -1 for a column no relation reads

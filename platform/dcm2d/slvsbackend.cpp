@@ -279,6 +279,8 @@ public:
         for (size_t i = 0; i < pb.params.size(); ++i)
             out.params[i] =
                 out.status == Result::Status::Solved ? params[i + 7].val : pb.params[i].value;
+        // A solve that did not converge blames every constraint: that names no culprit.
+        if (out.status == Result::Status::NotConverged) return out;
         for (int i = 0; i < sys.faileds && i < static_cast<int>(failed.size()); ++i)
             if (failed[i] >= 1 && failed[i] <= constraints.size()) {
                 const int rel = owner[failed[i] - 1];

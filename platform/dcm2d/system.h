@@ -192,6 +192,10 @@ void setWholeEquations(bool whole);
 // On by default: with it off, the blocks of the variables and equations are worked out anew on
 // every evaluation, as when the equations changed since the last. For the benchmark.
 void setEquationPlansKept(bool kept);
+// 32 by default: the stages a sketch the solver did not finish is solved again in, from where
+// it starts to its answer (at least 1: a stage of its own is the first solve again). For the
+// tests, which need a sketch that stays unfinished.
+void setSolveStages(int stages);
 // Solves the variables and equations; answers false when they cannot all be satisfied.
 bool solveVariables(DCM_dimension_system* ds);
 } // namespace dcm2d

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "tevbase/classrecord.h"
+#include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/linetype.h"
@@ -474,4 +475,25 @@ vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::
     tevSetCurrentView(previous);
     if (primitives) *primitives = count;
     return svg.finish(out) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+std::vector<int> vhViewKindsOf(ZkDbDatabase* db) {
+    std::set<int> kinds{kTevViewKindPlan, kTevViewKindModel, kTevViewKindReflected};
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    if (const TevImpDisplayConfig* imp = config ? config->configForRead() : nullptr)
+        for (const auto& kind : imp->kinds())
+            kinds.insert(kind.first);
+    return std::vector<int>(kinds.begin(), kinds.end());
+}
+
+std::string vhViewKindsText(const std::vector<int>& kinds) {
+    std::string text;
+    for (int kind : kinds) {
+        if (!text.empty()) text += ", ";
+        std::string name = tevStandardDisplayName(kind);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        text += name.empty() ? std::to_string(kind) : name + " (" + std::to_string(kind) + ")";
+    }
+    return text;
 }

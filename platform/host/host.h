@@ -104,3 +104,9 @@ Zkad::ErrorStatus
 vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::ostream& out,
                 std::size_t* primitives = nullptr, bool reduced = false,
                 const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+
+// The view kinds a drawing can be drawn through: the standard ones (plan, model, reflected) and
+// those its display configuration lists, in rising order.
+std::vector<int> vhViewKindsOf(ZkDbDatabase* db);
+// The kinds as a user names them: "plan (1), model (2), reflected (4), 11, 12".
+std::string vhViewKindsText(const std::vector<int>& kinds);

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/output.h"
 #include "host/progress.h"
 #include "host/schedule.h"
 #include "tevbase/dbobject.h"
@@ -9,14 +10,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <map>
 
 namespace {
 
-// Loads every module of a folder; reports the ones that fail. Answers the number of failures.
+// Loads every module of a folder; reports the ones that fail, and says so when none loaded (a
+// drawing read then holds its modules' objects as proxies). Answers the number of failures.
 int loadModules(VhHost& host, const std::string& folder) {
     int failures = 0;
     for (const std::string& path : vhFindModules(folder)) {
@@ -25,7 +28,24 @@ int loadModules(VhHost& host, const std::string& folder) {
             ++failures;
         }
     }
+    if (host.modules().empty())
+        std::fprintf(stderr, "no module was loaded from %s (name their folder with --modules)\n",
+                     folder.c_str());
     return failures;
+}
+
+// Whether the result of a command that reads the drawing input may go to out (an empty out is
+// the standard output); says why not.
+bool mayWriteOutput(const std::string& out, const std::string& input) {
+    if (out.empty()) return true;
+    const std::string refusal = vhOutputRefusal(out, {input});
+    if (refusal.empty()) return true;
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    return false;
+}
+
+void sayCannotBeWritten(const std::string& out, const std::string& why) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", out.c_str(), why.c_str());
 }
 
 // Lists each loaded module with its classes, persistent ids and services.
@@ -56,7 +76,14 @@ int listModules(const std::string& folder) {
     return failures == 0 ? 0 : 1;
 }
 
+// Writes a new drawing; an existing file is refused and left as it was.
 int newDrawing(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::fprintf(stderr, "%s: exists already: nothing was written (new makes a new file)\n",
+                     path.c_str());
+        return 1;
+    }
     VhHost host;
     int failures = loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
@@ -143,35 +170,51 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
         std::fprintf(stderr, "bad direction %s (X,Y,Z, not all zero)\n", directionText.c_str());
         return 2;
     }
+    if (!mayWriteOutput(out, path)) return 2;
     VhHost host;
     loadModules(host, folder);
+    if (host.modules().empty()) return 1;
     std::unique_ptr<ZkDbDatabase> db;
     if (host.openDrawing(path, db) != Zkad::eOk) {
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }
-    Zkad::ErrorStatus es = Zkad::eOk;
+    const std::vector<int> kinds = vhViewKindsOf(db.get());
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+        std::fprintf(stderr, "%s has no view kind %s (its kinds: %s)\n", path.c_str(),
+                     kindText.c_str(), vhViewKindsText(kinds).c_str());
+        host.closeDrawing(db);
+        return 2;
+    }
+    VhOutputFile file(out);
+    if (!out.empty() && !file.open()) {
+        sayCannotBeWritten(out, file.error());
+        host.closeDrawing(db);
+        return 1;
+    }
     std::size_t count = 0;
     VhProgress progress = VhProgress::onStandardError("render", db->numObjects());
     auto drawn = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
-    if (out.empty()) {
-        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count, reduced, drawn);
-    } else {
-        std::ofstream file(out);
-        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count, reduced, drawn)
-                  : Zkad::eFileNotFound;
-        file.close();
-        if (es == Zkad::eOk && !file) es = Zkad::eFileNotFound;
-        progress.finish();
-        if (es == Zkad::eOk) std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
-    }
+    const Zkad::ErrorStatus es = vhRenderDrawing(
+        db.get(), kind, direction, out.empty() ? std::cout : file.stream(), &count, reduced, drawn);
     progress.finish();
     host.closeDrawing(db);
-    if (es != Zkad::eOk) {
-        std::fprintf(stderr, "%s: %s\n", out.empty() ? path.c_str() : out.c_str(),
-                     Zkad::errorStatusText(es));
+    if (out.empty()) std::cout.flush();
+    if (out.empty() ? !std::cout : file.writeFailed()) {
+        sayCannotBeWritten(out.empty() ? "the standard output" : out,
+                           out.empty() ? "a write failed" : file.error());
         return 1;
     }
+    if (es != Zkad::eOk) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), Zkad::errorStatusText(es));
+        return 1;
+    }
+    if (out.empty()) return 0;
+    if (!file.commit()) {
+        sayCannotBeWritten(out, file.error());
+        return 1;
+    }
+    std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
     return 0;
 }
 
@@ -185,37 +228,46 @@ int scheduleDrawing(const std::string& folder, const std::string& path,
         std::fprintf(stderr, "unknown format %s (text, csv or tsv)\n", formatText.c_str());
         return 2;
     }
+    if (!mayWriteOutput(out, path)) return 2;
     VhHost host;
     loadModules(host, folder);
+    if (host.modules().empty()) return 1;
     std::unique_ptr<ZkDbDatabase> db;
     // A schedule only reads: what the modules do after an open only for edits is put off.
     if (host.openDrawing(path, db, true) != Zkad::eOk) {
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }
+    VhOutputFile file(out);
+    if (!out.empty() && !file.open()) {
+        sayCannotBeWritten(out, file.error());
+        host.closeDrawing(db);
+        return 1;
+    }
     VhProgress progress = VhProgress::onStandardError("schedule", db->numObjects());
     auto walked = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
-    int result = 0;
-    if (out.empty()) {
-        result = vhWriteSchedule(db.get(), queryName, format, std::cout, std::cerr, walked);
-    } else {
-        std::ofstream file(out, std::ios::binary);
-        if (!file) {
-            progress.finish();
-            std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-            host.closeDrawing(db);
-            return 1;
-        }
-        result = vhWriteSchedule(db.get(), queryName, format, file, std::cerr, walked);
-        file.close();
-        if (!file && result == 0) {
-            std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-            result = 1;
-        }
-    }
+    int result = vhWriteSchedule(db.get(), queryName, format,
+                                 out.empty() ? std::cout : file.stream(), std::cerr, walked);
     progress.finish();
     host.closeDrawing(db);
+    // A write that failed is said as such; otherwise the output is moved into place only when
+    // every table was written.
+    if (!out.empty() && (file.writeFailed() || (result == 0 && !file.commit()))) {
+        sayCannotBeWritten(out, file.error());
+        result = 1;
+    }
     return result;
+}
+
+// Lists the names of the registered schedule queries, which schedule --query takes.
+int listQueries(const std::string& folder) {
+    VhHost host;
+    const int failures = loadModules(host, folder);
+    if (host.modules().empty()) return 1;
+    for (const std::string& name : vhScheduleQueryNames())
+        std::printf("%s\n", name.c_str());
+    host.unloadAll();
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -241,7 +293,7 @@ int main(int argc, char** argv) {
     render->add_option("file", path, "drawing file to read")->required();
     render->add_option("--view", kind, "view kind: plan, model, reflected or a number")->required();
     render->add_option("--direction", direction, "view direction X,Y,Z (towards the viewer)");
-    render->add_option("-o", out, "SVG file to write (standard output when left out)");
+    render->add_option("-o,--output", out, "SVG file to write (standard output when left out)");
     bool reduced = false;
     render->add_flag("--reduced", reduced, "draw with reduced detail (a quick redraw)");
 
@@ -252,14 +304,23 @@ int main(int argc, char** argv) {
     schedule->add_option("--query", queryName, "the query class to print (all when left out)");
     std::string format = "text";
     schedule->add_option("--format", format, "text (as listed), csv or tsv (a table per query)");
-    schedule->add_option("--output", out, "file to write (standard output when left out)");
+    schedule->add_option("-o,--output", out, "file to write (standard output when left out)");
+    CLI::App* queries =
+        app.add_subcommand("queries", "list the schedule queries the modules register");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is asked for, not an error; every usage error exits 2, as a command's own bad
+        // values do.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     if (modules->parsed()) return listModules(folder);
     if (create->parsed()) return newDrawing(folder, path);
     if (info->parsed()) return drawingInfo(folder, path);
     if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
     if (render->parsed()) return renderDrawing(folder, path, kind, direction, out, reduced);
     if (schedule->parsed()) return scheduleDrawing(folder, path, queryName, format, out);
+    if (queries->parsed()) return listQueries(folder);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "host/schedule.h"
 
 #include "tevbase/classification.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
 #include "tevscheduledata/schedulewalk.h"
 #include "tevscheduledata/registries.h"
 #include "zk/rx/object.h"
@@ -23,6 +25,14 @@ bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format) {
         return true;
     }
     return false;
+}
+
+std::vector<std::string> vhScheduleQueryNames() {
+    std::vector<std::string> names;
+    if (TevClassListRegistry* registry = tevScheduleQueryRegistry())
+        for (ZkRxClass* cls : registry->classes())
+            names.push_back(cls->name());
+    return names;
 }
 
 int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleFormat format,
@@ -69,6 +79,13 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
             ++counts[query];
         },
         progress);
+    // Lengths are in the drawing's units, which the header names; a table asked for by name is
+    // written alone, as a spreadsheet opens it.
+    TevScheduleHeading heading;
+    heading.alone = !queryName.empty();
+    int unitCode = kTevUnitInches;
+    tevDrawingUnitCode(db, unitCode);
+    heading.lengthUnit = tevUnitText(unitCode);
     int status = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         const TevScheduleResult& result = results[i];
@@ -79,13 +96,13 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
             continue;
         }
         std::string text;
-        tevAppendScheduleHeading(result.table, counts[i], format, text);
+        tevAppendScheduleHeading(result.table, counts[i], format, text, heading);
         out << text;
         for (const std::string& block : bodies[i])
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
         std::vector<std::string>().swap(bodies[i]);
         text.clear();
-        tevAppendScheduleEnd(format, text);
+        tevAppendScheduleEnd(format, text, heading);
         out << text;
     }
     out.flush();

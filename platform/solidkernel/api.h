@@ -203,7 +203,9 @@ outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& 
 
 // --- Display ------------------------------------------------------------------------------
 // The silhouette edges of a face seen from `eye` towards `target` (projection 0: parallel),
-// as new free edges appended to the list; the caller deletes them. Planar faces have none.
+// as new free edges appended to the list; the caller deletes them. Planar faces have none;
+// cylinders, cones and spheres give theirs in closed form, any other surface the polylines
+// along which its normal turns perpendicular to the view, traced over its parameters.
 // `face_transf` places the face (null: as it is).
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
                              const ZkGePoint3d& target, int projection, ENTITY_LIST& edges);

@@ -12,11 +12,15 @@
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopoDS.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
@@ -81,7 +85,8 @@ void addEdges(const Handle(Geom_Curve) & curve, const std::vector<std::pair<doub
 // cos(a) (cos u X + sin u Y) - sin(a) Z in the surface's frame (a the cone's half angle, zero for
 // a cylinder), so the rulings solve x cos u + y sin u = c with x = cos(a) X.view,
 // y = cos(a) Y.view and c = sin(a) Z.view: u = atan2(y, x) +- acos(c / |(x, y)|). A view along
-// the axis of a cylinder (x = y = 0) gives none; where the normal only touches the view's plane
+// the axis of a cylinder (x = y = 0, within rounding) gives none; where the normal only touches the
+// view's plane
 // (|c| = |(x, y)|) the one ruling is given, and the caller's sign test passes over it.
 std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, const gp_Dir& view,
                                      double u0, double u1) {
@@ -90,7 +95,9 @@ std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, cons
     const double x = ca * frame.XDirection().Dot(view), y = ca * frame.YDirection().Dot(view);
     const double c = sa * frame.Direction().Dot(view);
     const double r = std::hypot(x, y);
-    if (!(r > 0.0) || !(std::fabs(c) <= r)) return found;
+    // A view along the axis up to rounding (a view taken through a transform) sees no ruling
+    // edge-on: the rulings' answer there is any angle, so none is given.
+    if (!(r > 1e-12) || !(std::fabs(c) <= r)) return found;
     const double phi = std::atan2(y, x), delta = std::acos(c / r);
     for (double u : {phi - delta, phi + delta}) {
         // Into the face's period: the first turn of u at or after u0.
@@ -178,6 +185,151 @@ void sphereSilhouette(const TopoDS_Face& face, const gp_Sphere& sphere, const gp
              edges);
 }
 
+// The grid a general surface's silhouette is traced on: this many steps each way over the
+// face's parameter box, each crossing refined by this many halvings of its grid step.
+constexpr int kContourSteps = 48;
+constexpr int kContourHalvings = 20;
+
+// Silhouette curves of any other curved surface (a swept circle, a skin, a surface of
+// revolution): the curves of the face's parameter box along which the unit normal is
+// perpendicular to the view, traced over a grid (marching squares), each crossing of a grid
+// line found by halving, chained into polylines and kept where the face's domain covers them.
+// Each polyline becomes one free edge of degree 1 through its points.
+void contourSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surface,
+                        const gp_Dir& view, ENTITY_LIST& edges) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    if (!sk::finite(u0, u1, v0, v1) || !(u1 - u0 > 1e-12) || !(v1 - v0 > 1e-12)) return;
+    const int n = kContourSteps;
+    auto uAt = [&](double i) { return u0 + (u1 - u0) * i / n; };
+    auto vAt = [&](double j) { return v0 + (v1 - v0) * j / n; };
+    // The normal's component along the view; NaN where the surface has no normal.
+    auto along = [&](double u, double v) {
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface.D1(u, v, p, du, dv);
+        const gp_Vec normal = du.Crossed(dv);
+        const double length = normal.Magnitude();
+        if (!(length > 1e-12)) return std::nan("");
+        return normal.Dot(gp_Vec(view)) / length;
+    };
+    std::vector<double> f((n + 1) * (n + 1));
+    auto at = [&](int i, int j) -> double& { return f[static_cast<size_t>(j * (n + 1) + i)]; };
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            at(i, j) = along(uAt(i), vAt(j));
+    // The crossing on each grid line whose ends differ in sign, by its index: the lines along u
+    // first ((i, j) to (i + 1, j)), then those along v ((i, j) to (i, j + 1)).
+    const int alongU = n * (n + 1);
+    std::vector<gp_Pnt2d> crossing(static_cast<size_t>(2 * n * (n + 1)));
+    std::vector<bool> crosses(crossing.size(), false);
+    auto differ = [](double a, double b) {
+        return std::isfinite(a) && std::isfinite(b) && (a < 0) != (b < 0);
+    };
+    auto refine = [&](gp_Pnt2d a, gp_Pnt2d b, double fa) {
+        for (int k = 0; k < kContourHalvings; ++k) {
+            const gp_Pnt2d mid((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2);
+            const double fm = along(mid.X(), mid.Y());
+            if (!std::isfinite(fm)) break;
+            if ((fm < 0) == (fa < 0)) {
+                a = mid;
+                fa = fm;
+            } else {
+                b = mid;
+            }
+        }
+        return gp_Pnt2d((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2);
+    };
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i < n; ++i)
+            if (differ(at(i, j), at(i + 1, j))) {
+                const int k = j * n + i;
+                crosses[k] = true;
+                crossing[k] = refine({uAt(i), vAt(j)}, {uAt(i + 1), vAt(j)}, at(i, j));
+            }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= n; ++i)
+            if (differ(at(i, j), at(i, j + 1))) {
+                const int k = alongU + j * (n + 1) + i;
+                crosses[k] = true;
+                crossing[k] = refine({uAt(i), vAt(j)}, {uAt(i), vAt(j + 1)}, at(i, j));
+            }
+    // The pieces of each cell: its crossed sides paired (a saddle's four by its first two and
+    // last two, in order round the cell).
+    std::vector<std::pair<int, int>> pieces;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int sides[4] = {j * n + i, alongU + j * (n + 1) + i + 1, (j + 1) * n + i,
+                                  alongU + j * (n + 1) + i};
+            int crossed[4], count = 0;
+            for (int side : sides)
+                if (crosses[side]) crossed[count++] = side;
+            if (count >= 2) pieces.emplace_back(crossed[0], crossed[1]);
+            if (count == 4) pieces.emplace_back(crossed[2], crossed[3]);
+        }
+    // Chained through the crossings they share; each crossing joins at most two pieces.
+    std::vector<std::vector<int>> piecesAt(crossing.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        piecesAt[pieces[k].first].push_back(static_cast<int>(k));
+        piecesAt[pieces[k].second].push_back(static_cast<int>(k));
+    }
+    std::vector<bool> used(pieces.size(), false);
+    BRepTopAdaptor_FClass2d classifier(face, 1e-7);
+    auto inside = [&](const gp_Pnt2d& uv) { return classifier.Perform(uv) != TopAbs_OUT; };
+    auto emit = [&](const std::vector<gp_Pnt2d>& uvs) {
+        if (uvs.size() < 2) return;
+        TColgp_Array1OfPnt poles(1, static_cast<int>(uvs.size()));
+        TColStd_Array1OfReal knots(1, static_cast<int>(uvs.size()));
+        TColStd_Array1OfInteger mults(1, static_cast<int>(uvs.size()));
+        for (size_t k = 0; k < uvs.size(); ++k) {
+            const int at1 = static_cast<int>(k) + 1;
+            poles(at1) = surface.Value(uvs[k].X(), uvs[k].Y());
+            knots(at1) = static_cast<double>(k);
+            mults(at1) = (k == 0 || k + 1 == uvs.size()) ? 2 : 1;
+        }
+        for (size_t k = 1; k < uvs.size(); ++k)
+            if (poles(static_cast<int>(k)).Distance(poles(static_cast<int>(k) + 1)) < resabs)
+                return;
+        Handle(Geom_Curve) polyline = new Geom_BSplineCurve(poles, knots, mults, 1);
+        BRepBuilderAPI_MakeEdge make(polyline);
+        if (make.IsDone()) edges.add(sk::newFreeEdge(make.Edge()));
+    };
+    for (size_t start = 0; start < pieces.size(); ++start) {
+        if (used[start]) continue;
+        // Back to an end of the chain (or round a closed one), then along it.
+        int piece = static_cast<int>(start), from = pieces[start].first;
+        for (size_t guard = 0; guard < pieces.size(); ++guard) {
+            int next = -1;
+            for (int other : piecesAt[from])
+                if (other != piece) next = other;
+            if (next < 0 || next == static_cast<int>(start)) break;
+            piece = next;
+            from = pieces[next].first == from ? pieces[next].second : pieces[next].first;
+        }
+        // `from` is now the chain's far end seen from `piece`: walk from it.
+        std::vector<gp_Pnt2d> uvs{crossing[from]};
+        int end = from;
+        for (size_t guard = 0; guard <= pieces.size() && piece >= 0 && !used[piece]; ++guard) {
+            used[piece] = true;
+            const int to = pieces[piece].first == end ? pieces[piece].second : pieces[piece].first;
+            const gp_Pnt2d mid((crossing[end].X() + crossing[to].X()) / 2,
+                               (crossing[end].Y() + crossing[to].Y()) / 2);
+            if (inside(mid)) {
+                uvs.push_back(crossing[to]);
+            } else {
+                emit(uvs);
+                uvs = {crossing[to]};
+            }
+            end = to;
+            int next = -1;
+            for (int other : piecesAt[end])
+                if (other != piece && !used[other]) next = other;
+            piece = next;
+        }
+        emit(uvs);
+    }
+}
+
 } // namespace
 
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
@@ -205,8 +357,11 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
         case GeomAbs_Sphere:
             sphereSilhouette(f, surface.Sphere(), view, edges);
             break;
+        case GeomAbs_Plane:
+            // Planes have no silhouette.
+            break;
         default:
-            // Planes have no silhouette; other surfaces are drawn by their edges only.
+            contourSilhouettes(f, surface, view, edges);
             break;
         }
         return outcome();

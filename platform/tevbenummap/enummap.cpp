@@ -91,6 +91,12 @@ struct CodeText {
     const char* text;
 };
 
+const CodeText kSystemTypes[] = {
+    {100, "General"},
+    {101, "Signal"},
+    {102, "Power"},
+};
+
 const CodeText kDomains[] = {
     {1, "Duct"},       {2, "Pipe"},      {3, "Cable Tray"}, {4, "Conduit"},
     {5, "Electrical"}, {6, "Schematic"}, {7, "Plumbing"},
@@ -207,6 +213,10 @@ int32_t tevbPropertyId(const std::string& name) {
     // A listed id has its own name; its generated spelling is no name of it.
     if (findProperty(static_cast<int32_t>(value))) return 0;
     return static_cast<int32_t>(value);
+}
+
+std::string tevbSystemTypeName(int32_t code) {
+    return textOf(kSystemTypes, code);
 }
 
 std::string tevbDomainText(int32_t code) {

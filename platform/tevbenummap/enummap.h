@@ -37,6 +37,12 @@ std::string tevbClassificationName(int32_t code);
 // part-type texts without blanks ("CableTray" shows "Cable Tray"; so does "Cable Tray").
 bool tevbEnumeratedFieldText(int32_t code, const std::string& key, std::string& text);
 bool tevbIsEnumeratedField(int32_t code);
+// The name of a system type code, which connectors and system definitions carry and connection
+// rules compare: 100 "General" (a connector of it joins one of any type), 101 "Signal" (electrical
+// connections that carry no load), 102 "Power" (electrical connections that carry a voltage, a
+// load and a circuit number). Empty for a code without a name (0, unset, among them).
+std::string tevbSystemTypeName(int32_t code);
+
 // The display name of a profile shape code: 0 "Rectangular", 1 "Round", 2 "Oval"; empty for
 // another code.
 std::string tevbProfileShapeName(int32_t shape);

@@ -2,6 +2,7 @@
 
 #include "tevdisplay/display.h"
 #include "tevmodeler/body.h"
+#include "zk/db/solid3d.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/entity.h"
 #include "zk/db/symboltable.h"
@@ -196,6 +197,12 @@ bool TevDrawContext::drawEntity(const ZkDbEntity* entity, bool includeInvisible)
         drew = tevDrawObject(this, entity);
     else
         drew = entity->worldDraw(wd_);
+    // A 3d solid draws its edges; drawn for one view, as a host's viewport draw of a solid does,
+    // the sides of its curved faces that this view sees are drawn beside them in the solid's
+    // traits. A draw for every view, or a stream, takes the solid alone.
+    if (const auto* solid = ZkDb3dSolid::cast(entity); drew && solid && isViewportDraw())
+        drawSilhouettes(Facetmodeler::silhouettePolylines(static_cast<const BODY*>(solid->body()),
+                                                          viewInModel(), kSolidChordTolerance));
     popTraits();
     return drew;
 }
@@ -252,6 +259,24 @@ bool TevDrawContext::drawFacetBody(const Facetmodeler::Body& body, int) {
     if (hidden_ > 0) return false;
     bool drew = false;
     for (const std::vector<ZkGePoint3d>& line : body.edgePolylines())
+        drew = drawPolyline(line) || drew;
+    // Drawn for one view, the sides of its curved faces as this view sees them, as a host's
+    // viewport draw shows a body's silhouettes: without them a round pipe would show its end
+    // circles only.
+    if (!isViewportDraw()) return drew;
+    return drawSilhouettes(body.silhouettePolylines(viewInModel())) || drew;
+}
+
+ZkGeVector3d TevDrawContext::viewInModel() const {
+    // What is drawn lies in the current model transform; the view direction is the world's.
+    ZkGeVector3d view = view_;
+    view.transformBy(modelTransform().inverse());
+    return view;
+}
+
+bool TevDrawContext::drawSilhouettes(const std::vector<std::vector<ZkGePoint3d>>& lines) {
+    bool drew = false;
+    for (const std::vector<ZkGePoint3d>& line : lines)
         drew = drawPolyline(line) || drew;
     return drew;
 }

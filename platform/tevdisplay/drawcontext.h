@@ -94,7 +94,8 @@ public:
     // A geometric curve: a line segment as a polyline, a circular arc as an arc (a full circle
     // as a circle), any other bounded curve sampled into a polyline.
     bool drawCurve(const ZkGeCurve3d& curve);
-    // A facet body: its edges as polylines at the body's chord tolerance (flags 0; no other
+    // A facet body: its edges and, in a viewport draw, the silhouettes of its curved faces seen
+    // along the view direction, as polylines at the body's chord tolerance (flags 0; no other
     // flag is defined). False when nothing was drawn.
     bool drawFacetBody(const Facetmodeler::Body& body, int flags = 0);
     // A hatch: the closed loops of points filled as one area in the current traits (a loop
@@ -104,7 +105,8 @@ public:
     // An entity: nothing for an invisible one; otherwise the entity's colour, layer, linetype
     // and linetype scale become the traits (by-block colour takes the block reference's; the
     // lineweight stays the one in force, as by block), fill is off with a solid pattern, and
-    // the entity draws itself. Base-library objects go through their representation
+    // the entity draws itself; a 3d solid in a viewport draw adds the silhouettes of its curved
+    // faces seen along the view. Base-library objects go through their representation
     // (tevdisplay/display.h). False when nothing drew. With includeInvisible an invisible entity
     // is drawn too (the draws that show hidden entities, e.g. for proxy graphics).
     bool drawEntity(const ZkDbEntity* entity, bool includeInvisible = false);
@@ -154,7 +156,15 @@ public:
     bool isProxyGraphics() const { return proxy_; }
     void setProxyGraphics(bool proxy) { proxy_ = proxy; }
 
+    // The chord tolerance a 3d solid's silhouettes are drawn at, the one its edges are drawn
+    // at by the host.
+    static constexpr double kSolidChordTolerance = 0.01;
+
 private:
+    // The view direction in the current model transform's coordinates.
+    ZkGeVector3d viewInModel() const;
+    bool drawSilhouettes(const std::vector<std::vector<ZkGePoint3d>>& lines);
+
     ZkGiWorldDraw* wd_;
     ZkDbDatabase* db_;
     ZkGeVector3d view_;

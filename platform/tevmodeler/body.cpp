@@ -222,8 +222,7 @@ Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkG
         const double s = static_cast<double>(i) / static_cast<double>(n - 1);
         const ZkGeVector3d x = x0 * (1 - s) + x1 * s, y = y0 * (1 - s) + y1 * s;
         if (x.isZeroLength() || y.isZeroLength()) return Body();
-        frames[i].setCoordSystem(samples[i], x.normal(), y.normal(),
-                                 x.crossProduct(y));
+        frames[i].setCoordSystem(samples[i], x.normal(), y.normal(), x.crossProduct(y));
     }
     return ringSweep(ring, ring, frames);
 }
@@ -414,6 +413,41 @@ const std::vector<int>& Body::triangles() const {
 std::vector<std::vector<ZkGePoint3d>> Body::edgePolylines() const {
     std::vector<std::vector<ZkGePoint3d>> lines;
     if (!isEmpty()) api_facet_body_edges(body_, tolerance_, lines);
+    return lines;
+}
+
+std::vector<std::vector<ZkGePoint3d>> Body::silhouettePolylines(const ZkGeVector3d& view) const {
+    if (isEmpty()) return {};
+    return Facetmodeler::silhouettePolylines(body_, view, tolerance_);
+}
+
+std::vector<std::vector<ZkGePoint3d>>
+silhouettePolylines(const BODY* body, const ZkGeVector3d& view, double tolerance) {
+    std::vector<std::vector<ZkGePoint3d>> lines;
+    if (!body || view.isZeroLength() || !(tolerance > 0.0)) return lines;
+    ENTITY_LIST faces;
+    if (!api_get_faces(const_cast<BODY*>(body), faces).ok()) return lines;
+    const ZkGePoint3d target = ZkGePoint3d() - view;
+    std::vector<ZkGePoint3d> positions(2000);
+    std::vector<double> params(2000);
+    for (int i = 0; i < faces.count(); ++i) {
+        ENTITY_LIST found;
+        FACE* face = static_cast<FACE*>(faces[i]);
+        const bool ok =
+            face && api_silhouette_edges(face, nullptr, ZkGePoint3d(), target, 0, found).ok();
+        for (int k = 0; k < found.count(); ++k) {
+            EDGE* edge = static_cast<EDGE*>(found[k]);
+            const curve* geometry = ok && edge ? edge->geometry() : nullptr;
+            int n = 0;
+            if (geometry &&
+                api_facet_curve(*geometry, edge->start_param(), edge->end_param(), tolerance, 2000,
+                                n, positions.data(), params.data())
+                    .ok() &&
+                n >= 2)
+                lines.emplace_back(positions.begin(), positions.begin() + n);
+            if (edge) api_del_entity(edge);
+        }
+    }
     return lines;
 }
 

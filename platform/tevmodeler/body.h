@@ -54,6 +54,12 @@ private:
     std::vector<HiddenLinePolyline> lines_;
 };
 
+// The silhouettes of a kernel body's curved faces seen along the view direction (where a
+// surface turns away from the viewer), as polylines within the chord tolerance; none for a null
+// body or a zero view.
+std::vector<std::vector<ZkGePoint3d>>
+silhouettePolylines(const BODY* body, const ZkGeVector3d& view, double tolerance);
+
 // A facet body: a solid-kernel body and the triangles its mesher gives at the body's chord
 // tolerance. Every operation builds into a new kernel body and replaces the held one only when
 // it succeeded; a failed operation answers false and leaves the body as it was. The facets are
@@ -121,6 +127,11 @@ public:
     const std::vector<int>& triangles() const;
     // The body's edges as polylines at the chord tolerance.
     std::vector<std::vector<ZkGePoint3d>> edgePolylines() const;
+
+    // The silhouettes of the body's curved faces seen along the view direction (where a
+    // surface turns away from the viewer), as polylines at the chord tolerance: with the edges,
+    // the lines a round body shows its sides by.
+    std::vector<std::vector<ZkGePoint3d>> silhouettePolylines(const ZkGeVector3d& view) const;
 
     // Hidden-line display seen along the collector's view direction (pointing at the viewer):
     // every stretch of every edge and outline, flagged visible or hidden.

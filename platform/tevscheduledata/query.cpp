@@ -6,6 +6,7 @@
 #include "zk/db/object.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
@@ -66,9 +67,10 @@ Zkad::ErrorStatus TevQuery::registerProperties() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevQuery::registerProperty(int32_t id, const std::string& name) {
+Zkad::ErrorStatus TevQuery::registerProperty(int32_t id, const std::string& name,
+                                             TevScheduleUnit unit) {
     if (hasProperty(id)) return Zkad::eDuplicateKey;
-    properties_.push_back({id, name});
+    properties_.push_back({id, name, unit});
     return Zkad::eOk;
 }
 
@@ -248,16 +250,79 @@ void appendField(std::string& line, const std::string& field, char separator) {
     line += '"';
 }
 
-// A cell's text for a spreadsheet. A text a drawing holds (a description, a name) that begins
-// like a formula ("=", "+", "-", "@", a tab or a carriage return) is read by a spreadsheet as
-// one and run; a leading apostrophe keeps it text. Numbers are left as they are, so a negative
-// length stays a number.
+// Whether a text is a plain decimal number ("-90.00", "12"), which a spreadsheet and a CSV
+// reader both read as that number.
+bool isPlainNumber(const std::string& text) {
+    size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i == digits) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.' || ++i == text.size()) return false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    return i == text.size();
+}
+
+// Whether a spreadsheet may read a text as a number, a date or a time: it holds a digit and
+// nothing but digits, blanks and the marks numbers are written with ("1E1", "100", "3/4",
+// "1,5", "12:30", "2 1/2", "(5)", "5%", "$5"). A list ("1.0, 2.5") is no number.
+bool readsAsNumber(const std::string& text) {
+    if (text.find(", ") != std::string::npos) return false;
+    bool digit = false;
+    for (char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+            continue;
+        }
+        if (std::string(" .,:/-+eE%$()").find(c) == std::string::npos) return false;
+    }
+    return digit;
+}
+
+// A cell's text for a spreadsheet. Numbers are written as they are, so a negative length stays
+// a number, and so is a number a formatter wrote out as text (an angle of "-90.00"). A text the
+// drawing holds (a handle, a name) stays a text: one that begins like a formula ("=", "+",
+// "-", "@", a tab or a carriage return), which a spreadsheet would run, or that it would read
+// as a number or a date (the handle "1E1" as 10), is written after an apostrophe.
 std::string spreadsheetText(const TevScheduleValue& value) {
     std::string text = value.display();
-    if (value.kind() == TevScheduleValue::kText && !text.empty() &&
-        std::string("=+-@\t\r").find(text.front()) != std::string::npos)
+    if (value.kind() != TevScheduleValue::kText || text.empty()) return text;
+    if (value.isNumberText() && isPlainNumber(text)) return text;
+    if (std::string("=+-@\t\r").find(text.front()) != std::string::npos || readsAsNumber(text))
         text.insert(text.begin(), '\'');
     return text;
+}
+
+// A status in words, as a table's Status cell names it: eNotApplicable as "not applicable".
+std::string statusWords(Zkad::ErrorStatus status) {
+    // A status's name is an "e" and its words run together, each from a capital letter.
+    std::string name = Zkad::errorStatusText(status);
+    if (name.size() > 1 && name[0] == 'e' && std::isupper(static_cast<unsigned char>(name[1])))
+        name.erase(0, 1);
+    std::string words;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isupper(u) && !words.empty()) words += ' ';
+        words += static_cast<char>(std::tolower(u));
+    }
+    return words;
+}
+
+// What a header adds to a column's name for its unit: " (in)", " (deg)"; nothing without one.
+std::string unitSuffix(TevScheduleUnit unit, const TevScheduleHeading& heading) {
+    switch (unit) {
+    case TevScheduleUnit::kLength:
+        return heading.lengthUnit.empty() ? std::string() : " (" + heading.lengthUnit + ")";
+    case TevScheduleUnit::kDegrees:
+        return " (deg)";
+    case TevScheduleUnit::kGrads:
+        return " (grad)";
+    case TevScheduleUnit::kNone:
+        break;
+    }
+    return {};
 }
 
 char separatorOf(TevScheduleFormat format) {
@@ -278,8 +343,7 @@ void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row
             appendField(out, spreadsheetText(cell->value), separator);
         } else if (cell) {
             if (!statuses.empty()) statuses += "; ";
-            statuses += table.columns[i].name + ": status " +
-                        std::to_string(static_cast<int>(cell->status));
+            statuses += table.columns[i].name + ": " + statusWords(cell->status);
         }
         out += separator;
     }
@@ -290,17 +354,27 @@ void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row
 } // namespace
 
 void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevScheduleFormat format,
-                              std::string& out) {
+                              std::string& out, const TevScheduleHeading& heading) {
     if (format == TevScheduleFormat::kText) {
         out += table.queryName + " (" + std::to_string(rows) + " objects)\n";
         return;
     }
     const char separator = separatorOf(format);
-    appendField(out, table.queryName, separator);
-    out += lineEndOf(format);
+    if (!heading.alone) {
+        appendField(out, table.queryName, separator);
+        out += lineEndOf(format);
+    }
+    // A name that two properties of a query share (a property and its version for one family,
+    // named alike) is told apart by the later one's id, so that the header's names are unique.
+    std::vector<std::string> names;
+    names.reserve(table.columns.size());
     for (const TevQueryProperty& column : table.columns) {
-        appendField(out, column.name, separator);
+        std::string name = column.name + unitSuffix(column.unit, heading);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            name += " [" + std::to_string(column.id) + "]";
+        appendField(out, name, separator);
         out += separator;
+        names.push_back(std::move(name));
     }
     out += "Status";
     out += lineEndOf(format);
@@ -333,8 +407,9 @@ void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& r
     TevScheduleRowWriter(table, format).append(row, out);
 }
 
-void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out) {
-    if (format != TevScheduleFormat::kText) out += lineEndOf(format);
+void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out,
+                          const TevScheduleHeading& heading) {
+    if (format != TevScheduleFormat::kText && !heading.alone) out += lineEndOf(format);
 }
 
 void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat format,

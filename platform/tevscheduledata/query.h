@@ -15,10 +15,16 @@
 class ZkDbDatabase;
 class ZkDbObject;
 
-// A property a query offers: its id and display name.
+// The unit of a property's value, which a table's header names beside the property: a length in
+// the drawing's units, an angle in degrees or in grads. A value without one (a count, a text, a
+// value whose unit its table names in a column of its own) has none.
+enum class TevScheduleUnit { kNone, kLength, kDegrees, kGrads };
+
+// A property a query offers: its id, display name and unit.
 struct TevQueryProperty {
     int32_t id = 0;
     std::string name;
+    TevScheduleUnit unit = TevScheduleUnit::kNone;
 };
 
 // The base of the query classes through which an application publishes its objects' properties
@@ -54,9 +60,10 @@ public:
     // Registers the library's own properties.
     virtual Zkad::ErrorStatus registerProperties();
 
-    // Registers (this query, id, name): 23 when the id is registered already (the first name
-    // stays).
-    Zkad::ErrorStatus registerProperty(int32_t id, const std::string& name);
+    // Registers (this query, id, name) with the value's unit: 23 when the id is registered
+    // already (the first name stays).
+    Zkad::ErrorStatus registerProperty(int32_t id, const std::string& name,
+                                       TevScheduleUnit unit = TevScheduleUnit::kNone);
     const std::vector<TevQueryProperty>& properties() const { return properties_; }
     bool hasProperty(int32_t id) const;
     // Forgets the registered properties, so that registerProperties may run again.
@@ -125,17 +132,30 @@ enum class TevScheduleFormat {
     // a line each, every column's id, name and value ("<status N>" for a property that failed).
     kText,
     // A table a spreadsheet reads: a line with the query's name, a header line of the
-    // properties' names and a last column "Status", then a line per object with a cell per
-    // property. A property that failed leaves its cell empty and is named with its status in
-    // the object's Status cell ("Length: status 22", several joined by "; "), so that every line
-    // has as many cells as the header and a failure stays on the line of its object. A field
-    // holding the separator, a double quote, a carriage return or a line feed is quoted, its
-    // double quotes doubled (RFC 4180). A text value that begins like a spreadsheet formula
-    // ("=", "+", "-", "@", a tab, a carriage return) is written after an apostrophe, so that
-    // a spreadsheet shows it and runs nothing. kCsv separates by commas and ends lines with CR LF;
-    // kTsv separates by tabs and ends lines with LF. An empty line follows each table.
+    // properties' names (each with its unit in brackets where the value has one: "Length (in)")
+    // and a last column "Status", then a line per object with a cell per property. A property
+    // that failed leaves its cell empty and is named with its status in words in the object's
+    // Status cell ("Length: key not found", several joined by "; "), so that every line has as
+    // many cells as the header and a failure stays on the line of its object. A field holding
+    // the separator, a double quote, a carriage return or a line feed is quoted, its double
+    // quotes doubled (RFC 4180). Numbers are written as numbers, and so is a number a formatter
+    // wrote out as text (TevScheduleValue::setNumberText). A text value that begins like a
+    // spreadsheet formula ("=", "+", "-", "@", a tab, a carriage return), or that a spreadsheet
+    // would read as a number or a date (a handle "1E1", "100"), is written after an apostrophe,
+    // so that a spreadsheet shows it as the text it is and runs nothing. kCsv separates by
+    // commas and ends lines with CR LF; kTsv separates by tabs and ends lines with LF. An empty
+    // line follows each table. A table written alone (TevScheduleHeading::alone) has neither
+    // the line with the query's name nor the empty line: a spreadsheet opens it as it is.
     kCsv,
     kTsv,
+};
+
+// What a table's heading says beside its columns: whether it is the only table of what is
+// written (see kCsv), and the name of the drawing's length unit ("in"), which the header gives
+// lengths (none when empty).
+struct TevScheduleHeading {
+    bool alone = false;
+    std::string lengthUnit;
 };
 
 // Writes the table in a form.

@@ -26,10 +26,11 @@ Zkad::ErrorStatus tevWalkScheduleQueries(const std::vector<TevQuery*>& queries, 
 // The pieces of a table in a form (see TevScheduleFormat), appended to out: the heading of a
 // table of `rows` rows, one row of the table, and what ends the table.
 void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevScheduleFormat format,
-                              std::string& out);
+                              std::string& out, const TevScheduleHeading& heading = {});
 void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
                           TevScheduleFormat format, std::string& out);
-void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out);
+void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out,
+                          const TevScheduleHeading& heading = {});
 
 // Appends the rows of one table in a form, the same bytes as tevAppendScheduleRow, with what
 // every row repeats (in text, the start of each column's line: its id and name) made once for

@@ -8,6 +8,8 @@
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
 
+#include "tevbenummap/enummap.h"
+
 #include <string>
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicPipe, TevbQueryTevbDbBldSrvMember, TevbDbSchematicPipe)
@@ -30,17 +32,38 @@ namespace {
 struct RunnelProperty {
     int32_t id;
     int resource;
+    TevScheduleUnit unit = TevScheduleUnit::kNone;
 };
 
+// The length along the slope and the elevation are lengths; the slope angle is in grads, as the
+// slope's angle form gives it.
 const RunnelProperty kPipeProperties[] = {
-    {200, 28435}, {201, 28429}, {202, 28430}, {203, 28433}, {204, 28431}, {205, 28436},
-    {206, 28437}, {207, 28438}, {208, 28434}, {209, 28432}, {210, 28439},
+    {200, 28435},
+    {201, 28429},
+    {202, 28430},
+    {203, 28433, TevScheduleUnit::kLength},
+    {204, 28431, TevScheduleUnit::kLength},
+    {205, 28436, TevScheduleUnit::kGrads},
+    {206, 28437},
+    {207, 28438},
+    {208, 28434},
+    {209, 28432},
+    {210, 28439},
 };
 const RunnelProperty kFittingProperties[] = {{200, 28428}, {201, 28425}, {202, 28426}};
 
+// Sets an enumeration's value as a schedule shows it: the name the enumeration library gives
+// it, or, for a code it has no name for, the code (a number written out).
+void setEnumerationText(TevScheduleValue& value, const std::string& name, int32_t code) {
+    if (name.empty())
+        value.setNumberText(std::to_string(code));
+    else
+        value.setText(name);
+}
+
 template <size_t N> void registerRunnel(TevQuery& query, const RunnelProperty (&rows)[N]) {
     for (const RunnelProperty& r : rows)
-        query.registerProperty(r.id, runnelText(r.resource));
+        query.registerProperty(r.id, runnelText(r.resource), r.unit);
 }
 
 // The style of a member, or the object itself when it is a style of that class: f is called
@@ -128,7 +151,8 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipe::getStyleEnumText(ZkDbObject* obj
                                                                  TevScheduleValue& value) {
     return withStyle<TevbDbSchematicPipeStyle, TevbDbSchematicPipe>(
         obj, [&](const TevbDbSchematicPipeStyle& style) {
-            value.setText(std::to_string(style.enumCode()));
+            // The enumeration library names no pipe type: the code.
+            setEnumerationText(value, std::string(), style.enumCode());
         });
 }
 
@@ -168,7 +192,7 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipe::getSystemAbbreviation(ZkDbObject
 Zkad::ErrorStatus TevbQueryTevbDbSchematicPipe::getSystemTypeText(ZkDbObject* obj,
                                                                   TevScheduleValue& value) {
     return withSystem(obj, [&](const TevbDbPlumbingSystemDef& def) {
-        value.setText(std::to_string(def.getSystemType()));
+        setEnumerationText(value, tevbSystemTypeName(def.getSystemType()), def.getSystemType());
     });
 }
 
@@ -210,7 +234,9 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipeFitting::getTypeText(ZkDbObject* o
                                                                    TevScheduleValue& value) {
     return withStyle<TevbDbSchematicPipeFittingStyle, TevbDbSchematicPipeFitting>(
         obj, [&](const TevbDbSchematicPipeFittingStyle& style) {
-            value.setText(std::to_string(style.getTypeCode()));
+            // The enumeration library names no plumbing fitting type (the part types of the same
+            // codes are the building-service fittings' subtypes, another enumeration): the code.
+            setEnumerationText(value, std::string(), style.getTypeCode());
         });
 }
 

@@ -259,6 +259,7 @@ const TevStringEntry kStrings[] = {
     {526, "Device text"},
     {527, "Load"},
     {528, "Circuit number"},
+    {529, "System type"},
     {530, "Voltage"},
     {604, "Pattern"},
     {607, "Solid"},
@@ -424,7 +425,7 @@ const TevStringEntry kStrings[] = {
     {755, "Total Area"},
     {756, "Total Volume"},
     {760, "Surface Area"},
-    {757, "Elevation"},
+    {757, "Elevation Name"},
     {758, "Elevation Description"},
     // Schematic lines: automation identifiers of the line and its style, the style's listing
     // labels and the line's annotation label.

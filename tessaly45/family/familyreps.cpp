@@ -238,11 +238,173 @@ std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
     return hull;
 }
 
+// The most segments an outline's boundary is traced through; an outline of more is filled as
+// its convex hull, so that no drawing costs more than this bounded work.
+constexpr std::size_t kMaxTracedSegments = 4000;
+
+// The outer boundaries of the line work the pieces make: the pieces are cut where they cross
+// or touch, their ends merged within tol, and the outside of each connected part is walked
+// counter-clockwise, always turning as far right as the line work allows. That is the area a
+// body covers seen along the view, inner edges (mitres, seams, far edges) left inside it. A
+// part lying inside another's boundary, or enclosing no area, gives no loop. Empty when the
+// pieces hold more than kMaxTracedSegments segments.
+std::vector<std::vector<ZkGePoint3d>>
+outerBoundaries(const std::vector<std::vector<ZkGePoint3d>>& pieces, double tol) {
+    struct Segment {
+        ZkGePoint3d a, b;
+        std::vector<double> cuts;
+    };
+    std::vector<Segment> segments;
+    for (const auto& piece : pieces)
+        for (size_t i = 0; i + 1 < piece.size(); ++i)
+            if (piece[i].distanceTo(piece[i + 1]) > tol)
+                segments.push_back({piece[i], piece[i + 1], {}});
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    if (segments.size() > kMaxTracedSegments) return loops;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    // Where the segments meet one another, as parameters along each.
+    for (size_t i = 0; i < segments.size(); ++i)
+        for (size_t j = i + 1; j < segments.size(); ++j) {
+            Segment& s = segments[i];
+            Segment& t = segments[j];
+            const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y;
+            const double qx = t.b.x - t.a.x, qy = t.b.y - t.a.y;
+            const double lr = std::hypot(rx, ry), lq = std::hypot(qx, qy);
+            const double denom = cross(rx, ry, qx, qy);
+            const double cx = t.a.x - s.a.x, cy = t.a.y - s.a.y;
+            if (std::fabs(denom) > 1e-9 * lr * lq) {
+                const double u = cross(cx, cy, qx, qy) / denom;
+                const double v = cross(cx, cy, rx, ry) / denom;
+                const double eu = tol / lr, ev = tol / lq;
+                if (u < -eu || u > 1 + eu || v < -ev || v > 1 + ev) continue;
+                s.cuts.push_back(std::min(1.0, std::max(0.0, u)));
+                t.cuts.push_back(std::min(1.0, std::max(0.0, v)));
+                continue;
+            }
+            // Parallel: only segments on one line meet, where one's end lies on the other.
+            if (std::fabs(cross(cx, cy, rx, ry)) > tol * lr) continue;
+            for (const ZkGePoint3d& p : {t.a, t.b}) {
+                const double u = ((p.x - s.a.x) * rx + (p.y - s.a.y) * ry) / (lr * lr);
+                if (u > 0.0 && u < 1.0) s.cuts.push_back(u);
+            }
+            for (const ZkGePoint3d& p : {s.a, s.b}) {
+                const double v = ((p.x - t.a.x) * qx + (p.y - t.a.y) * qy) / (lq * lq);
+                if (v > 0.0 && v < 1.0) t.cuts.push_back(v);
+            }
+        }
+    // The vertices, merged within tol, and the edges between them.
+    std::vector<ZkGePoint3d> vertices;
+    auto vertexOf = [&](const ZkGePoint3d& p) {
+        for (size_t k = 0; k < vertices.size(); ++k)
+            if (vertices[k].distanceTo(p) <= tol) return k;
+        vertices.push_back(p);
+        return vertices.size() - 1;
+    };
+    std::vector<std::pair<size_t, size_t>> edges;
+    for (Segment& s : segments) {
+        s.cuts.push_back(0.0);
+        s.cuts.push_back(1.0);
+        std::sort(s.cuts.begin(), s.cuts.end());
+        size_t from = vertexOf(s.a);
+        for (size_t k = 1; k < s.cuts.size(); ++k) {
+            const size_t to = vertexOf(s.a + (s.b - s.a) * s.cuts[k]);
+            if (to != from) edges.emplace_back(std::min(from, to), std::max(from, to));
+            from = to;
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::vector<size_t>> around(vertices.size());
+    for (const auto& [a, b] : edges) {
+        around[a].push_back(b);
+        around[b].push_back(a);
+    }
+    // The connected parts, each walked from its lowest (then leftmost) vertex.
+    std::vector<int> part(vertices.size(), -1);
+    std::vector<size_t> lowest;
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        if (part[v] >= 0 || around[v].empty()) continue;
+        const int id = static_cast<int>(lowest.size());
+        lowest.push_back(v);
+        std::vector<size_t> stack{v};
+        part[v] = id;
+        while (!stack.empty()) {
+            const size_t at = stack.back();
+            stack.pop_back();
+            const ZkGePoint3d& p = vertices[at];
+            const ZkGePoint3d& low = vertices[lowest[id]];
+            if (p.y < low.y || (p.y == low.y && p.x < low.x)) lowest[id] = at;
+            for (size_t next : around[at])
+                if (part[next] < 0) {
+                    part[next] = id;
+                    stack.push_back(next);
+                }
+        }
+    }
+    const double full = 2.0 * M_PI;
+    for (size_t start : lowest) {
+        // Arrived from below: the first edge is the one turning least counter-clockwise from
+        // straight down, the outside kept on the right from there on.
+        size_t previous = vertices.size(), at = start;
+        double backX = 0.0, backY = -1.0;
+        std::vector<ZkGePoint3d> loop;
+        size_t firstNext = vertices.size();
+        for (size_t step = 0; step <= 2 * edges.size() + 2; ++step) {
+            const double back = std::atan2(backY, backX);
+            size_t best = vertices.size();
+            double bestTurn = 0.0;
+            for (size_t next : around[at]) {
+                const ZkGePoint3d& p = vertices[next];
+                double turn = std::atan2(p.y - vertices[at].y, p.x - vertices[at].x) - back;
+                while (turn <= 0.0)
+                    turn += full;
+                while (turn > full)
+                    turn -= full;
+                if (next == previous) turn = full;
+                if (best == vertices.size() || turn < bestTurn) best = next, bestTurn = turn;
+            }
+            if (at == start && step > 0 && best == firstNext) break;
+            if (step == 0) firstNext = best;
+            loop.push_back(vertices[at]);
+            backX = vertices[at].x - vertices[best].x;
+            backY = vertices[at].y - vertices[best].y;
+            previous = at;
+            at = best;
+        }
+        double area = 0.0;
+        for (size_t k = 0; k < loop.size(); ++k) {
+            const ZkGePoint3d& p = loop[k];
+            const ZkGePoint3d& q = loop[(k + 1) % loop.size()];
+            area += cross(p.x, p.y, q.x, q.y);
+        }
+        if (loop.size() >= 3 && area / 2.0 > tol * tol) loops.push_back(std::move(loop));
+    }
+    // A part inside another's boundary is covered by it.
+    auto inside = [](const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& loop) {
+        bool in = false;
+        for (size_t k = 0, l = loop.size() - 1; k < loop.size(); l = k++)
+            if ((loop[k].y > p.y) != (loop[l].y > p.y) &&
+                p.x < (loop[l].x - loop[k].x) * (p.y - loop[k].y) / (loop[l].y - loop[k].y) +
+                          loop[k].x)
+                in = !in;
+        return in;
+    };
+    std::vector<std::vector<ZkGePoint3d>> kept;
+    for (size_t k = 0; k < loops.size(); ++k) {
+        bool covered = false;
+        for (size_t l = 0; l < loops.size() && !covered; ++l)
+            covered = l != k && inside(loops[k].front(), loops[l]);
+        if (!covered) kept.push_back(loops[k]);
+    }
+    return kept;
+}
+
 } // namespace
 
 // Chains outline curves of the view plane into closed point loops: each piece sampled, a
 // piece repeating another's ends left out, the pieces joined end to end, nearest end first;
-// when some end does not meet exactly one other piece, the convex hull of them all.
+// when some end does not meet exactly one other piece, the outer boundaries of the line work
+// (the convex hull of it all only when it is too large to trace).
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     std::vector<std::vector<ZkGePoint3d>> pieces;
@@ -272,8 +434,10 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     std::vector<std::vector<ZkGePoint3d>> loops;
     if (pieces.empty()) return loops;
     // Each end must meet exactly one other piece for the pieces to chain into loops. Seen along
-    // no face, a body's outline holds its inner edges too; the outline of a straight run's body
-    // (a convex profile swept straight) is then the convex hull of the pieces.
+    // no face, a body's outline holds its inner edges too (a tee's mitres, the far edges of a
+    // turned run): the area it covers is then bounded by the outside of that line work, which
+    // for a straight run of a convex profile is the convex hull of the pieces, and for a tee or
+    // a bent run is not.
     const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
     for (const auto& piece : pieces)
         for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
@@ -282,6 +446,8 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
                 meeting +=
                     (other.front().distanceTo(end) <= tol) + (other.back().distanceTo(end) <= tol);
             if (meeting != 2) {
+                loops = outerBoundaries(pieces, tol);
+                if (!loops.empty()) return loops;
                 std::vector<ZkGePoint3d> all;
                 for (const auto& p : pieces)
                     all.insert(all.end(), p.begin(), p.end());

@@ -150,7 +150,9 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
 // Hatch outlines. The outline curves of a body seen along a view (tevbBodyOutlineCurves, in the
 // view plane) chained into closed point loops: each piece sampled, a piece repeating another's
 // ends left out, the pieces joined end to end; when some end does not meet exactly one other
-// piece, the convex hull of them all.
+// piece (inner edges seen through the body), the outer boundary of each connected part of the
+// line work, cut where it crosses, so that a tee or a bent run is filled as the area it covers
+// and not as its convex hull (which is left for line work too large to trace).
 std::vector<std::vector<ZkGePoint3d>>
 tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
 // The rotation that turns the world Z axis onto v: the frame of the view plane that body

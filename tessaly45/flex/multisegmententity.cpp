@@ -219,13 +219,16 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
         s->setEndConnection(next < 0);
         if (s->isFlagBit3()) imp->setHasFlaggedSegments(true);
         // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
-        // plain mitre halves the angle between them: its normal is u - w, pointing into this
-        // segment (u itself where they are parallel, as for two segments in line).
+        // plain mitre halves the angle between them: its normal is w - u, pointing out of this
+        // segment towards the neighbour, as every cut normal of a sweep points out of its end
+        // (u itself where they are parallel, as for two segments in line, which need no cut).
+        // Pointing into the segment, the cut would keep the part beyond the plane and the
+        // segment would be drawn square-ended, notched at the joint.
         auto leaving = [](const TevbGeCurveSweep& sweep, bool atEnd) {
             return -tevbSweepOutward(sweep, atEnd);
         };
         auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
-            return u.isParallelTo(w) ? u : u - w;
+            return u.isParallelTo(w) ? u : w - u;
         };
         // The cut at one end mitred against the neighbour joined there (other, at its end or
         // start): a solid union takes the mitre normal of the two sweeps, and leaves the end

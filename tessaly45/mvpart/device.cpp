@@ -17,6 +17,7 @@
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbenummap/enummap.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
@@ -55,6 +56,7 @@ constexpr int kLabelDemandFactor = 524;
 constexpr int kLabelLoad = 527;
 constexpr int kLabelCircuitNumber = 528;
 constexpr int kLabelVoltage = 530;
+constexpr int kLabelSystemType = 529;
 
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
@@ -355,9 +357,9 @@ void TevbImpDevice::list(TevListWriter& out) const {
     e << elevation_;
     out.item(tevbText(kLabelElevation), e.str());
     out.item(tevbText(kLabelText), text_);
-    // Each connection, by its key: its system definition and circuit; a power connection also
-    // its circuit number, voltage, load and demand-factor style, where -2 (a null style) means
-    // taken from the circuit.
+    // Each connection, by its key: the name of its system type, its system definition and
+    // circuit; a power connection also its circuit number, voltage, load and demand-factor style,
+    // where -2 (a null style) means taken from the circuit.
     ZkDbObject* owner = ownerObject();
     if (!owner) return;
     TevbDynamicProperties properties(owner);
@@ -372,6 +374,8 @@ void TevbImpDevice::list(TevListWriter& out) const {
         const TevbConnectionComponentMember* component = getConnectionComponent(i);
         if (!component) continue;
         const int32_t key = component->getKey();
+        const std::string systemType = tevbSystemTypeName(component->getSystemType());
+        if (!systemType.empty()) out.item(tevbText(kLabelSystemType), systemType);
         const ZkDbObjectId componentSystem = component->getSystemId();
         if (!componentSystem.isNull())
             out.item(tevbText(kTevbSystemLabel), componentSystem.asString());

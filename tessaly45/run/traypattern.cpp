@@ -126,6 +126,21 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     if (r - static_cast<double>(m) > 0.5) ++m;
     const double h = length / static_cast<double>(m);
 
+    // The pattern is laid out in the path's own frame: X along the path, Y across it (the
+    // profile's x axis) and Z the path's normal. A run swept along its placement's X (as runs
+    // are drawn in) has the placement's own axes as that frame; a run whose path was given
+    // another direction in its placement gets the same rungs as one turned to it.
+    const ZkGeVector3d along = sweep->getDirection().normal();
+    const ZkGeVector3d up = sweep->getNormal().normal();
+    const ZkGeVector3d across = up.crossProduct(along);
+    if (along.isZeroLength() || across.isZeroLength()) return Zkad::eOk;
+    ZkGeMatrix3d pathFrame;
+    pathFrame.setCoordSystem(ZkGePoint3d::kOrigin, along, across.normal(),
+                             along.crossProduct(across).normal());
+    const ZkGeMatrix3d toPath = pathFrame.inverse();
+    for (ZkGePoint3d& point : section)
+        point = toPath * point;
+
     const ZkGePoint3d& p1 = section[1];
     const ZkGePoint3d& p2 = section[2];
     const ZkGePoint3d& p5 = section[n + 1];
@@ -134,8 +149,8 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     const ZkGePoint3d endEdge[2] = {p5, p6};
     const double w = std::fabs(p1.y - p2.y);
     if (w <= kTevbTolerance) return Zkad::eOk;
-    ZkGeMatrix3d m2w = data.placement;
-    const ZkGeMatrix3d w2m = data.placement.inverse();
+    ZkGeMatrix3d m2w = data.placement * pathFrame;
+    const ZkGeMatrix3d w2m = m2w.inverse();
 
     ZkGePoint3d at;
     if (data.segment->getPointAtParam(a, at) != Zkad::eOk) return Zkad::eOk;

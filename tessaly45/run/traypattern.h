@@ -29,6 +29,8 @@ void tevbProfileSectionPoints(const TevbRunDrawData& data, Zkad::ErrorStatus& st
 // edge where it would stick out. The first profile vertex's edge (the first two section points)
 // gives the width across. Nothing for a zero spacing, a tray shorter than one spacing, a
 // profile with no width across or fewer than four vertices, or more than
-// kTevbMaxTrayPatternLines lines. In draw mode 2 seen along +Z the pattern lies at the run's
+// kTevbMaxTrayPatternLines lines. The lines are laid out in the path's frame (along the path's
+// direction, across it along the profile's x axis), so a run swept along any direction of its
+// placement draws them across itself. In draw mode 2 seen along +Z the pattern lies at the run's
 // elevation 0. 0, or the failure of tevbProfileSectionPoints.
 Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, double spacing);

@@ -77,7 +77,10 @@ const TevbQueryTable<TevbQueryTevbDbSegment> kSegmentQuery = {
      {1009, &TevbQueryTevbDbSegment::getStyleText804},
      {1011, &TevbQueryTevbDbSegment::getStyleDimensionA},
      {1012, &TevbQueryTevbDbSegment::getStyleDimensionB}},
-    {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}},
+    {{1000, 667, kTevbLengthUnit},
+     {1008, 703},
+     {1011, 655, kTevbLengthUnit},
+     {1012, 706, kTevbLengthUnit}},
     {801}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment,
@@ -134,7 +137,11 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
 const TevbQueryTable<TevbQueryTevbDbDuct> kDuctQuery = {
     kTevbTypeThreshold,
     {{1010, &TevbQueryTevbDbDuct::getStyleSizeText}, {1500, &TevbQueryTevbDbDuct::getShapeName}},
-    {{1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}},
+    {{1006, 662, kTevbLengthUnit},
+     {1007, 668, kTevbLengthUnit},
+     {1001, 642, kTevbLengthUnit},
+     {1500, 626},
+     {1010, 695}},
     {502, 501}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct, kDuctQuery)
@@ -168,7 +175,7 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevSche
 const TevbQueryTable<TevbQueryTevbDbPipe> kPipeQuery = {
     kTevbTypeThreshold,
     {{1200, &TevbQueryTevbDbPipe::getFittingDefinitionName}},
-    {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}},
+    {{1006, 662, kTevbLengthUnit}, {1001, 642, kTevbLengthUnit}, {1200, 624}, {1009, 625}},
     {501, 601, 901, 902}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPipe, TevbQueryTevbDbSegment, TevbDbPipe, kPipeQuery)
@@ -244,10 +251,10 @@ Zkad::ErrorStatus TevbQueryTevbDbFitting::getSystemAbbreviation(ZkDbObject* obj,
 const TevbQueryTable<TevbQueryTevbDbDuctFitting> kDuctFittingQuery = {
     kTevbTypeThreshold,
     {{4006, &TevbQueryTevbDbDuctFitting::getFittingFlag}},
-    {{4003, 662}, {4004, 668}, {4006, 644}},
+    {{4003, 662, kTevbLengthUnit}, {4004, 668, kTevbLengthUnit}, {4006, 644}},
     {502, 501}};
 const TevbQueryTable<TevbQueryTevbDbPipeFitting> kPipeFittingQuery = {
-    kTevbTypeThreshold, {}, {{4003, 662}}, {501, 601, 901, 902}};
+    kTevbTypeThreshold, {}, {{4003, 662, kTevbLengthUnit}}, {501, 601, 901, 902}};
 const TevbQueryTable<TevbQueryTevbDbCableTrayFitting> kCableTrayFittingQuery = {
     kTevbTypeThreshold, {}, {}, {}};
 const TevbQueryTable<TevbQueryTevbDbConduitFitting> kConduitFittingQuery = {

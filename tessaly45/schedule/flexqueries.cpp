@@ -22,7 +22,7 @@ const TevbQueryTable<TevbQueryTevbDbMultiSegment> kMultiSegmentQuery = {
     kTevbFamilyThreshold,
     {{3000, &TevbQueryTevbDbMultiSegment::getSummedLength},
      {3002, &TevbQueryTevbDbMultiSegment::getSystemAbbreviation}},
-    {{3000, 667}, {3002, 703}},
+    {{3000, 667, kTevbLengthUnit}, {3002, 703}},
     {}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember,
@@ -114,11 +114,28 @@ Zkad::ErrorStatus TevbQueryTevbDbWire::getPropertyValue(ZkDbObject* obj, int32_t
 
 Zkad::ErrorStatus TevbQueryTevbDbWire::registerProperties() {
     TevbQueryTevbDbMultiSegment::registerProperties();
-    tevbRegisterNamed(*this,
-                      {{8000, 629}, {8018, 707}, {8017, 708}, {8001, 640}, {8002, 639}, {8003, 641},
-                       {8004, 677}, {8005, 675}, {8006, 674}, {8007, 676}, {8008, 680}, {8009, 653},
-                       {8010, 652}, {8012, 654}, {8013, 678}, {8014, 681}, {8015, 682}, {8016, 645},
-                       {8019, 664}, {8020, 663}, {8021, 665}, {8022, 679}});
+    tevbRegisterNamed(*this, {{8000, 629},
+                              {8018, 707, kTevbLengthUnit},
+                              {8017, 708, kTevbLengthUnit},
+                              {8001, 640},
+                              {8002, 639},
+                              {8003, 641},
+                              {8004, 677},
+                              {8005, 675},
+                              {8006, 674},
+                              {8007, 676},
+                              {8008, 680},
+                              {8009, 653},
+                              {8010, 652},
+                              {8012, 654},
+                              {8013, 678},
+                              {8014, 681},
+                              {8015, 682},
+                              {8016, 645, kTevbLengthUnit},
+                              {8019, 664},
+                              {8020, 663},
+                              {8021, 665},
+                              {8022, 679}});
     return Zkad::eOk;
 }
 

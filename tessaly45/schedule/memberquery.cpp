@@ -25,10 +25,22 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbBldSrvMember, TevQuery, TevbDbBuildingServiceMe
 
 namespace {
 
-// The base properties and their name resources.
+// The base properties, their name resources and units: the location's coordinates are lengths,
+// the rotation an angle in degrees.
 const TevbNamedProperty kBaseProperties[] = {
-    {100, 700}, {101, 698}, {102, 701}, {103, 699}, {104, 697}, {105, 702}, {106, 670},
-    {107, 671}, {108, 672}, {109, 673}, {110, 691}, {111, 757}, {112, 758},
+    {100, 700},
+    {101, 698},
+    {102, 701},
+    {103, 699},
+    {104, 697},
+    {105, 702},
+    {106, 670},
+    {107, 671, kTevbLengthUnit},
+    {108, 672, kTevbLengthUnit},
+    {109, 673, kTevbLengthUnit},
+    {110, 691, TevScheduleUnit::kDegrees},
+    {111, 757},
+    {112, 758},
 };
 
 constexpr int32_t kCatalogBase = 10000;
@@ -197,8 +209,8 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::registerProperties() {
     return Zkad::eOk;
 }
 
-void TevbQueryTevbDbBldSrvMember::registerNamed(int32_t id, int resource) {
-    registerProperty(id, tevbScheduleString(resource));
+void TevbQueryTevbDbBldSrvMember::registerNamed(int32_t id, int resource, TevScheduleUnit unit) {
+    registerProperty(id, tevbScheduleString(resource), unit);
 }
 
 void TevbQueryTevbDbBldSrvMember::registerCatalogProperty(int32_t base, int32_t code) {
@@ -309,7 +321,7 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationZ(ZkDbObject* obj,
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty110(ZkDbObject* obj,
                                                               TevScheduleValue& value) {
     return placementAnswer(obj, value, [](TevScheduleValue& v, const TevImpLayoutTool& tool) {
-        v.setText(tevFormatAngleDefault(tool.rotation()));
+        v.setNumberText(tevFormatAngleDefault(tool.rotation()));
     });
 }
 

@@ -96,6 +96,6 @@ public:
     // value; any other object 46.
     static Zkad::ErrorStatus getFamilySystemAbbreviation(ZkDbObject* obj, ZkRxClass* family,
                                                          TevScheduleValue& value);
-    // Registers id with the display name of the module's string resource.
-    void registerNamed(int32_t id, int resource);
+    // Registers id with the display name of the module's string resource and its value's unit.
+    void registerNamed(int32_t id, int resource, TevScheduleUnit unit = TevScheduleUnit::kNone);
 };

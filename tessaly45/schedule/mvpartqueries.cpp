@@ -87,10 +87,11 @@ Zkad::ErrorStatus firstConnectorCircuit(ZkDbObject* device, ZkDbObjectId& circui
 }
 
 // The device's properties in registration order.
-const TevbNamedProperty kDeviceProperties[] = {{7001, 669}, {7000, 705}, {7002, 661}, {7003, 645},
-                                               {7004, 684}, {7008, 685}, {7005, 686}, {7007, 687},
-                                               {7006, 688}, {7009, 683}, {7010, 630}, {7011, 627},
-                                               {7012, 628}, {7013, 632}, {7014, 631}, {7015, 633}};
+const TevbNamedProperty kDeviceProperties[] = {
+    {7001, 669}, {7000, 705}, {7002, 661}, {7003, 645, kTevbLengthUnit},
+    {7004, 684}, {7008, 685}, {7005, 686}, {7007, 687},
+    {7006, 688}, {7009, 683}, {7010, 630}, {7011, 627, kTevbLengthUnit},
+    {7012, 628}, {7013, 632}, {7014, 631}, {7015, 633}};
 
 } // namespace
 
@@ -323,7 +324,7 @@ const TevbQueryTable<TevbQueryTevbDbPanel> kPanelQuery = {
      {6003, &TevbQueryTevbDbPanel::getPanelCode},
      {6004, &TevbQueryTevbDbPanel::getPhaseText},
      {6005, &TevbQueryTevbDbPanel::getWiringElevation}},
-    {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}},
+    {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645, kTevbLengthUnit}},
     {}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel, kPanelQuery)

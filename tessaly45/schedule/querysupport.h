@@ -60,24 +60,29 @@ public:                                                                         
 #define TEVB_DECLARE_MEMBER_COMPSPEC(NAME)                                                         \
     TEVB_DECLARE_COMPSPEC(NAME, TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader)
 
-// A property a query registers under the display name of a string resource.
+// The unit of the properties whose values are lengths in the drawing's units.
+constexpr TevScheduleUnit kTevbLengthUnit = TevScheduleUnit::kLength;
+
+// A property a query registers under the display name of a string resource, with its value's
+// unit (a length in the drawing's units, an angle); none by default.
 struct TevbNamedProperty {
     int32_t id;
     int resource;
+    TevScheduleUnit unit = TevScheduleUnit::kNone;
 };
 
 // Registers the rows in the order given.
 inline void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query,
                               std::initializer_list<TevbNamedProperty> rows) {
     for (const TevbNamedProperty& r : rows)
-        query.registerNamed(r.id, r.resource);
+        query.registerNamed(r.id, r.resource, r.unit);
 }
 
 // Any query (the member queries and those derived straight from TevQuery) registers a table.
 template <size_t N>
 void tevbRegisterNamed(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
     for (const TevbNamedProperty& r : rows)
-        query.registerProperty(r.id, tevbScheduleString(r.resource));
+        query.registerProperty(r.id, tevbScheduleString(r.resource), r.unit);
 }
 
 // The registration of a query derived straight from TevQuery: the library's, then the table's

@@ -19,7 +19,7 @@ const TevbQueryTable<TevbQueryTevbDbSchematic> kSchematicQuery = {
      {201, &TevbQueryTevbDbSchematic::getSystemText},
      {202, &TevbQueryTevbDbSchematic::getSecondText},
      {203, &TevbQueryTevbDbSchematic::getSystemAbbreviation}},
-    {{200, 667}, {201, 704}, {202, 643}, {203, 703}},
+    {{200, 667, kTevbLengthUnit}, {201, 704}, {202, 643}, {203, 703}},
     {}};
 
 TEVB_DEFINE_TABLE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic,

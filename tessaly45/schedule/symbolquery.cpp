@@ -24,7 +24,7 @@ Zkad::ErrorStatus anchorValue(ZkDbObject* obj, AnchorValue what, TevScheduleValu
     ZkDbObjectId lineId;
     if (const auto* member = TevbDbAnchorEntToBSMember::cast(anchor)) {
         if (what == AnchorValue::kZRotation)
-            value.setText(tevFormatAngleDefault(member->getZRotation()));
+            value.setNumberText(tevFormatAngleDefault(member->getZRotation()));
         else
             lineId = member->getReferenceId();
     }

@@ -42,6 +42,9 @@ struct CutPlaneTips {
     int mode = 0;
     ZkGePoint3d a, b;
     ZkGeVector3d startNormal, endNormal;
+    // Mode 2 shows both normals, mode 0 the start's alone, every other mode the end's alone.
+    bool showsStart() const { return mode == 0 || mode == 2; }
+    bool showsEnd() const { return mode != 0; }
 };
 
 // The cut plane's mode, the ends of its axis and its normals; false without an axis line.
@@ -64,9 +67,9 @@ bool TevbDbDispRepColModCutPlane::draw(TevStreamZkad* stream, TevDispRepTData* d
     CutPlaneTips tips;
     if (!cut || !tipsOf(cut, tips)) return false;
     stream->pushColor(8);
-    if (tips.mode != 1)
+    if (tips.showsStart())
         stream->drawLineSeg3d(ZkGeLineSeg3d(tips.a, tips.a + tips.startNormal), 0);
-    if (tips.mode != 0) stream->drawLineSeg3d(ZkGeLineSeg3d(tips.b, tips.b + tips.endNormal), 0);
+    if (tips.showsEnd()) stream->drawLineSeg3d(ZkGeLineSeg3d(tips.b, tips.b + tips.endNormal), 0);
     stream->popColor();
     return true;
 }
@@ -76,8 +79,8 @@ Zkad::ErrorStatus TevbDbDispRepColModCutPlane::getGripPoints(const ZkDbEntity* o
     const auto* cut = TevbDbColModCutPlane::cast(obj);
     CutPlaneTips tips;
     if (!cut || !tipsOf(cut, tips)) return Zkad::eOk;
-    if (tips.mode != 1) points.push_back(tips.a + tips.startNormal);
-    if (tips.mode != 0) points.push_back(tips.b + tips.endNormal);
+    if (tips.showsStart()) points.push_back(tips.a + tips.startNormal);
+    if (tips.showsEnd()) points.push_back(tips.b + tips.endNormal);
     return Zkad::eOk;
 }
 
@@ -87,8 +90,10 @@ Zkad::ErrorStatus TevbDbDispRepColModCutPlane::moveGripPointsAt(ZkDbEntity* obj,
     auto* cut = TevbDbColModCutPlane::cast(obj);
     CutPlaneTips tips;
     if (!cut || !tipsOf(cut, tips)) return Zkad::eOk;
+    // Grip 0 is the start tip only where the start is shown; elsewhere it is the end tip, and
+    // the end normal is the one that follows it.
     const int first = indices.empty() ? 0 : indices.front();
-    if (first != 0 || tips.mode == 1)
+    if (first != 0 || !tips.showsStart())
         cut->setEndNormal((tips.b + tips.endNormal + offset) - tips.b);
     else
         cut->setStartNormal((tips.a + tips.startNormal + offset) - tips.a);

@@ -207,5 +207,6 @@ Zkad::ErrorStatus TevbDbVarsZelcor::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     es = tevDxfInBegin(filer, desc(), &version);
     if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
     return filer->filerStatus();
 }

@@ -212,6 +212,7 @@ void TevbDbColGeometry::dependencyChanged() {
     if (isErased()) return;
     const bool upgraded = !isWriteEnabled();
     if (upgraded && upgradeOpen() != Zkad::eOk) return;
+    recordGraphicsModified();
     if (TevbImpColGeometry* imp = getImpForWrite())
         if (imp->isProjected()) imp->updateFromSource();
     if (upgraded) downgradeOpen();

@@ -9,8 +9,11 @@
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/ge/finite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 TEV_RX_DEFINE_FILED(TevbImpColWorkPlaneLimit, TevbImpColObject, &TevbImpColWorkPlaneLimit::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColWorkPlaneLimit, TevbDbColObject, &TevbDbColWorkPlaneLimit::create)
@@ -179,67 +182,86 @@ Zkad::ErrorStatus TevbImpColConstraint::copyFrom(const ZkRxObject* other) {
     return TevbImpColConstraint::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-// ---- pair constraints ----
+// ---- constraints of a few geometries ----
 
-template <class Self, int32_t Type>
-Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::copyFrom(const ZkRxObject* other) {
+template <class Self, int32_t Type, int N, bool LastIsLine>
+Zkad::ErrorStatus
+TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::copyFrom(const ZkRxObject* other) {
     TevbImpColConstraint::copyFrom(other);
     const Self* src = Self::cast(other);
     if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
+    std::copy(std::begin(src->geometries_), std::end(src->geometries_), geometries_);
     return Zkad::eOk;
 }
-template <class Self, int32_t Type>
-Zkad::ErrorStatus
-TevbImpColConPairOf<Self, Type>::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
+template <class Self, int32_t Type, int N, bool LastIsLine>
+Zkad::ErrorStatus TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::registerDependencies(
+    std::vector<ZkDbObjectId>& ids) const {
+    for (const ZkDbObjectId& id : geometries_)
+        appendIfSet(ids, id);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
 }
-template <class Self, int32_t Type>
-void TevbImpColConPairOf<Self, Type>::addToSolver(DCM_dimension_system* system) {
-    this->addDimensionNode(system, {geometry1_, geometry2_});
+template <class Self, int32_t Type, int N, bool LastIsLine>
+void TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::addToSolver(
+    DCM_dimension_system* system) {
+    this->addDimensionNode(
+        system, std::vector<ZkDbObjectId>(std::begin(geometries_), std::end(geometries_)),
+        LastIsLine ? geometries_[N - 1] : ZkDbObjectId());
 }
-template <class Self, int32_t Type>
-template <class Pair, class Io>
-Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwg(Pair& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
+template <class Self, int32_t Type, int N, bool LastIsLine>
+template <class Body, class Io>
+Zkad::ErrorStatus TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::walkDwg(Body& self,
+                                                                                Io& io) {
+    for (auto& id : self.geometries_)
+        io.hardPointer(id);
     return io.status();
 }
-template <class Self, int32_t Type>
-Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwgIn(Self& self, TevDwgReader& io) {
+template <class Self, int32_t Type, int N, bool LastIsLine>
+Zkad::ErrorStatus
+TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::walkDwgIn(Self& self, TevDwgReader& io) {
     return walkDwg(self, io);
 }
-template <class Self, int32_t Type>
-Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::walkDwgOut(const Self& self, TevDwgWriter& io) {
+template <class Self, int32_t Type, int N, bool LastIsLine>
+Zkad::ErrorStatus
+TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::walkDwgOut(const Self& self,
+                                                                 TevDwgWriter& io) {
     return walkDwg(self, io);
 }
+template <class Self, int32_t Type, int N, bool LastIsLine>
+Zkad::ErrorStatus
+TevbImpColConGeometriesOf<Self, Type, N, LastIsLine>::setGeometryAt(int place,
+                                                                    const ZkDbObjectId& id) {
+    return setIdField(this, geometries_[place], id, true);
+}
+
 template <class Self, int32_t Type>
 ZkDbObjectId TevbImpColConPairOf<Self, Type>::geometry1() const {
-    return geometry1_;
+    return this->geometryAt(0);
 }
 template <class Self, int32_t Type>
 Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
+    return this->setGeometryAt(0, id);
 }
 template <class Self, int32_t Type>
 ZkDbObjectId TevbImpColConPairOf<Self, Type>::geometry2() const {
-    return geometry2_;
+    return this->geometryAt(1);
 }
 template <class Self, int32_t Type>
 Zkad::ErrorStatus TevbImpColConPairOf<Self, Type>::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
+    return this->setGeometryAt(1, id);
 }
 
-// The pair body of each pair constraint, the coincident constraint's included, is compiled here
-// once: the header declares it only.
+// The body of each constraint of a few geometries, the coincident constraint's included, is
+// compiled here once: the header declares it only.
 #define TEVB_INSTANTIATE_CON_PAIR(NAME, TYPE)                                                      \
+    template class TevbImpColConGeometriesOf<TevbImpCol##NAME, TYPE, 2>;                           \
     template class TevbImpColConPairOf<TevbImpCol##NAME, TYPE>;
 TEVB_CON_PAIR_CLASSES(TEVB_INSTANTIATE_CON_PAIR)
 #undef TEVB_INSTANTIATE_CON_PAIR
+template class TevbImpColConGeometriesOf<TevbImpColConCoincident, 6, 2>;
 template class TevbImpColConPairOf<TevbImpColConCoincident, 6>;
+template class TevbImpColConGeometriesOf<TevbImpColConMidpoint, 14, 3>;
+template class TevbImpColConGeometriesOf<TevbImpColConEqualDistance, 13, 4>;
+template class TevbImpColConGeometriesOf<TevbImpColConSymmetric, 9, 3, true>;
 
 // ---- coincident ----
 
@@ -291,8 +313,11 @@ double TevbImpColDimension::value(bool /*forSolver*/) const {
     return value_;
 }
 
-// A dimension is never set to 0.
+// A dimension is never set to 0 (a 0 is passed over, not refused). A value that is no usable
+// number (a NaN, an infinity, a huge number) would reach the solver and the filed drawing: it is
+// refused with 3 and nothing changes.
 Zkad::ErrorStatus TevbImpColDimension::setValue(double value) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (value == 0.0 || tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
@@ -409,157 +434,69 @@ Zkad::ErrorStatus TevbImpColDimDistance::setUseHelpPoints(bool on) {
     return setFlagField(this, useHelpPoints_, on);
 }
 
-// ---- ConMidpoint ----
+// ---- midpoint, equal distance, symmetric: their geometries by name ----
 
-Zkad::ErrorStatus TevbImpColConMidpoint::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConMidpoint* src = TevbImpColConMidpoint::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    geometry3_ = src->geometry3_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConMidpoint::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    appendIfSet(ids, geometry3_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConMidpoint::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_, geometry3_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConMidpoint::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    io.hardPointer(self.geometry3_);
-    return io.status();
-}
-TEV_DEFINE_DWG_WALK(TevbImpColConMidpoint)
 ZkDbObjectId TevbImpColConMidpoint::geometry1() const {
-    return geometry1_;
+    return geometryAt(0);
 }
 Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
+    return setGeometryAt(0, id);
 }
 ZkDbObjectId TevbImpColConMidpoint::geometry2() const {
-    return geometry2_;
+    return geometryAt(1);
 }
 Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
+    return setGeometryAt(1, id);
 }
 ZkDbObjectId TevbImpColConMidpoint::geometry3() const {
-    return geometry3_;
+    return geometryAt(2);
 }
 Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry3(const ZkDbObjectId& id) {
-    return setIdField(this, geometry3_, id, true);
+    return setGeometryAt(2, id);
 }
 
-// ---- ConEqualDistance ----
-
-Zkad::ErrorStatus TevbImpColConEqualDistance::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConEqualDistance* src = TevbImpColConEqualDistance::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    geometry3_ = src->geometry3_;
-    geometry4_ = src->geometry4_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConEqualDistance::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    appendIfSet(ids, geometry3_);
-    appendIfSet(ids, geometry4_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConEqualDistance::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_, geometry3_, geometry4_});
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConEqualDistance::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    io.hardPointer(self.geometry3_);
-    io.hardPointer(self.geometry4_);
-    return io.status();
-}
-TEV_DEFINE_DWG_WALK(TevbImpColConEqualDistance)
 ZkDbObjectId TevbImpColConEqualDistance::geometry1() const {
-    return geometry1_;
+    return geometryAt(0);
 }
 Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
+    return setGeometryAt(0, id);
 }
 ZkDbObjectId TevbImpColConEqualDistance::geometry2() const {
-    return geometry2_;
+    return geometryAt(1);
 }
 Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
+    return setGeometryAt(1, id);
 }
 ZkDbObjectId TevbImpColConEqualDistance::geometry3() const {
-    return geometry3_;
+    return geometryAt(2);
 }
 Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry3(const ZkDbObjectId& id) {
-    return setIdField(this, geometry3_, id, true);
+    return setGeometryAt(2, id);
 }
 ZkDbObjectId TevbImpColConEqualDistance::geometry4() const {
-    return geometry4_;
+    return geometryAt(3);
 }
 Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry4(const ZkDbObjectId& id) {
-    return setIdField(this, geometry4_, id, true);
+    return setGeometryAt(3, id);
 }
 
-// ---- ConSymmetric ----
-
-Zkad::ErrorStatus TevbImpColConSymmetric::copyFrom(const ZkRxObject* other) {
-    TevbImpColConstraint::copyFrom(other);
-    const TevbImpColConSymmetric* src = TevbImpColConSymmetric::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    geometry1_ = src->geometry1_;
-    geometry2_ = src->geometry2_;
-    axis_ = src->axis_;
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus
-TevbImpColConSymmetric::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
-    appendIfSet(ids, geometry1_);
-    appendIfSet(ids, geometry2_);
-    appendIfSet(ids, axis_);
-    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
-}
-void TevbImpColConSymmetric::addToSolver(DCM_dimension_system* system) {
-    addDimensionNode(system, {geometry1_, geometry2_, axis_}, axis_);
-}
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConSymmetric::walkDwg(Self& self, Io& io) {
-    io.hardPointer(self.geometry1_);
-    io.hardPointer(self.geometry2_);
-    io.hardPointer(self.axis_);
-    return io.status();
-}
-TEV_DEFINE_DWG_WALK(TevbImpColConSymmetric)
 ZkDbObjectId TevbImpColConSymmetric::geometry1() const {
-    return geometry1_;
+    return geometryAt(0);
 }
 Zkad::ErrorStatus TevbImpColConSymmetric::setGeometry1(const ZkDbObjectId& id) {
-    return setIdField(this, geometry1_, id, true);
+    return setGeometryAt(0, id);
 }
 ZkDbObjectId TevbImpColConSymmetric::geometry2() const {
-    return geometry2_;
+    return geometryAt(1);
 }
 Zkad::ErrorStatus TevbImpColConSymmetric::setGeometry2(const ZkDbObjectId& id) {
-    return setIdField(this, geometry2_, id, true);
+    return setGeometryAt(1, id);
 }
 ZkDbObjectId TevbImpColConSymmetric::axis() const {
-    return axis_;
+    return geometryAt(2);
 }
 Zkad::ErrorStatus TevbImpColConSymmetric::setAxis(const ZkDbObjectId& id) {
-    return setIdField(this, axis_, id, true);
+    return setGeometryAt(2, id);
 }
 
 // ---- tangent ----

@@ -73,29 +73,41 @@ public:
     void dependencyChanged() override {}
 };
 
-// The body of a constraint between two geometries that holds nothing but their two ids (filed
-// as two hard pointers after the version word): Type is the solver's dimension type. Each pair
-// constraint is a class of its own over it (its runtime class, class-list row and filing level),
-// one row of TEVB_CON_PAIR_CLASSES below.
-template <class Self, int32_t Type>
-class TevbImpColConPairOf : public TevImpShell<Self, TevbImpColConstraint> {
+// The body of a constraint that holds nothing but the ids of the N geometries it joins (filed as
+// N hard pointers after the version word, in their order): Type is the solver's dimension type.
+// With LastIsLine the last geometry is an axis that gives the constraint its node only when it
+// opens as a line. Each class over it names its geometries by the rows of its operation table
+// (geometry1 ..., axis), each answered from its place here.
+template <class Self, int32_t Type, int N, bool LastIsLine = false>
+class TevbImpColConGeometriesOf : public TevImpShell<Self, TevbImpColConstraint> {
 public:
-    TevbImpColConPairOf() : TevImpShell<Self, TevbImpColConstraint>(Type) {}
-    // 3 for an object of another class; the two ids otherwise.
+    TevbImpColConGeometriesOf() : TevImpShell<Self, TevbImpColConstraint>(Type) {}
+    // 3 for an object of another class; the ids otherwise.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // The ids that are set, in their order, then what the work-plane limit adds.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
     void addToSolver(DCM_dimension_system* system) override;
     static Zkad::ErrorStatus walkDwgIn(Self& self, TevDwgReader& io);
     static Zkad::ErrorStatus walkDwgOut(const Self& self, TevDwgWriter& io);
 
-#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
-#include "tevbase/opsimp.inc"
+protected:
+    // The id at place 0 ... N - 1, and its setter: on a change marked modified, told, stored.
+    ZkDbObjectId geometryAt(int place) const { return geometries_[place]; }
+    Zkad::ErrorStatus setGeometryAt(int place, const ZkDbObjectId& id);
 
 private:
-    template <class Pair, class Io> static Zkad::ErrorStatus walkDwg(Pair& self, Io& io);
+    template <class Body, class Io> static Zkad::ErrorStatus walkDwg(Body& self, Io& io);
 
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
+    ZkDbObjectId geometries_[N];
+};
+
+// The pair constraints' body: each pair constraint is a class of its own over it (its runtime
+// class, class-list row and filing level), one row of TEVB_CON_PAIR_CLASSES below.
+template <class Self, int32_t Type>
+class TevbImpColConPairOf : public TevbImpColConGeometriesOf<Self, Type, 2> {
+public:
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
 };
 
 template <class Self, class Imp>
@@ -157,23 +169,12 @@ public:
 };
 
 // A point at the middle of two others (the solver says which).
-class TevbImpColConMidpoint : public TevImpShell<TevbImpColConMidpoint, TevbImpColConstraint> {
+class TevbImpColConMidpoint : public TevbImpColConGeometriesOf<TevbImpColConMidpoint, 14, 3> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConMidpoint);
 
 public:
-    TevbImpColConMidpoint() : TevImpShell(14) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_DWG_WALK(TevbImpColConMidpoint);
-
 #define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
 #include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-    ZkDbObjectId geometry3_;
 };
 
 class TevbDbColConMidpoint
@@ -188,24 +189,12 @@ public:
 
 // Two equal distances between two pairs of geometries.
 class TevbImpColConEqualDistance
-    : public TevImpShell<TevbImpColConEqualDistance, TevbImpColConstraint> {
+    : public TevbImpColConGeometriesOf<TevbImpColConEqualDistance, 13, 4> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualDistance);
 
 public:
-    TevbImpColConEqualDistance() : TevImpShell(13) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_DWG_WALK(TevbImpColConEqualDistance);
-
 #define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
 #include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-    ZkDbObjectId geometry3_;
-    ZkDbObjectId geometry4_;
 };
 
 class TevbDbColConEqualDistance : public TevDbShell<TevbDbColConEqualDistance, TevbDbColConstraint,
@@ -219,23 +208,13 @@ public:
 };
 
 // Two geometries mirror images of each other in an axis line.
-class TevbImpColConSymmetric : public TevImpShell<TevbImpColConSymmetric, TevbImpColConstraint> {
+class TevbImpColConSymmetric
+    : public TevbImpColConGeometriesOf<TevbImpColConSymmetric, 9, 3, true> {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConSymmetric);
 
 public:
-    TevbImpColConSymmetric() : TevImpShell(9) {}
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    void addToSolver(DCM_dimension_system* system) override;
-    TEV_DECLARE_DWG_WALK(TevbImpColConSymmetric);
-
 #define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
 #include "tevbase/opsimp.inc"
-
-private:
-    ZkDbObjectId geometry1_;
-    ZkDbObjectId geometry2_;
-    ZkDbObjectId axis_;
 };
 
 class TevbDbColConSymmetric

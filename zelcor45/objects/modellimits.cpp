@@ -5,6 +5,7 @@
 #include "tevbase/dxflevel.h"
 #include "zelcor45/objects/modifier.h"
 #include "zk/db/database.h"
+#include "zk/ge/finite.h"
 
 TEV_RX_DEFINE_FILED(TevbImpColModelLimit, TevbImpColObject, &TevbImpColModelLimit::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColModelLimit, TevbDbColObject, &TevbDbColModelLimit::create)
@@ -48,7 +49,9 @@ TEV_DEFINE_DWG_WALK(TevbImpColModelDimension)
 double TevbImpColModelDimension::value() const {
     return value_;
 }
+// As a driving dimension's value: 0 is passed over, a value that is no usable number refused.
 Zkad::ErrorStatus TevbImpColModelDimension::setValue(double value) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (value == 0.0 || tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
@@ -83,7 +86,8 @@ TEV_DEFINE_DWG_WALK(TevbImpColDimLength)
 
 Zkad::ErrorStatus TevbImpColDimLength::setValue(double value) {
     TevbImpColModelDimension::setValue(value);
-    if (value == 0.0) return Zkad::eInvalidInput;
+    // A value the dimension passes over or refuses never reaches the extrusion.
+    if (value == 0.0 || !zkgeUsable(value)) return Zkad::eInvalidInput;
     TevbDbColModExtrusion* extrusion = nullptr;
     const Zkad::ErrorStatus es =
         TevbDbColModExtrusion::openAndCast(extrusion, extrusionId_, ZkDb::kForWrite);
@@ -95,8 +99,13 @@ Zkad::ErrorStatus TevbImpColDimLength::setValue(double value) {
 ZkDbObjectId TevbImpColDimLength::extrusionId() const {
     return extrusionId_;
 }
+// The dependency graph and the display follow the extrusion, so they hear of a new one.
 Zkad::ErrorStatus TevbImpColDimLength::setExtrusionId(const ZkDbObjectId& id) {
-    return TevImpObj::setField(extrusionId_, id);
+    if (id == extrusionId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    tevNotifyChanged(this);
+    extrusionId_ = id;
+    return Zkad::eOk;
 }
 
 #define TEV_OPS_FILE "zelcor45/objects/modeldimension.ops"

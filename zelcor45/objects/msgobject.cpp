@@ -73,8 +73,9 @@ void ZelcorMsgObject::onMessage(ZkDbObject* obj, int code) {
     if (!session_ || !graphManager_) return;
     switch (code) {
     case kTevMsgModified:
-        // Applying the session's deferred updates joins here once the session defers geometry
-        // transforms.
+        // A change made while a drag defers the solver's moves ends the drag first: the moves
+        // reach the drawing before the graph follows the change.
+        if (session_->isDeferringUpdates()) session_->applyDeferredUpdates();
         graphManager_->updateObject(obj);
         break;
     case kTevMsgErased:

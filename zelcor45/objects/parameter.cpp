@@ -18,6 +18,7 @@
 #include "zelcor45/solving/parameteraccess.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/ge/finite.h"
 
 #include <algorithm>
 #include <cctype>
@@ -170,6 +171,34 @@ DCM_dimension_system* TevbImpColParameter::system() const {
     return parameterSystem(false);
 }
 
+namespace {
+
+// Whether a parsed expression can give a usable number: a linear one's constant and
+// coefficients are usable; a general one whose right side reads no parameter evaluates without
+// a failing step (a division by 0, a root of a negative number) to a usable number. A right
+// side that reads parameters is judged when the solver gives its value (setValue): the
+// parameters it reads may not hold their values yet.
+bool givesUsableNumber(const TevbEquationParser& parser) {
+    if (!parser.isNonlinear()) {
+        if (!zkgeUsable(parser.constant())) return false;
+        std::vector<double> coefficients;
+        parser.getCoefficients(coefficients);
+        return std::all_of(coefficients.begin(), coefficients.end(),
+                           [](double c) { return zkgeUsable(c); });
+    }
+    // The general reading's terms are the name, "=" and the right side.
+    ZelcorEquationNonlinear rightSide;
+    for (int i = 2; i < parser.termCount(); ++i) {
+        const TevbEquationTerm term = parser.termAt(i);
+        if (term.type() == TevbEquationTerm::kVariable) return true;
+        rightSide.appendTerm(term);
+    }
+    double value = 0.0;
+    return rightSide.residual(false, value) == Zkad::eOk && zkgeUsable(value);
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbImpColParameter::setExpressionText(const std::string& text, bool force) {
     if (text.empty()) return Zkad::eInvalidInput;
     if (!force && sameIgnoringCase(text, expression_)) return Zkad::eOk;
@@ -180,6 +209,9 @@ Zkad::ErrorStatus TevbImpColParameter::setExpressionText(const std::string& text
     ZkDbDatabase* db = databaseOf(this);
     TevbEquationParser parser(name_, text, db ? db : zkdbWorkingDatabase());
     Zkad::ErrorStatus es = parser.parse();
+    // An expression that gives no usable number (1/0, 10^400, a number beyond the doubles) is
+    // refused as a setter refuses such a value.
+    if (es == Zkad::eOk && !givesUsableNumber(parser)) es = Zkad::eInvalidInput;
     if (es != Zkad::eOk) {
         if (force) expression_ = text;
         return es;
@@ -325,7 +357,10 @@ Zkad::ErrorStatus TevbImpColParameter::setNote(const std::string& note) {
 double TevbImpColParameter::value() const {
     return value_;
 }
+// A value that is no usable number (the solver's answer to an expression that has none) is
+// refused with 3: it would reach the dimension the parameter drives and the drawing's file.
 Zkad::ErrorStatus TevbImpColParameter::setValue(double value) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     value_ = value;

@@ -210,7 +210,7 @@ void ZkDbObject::setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to) {
     opens_.replaceLatest(from, to);
 }
 
-Zkad::ErrorStatus ZkDbObject::close() {
+Zkad::ErrorStatus ZkDbObject::endOpen(bool closeHook) {
     if (id_.isNull()) {
         // Never added to a database: closing a new object deletes it, as the host does.
         delete this;
@@ -231,7 +231,7 @@ Zkad::ErrorStatus ZkDbObject::close() {
     if (writer_) {
         // The hook runs while the object is still open as it was, so that a class can still
         // change it on its last write close (and the change is noticed below).
-        subClose();
+        if (closeHook) subClose();
         // The reference index holds the object as it closes, before anyone hears of it.
         ZkDbReferenceIndex* index = zkdbReferenceIndex(database());
         index->closing(this, dirty_ || database()->isInFirstOpen(this));
@@ -246,7 +246,7 @@ Zkad::ErrorStatus ZkDbObject::close() {
         return Zkad::eOk;
     }
     if (readers_ > 0) {
-        if (readers_ == 1) subClose();
+        if (readers_ == 1 && closeHook) subClose();
         --readers_;
         if (readers_ == 0 && !writer_) database()->endFirstOpen(this);
         return Zkad::eOk;
@@ -496,7 +496,8 @@ Zkad::ErrorStatus ZkDbDatabase::dropReadObject(uint64_t handle) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer) {
+Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer,
+                                                  bool closeHook) {
     if (!obj || !filer) return Zkad::eNullObjectPointer;
     if (obj->database() != this || obj->isReadEnabled() || obj == undoObject_)
         return Zkad::eWasOpenedForWrite;
@@ -505,7 +506,7 @@ Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler*
     obj->writer_ = true;
     obj->opens_.push_back(ZkDb::kForWrite);
     Zkad::ErrorStatus es = obj->dwgInFields(filer);
-    obj->close();
+    obj->endOpen(closeHook);
     zkdbReferenceIndex(this)->collectAgain(obj);
     return es;
 }

@@ -65,8 +65,12 @@ public:
                                               const ZkDbObjectId& owner, bool erased = false);
     // Used when a drawing is read: reads the fields of obj, just entered under its handle and not
     // open, through filer, as an open for write, dwgInFields and close would (without looking
-    // the object up again). 83 when obj is open or not of this drawing.
-    Zkad::ErrorStatus readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer);
+    // the object up again). 83 when obj is open or not of this drawing. Without closeHook the
+    // close runs no class's close hook (subClose): a save's check reads each row alone, into a
+    // drawing that holds none of the objects a hook would open, and the row's data is all it
+    // checks.
+    Zkad::ErrorStatus readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer,
+                                        bool closeHook = true);
     // Used when a drawing is read: puts obj in the place of the object under handle, with its
     // owner and erased mark, and deletes the one it replaces (a read that became a proxy). 22
     // when the handle names nothing, 83 while the old object is open.

@@ -962,7 +962,10 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     // read, and a reader that reads to the end has met only whole items.
     filer.setDataFormat(row.format);
     filer.setBorrowedBytes(row.data, row.size);
-    es = db->readEnteredObject(obj, &filer);
+    // An open's read ends as every close does, the class's close hook included. A save's check
+    // (no readIds) drops each object once read, so that a hook would look for objects the check
+    // holds no more (a part's style): it checks the row's data and runs no module logic.
+    es = db->readEnteredObject(obj, &filer, readIds != nullptr);
     if (es == Zkad::eMakeMeProxy) {
         // Newer data than the loaded class reads: keep the bytes for the next save, when they
         // are a whole stream.

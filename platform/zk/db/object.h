@@ -159,7 +159,7 @@ public:
     // Lowers the write open to read again; eWasNotOpen when the object is not open for write.
     Zkad::ErrorStatus downgradeOpen();
     // Ends one open of the object.
-    Zkad::ErrorStatus close();
+    Zkad::ErrorStatus close() { return endOpen(true); }
 
     // Filing; the base class files nothing of its own.
     virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);
@@ -186,6 +186,8 @@ private:
                                             bool);
     // Turns the latest open of mode from into mode to (upgrade and downgrade).
     void setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to);
+    // Ends one open, as close does; the class's close hook (subClose) runs only with closeHook.
+    Zkad::ErrorStatus endOpen(bool closeHook);
     // The id, the owner, the marks and the filed copy first, together: a walk over every object
     // of a large drawing (the reference index's build, a save) reads these and nothing else of
     // most, and each object is a cache miss; kept within 64 bytes they mostly share one line.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,43 @@ TEST(Dcm2dDependence, ARelationJoiningTwoBlocksDependsOnBoth) {
     apart.relations.push_back(rel(K::Coincident, a, o2));
     apart.relations.push_back(rel(K::Coincident, b, o2));
     EXPECT_EQ(dependent(apart, false), (std::vector<char>{0, 0}));
+}
+
+// A closed chain of points (one block of every point) with each distance given twice: every
+// second one follows, and the check keeps the basis about as sparse as the chain, where an
+// orthonormal basis would fill to the block's square and cost its cube. The last corner is
+// determined only with the closing distance, which is found independent.
+TEST(Dcm2dDependence, AChainsBasisStaysAsSparseAsTheChain) {
+    Problem pb;
+    const int n = 3000;
+    for (int i = 0; i < n; ++i)
+        pb.point(100.0 * std::cos(0.002 * i), 100.0 * std::sin(0.002 * i), i == 0);
+    for (int i = 0; i < n; ++i)
+        for (int twice = 0; twice < 2; ++twice) {
+            pb.relations.push_back(rel(K::PointDistance, i, (i + 1) % n));
+            pb.relations.back().value = 0.2;
+        }
+    std::vector<char> dropped(pb.relations.size(), 0);
+    const dcm2d::RowSpace space = dcm2d::removeDependentRelations(pb, dropped);
+    for (size_t k = 0; k < dropped.size(); ++k)
+        ASSERT_EQ(dropped[k], k % 2) << k;
+    ASSERT_EQ(space.blocks.size(), 1u);
+    size_t entries = 0, rows = 0;
+    for (const dcm2d::RowSpace::SparseRow& row : space.blocks[0].rows) {
+        entries += row.size();
+        rows += row.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(rows, static_cast<size_t>(n));
+    EXPECT_LT(entries, static_cast<size_t>(8 * n));
+    // A point's distance from its neighbour is held; a point's own x is not (the chain turns).
+    const Problem::Point& p = pb.points[5];
+    const Problem::Point& q = pb.points[6];
+    const double dx =
+        pb.params[static_cast<size_t>(q.x)].value - pb.params[static_cast<size_t>(p.x)].value;
+    const double dy =
+        pb.params[static_cast<size_t>(q.y)].value - pb.params[static_cast<size_t>(p.y)].value;
+    EXPECT_TRUE(space.determines({{p.x, -dx}, {p.y, -dy}, {q.x, dx}, {q.y, dy}}));
+    EXPECT_FALSE(space.determines({{p.x, 1.0}}));
 }
 
 TEST(Dcm2dDependence, BlocksAnswerAsTheWholeSketchOnRandomSketches) {

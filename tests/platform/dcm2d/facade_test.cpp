@@ -2,6 +2,8 @@
 
 #include "fake.h"
 
+#include "dcm2d/system.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -142,6 +144,44 @@ TEST(Dcm2dFacade, ClosedFiguresWithEveryLengthAndAngleSolveUnlessTheyContradict)
         EXPECT_NEAR(dist(p[1]->p, {6, 0}), 0.0, kTol);
         EXPECT_NEAR(dist(p[2]->p, {3, 3 * std::sqrt(3.0)}), 0.0, kTol);
     }
+}
+
+// A closed chain of points, each at a distance from the next, started far from its answer: 20
+// points on a circle of radius 100 asked to close up with sides of 0.3. The sketch is
+// consistent and solves (in stages, from where it starts). Held to one stage, the solver does
+// not finish: that is no contradiction, so nothing moves and every distance is reported not
+// solved rather than inconsistent.
+TEST(Dcm2dFacade, AChainStartedFarFromItsAnswerSolvesOrIsReportedNotSolved) {
+    struct Case {
+        int stages;
+        int result;
+        int status;
+    } cases[] = {{32, DCM_SOLVED, D_SOLVED}, {1, DCM_NOT_SOLVED, D_NOT_CHANGED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stages);
+        dcm2d::setSolveStages(c.stages);
+        Fake f;
+        const int n = 20;
+        std::vector<Geo*> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back(
+                f.point(100.0 * std::cos(2 * kPi * i / n), 100.0 * std::sin(2 * kPi * i / n)));
+        for (int i = 0; i < n; ++i)
+            f.dim(DCM_DISTANCE, pts[i], pts[(i + 1) % n], 0.3);
+        f.fix(pts[0]);
+        std::vector<P> before;
+        for (Geo* g : pts)
+            before.push_back(g->p);
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), c.result);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(DCM_status_d(f.ds, f.dims[static_cast<size_t>(i)]->node), c.status) << i;
+            if (c.result == DCM_SOLVED)
+                EXPECT_NEAR(dist(pts[i]->p, pts[(i + 1) % n]->p), 0.3, kTol) << i;
+            else
+                EXPECT_EQ(dist(pts[i]->p, before[static_cast<size_t>(i)]), 0.0) << i;
+        }
+    }
+    dcm2d::setSolveStages(32);
 }
 
 TEST(Dcm2dFacade, DistancesOfEachKindHold) {

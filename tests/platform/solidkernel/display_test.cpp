@@ -451,3 +451,34 @@ TEST(SolidKernelFacets, ATinyToleranceIsRaisedToTheFloor) {
 }
 
 } // namespace
+
+// A surface of no closed form shows its silhouettes too: a ring (a circle of radius 0.5 about
+// (5, 0, 0) turned a full turn about the Y axis) seen along its axis turns away from the viewer
+// along its outer and inner rims, circles of radius 5.5 and 4.5 in the plane y = 0 (traced as
+// polylines whose corners lie on them, their chords within the sag of a 48th of a turn).
+TEST(SolidKernelSilhouettes, RingSeenAlongItsAxisShowsBothRims) {
+    BodyPtr ring = circleWire({5, 0, 0}, 0.5);
+    sweep_options options;
+    options.set_sweep_angle(2 * M_PI);
+    BODY* none = nullptr;
+    ASSERT_TRUE(
+        api_sweep_with_options(ring.get(), ZkGePoint3d(), ZkGeVector3d(0, 1, 0), &options, none)
+            .ok());
+    double length = 0.0;
+    const int found = silhouettesOf(ring.get(), {0, -1, 0}, [&](EDGE* e) {
+        ZkGePoint3d points[2000];
+        double params[2000];
+        int count = 0;
+        ASSERT_TRUE(api_facet_curve(*e->geometry(), e->start_param(), e->end_param(), 0.001, 2000,
+                                    count, points, params)
+                        .ok());
+        for (int i = 0; i < count; ++i) {
+            const double r = std::hypot(points[i].x, points[i].z);
+            EXPECT_NEAR(points[i].y, 0.0, 1e-6);
+            EXPECT_NEAR(std::min(std::fabs(r - 5.5), std::fabs(r - 4.5)), 0.0, 0.02);
+            if (i > 0) length += points[i].distanceTo(points[i - 1]);
+        }
+    });
+    EXPECT_GT(found, 0);
+    EXPECT_NEAR(length, 2 * M_PI * (5.5 + 4.5), 0.01 * 2 * M_PI * (5.5 + 4.5));
+}

@@ -103,3 +103,14 @@ TEST(EnumMap, PartTypeTextsAndKeysGiveTheSameCode) {
         EXPECT_EQ(shown, c.code != 0 ? tevbPartTypeText(c.code) : "unchanged");
     }
 }
+
+// System types have the names a listing and a schedule show for them; a code without one (0,
+// unset) has an empty name.
+TEST(EnumMap, SystemTypesHaveNames) {
+    struct Case {
+        int32_t code;
+        const char* name;
+    } cases[] = {{100, "General"}, {101, "Signal"}, {102, "Power"}, {0, ""}, {103, ""}, {-1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbSystemTypeName(c.code), c.name) << c.code;
+}

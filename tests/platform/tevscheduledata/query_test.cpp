@@ -228,16 +228,17 @@ TEST(ScheduleQuery, OneWalkAnswersEveryQueryAsItAnswersAlone) {
 // names, a failed property's cell empty and its status named in the row's last cell, fields
 // quoted where they hold the separator, a quote or a line break (quotes doubled), CR LF line
 // ends for CSV and LF for TSV, an empty line after the table.
-// A text that a spreadsheet would run as a formula is kept text by an apostrophe; numbers,
-// negative ones too, and texts that begin otherwise are written as they are.
-TEST(ScheduleTableForms, TextsThatBeginLikeFormulasStayText) {
+// A text that a spreadsheet would run as a formula, or read as a number or a date (handles such
+// as "1E1" or "100"), is kept text by an apostrophe; numbers, negative ones too, numbers a
+// formatter wrote out as text, and texts that begin otherwise are written as they are.
+TEST(ScheduleTableForms, TextsThatBeginLikeFormulasOrReadAsNumbersStayText) {
     TevScheduleTable table;
     table.queryName = "Q";
     table.columns = {{1, "Value"}};
     struct Case {
         TevScheduleValue value;
         std::string cell;
-    } cases[6];
+    } cases[18];
     cases[0].value.setText("=HYPERLINK(\"http://x\")"),
         cases[0].cell = "\"'=HYPERLINK(\"\"http://x\"\")\"";
     cases[1].value.setText("+1"), cases[1].cell = "'+1";
@@ -245,6 +246,20 @@ TEST(ScheduleTableForms, TextsThatBeginLikeFormulasStayText) {
     cases[3].value.setText("@SUM(A1)"), cases[3].cell = "'@SUM(A1)";
     cases[4].value.setReal(-2.5), cases[4].cell = "-2.5";
     cases[5].value.setText("a=b"), cases[5].cell = "a=b";
+    cases[6].value.setText("1E1"), cases[6].cell = "'1E1";
+    cases[7].value.setText("100"), cases[7].cell = "'100";
+    cases[8].value.setText("3/4"), cases[8].cell = "'3/4";
+    cases[9].value.setText("2 1/2"), cases[9].cell = "'2 1/2";
+    cases[10].value.setText("1D2"), cases[10].cell = "1D2";
+    cases[11].value.setText("10 x 8"), cases[11].cell = "10 x 8";
+    cases[12].value.setNumberText("-90.00"), cases[12].cell = "-90.00";
+    cases[13].value.setNumberText("12"), cases[13].cell = "12";
+    // A formatted number that is no plain number stays a guarded text.
+    cases[14].value.setNumberText("-1'-6\""), cases[14].cell = "\"'-1'-6\"\"\"";
+    cases[15].value.setInteger(-3), cases[15].cell = "-3";
+    // Setting the value again forgets that it was a number written out.
+    cases[16].value.setNumberText("7"), cases[16].value.setText("-7"), cases[16].cell = "'-7";
+    cases[17].value.setText("1.0000, 2.5000"), cases[17].cell = "\"1.0000, 2.5000\"";
     for (const Case& c : cases) {
         TevScheduleCell cell;
         cell.value = c.value;
@@ -279,13 +294,13 @@ TEST(ScheduleTableForms, SeparatedFormsQuoteFieldsAndNoteFailuresInTheStatusColu
          "Ducts\r\n"
          "Handle,\"Size, \"\"nominal\"\"\",Note,Length,Status\r\n"
          "1A,\"12\"\" x 8\"\"\",\"two\nlines\",2.5,\r\n"
-         "1B,,tab\there,,\"Size, \"\"nominal\"\": status 22; Length: status 22\"\r\n"
+         "1B,,tab\there,,\"Size, \"\"nominal\"\": key not found; Length: key not found\"\r\n"
          "\r\n"},
         {TevScheduleFormat::kTsv,
          "Ducts\n"
          "Handle\t\"Size, \"\"nominal\"\"\"\tNote\tLength\tStatus\n"
          "1A\t\"12\"\" x 8\"\"\"\t\"two\nlines\"\t2.5\t\n"
-         "1B\t\t\"tab\there\"\t\t\"Size, \"\"nominal\"\": status 22; Length: status 22\"\n"
+         "1B\t\t\"tab\there\"\t\t\"Size, \"\"nominal\"\": key not found; Length: key not found\"\n"
          "\n"},
     };
     for (const Case& c : cases) {
@@ -298,6 +313,39 @@ TEST(ScheduleTableForms, SeparatedFormsQuoteFieldsAndNoteFailuresInTheStatusColu
     tevWriteScheduleTable(table, TevScheduleFormat::kText, text);
     EXPECT_EQ(text.str(), tevScheduleTableText(table));
     EXPECT_NE(text.str().find("\n    12 Length: <status 22>\n"), std::string::npos) << text.str();
+}
+
+// A header names each column's unit where its value has one (lengths in the drawing's unit given,
+// angles in degrees or grads), and tells apart two columns of one name by the later one's id. A
+// table written alone has neither the line with its query's name nor the empty line after it.
+TEST(ScheduleTableForms, HeadersNameUnitsAndAreUnique) {
+    TevScheduleTable table;
+    table.queryName = "Pipes";
+    table.columns = {{1, "Handle"},
+                     {107, "Location X", TevScheduleUnit::kLength},
+                     {110, "Rotation", TevScheduleUnit::kDegrees},
+                     {205, "Slope angle", TevScheduleUnit::kGrads},
+                     {105, "System"},
+                     {3001, "System"}};
+    TevScheduleHeading heading;
+    heading.lengthUnit = "mm";
+    const std::string header =
+        "Handle,Location X (mm),Rotation (deg),Slope angle (grad),System,System [3001],Status\r\n";
+    struct Case {
+        bool alone;
+        std::string written;
+    } cases[] = {{false, "Pipes\r\n" + header + "\r\n"}, {true, header}};
+    for (const Case& c : cases) {
+        heading.alone = c.alone;
+        std::string text;
+        tevAppendScheduleHeading(table, 0, TevScheduleFormat::kCsv, text, heading);
+        tevAppendScheduleEnd(TevScheduleFormat::kCsv, text, heading);
+        EXPECT_EQ(text, c.written);
+    }
+    // Without a length unit a length's column is named alone.
+    std::string text;
+    tevAppendScheduleHeading(table, 0, TevScheduleFormat::kTsv, text, TevScheduleHeading());
+    EXPECT_NE(text.find("\tLocation X\tRotation (deg)\t"), std::string::npos) << text;
 }
 
 // The text form, a row at a time: the handle, then a line per column (id, name, value or

@@ -112,11 +112,14 @@ TEST_F(PlumbingQueriesTest, PipesAnswerTheirValues) {
         int32_t id;
         std::string want;
     };
+    // The pipe type and the system type 7 have no enumeration names: their codes, numbers
+    // written out.
     const Text texts[] = {{202, "12"}, {206, "SAN"}, {207, "7"}};
     for (const Text& t : texts) {
         TevScheduleValue value;
         ASSERT_EQ(query.getPropertyValue(pipe.object(), t.id, value), Zkad::eOk) << t.id;
         EXPECT_EQ(value.text(), t.want) << t.id;
+        EXPECT_EQ(value.isNumberText(), t.id != 206) << t.id;
     }
     // Other ids go to the member query, which knows 100 but not 211 or 150.
     TevbQueryTevbDbBldSrvMember base;
@@ -127,6 +130,21 @@ TEST_F(PlumbingQueriesTest, PipesAnswerTheirValues) {
             << id;
         EXPECT_EQ(mine.kind(), theirs.kind()) << id;
     }
+}
+
+// A system type the enumeration library names is answered by its name.
+TEST_F(PlumbingQueriesTest, TheSystemTypeIsAnsweredByItsName) {
+    {
+        ZkDbObjectPointer<TevbDbPlumbingSystemDef> system(systemId, ZkDb::kForWrite);
+        ASSERT_TRUE(system);
+        ASSERT_EQ(system->setSystemType(102), Zkad::eOk);
+    }
+    TevbQueryTevbDbSchematicPipe query;
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(pipeId, ZkDb::kForRead);
+    TevScheduleValue value;
+    ASSERT_EQ(query.getPropertyValue(pipe.object(), 207, value), Zkad::eOk);
+    EXPECT_EQ(value.text(), "Power");
+    EXPECT_FALSE(value.isNumberText());
 }
 
 TEST_F(PlumbingQueriesTest, SystemValuesTakeADefinitionItselfAndRefuseOtherObjects) {
@@ -149,8 +167,10 @@ TEST_F(PlumbingQueriesTest, FittingsAnswerTypeLengthAndText) {
     ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(fittingId, ZkDb::kForRead);
     ASSERT_TRUE(fitting);
     TevScheduleValue type, length, text, styleText;
+    // The enumeration library names no plumbing fitting type: the code, a number written out.
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 200, type), Zkad::eOk);
     EXPECT_EQ(type.text(), "303");
+    EXPECT_TRUE(type.isNumberText());
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 201, length), Zkad::eOk);
     EXPECT_DOUBLE_EQ(length.real(), 2.5);
     EXPECT_EQ(query.getPropertyValue(fitting.object(), 202, text), Zkad::eOk);

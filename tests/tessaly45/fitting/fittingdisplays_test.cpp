@@ -30,6 +30,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"
@@ -927,8 +928,8 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
     for (const ZkGiPrimitive& p : recorder.primitives()) {
         if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
         const std::vector<ZkGePoint3d> samples = p.worldSamples(8);
-        whole = whole || (samples.front().isEqualTo({0, 20, 0}) &&
-                          samples.back().isEqualTo({-20, 0, 0}));
+        whole = whole ||
+                (samples.front().isEqualTo({0, 20, 0}) && samples.back().isEqualTo({-20, 0, 0}));
     }
     EXPECT_TRUE(whole);
     // A duct fitting's kind whose end-graphics component is hidden builds no outlines: seen
@@ -942,7 +943,8 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
         const auto lines = drawnLines(recorder);
         EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
                               [&](const auto& l) {
-                                  return (l.first.isEqualTo({0, 0, 0}) && l.second.isEqualTo(end)) ||
+                                  return (l.first.isEqualTo({0, 0, 0}) &&
+                                          l.second.isEqualTo(end)) ||
                                          (l.second.isEqualTo({0, 0, 0}) && l.first.isEqualTo(end));
                               }),
                   shown);
@@ -1027,7 +1029,7 @@ TEST_F(FittingDisplayTest, SubtypeSevenHundredSevenDrawsItsEndBracket) {
     struct Case {
         ZkDbObjectId id;
         int32_t subtype;
-        ZkGePoint3d at;   // the bracket's middle
+        ZkGePoint3d at; // the bracket's middle
         ZkGeVector3d across, along;
     } cases[] = {
         {single, 0, {}, {}, {}},
@@ -1038,7 +1040,8 @@ TEST_F(FittingDisplayTest, SubtypeSevenHundredSevenDrawsItsEndBracket) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype);
         setStyleSubtype(c.id, c.subtype);
-        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), c.id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), c.id, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
         auto drawn = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
             for (const auto& [p, q] : drawnLines(recorder))
                 if ((p.isEqualTo(a) && q.isEqualTo(b)) || (p.isEqualTo(b) && q.isEqualTo(a)))
@@ -1628,4 +1631,34 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
         }
     }
+}
+
+// The hatch of a round tee seen from above fills the T its legs cover: the outline holds the
+// mitres where the legs meet and the legs' silhouettes, which no longer chain end to end, and
+// the area is their outer boundary (the bar 2 legs long and the stem one leg less half a
+// diameter), not the hexagon that is their convex hull.
+TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(def.isNull());
+    const ZkDbObjectId tee = addFitting<TevbDbDuctFitting>(def, {40, -30, 0});
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), tee, ZkGeVector3d::kZAxis), Zkad::eOk);
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        if (p.traits.layer == "HATCH") loops.push_back(p.worldPoints());
+    ASSERT_EQ(loops.size(), 1u);
+    double area = 0.0;
+    const std::vector<ZkGePoint3d>& loop = loops.front();
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const ZkGePoint3d& a = loop[i];
+        const ZkGePoint3d& b = loop[(i + 1) % loop.size()];
+        area += (a.x * b.y - b.x * a.y) / 2.0;
+    }
+    const double d = tevbRunDefaultSize(db.get()), leg = 1.5 * d;
+    const double covered = 2.0 * leg * d + (leg - d / 2.0) * d;
+    const double hull = 2.0 * leg * d + (leg - d / 2.0) * (2.0 * leg + d) / 2.0;
+    EXPECT_NEAR(std::fabs(area), covered, 1e-3 * covered) << "the hull's area is " << hull;
+    // Nothing of the hatch lies beside the stem, where the hull would reach.
+    for (const ZkGePoint3d& p : loop)
+        if (p.y > -30.0 + d / 2.0 + 1e-6) EXPECT_LE(std::fabs(p.x - 40.0), d / 2.0 + 1e-6);
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -154,8 +155,8 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
 
 // A sample drawing: a flexible duct between two ducts, a flexible pipe and a duct custom
 // fitting, each with round profiles; it reopens with every member and a fresh host process
-// renders it in the plan, model, 1-line (11), 2-line (12), haloed-line (13) and schematic (15)
-// views.
+// renders it in the plan, model, 1-line and haloed-line views, and refuses kinds its
+// configuration does not list.
 TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     services->getDatabaseData(db.get())->openProcessed = true;
     const int refused = sampleRefusedSteps();
@@ -188,13 +189,19 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
             obj->close();
         }
     }
-    for (const char* view : {"plan", "model", "11", "12", "13", "15"}) {
+    // The drawing's view kinds are the standard ones and the two its display configuration
+    // lists for the members (1-line and haloed line); another kind is refused (with the usage
+    // status 2) rather than drawn as some representation of the members.
+    for (const char* view : {"plan", "model", "11", "13", "15"}) {
         SCOPED_TRACE(view);
+        const bool standard = std::string(view) != "15";
         const std::string svg = (dir / (std::string("flex_") + view + ".svg")).string();
         const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost render " + file +
                                     " --view " + view + " -o " + svg + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        EXPECT_TRUE(fs::exists(svg) && fs::file_size(svg) > 200);
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), standard ? 0 : 2);
+        EXPECT_EQ(fs::exists(svg) && fs::file_size(svg) > 200, standard);
     }
     fs::remove_all(dir);
 }

@@ -416,6 +416,10 @@ TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
         world.transformBy(member.getImpForRead()->placement());
         EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
                     1e-9);
+        // Each cut normal points out of its own segment, towards the neighbour: the first
+        // segment's end along its run, the second one's start against it.
+        EXPECT_GT(n1.dotProduct(first->getDirection()), 0.0);
+        EXPECT_LT(n2.dotProduct(second->getDirection()), 0.0);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/ui/output.h"
 
+#include "tevbenummap/enummap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +158,21 @@ TEST_F(LegacyDeviceTest, TheListingNamesThePowerConnectionsValues) {
     EXPECT_EQ(count("Load: 500.00"), 1);
     EXPECT_EQ(count("Demand factor style: From circuit"), 1);
     EXPECT_EQ(count("Elevation: 1.5"), 1);
+    // Each connection names its system type by the enumeration's name (the style's kind gives
+    // the power connection type 102, "Power").
+    const TevbImpDevice* imp = device->getImpForRead();
+    std::vector<std::string> types, listed;
+    for (int32_t i = 0; i < imp->getConnectionComponentCount(); ++i) {
+        const std::string name =
+            tevbSystemTypeName(imp->getConnectionComponent(i)->getSystemType());
+        if (!name.empty()) types.push_back("System type: " + name);
+    }
+    for (const std::string& line : out.lines())
+        if (line.find("System type: ") != std::string::npos) listed.push_back(line);
+    EXPECT_GE(count("System type: Power"), 1);
+    ASSERT_EQ(listed.size(), types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        EXPECT_NE(listed[i].find(types[i]), std::string::npos) << listed[i];
 }
 
 // A device whose values have no place yet (its style will not open) keeps its legacy state,

@@ -26,6 +26,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
+#include "tevbase/registries.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -351,6 +352,25 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
     const std::string file = (dir / "parts.vdw").string();
     fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    fs::remove_all(dir);
+}
+
+// A save checks that every row it wrote reads back, each row alone: the part's close, which
+// opens the part's style, has no place in that check. A first save of the parts sample (parts
+// whose styles the check has read and let go before) reports nothing, and a second one neither.
+TEST_F(MvPartDisplayTest, SavingPartsReportsNoError) {
+    const int refused = sampleRefusedSteps();
+    sampleBuildParts(db.get());
+    ASSERT_EQ(sampleRefusedSteps(), refused);
+    const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_save_quiet";
+    fs::create_directories(dir);
+    const std::string file = (dir / "parts.vdw").string();
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        tevClearReportedError();
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+        EXPECT_EQ(tevLastReportedError(), Zkad::eOk);
+    }
     fs::remove_all(dir);
 }
 

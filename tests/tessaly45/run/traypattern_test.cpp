@@ -29,9 +29,11 @@ protected:
     // A tray recomputes its end cuts from its neighbours when it closes; a run of the generic
     // class keeps the cut a test gives it (cut: the end's cut normal, or none).
     ZkDbObjectId addTray(double length, const TevProfile* profile = nullptr,
-                         const ZkGeVector3d* cut = nullptr) {
+                         const ZkGeVector3d* cut = nullptr,
+                         const ZkGeVector3d& direction = ZkGeVector3d::kXAxis) {
         TevbDbSegment* tray = cut ? new TevbDbSegment : new TevbDbCableTray;
         TevbImpSegment* imp = tray->getImpForWrite();
+        EXPECT_EQ(imp->setPathDirection(direction), Zkad::eOk);
         if (cut) {
             EXPECT_EQ(imp->getCurveSweep()->setEndCutNormal(*cut), Zkad::eOk);
             imp->getCurveSweep()->setEndCut(true);
@@ -171,4 +173,30 @@ TEST_F(TrayPatternTest, ProfilesWithFewerThanFourVerticesDrawNothing) {
     tevbProfileSectionPoints(data, status, points);
     EXPECT_EQ(status, Zkad::eOk);
     EXPECT_EQ(points.size(), 6u);
+}
+
+TEST_F(TrayPatternTest, RungsCrossATraySweptAlongAnotherDirection) {
+    // The same tray swept along +Y in its placement, and along -X: as many rungs as along +X,
+    // each straight across the tray at its full width, stepping along the path.
+    struct Case {
+        const char* what;
+        ZkGeVector3d direction;
+    };
+    const Case cases[] = {{"along +Y", ZkGeVector3d::kYAxis}, {"along -X", -ZkGeVector3d::kXAxis}};
+    const size_t expected = draw(addTray(41), 0, 10).size();
+    ASSERT_EQ(expected, 4u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = draw(addTray(41, nullptr, nullptr, c.direction), 0, 10);
+        ASSERT_EQ(lines.size(), expected);
+        const ZkGeVector3d across = ZkGeVector3d::kZAxis.crossProduct(c.direction);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].size(), 2u);
+            const ZkGeVector3d rung = lines[i][1] - lines[i][0];
+            EXPECT_NEAR(std::fabs(rung.dotProduct(across)), 12.0, 1e-9);
+            EXPECT_NEAR(rung.dotProduct(c.direction), 0.0, 1e-9);
+            const double at = (lines[i][0] - ZkGePoint3d::kOrigin).dotProduct(c.direction);
+            EXPECT_NEAR(at, 5.0 + 9.0 * static_cast<double>(i), 1e-9);
+        }
+    }
 }

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,19 @@ std::string cellOf(const nlohmann::json& table, const nlohmann::json& row,
         if (header[i] == name) return row[i].get<std::string>();
     ADD_FAILURE() << "no column " << name;
     return "";
+}
+
+// The handle a cell holds: a handle a spreadsheet would read as a number ("83", "1E1") is written
+// after an apostrophe, which keeps it text.
+std::string handleIn(const std::string& cell) {
+    return !cell.empty() && cell[0] == '\'' ? cell.substr(1) : cell;
+}
+
+// Whether a cell reads whole as a number.
+bool parsesAsNumber(const std::string& cell) {
+    char* end = nullptr;
+    std::strtod(cell.c_str(), &end);
+    return !cell.empty() && end == cell.c_str() + cell.size();
 }
 
 // The text of every registered query over a drawing, as `vellumhost schedule` writes it.
@@ -294,9 +308,9 @@ TEST(ScheduleHost, SeparatedTablesReadBackWithACsvReader) {
         ASSERT_EQ(ducts["rows"].size(), 2u) << ducts.dump();
         EXPECT_EQ(ducts["header"].back(), "Status");
         for (const nlohmann::json& row : ducts["rows"]) {
-            const std::string handle = cellOf(ducts, row, "Handle");
+            const std::string handle = handleIn(cellOf(ducts, row, "Handle"));
             ASSERT_EQ(lengths.count(handle), 1u) << handle;
-            EXPECT_EQ(cellOf(ducts, row, "Length"), lengths.at(handle));
+            EXPECT_EQ(cellOf(ducts, row, "Length (in)"), lengths.at(handle));
             EXPECT_EQ(cellOf(ducts, row, "Object Class"), "TevbDbDuct");
         }
         const nlohmann::json& symbols = tables["TevbQueryTevbDbSchematicSymbol"];
@@ -305,14 +319,17 @@ TEST(ScheduleHost, SeparatedTablesReadBackWithACsvReader) {
         const nlohmann::json& labels = tables["TevbQueryTevbDbLabelCurve"];
         ASSERT_EQ(labels["rows"].size(), 1u);
         EXPECT_EQ(cellOf(labels, labels["rows"][0], "Handle"), "");
-        EXPECT_NE(cellOf(labels, labels["rows"][0], "Status").find("Handle: status 22"),
+        EXPECT_NE(cellOf(labels, labels["rows"][0], "Status").find("Handle: key not found"),
                   std::string::npos);
     }
     fs::remove_all(dir);
 }
 
 // The building sample's schedule as CSV opens as tables in a spreadsheet's reader: the ducts'
-// table holds the sample's duct with its length, and every duct row has a length.
+// table holds the sample's duct with its length, and every duct row has a length and the size
+// its style's catalog record gives (20 x 10), as do the tray's and the conduit's rows (the
+// conduit 6 across). Every table's header names are unique; handles (some all digits) do not
+// read as numbers, and the location, the rotation and the length of every duct do.
 TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
     TestDrawing d;
     const int refused = sampleRefusedSteps();
@@ -333,13 +350,42 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
     ASSERT_GE(ducts["rows"].size(), 3u) << ducts.dump();
     bool found = false;
     for (const nlohmann::json& row : ducts["rows"]) {
-        EXPECT_FALSE(cellOf(ducts, row, "Length").empty());
-        if (cellOf(ducts, row, "Handle") == hexHandle(building.duct)) {
+        EXPECT_FALSE(cellOf(ducts, row, "Length (in)").empty());
+        for (const char* number : {"Length (in)", "Location X (in)", "Rotation (deg)"})
+            EXPECT_TRUE(parsesAsNumber(cellOf(ducts, row, number))) << number;
+        if (handleIn(cellOf(ducts, row, "Handle")) == hexHandle(building.duct)) {
             found = true;
-            EXPECT_EQ(cellOf(ducts, row, "Length"), "120");
+            EXPECT_EQ(cellOf(ducts, row, "Length (in)"), "120");
         }
     }
     EXPECT_TRUE(found);
+    struct Sizes {
+        const char* table;
+        const char* size;
+        const char* a;
+        const char* b;
+    };
+    const Sizes sizes[] = {{"TevbQueryTevbDbDuct", "20.0000 x 10.0000", "10", "20"},
+                           {"TevbQueryTevbDbCableTray", "20.0000 x 10.0000", "10", "20"},
+                           {"TevbQueryTevbDbConduit", "6", "6", "6"}};
+    for (const Sizes& expected : sizes) {
+        SCOPED_TRACE(expected.table);
+        const nlohmann::json& runs = tables[expected.table];
+        ASSERT_FALSE(runs["rows"].empty()) << runs.dump();
+        for (const nlohmann::json& row : runs["rows"]) {
+            EXPECT_EQ(cellOf(runs, row, "Size"), expected.size);
+            EXPECT_EQ(cellOf(runs, row, "Dimension A (in)"), expected.a);
+            EXPECT_EQ(cellOf(runs, row, "Dimension B (in)"), expected.b);
+        }
+    }
+    for (const auto& table : tables.items()) {
+        SCOPED_TRACE(table.key());
+        std::set<std::string> names;
+        for (const auto& name : table.value()["header"])
+            EXPECT_TRUE(names.insert(name.get<std::string>()).second) << name;
+        for (const auto& row : table.value()["rows"])
+            EXPECT_FALSE(parsesAsNumber(cellOf(table.value(), row, "Handle")));
+    }
     fs::remove_all(dir);
 }
 

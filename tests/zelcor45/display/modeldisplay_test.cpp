@@ -167,34 +167,63 @@ TEST(ModelDisplay, ACutPlaneShowsItsNormalsWithGripsThatChangeThem) {
     cut->setCutModifierId(box.extrusion);
     const ZkDbObjectId id = d.drawing.appendToModelSpace(cut);
     TevbDbDispRepColModCutPlane rep;
-    for (int mode : {0, 1, 2}) {
-        SCOPED_TRACE(mode);
+    // Mode 2 shows the start and the end normal, mode 0 the start's, every other mode (no cut,
+    // or a mode that builds no body) the end's alone; grip 0 is the first tip shown.
+    struct Case {
+        int mode;
+        bool start, end;
+    } cases[] = {{0, true, false},  {1, false, true}, {2, true, true},
+                 {-1, false, true}, {3, false, true}, {7, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::unique_ptr<ZkGeLineSeg3d> axis;
+        {
+            ZkDbObjectPointer<TevbDbColModCutPlane> open(id, ZkDb::kForWrite);
+            ASSERT_TRUE(open);
+            open->setCutMode(c.mode);
+            open->setStartNormal(ZkGeVector3d(0, 0, -1));
+            open->setEndNormal(ZkGeVector3d(0, 0, 1));
+            axis = open->axisLine();
+            ASSERT_TRUE(axis);
+        }
+        const ZkGePoint3d startTip = axis->startPoint() + ZkGeVector3d(0, 0, -1);
+        const ZkGePoint3d endTip = axis->endPoint() + ZkGeVector3d(0, 0, 1);
+        std::vector<std::string> expected;
+        auto seg = [](const ZkGePoint3d& from, const ZkGePoint3d& to) {
+            return "seg3d " + GiStream::pt(from) + "-" + GiStream::pt(to);
+        };
+        std::vector<ZkGePoint3d> tips;
+        if (c.start) {
+            expected.push_back(seg(axis->startPoint(), startTip));
+            tips.push_back(startTip);
+        }
+        if (c.end) {
+            expected.push_back(seg(axis->endPoint(), endTip));
+            tips.push_back(endTip);
+        }
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        EXPECT_TRUE(drawThrough(rep, s, id).drew);
+        EXPECT_EQ(linesStarting(s.log, "seg3d"), expected);
+        EXPECT_EQ(s.colorDepth(), 0u);
+
         ZkDbObjectPointer<TevbDbColModCutPlane> open(id, ZkDb::kForWrite);
-        ASSERT_TRUE(open);
-        open->setCutMode(mode);
-        open->setStartNormal(ZkGeVector3d(0, 0, -1));
-        open->setEndNormal(ZkGeVector3d(0, 0, 1));
-        std::unique_ptr<ZkGeLineSeg3d> axis = open->axisLine();
-        ASSERT_TRUE(axis);
         std::vector<ZkGePoint3d> grips;
         EXPECT_EQ(rep.getGripPoints(open.object(), grips), Zkad::eOk);
-        EXPECT_EQ(grips.size(), mode == 2 ? 2u : 1u);
-        // Grip 0 is the end tip in mode 1, the start tip otherwise.
+        ASSERT_EQ(grips.size(), tips.size());
+        for (size_t i = 0; i < tips.size(); ++i)
+            EXPECT_TRUE(grips[i].isEqualTo(tips[i])) << i;
+        // Moving grip 0 moves the tip it shows.
         ASSERT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
-        if (mode == 1) {
-            EXPECT_TRUE(open->endNormal().isEqualTo(ZkGeVector3d(1, 0, 1)));
-            EXPECT_TRUE(open->startNormal().isEqualTo(ZkGeVector3d(0, 0, -1)));
-        } else {
+        if (c.start) {
             EXPECT_TRUE(open->startNormal().isEqualTo(ZkGeVector3d(1, 0, -1)));
             EXPECT_TRUE(open->endNormal().isEqualTo(ZkGeVector3d(0, 0, 1)));
+        } else {
+            EXPECT_TRUE(open->endNormal().isEqualTo(ZkGeVector3d(1, 0, 1)));
+            EXPECT_TRUE(open->startNormal().isEqualTo(ZkGeVector3d(0, 0, -1)));
         }
         std::unique_ptr<ZkGeLineSeg3d> after = open->axisLine();
         EXPECT_TRUE(after->startPoint().isEqualTo(axis->startPoint()));
     }
-    GiStream s(static_cast<TevDrawContext*>(nullptr));
-    EXPECT_TRUE(drawThrough(rep, s, id).drew);
-    EXPECT_EQ(linesStarting(s.log, "seg3d").size(), 2u);
-    EXPECT_EQ(s.colorDepth(), 0u);
 }
 
 TEST(ModelDisplay, AFreeLayoutPointIsOneCircleOfThePointDisplaySize) {

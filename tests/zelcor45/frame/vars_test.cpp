@@ -422,21 +422,29 @@ TEST(VarsDxfFiling, ReadingChecksFilerMarkerAndVersion) {
         std::vector<ZkDbDxfItem> items;
         Zkad::ErrorStatus status;
         int nextGroup; // the group left for the next reader; 0 when none
+        int16_t kept;  // the object's version afterwards; 0: the one it held before
     } cases[] = {
-        {"another class's marker", {text(100, "TevbDbVarsTessaly")}, Zkad::eWrongSubclassMarker, 0},
-        {"no marker", {}, Zkad::eWrongSubclassMarker, 0},
-        {"the current version", {marker, version(45)}, Zkad::eOk, 0},
-        {"an older version", {marker, version(33)}, Zkad::eOk, 0},
-        {"a newer version", {marker, version(46)}, Zkad::eMakeMeProxy, 0},
-        {"no version", {marker, text(5, "next")}, Zkad::eOk, 5},
-        {"only the marker", {marker}, Zkad::eOk, 0},
+        {"another class's marker",
+         {text(100, "TevbDbVarsTessaly")},
+         Zkad::eWrongSubclassMarker,
+         0,
+         0},
+        {"no marker", {}, Zkad::eWrongSubclassMarker, 0, 0},
+        {"the current version", {marker, version(45)}, Zkad::eOk, 0, 45},
+        {"an older version", {marker, version(33)}, Zkad::eOk, 0, 33},
+        {"a newer version", {marker, version(46)}, Zkad::eMakeMeProxy, 0, 0},
+        {"no version", {marker, text(5, "next")}, Zkad::eOk, 5, 45},
+        {"only the marker", {marker}, Zkad::eOk, 0, 45},
     };
     for (const Case& c : cases) {
         ZkDbDxfFiler filer(ZkDb::kCopyFiler, &loose.db);
         for (const ZkDbDxfItem& item : c.items)
             ASSERT_EQ(filer.writeItem(item), Zkad::eOk) << c.what;
         filer.rewind();
+        // A version no case reads, so that the one a read keeps shows.
+        loose.vars.setObjectVersion(21);
         EXPECT_EQ(loose.vars.dxfInFields(&filer), c.status) << c.what;
+        EXPECT_EQ(loose.vars.objectVersion(), c.kept ? c.kept : 21) << c.what;
         if (!c.nextGroup) continue;
         ZkDbDxfItem next;
         ASSERT_EQ(filer.readItem(&next), Zkad::eOk) << c.what;

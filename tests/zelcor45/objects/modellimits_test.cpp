@@ -2,6 +2,8 @@
 // its extrusion's length; model dimensions take angles unconverted; a parameter moves a
 // reference work plane, keeping the side of its offset.
 #include "structure_support.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/msgobject.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/modellimits.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace structure;
 
@@ -70,10 +73,13 @@ TEST_F(ModelLimits, TheLengthReachesTheExtrusionEvenWhenTheDimensionHoldsIt) {
     }
     EXPECT_EQ(d->setValue(2.5), Zkad::eOk);
     EXPECT_DOUBLE_EQ(lengthOf(extrusion), 2.5);
-    // Zero changes neither.
-    EXPECT_EQ(d->setValue(0.0), Zkad::eInvalidInput);
-    EXPECT_DOUBLE_EQ(d->value(), 2.5);
-    EXPECT_DOUBLE_EQ(lengthOf(extrusion), 2.5);
+    // Zero, and a value that is no usable number, change neither.
+    for (double v : {0.0, double(NAN), double(INFINITY), -double(INFINITY), 1e300}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(d->setValue(v), Zkad::eInvalidInput);
+        EXPECT_DOUBLE_EQ(d->value(), 2.5);
+        EXPECT_DOUBLE_EQ(lengthOf(extrusion), 2.5);
+    }
     // An id that is no extrusion: the value is kept, the open's answer returned.
     ASSERT_EQ(d->setExtrusionId(profile), Zkad::eOk);
     EXPECT_EQ(d->setValue(4.0), Zkad::eWrongObjectType);
@@ -121,6 +127,28 @@ TEST_F(ModelLimits, ACopyTakesTheExtrusionAndTheParameter) {
     EXPECT_EQ(b.parameterId(), plane);
     TevbImpColModelDimension plain;
     EXPECT_EQ(b.copyFrom(&plain), Zkad::eInvalidInput);
+}
+
+// A new extrusion is told at once to whoever listens to the dimension (the dependency graph
+// re-links it); the one it holds already changes nothing and tells nobody.
+TEST_F(ModelLimits, ANewExtrusionIsToldAsAChange) {
+    struct Heard : TevMsgObject {
+        std::vector<int> codes;
+        void onMessage(ZkDbObject*, int code) override { codes.push_back(code); }
+    } heard;
+    const ZkDbObjectId dim = addLength(extrusion);
+    TevDbRecord* record = tevDbRecordOf(drawing.get());
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->subscribeId(&heard, dim), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbColDimLength> d(dim, ZkDb::kForWrite);
+        EXPECT_EQ(d->setExtrusionId(extrusion), Zkad::eOk);
+        EXPECT_TRUE(heard.codes.empty());
+        EXPECT_EQ(d->setExtrusionId(plane), Zkad::eOk);
+        EXPECT_EQ(heard.codes, std::vector<int>{kTevMsgUnerased});
+        EXPECT_EQ(d->extrusionId(), plane);
+    }
+    record->removeReceiver(&heard);
 }
 
 // The graph's walks pass through an extrusion to the length dimension that measures it (kept

@@ -323,3 +323,35 @@ TEST_F(NamedParameters, OldRecordsAreReadPastTheirFiledEquations) {
         EXPECT_EQ(read.fixNode(), nullptr);
     }
 }
+
+// An expression that can give no usable number is refused, and so is such a value from the
+// solver or a caller: the parameter keeps what it had, and so does the dimension it drives.
+TEST_F(NamedParameters, AnExpressionOrAValueThatIsNoNumberIsRefused) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "a", 3.0);
+    const ZkDbObjectId b = addParameter(drawing.get(), "b");
+    ASSERT_EQ(setExpression(a, "3"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "2*a"), Zkad::eOk);
+    const std::string huge = "1" + std::string(400, '0'); // beyond the doubles
+    for (const std::string& text :
+         {std::string("1/0"), std::string("10^400"), std::string("sqr(0-4)"), huge, huge + "*a"}) {
+        EXPECT_EQ(setExpression(b, text), Zkad::eInvalidInput) << text;
+        EXPECT_EQ(expressionOf(b), "2*a") << text;
+    }
+    // A parameter divided by 0 is taken (what the parameters read is known when they are
+    // solved), but the solver's answer is no value of the parameter's.
+    ASSERT_EQ(setExpression(b, "a/0"), Zkad::eOk);
+    registerAll({a, b});
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_TRUE(std::isfinite(valueOf(b)));
+
+    const ZkDbObjectId dim = drawing.appendToModelSpace(new TevbDbColDimDistance);
+    {
+        ZkDbObjectPointer<TevbDbColParameter> p(a, ZkDb::kForWrite);
+        ASSERT_EQ(p->setDrivenObjectId(dim), Zkad::eOk);
+        for (double v : {double(NAN), double(INFINITY), 1e300}) {
+            EXPECT_EQ(p->setValue(v), Zkad::eInvalidInput) << v;
+            EXPECT_EQ(p->value(), 3.0) << v;
+        }
+    }
+    EXPECT_EQ(dimensionValue(dim), 3.0);
+}

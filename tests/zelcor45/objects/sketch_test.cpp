@@ -4,6 +4,7 @@
 #include "support/filing.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/session.h"
@@ -177,6 +178,39 @@ TEST_F(Sketch, ARectangleSolvesToItsDimensionsAndFollowsANewValue) {
     expectRectangle(r, 60.0, 25.0);
 }
 
+// A closed chain of 20 points on a circle of radius 100, each held at 0.3 from the next: far
+// from its answer, but consistent. It solves, and every distance reports solved (not "not
+// consistent", which a solve that did not finish used to report).
+TEST_F(Sketch, AChainStartedFarFromItsAnswerSolves) {
+    auto* plane = new TevbDbColWorkPlane;
+    const ZkDbObjectId planeId = drawing.appendToModelSpace(plane);
+    const int n = 20;
+    std::vector<ZkDbObjectId> points, all;
+    for (int i = 0; i < n; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(ZkGePoint2d(100.0 * std::cos(2 * kTevHalfTurn * i / n),
+                                100.0 * std::sin(2 * kTevHalfTurn * i / n)));
+        p->setFixed(i == 0);
+        points.push_back(drawing.appendToModelSpace(p));
+    }
+    all = points;
+    std::vector<ZkDbObjectId> distances;
+    for (int i = 0; i < n; ++i)
+        distances.push_back(addDistance(drawing, points[static_cast<size_t>(i)],
+                                        points[static_cast<size_t>((i + 1) % n)], 0.3));
+    all.insert(all.end(), distances.begin(), distances.end());
+    ASSERT_EQ(tevbAssignToWorkPlane(all, planeId), Zkad::eOk);
+    solve(planeId);
+    for (int i = 0; i < n; ++i) {
+        ZkDbObjectPointer<TevbDbColDimension> d(distances[static_cast<size_t>(i)], ZkDb::kForRead);
+        EXPECT_EQ(d->solverStatus(), D_SOLVED) << i;
+        EXPECT_NEAR(pointOf(points[static_cast<size_t>(i)])
+                        .distanceTo(pointOf(points[static_cast<size_t>((i + 1) % n)])),
+                    0.3, 1e-6)
+            << i;
+    }
+}
+
 TEST_F(Sketch, ErasingAGeometryTakesItOutOfThePlaneAndTheSolver) {
     Rectangle r = makeRectangle(drawing);
     DCM_dimension_system* system = nullptr;
@@ -244,6 +278,32 @@ TEST_F(Sketch, AGeometryRefusesAMoveOutOfTheUsableRange) {
         ZkDbObjectPointer<TevbDbColLine2d> l(lineId, ZkDb::kForWrite);
         EXPECT_EQ(l->transformBy(move), Zkad::eInvalidInput);
         EXPECT_TRUE(l->rawSegment().endPoint().isEqualTo(ZkGePoint2d(3, 0)));
+    }
+}
+
+// A driving dimension of each kind refuses a value that is no usable number (it would reach the
+// solver and the drawing's file) and passes over a 0, both leaving the value as it was.
+TEST_F(Sketch, ADimensionRefusesAValueThatIsNoNumberAndPassesOverZero) {
+    const ZkDbObjectId dims[] = {drawing.appendToModelSpace(new TevbDbColDimDistance),
+                                 drawing.appendToModelSpace(new TevbDbColDimAngle),
+                                 drawing.appendToModelSpace(new TevbDbColDimDiameter)};
+    struct Case {
+        double value;
+        Zkad::ErrorStatus status;
+    } cases[] = {{NAN, Zkad::eInvalidInput},
+                 {INFINITY, Zkad::eInvalidInput},
+                 {-INFINITY, Zkad::eInvalidInput},
+                 {1e300, Zkad::eInvalidInput},
+                 {0.0, Zkad::eOk}};
+    for (const ZkDbObjectId& id : dims) {
+        ZkDbObjectPointer<TevbDbColDimension> d(id, ZkDb::kForWrite);
+        ASSERT_TRUE(d);
+        SCOPED_TRACE(d->isA()->name());
+        ASSERT_EQ(d->setValue(12.5), Zkad::eOk);
+        for (const Case& c : cases) {
+            EXPECT_EQ(d->setValue(c.value), c.status) << c.value;
+            EXPECT_EQ(d->value(false), 12.5) << c.value;
+        }
     }
 }
 
@@ -440,46 +500,80 @@ DCM_callbacks installedCallbacks() {
     return copy;
 }
 
-} // namespace
+// Two points 10 apart held by a distance, the first dragged twice by 5 while the session defers
+// the solver's moves.
+struct DeferredDrag {
+    ZkDbObjectId a, b, dist;
+    ZelcorSession* session = nullptr;
+};
 
-// A drag: the solver's moves go to the session's copies, the drawing keeps its positions until
-// the drag is applied, and then each geometry receives the accumulated move once.
-TEST_F(Sketch, ADragDefersTheMovesAndAppliesThemOnce) {
+DeferredDrag startDeferredDrag(TestDrawing& drawing) {
+    DeferredDrag drag;
     drawing.db().createTransactionManager();
     auto* plane = new TevbDbColWorkPlane;
     const ZkDbObjectId planeId = drawing.appendToModelSpace(plane);
-    ZkDbObjectId a, b;
-    for (auto [id, at] :
-         {std::make_pair(&a, ZkGePoint2d(0, 0)), std::make_pair(&b, ZkGePoint2d(10, 0))}) {
+    for (auto [id, at] : {std::make_pair(&drag.a, ZkGePoint2d(0, 0)),
+                          std::make_pair(&drag.b, ZkGePoint2d(10, 0))}) {
         auto* p = new TevbDbColPoint2d;
         p->setPoint(at);
         *id = drawing.appendToModelSpace(p);
     }
-    const ZkDbObjectId dist = addDistance(drawing, a, b, 10.0);
-    ASSERT_EQ(tevbAssignToWorkPlane({a, b, dist}, planeId), Zkad::eOk);
+    drag.dist = addDistance(drawing, drag.a, drag.b, 10.0);
+    EXPECT_EQ(tevbAssignToWorkPlane({drag.a, drag.b, drag.dist}, planeId), Zkad::eOk);
     DCM_dimension_system* system = nullptr;
     {
         ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForRead);
         system = p->dimensionSystem();
     }
-    ZelcorSession* session = tevbGetSession(drawing.get());
-    ASSERT_NE(session, nullptr);
-    session->setDeferringUpdates(true);
-    auto* nodeA = static_cast<DCM_g_node*>(tevbSolverNodeForId(a));
+    drag.session = tevbGetSession(drawing.get());
+    EXPECT_NE(drag.session, nullptr);
+    if (!drag.session || !system) return drag;
+    drag.session->setDeferringUpdates(true);
+    auto* nodeA = static_cast<DCM_g_node*>(tevbSolverNodeForId(drag.a));
     double step[1][3][3] = {{{1, 0, 5}, {0, 1, 0}, {0, 0, 1}}};
     DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
     DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
-    EXPECT_TRUE(pointOf(a).isEqualTo(ZkGePoint2d(0, 0))) << "the drawing waits for the drag";
-    EXPECT_TRUE(pointOf(b).isEqualTo(ZkGePoint2d(10, 0)));
-    EXPECT_EQ(session->deferredIds(), (std::vector<ZkDbObjectId>{a, b}))
+    return drag;
+}
+
+} // namespace
+
+// A drag: the solver's moves go to the session's copies, the drawing keeps its positions until
+// the drag is applied, and then each geometry receives the accumulated move once.
+TEST_F(Sketch, ADragDefersTheMovesAndAppliesThemOnce) {
+    const DeferredDrag drag = startDeferredDrag(drawing);
+    ZelcorSession* session = drag.session;
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(pointOf(drag.a).isEqualTo(ZkGePoint2d(0, 0))) << "the drawing waits for the drag";
+    EXPECT_TRUE(pointOf(drag.b).isEqualTo(ZkGePoint2d(10, 0)));
+    EXPECT_EQ(session->deferredIds(), (std::vector<ZkDbObjectId>{drag.a, drag.b}))
         << "each moved geometry listed once";
     EXPECT_EQ(session->numCopies(), 2u);
     ASSERT_EQ(session->applyDeferredUpdates(), Zkad::eOk);
     EXPECT_FALSE(session->isDeferringUpdates());
     EXPECT_EQ(session->numCopies(), 0u);
     EXPECT_TRUE(session->deferredIds().empty());
-    EXPECT_NEAR(pointOf(a).x, 10.0, 1e-9) << "two moves of 5 arrive as one of 10";
-    EXPECT_NEAR(pointOf(a).distanceTo(pointOf(b)), 10.0, 1e-6);
+    EXPECT_NEAR(pointOf(drag.a).x, 10.0, 1e-9) << "two moves of 5 arrive as one of 10";
+    EXPECT_NEAR(pointOf(drag.a).distanceTo(pointOf(drag.b)), 10.0, 1e-6);
+}
+
+// A parametric object changed while a drag defers the moves: the drawing receives the moves
+// before the graph hears of the change, and the drag is over.
+TEST_F(Sketch, AChangeDuringADragAppliesTheDeferredMovesFirst) {
+    const DeferredDrag drag = startDeferredDrag(drawing);
+    ZelcorSession* session = drag.session;
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->numCopies(), 2u);
+    {
+        ZkDbObjectPointer<TevbDbColDimDistance> dim(drag.dist, ZkDb::kForWrite);
+        ASSERT_TRUE(dim);
+        EXPECT_EQ(dim->setUseHelpPoints(true), Zkad::eOk);
+    }
+    EXPECT_FALSE(session->isDeferringUpdates());
+    EXPECT_EQ(session->numCopies(), 0u);
+    EXPECT_TRUE(session->deferredIds().empty());
+    EXPECT_NEAR(pointOf(drag.a).x, 10.0, 1e-9);
+    EXPECT_NEAR(pointOf(drag.a).distanceTo(pointOf(drag.b)), 10.0, 1e-6);
 }
 
 // The help point of a geometry that is not one of the constraint's own: none is given, and the

@@ -364,6 +364,21 @@ TEST_F(SketchUtils, AProjectedPointFollowsItsSource) {
     }
 }
 
+// A change of what a geometry depends on tells its displays to draw it again, projected or
+// not, and leaves the geometry open as it was.
+TEST_F(SketchUtils, AChangedDependencyRecordsThatTheGeometryLooksDifferent) {
+    Projection p = makeProjection(drawing);
+    ASSERT_EQ(setSource(p.point, p.source, 0), Zkad::eOk);
+    for (const ZkDbObjectId& id : {p.source, p.point}) {
+        ZkDbObjectPointer<TevbDbColPoint2d> point(id, ZkDb::kForRead);
+        ASSERT_TRUE(point);
+        const unsigned before = point->graphicsChangeCount();
+        point->dependencyChanged();
+        EXPECT_EQ(point->graphicsChangeCount(), before + 1);
+        EXPECT_FALSE(point->isWriteEnabled());
+    }
+}
+
 // The parameter that depends on an erased object goes with it and comes back with it.
 TEST_F(SketchUtils, AParameterFollowsAnErasedOwner) {
     const ZkDbObjectId owner = addPoint(drawing, {});
