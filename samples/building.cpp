@@ -23,16 +23,19 @@
 #include "tessaly45/run/segment.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
+#include "tessaly45/space/spacedisp.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
+#include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/linetype.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/text.h"
 #include "zk/ge/line3d.h"
 
 #include <cmath>
@@ -90,10 +93,25 @@ ZkDbObjectId addHangerBlock(ZkDbDatabase* db) {
         {{{0, -14, 0}, {0, 14, 0}}, {{-2, -14, 0}, {2, -14, 0}}, {{-2, 14, 0}, {2, 14, 0}}});
 }
 
-// A panel feeding circuit 1 (120 V) with a device of 180 VA on it.
+// A panel feeding circuit 1 (120 V) with a device of 180 VA on it, each of a catalog style
+// whose symbol shows in every view: the panelboard a 24 x 8 outline crossed corner to corner,
+// named beside it, with its connector on the edge facing the room; the device a duplex
+// receptacle, a circle of radius 4 with two strokes across it, its connector on the circle.
 void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
     TevbDictCircuit(db).dictionaryId(true);
+    const ZkDbObjectId board = sampleAddBlock(db, "PANELBOARD",
+                                              {{{-12, -4, 0}, {12, -4, 0}},
+                                               {{12, -4, 0}, {12, 4, 0}},
+                                               {{12, 4, 0}, {-12, 4, 0}},
+                                               {{-12, 4, 0}, {-12, -4, 0}},
+                                               {{-12, -4, 0}, {12, 4, 0}}});
+    sampleAppendToBlock(board, new ZkDbText({-12, 7, 0}, "LP-1", 6.0));
+    const ZkDbObjectId receptacle = sampleAddBlock(
+        db, "RECEPTACLE", {{{-1.5, -2.5, 0}, {-1.5, 2.5, 0}}, {{1.5, -2.5, 0}, {1.5, 2.5, 0}}});
+    sampleAppendToBlock(receptacle,
+                        new ZkDbCircle(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, 4.0));
     auto* panel = new TevbDbPanel;
+    panel->setStyleId(sampleAddPartStyle(db, "Panelboard", new TevbDbPanelStyle, board, {0, 4, 0}));
     panel->setPanelName("LP-1");
     panel->setLocation({250, -50, 0});
     out.panel = sampleAppend(db, panel);
@@ -102,7 +120,8 @@ void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
                                     out.circuit),
                 "circuit");
     auto* device = new TevbDbDevice;
-    device->setStyleId(TevbDictDeviceStyle(db).getDefaultId());
+    device->setStyleId(
+        sampleAddPartStyle(db, "Duplex receptacle", new TevbDbDeviceStyle, receptacle, {0, -4, 0}));
     device->setLocation({230, 140, 0});
     auto* connector = new TevbConnectionComponentMember;
     connector->setConnectorIndex(1);
@@ -141,10 +160,20 @@ void addSpaces(ZkDbDatabase* db, SampleBuilding& out) {
     zone->getImpForWrite()->setLocation({120, -100, 0});
     zone->getImpForWrite()->setName("Zone 1");
     out.zone = sampleAppend(db, zone);
-    ZkDbObjectPointer<TevbDbEZone> open(out.zone, ZkDb::kForWrite);
-    if (open)
-        for (const ZkDbObjectId& space : out.spaces)
-            sampleCheck(open->addMember(space), "zone member");
+    {
+        ZkDbObjectPointer<TevbDbEZone> open(out.zone, ZkDb::kForWrite);
+        if (open)
+            for (const ZkDbObjectId& space : out.spaces)
+                sampleCheck(open->addMember(space), "zone member");
+    }
+    // The zone's lines to its members end at each room's centre, where its area tag stands:
+    // off, as on a sheet that shows the tags.
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db, TevbDbDispRepEZone::desc(), true), ZkDb::kForRead);
+    if (!rep) return;
+    ZkDbObjectPointer<TevbDbDispPropsEZone> props(tevDefaultDisplayPropsId(db, rep.object(), true),
+                                                  ZkDb::kForWrite);
+    if (props) sampleCheck(props->componentForWrite(4)->setVisible(false), "zone member lines");
 }
 
 // The default display properties of a representation class, open for write.

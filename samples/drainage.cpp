@@ -6,6 +6,8 @@
 
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/display/pipedisp.h"
+#include "runnel45/display/pipeprops.h"
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
@@ -16,8 +18,10 @@
 #include "tevbase/objectcheck.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/linetype.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 
@@ -118,6 +122,34 @@ ZkDbObjectId addFitting(ZkDbDatabase* db, const SampleDrainage& d, const ZkDbObj
     return id;
 }
 
+// The line styles of a plumbing sheet: drains drawn heavy (0.50 mm), vents thin (0.25 mm) and
+// dashed, the vent style's own display properties saying so.
+void addLineStyles(ZkDbDatabase* db, const ZkDbObjectId& ventStyle) {
+    sampleCheck(zkdbLoadLineTypeFile("DASHED", kZkDefaultLinetypeFile, db), "DASHED");
+    sampleCheck(db->setLtscale(4.0), "linetype scale");
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db, TevbDbDispRepSchematicPipe::desc(), true),
+            ZkDb::kForRead);
+        if (!rep) return;
+        ZkDbObjectPointer<TevDbDispProps> props(tevDefaultDisplayPropsId(db, rep.object(), true),
+                                                ZkDb::kForWrite);
+        if (props)
+            sampleCheck(props->propsForWrite()->component(0)->setLineWeight(50), "drain weight");
+    }
+    auto* vent = new TevbDbDispPropsSchematicPipe;
+    if (!sampleCheck(
+            tevSetDisplayPropsOverride(ventStyle, TevbDbDispRepSchematicPipe::desc(), vent),
+            "vent display")) {
+        delete vent;
+        return;
+    }
+    TevDispComp* line = vent->propsForWrite()->component(0);
+    sampleCheck(line->setLinetype("DASHED"), "vent linetype");
+    sampleCheck(line->setLineWeight(25), "vent weight");
+    vent->close();
+}
+
 } // namespace
 
 std::vector<double> sampleDrainageSizes() {
@@ -128,6 +160,9 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
     SampleDrainage d;
     tevDisplayConfigId(db, true);
     sampleCheck(tevSetDrawingScale(db, 8.0), "drawing scale");
+    // The size of the slope marks (the drawing's point size), in step with the drawing scale's
+    // end marks: a mark 3 units high stands beside its pipe.
+    sampleCheck(db->setPdsize(3.0), "point size");
     {
         auto* units = new TevbDbFixtureUnitTableDef;
         units->setRecord("Water closet", 1, 4.0, 0.0, 0.0);
@@ -159,17 +194,21 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
         sampleAddDrain(db, d, {{0, 0, 0}, {60, 0, 0}, {60, -40, 0}}, 0.02, 0.0, {"Water closet"}));
     d.pipes.push_back(sampleAddDrain(db, d, {{64, -44, 0}, {140, -44, 0}}, 0.02, -1.0,
                                      {"Water closet", "Lavatory", "Shower"}));
-    d.pipes.push_back(sampleAddDrain(db, d, {{144, -44, 0}, {144, -100, 0}}, -0.01, -2.5,
+    d.pipes.push_back(sampleAddDrain(db, d, {{144, -44, 0}, {144, -100, 0}}, 0.01, -2.5,
                                      {"Water closet", "Lavatory", "Shower", "Lavatory", "Shower"}));
     d.fittings.push_back(addFitting(db, d, d.elbowStyle, {62, -42, 0}, 1.0));
     d.fittings.push_back(addFitting(db, d, d.teeStyle, {142, -44, 0}, 2.0));
     if (withVent) {
-        // A vent of a style that draws no crossings, below the second drain at (100, -44).
+        // A vent of a style that draws no crossings, below the second drain at (90, -44), clear
+        // of the slope marks beside the drains' middles.
         const ZkDbObjectId ventStyle =
             sampleAddTo<TevbDictSchematicPipeStyle>(db, "Vent", new TevbDbSchematicPipeStyle);
-        d.vent = sampleAddDrain(db, d, {{100, -20, 0}, {100, -70, 0}}, 0.0, -3.0, {});
-        ZkDbObjectPointer<TevbDbSchematicPipe> open(d.vent, ZkDb::kForWrite);
-        if (open) open->setStyleId(ventStyle);
+        d.vent = sampleAddDrain(db, d, {{90, -20, 0}, {90, -70, 0}}, 0.0, -3.0, {});
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> open(d.vent, ZkDb::kForWrite);
+            if (open) open->setStyleId(ventStyle);
+        }
+        addLineStyles(db, ventStyle);
     }
     return d;
 }

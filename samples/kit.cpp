@@ -3,9 +3,12 @@
 #include "samples.h"
 
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/family/circuitproperties.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -92,6 +95,32 @@ ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, dou
                            {{-half, half, 0}, {half, half, 0}},
                            {{half, half, 0}, {half, -half, 0}},
                            {{half, -half, 0}, {-half, -half, 0}}});
+}
+
+void sampleAppendToBlock(const ZkDbObjectId& blockId, ZkDbEntity* entity) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> record(blockId, ZkDb::kForWrite);
+    ZkDbObjectId id;
+    if (sampleCheck(record.openStatus(), "block") &&
+        sampleCheck(record->appendZkDbEntity(id, entity), "block entity"))
+        entity->close();
+    else
+        delete entity;
+}
+
+ZkDbObjectId sampleAddPartStyle(ZkDbDatabase* db, const std::string& name,
+                                TevbDbMvPartBaseDef* style, const ZkDbObjectId& block,
+                                const ZkGePoint3d& connector) {
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setAllViewDirections(true);
+    view->setAppliesToAllReps(1);
+    if (!sampleCheck(style->addViewDef(view), "part view")) delete view;
+    auto* c = new TevbMvPartConnector;
+    c->setPosition(connector);
+    if (!connector.asVector().isZeroLength()) c->setDirection(connector.asVector().normal());
+    c->setSystemType(kTevbPowerSystemType);
+    if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
+    return sampleAddNamed(db, name, style);
 }
 
 ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,

@@ -18,6 +18,7 @@ class ZkGeCurve3d;
 class ZkDbEntity;
 class ZkDbObject;
 class TevbImpFitting;
+class TevbDbMvPartBaseDef;
 class TevbDbDictRecord;
 
 // Reports a step the modules refused (on the error output, counted by sampleRefusedSteps());
@@ -44,6 +45,15 @@ ZkDbObjectId sampleAddBlock(ZkDbDatabase* db, const std::string& name,
                             const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines);
 // Adds a block of a square of half side `half` about its origin under name.
 ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, double half);
+// Appends the entity to the block and closes it; on failure deletes it.
+void sampleAppendToBlock(const ZkDbObjectId& blockId, ZkDbEntity* entity);
+// Gives the part style (new) one view block, shown from every direction in every representation,
+// and a power connector at `connector` (the part's own coordinates; facing away from its origin
+// when off it), and enters it in the named objects dictionary under name, as a catalog's symbol
+// of a device or panel is made; a null id when refused.
+ZkDbObjectId sampleAddPartStyle(ZkDbDatabase* db, const std::string& name,
+                                TevbDbMvPartBaseDef* style, const ZkDbObjectId& block,
+                                const ZkGePoint3d& connector);
 // A straight schematic line of the style from `from` to `to`, carrying the connector style; its
 // piece on the isometric plane given (0 to 2), or left plain at -1.
 ZkDbObjectId sampleAddSchematicLine(ZkDbDatabase* db, const ZkDbObjectId& style,

@@ -14,6 +14,8 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -43,6 +45,13 @@ ZkDbObjectId sizedDuct(ZkDbDatabase* db, double width, double height) {
                 "duct size name");
     ZkDbObjectId style;
     sampleCheck(tevbCreateDuctStyleUnrotated(style, "Sized " + name, name, db), "duct style");
+    // The style's catalog record holds the size, as a catalog's duct style does (the schedules
+    // read it there).
+    {
+        ZkDbObjectPointer<TevbDbDuctStyle> open(style, ZkDb::kForWrite);
+        if (sampleCheck(open.openStatus(), "duct style"))
+            sampleSetCatalogSize(open.object(), width, height);
+    }
     auto* duct = new TevbDbDuct;
     sampleCheck(duct->setDatabaseDefaults(db), "duct defaults");
     const ZkDbObjectId run = sampleAppend(db, duct);
@@ -63,11 +72,17 @@ ZkDbObjectId addLabel(ZkDbDatabase* db, const ZkDbObjectId& style, const ZkDbObj
     return id;
 }
 
-// A line 15 long from `from` at the angle (degrees, in plan).
-ZkDbObjectId lineAt(ZkDbDatabase* db, double degrees, const ZkGePoint3d& from) {
+// A schematic line of the style, 15 long from `from` at the angle (degrees, in plan): a member,
+// whose lines stop at the labels laid on it.
+ZkDbObjectId lineAt(ZkDbDatabase* db, const ZkDbObjectId& style, double degrees,
+                    const ZkGePoint3d& from) {
     const double radians = degrees * M_PI / 180.0;
     const ZkGeVector3d dir(std::cos(radians), std::sin(radians), 0);
-    return sampleAppend(db, new ZkDbLine(from, from + dir * 15));
+    auto* line = new TevbDbSchematic;
+    line->setStyleId(style);
+    std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(from, from + dir * 15);
+    sampleCheck(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), "schematic piece");
+    return sampleAppend(db, line);
 }
 
 } // namespace
@@ -136,14 +151,18 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
             sampleCheck(label->setLayoutMode(TevbImpLabelCurve::kBySpacing), "label layout");
         }
     }
-    out.steep = addLabel(db, plainStyle, lineAt(db, 120, {5, -6, 0}), {5, 11});
-    out.down = addLabel(db, plainStyle, lineAt(db, 270, {-4, 0, 0}), {7});
-    out.off = addLabel(db, offStyle, lineAt(db, 0, {0, -12, 0}), {4, 11});
-    // An isometric schematic line: a vertical piece and one along 30 degrees, of the drawing's
-    // default line style (a line with no style draws nothing).
-    auto* iso = new TevbDbSchematic;
+    // The lines labelled: schematic lines of the drawing's default line style (a line with no
+    // style draws nothing).
     const ZkDbObjectId lineStyle = TevbDictSchematicStyle(db).getDefaultId();
     if (lineStyle.isNull()) sampleCheck(Zkad::eNullObjectId, "schematic line style");
+    out.steepLine = lineAt(db, lineStyle, 120, {5, -6, 0});
+    out.steep = addLabel(db, plainStyle, out.steepLine, {5, 11});
+    out.downLine = lineAt(db, lineStyle, 270, {-4, 0, 0});
+    out.down = addLabel(db, plainStyle, out.downLine, {7});
+    out.offLine = lineAt(db, lineStyle, 0, {0, -12, 0});
+    out.off = addLabel(db, offStyle, out.offLine, {4, 11});
+    // An isometric schematic line: a vertical piece and one along 30 degrees.
+    auto* iso = new TevbDbSchematic;
     iso->setStyleId(lineStyle);
     const ZkGePoint3d corners[] = {{36, -15, 0}, {36, -5, 0}, {44.66, 0, 0}};
     for (int i = 0; i < 2; ++i) {
@@ -155,5 +174,14 @@ SampleLabelling sampleBuildLabelling(ZkDbDatabase* db) {
     }
     out.isoLine = sampleAppend(db, iso);
     out.iso = addLabel(db, plainStyle, out.isoLine, {5, 15});
+    // The drawing in metres, as its sizes are, lengths shown to one decimal: the duct's size
+    // reads "1.2x0.8". (Set once the duct stands: a new duct takes its length from the units.)
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
+        if (sampleCheck(setup.openStatus(), "drawing setup")) {
+            sampleCheck(setup->setUnitCode(kTevUnitMeters), "drawing units");
+            sampleCheck(setup->setLinearPrecision(1), "drawing precision");
+        }
+    }
     return out;
 }

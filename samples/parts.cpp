@@ -14,6 +14,7 @@
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
@@ -35,41 +36,51 @@ Lines loop(const std::vector<ZkGePoint3d>& corners) {
     return lines;
 }
 
-// The part's look: a 10 x 6 outline labelled "AHU" seen from above, a 10 x 4 one seen from
-// the sides, and a box 4 high drawn by its edges for the model.
+// A part's look, as the catalog draws it: its outline seen from above (w x d, its corner at
+// the origin) with a label and any further lines of the symbol, its outline seen from the sides
+// (w x h), and a box w x d x h drawn by its edges for the model.
+struct PartLook {
+    std::string name;
+    double w, d, h;
+    std::string label;
+    ZkGePoint3d labelAt;
+    double labelHeight;
+    Lines symbol;        // further lines seen from above
+    double circle = 0.0; // the radius of a circle about the outline's centre, or none
+};
+
 struct PartBlocks {
     ZkDbObjectId top, side, box;
 };
 
-PartBlocks addPartBlocks(ZkDbDatabase* db) {
+PartBlocks addPartBlocks(ZkDbDatabase* db, const PartLook& look) {
+    const double w = look.w, d = look.d, h = look.h;
     PartBlocks out;
-    out.top = sampleAddBlock(db, "AHU_TOP", loop({{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}}));
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> record(out.top, ZkDb::kForWrite);
-        if (record) {
-            auto* label = new ZkDbText({2, 2, 0}, "AHU", 1.5);
-            ZkDbObjectId id;
-            if (sampleCheck(record->appendZkDbEntity(id, label), "part label"))
-                label->close();
-            else
-                delete label;
-        }
-    }
-    out.side = sampleAddBlock(db, "AHU_SIDE", loop({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}}));
-    Lines box = loop({{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}});
+    Lines top = loop({{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}});
+    top.insert(top.end(), look.symbol.begin(), look.symbol.end());
+    out.top = sampleAddBlock(db, look.name + "_TOP", top);
+    sampleAppendToBlock(out.top, new ZkDbText(look.labelAt, look.label, look.labelHeight));
+    if (look.circle > 0.0)
+        sampleAppendToBlock(out.top,
+                            new ZkDbCircle({w / 2, d / 2, 0}, ZkGeVector3d::kZAxis, look.circle));
+    out.side =
+        sampleAddBlock(db, look.name + "_SIDE", loop({{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}));
+    Lines box = loop({{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}});
     for (const ZkGePoint3d& corner :
-         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 6, 0), ZkGePoint3d(0, 6, 0)})
-        box.emplace_back(corner, corner + ZkGeVector3d(0, 0, 4));
-    box.emplace_back(ZkGePoint3d(0, 0, 4), ZkGePoint3d(10, 6, 4));
-    out.box = sampleAddBlock(db, "AHU_BOX", box);
+         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(w, 0, 0), ZkGePoint3d(w, d, 0), ZkGePoint3d(0, d, 0)})
+        box.emplace_back(corner, corner + ZkGeVector3d(0, 0, h));
+    const Lines lid = loop({{0, 0, h}, {w, 0, h}, {w, d, h}, {0, d, h}});
+    box.insert(box.end(), lid.begin(), lid.end());
+    out.box = sampleAddBlock(db, look.name + "_BOX", box);
     return out;
 }
 
 // The view definitions, by representation name (a definition for every representation would be
 // taken in every view): the top outline in plan, ceiling plan, 1-line, 2-line and schematic,
-// the side outline seen from the sides in plan, the box in model; and a connector at each end
-// of the long side.
-void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks) {
+// from above and below and from any other direction (view index 6), the side outline seen from
+// the sides in plan, the box in model from every direction; and a connector at each end of the
+// long side, half way up.
+void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks, const PartLook& look) {
     struct Row {
         ZkDbObjectId block;
         std::string rep;
@@ -80,9 +91,9 @@ void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks) {
          {tevStandardDisplayName(kTevViewKindPlan), tevStandardDisplayName(kTevViewKindReflected),
           tevLoadString(tevbResourceModule(), 620), tevLoadString(tevbResourceModule(), 621),
           tevLoadString(tevbResourceModule(), 623)})
-        rows.push_back({blocks.top, rep, {0, 1}});
+        rows.push_back({blocks.top, rep, {0, 1, 6}});
     rows.push_back({blocks.side, tevStandardDisplayName(kTevViewKindPlan), {2, 3, 4, 5}});
-    rows.push_back({blocks.box, tevStandardDisplayName(kTevViewKindModel), {0, 1, 2, 3, 4, 5}});
+    rows.push_back({blocks.box, tevStandardDisplayName(kTevViewKindModel), {0, 1, 2, 3, 4, 5, 6}});
     for (const Row& row : rows) {
         auto* view = new TevbMvPartViewDef;
         view->setBlockId(row.block);
@@ -93,19 +104,18 @@ void fill(TevbDbMvPartBaseDef* style, const PartBlocks& blocks) {
         view->setKeepsTextReadable(1);
         if (!sampleCheck(style->addViewDef(view), "part view")) delete view;
     }
-    for (double x : {0.0, 10.0}) {
+    for (double x : {0.0, look.w}) {
         auto* c = new TevbMvPartConnector;
-        c->setPosition({x, 3, 2});
+        c->setPosition({x, look.d / 2, look.h / 2});
         c->setDirection({x > 0 ? 1.0 : -1.0, 0, 0});
         if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
     }
 }
 
-template <class Style>
-ZkDbObjectId addStyle(ZkDbDatabase* db, const std::string& name, const PartBlocks& blocks) {
+template <class Style> ZkDbObjectId addStyle(ZkDbDatabase* db, const PartLook& look) {
     auto* style = new Style;
-    fill(style, blocks);
-    return sampleAddNamed(db, name, style);
+    fill(style, addPartBlocks(db, look), look);
+    return sampleAddNamed(db, look.name, style);
 }
 
 // A part of the family and style at `at`; a device or panel with its wiring elevation.
@@ -144,12 +154,13 @@ SampleParts sampleBuildParts(ZkDbDatabase* db) {
                 config->configForWrite()->setRepresentation(k.kind, "TevbDbPanel", k.panel);
             }
     }
-    const PartBlocks blocks = addPartBlocks(db);
-    out.part =
-        addPart<TevbDbMvPart>(db, addStyle<TevbDbMvPartStyle>(db, "AHU", blocks), {0, 0, 0}, 0.0);
-    out.device = addPart<TevbDbDevice>(db, addStyle<TevbDbDeviceStyle>(db, "AHU_DEVICE", blocks),
-                                       {20, 0, 0}, 2.0);
-    out.panel = addPart<TevbDbPanel>(db, addStyle<TevbDbPanelStyle>(db, "AHU_PANEL", blocks),
-                                     {40, 0, 0}, 1.0);
+    // Each family's catalog look: an air-handling unit, a motor (a circle marked "M" in its
+    // outline) and a panelboard (its outline crossed corner to corner, named beside it).
+    const PartLook ahu{"AHU", 10, 6, 4, "AHU", {2, 2, 0}, 1.5, {}};
+    const PartLook motor{"MOTOR", 4, 4, 3, "M", {1.45, 1.4, 0}, 1.2, {}, 1.8};
+    const PartLook panel{"PANEL", 8, 2.5, 6, "LP-1", {0, 3.2, 0}, 1.2, {{{0, 0, 0}, {8, 2.5, 0}}}};
+    out.part = addPart<TevbDbMvPart>(db, addStyle<TevbDbMvPartStyle>(db, ahu), {0, 0, 0}, 0.0);
+    out.device = addPart<TevbDbDevice>(db, addStyle<TevbDbDeviceStyle>(db, motor), {20, 0, 0}, 2.0);
+    out.panel = addPart<TevbDbPanel>(db, addStyle<TevbDbPanelStyle>(db, panel), {40, 0, 0}, 1.0);
     return out;
 }

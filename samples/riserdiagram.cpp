@@ -4,7 +4,6 @@
 #include "kit.h"
 #include "samples.h"
 
-#include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -80,11 +79,13 @@ SampleRiserDiagram sampleBuildRiserDiagram(ZkDbDatabase* db) {
         sampleAddSchematicLine(db, riserStyle, out.connectorStyle, {0, 10, 0}, {20, 10, 0});
     out.crossing =
         sampleAddSchematicLine(db, hopStyle, out.connectorStyle, {10, 2, 0}, {10, 18, 0});
-    // A part of a 3 x 3 square on the upper riser line, which breaks there (part type 1).
+    // A part of a 3 x 3 square on the upper riser line, which breaks there (part type 1). Its
+    // symbol is the same seen from every direction, so that the line breaks at it in every view
+    // that shows it.
     auto* partStyle = new TevbDbMvPartStyle;
     auto* view = new TevbMvPartViewDef;
     view->setBlockId(sampleAddSquareBlock(db, "RISER_PART", 1.5));
-    view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+    view->setAllViewDirections(true);
     view->setUsesAnnotationScale(0);
     view->setAppliesToAllReps(1);
     if (!sampleCheck(partStyle->addViewDef(view), "part view")) delete view;

@@ -73,9 +73,11 @@ const std::vector<SampleRunViewKind>& sampleBuildingViewKinds();
 
 // The drainage system (Runnel45): a fixture-unit table and a sanitary table, a sanitary
 // system with chamfered corners and bend marks, a drain style, elbow and tee fitting styles,
-// three sloped drains joined by two fittings, each drain sized from the tables by the fixture
-// units it carries. With the vent, a vent pipe of a style of its own runs below the second
-// drain, which hops over it (the drain style's crossing mode 1, width 4).
+// three drains sloped the same way (2, 2 and 1 %) joined by two fittings, each drain sized from
+// the tables by the fixture units it carries; slope marks 3 high (the drawing's point size).
+// With the vent, a vent pipe of a style of its own runs below the second drain, which hops over
+// it (the drain style's crossing mode 1, width 4); drains are drawn heavy (0.50 mm), the vent
+// thin (0.25 mm) and dashed, through the vent style's display properties.
 struct SampleDrainage {
     ZkDbObjectId system, pipeStyle, elbowStyle, teeStyle, vent;
     std::vector<ZkDbObjectId> pipes, fittings;
@@ -125,10 +127,11 @@ struct SampleFlexRuns {
 };
 SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db);
 
-// The spaces: a zone "Zone A" (its hatch shown in grey, with a marker and its name) holding two
-// 3-high spaces, 4 x 4 and 6 x 4, sharing a wall, a door in the first one's front wall; plan and
-// model views configured for spaces and zones. sampleAddMirroredZone adds a mirrored zone
-// "Mirrored" holding a third space, 5 x 5, and answers the zone.
+// The spaces: a zone "Zone A" (its hatch shown as light grey section lines, with a marker and
+// its name, its member lines off so that the spaces' area tags stand clear) holding two 3-high
+// spaces, 4 x 4 and 6 x 4, sharing a wall, a door in the first one's front wall; area tags 0.3
+// high; plan and model views configured for spaces and zones. sampleAddMirroredZone adds a
+// mirrored zone "Mirrored" holding a third space, 5 x 5, and answers the zone.
 struct SampleSpaces {
     ZkDbObjectId zone, a, b;
 };
@@ -153,9 +156,11 @@ struct SampleSketch {
 SampleSketch sampleBuildSketch(ZkDbDatabase* db);
 
 // The parts: a generic multi-view part, a device 2 up and a panel 1 up, 20 apart along X, each of
-// a style whose view blocks show a 10 x 6 outline labelled "AHU" from above, a 10 x 4 one from
-// the sides and a box in model, with a connector at each end of the long side; the view kinds 1,
-// 2, 4, 11 and 15 configured for the three families.
+// a style of its own look whose view blocks show its outline from above, its outline from the
+// sides and a box in model, with a connector at each end of the long side: a 10 x 6 x 4
+// air-handling unit labelled "AHU", a 4 x 4 x 3 motor (a circle marked "M") and an 8 x 2.5 x 6
+// panelboard crossed corner to corner and named "LP-1"; the view kinds 1, 2, 4, 11 and 15
+// configured for the three families.
 struct SampleParts {
     ZkDbObjectId part, device, panel;
 };
@@ -169,12 +174,12 @@ struct SamplePartViewKind {
 };
 const std::vector<SamplePartViewKind>& samplePartsViewKinds();
 
-// The labelling: size labels spaced 12 apart beside a 1.2 x 0.8 duct; "AB" labels along lines
-// at 120 and 270 degrees; "OFF" labels off a line (bit 11); "AB" labels slanted on an
-// isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view kinds
-// 1 and 2.
+// The labelling: size labels spaced 12 apart beside a 1.2 x 0.8 duct; "AB" labels along
+// schematic lines at 120 and 270 degrees; "OFF" labels off one (bit 11); "AB" labels slanted on
+// an isometric schematic line; texts 0.6 high. Label curves and schematic lines drawn in view
+// kinds 1 and 2.
 struct SampleLabelling {
-    ZkDbObjectId duct, ductLabels, steep, down, off, iso, isoLine;
+    ZkDbObjectId duct, ductLabels, steep, down, off, iso, isoLine, steepLine, downLine, offLine;
 };
 SampleLabelling sampleBuildLabelling(ZkDbDatabase* db);
 

@@ -9,6 +9,7 @@
 #include "tessaly45/space/spacesurface.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 
 #include <memory>
@@ -78,16 +79,26 @@ SampleSpaces sampleBuildSpaces(ZkDbDatabase* db) {
             for (const ZkDbObjectId& m : {out.a, out.b})
                 sampleCheck(open->addMember(m), "zone member");
     }
-    // The zone's hatch is off by default: shown here, in grey; a marker and a name of the
-    // spaces' scale.
+    // The spaces' area tags at a text size for the sheet (the drawing's is 0.2).
+    sampleCheck(db->setTextsize(0.3), "text size");
+    // The zone's hatch is off by default: shown here, section lines in light grey; a marker and a
+    // name of the spaces' scale. The lines from the marker to the members end at each space's
+    // centre, where its area tag stands: off, as on a sheet that shows the tags.
     ZkDbObjectPointer<TevDbDispRep> rep(
         tevRepresentationObjectId(db, TevbDbDispRepEZone::desc(), true), ZkDb::kForRead);
     if (!rep) return out;
     ZkDbObjectPointer<TevbDbDispPropsEZone> props(tevDefaultDisplayPropsId(db, rep.object(), true),
                                                   ZkDb::kForWrite);
     if (props) {
-        props->componentForWrite(1)->setVisible(true);
-        props->componentForWrite(1)->setColor(9);
+        TevDispComp* hatch = props->componentForWrite(1);
+        sampleCheck(hatch->setVisible(true), "zone hatch");
+        sampleCheck(hatch->setColor(9), "zone hatch colour");
+        if (auto* pattern = TevDispCompHatch::cast(hatch)) {
+            sampleCheck(pattern->setKind(kTevHatchPredefined), "zone hatch kind");
+            sampleCheck(pattern->setPatternName("ANSI31"), "zone hatch pattern");
+            sampleCheck(pattern->setPatternScale(3.0), "zone hatch scale");
+        }
+        sampleCheck(props->componentForWrite(4)->setVisible(false), "zone member lines");
         props->markerForWrite()->size = ZkGePoint3d(2, 1, 0);
         props->textRecordForWrite()->textHeight = 0.5;
     }

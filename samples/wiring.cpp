@@ -32,26 +32,19 @@ struct Wiring {
     int parts = 0;
     int styles = 0;
 
-    // A device or panel with one power connector at its location, of a style of its own drawn
-    // as a rectangle half w by half h about it.
+    // A device or panel with one power connector at `connector` (in its own coordinates,
+    // facing away from its centre when off it), of a style of its own drawn as a rectangle
+    // half w by half h about its location.
     template <class T, class Style>
-    ZkDbObjectId part(const ZkGePoint3d& at, double elevation, double w, double h) {
-        auto* style = new Style;
-        auto* view = new TevbMvPartViewDef;
-        view->setBlockId(sampleAddBlock(db, "PART" + std::to_string(parts + 1) + "_BLOCK",
-                                        {{{-w, -h, 0}, {w, -h, 0}},
-                                         {{w, -h, 0}, {w, h, 0}},
-                                         {{w, h, 0}, {-w, h, 0}},
-                                         {{-w, h, 0}, {-w, -h, 0}}}));
-        view->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
-        view->setAppliesToAllReps(1);
-        if (!sampleCheck(style->addViewDef(view), "part view")) delete view;
-        auto* c = new TevbMvPartConnector;
-        c->setPosition(ZkGePoint3d::kOrigin);
-        c->setSystemType(kTevbPowerSystemType);
-        if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
-        const ZkDbObjectId styleOfPart =
-            sampleAddNamed(db, "PART" + std::to_string(++parts), style);
+    ZkDbObjectId part(const ZkGePoint3d& at, double elevation, double w, double h,
+                      const ZkGePoint3d& connector = ZkGePoint3d::kOrigin) {
+        const std::string name = "PART" + std::to_string(++parts);
+        const ZkDbObjectId block = sampleAddBlock(db, name + "_BLOCK",
+                                                  {{{-w, -h, 0}, {w, -h, 0}},
+                                                   {{w, -h, 0}, {w, h, 0}},
+                                                   {{w, h, 0}, {-w, h, 0}},
+                                                   {{-w, h, 0}, {-w, -h, 0}}});
+        const ZkDbObjectId styleOfPart = sampleAddPartStyle(db, name, new Style, block, connector);
         auto* obj = new T;
         obj->setStyleId(styleOfPart);
         obj->getImpForWrite()->setLocation(at);
@@ -60,8 +53,8 @@ struct Wiring {
         return sampleAppend(db, obj);
     }
 
-    ZkDbObjectId device(const ZkGePoint3d& at, double elevation, const ZkDbObjectId& circuit) {
-        const ZkDbObjectId id = part<TevbDbDevice, TevbDbDeviceStyle>(at, elevation, 1.5, 1.5);
+    ZkDbObjectId device(const ZkGePoint3d& at, const ZkDbObjectId& circuit) {
+        const ZkDbObjectId id = part<TevbDbDevice, TevbDbDeviceStyle>(at, 0.0, 1.5, 1.5);
         ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite);
         if (open)
             sampleCheck(TevbDynamicProperties(open.object())
@@ -151,15 +144,19 @@ SampleWiring sampleBuildWiring(ZkDbDatabase* db) {
     const ZkDbObjectId hops = w.wireStyle(1, 1, tick, arrow, dot);
     const ZkDbObjectId gaps = w.wireStyle(2, 1, tick, arrow, dot);
     const ZkDbObjectId behind = w.wireStyle(1, 2, tick, arrow, dot);
-    out.panel = w.part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0, 1.5, 4.0);
+    // The panel and the devices stand on the plane the wires are drawn on (a wiring elevation
+    // would lift their blocks off the wire ends in the model view); the panel's connector is on
+    // its edge facing the devices.
+    out.panel = w.part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 0.0, 1.5, 4.0, {1.5, 0, 0});
     TevbDictCircuit(db).dictionaryId(true);
     sampleCheck(tevbCreateCircuitIn(db, "C1", "", out.panel, ZkDbObjectId(), kTevbPowerSystemType,
                                     {}, out.circuit),
                 "circuit");
     for (const ZkGePoint3d& at :
          {ZkGePoint3d(20, 0, 0), ZkGePoint3d(40, 0, 0), ZkGePoint3d(60, 20, 0)})
-        out.devices.push_back(w.device(at, 2.0, out.circuit));
-    out.home = w.wire({{20, 0, 0}, {6, 8, 0}}, hops);
+        out.devices.push_back(w.device(at, out.circuit));
+    // The home run leaves the first device towards the panel, its arrow pointing at it.
+    out.home = w.wire({{20, 0, 0}, {5, 0, 0}}, hops);
     w.ticked(out.home, 0.5, true);
     out.between = w.wire({{20, 0, 0}, {40, 0, 0}}, hops);
     w.ticked(out.between, 0.5, false);

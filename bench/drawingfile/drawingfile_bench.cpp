@@ -7,15 +7,12 @@
 // it as it reads the row back. Open is the file read alone; open plus after-open adds the
 // reference index the host builds once a drawing is open.
 //
-// A save reads back through its class only the rows of objects changed since their data was
-// last read back whole (by the open or an earlier save), and files out only the objects opened
-// or marked since the last save (the others write the data they filed for it, kept since): the
-// drawing saved round after round is unchanged, so its objects are not filed out and its rows go
-// unread, as in a save after a few edits. "save, all changed" marks every member changed first
-// (untimed), so that every object is filed out and every row read back, as in the first save of
-// a drawing made anew. "save, just opened" saves the drawing the open read, before anything else
-// touches it: every object is filed out, as in the first save after an open, and no row is read
-// back.
+// A save files out every object, and reads back through its class only the rows of objects
+// changed since their data was last read back whole (by the open or an earlier save): the
+// drawing saved round after round is unchanged, so its rows go unread, as in a save after a few
+// edits. "save, all changed" marks every member changed first (untimed), so that every row is
+// read back as in the first save of a drawing made anew. "save, just opened" saves the drawing
+// the open read, before anything else touches it, as the first save after an open does.
 //
 // The members are host objects of a benchmark class that files the item mix of a building
 // service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty

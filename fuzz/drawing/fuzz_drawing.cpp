@@ -5,11 +5,11 @@
 // registered schedule query, saved, and closed. The oracle: no sanitizer report, no hang (the
 // session bounds the time of an input), and what opened must reopen: a save may refuse a
 // drawing it cannot store, but a save that answers success must give a file that opens again
-// with the same listing. The drawing reopened is saved twice, drawn and scheduled between the
-// saves, so that the second writes the data the first kept of the objects nobody opened since
-// (this build checks each such copy against what its object files) and files out the others:
-// both files must reopen with the same listing. Each input ends with a new drawing made and closed, so that what a
-// closed drawing leaves behind shows within the input that left it.
+// with the same listing. The drawing reopened is saved again, then drawn, scheduled and edited
+// as a user would (an entity erased, one moved, one changed through its DXF groups) and saved
+// once more: what a class files may change with what its neighbours do, and that file must
+// reopen listing the drawing as it was saved. Each input ends with a new drawing made and
+// closed, so that what a closed drawing leaves behind shows within the input that left it.
 //
 // Every row of a drawing file carries a checksum of its data, so a mutated object would only
 // ever be refused as damaged: for three inputs in four (chosen by a hash of the input, so that
@@ -28,6 +28,10 @@
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/entity.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
 
 #include <sqlite3.h>
 #include <zlib.h>
@@ -138,6 +142,38 @@ void runEverySchedule(ZkDbDatabase* db) {
     }
 }
 
+// Edits three entities of model space, picked from choice: erases one, moves another and reads
+// a third back from its DXF groups with its layer changed. What an entity refuses stays as it
+// is.
+void editEntities(ZkDbDatabase* db, uint32_t choice) {
+    std::vector<ZkDbObjectId> entities;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (!space) return;
+        entities = space->entityIds();
+    }
+    if (entities.empty()) return;
+    auto entity = [&](uint32_t k) { return entities[(choice + k) % entities.size()]; };
+    {
+        ZkDbObjectPointer<ZkDbEntity> erased(entity(0), ZkDb::kForWrite);
+        if (erased) erased->erase();
+    }
+    {
+        ZkDbObjectPointer<ZkDbEntity> moved(entity(1), ZkDb::kForWrite);
+        if (moved) moved->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(7.0, -3.0, 1.0)));
+    }
+    ZkDbObjectPointer<ZkDbEntity> edited(entity(2), ZkDb::kForWrite);
+    if (!edited) return;
+    ZkDbDxfFiler out(ZkDb::kCopyFiler, db);
+    if (edited->dxfOutFields(&out) != Zkad::eOk) return;
+    ZkDbDxfFiler in(ZkDb::kCopyFiler, db);
+    for (ZkDbDxfItem item : out.items()) {
+        if (item.groupCode == 8) item.text = "Edited";
+        in.writeItem(item);
+    }
+    edited->dxfInFields(&in);
+}
+
 void removeFiles(const std::string& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         std::remove((path + suffix).c_str());
@@ -198,18 +234,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runEverySchedule(db.get());
         // Opening a drawing may mark it (the settings object records that the drawing's
         // connections were processed on open; the draws may make that object), so the listing
-        // is held steady from the first reopen on: saved and opened once more, the drawing lists
-        // the same.
+        // is held to the file from the first reopen on: saved, drawn, edited and saved again, the
+        // drawing reopens listing as it was when saved.
         std::vector<std::string> first, second;
         if (saveAndReopen(host, db, out, first)) {
             if (host.saveDrawing(db.get(), again) != Zkad::eOk)
                 fuzzFail("a drawing that reopened saves again");
             drawEveryView(db.get());
             runEverySchedule(db.get());
+            editEntities(db.get(), inputHash(data, size));
+            const std::vector<std::string> edited = listDrawing(*db);
             if (!saveAndReopen(host, db, again, second))
-                fuzzFail("a drawing that reopened, saved and drawn saves again");
-            if (second != first) {
-                reportListings(first, second);
+                fuzzFail("a drawing that reopened, saved, drawn and edited saves again");
+            if (second != edited) {
+                reportListings(edited, second);
                 fuzzFail("the reopened drawing lists as the drawing that was saved");
             }
         }

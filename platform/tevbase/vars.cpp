@@ -20,7 +20,9 @@ ZkDbObjectId tevVarsFindId(ZkDbDatabase* db, const char* key, ZkRxClass* cls, bo
     {
         ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForRead);
         if (!nod) return {};
-        if (nod->getAt(key, id) == Zkad::eOk || !create) return id;
+        // A save adds no object to the drawing it writes (a filing that reads a setting makes
+        // none), and opens nothing for write that would drop what redo would put back.
+        if (nod->getAt(key, id) == Zkad::eOk || !create || db->isBeingSaved()) return id;
     }
     ZkRxObject* made = cls ? cls->create() : nullptr;
     TevDbVars* vars = TevDbVars::cast(made);

@@ -21,6 +21,7 @@ public:
 
 // The id of the variables object stored under key in the drawing's named-object dictionary.
 // With create set, a missing one is made through cls's creation function (which must make a
-// TevDbVars), given the drawing's defaults and entered under key. The null id when there is no
-// drawing, no object and no creation, or when the creation fails.
+// TevDbVars), given the drawing's defaults and entered under key, but for a drawing being saved
+// (ZkDbDatabase::isBeingSaved), which takes no new object. The null id when there is no drawing,
+// no object and no creation, or when the creation fails.
 ZkDbObjectId tevVarsFindId(ZkDbDatabase* db, const char* key, ZkRxClass* cls, bool create);

@@ -104,6 +104,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eFileHasHardLinks";
     case eSavedFileUnreadable:
         return "eSavedFileUnreadable";
+    case eDrawingBeingSaved:
+        return "eDrawingBeingSaved";
     case eObjectFromSession:
         return "eObjectFromSession";
     case eNoSuchProperty:

@@ -57,6 +57,7 @@ enum ErrorStatus : int {
     eFileReadOnly = 413,        // a save over a drawing file its user may not write
     eFileHasHardLinks = 414,    // a save over a drawing file that has other names (hard links)
     eSavedFileUnreadable = 415, // a save whose new file did not read back: the old file stays
+    eDrawingBeingSaved = 416,   // an object added to a drawing while a save writes it
 
     // The modules' own negative values.
     eObjectFromSession = -26,

@@ -896,14 +896,17 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
     // The size unit: the drawing's point display size for this draw, or the fixed unit when
     // it cannot be had.
     double u = kDefaultSizeUnit;
-    if (const ZkDbDatabase* db = pipe->database()) tevPointDisplaySize(ctx, db->pdsize(), u);
+    const ZkDbDatabase* db = pipe->database();
+    if (db) tevPointDisplaySize(ctx, db->pdsize(), u);
     const double l = 2.0 * u;
     const double h = 4.0 * u / 3.0;
     ZkGeVector3d perp = perpendicular(d, normal);
     ZkGeVector3d side = ratio > 0 ? perp : -perp;
-    // Read from the left: a direction pointing leftwards mirrors the annotation about the pipe.
-    double angle = std::atan2(d.y, d.x);
-    if (angle < 0) angle += 2.0 * kPi;
+    // Read from the left of the drawing's current coordinate system: a direction pointing
+    // leftwards in it (its angle from the system's x axis, about the system's z axis) mirrors
+    // the annotation about the pipe.
+    const ZkGeMatrix3d ucs = db ? db->ucs() : ZkGeMatrix3d();
+    const double angle = ucs.getCsXAxis().angleTo(d, ucs.getCsZAxis());
     const bool mirrored = angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0;
     if (mirrored) {
         perp = -perp;
@@ -920,8 +923,8 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
         text.setNormal(normal);
         text.setLocation(a + side * (0.25 * l) + d * (0.5 * h));
         text.setAttachment(ZkDbMText::kMiddleCenter);
-        const double rotation = mirrored ? kPi + angle : angle;
-        text.setDirection(ZkGeVector3d(std::cos(rotation), std::sin(rotation), 0.0));
+        // The text runs along the pipe, turned about with the mirrored annotation.
+        text.setDirection(mirrored ? -d : d);
         text.setTextHeight(h * 0.25);
         text.setContents(slopeText(ratio));
         ctx->drawEntity(&text);

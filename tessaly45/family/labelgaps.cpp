@@ -303,14 +303,21 @@ bool readLabel(const Setup& s, const ZkDbObjectId& id, Label& label) {
     label.x = box.getDirection1();
     label.y = box.getDirection2();
     label.z = box.getDirection3();
-    // Seen from the side, a text label masks a cube of its largest size about its centre.
+    // Seen from the side, a text label masks a cube of its largest size about its centre. The
+    // outline tested is the cube's section through the plane of the label's origin, in which the
+    // node and so the labelled curve lie (the cube's bottom face would lie half its size below
+    // the label and meet nothing there); a cube that does not reach that plane masks nothing.
     if (s.v != 0 && s.v != 1 && label.style.blockId.isNull()) {
         const double size = std::max({label.x.length(), label.y.length(), label.z.length()});
+        if (size <= kTevbTolerance) return false;
         const ZkGePoint3d centre = label.b + (label.x + label.y + label.z) / 2;
         label.x = unitOr(label.x, ZkGeVector3d::kXAxis) * size;
         label.y = unitOr(label.y, ZkGeVector3d::kYAxis) * size;
         label.z = unitOr(label.z, ZkGeVector3d::kZAxis) * size;
-        label.b = centre - (label.x + label.y + label.z) / 2;
+        const ZkGeVector3d up = label.z / size;
+        const double depth = centre.asVector().dotProduct(up);
+        if (std::fabs(depth) > size / 2 + kTevbTolerance) return false;
+        label.b = centre - up * depth - (label.x + label.y) / 2;
     }
     if (label.style.fitsMemberWidth || label.style.fitsMemberWidthUnlessOffset) {
         if (tevbProfileSizeAcrossView(s.member, s.d, label.width) != Zkad::eOk) return false;

@@ -256,13 +256,13 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
         TevbCurveList curves =
             labelCutCurves(data, data->schematic, [data] { return pieceCurves(data->schematic); });
         {
+            // A line with no symbol on it (the break answers 3) keeps its curves as the labels
+            // cut them: taking its pieces whole again would run it through its labels.
             TevbCurveList copies, broken;
             for (const auto& c : curves)
                 copies.push_back(c->copy());
             if (breakAtSymbols(data, std::move(copies), broken) == Zkad::eOk)
                 curves = std::move(broken);
-            else
-                curves = pieceCurves(data->schematic);
         }
         breakAtCleanupRecords(data, curves);
         const TevbGeCurve* first = endPiece(data->schematic, false);

@@ -27,6 +27,7 @@
 #include "tevbase/dictrecord.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
@@ -236,8 +237,51 @@ TYPED_TEST_P(PersistentClassConformance, ANewerVersionWordAtAnyLevelIsRefusedWit
     }
 }
 
+// A DXF read changes the object's fields as a setter does: every level chains to the root
+// reader first, which refuses an object not open for write (through a pointer kept from an
+// earlier open, or open for read), so that it is left as it was; open for write, the object
+// reads and is marked modified.
+TYPED_TEST_P(PersistentClassConformance, ADxfReadChangesOnlyAnObjectOpenForWrite) {
+    const ZkDbObjectId id = this->placeDefaultObject();
+    const ZkDbObjectId changedId = this->placeObject(true);
+    ASSERT_FALSE(id.isNull());
+    ASSERT_FALSE(changedId.isNull());
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &this->drawing.db());
+    {
+        ZkDbObjectPointer<ZkDbObject> changed(changedId, ZkDb::kForRead);
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(changed->dxfOutFields(&dxf), Zkad::eOk);
+    }
+    ZkDbObject* kept = nullptr;
+    {
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        ASSERT_TRUE(obj);
+        kept = obj.object();
+    }
+    const std::vector<uint8_t> before = dwgBytesOf(id);
+    this->drawing.db().clearModifiedMarks();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open for read" : "a pointer kept from an earlier open");
+        ZkDbObject* obj = kept;
+        if (open) ASSERT_EQ(zkdbOpenObject(obj, id, ZkDb::kForRead), Zkad::eOk);
+        dxf.rewind();
+        dxf.resetFilerStatus();
+        EXPECT_EQ(obj->dxfInFields(&dxf), Zkad::eWasNotOpen);
+        EXPECT_FALSE(obj->isModified());
+        if (open) obj->close();
+        EXPECT_TRUE(sameDwgBytes(before, dwgBytesOf(id)));
+    }
+    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForWrite);
+    ASSERT_TRUE(obj);
+    dxf.rewind();
+    dxf.resetFilerStatus();
+    EXPECT_EQ(obj->dxfInFields(&dxf), Zkad::eOk);
+    EXPECT_TRUE(obj->isModified());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PersistentClassConformance, IsMadeThroughItsDescriptorAsItsRowSays,
                             FilersAndTheDrawingFileGiveBackTheSameDwgBytes,
                             TheReopenedDrawingsReferenceIndexAnswersAsTheScan,
                             UndoRestoresTheObjectAsItWasBeforeAChange,
-                            ANewerVersionWordAtAnyLevelIsRefusedWith301);
+                            ANewerVersionWordAtAnyLevelIsRefusedWith301,
+                            ADxfReadChangesOnlyAnObjectOpenForWrite);

@@ -1,7 +1,6 @@
 #include "zk/db/database.h"
 
 #include "zk/db/dictionary.h"
-#include "zk/db/objectpool.h"
 #include "zk/db/readrecorder.h"
 #include "zk/db/referenceindex.h"
 #include "zk/db/referrers.h"
@@ -9,14 +8,13 @@
 #include "zk/db/transaction.h"
 #include "zk/db/xdictionary.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/rx/event.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <new>
 #include <unordered_map>
 
 ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)
@@ -44,76 +42,6 @@ std::string ZkDbObjectId::asString() const {
 
 ZkDbObject::ZkDbObject() = default;
 ZkDbObject::~ZkDbObject() = default;
-
-struct ZkDbFiledCopy::Header {
-    size_t capacity; // bytes of the block after the header
-    size_t size;
-    size_t count;
-    // then count handles, then size bytes
-};
-
-ZkDbFiledCopy::~ZkDbFiledCopy() {
-    reset();
-}
-
-// A copy is kept per object, as the object itself is: its memory comes from where the
-// object's does.
-void ZkDbFiledCopy::reset() {
-    if (!block_) return;
-    const size_t bytes = sizeof(Header) + block_->capacity;
-    if (zkdbPooledObjects())
-        zkdbPoolFree(block_, bytes);
-    else
-        ::operator delete(block_);
-    block_ = nullptr;
-}
-
-const uint64_t* ZkDbFiledCopy::ownershipHandles() const {
-    return reinterpret_cast<const uint64_t*>(block_ + 1);
-}
-
-size_t ZkDbFiledCopy::ownershipCount() const {
-    return block_ ? block_->count : 0;
-}
-
-const uint8_t* ZkDbFiledCopy::data() const {
-    return reinterpret_cast<const uint8_t*>(ownershipHandles() + block_->count);
-}
-
-size_t ZkDbFiledCopy::size() const {
-    return block_ ? block_->size : 0;
-}
-
-void ZkDbFiledCopy::prefetch() const {
-    if (!block_) return;
-    const auto* p = reinterpret_cast<const char*>(block_);
-    const size_t bytes = sizeof(Header) + block_->count * sizeof(uint64_t) + block_->size;
-    for (size_t at = 64; at < bytes; at += 64)
-        __builtin_prefetch(p + at);
-}
-
-bool ZkDbFiledCopy::assign(const uint8_t* data, size_t size, const uint64_t* handles,
-                           size_t count) {
-    if (size > SIZE_MAX / 2 || count > (SIZE_MAX / 2 - sizeof(Header) - size) / sizeof(uint64_t)) {
-        reset();
-        return false;
-    }
-    const size_t needed = count * sizeof(uint64_t) + size;
-    if (!block_ || block_->capacity < needed) {
-        reset();
-        // Whole steps of the pool's, so that data grown by a few bytes still fits.
-        const size_t capacity = (needed + 15) / 16 * 16;
-        const size_t bytes = sizeof(Header) + capacity;
-        void* p = zkdbPooledObjects() ? zkdbPoolAllocate(bytes) : ::operator new(bytes);
-        block_ = static_cast<Header*>(p);
-        block_->capacity = capacity;
-    }
-    block_->size = size;
-    block_->count = count;
-    if (count) std::memcpy(block_ + 1, handles, count * sizeof(uint64_t));
-    if (size) std::memcpy(const_cast<uint8_t*>(this->data()), data, size);
-    return true;
-}
 
 Zkad::ErrorStatus ZkDbObject::setOwnerId(const ZkDbObjectId& owner) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -264,7 +192,15 @@ Zkad::ErrorStatus ZkDbObject::dwgInFields(ZkDbDwgFiler*) {
 Zkad::ErrorStatus ZkDbObject::dwgOutFields(ZkDbDwgFiler*) const {
     return Zkad::eOk;
 }
-Zkad::ErrorStatus ZkDbObject::dxfInFields(ZkDbDxfFiler*) {
+Zkad::ErrorStatus ZkDbObject::dxfInFields(ZkDbDxfFiler* filer) {
+    // A reader changes the object as a setter does: only while it is open for write, so that
+    // undo has kept its state first, and marked, so that the modified notices see the change. A
+    // change through a pointer kept without an open would pass them all by: nothing is read.
+    if (!assertWriteEnabled()) {
+        if (filer) filer->setError(Zkad::eWasNotOpen, "DXF read into an object not open for write");
+        return Zkad::eWasNotOpen;
+    }
+    recordModified();
     return Zkad::eOk;
 }
 Zkad::ErrorStatus ZkDbObject::dxfOutFields(ZkDbDxfFiler*) const {
@@ -283,8 +219,6 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
     if (found->isErased() && !openErased) return Zkad::eWasErased;
     if (found == db->objectBeingUndone() && mode != ZkDb::kForNotify)
         return Zkad::eWasOpenedForUndo;
-    // Whatever is done with the object while open may change what it files, marked or not.
-    found->filedCopyStands_ = false;
     switch (mode) {
     case ZkDb::kForRead:
         if (found->writer_) return Zkad::eWasOpenedForWrite;
@@ -402,6 +336,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     if (!obj) return Zkad::eNullObjectPointer;
     if (!obj->id_.isNull()) return Zkad::eInvalidInput;
     if (nextHandle_ > kMaxHandle) return Zkad::eIndexOutOfRange;
+    if (beingSaved_) return Zkad::eDrawingBeingSaved;
     aboutToChange();
     uint64_t handle = nextHandle_++;
     obj->id_ = ZkDbObjectId(this, handle);
@@ -431,6 +366,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_
                                                         const ZkDbObjectId& owner, bool erased) {
     if (!obj) return Zkad::eNullObjectPointer;
     if (handle > kMaxHandle) return Zkad::eIndexOutOfRange;
+    if (beingSaved_) return Zkad::eDrawingBeingSaved;
     // A drawing being read enters its handles in rising order: each goes at the end.
     const bool last = objects_.empty() || handle > objects_.rbegin()->first;
     if (handle == 0 || (!last && objects_.count(handle))) return Zkad::eDuplicateKey;

@@ -55,7 +55,8 @@ public:
     ZkDbDatabase& operator=(const ZkDbDatabase&) = delete;
 
     // Takes ownership of obj, gives it the next handle and leaves it open for write. 151 (and obj
-    // stays the caller's) once the handles up to kMaxHandle are used up.
+    // stays the caller's) once the handles up to kMaxHandle are used up; eDrawingBeingSaved
+    // (obj stays the caller's) while a save writes the drawing (both adds).
     Zkad::ErrorStatus addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
                                     const ZkDbObjectId& owner = ZkDbObjectId());
     // Enters obj under a given handle (used when a drawing is read); 23 when it is taken or 0,
@@ -103,6 +104,12 @@ public:
 
     const std::string& fileName() const { return fileName_; }
     void setFileName(const std::string& name) { fileName_ = name; }
+    // Whether a save is writing the drawing (zk/db/drawingfile.h, which sets it). The save writes
+    // the objects it listed when it began, and a class's filing that made an object meanwhile
+    // would have it left out of the file, or named by an object filed after it and missing:
+    // meanwhile the drawing takes no new object.
+    bool isBeingSaved() const { return beingSaved_; }
+    void setBeingSaved(bool saving) { beingSaved_ = saving; }
     // Clears the modified mark of every object; a save does this once the file is written.
     void clearModifiedMarks();
 
@@ -273,6 +280,7 @@ private:
     ZkDbObjectId xrefBlockId_;
     std::map<uint64_t, std::unique_ptr<ZkDbDatabase>> xrefDatabases_; // by block handle
     std::string fileName_;
+    bool beingSaved_ = false;
     ZkGePoint3d extmax_{kNoExtents, kNoExtents, kNoExtents};
     double annotationScale_ = 1.0;
     double pdsize_ = 0.0;

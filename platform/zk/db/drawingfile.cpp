@@ -35,11 +35,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -136,7 +134,6 @@ constexpr int kFormatVersion = ZkDb::kCurrentDataFormat;
 constexpr const char* kMagic = "VellumDrawing";
 
 std::atomic<bool> gFailNextWrite{false};
-std::atomic<bool> gCheckFiledCopies{true};
 std::atomic<void (*)(ZkDbSaveStage)> gSaveHook{nullptr};
 
 // The largest number a column of the file holds.
@@ -454,10 +451,6 @@ void zkdbSetDrawingFileSaveHook(void (*fn)(ZkDbSaveStage)) {
     gSaveHook = fn;
 }
 
-void zkdbCheckFiledCopies(bool on) {
-    gCheckFiledCopies = on;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Saving
 
@@ -634,11 +627,11 @@ private:
     bool renamed_ = false;
 };
 
-bool bindBlob(sqlite3_stmt* st, int index, const uint8_t* data, size_t size) {
+bool bindBlob(sqlite3_stmt* st, int index, const std::vector<uint8_t>& data) {
     // An empty blob is bound as a zero-length blob, not as NULL. SQLite copies the bytes into its
     // page when the row is stepped, before the buffer changes.
-    if (size == 0) return sqlite3_bind_zeroblob(st, index, 0) == SQLITE_OK;
-    return sqlite3_bind_blob64(st, index, data, size, SQLITE_STATIC) == SQLITE_OK;
+    if (data.empty()) return sqlite3_bind_zeroblob(st, index, 0) == SQLITE_OK;
+    return sqlite3_bind_blob64(st, index, data.data(), data.size(), SQLITE_STATIC) == SQLITE_OK;
 }
 
 void reachStage(void (*hook)(ZkDbSaveStage), ZkDbSaveStage stage) {
@@ -1042,8 +1035,7 @@ public:
     // checksum and length has been read back whole through its class before (its read-back
     // stamp), the row is taken as that read took it (the object's class, the ownership ids
     // written), unread. Each current-format row read whole through its class stamps the object
-    // it was read for: the one made (an open's) or the source (a save's, which then keeps the
-    // data as its filed copy: see writeDrawing).
+    // it was read for: the one made (an open's) or the source (a save's).
     Zkad::ErrorStatus load(const Row& row, const std::vector<uint64_t>* written = nullptr,
                            const ZkDbObject* source = nullptr) {
         const uint64_t previous = owned_.empty() ? 0 : owned_.back().handle;
@@ -1251,32 +1243,6 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
 
 namespace {
 
-#ifdef ZK_CHECK_FILED_COPIES
-// The builds that run the tests and the fuzz targets file out an object whose copy a save
-// writes all the same, and hold the copy to it: an object whose data changed with no open of it
-// and no modified mark would have the change dropped by the save, silently. Such a change is a
-// fault of its class, and stops the program here.
-Zkad::ErrorStatus checkFiledCopy(const ZkDbObject* obj, ZkDbDwgFiler& filer,
-                                 const ZkDbFiledCopy& copy) {
-    filer.clear();
-    Zkad::ErrorStatus es = obj->dwgOutFields(&filer);
-    if (es == Zkad::eOk) es = filer.filerStatus();
-    if (es != Zkad::eOk) return es;
-    const std::vector<uint8_t>& bytes = filer.bytes();
-    const std::vector<uint64_t>& owned = filer.ownershipHandles();
-    if (bytes.size() == copy.size() && std::equal(bytes.begin(), bytes.end(), copy.data()) &&
-        owned.size() == copy.ownershipCount() &&
-        std::equal(owned.begin(), owned.end(), copy.ownershipHandles()))
-        return Zkad::eOk;
-    std::fprintf(stderr,
-                 "drawing file: object %" PRIu64 " of class %s files other data than its copy"
-                 " (%zu bytes now, %zu kept) with no open or modified mark since\n",
-                 obj->objectId().handle(), obj->isA() ? obj->isA()->name().c_str() : "?",
-                 bytes.size(), copy.size());
-    std::abort();
-}
-#endif
-
 // Writes the whole drawing into the empty file at path: the objects are filed one by one, each
 // straight into its row, and each row as written is passed to `check` (which stops taking rows
 // at the first it refuses). The objects that bear a modified mark are appended to `modified`,
@@ -1358,7 +1324,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
-    std::vector<uint64_t> proxyOwnershipIds, copiedOwnershipIds;
+    std::vector<uint64_t> proxyOwnershipIds;
     for (size_t i = 0; i < objects.size(); ++i) {
         ZkDbObject* const obj = objects[i];
         // The objects lie apart in memory: what the row after next reads of its object is
@@ -1366,9 +1332,6 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         if (i + 2 < objects.size()) {
             __builtin_prefetch(objects[i + 2]);
             __builtin_prefetch(reinterpret_cast<const char*>(objects[i + 2]) + 63);
-        }
-        if (i + 1 < objects.size()) {
-            if (const ZkDbFiledCopy* next = objects[i + 1]->filedCopy()) next->prefetch();
         }
         if (obj->isModified()) modified.push_back(obj);
         const uint64_t handle = obj->objectId().handle();
@@ -1378,73 +1341,55 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         // A class taken out of the runtime while its objects live cannot be named.
         if (!cls) return Zkad::eNotLoaded;
         const std::string* className = &cls->name();
-        const uint8_t* data = nullptr;
-        size_t size = 0;
+        const std::vector<uint8_t>* data = nullptr;
         int dataFormat = kFormatVersion;
-        const std::vector<uint64_t>* written = &filer.ownershipHandles();
-        const ZkDbFiledCopy* copy = nullptr;
         if (cls == proxyClass) {
             // A proxy's bytes are written as they were read, with the format they were read in.
-            // Any ownership ids they hold are checked all the same.
             const auto* proxy = static_cast<const ZkDbProxyObject*>(obj);
             className = &proxy->originalClassName();
-            data = proxy->originalData().data();
-            size = proxy->originalData().size();
+            data = &proxy->originalData();
             dataFormat = proxy->dataFormat();
-            proxyOwnershipIds.clear();
-            zkdbDwgOwnershipHandles(data, size, proxyOwnershipIds);
-            written = &proxyOwnershipIds;
-        } else if ((copy = obj->filedCopy()) != nullptr) {
-            // Untouched since a save filed its data and read it back whole: the object would
-            // file the same bytes again, and they are written as kept.
-            data = copy->data();
-            size = copy->size();
-            copiedOwnershipIds.assign(copy->ownershipHandles(),
-                                      copy->ownershipHandles() + copy->ownershipCount());
-            written = &copiedOwnershipIds;
-#ifdef ZK_CHECK_FILED_COPIES
-            if (gCheckFiledCopies) {
-                es = checkFiledCopy(obj, filer, *copy);
-                if (es != Zkad::eOk) return es;
-            }
-#endif
         } else {
+            // Every object is filed out at every save: what a class files may depend on more
+            // than its own fields (the connectivity graph, the working drawing, a drawing
+            // setting, a neighbour), which change with no open of the object.
             filer.clear();
             es = obj->dwgOutFields(&filer);
             if (es == Zkad::eOk) es = filer.filerStatus();
             if (es != Zkad::eOk) return es;
-            data = filer.bytes().data();
-            size = filer.bytes().size();
+            data = &filer.bytes();
         }
         sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
         sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
                           SQLITE_STATIC);
         sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
         sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
-        if (!bindBlob(insert.get(), 5, data, size)) return Zkad::eFileAccessError;
-        const int64_t checksum = checksumOf(data, size);
+        if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
+        const int64_t checksum = checksumOf(data->data(), data->size());
         sqlite3_bind_int64(insert.get(), 6, checksum);
         sqlite3_bind_int(insert.get(), 7, dataFormat);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
         // The row goes through what the open does with it, from the bytes just written. The
         // ownership ids the open would find in it are the ones written: a reader that reads to
-        // the end passes each item as its own kind.
+        // the end passes each item as its own kind. A proxy's bytes are kept as read; any
+        // ownership ids they hold are checked all the same.
         Row row;
         row.handle = handle;
         row.owner = owner;
         row.erased = obj->isErased();
         row.className = *className;
-        row.data = data;
-        row.size = size;
+        row.data = data->data();
+        row.size = data->size();
         row.checksum = checksum;
         row.format = dataFormat;
-        // Data filed out now and read back whole (or taken as read before) becomes the copy the
-        // next save writes, unless the object is open: what its opener does next goes unseen.
-        if (check.load(row, written, obj) == Zkad::eOk && !copy && cls != proxyClass &&
-            !obj->isReadEnabled() && obj->readBackStamp() != 0 &&
-            obj->readBackStamp() == readBackStampOf(row))
-            obj->keepFiledCopy(data, size, written->data(), written->size());
+        const std::vector<uint64_t>* written = &filer.ownershipHandles();
+        if (cls == proxyClass) {
+            proxyOwnershipIds.clear();
+            zkdbDwgOwnershipHandles(data->data(), data->size(), proxyOwnershipIds);
+            written = &proxyOwnershipIds;
+        }
+        check.load(row, written, obj);
         if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
     }
     // What the reader would refuse is not written.
@@ -1523,6 +1468,13 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // checked as the open checks it.
     std::vector<ZkDbObject*> modified;
     {
+        // The drawing takes no new object while its objects are filed and checked: the save
+        // writes those it lists as it begins.
+        struct BeingSaved {
+            ZkDbDatabase* db;
+            explicit BeingSaved(ZkDbDatabase* saved) : db(saved) { db->setBeingSaved(true); }
+            ~BeingSaved() { db->setBeingSaved(false); }
+        } beingSaved(db);
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check, modified);
         if (es != Zkad::eOk) return es;

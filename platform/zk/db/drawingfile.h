@@ -46,16 +46,15 @@ private:
 // Saves db to the drawing file at path. The whole drawing is written to a new file beside the
 // target and then renamed over the target, so the target holds either the old drawing or the
 // new one, never a mixture; the file replaced keeps its permissions, and a symbolic link is
-// saved through (the file it names is replaced). An object untouched since the last save of
-// the drawing (not opened in any mode, nor marked modified) writes the data it filed for that
-// save, without being filed out again. New files that earlier saves of the drawing left behind
-// when they were killed are removed. On success the database takes path as its
-// file name and every object's modified mark is cleared. Statuses: 15 for no database, 3 for
-// an empty path, an object's own status when it fails to file itself, 151 for a handle beyond
-// what a drawing file holds (ZkDbDatabase::kMaxHandle), eReferenceInvalid when an owner or an
-// ownership id names no object of the drawing or owners own each other (the file would not
-// open), eFileAccessError when the file cannot be written. On failure the target is left as
-// it was.
+// saved through (the file it names is replaced). Every object is filed out by every save, and
+// the drawing takes no new object while the save runs (ZkDbDatabase::isBeingSaved). New files
+// that earlier saves of the drawing left behind when they were killed are removed. On success
+// the database takes path as its file name and every object's modified mark is cleared. Statuses:
+// 15 for no database, 3 for an empty path, an object's own status when it fails to file itself, 151
+// for a handle beyond what a drawing file holds (ZkDbDatabase::kMaxHandle), eReferenceInvalid when
+// an owner or an ownership id names no object of the drawing or owners own each other (the file
+// would not open), eFileAccessError when the file cannot be written. On failure the target is left
+// as it was.
 Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path);
 
 // Opens the drawing file at path into a new database, which is handed out only when the whole
@@ -87,9 +86,3 @@ enum class ZkDbSaveStage {
 // Test hook: the next save calls fn at each stage it reaches, then forgets it. A test that
 // kills its own process there sees what a save killed at that point leaves behind.
 void zkdbSetDrawingFileSaveHook(void (*fn)(ZkDbSaveStage));
-
-// Test hook: the builds that run the tests and the fuzz targets file out all the same each
-// object whose filed copy a save writes (ZkDbObject::filedCopy), and stop the program when the
-// two differ. Off, they do not (for a test that counts what its objects file). On by default;
-// other builds never check.
-void zkdbCheckFiledCopies(bool on);

@@ -53,34 +53,6 @@ private:
     std::vector<uint8_t> more_;
 };
 
-// A copy of the data an object filed for the drawing file, with the ownership handles the data
-// holds: one block of memory, sized for the data it last held. A copied object starts without
-// one (copying it copies no note of the file's).
-class ZkDbFiledCopy {
-public:
-    ZkDbFiledCopy() = default;
-    ZkDbFiledCopy(const ZkDbFiledCopy&) {}
-    ZkDbFiledCopy& operator=(const ZkDbFiledCopy&) { return *this; }
-    ~ZkDbFiledCopy();
-
-    // Whether a block is held: a copied object holds none.
-    bool held() const { return block_ != nullptr; }
-    const uint8_t* data() const;
-    size_t size() const;
-    const uint64_t* ownershipHandles() const;
-    size_t ownershipCount() const;
-    // Takes the bytes and handles given, reusing the block when they fit in it; false, and no
-    // copy kept, for sizes no block could hold.
-    bool assign(const uint8_t* data, size_t size, const uint64_t* handles, size_t count);
-    void reset();
-    // Asks for the copy's memory ahead of its use.
-    void prefetch() const;
-
-private:
-    struct Header;
-    Header* block_ = nullptr;
-};
-
 // A database-resident object. The database owns it once it is added; callers reach it by
 // opening its id and must close it again.
 class ZkDbObject : public ZkRxObject {
@@ -112,7 +84,6 @@ public:
     void recordModified() {
         modified_ = true;
         dirty_ = true;
-        filedCopyStands_ = false;
     }
     bool isModified() const { return modified_; }
     // Whether the object was changed during the current write open (the close hook asks).
@@ -125,20 +96,6 @@ public:
     // way. A note of the file's, not a change of the object: setting it marks nothing.
     uint64_t readBackStamp() const { return readBackStamp_; }
     void setReadBackStamp(uint64_t stamp) const { readBackStamp_ = stamp; }
-
-    // The drawing file's copy of the data this object last filed for a save, which read it back
-    // whole through its class (the read-back stamp is the copy's): the next save writes the
-    // copy rather than filing the object out again. It stands until the object is next opened,
-    // in any mode (what is done with it while open may change what it files, marked or not),
-    // or marked modified; null when it does not stand. Like the stamp, a note of the file's:
-    // keeping it changes nothing of the object.
-    const ZkDbFiledCopy* filedCopy() const {
-        return filedCopyStands_ && filedCopy_.held() ? &filedCopy_ : nullptr;
-    }
-    void keepFiledCopy(const uint8_t* data, size_t size, const uint64_t* handles,
-                       size_t count) const {
-        filedCopyStands_ = filedCopy_.assign(data, size, handles, count);
-    }
 
     bool isErased() const { return erased_; }
     // Erases (true) or un-erases (false) the object; it must be open for write. Its extension
@@ -161,7 +118,10 @@ public:
     // Ends one open of the object.
     Zkad::ErrorStatus close() { return endOpen(true); }
 
-    // Filing; the base class files nothing of its own.
+    // Filing; the base class files nothing of its own. A DXF read changes the object's fields
+    // as a setter does: every class's reader chains to this one first, which refuses an object
+    // not open for write (eWasNotOpen, made the filer's status too) and marks one open for write
+    // modified.
     virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);
     virtual Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const;
     virtual Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer);
@@ -188,19 +148,18 @@ private:
     void setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to);
     // Ends one open, as close does; the class's close hook (subClose) runs only with closeHook.
     Zkad::ErrorStatus endOpen(bool closeHook);
-    // The id, the owner, the marks and the filed copy first, together: a walk over every object
-    // of a large drawing (the reference index's build, a save) reads these and nothing else of
-    // most, and each object is a cache miss; kept within 64 bytes they mostly share one line.
+    // The id, the owner, the marks and the read-back stamp first, together: a walk over every
+    // object of a large drawing (the reference index's build, a save) reads these before anything
+    // else of most, and each object is a cache miss; kept within 64 bytes they mostly share one
+    // line.
     ZkDbObjectId id_;
     ZkDbObjectId ownerId_;
     bool erased_ = false;
     bool modified_ = false;
     bool dirty_ = false; // modified during the current write open
     bool writer_ = false;
-    mutable bool filedCopyStands_ = false;
     // What a save reads of an unchanged object, beside the marks.
     mutable uint64_t readBackStamp_ = 0;
-    mutable ZkDbFiledCopy filedCopy_;
     int readers_ = 0;
     int notifiers_ = 0;
     // The modes of the opens in force, the latest last: a close ends the latest open, so a

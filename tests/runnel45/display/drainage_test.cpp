@@ -180,9 +180,31 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
         EXPECT_FALSE(drawn(id).empty()) << id.handle();
     // The second drain hops over the vent below it: a gap of the crossing width, 4.
     const std::vector<ZkGePoint3d> second = drawn(pipes[1]);
-    EXPECT_TRUE(hasPoint(second, {98, -44, 0}));
-    EXPECT_TRUE(hasPoint(second, {102, -44, 0}));
+    EXPECT_TRUE(hasPoint(second, {88, -44, 0}));
+    EXPECT_TRUE(hasPoint(second, {92, -44, 0}));
     EXPECT_FALSE(drawn(vent).empty());
+    // The drains slope the same way and their slope marks (3 high, the drawing's point size)
+    // stand beside their pipes, 6 to 18 off them, clear of the vent at x = 90: each reads a
+    // percentage without a sign.
+    for (const ZkDbObjectId& id : pipes) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            ASSERT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        size_t texts = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind != ZkGiPrimitiveKind::kText) continue;
+            ++texts;
+            EXPECT_NE(p.string.front(), '-') << p.string;
+            EXPECT_EQ(p.string.back(), '%') << p.string;
+        }
+        EXPECT_EQ(texts, 1u) << id.handle();
+    }
+    for (const ZkGePoint3d& p : drawn(pipes[1]))
+        if (p.y > -44 + 5) EXPECT_GT(std::fabs(p.x - 90), 2.0) << p.x << " " << p.y;
 
     ReopenedDrawing reopened = saveAndReopen(drawing.db());
     ASSERT_EQ(reopened.status, Zkad::eOk);
@@ -231,6 +253,56 @@ TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
     // Both stand on the same side; a rising slope's arrow reaches further out than a falling one's.
     EXPECT_GT(up * down, 0.0);
     EXPECT_GT(std::fabs(up), std::fabs(down) + 1.0);
+}
+
+// The slope annotation reads from the left of the drawing's current coordinate system. A drain
+// running along world -X points leftwards in world coordinates: the annotation is mirrored to
+// the +Y side of the pipe, its text running along +X. In a coordinate system turned by 120
+// degrees, whose x axis that drain runs 60 degrees from, it is drawn as it stands: on the -Y
+// side, its text along the pipe (-X).
+TEST_F(DrainageTest, TheSlopeAnnotationReadsFromTheLeftOfTheCurrentCoordinateSystem) {
+    build();
+    const ZkDbObjectId id = addPipe({{100, 0, 0}, {0, 0, 0}}, 0.02, 0.0, {});
+    struct Case {
+        const char* name;
+        double turn; // of the coordinate system about Z, degrees
+        double side; // the sign of Y where the annotation stands
+        double textX;
+    };
+    const Case cases[] = {{"world", 0.0, 1.0, 1.0}, {"turned by 120 degrees", 120.0, -1.0, -1.0}};
+    for (const Case& c : cases) {
+        const double a = c.turn * M_PI / 180.0;
+        ZkGeMatrix3d ucs;
+        ucs.setCoordSystem(ZkGePoint3d::kOrigin, {std::cos(a), std::sin(a), 0},
+                           {-std::sin(a), std::cos(a), 0}, ZkGeVector3d::kZAxis);
+        ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk) << c.name;
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            ASSERT_TRUE(tevDrawObject(&ctx, entity.object())) << c.name;
+        }
+        // The annotation stands 4 size units (the fixed unit 5 without a viewport) off the
+        // pipe; nothing else of the drain reaches beyond the end marks (2 off it).
+        size_t far = 0, texts = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind == ZkGiPrimitiveKind::kText) {
+                ++texts;
+                EXPECT_EQ(p.string, "2.00%") << c.name;
+                EXPECT_NEAR((p.transform * p.startVector).normal().x, c.textX, 1e-9) << c.name;
+                EXPECT_GT(p.worldCenter().y * c.side, 10.0) << c.name;
+                continue;
+            }
+            for (const ZkGePoint3d& q : p.worldPoints())
+                if (std::fabs(q.y) > 10.0) {
+                    ++far;
+                    EXPECT_GT(q.y * c.side, 0.0) << c.name;
+                }
+        }
+        EXPECT_EQ(texts, 1u) << c.name;
+        EXPECT_GT(far, 0u) << c.name;
+    }
 }
 
 namespace {

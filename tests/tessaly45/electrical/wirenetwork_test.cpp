@@ -775,6 +775,40 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
         EXPECT_GT(count(id).first, 0u);
     EXPECT_GE(count(between).second, 1u);
     EXPECT_EQ(count(crossing).second, 0u);
+    // The home run's last segment runs on into the panel's box (half 1.5 by 4 about the origin):
+    // its arrow points at the panel.
+    {
+        ZkDbObjectPointer<TevbDbWire> w(home, ZkDb::kForRead);
+        const std::unique_ptr<ZkGeCurve3d> last =
+            w->getImpForRead()->getBoundCurve(w->getImpForRead()->getBoundCurveCount() - 1);
+        ASSERT_TRUE(last);
+        ZkGeInterval range;
+        last->getInterval(range);
+        const ZkGePoint3d end = last->evalPoint(range.upperBound());
+        const ZkGeVector3d along = (end - last->evalPoint(range.lowerBound())).normal();
+        const ZkGePoint3d ahead = end + along * (end.x - 1.5) / -along.x;
+        EXPECT_LT(along.x, 0.0);
+        EXPECT_LE(std::fabs(ahead.y), 4.0);
+    }
+    // In the model view the devices and the panel stand where the wires end: every point of
+    // their blocks lies on the wires' plane.
+    for (const ZkDbObjectId& part : {sample.panel, sample.devices[0], sample.devices[2]}) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d(-1, -1, 1).normal(),
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(kTevViewKindModel);
+            ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
+            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        size_t points = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                ++points;
+                EXPECT_NEAR(q.z, 0.0, 1e-9) << part.handle();
+            }
+        EXPECT_GT(points, 4u) << part.handle();
+    }
     TevbCircuitRuns runs(c, nullptr);
     ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
 }

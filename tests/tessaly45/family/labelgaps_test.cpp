@@ -424,18 +424,40 @@ TEST(TevbProfileSizeAcrossView, WidthFromAboveHeightFromTheSideDiameterAlways) {
     }
 }
 
-// Seen along no axis a label is laid in the drawing's user coordinate system: with the UCS's
-// origin 0.75 below the world's, the text label's cube (its base 0.75 below its node) is lifted
-// onto the run and cuts it; in world coordinates it lies below the run and cuts nothing.
+// Seen along no axis a label is laid in the drawing's user coordinate system: in world
+// coordinates the text label's cube stands about its node and its section through the node's
+// plane cuts the run; with the UCS's origin 0.75 below the world's, the label is laid 0.75 above
+// its node, off the run, and cuts nothing.
 TEST_F(LabelGapsTest, SeenAlongNoAxisALabelIsLaidInTheDrawingsUcs) {
     addLabel(run, ZkGePoint3d(5, 0, 0));
     ZkGiRecorder recorder;
     TevDrawContext oblique(&recorder, drawing.get(), ZkGeVector3d(1, 1, 1).normal());
-    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 10}});
+    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 4}, {6, 10}});
     ASSERT_EQ(drawing.get()->setUcs(ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -0.75))),
               Zkad::eOk);
-    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 4}, {6, 10}});
+    expectPieces(cut(run, Zkad::eOk, &oblique), {{0, 10}});
     // A view along an axis keeps the axis frame whatever the UCS.
     TevDrawContext plan(&recorder, drawing.get(), ZkGeVector3d::kZAxis);
     expectPieces(cut(run, Zkad::eOk, &plan), {{0, 4}, {6, 10}});
+}
+
+// A text label as the label curve measures it lies flat on its node, its box given a depth of
+// 1 above it. Seen along no axis the cube of its largest size (the width, 3) about the box's
+// centre, half a unit above the node, reaches the node's plane: the run is cut for the cube's
+// width about the node, not run through the text. A box lifted further than half the cube
+// above the node masks nothing.
+TEST_F(LabelGapsTest, SeenAlongNoAxisATextLabelCutsItsCubeAboutItsNode) {
+    FakeLabel& label = addLabel(run, ZkGePoint3d(5, 0, 0));
+    ZkGiRecorder recorder;
+    TevDrawContext oblique(&recorder, drawing.get(), ZkGeVector3d(-1, -1, 1).normal());
+    struct Case {
+        double base; // the box's lowest Z above the node
+        Pieces want;
+    };
+    const Case cases[] = {{0.0, {{0, 3.5}, {6.5, 10}}}, {1.2, {{0, 10}}}};
+    for (const Case& c : cases) {
+        label.box.set(ZkGePoint3d(-1.5, -0.4, c.base), ZkGeVector3d(3, 0, 0),
+                      ZkGeVector3d(0, 0.8, 0), ZkGeVector3d(0, 0, 1));
+        expectPieces(cut(run, Zkad::eOk, &oblique), c.want);
+    }
 }

@@ -155,8 +155,8 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
 
 // A sample drawing: a flexible duct between two ducts, a flexible pipe and a duct custom
 // fitting, each with round profiles; it reopens with every member and a fresh host process
-// renders it in the plan, model, 1-line and haloed-line views, and refuses kinds its
-// configuration does not list.
+// renders it in the plan and model views, and refuses kinds its configuration does not list
+// (the sample program adds the 1-line and haloed-line kinds to the drawing it writes).
 TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
     services->getDatabaseData(db.get())->openProcessed = true;
     const int refused = sampleRefusedSteps();
@@ -189,12 +189,12 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
             obj->close();
         }
     }
-    // The drawing's view kinds are the standard ones and the two its display configuration
-    // lists for the members (1-line and haloed line); another kind is refused (with the usage
-    // status 2) rather than drawn as some representation of the members.
-    for (const char* view : {"plan", "model", "11", "13", "15"}) {
+    // The drawing's view kinds are the standard ones: its display configuration lists no
+    // other, and another kind is refused (with the usage status 2) rather than drawn as some
+    // representation of the members.
+    for (const char* view : {"plan", "model", "11", "15"}) {
         SCOPED_TRACE(view);
-        const bool standard = std::string(view) != "15";
+        const bool standard = view[0] == 'p' || view[0] == 'm';
         const std::string svg = (dir / (std::string("flex_") + view + ".svg")).string();
         const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost render " + file +
                                     " --view " + view + " -o " + svg + " >/dev/null 2>&1";

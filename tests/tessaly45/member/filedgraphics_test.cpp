@@ -3,10 +3,13 @@
 #include "tessaly45/member/filedgraphics.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/settings.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/member/haloroutines.h"
+#include "tessaly45/run/runs.h"
+#include "zk/db/dictionary.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
@@ -76,5 +79,43 @@ TEST(TevbFiledGraphics, AMemberReadWithCachedGraphicsIsQueuedInTheWorkingDrawing
     }
     tevbSetMemberHaloRoutines(&installed);
     gPending.clear();
+    std::remove(path.c_str());
+}
+
+// A member's filing asks the drawing's setting whether to file its cached graphics, and the
+// accessor makes the settings object on first use: a save of a drawing that has none adds no
+// object to the drawing it writes (the setting answers its default, off), and succeeds.
+TEST(TevbFiledGraphics, ASaveOfADrawingWithoutSettingsAddsNone) {
+    TestDrawing d;
+    auto* duct = new TevbDbDuct;
+    ASSERT_EQ(duct->getImpForWrite()->setLineLength(10.0), Zkad::eOk);
+    d.appendToModelSpace(duct);
+    auto hasSettings = [&] {
+        ZkDbObjectPointer<ZkDbDictionary> nod(d.db().namedObjectsDictionaryId(), ZkDb::kForRead);
+        return nod && nod->has(kTevbVarsTessalyKey);
+    };
+    // The member's defaults made the settings: they are taken out again, as for a drawing
+    // written without them.
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(d.db().namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ASSERT_TRUE(nod);
+        ZkDbObjectId settings;
+        ASSERT_EQ(nod->remove(kTevbVarsTessalyKey, &settings), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbObject> vars(settings, ZkDb::kForWrite);
+        ASSERT_TRUE(vars);
+        ASSERT_EQ(vars->erase(), Zkad::eOk);
+    }
+    ASSERT_FALSE(hasSettings());
+    const size_t objects = d.db().numObjects();
+    const std::string path = ::testing::TempDir() + "filedgraphics_nosettings." +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                             ".vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(d.get(), path), Zkad::eOk);
+    EXPECT_EQ(d.db().numObjects(), objects);
+    EXPECT_FALSE(hasSettings());
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
+    EXPECT_EQ(reopened->numObjects(), objects);
+    zkdbSetWorkingDatabase(d.get());
     std::remove(path.c_str());
 }

@@ -345,14 +345,51 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
     ASSERT_EQ(samplePartsViewKinds().size(), 5u);
     for (const SamplePartViewKind& k : samplePartsViewKinds()) {
         SCOPED_TRACE(k.kind);
-        for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel})
+        for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel}) {
             EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
+            // Seen along no axis too, each draws its symbol, not only its two connector marks.
+            EXPECT_GT(drawn(id, k.kind, ZkGeVector3d(-1, -1, 1).normal()).size(), 8u)
+                << id.handle();
+        }
     }
+    // Each family has a look of its own: seen from above, the three outlines (taken from each
+    // part's location, 20 apart) differ.
+    std::vector<std::vector<ZkGePoint3d>> plans;
+    double x = 0.0;
+    for (const ZkDbObjectId& id : {sample.part, sample.device, sample.panel}) {
+        std::vector<ZkGePoint3d> points = drawn(id, kTevViewKindPlan);
+        for (ZkGePoint3d& p : points)
+            p.x -= x;
+        plans.push_back(points);
+        x += 20.0;
+    }
+    auto same = [](const std::vector<ZkGePoint3d>& a, const std::vector<ZkGePoint3d>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!a[i].isEqualTo(b[i])) return false;
+        return true;
+    };
+    EXPECT_FALSE(same(plans[0], plans[1]));
+    EXPECT_FALSE(same(plans[1], plans[2]));
+    EXPECT_FALSE(same(plans[0], plans[2]));
     const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_display_sample";
     const std::string file = (dir / "parts.vdw").string();
     fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     fs::remove_all(dir);
+}
+
+// The building sample's panel and device (samples/building.cpp) are of catalog styles with
+// symbols: each draws in every view kind the building configures, seen as that kind is looked
+// at (the model from the south-west, the others from above).
+TEST_F(MvPartDisplayTest, TheBuildingsPanelAndDeviceDrawInEveryViewKind) {
+    const SampleBuilding building = sampleBuildBuilding(db.get());
+    for (const SampleRunViewKind& k : sampleBuildingViewKinds()) {
+        const ZkGeVector3d view =
+            k.kind == kTevViewKindModel ? ZkGeVector3d(-1, -1, 1).normal() : ZkGeVector3d::kZAxis;
+        for (const ZkDbObjectId& id : {building.panel, building.device})
+            EXPECT_GT(drawn(id, k.kind, view).size(), 4u) << k.kind << " " << id.handle();
+    }
 }
 
 // A save checks that every row it wrote reads back, each row alone: the part's close, which

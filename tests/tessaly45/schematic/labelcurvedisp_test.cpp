@@ -3,7 +3,9 @@
 #include "samples.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
+#include "tessaly45/frame/services.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/definitions/blockviewdef.h"
@@ -489,6 +491,52 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
     ZkDbObjectPointer<TevbDbSchematic> line(sample.isoLine, ZkDb::kForRead);
     ASSERT_TRUE(line);
     EXPECT_FALSE(line->getStyleId().isNull());
+}
+
+// The labelling sample's lines stop at their labels, in plan and seen along no axis: no line
+// drawn for the labelled lines passes within the label's half height of a label's node.
+TEST_F(LabelCurveDisplayTest, TheSampleLinesStopAtTheirLabelsInEveryView) {
+    const SampleLabelling sample = sampleBuildLabelling(d.get());
+    TessalyServices::instance()->getDatabaseData(d.get())->openProcessed = true;
+    const std::vector<std::pair<ZkDbObjectId, ZkDbObjectId>> labelled = {
+        {sample.steepLine, sample.steep},
+        {sample.downLine, sample.down},
+        {sample.isoLine, sample.iso}};
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()})
+        for (const auto& [lineId, labelId] : labelled) {
+            std::vector<ZkGePoint3d> nodes;
+            {
+                ZkDbObjectPointer<TevbDbLabelCurve> label(labelId, ZkDb::kForRead);
+                ASSERT_TRUE(label);
+                std::vector<int32_t> ids;
+                ASSERT_EQ(label->getImpForRead()->getNodeIds(ids), Zkad::eOk);
+                for (int32_t node : ids) {
+                    ZkGePoint3d at;
+                    ASSERT_EQ(label->getImpForRead()->getNodePosition(node, at), Zkad::eOk);
+                    nodes.push_back(at);
+                }
+            }
+            ASSERT_FALSE(nodes.empty());
+            ZkGiRecorder recorder;
+            {
+                TevDrawContext ctx(&recorder, d.get(), view, TevDrawContextClass::kViewportDraw);
+                ZkDbObjectPointer<ZkDbEntity> entity(lineId, ZkDb::kForRead);
+                ASSERT_TRUE(tevDrawObject(&ctx, entity.object()));
+            }
+            size_t lines = 0;
+            for (const ZkGiPrimitive& p : recorder.primitives()) {
+                if (p.kind != ZkGiPrimitiveKind::kPolyline) continue;
+                const std::vector<ZkGePoint3d> points = p.worldPoints();
+                for (size_t k = 0; k + 1 < points.size(); ++k, ++lines)
+                    for (const ZkGePoint3d& node : nodes)
+                        EXPECT_GT(ZkGeLineSeg3d(points[k], points[k + 1])
+                                      .closestPointTo(node)
+                                      .distanceTo(node),
+                                  0.3)
+                            << view.z << " " << lineId.handle();
+            }
+            EXPECT_GT(lines, 0u);
+        }
 }
 
 // Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics

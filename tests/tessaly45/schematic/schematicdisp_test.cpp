@@ -223,11 +223,11 @@ protected:
         ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
         ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
     }
-    // The line's curves after breakAtSymbols (3 and nothing when it refuses).
-    Zkad::ErrorStatus broken(const ZkDbObjectId& id, TevbCurveList& out) {
+    // The line's curves after breakAtSymbols (3 and nothing when it refuses), seen along view.
+    Zkad::ErrorStatus broken(const ZkDbObjectId& id, TevbCurveList& out,
+                             const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
         ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
+        TevDrawContext ctx(&recorder, db.get(), view, TevDrawContextClass::kViewportDraw);
         ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         TevbDispRepTDataSchematic data;
         data.entity = entity.object();
@@ -498,12 +498,15 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
     EXPECT_TRUE(hop[0].point.isEqualTo({10, 10, 0}));
     EXPECT_EQ(hop[0].mode, 1);
     EXPECT_TRUE(records(branch).empty());
-    // The upper riser line is split at the part and trimmed back to its square.
-    TevbCurveList pieces;
-    ASSERT_EQ(broken(upper, pieces), Zkad::eOk);
-    ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).y, 18.5, 1e-6);
-    EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).y, 21.5, 1e-6);
+    // The upper riser line is split at the part and trimmed back to its square, in plan and in
+    // the model view, where the part shows the same square.
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+        TevbCurveList pieces;
+        ASSERT_EQ(broken(upper, pieces, view), Zkad::eOk) << view.z;
+        ASSERT_EQ(pieces.size(), 2u) << view.z;
+        EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).y, 18.5, 1e-6) << view.z;
+        EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).y, 21.5, 1e-6) << view.z;
+    }
 
     std::vector<ZkGiPrimitive> all;
     ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);

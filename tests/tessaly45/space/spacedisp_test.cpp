@@ -16,6 +16,7 @@
 #include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
@@ -72,6 +73,22 @@ protected:
             tevDrawObject(&ctx, entity.object());
         }
         return recorder.primitives();
+    }
+
+    // The zone's default properties shown the way the zone tests read them: its hatch a solid
+    // fill and its member lines on (the sample draws section lines and leaves the lines off).
+    void showSolidHatchAndMemberLines() {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(drawing.get(), TevbDbDispRepEZone::desc(), true),
+            ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevbDbDispPropsEZone> props(
+            tevDefaultDisplayPropsId(drawing.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        auto* hatch = TevDispCompHatch::cast(props->componentForWrite(1));
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setKind(kTevHatchSolidFill), Zkad::eOk);
+        ASSERT_EQ(props->componentForWrite(4)->setVisible(true), Zkad::eOk);
     }
 
     TestDrawing drawing;
@@ -253,6 +270,7 @@ TEST_F(SpaceDisplayTest, PlanPropertiesKeepTheirTagUprightAndTakeOldListsIn) {
 }
 
 TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
+    showSolidHatchAndMemberLines();
     const auto prims = drawn(zone, kTevViewKindPlan);
     // The united outline of the two spaces (0..10 x 0..4) grown by 0.5.
     bool outline = false;
@@ -292,7 +310,36 @@ TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
         }
 }
 
+// The sample's plan leaves each space's area tag clear: no line the zone draws comes into the
+// tag's box (its member lines would end at the tag's centre).
+TEST_F(SpaceDisplayTest, TheSamplesZoneLeavesTheAreaTagsClear) {
+    const auto zonePrims = drawn(zone, kTevViewKindPlan);
+    for (const ZkDbObjectId& space : {a, b}) {
+        size_t tags = 0;
+        for (const ZkGiPrimitive& tag : drawn(space, kTevViewKindPlan)) {
+            if (tag.kind != ZkGiPrimitiveKind::kText) continue;
+            ++tags;
+            const ZkGePoint3d lo = tag.worldCenter();
+            const ZkGePoint3d hi = lo + ZkGeVector3d(static_cast<double>(tag.string.size()) *
+                                                         kZkDbCharWidthFactor * tag.radius,
+                                                     tag.radius, 0);
+            for (const ZkGiPrimitive& p : zonePrims) {
+                if (p.kind != ZkGiPrimitiveKind::kPolyline || p.isFilled()) continue;
+                const std::vector<ZkGePoint3d> w = p.worldPoints();
+                for (size_t k = 0; k + 1 < w.size(); ++k)
+                    for (int step = 0; step <= 100; ++step) {
+                        const ZkGePoint3d q = w[k] + (w[k + 1] - w[k]) * (step / 100.0);
+                        EXPECT_FALSE(q.x > lo.x && q.x < hi.x && q.y > lo.y && q.y < hi.y)
+                            << tag.string;
+                    }
+            }
+        }
+        EXPECT_EQ(tags, 1u);
+    }
+}
+
 TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
+    showSolidHatchAndMemberLines();
     struct Case {
         const char* name;
         bool reduced;

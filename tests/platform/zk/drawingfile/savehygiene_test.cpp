@@ -43,7 +43,6 @@ protected:
         return names;
     }
     std::vector<std::string> files() const { return filesIn(dir_); }
-
 };
 
 // Adds `count` entities to model space.
@@ -619,8 +618,7 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
     {
         ZkDbDatabase db;
         const std::vector<ZkDbObjectId> ids = addTenReadCounted(db);
-        auto readsOfSave = [&](const std::string& file,
-                               Zkad::ErrorStatus expected = Zkad::eOk) {
+        auto readsOfSave = [&](const std::string& file, Zkad::ErrorStatus expected = Zkad::eOk) {
             ReadCounted::reads = 0;
             EXPECT_EQ(zkdbSaveDrawingFile(&db, path(file)), expected);
             return ReadCounted::reads;
@@ -645,12 +643,8 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
         change(3, ZkDb::kForRead, [](ZkTestFiledObject* obj) { obj->label = "unmarked"; });
         EXPECT_EQ(readsOfSave("a.vdwg"), 1);
         EXPECT_EQ(readsOfSave("a.vdwg"), 0);
-        // Data its reader would refuse, though no object bears a mark, replaces nothing. (The
-        // objects are looked at first: one untouched since the last save writes what it wrote
-        // then, and is not filed out again.)
+        // Data its reader would refuse, though no object bears a mark, replaces nothing.
         ReadCounted::leaveAnItemUnread = true;
-        for (size_t i = 0; i < ids.size(); ++i)
-            change(i, ZkDb::kForRead, [](ZkTestFiledObject*) {});
         EXPECT_GT(readsOfSave("a.vdwg", Zkad::eSavedFileUnreadable), 0);
         ReadCounted::leaveAnItemUnread = false;
         EXPECT_EQ(readsOfSave("a.vdwg"), 0);
@@ -678,7 +672,8 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
 }
 
 // The rows of a saved drawing's objects table, each as handle, data and checksum.
-std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> objectRows(const std::string& file) {
+std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>>
+objectRows(const std::string& file) {
     std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -699,35 +694,27 @@ std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> objectRows(const
     return rows;
 }
 
-TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave) {
+// What a class files may change with no open of its object (the graph's connections, the
+// working drawing, a drawing setting): every save files out every object, unchanged ones giving
+// the same rows, and every change reaches the file, however it was made.
+TEST_F(SavedDrawings, EverySaveFilesOutEveryObject) {
     ASSERT_NE(ReadCounted::registerClass(), nullptr);
     {
         ZkDbDatabase db;
         const std::vector<ZkDbObjectId> ids = addTenReadCounted(db);
-        // The test builds' check of each copy against the object would count as a write; it
-        // is back on however the test ends.
-        struct CheckOff {
-            CheckOff() { zkdbCheckFiledCopies(false); }
-            ~CheckOff() { zkdbCheckFiledCopies(true); }
-        } checkOff;
         auto writesOfSave = [&](const std::string& file) {
             ReadCounted::writes = 0;
             EXPECT_EQ(zkdbSaveDrawingFile(&db, path(file)), Zkad::eOk);
             return ReadCounted::writes;
         };
         EXPECT_EQ(writesOfSave("a.vdwg"), 10);
-        // Untouched since, every object writes the data it filed then: the same rows.
-        EXPECT_EQ(writesOfSave("b.vdwg"), 0);
+        EXPECT_EQ(writesOfSave("b.vdwg"), 10);
         EXPECT_EQ(objectRows(path("b.vdwg")), objectRows(path("a.vdwg")));
-        // Opened in any mode, changed or not, marked or not: filed out again, once.
-        for (ZkDb::OpenMode mode : {ZkDb::kForRead, ZkDb::kForWrite, ZkDb::kForNotify}) {
-            {
-                ZkDbObjectPointer<ZkTestFiledObject> obj(ids[4], mode);
-                ASSERT_TRUE(obj);
-            }
-            EXPECT_EQ(writesOfSave("a.vdwg"), 1) << mode;
-            EXPECT_EQ(writesOfSave("a.vdwg"), 0) << mode;
-        }
+        // Through a switch of its class's, with no open of the object at all.
+        ReadCounted::leaveAnItemUnread = true;
+        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eSavedFileUnreadable);
+        ReadCounted::leaveAnItemUnread = false;
+        EXPECT_EQ(objectRows(path("a.vdwg")), objectRows(path("b.vdwg")));
         {
             ZkDbObjectPointer<ZkTestFiledObject> obj(ids[5], ZkDb::kForRead);
             ASSERT_TRUE(obj);
@@ -738,17 +725,16 @@ TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave)
         ASSERT_EQ(raw->upgradeOpen(), Zkad::eOk);
         static_cast<ZkTestFiledObject*>(raw)->count = 11;
         raw->close();
-        EXPECT_EQ(writesOfSave("a.vdwg"), 2);
-        // An object open while the drawing is saved keeps no copy: what its opener does after
-        // the save is written by the next one.
+        EXPECT_EQ(writesOfSave("a.vdwg"), 10);
+        // Changed by its opener after a save while it stayed open.
         {
             ZkDbObjectPointer<ZkTestFiledObject> obj(ids[7], ZkDb::kForWrite);
             ASSERT_TRUE(obj);
-            EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+            EXPECT_EQ(writesOfSave("a.vdwg"), 10);
             obj->count = 21;
         }
-        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
-        // Undo puts an object's state back through an open of its own.
+        EXPECT_EQ(writesOfSave("a.vdwg"), 10);
+        // Undo puts an object's state back.
         db.setUndoRecording(true);
         {
             ZkDbObjectPointer<ZkTestFiledObject> obj(ids[8], ZkDb::kForWrite);
@@ -756,9 +742,9 @@ TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave)
             obj->count = 31;
             obj->recordModified();
         }
-        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+        EXPECT_EQ(writesOfSave("a.vdwg"), 10);
         ASSERT_EQ(db.undo(), Zkad::eOk);
-        EXPECT_EQ(writesOfSave("a.vdwg"), 1);
+        EXPECT_EQ(writesOfSave("a.vdwg"), 10);
 
         std::unique_ptr<ZkDbDatabase> read;
         ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
@@ -778,24 +764,62 @@ TEST_F(SavedDrawings, ASaveFilesOutOnlyTheObjectsOpenedOrMarkedSinceTheLastSave)
     ReadCounted::unregisterClass();
 }
 
-#ifndef NDEBUG
-// The test builds hold every copy a save writes to what its object files: a class whose data
-// changes with no open of the object (here through a switch of the class's) is stopped there,
-// rather than have the change dropped.
-TEST_F(SavedDrawings, ACopyThatNoLongerMatchesItsObjectStopsTheTestBuilds) {
-    ASSERT_NE(ReadCounted::registerClass(), nullptr);
-    EXPECT_DEATH(
-        {
-            ZkDbDatabase db;
-            addObject(db, new ReadCounted);
-            if (zkdbSaveDrawingFile(&db, path("a.vdwg")) != Zkad::eOk) std::_Exit(0);
-            ReadCounted::leaveAnItemUnread = true;
-            zkdbSaveDrawingFile(&db, path("a.vdwg"));
-        },
-        "files other data than its copy");
-    ReadCounted::unregisterClass();
+// An object whose filing adds a dictionary to its drawing while `armed`, as a setting read
+// through an accessor that makes the settings on first use would; the status of the last add is
+// kept.
+class AddsWhenFiled : public ZkTestFiledSubclass<AddsWhenFiled> {
+public:
+    static constexpr const char* kClassName = "ZkTestAddsWhenFiled";
+    static bool armed;
+    static Zkad::ErrorStatus added;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        ZkDbDatabase* db = database();
+        if (armed && db) {
+            auto* dict = new ZkDbDictionary;
+            ZkDbObjectId id;
+            added = db->addZkDbObject(id, dict);
+            if (added == Zkad::eOk)
+                dict->close();
+            else
+                delete dict;
+        }
+        return ZkTestFiledObject::dwgOutFields(filer);
+    }
+};
+bool AddsWhenFiled::armed = false;
+Zkad::ErrorStatus AddsWhenFiled::added = Zkad::eOk;
+
+// The save writes the objects it lists as it begins: one added meanwhile would be left out of
+// the file, and the file would not hold the drawing. The drawing takes none while it is saved.
+TEST_F(SavedDrawings, ASaveAddsNoObjectToTheDrawingItWrites) {
+    ASSERT_NE(AddsWhenFiled::registerClass(), nullptr);
+    {
+        ZkDbDatabase db;
+        addObject(db, new AddsWhenFiled);
+        const size_t objects = db.numObjects();
+        AddsWhenFiled::armed = true;
+        AddsWhenFiled::added = Zkad::eOk;
+        const Zkad::ErrorStatus saved = zkdbSaveDrawingFile(&db, path("a.vdwg"));
+        AddsWhenFiled::armed = false;
+        ASSERT_EQ(saved, Zkad::eOk);
+        EXPECT_EQ(AddsWhenFiled::added, Zkad::eDrawingBeingSaved);
+        EXPECT_EQ(db.numObjects(), objects);
+        EXPECT_FALSE(db.isBeingSaved());
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        EXPECT_EQ(read->numObjects(), objects);
+        // Outside a save the drawing takes objects again, a refused save included.
+        zkdbFailNextDrawingFileWrite();
+        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eFileAccessError);
+        EXPECT_FALSE(db.isBeingSaved());
+        EXPECT_EQ(db.numObjects(), objects);
+        ZkDbObjectId id;
+        auto* dict = new ZkDbDictionary;
+        ASSERT_EQ(db.addZkDbObject(id, dict), Zkad::eOk);
+        dict->close();
+    }
+    AddsWhenFiled::unregisterClass();
 }
-#endif
 
 TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
     ZkTestFiledObject::registerClass();

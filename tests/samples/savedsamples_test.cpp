@@ -1,0 +1,254 @@
+// Every sample drawing saved, changed by one thing a user does, and saved again, one change after
+// another: each save writes what every object files at that moment (whatever a class's filing
+// reads beyond its own fields, such as the connectivity graph, the working drawing or a drawing
+// setting, included), and the file opens again listing the drawing as it was saved.
+
+#include "samples.h"
+
+#include "host/host.h"
+#include "support/savedrows.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tevbase/dbobject.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/entity.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The modules, loaded once for the program from beside it, as the host loads them.
+VhHost& loadedHost() {
+    static VhHost* host = [] {
+        auto* made = new VhHost;
+        for (const std::string& path : vhFindModules(vhExecutableFolder()))
+            EXPECT_EQ(made->loadModule(path), Zkad::eOk) << made->lastError();
+        return made;
+    }();
+    return *host;
+}
+
+// Every object as `vellumhost info` lists it: its handle and class (a proxy's stored class), and
+// the base library's listing of its fields. The objects are listed where they lie, not opened:
+// an open of every object between two saves would hide what a save could miss of an object
+// nobody touched.
+std::vector<std::string> listing(const ZkDbDatabase& db) {
+    std::vector<std::string> lines;
+    for (const ZkDbObject* obj : db.objectsInHandleOrder()) {
+        const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj);
+        lines.push_back(obj->objectId().asString() + " " +
+                        (proxy ? proxy->originalClassName() : obj->isA()->name()));
+        TevListWriter out;
+        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
+        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);
+        for (const std::string& line : out.lines())
+            lines.push_back("  " + line);
+    }
+    return lines;
+}
+
+std::vector<ZkDbObjectId> modelSpaceEntities(ZkDbDatabase* db) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    return space ? space->entityIds() : std::vector<ZkDbObjectId>();
+}
+
+// Every second one, from the first.
+std::vector<ZkDbObjectId> everySecond(const std::vector<ZkDbObjectId>& ids) {
+    std::vector<ZkDbObjectId> taken;
+    for (size_t i = 0; i < ids.size(); i += 2)
+        taken.push_back(ids[i]);
+    return taken;
+}
+
+// Runs change on each entity opened for write (erased ones too); the entities that do not open
+// (a member others hold open) are left.
+void forEachForWrite(const std::vector<ZkDbObjectId>& ids,
+                     const std::function<void(ZkDbEntity&)>& change) {
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite, true);
+        if (entity) change(*entity.object());
+    }
+}
+
+// The entity's DXF groups read back into it with its layer changed on the way, as an edit of its
+// DXF would.
+void editThroughDxf(ZkDbEntity& entity, const std::string& layer) {
+    ZkDbDxfFiler out(ZkDb::kCopyFiler, entity.database());
+    ASSERT_EQ(entity.dxfOutFields(&out), Zkad::eOk) << entity.isA()->name();
+    ZkDbDxfFiler in(ZkDb::kCopyFiler, entity.database());
+    bool edited = false;
+    for (ZkDbDxfItem item : out.items()) {
+        if (item.groupCode == 8 && !edited) {
+            item.text = layer;
+            edited = true;
+        }
+        ASSERT_EQ(in.writeItem(item), Zkad::eOk);
+    }
+    EXPECT_TRUE(edited) << entity.isA()->name() << " writes no layer";
+    EXPECT_EQ(entity.dxfInFields(&in), Zkad::eOk) << entity.isA()->name();
+    EXPECT_EQ(entity.layer(), layer) << entity.isA()->name();
+}
+
+class SavedSamples : public ::testing::TestWithParam<SampleDrawing> {
+protected:
+    void SetUp() override {
+        host_ = &loadedHost();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("savedsamples_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        db_ = host_->newDrawing();
+        GetParam().build(db_.get());
+    }
+    void TearDown() override {
+        if (other_) host_->closeDrawing(other_);
+        if (db_) host_->closeDrawing(db_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Saves the drawing over its file and holds the file to the drawing: every row what its
+    // object files now, and the file reopened lists as the drawing saved.
+    void saveAndCheck(const std::string& after) {
+        SCOPED_TRACE("the save after: " + after);
+        ZkDbDatabase* working = zkdbWorkingDatabase();
+        ASSERT_EQ(host_->saveDrawing(db_.get(), path("drawing.vdw")), Zkad::eOk)
+            << host_->lastError();
+        EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("drawing.vdw"), *db_));
+        const std::vector<std::string> saved = listing(*db_);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("drawing.vdw"), reopened), Zkad::eOk);
+        EXPECT_EQ(listing(*reopened), saved);
+        reopened.reset();
+        zkdbSetWorkingDatabase(working);
+    }
+
+    VhHost* host_ = nullptr;
+    std::filesystem::path dir_;
+    std::unique_ptr<ZkDbDatabase> db_;
+    std::unique_ptr<ZkDbDatabase> other_; // a second drawing the steps make
+};
+
+TEST_P(SavedSamples, EachSaveAfterAChangeWritesWhatEveryObjectFilesThen) {
+    ZkDbDatabase* db = db_.get();
+    ASSERT_FALSE(modelSpaceEntities(db).empty());
+    // The entities each step takes are those of model space at the step: an erase may take
+    // others with the entity erased (a profile with its solid).
+    auto half = [&] { return everySecond(modelSpaceEntities(db)); };
+    auto few = [&] {
+        std::vector<ZkDbObjectId> ids = modelSpaceEntities(db);
+        ids.resize(std::min<size_t>(3, ids.size()));
+        return ids;
+    };
+    std::vector<ZkDbObjectId> erased;
+    saveAndCheck("the sample was built");
+    db->setUndoRecording(true);
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"erase",
+         [&] {
+             erased = half();
+             forEachForWrite(erased, [](ZkDbEntity& e) {
+                 if (!e.isErased()) EXPECT_EQ(e.erase(), Zkad::eOk);
+             });
+         }},
+        {"undo", [&] { EXPECT_EQ(db->undo(), Zkad::eOk); }},
+        {"redo", [&] { EXPECT_EQ(db->redo(), Zkad::eOk); }},
+        {"un-erase",
+         [&] {
+             forEachForWrite(erased, [](ZkDbEntity& e) { EXPECT_EQ(e.erase(false), Zkad::eOk); });
+         }},
+        {"move",
+         [&] {
+             const ZkGeMatrix3d shift = ZkGeMatrix3d::translation(ZkGeVector3d(5.0, 3.0, 0.0));
+             forEachForWrite(half(), [&](ZkDbEntity& e) { e.transformBy(shift); });
+         }},
+        {"DXF edit",
+         [&] {
+             forEachForWrite(modelSpaceEntities(db),
+                             [](ZkDbEntity& e) { editThroughDxf(e, "DXF"); });
+         }},
+        {"the save-cached-graphics setting switched",
+         [&] {
+             EXPECT_EQ(tevbSetSaveCachedGraphics(db, !tevbGetSaveCachedGraphics(db), false),
+                       Zkad::eOk);
+         }},
+        {"another drawing working", [&] { other_ = host_->newDrawing(); }},
+        {"this drawing working again", [&] { zkdbSetWorkingDatabase(db); }},
+        {"layer changes",
+         [&] {
+             ZkDbObjectId layer;
+             {
+                 ZkDbObjectPointer<ZkDbLayerTable> table(db->layerTableId(), ZkDb::kForWrite);
+                 ASSERT_TRUE(table);
+                 auto* record = new ZkDbLayerTableRecord;
+                 ASSERT_EQ(record->setName("Changed"), Zkad::eOk);
+                 ASSERT_EQ(table->add(layer, record), Zkad::eOk);
+                 record->setIsOff(true);
+                 record->close();
+             }
+             forEachForWrite(half(),
+                             [](ZkDbEntity& e) { EXPECT_EQ(e.setLayer("Changed"), Zkad::eOk); });
+         }},
+        {"clone",
+         [&] {
+             ZkDbIdMapping mapping;
+             EXPECT_EQ(db->deepCloneObjects(few(), db->modelSpaceId(), mapping), Zkad::eOk);
+         }},
+        {"wblock",
+         [&] {
+             // The drawing written to is made the way the host makes one; this drawing stays the
+             // working one.
+             host_->closeDrawing(other_);
+             other_ = host_->newDrawing();
+             zkdbSetWorkingDatabase(db);
+             ZkDbIdMapping mapping;
+             EXPECT_EQ(db->wblockCloneObjects(few(), other_->modelSpaceId(), mapping), Zkad::eOk);
+             // Saved while this drawing is the working one.
+             ASSERT_EQ(host_->saveDrawing(other_.get(), path("wblock.vdw")), Zkad::eOk);
+             EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("wblock.vdw"), *other_));
+         }},
+        {"insert",
+         [&] {
+             ZkDbIdMapping mapping;
+             EXPECT_EQ(db->insert(other_.get(), mapping), Zkad::eOk);
+         }},
+        {"a move, then a refused save",
+         [&] {
+             forEachForWrite(few(), [](ZkDbEntity& e) {
+                 e.transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(0.0, -2.0, 0.0)));
+             });
+             zkdbFailNextDrawingFileWrite();
+             EXPECT_EQ(host_->saveDrawing(db, path("drawing.vdw")), Zkad::eFileAccessError);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        saveAndCheck(step.name);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, SavedSamples, ::testing::ValuesIn(sampleDrawings()),
+                         [](const ::testing::TestParamInfo<SampleDrawing>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
