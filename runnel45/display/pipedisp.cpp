@@ -11,6 +11,7 @@
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/crossingcleanup.h"
 #include "tessaly45/geometry/displayorder.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/geometry/segmentblocks.h"
@@ -1010,24 +1011,25 @@ bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoi
            blo.y <= ahi.y + tol;
 }
 
-// Where two pipes cross as seen from above, on the first; each point once.
-std::vector<ZkGePoint3d> planCrossings(const TevbDbSchematicPipe& a, const TevbDbSchematicPipe& b) {
-    std::vector<ZkGePoint3d> points;
-    const bool self = &a == &b;
-    for (int32_t i = 0; i < a.segmentCount(); ++i) {
-        const std::unique_ptr<ZkGeCurve3d> x = a.getSegmentCurve(i);
-        for (int32_t j = self ? i + 1 : 0; x && j < b.segmentCount(); ++j) {
-            const std::unique_ptr<ZkGeCurve3d> y = b.getSegmentCurve(j);
-            std::vector<ZkGePoint3d> some;
-            if (!y || tevIntersectProjected(*x, *y, ZkGeVector3d::kZAxis, some) != Zkad::eOk)
-                continue;
-            for (const ZkGePoint3d& p : some)
-                if (std::none_of(points.begin(), points.end(),
-                                 [&p](const ZkGePoint3d& q) { return q.isEqualTo(p); }))
-                    points.push_back(p);
-        }
-    }
-    return points;
+// A pipe's segment curves, the curves its crossings are found on.
+TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
+    TevbCurveList curves;
+    for (int32_t i = 0; i < pipe.segmentCount(); ++i) curves.push_back(pipe.getSegmentCurve(i));
+    return curves;
+}
+
+// The pipe's crossing rules where they differ from the lines' and wires': a pipe crossing
+// itself is crossed once per pair of segments, a pair that cannot be intersected is passed
+// over, a crossing without width cuts nothing, pieces are dropped by the style's width alone,
+// and hops are turned about the drawing's x axis.
+TevbCrossingOptions pipeCrossingOptions(const ZkGeVector3d& xAxis) {
+    TevbCrossingOptions options;
+    options.eachSelfPairOnce = true;
+    options.skipFailedPairs = true;
+    options.skipEmptyCuts = true;
+    options.fixedShortestPiece = true;
+    options.hopXAxis = xAxis.length() > 0 ? xAxis : ZkGeVector3d::kXAxis;
+    return options;
 }
 
 // Whether two points are equal in the plan (their heights may differ).
@@ -1089,7 +1091,12 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
         }
         std::vector<ZkGePoint3d> ends;
         if (self) pipe->getEndPoints(ends);
-        for (const ZkGePoint3d& p : planCrossings(*pipe, *other)) {
+        const TevbCurveList own = segmentCurves(*pipe);
+        std::vector<ZkGePoint3d> points;
+        const TevbCurveList theirs = self ? TevbCurveList() : segmentCurves(*other);
+        tevbCollectCrossingPoints(own, self ? own : theirs, self, points,
+                                  pipeCrossingOptions(ZkGeVector3d::kXAxis));
+        for (const ZkGePoint3d& p : points) {
             if (isPlanEndOf(*other, p) || isPlanEndOf(*pipe, p)) continue;
             if (self) {
                 // A pipe crossing itself: a gap of its own kind, but not at its joints.
@@ -1101,19 +1108,23 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
             double mine = 0.0, theirs = 0.0;
             pipe->elevationAtPoint(p, mine, true);
             other->elevationAtPoint(p, theirs, true);
-            if (std::fabs(mine - theirs) <= pointTol()) {
-                // At one height the pipe drawn later hops; the earlier one breaks when the
-                // later one's style breaks what it crosses.
-                if (tevbDrawOrderBefore(other->objectId(), pipe->objectId())) {
-                    if (mode == 1) data->crossings.push_back({p, width, TevbPipeCrossing::kHop});
-                } else if (otherMode == 2) {
-                    data->crossings.push_back({p, otherWidth, TevbPipeCrossing::kBreak});
-                }
-            } else if (theirs < mine) {
-                if (mode == 1) data->crossings.push_back({p, width, TevbPipeCrossing::kHop});
-            } else if (otherMode == 2) {
-                data->crossings.push_back({p, otherWidth, TevbPipeCrossing::kBreak});
-            }
+            // The higher pipe lies in front; at one height the one drawn later.
+            TevbCrossingRule rule;
+            rule.ownMode = mode;
+            rule.ownSize = width;
+            rule.otherStyled = true;
+            rule.otherMode = otherMode;
+            rule.otherSize = otherWidth;
+            if (std::fabs(mine - theirs) <= pointTol())
+                rule.otherDrawsFirst = tevbDrawOrderBefore(other->objectId(), pipe->objectId());
+            else if (theirs < mine)
+                rule.otherPriority = 1;
+            else
+                rule.ownPriority = 1;
+            std::vector<TevbCleanupRecord> records;
+            tevbAddCrossingRecord(rule, p, {}, records);
+            for (const TevbCleanupRecord& r : records)
+                data->crossings.push_back({r.point, r.size, r.mode});
         }
     }
 }
@@ -1121,61 +1132,15 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::applyCrossings(
     const RunnelCurveList& in, RunnelCurveList& out, const std::vector<TevbPipeCrossing>& crossings,
     double layoutScale, double styleWidth, const ZkGeVector3d& normal, const ZkGeVector3d& xAxis) {
-    TevGeTolScope tolerance(1e-6, 1e-6);
-    RunnelCurveList list;
+    std::vector<TevbCleanupRecord> records;
+    for (const TevbPipeCrossing& c : crossings) records.push_back({c.point, c.width, c.kind});
+    TevbCurveList curves;
     for (const std::unique_ptr<ZkGeCurve3d>& c : in)
-        if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
-    // Split at every crossing inside a curve; each crossing splits once.
-    std::vector<bool> used(crossings.size(), false);
-    for (size_t i = 0; i < list.size(); ++i) {
-        for (size_t r = 0; r < crossings.size(); ++r) {
-            if (used[r]) continue;
-            const ZkGeCurve3d& c = *list[i];
-            double t = 0.0;
-            const ZkGePoint3d& p = crossings[r].point;
-            if (!c.isOn(p, t) || startOf(c).isEqualTo(p) || endOf(c).isEqualTo(p)) continue;
-            ZkGeInterval range;
-            c.getInterval(range);
-            std::unique_ptr<ZkGeCurve3d> before = subCurve(c, range.lowerBound(), t);
-            std::unique_ptr<ZkGeCurve3d> after = subCurve(c, t, range.upperBound());
-            list[i] = std::move(before);
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(after));
-            used[r] = true;
-        }
-    }
-    // Gaps about each crossing; a hop over it.
-    const ZkGeVector3d n = normal.normal();
-    const ZkGeVector3d x = xAxis.normal();
-    const ZkGeVector3d y = n.crossProduct(x);
-    RunnelCurveList result;
-    for (std::unique_ptr<ZkGeCurve3d>& piece : list) {
-        for (const TevbPipeCrossing& r : crossings) {
-            const double gap = layoutScale * r.width;
-            if (!(gap > 0.0)) continue;
-            if (startOf(*piece).isEqualTo(r.point)) {
-                if (lengthOf(*piece) > gap / 2.0) piece = trimmedStart(*piece, gap / 2.0);
-                if (r.kind == TevbPipeCrossing::kHop) {
-                    ZkGeVector3d back = r.point - startOf(*piece);
-                    if (back.length() <= pointTol()) continue;
-                    back = back.normal();
-                    double angle = std::atan2(back.dotProduct(y), back.dotProduct(x));
-                    if (angle < 0.0) angle += 2.0 * kPi;
-                    if (angle > kPi / 2.0 && angle <= 3.0 * kPi / 2.0) back = -back;
-                    result.push_back(
-                        std::make_unique<ZkGeCircArc3d>(r.point, n, back, gap / 2.0, 0.0, kPi));
-                }
-            } else if (endOf(*piece).isEqualTo(r.point)) {
-                if (lengthOf(*piece) > gap / 2.0) piece = trimmedEnd(*piece, gap / 2.0);
-            }
-        }
-        result.push_back(std::move(piece));
-    }
-    // What is left between close crossings is dropped.
-    const double shortest = layoutScale * styleWidth / 2.0;
+        if (c) curves.push_back(c->copy());
     out.clear();
-    for (std::unique_ptr<ZkGeCurve3d>& c : result)
-        if (lengthOf(*c) >= shortest) out.push_back(std::move(c));
-    return Zkad::eOk;
+    if (curves.empty()) return Zkad::eOk;
+    return tevbApplyCleanupRecords(records, std::move(curves), out, layoutScale, styleWidth,
+                                   normal.normal(), pipeCrossingOptions(xAxis));
 }
 
 // ---------------------------------------------------------------------------------------------

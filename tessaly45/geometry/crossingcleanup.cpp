@@ -8,6 +8,8 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
 
+#include <cmath>
+
 namespace {
 
 // The tolerances the clean-up works to.
@@ -32,31 +34,34 @@ bool isArc(const ZkGeCurve3d& c) {
     return c.isKindOf(ZkGe::kCircArc3d);
 }
 
-void add(std::vector<TevbCleanupRecord>& records, const ZkGePoint3d& p, double size,
-         int32_t mode) {
+void add(std::vector<TevbCleanupRecord>& records, const ZkGePoint3d& p, double size, int32_t mode) {
     records.push_back({p, size, mode});
 }
 
 } // namespace
 
 Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
-                                            bool self, std::vector<ZkGePoint3d>& points) {
+                                            bool self, std::vector<ZkGePoint3d>& points,
+                                            const TevbCrossingOptions& options) {
     std::vector<ZkGePoint3d> found;
     for (size_t i = 0; i < own.size(); ++i) {
         if (!own[i]) continue;
-        for (size_t j = 0; j < other.size(); ++j) {
+        for (size_t j = self && options.eachSelfPairOnce ? i + 1 : 0; j < other.size(); ++j) {
             if ((self && i == j) || !other[j]) continue;
             std::vector<ZkGePoint3d> some;
             if (tevIntersectProjected(*own[i], *other[j], ZkGeVector3d::kZAxis, some) !=
-                Zkad::eOk)
+                Zkad::eOk) {
+                if (options.skipFailedPairs) continue;
                 return Zkad::eInvalidInput;
+            }
             for (const ZkGePoint3d& pt : some) {
                 // Two pieces of one line meet at their joint: no crossing.
                 if (self && (pt.isEqualTo(tevbCurveStartPoint(*own[i])) ||
                              pt.isEqualTo(tevbCurveEndPoint(*own[i]))))
                     continue;
                 bool seen = false;
-                for (const ZkGePoint3d& f : found) seen = seen || f.isEqualTo(pt);
+                for (const ZkGePoint3d& f : found)
+                    seen = seen || f.isEqualTo(pt);
                 if (!seen) found.push_back(pt);
             }
         }
@@ -91,7 +96,8 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
 
 Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,
                                           TevbCurveList curves, TevbCurveList& out, double scale,
-                                          double crossingSize, const ZkGeVector3d& normal) {
+                                          double crossingSize, const ZkGeVector3d& normal,
+                                          const TevbCrossingOptions& options) {
     if (curves.empty()) return Zkad::eInvalidInput;
     TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
     // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
@@ -107,7 +113,8 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
     // Split each piece at the first listed point on it (inside it); that point leaves the list
     // and the first part is looked at again.
     std::vector<ZkGePoint3d> points;
-    for (const TevbCleanupRecord& r : records) points.push_back(r.point);
+    for (const TevbCleanupRecord& r : records)
+        points.push_back(r.point);
     TevbCurveList split;
     for (size_t k = 0; k < pieces.size(); ++k) {
         std::unique_ptr<ZkGeCurve3d> piece = std::move(pieces[k]);
@@ -128,12 +135,10 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                     second = std::make_unique<ZkGeLineSeg3d>(pt, tevbCurveEndPoint(*piece));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    first = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                            arc.refVec(), arc.radius(),
-                                                            arc.startAng(), at);
-                    second = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                             arc.refVec(), arc.radius(), at,
-                                                             arc.endAng());
+                    first = std::make_unique<ZkGeCircArc3d>(
+                        arc.center(), arc.normal(), arc.refVec(), arc.radius(), arc.startAng(), at);
+                    second = std::make_unique<ZkGeCircArc3d>(
+                        arc.center(), arc.normal(), arc.refVec(), arc.radius(), at, arc.endAng());
                 }
                 points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
                 pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1,
@@ -147,12 +152,14 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
             }
         }
     }
+    const bool hopAgainstXAxis = options.hopXAxis.length() > 0;
     double g = crossingSize * scale;
     for (auto& piece : split) {
         for (const TevbCleanupRecord& r : records) {
             const double s = r.size * scale, h = s / 2.0;
+            if (options.skipEmptyCuts && !(s > 0.0)) continue;
             if (tevbCurveStartPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                g = s;
+                if (!options.fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newStart = piece->paramAtLength(range.lowerBound(), h);
                 std::unique_ptr<ZkGeCurve3d> trimmed;
@@ -161,14 +168,30 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                                                               tevbCurveEndPoint(*piece));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    trimmed = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                              arc.refVec(), arc.radius(), newStart,
-                                                              arc.endAng());
+                    trimmed =
+                        std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                        arc.radius(), newStart, arc.endAng());
                 }
-                if (r.mode == 1) {
+                if (r.mode == 1 && hopAgainstXAxis) {
+                    // The direction back from the new start to the crossing, turned into the
+                    // half plane about the drawing's x axis, so that every hop bulges the same
+                    // way in the drawing.
+                    ZkGeVector3d back = r.point - tevbCurveStartPoint(*trimmed);
+                    if (back.length() > ZkGeContext::gTol.equalPoint()) {
+                        back = back.normal();
+                        const ZkGeVector3d x = options.hopXAxis.normal();
+                        const ZkGeVector3d y = normal.crossProduct(x);
+                        double angle = std::atan2(back.dotProduct(y), back.dotProduct(x));
+                        if (angle < 0.0) angle += 2.0 * kTevHalfTurn;
+                        if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) back = -back;
+                        out.push_back(std::make_unique<ZkGeCircArc3d>(r.point, normal, back, h, 0.0,
+                                                                      kTevTickFlipAngle));
+                    }
+                } else if (r.mode == 1) {
                     // A half circle about the crossing from the new start over to the far side,
                     // turned so that every hop bulges the same way.
-                    ZkGeVector3d v = trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
+                    ZkGeVector3d v =
+                        trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
                     const ZkGeVector3d ref = normal.perpVector();
                     double angle = ref.angleTo(v, normal);
                     if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) v = -v;
@@ -179,7 +202,7 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                 piece = std::move(trimmed);
             }
             if (tevbCurveEndPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                g = s;
+                if (!options.fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
                 if (isLine(*piece)) {
@@ -187,8 +210,9 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                                                             piece->evalPoint(newEnd));
                 } else {
                     const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    piece = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                                            arc.radius(), arc.startAng(), newEnd);
+                    piece =
+                        std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                        arc.radius(), arc.startAng(), newEnd);
                 }
             }
         }

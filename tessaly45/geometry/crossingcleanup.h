@@ -22,12 +22,33 @@ struct TevbCleanupRecord {
 
 using TevbCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
 
+// Where a family's crossing rules differ from the lines' (wires and schematic lines take the
+// defaults; schematic pipes set every field).
+struct TevbCrossingOptions {
+    // Collecting: with self set, each pair of curves is crossed once (the later curve with the
+    // earlier is skipped), so a line crossing itself at two heights gets the point on its
+    // earlier curve only.
+    bool eachSelfPairOnce = false;
+    // Collecting: a pair that cannot be intersected is skipped and the other pairs' points kept.
+    bool skipFailedPairs = false;
+    // Cutting: a record whose cut (size x scale) is not above 0 is passed over.
+    bool skipEmptyCuts = false;
+    // Cutting: pieces shorter than half of crossingSize x scale are dropped, whatever cuts came
+    // before (instead of half the last cut's width, carried from piece to piece).
+    bool fixedShortestPiece = false;
+    // Cutting: a hop's direction is measured against this in-plane axis (the x axis of the
+    // drawing's coordinate system) instead of the normal's perpendicular, and its radius is
+    // half the cut. A zero vector keeps the lines' rule.
+    ZkGeVector3d hopXAxis;
+};
+
 // The crossings of own's curves with other's seen from above (+Z, neither extended), as points
 // on own; repeated points once. With self set (other is own), a curve is not crossed with
 // itself and two curves meeting at an end of the first are a joint, not a crossing. 3 when a
-// pair cannot be intersected (nothing is kept then).
+// pair cannot be intersected (nothing is kept then), unless options skip such a pair.
 Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
-                                            bool self, std::vector<ZkGePoint3d>& points);
+                                            bool self, std::vector<ZkGePoint3d>& points,
+                                            const TevbCrossingOptions& options = {});
 
 // The crossing rules of the two lines at one crossing that is at neither line's end: each
 // style's crossing mode (0 none, 1 hop, 2 gap), size and priority (the smaller lies in front).
@@ -39,8 +60,8 @@ struct TevbCrossingRule {
     int32_t otherMode = 0;
     double otherSize = 0.0;
     uint16_t otherPriority = 0;
-    bool self = false;             // the line crosses itself
-    bool otherDrawsFirst = false;  // the other line is drawn before this one
+    bool self = false;            // the line crosses itself
+    bool otherDrawsFirst = false; // the other line is drawn before this one
 };
 
 // Adds the record the crossing at point cuts into this line, if any: none when its own mode
@@ -58,7 +79,8 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
 // a hop record adds a half circle about the point bridging the cut (turned so that hops bulge
 // one way about normal); a piece shorter than half the last cut width (starting from
 // crossingSize x scale) is dropped. 3 for no curves. The global tolerances are 1e-6 meanwhile
-// and restored afterwards.
+// and restored afterwards. options change the cut as their fields say.
 Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,
                                           TevbCurveList curves, TevbCurveList& out, double scale,
-                                          double crossingSize, const ZkGeVector3d& normal);
+                                          double crossingSize, const ZkGeVector3d& normal,
+                                          const TevbCrossingOptions& options = {});

@@ -1,0 +1,160 @@
+// Crossing points and cuts: the lines' rules and the options that change them for other families.
+
+#include "tessaly45/geometry/crossingcleanup.h"
+
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+TevbCurveList lines(const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ends) {
+    TevbCurveList curves;
+    for (const auto& [from, to] : ends)
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(from, to));
+    return curves;
+}
+
+double lengthOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return c.length(i.lowerBound(), i.upperBound());
+}
+
+} // namespace
+
+TEST(CrossingPoints, ALineCrossingItselfAtTwoHeightsIsFoundOnOneCurveWhenEachPairIsTakenOnce) {
+    // The first curve runs at height 0, the second crosses it in the plan at height 3.
+    const TevbCurveList own = lines({{{0, 0, 0}, {10, 0, 0}}, {{5, -5, 3}, {5, 5, 3}}});
+    struct Case {
+        bool eachSelfPairOnce;
+        std::vector<double> heights;
+    };
+    for (const Case& c : {Case{false, {0.0, 3.0}}, Case{true, {0.0}}}) {
+        TevbCrossingOptions options;
+        options.eachSelfPairOnce = c.eachSelfPairOnce;
+        std::vector<ZkGePoint3d> points;
+        ASSERT_EQ(tevbCollectCrossingPoints(own, own, true, points, options), Zkad::eOk);
+        ASSERT_EQ(points.size(), c.heights.size()) << c.eachSelfPairOnce;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, 5.0, 1e-9);
+            EXPECT_NEAR(points[i].y, 0.0, 1e-9);
+            EXPECT_NEAR(points[i].z, c.heights[i], 1e-9);
+        }
+    }
+}
+
+TEST(CrossingCuts, OptionsChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
+    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
+    const ZkGeVector3d none;
+    struct Case {
+        const char* name;
+        std::vector<TevbCleanupRecord> records;
+        double crossingSize;
+        bool skipEmptyCuts, fixedShortestPiece;
+        ZkGeVector3d hopXAxis;
+        size_t lines;
+        std::vector<double> lineLengths; // in output order
+        double hopBulgeY;                // 0 without a hop
+    };
+    const Case cases[] = {
+        // Two cuts of width 1 leave 0.5 between them: kept against the last cut, dropped against
+        // half the style's width 2.
+        {"short piece kept by the last cut",
+         {{{10, 0, 0}, 1.0, 2}, {{11.5, 0, 0}, 1.0, 2}},
+         2.0,
+         false,
+         false,
+         none,
+         3,
+         {9.5, 0.5, 8.0},
+         0.0},
+        {"short piece dropped by the fixed limit",
+         {{{10, 0, 0}, 1.0, 2}, {{11.5, 0, 0}, 1.0, 2}},
+         2.0,
+         false,
+         true,
+         none,
+         2,
+         {9.5, 8.0},
+         0.0},
+        // A cut without width lowers the limit to nothing unless it is passed over.
+        {"a cut without width keeps a short piece",
+         {{{1, 0, 0}, 0.0, 2}},
+         4.0,
+         false,
+         false,
+         none,
+         2,
+         {1.0, 19.0},
+         0.0},
+        {"a cut without width passed over",
+         {{{1, 0, 0}, 0.0, 2}},
+         4.0,
+         true,
+         false,
+         none,
+         1,
+         {19.0},
+         0.0},
+        {"a hop bulges to +y about the normal's perpendicular",
+         {{{10, 0, 0}, 2.0, 1}},
+         2.0,
+         false,
+         false,
+         none,
+         2,
+         {9.0, 9.0},
+         1.0},
+        {"a hop about the drawing's x axis along X",
+         {{{10, 0, 0}, 2.0, 1}},
+         2.0,
+         false,
+         false,
+         ZkGeVector3d::kXAxis,
+         2,
+         {9.0, 9.0},
+         1.0},
+        {"a hop about the drawing's x axis along Y",
+         {{{10, 0, 0}, 2.0, 1}},
+         2.0,
+         false,
+         false,
+         ZkGeVector3d::kYAxis,
+         2,
+         {9.0, 9.0},
+         -1.0},
+    };
+    for (const Case& c : cases) {
+        TevbCrossingOptions options;
+        options.skipEmptyCuts = c.skipEmptyCuts;
+        options.fixedShortestPiece = c.fixedShortestPiece;
+        options.hopXAxis = c.hopXAxis;
+        TevbCurveList out;
+        ASSERT_EQ(tevbApplyCleanupRecords(c.records, lines({{{0, 0, 0}, {20, 0, 0}}}), out, 1.0,
+                                          c.crossingSize, up, options),
+                  Zkad::eOk)
+            << c.name;
+        std::vector<double> lengths;
+        double bulge = 0.0;
+        for (const auto& piece : out) {
+            if (piece->isKindOf(ZkGe::kLineSeg3d)) {
+                lengths.push_back(lengthOf(*piece));
+                continue;
+            }
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+            EXPECT_NEAR(arc.radius(), 1.0, 1e-9) << c.name;
+            for (double y : {1.0, -1.0})
+                if (arc.isOn(ZkGePoint3d(10, y, 0))) bulge = y;
+        }
+        ASSERT_EQ(lengths.size(), c.lines) << c.name;
+        for (size_t i = 0; i < lengths.size(); ++i)
+            EXPECT_NEAR(lengths[i], c.lineLengths[i], 1e-9) << c.name << " piece " << i;
+        EXPECT_EQ(bulge, c.hopBulgeY) << c.name;
+    }
+}
