@@ -38,11 +38,11 @@ namespace {
 
 // Every persistent class of the modules' class lists, in list order.
 const char* const kClassNames[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#define TEV_PERSISTENT_CLASS(CLASS, ...) #CLASS,
 #include "tessaly45/frame/classes.def"
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#define TEV_PERSISTENT_CLASS(CLASS, ...) #CLASS,
 #include "zelcor45/frame/classes.def"
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#define TEV_PERSISTENT_CLASS(CLASS, ...) #CLASS,
 #include "runnel45/frame/classes.def"
 };
 constexpr size_t kNumClasses = sizeof(kClassNames) / sizeof(kClassNames[0]);

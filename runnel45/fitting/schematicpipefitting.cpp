@@ -9,6 +9,7 @@
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/family/familysupport.h"
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -133,24 +134,19 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
     ZkDbObject* owner = ownerObject();
     if (!info || !owner) return Zkad::eOk;
     ZkDbDatabase* db = owner->database();
-    // A reference that is not of its class is reported under textId; a fixing audit takes the
-    // drawing's default (asked for only then: asking can make it).
-    auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, int textId,
-                     ZkDbObjectId (*fallbackOf)(ZkDbDatabase*),
-                     Zkad::ErrorStatus (TevbImpSchematicPipeFitting::*set)(const ZkDbObjectId&)) {
-        const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-        if (why == Zkad::eOk) return;
-        tevAuditReport(info, owner, runnelText(textId), std::to_string(why));
-        if (!info->fixErrors()) return;
-        const ZkDbObjectId fallback = fallbackOf(db);
-        if (!fallback.isNull() && (this->*set)(fallback) == Zkad::eOk) info->errorsFixed(1);
-    };
-    check(getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), kRunnelFittingStyleName,
-          &TevbDictSchematicPipeFittingStyle::getDefaultId,
-          &TevbImpSchematicPipeFitting::setStyleId);
+    // A reference that is not of its class is reported under the fitting's own name for it; a
+    // fixing audit takes the drawing's default (asked for only then: asking can make it).
+    tevbAuditReference(
+        info, owner, getStyleId(), TevbDbSchematicPipeFittingStyle::desc(),
+        runnelText(kRunnelFittingStyleName),
+        [db] { return TevbDictSchematicPipeFittingStyle::getDefaultId(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setStyleId(id); }));
     if (getConnectionComponentCount() < 1) return Zkad::eOk;
-    check(getSystemId(), TevbDbPlumbingSystemDef::desc(), kRunnelPlumbingSystemName,
-          &TevbDictPlumbingSystemDef::getDefaultId, &TevbImpSchematicPipeFitting::setSystemId);
+    tevbAuditReference(
+        info, owner, getSystemId(), TevbDbPlumbingSystemDef::desc(),
+        runnelText(kRunnelPlumbingSystemName),
+        [db] { return TevbDictPlumbingSystemDef::getDefaultId(db); },
+        tevbUnlessNull([this](const ZkDbObjectId& id) { return setSystemId(id); }));
     return Zkad::eOk;
 }
 

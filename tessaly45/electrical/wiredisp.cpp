@@ -651,12 +651,9 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveGripPointsAt(ZkDbEntity* obj,
         Zkad::ErrorStatus es = wire->addTick(new TevbWireAnnotationTick(position));
         if (es != Zkad::eOk) return es;
     }
-    // Vertex grips (and the points under moved ticks) move the segments through them.
-    std::vector<ZkGePoint3d> vertices;
-    for (size_t i = 0; i < indices.size(); ++i)
-        if (indices[i] >= tickCount && static_cast<size_t>(indices[i]) < grips.size())
-            vertices.push_back(grips[static_cast<size_t>(indices[i])]);
-    return vertices.empty() ? Zkad::eOk : moveCollected(wire, vertices, offset);
+    // The vertex grips and the points under the dragged ticks move the segments that start,
+    // end or have their arc middle there.
+    return collected.empty() ? Zkad::eOk : moveCollected(wire, collected, offset);
 }
 
 Zkad::ErrorStatus TevbDbDispRepWire::moveStretchPointsAt(ZkDbEntity* obj,

@@ -73,6 +73,22 @@ Zkad::ErrorStatus tevbFittingDefConnectionProfile(const ZkDbObjectId& defId, int
     });
 }
 
+Zkad::ErrorStatus tevbFittingDefStyleDimension(const ZkDbObjectId& defId, bool& styleOpened,
+                                               double& value) {
+    styleOpened = false;
+    value = 0.0;
+    return askKindOf(defId, [&](const TevbMemberKind& kind, const ZkDbObject& definition) {
+        return kind.definitionStyleDimension(definition, styleOpened, value);
+    });
+}
+
+Zkad::ErrorStatus tevbFittingDefFirstSegmentLength(const ZkDbObjectId& defId, double& length) {
+    length = 0.0;
+    return askKindOf(defId, [&](const TevbMemberKind& kind, const ZkDbObject& definition) {
+        return kind.definitionFirstSegmentLength(definition, length);
+    });
+}
+
 Zkad::ErrorStatus tevbFittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body) {
     body.init();
     const Zkad::ErrorStatus es =

@@ -31,6 +31,13 @@ Zkad::ErrorStatus tevbFittingDefExtent(const ZkDbObjectId& id, double& extentX);
 // The profile definition of a fitting definition's connection (1-based).
 Zkad::ErrorStatus tevbFittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t connection,
                                                   ZkDbObjectId& profileDefId);
+// The engagement a fitting definition's style gives at a run's end (its dimension code 1; see
+// TevbMemberKind::definitionStyleDimension): styleOpened false and value 0 unless it answers.
+Zkad::ErrorStatus tevbFittingDefStyleDimension(const ZkDbObjectId& defId, bool& styleOpened,
+                                               double& value);
+// The path length of a fitting definition's first segment when it has more than one; 0 unless
+// it answers.
+Zkad::ErrorStatus tevbFittingDefFirstSegmentLength(const ZkDbObjectId& defId, double& length);
 // The body of a fitting definition in its own coordinates; the body is emptied first and stays
 // empty on any failure.
 Zkad::ErrorStatus tevbFittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body);

@@ -63,13 +63,13 @@ ZkDbDatabase* tevbHaloedDrawingOf(const ZkDbObject* owner) {
 }
 
 bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
-                               const ZkDbObjectId& styleId, const ZkDbObjectId& systemId,
-                               const char* propsClass, bool insulated, double thickness,
-                               TevbHaloedComponents& shown) {
+                               const ZkDbObjectId& systemId, const char* propsClass, bool insulated,
+                               double thickness, TevbHaloedComponents& shown) {
     shown = TevbHaloedComponents();
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return false;
-    TevDbDispProps* props = tevResolveDisplayProps(rep.object(), memberId, styleId, systemId);
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), std::vector<ZkDbObjectId>{memberId, systemId});
     if (!props) return false;
     auto visible = [props](int32_t index) {
         const TevDispComp* c = props->component(index);

@@ -82,13 +82,14 @@ struct TevbHaloedComponents {
     double thickness = 0.0;
 };
 // The components shown by representation repId's properties (of class propsClass, by name) for
-// the member, style and system definition; insulated says whether the insulation counts, and
-// thickness is the member's insulation thickness. False, nothing read, when the representation
-// does not open or resolves no properties.
+// the member, then its system definition: the look-up that chooses a member's haloed lines
+// leaves the style out, so that an override on the style does not decide over the system
+// definition's. Insulated says whether the insulation counts, and thickness is the member's
+// insulation thickness. False, nothing read, when the representation does not open or resolves
+// no properties.
 bool tevbHaloedComponentsShown(const ZkDbObjectId& repId, const ZkDbObjectId& memberId,
-                               const ZkDbObjectId& styleId, const ZkDbObjectId& systemId,
-                               const char* propsClass, bool insulated, double thickness,
-                               TevbHaloedComponents& shown);
+                               const ZkDbObjectId& systemId, const char* propsClass, bool insulated,
+                               double thickness, TevbHaloedComponents& shown);
 
 // Whether a member (its implementation; false for none) has an insulation, or a lining, of some
 // thickness: what the insulation and lining steps of a family's representations ask first.

@@ -39,9 +39,14 @@ std::string tevbListPointText(const ZkGePoint3d& p) {
 
 bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
                         const ZkRxClass* cls) {
+    return tevbReferenceToFix(info, owner, id, cls, cls ? cls->name() : std::string());
+}
+
+bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls, const std::string& name) {
     const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
     if (why == Zkad::eOk) return false;
-    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
+    tevAuditReport(info, owner, name, std::to_string(why));
     return info->fixErrors();
 }
 

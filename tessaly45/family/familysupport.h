@@ -35,10 +35,13 @@ void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbO
 // A point as the members' listing lines show it: "x, y, z", each in the stream's default form.
 std::string tevbListPointText(const ZkGePoint3d& p);
 
-// One reference of owner checked against the class it must be of: reported when it is not;
+// One reference of owner checked against the class it must be of: reported when it is not,
+// under the class's name (or under name, for a family that names the reference its own way);
 // true then when the audit fixes errors.
 bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
                         const ZkRxClass* cls);
+bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls, const std::string& name);
 // Counts one error fixed.
 void tevbCountFixed(TevAuditInfo* info);
 // The check above; when fixing, the id fallback() answers is handed to set and counted fixed
@@ -48,6 +51,14 @@ template <class Fallback, class Setter>
 void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
                         const ZkRxClass* cls, Fallback fallback, Setter set) {
     if (tevbReferenceToFix(info, owner, id, cls) && set(fallback()) == Zkad::eOk)
+        tevbCountFixed(info);
+}
+// The same, the problem reported under name.
+template <class Fallback, class Setter>
+void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls, const std::string& name, Fallback fallback,
+                        Setter set) {
+    if (tevbReferenceToFix(info, owner, id, cls, name) && set(fallback()) == Zkad::eOk)
         tevbCountFixed(info);
 }
 // A setter that takes no null id: a drawing without a default replaces nothing (and counts no

@@ -169,9 +169,10 @@ void tevbDrawStartMark(TevDrawContext* ctx, const std::vector<ZkGePoint3d>& outl
                        const ZkGeMatrix3d& frame, const ZkGePoint3d& start,
                        const ZkGeVector3d& dir);
 
-// The data of one draw of a member drawn as a body (fittings, multi-segment members): beside the
-// style, system definition and display properties, the member's placement, how the member lies
-// to the view and what the begin takes from the view (the view's answers, TevbBodyDrawView).
+// The data of one draw of a member drawn as a body (runs, fittings, multi-segment members):
+// beside the style, system definition and display properties, the member's placement, how the
+// member lies to the view and what the begin takes from the view (the view's answers,
+// TevbBodyDrawView).
 class TevbBodyDrawData : public TevbMemberDrawData<>, public TevbBodyDrawView {
 public:
     // The member's coordinate system (its own coordinates to the world), and back.

@@ -91,6 +91,15 @@ Zkad::ErrorStatus TevbMemberKind::connectionProfile(const ZkDbObject&, int32_t,
     return Zkad::eWrongObjectType;
 }
 
+Zkad::ErrorStatus TevbMemberKind::definitionStyleDimension(const ZkDbObject&, bool&,
+                                                           double&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::definitionFirstSegmentLength(const ZkDbObject&, double&) const {
+    return Zkad::eWrongObjectType;
+}
+
 Zkad::ErrorStatus TevbMemberKind::definitionBody(const ZkDbObject&, Facetmodeler::Body&) const {
     return Zkad::eWrongObjectType;
 }

@@ -110,6 +110,15 @@ public:
     // connection it lacks. Default: 46.
     virtual Zkad::ErrorStatus connectionProfile(const ZkDbObject& definition, int32_t connection,
                                                 ZkDbObjectId& profileDefId) const;
+    // For a fitting definition: what its fitting style gives as the engagement at a run's end,
+    // the style's dimension code 1. styleOpened tells whether the style opened as a fitting
+    // style (whatever its answer); the answer is the query's status, or the open's. Default: 46.
+    virtual Zkad::ErrorStatus definitionStyleDimension(const ZkDbObject& definition,
+                                                       bool& styleOpened, double& value) const;
+    // For a fitting definition: the path length of its first segment when it has more than one
+    // segment, else 0. Default: 46.
+    virtual Zkad::ErrorStatus definitionFirstSegmentLength(const ZkDbObject& definition,
+                                                           double& length) const;
     // For a fitting definition: its body in its own coordinates (a part's connector that names
     // a definition draws it), filled; left empty on any failure. Default: 46.
     virtual Zkad::ErrorStatus definitionBody(const ZkDbObject& definition,

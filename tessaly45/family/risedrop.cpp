@@ -9,6 +9,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/definitions/partrecords.h"
 
@@ -114,16 +115,21 @@ Zkad::ErrorStatus createDefault(Dict& dict, const char* name, const ShapeRows& s
     return Zkad::eOk;
 }
 
-template <class Dict> bool openDict(ZkDbDatabase*& db) {
-    if (!db) db = zkdbWorkingDatabase();
+// The drawing a creator works in without one given.
+using FallbackDrawing = ZkDbDatabase* (*)();
+
+template <class Dict>
+bool openDict(ZkDbDatabase*& db, FallbackDrawing fallback = &zkdbWorkingDatabase) {
+    if (!db) db = fallback();
     return db && Dict(db).isUsable();
 }
 
-// The one default style of a family of one shape, in its dictionary Dict (in the working drawing
-// without a drawing).
+// The one default style of a family of one shape, in its dictionary Dict (without a drawing, in
+// the fallback's).
 template <class DbStyle, class Dict>
-Zkad::ErrorStatus createOnlyDefault(ZkDbDatabase* db, const char* name, const ShapeRows& shape) {
-    if (!openDict<Dict>(db)) return Zkad::eInvalidInput;
+Zkad::ErrorStatus createOnlyDefault(ZkDbDatabase* db, const char* name, const ShapeRows& shape,
+                                    FallbackDrawing fallback) {
+    if (!openDict<Dict>(db, fallback)) return Zkad::eInvalidInput;
     Dict dict(db);
     return createDefault<DbStyle>(dict, name, shape, db);
 }
@@ -172,17 +178,17 @@ Zkad::ErrorStatus tevbCreateDefaultDuctRiseDropStyles(ZkDbDatabase* db) {
 
 Zkad::ErrorStatus tevbCreateDefaultCableTrayRiseDropStyle(ZkDbDatabase* db) {
     return createOnlyDefault<TevbDbCableTrayRiseDropStyle, TevbDictCableTrayRiseDropStyle>(
-        db, "CABLETRAYRECTRISEDROP", kRect);
+        db, "CABLETRAYRECTRISEDROP", kRect, &tevbCurrentDrawing);
 }
 
 Zkad::ErrorStatus tevbCreateDefaultConduitRiseDropStyle(ZkDbDatabase* db) {
     return createOnlyDefault<TevbDbConduitRiseDropStyle, TevbDictConduitRiseDropStyle>(
-        db, "CONDUITROUNDRISEDROP", kRound);
+        db, "CONDUITROUNDRISEDROP", kRound, &tevbCurrentDrawing);
 }
 
 Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
     return createOnlyDefault<TevbDbPipeRiseDropStyle, TevbDictPipeRiseDropStyle>(
-        db, "PIPEROUNDRISEDROP", kRound);
+        db, "PIPEROUNDRISEDROP", kRound, &zkdbWorkingDatabase);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,7 +45,9 @@ TEVB_DECLARE_RISEDROP_STYLE(Pipe);
 
 #undef TEVB_DECLARE_RISEDROP_STYLE
 
-// The default styles of a family, made when the drawing (null: the working drawing) lacks them:
+// The default styles of a family, made when the drawing lacks them (without a drawing: the
+// working drawing for ducts and pipes, the services' current drawing for cable trays and
+// conduits, so that none is made without services):
 // "DUCTRECTRISEDROP", "DUCTROUNDRISEDROP" and "DUCTOVALRISEDROP"; "CABLETRAYRECTRISEDROP";
 // "CONDUITROUNDRISEDROP"; "PIPEROUNDRISEDROP". A name already present is left as it is. A new
 // style gets the object defaults only and four views of its shape (drop and rise, 2-line and

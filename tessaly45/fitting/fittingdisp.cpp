@@ -12,9 +12,11 @@
 #include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodyprojection.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
@@ -33,6 +35,7 @@
 #include "tessaly45/run/segment.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dependents.h"
+#include "tevbase/curvetools.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/layoutaccess.h"
@@ -46,6 +49,7 @@
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/curve.h"
+#include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/curve2d.h"
@@ -1183,6 +1187,151 @@ void TevbDbDispRepFitting::drawFittingGraphics(TevbDispRepTDataFitting* data) {
 
 void TevbDbDispRepFitting::drawSpecialPartGraphics(TevbDispRepTDataFitting* data) {
     drawUnmarkedTwoLine(*this, data);
+}
+
+namespace {
+
+// Counts a piece the curved builder made: a kernel piece (3) went into the solid; a facet
+// piece (1) is united into the pieces (a union that throws or fails is reported and the facet
+// count starts again). False for a failed build (-1), after which the caller stops.
+bool countCurvedPiece(int r, Facetmodeler::Body& piece, Facetmodeler::Body& pieces, int& solidCount,
+                      int& pieceCount) {
+    if (r == -1) {
+        solidCount = 0;
+        return false;
+    }
+    if (r == 3) ++solidCount;
+    if (r != 1) return true;
+    bool united = false;
+    try {
+        if (pieces.isEmpty()) {
+            pieces = piece;
+            united = true;
+        } else {
+            united = pieces.unite(piece);
+        }
+    } catch (...) {
+        united = false;
+    }
+    if (united) {
+        ++pieceCount;
+    } else {
+        tevReportException(nullptr, 0);
+        pieceCount = 0;
+    }
+    return true;
+}
+
+bool visitingDependents() {
+    return tevbServiceMode(&TevbServiceState::visitingDependents);
+}
+
+} // namespace
+
+void TevbDbDispRepFitting::drawCurvedGraphics(TevbDispRepTDataFitting* data, int kind,
+                                              double value) {
+    if (viewKind() != TevbViewKind::kTwoLine) return;
+    TevbImpFitting* imp = drawingFitting(data);
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!imp || !ctx) return;
+    const DefInUse use = definitionInUse(*imp, data->usesTakeoff);
+    ZkDbDatabase* db = imp->database() ? imp->database() : zkdbWorkingDatabase();
+    // Kind 2 takes neither the takeoff segments nor the part subtype into account.
+    int32_t takeoffs = 0;
+    bool ductTransition = false;
+    if (kind != 2) {
+        takeoffs = imp->getTakeoffSegmentCount();
+        ductTransition = !ctx->isReducedDetail() && catalogSubtype(data) == 306 &&
+                         data->fitting->isKindOf(TevbDbDuctFitting::desc());
+    }
+
+    auto solid = std::make_unique<TevbAcisBody>();
+    Facetmodeler::Body pieces;
+    int solidCount = 0, pieceCount = 0;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    {
+        // The piece builder keeps the definition's pieces in its cells: open for write.
+        ZkDbObjectPointer<TevbDbFittingDef> def(use.id, ZkDb::kForWrite);
+        if (!def) return;
+        TevbCurvedPieceData pieceData;
+        pieceData.viewDirection = ctx->viewDirection();
+        es = def->buildSolidAndBody(solid.get(), solidCount, pieces, pieceCount, kind, value,
+                                    &pieceData);
+        if (es != Zkad::eOk) solidCount = 0;
+        for (int32_t i = 0; es == Zkad::eOk && i < takeoffs; ++i) {
+            const TevbGeCurveSweep* s = imp->getTakeoffSegment(i);
+            if (!s) continue;
+            Facetmodeler::Body piece;
+            const int r = tevbBuildCurvedPiece(solid.get(), piece, kind, db, *s, value);
+            if (!countCurvedPiece(r, piece, pieces, solidCount, pieceCount)) break;
+        }
+        if (es == Zkad::eOk && ductTransition)
+            for (int32_t i = 0; i < def->getSegmentCount(); ++i)
+                if (const TevbGeCurveSweep* s = def->getSegment(i))
+                    drawTransitionLines(data, *s, use.frame);
+    }
+
+    // The arc pieces: placed, cut by the members depending on the fitting, drawn.
+    if (solidCount > 0) {
+        if (es == Zkad::eOk && data->usesTakeoff) es = solid->transformBy(use.frame);
+        if (es == Zkad::eOk) es = solid->transformBy(data->placement);
+        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
+            es = tevbCutDependentEndBodies(*solid, data->fitting, false);
+            if (es == Zkad::eOk) es = tevbCutSecondDependentEndBodies(*solid, data->fitting, false);
+        }
+        if (es == Zkad::eOk) tevbDrawAcisBody(ctx, solid.release());
+    }
+    // The other pieces, placed, with the members depending on the fitting cut out as from the
+    // solid, projected at the fitting; not when the solid failed.
+    if (pieceCount > 0) {
+        if (data->usesTakeoff) pieces.transform(Facetmodeler::Transf3d(use.frame));
+        pieces.transform(Facetmodeler::Transf3d(data->placement));
+        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
+            es = tevbSubtractDependentBodies(pieces, data->fitting, false);
+            if (es == Zkad::eOk)
+                es = tevbSubtractSecondDependentBodies(pieces, data->fitting, false);
+        }
+        if (es == Zkad::eOk && !pieces.isEmpty())
+            tevbDrawBodyProjected(ctx, pieces, imp->location());
+    }
+    if (solidCount < 1 && pieceCount < 1 && value == 0.0) drawBodyGraphics(data);
+}
+
+Zkad::ErrorStatus drawTransitionLines(TevbDispRepTDataFitting* data,
+                                      const TevbGeCurveSweep& segment,
+                                      const ZkGeMatrix3d& takeoffFrame) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!ctx) return Zkad::eInvalidInput;
+    std::unique_ptr<TevProfile> start, end;
+    const Zkad::ErrorStatus es = segment.buildStartProfile(start);
+    if (es != Zkad::eOk) return es;
+    if (segment.buildEndProfile(end) != Zkad::eOk || !start || !end) return Zkad::eOk;
+    const int k1 = tevbProfileItemKind(*start), k2 = tevbProfileItemKind(*end);
+    if (!((k1 == 1 && k2 == 4) || (k1 == 4 && k2 == 1))) return Zkad::eOk;
+    double w1 = 0.0, w2 = 0.0, unused = 0.0;
+    const double startTurn = segment.getStartRotation(), endTurn = segment.getEndRotation();
+    tevbGetShapeSize(start.get(), &startTurn, w1, unused);
+    tevbGetShapeSize(end.get(), &endTurn, w2, unused);
+    ZkGeVector3d v = segment.getDirection().perpVector();
+    if (v.isZeroLength()) return Zkad::eOk;
+    v.normalize();
+    // The round end fans out to the rectangular end's corners.
+    const bool roundAtStart = k1 == 1;
+    const ZkGePoint3d a = segment.getCurveStartPoint(), b = segment.getCurveEndPoint();
+    const ZkGePoint3d& round = roundAtStart ? a : b;
+    const ZkGePoint3d& square = roundAtStart ? b : a;
+    const double q = (roundAtStart ? w1 : w2) * 0.25;
+    const double h = (roundAtStart ? w2 : w1) * 0.5;
+    const ZkGePoint3d upper = square + v * h, lower = square - v * h;
+    const ZkGePoint3d lines[4][2] = {
+        {round, upper}, {round + v * q, upper}, {round, lower}, {round - v * q, lower}};
+    const ZkGeMatrix3d place = data->usesTakeoff ? data->placement * takeoffFrame : data->placement;
+    for (const auto& ends : lines) {
+        ZkDbLine line(ends[0], ends[1]);
+        line.transformBy(place);
+        ctx->drawEntity(&line);
+    }
+    return Zkad::eOk;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 class TevbAcisBody;
 class TevbCustomSegmentBlock;
 class TevbDbFitting;
+class TevbGeCurveSweep;
+class ZkGeMatrix3d;
 
 // The display representations of fittings: the base `TevbDbDispRepFitting`, which fills the
 // per-draw data and runs the drawing steps in a fixed order, and its six view kinds (1-line,
@@ -87,6 +89,16 @@ public:
     // The fitting the 2-line way (the model kind's catalog subtypes 301, 302 and 313 unless the
     // preference "FacetmodelerFittingDisplay" is on).
     virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
+    // The 2-line kind's graphics built segment by segment (nothing in the other kinds): each
+    // segment of the definition in use and, unless kind is 2, each takeoff segment, as a piece of
+    // that kind (tevbBuildCurvedPiece) grown by value; a marked segment grows by the neighbour
+    // width offset when value is positive. The pieces are placed and (unless kind is 2 or
+    // dependents are being visited) the members depending on the fitting are cut out of them;
+    // the arc pieces' solid is drawn as a kernel solid, the other pieces as a projected facet
+    // body (not when the solid failed). A duct fitting of part subtype
+    // 306 adds the transition lines of each segment (kind other than 2, full detail). When
+    // nothing was built and value is 0, the body outline stands in. No draw sequence calls it.
+    virtual void drawCurvedGraphics(TevbDispRepTDataFitting* data, int kind, double value);
 
     // One custom segment block along every segment of the definition in use (the takeoff
     // definition placed by the takeoff frame when in use, except in the model), sized by each
@@ -124,6 +136,16 @@ protected:
 // - Plan: the segments' paths as lines; a segment running along the view as its start profile.
 // - Schematic: as plan; a segment running along the view as a circle of half the drawing scale.
 TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepFitting)
+
+// The four transition lines of a segment running from a round profile (item kind 1) to a
+// rectangular one (item kind 4), or the other way: from the round end's point and the points a
+// quarter of its width to either side, to the rectangular end's two corners, across the
+// segment's direction. Each is drawn as a host line carried by the takeoff frame (when the draw
+// uses the takeoff definition) and the placement. 0 (also for other profile kinds, or an end
+// profile that cannot be built); the start profile's failure; 3 without a draw context.
+Zkad::ErrorStatus drawTransitionLines(TevbDispRepTDataFitting* data,
+                                      const TevbGeCurveSweep& segment,
+                                      const ZkGeMatrix3d& takeoffFrame);
 
 // Draws a kernel solid the 2-line way (tevbDrawBodySolid; in draw mode 3 the solid set back
 // behind its silhouettes). Takes the solid.

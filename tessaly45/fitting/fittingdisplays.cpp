@@ -200,10 +200,9 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
         tevbHaloedRepIdInUse(db, classNamed(family->fittingClass), classNamed(family->repClass));
     if (repId.isNull()) return choice;
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(repId, owner->objectId(), ZkDbObjectId(),
-                                   family->insulation ? fitting.getSystemId() : ZkDbObjectId(),
-                                   family->propsClass, family->insulation,
-                                   fitting.getInsulationThickness(), shown))
+    if (!tevbHaloedComponentsShown(
+            repId, owner->objectId(), family->insulation ? fitting.getSystemId() : ZkDbObjectId(),
+            family->propsClass, family->insulation, fitting.getInsulationThickness(), shown))
         return choice;
     if (family->insulation) {
         if (shown.insulation || shown.ends) {

@@ -12,11 +12,11 @@
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/member/layerkey.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/classification.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
-#include "tevbase/layerkey.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
@@ -115,7 +115,8 @@ template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& styl
     fitting->setDatabaseDefaults(db);
     fitting->setStyleId(style.objectId());
     fitting->setObjectDefaults();
-    tevApplyLayerKey(fitting, fitting->defaultLayerKey());
+    // No key of our own: the system definition's layer key wins over the family's.
+    tevbApplyLayerKey(fitting, nullptr);
     const ZkDbObjectId def = sampleDefinition(style);
     if (!def.isNull()) fitting->setFittingDefId(def);
     return fitting;

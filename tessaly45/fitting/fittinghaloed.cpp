@@ -12,6 +12,8 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodyprojection.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/drawingsetup.h"
 #include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -82,6 +84,39 @@ CellCode planCell(int mode, double t) {
 ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
     const ZkGeVector3d v = view.normal();
     return p - v * v.dotProduct(p.asVector());
+}
+
+// Whether the fitting's style opens as a fitting style whose catalog data names part type 300.
+bool stylePartType300(const TevbImpFitting& fitting) {
+    TevbDbFittingStyle* style = nullptr;
+    if (TevbDbFittingStyle::openAndCast(style, fitting.getStyleId(), ZkDb::kForRead) != Zkad::eOk)
+        return false;
+    const TevbPartCatalogData* data = style->getPartCatalogData();
+    const bool is300 = data && data->getPartType() == 300;
+    style->close();
+    return is300;
+}
+
+// The connection marker of the fitting's haloed lines, in the world: its main definition's
+// anchor point, or, when the style names part type 300, the point nine tenths of the way from
+// the definition's origin to its anchor; both taken into the definition's own coordinates by its
+// inverse frame, then placed by the fitting. The fitting's origin when the definition does not
+// open.
+ZkGePoint3d connectionMarkerPoint(const TevbImpFitting& fitting) {
+    ZkGePoint3d marker = ZkGePoint3d::kOrigin;
+    TevbDbFittingDef* def = nullptr;
+    if (TevbDbFittingDef::openAndCast(def, fitting.getFittingDefId(), ZkDb::kForRead) ==
+        Zkad::eOk) {
+        ZkGeMatrix3d toDefinition;
+        def->getInverseFrame(toDefinition);
+        const ZkGePoint3d reference = toDefinition * def->getOrigin();
+        const ZkGePoint3d anchor = toDefinition * def->getAnchorPoint();
+        ZkGeVector3d toAnchor = def->getAnchorVector();
+        toAnchor.transformBy(toDefinition);
+        def->close();
+        marker = stylePartType300(fitting) ? reference + toAnchor * 0.9 : anchor;
+    }
+    return fitting.placement() * marker;
 }
 
 // The fitting's outline curves, cut at the labels laid along it; when the outline operation
@@ -217,10 +252,10 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
     solid->getHaloedLines(&out, view, db, curvedUsed || !isPipeFitting(), true, false);
     solid.reset();
     if (out.lineCount() == 0) return false;
-    // The connection marker point: the fitting's origin on the view plane.
-    ZkGePoint3d origin = coordSystem() * ZkGePoint3d::kOrigin;
-    if (blockXform) origin = *blockXform * origin;
-    out.addPoint(onViewPlane(origin, view));
+    // The connection marker point, on the view plane.
+    ZkGePoint3d marker = connectionMarkerPoint(*this);
+    if (blockXform) marker = *blockXform * marker;
+    out.addPoint(onViewPlane(marker, view));
     // The transition lines of the curved graphics, with their depths along the view.
     if (curvedPoints.size() > 1) {
         auto transition = new TevbHaloedLine;

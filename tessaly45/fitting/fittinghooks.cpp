@@ -261,6 +261,31 @@ public:
         ZkGeVector3d direction;
         return def->getConnectionDirection(connection, profileDefId, direction);
     }
+    Zkad::ErrorStatus definitionStyleDimension(const ZkDbObject& object, bool& styleOpened,
+                                               double& value) const override {
+        styleOpened = false;
+        value = 0.0;
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        TevbDbFittingStyle* style = nullptr;
+        const Zkad::ErrorStatus es =
+            TevbDbFittingStyle::openAndCast(style, def->getFittingStyleId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        styleOpened = true;
+        // The record's connector dimension takes its argument as a dimension code.
+        const Zkad::ErrorStatus answer = style->getConnectorDimension(1, value);
+        style->close();
+        return answer;
+    }
+    Zkad::ErrorStatus definitionFirstSegmentLength(const ZkDbObject& object,
+                                                   double& length) const override {
+        length = 0.0;
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        if (def->getSegmentCount() > 1)
+            if (const TevbGeCurveSweep* first = def->getSegment(0)) length = first->getLength();
+        return Zkad::eOk;
+    }
     Zkad::ErrorStatus definitionBody(const ZkDbObject& object,
                                      Facetmodeler::Body& body) const override {
         body.init();

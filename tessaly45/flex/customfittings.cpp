@@ -33,22 +33,15 @@ namespace {
 
 const TevbCustomFittingFamily kFamilies[] = {
 #define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST, \
-                                   ...)                                                            \
-    TEVB_FAMILY_RECORD(CustomFitting, DOMAIN, F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST,               \
-                       STYLE_IMP_FIRST, nullptr),
+                                   COUNT_LABEL)                                                    \
+    {TEVB_FAMILY_RECORD(CustomFitting, DOMAIN, F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST,              \
+                        STYLE_IMP_FIRST, nullptr),                                                 \
+     COUNT_LABEL},
 #include "tessaly45/flex/customfittingfamilies.def"
 };
 
 enum CustomFittingFamilyRow {
 #define TEVB_CUSTOM_FITTING_FAMILY(F, ...) k##F##Row,
-#include "tessaly45/flex/customfittingfamilies.def"
-};
-
-// The label of each family's record count in its style listing, in the table's order.
-const int kCountLabels[] = {
-#define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST, \
-                                   COUNT_LABEL)                                                    \
-    COUNT_LABEL,
 #include "tessaly45/flex/customfittingfamilies.def"
 };
 
@@ -80,9 +73,9 @@ Zkad::ErrorStatus TevbCustomFittingStyleImpShell<Self>::copyFrom(const ZkRxObjec
 
 template <class Self> void TevbCustomFittingStyleImpShell<Self>::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
-    const TevbFamilyRecord& family = tevbFamilyRecordOf<Self>();
-    const int label = kCountLabels[&family - kFamilies];
-    out.item(tevbshell::text(label), std::to_string(this->getPartStyleDataCount()));
+    // The style's record is its row of kFamilies, a custom fitting family.
+    const auto& family = static_cast<const TevbCustomFittingFamily&>(tevbFamilyRecordOf<Self>());
+    out.item(tevbshell::text(family.countLabel), std::to_string(this->getPartStyleDataCount()));
 }
 
 template <class Self>

@@ -22,8 +22,11 @@ class TevbPartStyleData;
 // class name, 170 45). The styles' classification managers are made on first use and are not
 // registered by the module start-up.
 
-// What one family is made of; the table runs in the order of customfittingfamilies.def.
-using TevbCustomFittingFamily = TevbFamilyRecord;
+// What one family is made of, and the label of its style listing's record count; the table
+// runs in the order of customfittingfamilies.def.
+struct TevbCustomFittingFamily : TevbFamilyRecord {
+    int countLabel; // the module string labelling the number of part-style records
+};
 const TevbCustomFittingFamily* tevbCustomFittingFamilies();
 size_t tevbCustomFittingFamilyCount();
 

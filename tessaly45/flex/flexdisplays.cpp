@@ -187,8 +187,8 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
             systemId = member.getSystemId();
     }
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(repId, owner->objectId(), member.getStyleId(), systemId,
-                                   row->propsClass, true, member.getInsulationThickness(), shown))
+    if (!tevbHaloedComponentsShown(repId, owner->objectId(), systemId, row->propsClass, true,
+                                   member.getInsulationThickness(), shown))
         return nullptr;
     bool body = shown.body, other = false;
     const bool insulation = shown.insulation;

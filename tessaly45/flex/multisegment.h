@@ -287,7 +287,8 @@ public:
     TevbHaloedLines* getHaloedLines(const ZkGeVector3d& view, bool& fromCache, int kind,
                                     const ZkGeMatrix3d& m, bool split, double offset);
     // The same graphics as shown through a block reference, kept in the plan-cache cells
-    // (codes 15 to 20) for views along +Z; kind 5 is the outline of the own solid and the path.
+    // (codes 15 to 20) for views along +Z; kind 5 is the member's outline graphics (cut at the
+    // labels laid along it) and the path.
     TevbHaloedLines* getNestedHaloedLines(TevDrawContext* context, const ZkGeVector3d& view,
                                           int kind, const ZkGeMatrix3d& m, double offset,
                                           bool& fromCache);

@@ -7,6 +7,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -298,16 +299,14 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
     lines->setDatabase(db);
     lines->setViewDirection(view);
     if (kind == kOutlineKind) {
-        // The outline of the member's own solid, and its path.
-        TevbAcisBody solid;
-        if (getSolidUnflagged(solid) == Zkad::eOk) {
-            if (!isIdentity(m)) solid.transformBy(m);
-            TevbHaloedLines edges;
-            edges.setDatabase(db);
-            solid.getHaloedLines(&edges, view, db, true, true, false);
-            edges.copyOtherLinesToFirst(*lines);
-        }
+        // The member's outline graphics, cut at the labels laid along it, and its path.
+        std::vector<std::unique_ptr<ZkGeCurve3d>> outline;
+        if (tevbCutCurvesAtLabels(context, ownerObject(), outline, false, false, false) !=
+            Zkad::eOk)
+            outline.clear();
         std::vector<ZkGeCurve3d*> curves;
+        for (std::unique_ptr<ZkGeCurve3d>& c : outline)
+            curves.push_back(c.release());
         for (int32_t i = 0; i < getSegmentCount(); ++i)
             if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i))
                 curves.push_back(c.release());
@@ -423,14 +422,18 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
     TevbHaloedLines* lines = getNestedHaloedLines(context, view, kind, m, offset, fromCache);
     if (!lines) {
         if (visible || kind != 1) return Zkad::eOk;
-        // No lines of the own outline: the segments' curves stand in for them.
-        bool drew = false;
+        // No lines of the own outline: the outline graphics, cut at the labels laid along it,
+        // stand in for them, or, when those cannot be had, the segments' curves.
+        std::vector<std::unique_ptr<ZkGeCurve3d>> outline;
+        const Zkad::ErrorStatus es =
+            tevbCutCurvesAtLabels(context, ownerObject(), outline, true, false, false);
+        if (es == Zkad::eOk) return es;
         for (int32_t i = 0; i < getSegmentCount(); ++i)
             if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i)) {
                 if (planCacheState_ > 0) c->transformBy(m);
-                drew = context->drawCurve(*c) || drew;
+                context->drawCurve(*c);
             }
-        return drew ? Zkad::eOk : Zkad::eInvalidInput;
+        return es;
     }
     const bool placed = planCacheState_ > 0 && !isIdentity(m);
     if (placed) context->pushModelTransform(m.inverse());

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // The class registration of Tessaly45: the table of registration records, and the ordered name
-// lists that initialisation hands to the base library's registries.
+// lists that initialisation hands to the base library's registries, each read from the last
+// column of the class list (classes.def).
 
 // The module instance handle; zero until the library entry runs.
 extern void* gTessalyInstanceHandle;
@@ -16,11 +17,11 @@ void tessalyDestroyClassRecords();
 size_t tessalyClassRecordCount();
 
 // The implementation classes that carry persistent class ids, in id order from 10000.
-extern const char* const kTessalyPersistentIdClasses[];
+extern const char* const* const kTessalyPersistentIdClasses;
 extern const size_t kTessalyPersistentIdCount; // 95
 constexpr int kTessalyFirstPersistentId = 10000;
 
-extern const char* const kTessalyStyleClasses[];
+extern const char* const* const kTessalyStyleClasses;
 extern const size_t kTessalyStyleClassCount; // 13
 
 struct TessalyClassificationEntry {
@@ -28,10 +29,10 @@ struct TessalyClassificationEntry {
     const char* styleClass;
     const char* classificationText;
 };
-extern const TessalyClassificationEntry kTessalyClassifications[];
+extern const TessalyClassificationEntry* const kTessalyClassifications;
 extern const size_t kTessalyClassificationCount; // 12
 
-extern const char* const kTessalyQueryClasses[];
+extern const char* const* const kTessalyQueryClasses;
 extern const size_t kTessalyQueryClassCount; // 25
-extern const char* const kTessalyCompSpecClasses[];
+extern const char* const* const kTessalyCompSpecClasses;
 extern const size_t kTessalyCompSpecClassCount; // 20

@@ -237,12 +237,17 @@ Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
         std::vector<std::unique_ptr<ZkDbCurve>> pieces;
         Zkad::ErrorStatus es = e->getSplitCurves(points, pieces);
         if (es == Zkad::eInvalidInput) {
-            // Some points are off this piece: it is cut at each point that lies on it.
+            // Some points are off this piece: each point is tried alone and the piece is cut at
+            // every one that lies on it. The cuts are made together, so that two points on the
+            // piece give three parts end to end rather than two overlapping pairs.
+            std::vector<ZkGePoint3d> on;
             for (const ZkGePoint3d& p : points) {
                 double param = 0.0;
-                if (e->getParamAtPoint(p, param) != Zkad::eOk) continue;
+                if (e->getParamAtPoint(p, param) == Zkad::eOk) on.push_back(p);
+            }
+            if (!on.empty()) {
                 pieces.clear();
-                es = e->getSplitCurves(std::vector<ZkGePoint3d>{p, p}, pieces);
+                es = e->getSplitCurves(on, pieces);
             }
         }
         if (es != Zkad::eOk) continue;

@@ -57,9 +57,6 @@ TEV_RX_DEFINE_FILED(TevbDispRepTDataMvPartBase, TevDispRepTData,
                     &zkrxCreate<TevbDispRepTDataMvPartBase>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep,
                          &zkrxCreate<TevbDbDispRepMvPartBase>)
-#define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
-    TEV_RX_DEFINE_PERSISTENT(CLASS, TevbDbDispRepMvPartBase, &CLASS::create)
-#include "tessaly45/mvpart/mvpartdisp.def"
 
 namespace {
 
@@ -392,25 +389,37 @@ const ZkRxClass* TevbDbDispPropsMvPart::styleClass() const {
     return TevbDbMvPartStyle::desc();
 }
 
-#define TEVB_ELEC_PROPS(CLASS, PART, STYLE, NAME)                                                  \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    CLASS::CLASS() {                                                                               \
-        makeComponents(fixedNames());                                                              \
-    }                                                                                              \
-    const ZkRxClass* CLASS::partClass() const {                                                    \
-        return PART::desc();                                                                       \
-    }                                                                                              \
-    const ZkRxClass* CLASS::styleClass() const {                                                   \
-        return STYLE::desc();                                                                      \
-    }                                                                                              \
-    std::vector<int> CLASS::fixedNames() const {                                                   \
-        return {NAME, 455, 449};                                                                   \
-    }
-TEVB_ELEC_PROPS(TevbDbDispPropsDevice, TevbDbDevice, TevbDbDeviceStyle, 436)
-TEVB_ELEC_PROPS(TevbDbDispPropsPanel, TevbDbPanel, TevbDbPanelStyle, 441)
-#undef TEVB_ELEC_PROPS
+ZkRxObject* TevbDbDispPropsDevice::create() {
+    return new TevbDbDispPropsDevice;
+}
+TevbDbDispPropsDevice::TevbDbDispPropsDevice() {
+    makeComponents(fixedNames());
+}
+const ZkRxClass* TevbDbDispPropsDevice::partClass() const {
+    return TevbDbDevice::desc();
+}
+const ZkRxClass* TevbDbDispPropsDevice::styleClass() const {
+    return TevbDbDeviceStyle::desc();
+}
+std::vector<int> TevbDbDispPropsDevice::fixedNames() const {
+    return {436, 455, 449};
+}
+
+ZkRxObject* TevbDbDispPropsPanel::create() {
+    return new TevbDbDispPropsPanel;
+}
+TevbDbDispPropsPanel::TevbDbDispPropsPanel() {
+    makeComponents(fixedNames());
+}
+const ZkRxClass* TevbDbDispPropsPanel::partClass() const {
+    return TevbDbPanel::desc();
+}
+const ZkRxClass* TevbDbDispPropsPanel::styleClass() const {
+    return TevbDbPanelStyle::desc();
+}
+std::vector<int> TevbDbDispPropsPanel::fixedNames() const {
+    return {441, 455, 449};
+}
 
 // Filing: each level its version word; the components are filed by the base library's level.
 namespace {
@@ -432,8 +441,6 @@ TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
 TEV_VERSION_WORD_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase)
 TEV_VERSION_WORD_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase)
 TEV_VERSION_WORD_FILING(TevbDbDispRepMvPartBase, TevDbDispRep)
-#define TEVB_MVPART_REP_ROW(CLASS, ...) TEV_VERSION_WORD_FILING(CLASS, TevbDbDispRepMvPartBase)
-#include "tessaly45/mvpart/mvpartdisp.def"
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data
@@ -788,21 +795,14 @@ const RepRow& rowOf(const ZkRxClass* cls) {
     return kRows[0];
 }
 
-std::vector<std::string> splitList(const char* list) {
-    std::vector<std::string> out;
-    if (!list) return out;
-    std::string item;
-    for (const char* p = list;; ++p) {
-        if (*p == ';' || *p == '\0') {
-            if (!item.empty()) out.push_back(item);
-            item.clear();
-            if (*p == '\0') break;
-        } else {
-            item += *p;
-        }
+// The table as the kit's definition of a row's class reads it.
+struct MvPartRepRows {
+    static const RepRow* rowNamed(const std::string& name) {
+        for (const RepRow& r : kRows)
+            if (name == r.className) return &r;
+        return nullptr;
     }
-    return out;
-}
+};
 
 ZkRxClass* partClassOf(int family) {
     return family == 1   ? TevbDbDevice::desc()
@@ -935,60 +935,57 @@ const std::vector<TevbRepresentationList>& tevbPartRepresentationLists() {
     return kLists;
 }
 
-#define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    CLASS::CLASS() {                                                                               \
-        if (const char* list = rowOf(CLASS::desc()).compatible)                                    \
-            if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))                             \
-                imp->setCompatibleReps(splitList(list));                                           \
-    }                                                                                              \
-    std::string CLASS::getDisplayName() const {                                                    \
-        const RepRow& r = rowOf(CLASS::desc());                                                    \
-        return r.nameId > 0 ? tevbText(r.nameId) : tevStandardDisplayName(r.kind);                 \
-    }                                                                                              \
-    ZkRxClass* CLASS::getObjectClass() const {                                                     \
-        return partClassOf(rowOf(CLASS::desc()).family);                                           \
-    }                                                                                              \
-    ZkRxClass* CLASS::getDisplayPropsClass() const {                                               \
-        return propsClassOf(rowOf(CLASS::desc()).family);                                          \
-    }                                                                                              \
-    void CLASS::collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,   \
-                                          std::vector<std::string>& names) const {                 \
-        const int family = rowOf(CLASS::desc()).family;                                            \
-        if (!obj) return;                                                                          \
-        if (obj->isKindOf(partClassOf(family))) {                                                  \
-            ids.push_back(obj->objectId());                                                        \
-            names.push_back(partClassOf(family)->name());                                          \
-            if (const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj)) {                      \
-                ids.push_back(part->getStyleId());                                                 \
-                names.push_back(styleClassOf(family)->name());                                     \
-            }                                                                                      \
-        } else if (obj->isKindOf(styleClassOf(family))) {                                          \
-            ids.push_back(obj->objectId());                                                        \
-            names.push_back(styleClassOf(family)->name());                                         \
-        }                                                                                          \
-    }                                                                                              \
-    void CLASS::drawConnectors(TevbDispRepTDataMvPartBase* data) {                                 \
-        drawFamilyConnectors(data);                                                                \
-    }                                                                                              \
-    void CLASS::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {                                 \
-        drawFamilyViewBlocks(data);                                                                \
-    }                                                                                              \
-    void CLASS::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) {                           \
-        if (rowOf(CLASS::desc()).family != 0 && rowOf(CLASS::desc()).kind == 2) return;            \
-        TevbDbDispRepMvPartBase::drawAnnotationBlocks(data);                                       \
-    }                                                                                              \
-    void CLASS::drawPartComponent(TevbDispRepTDataMvPartBase* data) {                              \
-        TevbDbDispRepMvPartBase::drawPartComponent(data);                                          \
-    }                                                                                              \
-    ZkGeMatrix3d CLASS::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data, int index)   \
-        const {                                                                                    \
-        return familyViewBlockTransform(data, index);                                              \
-    }                                                                                              \
-    ZkGeMatrix3d CLASS::getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,        \
-                                                    int index) const {                             \
-        return familyAnnotationBlockTransform(data, index);                                        \
+std::string TevbMvPartRowRep::getDisplayName() const {
+    const RepRow& r = rowOf(isA());
+    return r.nameId > 0 ? tevbText(r.nameId) : tevStandardDisplayName(r.kind);
+}
+ZkRxClass* TevbMvPartRowRep::getObjectClass() const {
+    return partClassOf(rowOf(isA()).family);
+}
+ZkRxClass* TevbMvPartRowRep::getDisplayPropsClass() const {
+    return propsClassOf(rowOf(isA()).family);
+}
+void TevbMvPartRowRep::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                 std::vector<ZkDbObjectId>& ids,
+                                                 std::vector<std::string>& names) const {
+    const int family = rowOf(isA()).family;
+    if (!obj) return;
+    if (obj->isKindOf(partClassOf(family))) {
+        ids.push_back(obj->objectId());
+        names.push_back(partClassOf(family)->name());
+        if (const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj)) {
+            ids.push_back(part->getStyleId());
+            names.push_back(styleClassOf(family)->name());
+        }
+    } else if (obj->isKindOf(styleClassOf(family))) {
+        ids.push_back(obj->objectId());
+        names.push_back(styleClassOf(family)->name());
     }
+}
+void TevbMvPartRowRep::drawConnectors(TevbDispRepTDataMvPartBase* data) {
+    drawFamilyConnectors(data);
+}
+void TevbMvPartRowRep::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
+    drawFamilyViewBlocks(data);
+}
+void TevbMvPartRowRep::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) {
+    if (rowOf(isA()).family != 0 && rowOf(isA()).kind == 2) return;
+    TevbDbDispRepMvPartBase::drawAnnotationBlocks(data);
+}
+void TevbMvPartRowRep::drawPartComponent(TevbDispRepTDataMvPartBase* data) {
+    TevbDbDispRepMvPartBase::drawPartComponent(data);
+}
+ZkGeMatrix3d TevbMvPartRowRep::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                     int index) const {
+    return familyViewBlockTransform(data, index);
+}
+ZkGeMatrix3d TevbMvPartRowRep::getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                           int index) const {
+    return familyAnnotationBlockTransform(data, index);
+}
+
+// Each row's class: its runtime class under the representation base, creation, the row's
+// compatible list set on construction, and its version word.
+#define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
+    TEVB_FAMILY_REP_DEFINE(CLASS, TevbDbDispRepMvPartBase, MvPartRepRows)
 #include "tessaly45/mvpart/mvpartdisp.def"

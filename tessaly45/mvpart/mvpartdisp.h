@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/dispprops.h"
@@ -100,30 +101,47 @@ protected:
     std::vector<int> fixedNames() const override { return {440, 439, 449, 459}; }
 };
 
-// Device and panel properties: 33 components, no part component.
-#define TEVB_ELEC_PROPS(CLASS)                                                                     \
-    class CLASS : public TevbDbDispPropsMvPartBase {                                               \
-        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        CLASS();                                                                                   \
-        const TevDispComp* getViewBlocksComponent() const override { return component(0); }        \
-        const TevDispComp* getConnectorsComponent() const override { return component(1); }        \
-        const TevDispComp* getAnnotationComponent() const override { return component(2); }        \
-        int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }   \
-        TEV_DECLARE_FILING();                                                                      \
-                                                                                                   \
-    protected:                                                                                     \
-        int firstViewBlockComponent() const override { return 3; }                                 \
-        const ZkRxClass* partClass() const override;                                               \
-        const ZkRxClass* styleClass() const override;                                              \
-        std::vector<int> fixedNames() const override;                                              \
-        bool offersAnnotationDefs() const override { return false; }                               \
-    };
-TEVB_ELEC_PROPS(TevbDbDispPropsDevice)
-TEVB_ELEC_PROPS(TevbDbDispPropsPanel)
-#undef TEVB_ELEC_PROPS
+// What device and panel properties share: 33 components, no part component, and no annotation
+// definitions offered. Each names its own part and style classes and its first fixed component.
+class TevbElecDispPropsBase : public TevbDbDispPropsMvPartBase {
+public:
+    const TevDispComp* getViewBlocksComponent() const override { return component(0); }
+    const TevDispComp* getConnectorsComponent() const override { return component(1); }
+    const TevDispComp* getAnnotationComponent() const override { return component(2); }
+    int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }
+
+protected:
+    int firstViewBlockComponent() const override { return 3; }
+    bool offersAnnotationDefs() const override { return false; }
+};
+
+class TevbDbDispPropsDevice : public TevbElecDispPropsBase {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsDevice);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsDevice();
+    TEV_DECLARE_FILING();
+
+protected:
+    const ZkRxClass* partClass() const override;
+    const ZkRxClass* styleClass() const override;
+    std::vector<int> fixedNames() const override;
+};
+
+class TevbDbDispPropsPanel : public TevbElecDispPropsBase {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsPanel);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsPanel();
+    TEV_DECLARE_FILING();
+
+protected:
+    const ZkRxClass* partClass() const override;
+    const ZkRxClass* styleClass() const override;
+    std::vector<int> fixedNames() const override;
+};
 
 // One draw of one part, from beginDraw to endDraw.
 // The part's style is its definition, open for read while the draw lasts (memberdisplay.h);
@@ -213,31 +231,31 @@ protected:
                                                 int index) const;
 };
 
-// The generic part's five representations and the device and panel representations.
-#define TEVB_MVPART_REP(CLASS)                                                                     \
-    class CLASS : public TevbDbDispRepMvPartBase {                                                 \
-        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        CLASS();                                                                                   \
-        std::string getDisplayName() const override;                                               \
-        ZkRxClass* getObjectClass() const override;                                                \
-        ZkRxClass* getDisplayPropsClass() const override;                                          \
-        void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,      \
-                                       std::vector<std::string>& names) const override;            \
-        void drawConnectors(TevbDispRepTDataMvPartBase* data) override;                            \
-        void drawViewBlocks(TevbDispRepTDataMvPartBase* data) override;                            \
-        void drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) override;                      \
-        void drawPartComponent(TevbDispRepTDataMvPartBase* data) override;                         \
-        ZkGeMatrix3d getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,                 \
-                                           int index) const override;                              \
-        ZkGeMatrix3d getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,           \
-                                                 int index) const override;                        \
-        TEV_DECLARE_FILING();                                                                      \
-    };
+// What each concrete representation of mvpartdisp.def answers from its row there: its name, the
+// part and properties classes of its family, the properties owners, and its drawing steps.
+class TevbMvPartRowRep : public TevbDbDispRepMvPartBase {
+public:
+    std::string getDisplayName() const override;
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    // A part of the row's family gives its id and its style's; a style of the family its own.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+    void drawConnectors(TevbDispRepTDataMvPartBase* data) override;
+    void drawViewBlocks(TevbDispRepTDataMvPartBase* data) override;
+    // Device and panel model views draw no annotation blocks.
+    void drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) override;
+    void drawPartComponent(TevbDispRepTDataMvPartBase* data) override;
+    ZkGeMatrix3d getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                       int index) const override;
+    ZkGeMatrix3d getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                             int index) const override;
+};
+
+// The generic part's five representations and the device and panel representations, one per
+// row of the table.
+#define TEVB_MVPART_REP_ROW(CLASS, ...) TEVB_FAMILY_REP_DECLARE(CLASS, TevbMvPartRowRep)
 #include "tessaly45/mvpart/mvpartdisp.def"
-#undef TEVB_MVPART_REP
 
 // The representations each part class is drawn with, in the order the display configuration
 // takes them from (the kind's standard name first, else the first).

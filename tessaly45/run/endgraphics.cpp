@@ -14,7 +14,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
-#include "tessaly45/run/rundraw.h"
+#include "tessaly45/run/segmentdisp.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
@@ -34,7 +34,7 @@ namespace {
 // Ten of the base library's one-degree steps, compared with a dot product as the displays do.
 constexpr double kNearlyAcross = 10.0 * M_PI / 180.0;
 
-const TevbImpSegment* runOf(const TevbRunDrawData& data) {
+const TevbImpSegment* runOf(const TevbDispRepTDataSegment& data) {
     return data.segment ? data.segment->getImpForRead() : nullptr;
 }
 
@@ -99,19 +99,19 @@ ZkDbObjectId connectionTwoProfile(const ZkDbObjectId& defId) {
 }
 
 // The world path of the run with its takeoff end gaps.
-std::unique_ptr<ZkGeCurve3d> gappedPath(const TevbRunDrawData& data) {
+std::unique_ptr<ZkGeCurve3d> gappedPath(const TevbDispRepTDataSegment& data) {
     const TevbImpSegment* run = runOf(data);
     std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
     if (path) tevbApplyEndGapEitherEnd(data.segment, path.get());
     return path;
 }
 
-bool viewAlongZ(const TevbRunDrawData& data) {
-    return data.context->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+bool viewAlongZ(const TevbDispRepTDataSegment& data) {
+    return data.drawContext->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
 }
 
-double topElevation(const TevbRunDrawData& data) {
-    ZkDbDatabase* db = data.context->database();
+double topElevation(const TevbDispRepTDataSegment& data) {
+    ZkDbDatabase* db = data.drawContext->database();
     if (!db) return 0.0;
     const double z = db->extmax().z;
     return std::isfinite(z) && std::fabs(z) < 1e20 ? z : 0.0;
@@ -140,7 +140,7 @@ ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& 
 }
 
 // The half sizes of an end's symbol, false when a query fails.
-bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_t connector,
+bool endHalfSizes(const TevbDispRepTDataSegment& data, const TevbImpSegment& run, int32_t connector,
                   const ZkGePoint3d& point, TevbRunEndKind kind, double& w, double& h,
                   ZkGeVector3d& across) {
     const bool alternative =
@@ -180,21 +180,21 @@ bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_
             h = sizes.shapeHeight;
         }
     } else {
-        w = h = tevDrawingScale(data.context->database());
+        w = h = tevDrawingScale(data.drawContext->database());
     }
     w /= 2.0;
     h /= 2.0;
     return true;
 }
 
-void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
+void drawEndSymbols(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
     const TevbImpSegment* run = runOf(data);
     if (!run || data.orientation == 1) return;
     std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
     if (!path) return;
     ZkGeInterval range;
     path->getInterval(range);
-    const ZkGeVector3d view = data.context->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirection();
     const ZkGeVector3d normal = run->normal().normal();
     const ZkGeVector3d d = path->firstDeriv(range.lowerBound()).normal();
     // Whether the side rule of the oblique case, decided at the start, holds for both ends.
@@ -242,7 +242,7 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
             atStart ? run->getStartFittingEngagement(true) : run->getEndFittingEngagement(true);
         const double length =
             atStart ? run->getStartFittingLength(true) : run->getEndFittingLength(true);
-        if (tevbDrawOneLineEndSymbol(data.context, &type, point, side, half, along, engagement,
+        if (tevbDrawOneLineEndSymbol(data.drawContext, &type, point, side, half, along, engagement,
                                      length) != Zkad::eOk)
             return;
     }
@@ -250,7 +250,7 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
 
 // A tick across each end that has a fitting definition: as long as the definition's connection
 // profile is high, centred on the end point.
-void drawEndTicks(const TevbRunDrawData& data) {
+void drawEndTicks(const TevbDispRepTDataSegment& data) {
     const TevbImpSegment* run = runOf(data);
     std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
     if (!path) return;
@@ -270,14 +270,14 @@ void drawEndTicks(const TevbRunDrawData& data) {
             continue;
         const double s = sizes.shapeHeight / 2.0;
         const ZkGePoint3d at = path->evalPoint(atStart ? range.lowerBound() : range.upperBound());
-        data.context->drawCurve(ZkGeLineSeg3d(at + across * s, at - across * s));
+        data.drawContext->drawCurve(ZkGeLineSeg3d(at + across * s, at - across * s));
     }
 }
 
 } // namespace
 
-void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind kind) {
-    if (!data.context || !data.segment) return;
+void tevbDrawRunEndFittingGraphics(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
+    if (!data.drawContext || !data.segment) return;
     if (kind == TevbRunEndKind::kSchematic)
         drawEndTicks(data);
     else
@@ -289,10 +289,10 @@ namespace {
 // The profile a run's end outline is made of: the shape of the profile definition of the run's
 // connector nearest to the end (else a copy of the run's own start profile, else a round one of
 // the drawing's scale), given the rise and drop symbol's size where that scales.
-std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
+std::unique_ptr<TevProfile> endOutlineProfile(const TevbDispRepTDataSegment& data,
                                               const TevbImpSegment& run,
                                               const ZkGePoint3d& worldEnd) {
-    ZkDbDatabase* db = data.context->database();
+    ZkDbDatabase* db = data.drawContext->database();
     const double scale = tevDrawingScale(db);
     ZkGePoint3d at;
     int32_t index = 0;
@@ -317,7 +317,7 @@ std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
         height = shape->height();
     }
     const ZkGeScale3d symbol =
-        tevbRiseDropSymbolScale(&scale, data.repName, data.segment, data.systemDef, db);
+        tevbRiseDropSymbolScale(&scale, data.repName, data.segment, data.systemDefinition, db);
     if (std::fabs(symbol.sx - 1.0) > kTevbTolerance ||
         std::fabs(symbol.sy - 1.0) > kTevbTolerance) {
         width = symbol.sx;
@@ -331,12 +331,12 @@ std::unique_ptr<TevProfile> endOutlineProfile(const TevbRunDrawData& data,
 // The outlines around each joined end of the run: the end's profile as the run sweeps it there
 // (placed by the sweep's justification), in the plane across the path, projected along the
 // view. The run line is cut back to them.
-void buildRunEndOutlines(const TevbRunDrawData& data, TevbEndOutlines& outlines) {
+void buildRunEndOutlines(const TevbDispRepTDataSegment& data, TevbEndOutlines& outlines) {
     const TevbImpSegment* run = runOf(data);
     const TevbGeCurveSweep* sweep = run ? run->getCurveSweep() : nullptr;
     std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
     if (!path) return;
-    const ZkGeVector3d view = data.context->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirection();
     ZkGeInterval range;
     path->getInterval(range);
     for (int32_t connector = 1; connector <= 2; ++connector) {
@@ -359,21 +359,21 @@ void buildRunEndOutlines(const TevbRunDrawData& data, TevbEndOutlines& outlines)
 
 } // namespace
 
-void tevbDrawRunLine(const TevbRunDrawData& data) {
-    if (!data.context || !data.segment) return;
+void tevbDrawRunLine(const TevbDispRepTDataSegment& data) {
+    if (!data.drawContext || !data.segment) return;
     const bool flat = data.drawMode == 2 && viewAlongZ(data);
     TevbEndOutlines outlines;
     if (data.showEndGraphics && data.viewIndex != 6) buildRunEndOutlines(data, outlines);
     std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
     if (!path) return;
     if (data.viewIndex != 6 && !outlines.empty()) {
-        path = outlines.cut(*path, data.context->viewDirection());
+        path = outlines.cut(*path, data.drawContext->viewDirection());
         if (!path) return;
     }
     if (flat)
-        tevbDrawCurveAtElevation(*path, data.context);
+        tevbDrawCurveAtElevation(*path, data.drawContext);
     else
-        data.context->drawCurve(*path);
+        data.drawContext->drawCurve(*path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -487,7 +487,8 @@ bool sidesExchanged(const TevbImpSegment& run, const ZkGeMatrix3d& frame, const 
 
 // The symbol's frame for the view: seen along +Z, in draw mode 2 moved to zero elevation and
 // drawn whole, in draw mode 1 lifted to the top of the drawing's extents.
-void placeSymbolFrame(const TevbRunDrawData& data, ZkGeMatrix3d frame, TevbRiseDropSymbol& symbol) {
+void placeSymbolFrame(const TevbDispRepTDataSegment& data, ZkGeMatrix3d frame,
+                      TevbRiseDropSymbol& symbol) {
     if (viewAlongZ(data) && (data.drawMode == 1 || data.drawMode == 2)) {
         ZkGePoint3d o = originOf(frame);
         o.z = data.drawMode == 2 ? 0.0 : topElevation(data);
@@ -497,10 +498,10 @@ void placeSymbolFrame(const TevbRunDrawData& data, ZkGeMatrix3d frame, TevbRiseD
     symbol.frame = frame;
 }
 
-void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
+void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
-    if (!run || data.context->isReducedDetail() || data.viewIndex == 6) return;
-    const ZkGeVector3d view = data.context->viewDirection();
+    if (!run || data.drawContext->isReducedDetail() || data.viewIndex == 6) return;
+    const ZkGeVector3d view = data.drawContext->viewDirection();
     const ZkGeVector3d runX = tevbUnitAxis(data.placement, 0);
     const double d = view.dotProduct(runX);
     if (std::fabs(d) <= kTevbTolerance) return;
@@ -531,7 +532,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     if (run->getConnectorProfile(1, profileId, unused) != Zkad::eOk ||
         !readProfile(profileId, 0.0, sizes)) {
         sizes.kind = 1;
-        sizes.width = sizes.height = tevDrawingScale(data.context->database());
+        sizes.width = sizes.height = tevDrawingScale(data.drawContext->database());
     }
     const ZkGeVector3d runNormal = run->normal().normal();
 
@@ -539,7 +540,7 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     for (int32_t k : ends) {
         const bool atStart = k == 1;
         const ZkGePoint3d p = atStart ? start : end;
-        const ZkGePoint3d local = data.secondFrame * p;
+        const ZkGePoint3d local = data.inversePlacement * p;
         // The member joined here gives the symbol its direction; without one the frame lies
         // across the run, its Z along the run.
         MemberDirection member;
@@ -599,8 +600,8 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
 
         TevbRiseDropSymbol symbol;
         symbol.connector = k;
-        if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDef, sizes.kind,
-                                     data.context->database()) != Zkad::eOk ||
+        if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDefinition, sizes.kind,
+                                     data.drawContext->database()) != Zkad::eOk ||
             symbol.style.isNull())
             continue;
         symbol.viewIndex = viewIndex;
@@ -624,10 +625,10 @@ void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& o
     }
 }
 
-void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
+void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
-    if (!run || !TevbDbSystemDef::cast(data.systemDef)) return;
-    const ZkGeVector3d view = data.context->viewDirection();
+    if (!run || !TevbDbSystemDef::cast(data.systemDefinition)) return;
+    const ZkGeVector3d view = data.drawContext->viewDirection();
     std::unique_ptr<ZkGeCurve3d> path = run->getPathCurve();
     if (!path) return;
     ZkGeInterval range;
@@ -643,17 +644,17 @@ void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>
         return;
     const double param = atStart ? range.lowerBound() : range.upperBound();
     const ZkGePoint3d p = path->evalPoint(param);
-    const ZkGeVector3d z = (data.secondFrame * view).normal();
+    const ZkGeVector3d z = (data.inversePlacement * view).normal();
     ZkGeVector3d x = z.perpVector();
     if (run->getPathType() == TevbImpSegment::kArcPath) {
-        const ZkGeVector3d bend = data.secondFrame * path->secondDeriv(param);
+        const ZkGeVector3d bend = data.inversePlacement * path->secondDeriv(param);
         if (!bend.isZeroLength()) x = bend.normal();
     }
     ZkGeVector3d y = z.crossProduct(x);
     if (y.isZeroLength()) return;
     y = y.normal();
     ZkGeMatrix3d local;
-    local.setCoordSystem(data.secondFrame * p, x, y, z);
+    local.setCoordSystem(data.inversePlacement * p, x, y, z);
     ZkGeMatrix3d frame = data.placement * local;
     // Read in the drawing's coordinate system (its X axis is the world's here).
     {
@@ -679,12 +680,12 @@ void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>
     if (run->getConnectorProfile(1, profileId, unused) != Zkad::eOk ||
         !readProfile(profileId, 0.0, sizes) || !sizes.shape) {
         sizes.kind = 1;
-        sizes.shapeWidth = sizes.shapeHeight = tevDrawingScale(data.context->database());
+        sizes.shapeWidth = sizes.shapeHeight = tevDrawingScale(data.drawContext->database());
     }
     TevbRiseDropSymbol symbol;
     symbol.connector = atStart ? 1 : 2;
-    if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDef, sizes.kind,
-                                 data.context->database()) != Zkad::eOk ||
+    if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDefinition, sizes.kind,
+                                 data.drawContext->database()) != Zkad::eOk ||
         symbol.style.isNull())
         return;
     const bool tAlong = t.isCodirectionalTo(view), uAlong = u.isCodirectionalTo(view);
@@ -712,24 +713,24 @@ void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>
 
 } // namespace
 
-void tevbRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine,
+void tevbRunRiseDropSymbols(const TevbDispRepTDataSegment& data, bool twoLine,
                             std::vector<TevbRiseDropSymbol>& out) {
-    if (!data.context || !data.segment) return;
+    if (!data.drawContext || !data.segment) return;
     if (twoLine)
         twoLineSymbols(data, out);
     else
         baseSymbols(data, out);
 }
 
-void tevbDrawRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine) {
+void tevbDrawRunRiseDropSymbols(const TevbDispRepTDataSegment& data, bool twoLine) {
     std::vector<TevbRiseDropSymbol> symbols;
     tevbRunRiseDropSymbols(data, twoLine, symbols);
     for (const TevbRiseDropSymbol& s : symbols) {
         if (s.line) {
-            data.context->drawCurve(ZkGeLineSeg3d(s.from, s.to));
+            data.drawContext->drawCurve(ZkGeLineSeg3d(s.from, s.to));
             continue;
         }
-        tevbDrawRiseDropSymbol(data.context, s.style, data.repName, s.viewIndex, s.sizeX, s.sizeY,
-                               1.0, s.rotation, s.frame, s.shapeKind, s.drawWhole);
+        tevbDrawRiseDropSymbol(data.drawContext, s.style, data.repName, s.viewIndex, s.sizeX,
+                               s.sizeY, 1.0, s.rotation, s.frame, s.shapeKind, s.drawWhole);
     }
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TevbRunDrawData;
+class TevbDispRepTDataSegment;
 
 // What the single-line views of a run mark at its ends: one-line end symbols, schematic end
 // ticks, the one-line run line, and the rise and drop symbols where the run turns towards or
@@ -21,14 +21,14 @@ enum class TevbRunEndKind { kOneLine, kPlan, kSchematic };
 
 // The end fitting graphics of a kind: one-line end symbols (1-line and plan; none for a run
 // seen end-on), or the schematic ticks across each end that has a fitting definition.
-void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind kind);
+void tevbDrawRunEndFittingGraphics(const TevbDispRepTDataSegment& data, TevbRunEndKind kind);
 
 // The 1-line kind's run line: the run's world path with its takeoff end gaps, flattened to the
 // drawing's elevation in draw mode 2 seen along +Z. With end graphics shown in a view along an
 // axis, each joined end gets an outline (the end's profile as the run sweeps it, sized by the
 // rise and drop symbol's scale, projected along the view) and the line, projected onto the
 // view plane, stops where it enters one; a line with both ends inside one outline is not drawn.
-void tevbDrawRunLine(const TevbRunDrawData& data);
+void tevbDrawRunLine(const TevbDispRepTDataSegment& data);
 
 // One rise and drop symbol at a run end: the style's view block drawn by
 // tevbDrawRiseDropSymbol, or, nearly across a plan view, the line drawn instead.
@@ -47,7 +47,7 @@ struct TevbRiseDropSymbol {
 
 // The symbols of the 1-line, model, plan and schematic kinds (twoLine clear) or of the 2-line
 // and haloed-line kinds (twoLine set), in the order they are drawn.
-void tevbRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine,
+void tevbRunRiseDropSymbols(const TevbDispRepTDataSegment& data, bool twoLine,
                             std::vector<TevbRiseDropSymbol>& out);
 // Draws them.
-void tevbDrawRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine);
+void tevbDrawRunRiseDropSymbols(const TevbDispRepTDataSegment& data, bool twoLine);

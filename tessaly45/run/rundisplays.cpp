@@ -57,7 +57,7 @@ const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDat
 // Runs draw inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataSegment* data, const TevDispComp* component, Draw&& draw) {
-    tevbInComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
+    tevbInComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
@@ -65,15 +65,15 @@ const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
 }
 
 TevbDbSegment* runOf(TevbDispRepTDataSegment* data) {
-    return data->run.segment;
+    return data->segment;
 }
 
 const TevbImpSegment* impOf(const TevbDispRepTDataSegment* data) {
-    return data->run.segment ? data->run.segment->getImpForRead() : nullptr;
+    return data->segment ? data->segment->getImpForRead() : nullptr;
 }
 
 bool reduced(const TevbDispRepTDataSegment* data) {
-    return data->run.context && data->run.context->isReducedDetail();
+    return data->drawContext && data->drawContext->isReducedDetail();
 }
 
 // The run's haloed drawing operations by name.
@@ -85,19 +85,19 @@ void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, 
     TevbDbSegment* run = runOf(data);
     if (!run) return;
     tevbHaloedPair(
-        data->run.context, data->entity, props, first,
-        [&](bool hidden) { (run->*draw)(data->run.context, hidden); }, secondToo);
+        data->drawContext, data->entity, props, first,
+        [&](bool hidden) { (run->*draw)(data->drawContext, hidden); }, secondToo);
 }
 
 // The duct's length ticks, drawn outside any component.
 void drawTicks(TevbDispRepTDataSegment* data) {
     ZkDbDatabase* working = zkdbWorkingDatabase();
-    if (!working || !reduced(data) || !data->run.segment) return;
+    if (!working || !reduced(data) || !data->segment) return;
     const double userR5 = working->userReal(5);
     if (!(userR5 < 0.0)) return;
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
-    tevbRunLengthTicks(data->run.segment, -userR5, ticks);
-    TevDrawContext* ctx = data->run.context;
+    tevbRunLengthTicks(data->segment, -userR5, ticks);
+    TevDrawContext* ctx = data->drawContext;
     ctx->pushColor(1);
     for (const auto& tick : ticks)
         ctx->drawPolyline({tick.first, tick.second});
@@ -107,14 +107,13 @@ void drawTicks(TevbDispRepTDataSegment* data) {
 // The duct hatch of the run's body outline, in the hatch component's bracket.
 void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
     const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     const TevbImpSegment* imp = impOf(data);
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     // The outline is drawn graphics kept in the run's caches, filled on a read open too.
     auto* run = const_cast<TevbImpSegment*>(imp);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    if (run->getHatchOutline(ctx->viewDirection(), data->run.segment->database(), curves) !=
-        Zkad::eOk)
+    if (run->getHatchOutline(ctx->viewDirection(), data->segment->database(), curves) != Zkad::eOk)
         return;
     tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, imp->coordSystem(), false);
 }
@@ -187,7 +186,7 @@ template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataS
     } else {
         if constexpr (std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
             if (const TevDispComp* riseDrop = componentAt(props, s.riseDrop))
-                data->run.showEndGraphics = riseDrop->isVisible();
+                data->showEndGraphics = riseDrop->isVisible();
         }
         inComponent(data, componentAt(props, s.body), [&] { Kind::drawRunGraphics(data); });
         if constexpr (!std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
@@ -210,7 +209,7 @@ void TevbRunRepOf<Kind>::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
     if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
         const TevbImpSegment* run = impOf(data);
         if (!run || reduced(data)) return;
-        if (s.pipe && data->run.orientation != 0 && !tevbInsulated(impOf(data))) return;
+        if (s.pipe && data->orientation != 0 && !tevbInsulated(impOf(data))) return;
         if (run->getStartFittingDefId().isNull() && run->getEndFittingDefId().isNull()) return;
         haloedPair(data, props, s.ends, &TevbDbSegment::drawHaloedEndFittingBody);
     } else {
@@ -252,17 +251,17 @@ template <class Kind> void TevbRunRepOf<Kind>::drawPatternGraphics(TevbDispRepTD
     const TevDispComp* component = componentAt(props, s.pattern);
     if (!component) return;
     inComponent(data, component, [&] {
-        const auto* tray = TevbDbCableTray::cast(data->run.segment);
-        if (data->run.orientation != 0 || !tray) return;
+        const auto* tray = TevbDbCableTray::cast(data->segment);
+        if (data->orientation != 0 || !tray) return;
         const int32_t kind = tray->getPatternKind();
-        if (kind != -1) tevbDrawTrayPattern(data->run, kind, tray->getPatternSpacing());
+        if (kind != -1) tevbDrawTrayPattern(*data, kind, tray->getPatternSpacing());
     });
 }
 
 template <class Kind> void TevbRunRepOf<Kind>::drawHatchGraphics(TevbDispRepTDataSegment* data) {
     if (!shape().hatch) return;
     if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
-        if (data->run.viewIndex != 0 && data->run.viewIndex != 1) return;
+        if (data->viewIndex != 0 && data->viewIndex != 1) return;
     }
     drawHatch(data, propsOf(*this, data));
 }

@@ -98,8 +98,16 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
                                  sweep);
             *arc = turned;
         }
+        // The frame of an arc run: X along the arc's tangent line at its start (which points
+        // against the arc), Y = normal x X from the centre to the start, Z the normal; the path
+        // then starts along +Y. The run's ends following their connections build the same
+        // frame, so an arc run sits the same whichever of the two rebuilt it last.
+        ZkGeInterval interval;
+        arc->getInterval(interval);
+        const ZkGeVector3d t = -arc->firstDeriv(interval.lowerBound());
+        if (t.isZeroLength()) return Zkad::eInvalidInput;
         origin = arc->center();
-        x = (arc->startPoint() - arc->center()).normal();
+        x = t.normal();
         z = arc->normal().normal();
     } else {
         return Zkad::eInvalidInput;

@@ -339,8 +339,8 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     const bool insulated = family->domainRecord().insulatedHaloedLines;
     TevbHaloedComponents shown;
     if (!tevbHaloedComponentsShown(repId, owner ? owner->objectId() : ZkDbObjectId(),
-                                   run.getStyleId(), run.getSystemId(), family->haloedPropsClass,
-                                   insulated, run.getInsulationThickness(), shown))
+                                   run.getSystemId(), family->haloedPropsClass, insulated,
+                                   run.getInsulationThickness(), shown))
         return choice;
     const bool hasEndDefinition =
         !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();

@@ -387,17 +387,66 @@ double TevbImpSegment::getEndFittingLength(bool useAlternative) const {
     return fittingLength(useAlternative && usesEndAlt_ ? endAltDef_ : endDef_, 2);
 }
 
+double TevbImpSegment::fittingEngagement(const ZkDbObjectId& id, int32_t connector) const {
+    if (fittingDefStatus(id) != Zkad::eOk) return 0.0;
+    bool styleOpened = false;
+    double value = 0.0;
+    if (tevbFittingDefStyleDimension(id, styleOpened, value) == Zkad::eOk && !tevbIsZero(value))
+        return value;
+    // No engagement from the style: what the definition takes up at the end, less its first
+    // segment when it has several.
+    double first = 0.0;
+    tevbFittingDefFirstSegmentLength(id, first);
+    double extent = 0.0, length = 0.0;
+    if (fittingDefExtent(id, extent) != Zkad::eOk ||
+        fittingLengthAt(extent, connector, length) != Zkad::eOk)
+        return 0.0;
+    return length - first;
+}
+
 double TevbImpSegment::getStartFittingEngagement(bool useAlternative) const {
-    return fittingLength(useAlternative && usesStartAlt_ ? startAltDef_ : startDef_, 1);
+    return fittingEngagement(useAlternative && usesStartAlt_ ? startAltDef_ : startDef_, 1);
 }
 
 double TevbImpSegment::getEndFittingEngagement(bool useAlternative) const {
-    return fittingLength(useAlternative && usesEndAlt_ ? endAltDef_ : endDef_, 2);
+    return fittingEngagement(useAlternative && usesEndAlt_ ? endAltDef_ : endDef_, 2);
+}
+
+double TevbImpSegment::netLengthTakenAt(const ZkDbObjectId& id, int32_t connector) const {
+    if (fittingDefStatus(id) != Zkad::eOk) return 0.0;
+    double extent = 0.0;
+    const bool extentKnown = fittingDefExtent(id, extent) == Zkad::eOk;
+    // The style's engagement, taken off the definition's length at the end: what the fitting
+    // covers of the run beyond the run's own reach into it.
+    bool styleUsed = false;
+    double d = 0.0;
+    const Zkad::ErrorStatus asked = tevbFittingDefStyleDimension(id, styleUsed, d);
+    if (asked != Zkad::eOk) d = 0.0;
+    bool fromStyle = false;
+    double length = 0.0;
+    if (styleUsed && asked == Zkad::eOk && extentKnown &&
+        fittingLengthAt(extent, connector, length) == Zkad::eOk) {
+        if (!tevbIsZero(length)) d = length - d;
+        fromStyle = !tevbIsZero(d);
+    }
+    if (!fromStyle) {
+        // Otherwise the definition's whole X extent.
+        if (!extentKnown) return 0.0;
+        d = extent;
+    }
+    int32_t type = 0;
+    if (getConnectionTypeAt(connector, type) != Zkad::eOk) return 0.0;
+    if (type < 2 || type > 6) return d;
+    // A fitting over the full length of its definition: without a style, the first of several
+    // segments is the run's own (not for type 4).
+    double first = 0.0;
+    if (!styleUsed && type != 4) tevbFittingDefFirstSegmentLength(id, first);
+    return d - first;
 }
 
 double TevbImpSegment::getNetLength() const {
     // Without a definition that opens at an end, that end takes nothing off the path.
-    return getLength() - fittingLength(startDef_, 1) - fittingLength(endDef_, 2);
+    return getLength() - netLengthTakenAt(startDef_, 1) - netLengthTakenAt(endDef_, 2);
 }
 
 std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getTrimmedCurve(bool useAlternative) const {
@@ -423,10 +472,14 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
                                                       ZkGeVector3d& xDirection) const {
     if (index != 1 && index != 2) return Zkad::eInvalidInput;
     profileId = ZkDbObjectId();
-    // The fitting definition at the end gives the profile when one opens; no fitting
-    // definition opens yet, so the style answers.
+    // The main fitting definition at the end gives the profile of its connection 2; without
+    // one, or when it names none (its style may have no profile for that connection), the
+    // run's style gives the profile of the run's start or end.
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
-    {
+    const ZkDbObjectId defId = index == 1 ? startDef_ : endDef_;
+    if (fittingDefStatus(defId) == Zkad::eOk)
+        es = tevbFittingDefConnectionProfile(defId, 2, profileId);
+    if (profileId.isNull()) {
         ZkDbObjectPointer<TevbDbDictRecord> style(getStyleId(), ZkDb::kForRead);
         if (style)
             es = index == 1 ? style->getProfileId(profileId) : style->getEndProfileId(profileId);
@@ -435,8 +488,9 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     if (!path) return Zkad::eInvalidInput;
     ZkGeInterval interval;
     path->getInterval(interval);
-    // Both connectors look out of the run: backwards along the path at the start, forwards
-    // at the end.
+    // Both connectors look out of the run: backwards along the path at the start, forwards at
+    // the end. For an arc that is its tangent line at the start and the tangent line turned
+    // round at the end, a tangent line of an arc running against the arc.
     if (index == 1) {
         direction = -path->firstDeriv(interval.lowerBound());
     } else {
@@ -509,7 +563,10 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
             if (arc.normal().isEqualTo(-runNormal)) arc.reverseParam();
             ZkGeInterval interval;
             arc.getInterval(interval);
-            ZkGeVector3d t = arc.firstDeriv(interval.lowerBound());
+            // The frame runs along the arc's tangent line at its start, which points against
+            // the arc, and from the centre to the start: (tangent line, normal x tangent line,
+            // normal), as a rebuild on a curve places an arc run.
+            ZkGeVector3d t = -arc.firstDeriv(interval.lowerBound());
             if (!t.isZeroLength() && !runNormal.isZeroLength()) {
                 t.normalize();
                 if (setFrame(arc.center(), t, runNormal) == Zkad::eOk) {

@@ -154,7 +154,11 @@ public:
     ZkGePoint3d getMidPoint() const;
     ZkGePoint3d getEndPoint() const;
     double getLength() const;
-    // The path less what the fittings at the ends take up.
+    // The path less what the fittings at the ends take up: at an end whose main definition
+    // opens, the definition's length there less the style's engagement (its dimension code 1),
+    // or, without a style answer that leaves something, the definition's whole X extent; for
+    // connection types 2 to 6 without a style, less the first of several segments (not for
+    // type 4).
     double getNetLength() const;
     // The path in the run's own coordinates, shortened at each end by the fitting length
     // there; the whole path when the two lengths leave nothing. Null without a path.
@@ -166,6 +170,10 @@ public:
     // a fitting definition.
     double getStartFittingLength(bool useAlternative) const;
     double getEndFittingLength(bool useAlternative) const;
+    // How far the run reaches into the fitting at the ends: the definition's style's dimension
+    // code 1, or, without a style answer other than 0, the fitting length less the first
+    // segment's path length of a definition with several segments; 0 when the definition does
+    // not open.
     double getStartFittingEngagement(bool useAlternative) const;
     double getEndFittingEngagement(bool useAlternative) const;
     // The part of a definition's X extent that counts at connector c (0: all of it): the
@@ -359,6 +367,11 @@ private:
     static Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX);
     // What the definition takes up at connector c (0 when it does not open).
     double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
+    // The engagement of the definition at connector c (0 when it does not open).
+    double fittingEngagement(const ZkDbObjectId& id, int32_t connector) const;
+    // What the main definition at connector c takes off the net length (0 when it does not
+    // open or a question it needs fails).
+    double netLengthTakenAt(const ZkDbObjectId& id, int32_t connector) const;
     // Empties cells first to last; a range that holds the own solid's cell (19) empties the hatch
     // outline's (37) with it, since the outline is made from the run's solid.
     void resetCells(int first, int last);

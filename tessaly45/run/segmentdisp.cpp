@@ -48,7 +48,7 @@ namespace {
 // bodies and solids are drawn graphics kept in caches beside the filed data, which a draw may
 // fill (as the member's facet body query does).
 TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
-    const TevbDbSegment* run = data ? data->run.segment : nullptr;
+    const TevbDbSegment* run = data ? data->segment : nullptr;
     return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
 }
 
@@ -56,7 +56,7 @@ bool hasEndFittingDef(const TevbImpSegment& run) {
     return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
 }
 
-// How the run lies to the view (see TevbRunDrawData).
+// How the run lies to the view (see TevbBodyDrawData).
 int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
     bool noPath = false;
     return tevbMemberOrientationToView(run, view, noPath);
@@ -71,8 +71,8 @@ enum class SolidSlot { kRun, kEnds, kInsulation, kLining };
 
 // Draws a kernel solid: in draw mode 3 its silhouettes first and the solid in colour 255.
 void drawSolid(TevbDispRepTDataSegment* data, std::unique_ptr<TevbAcisBody> solid) {
-    TevDrawContext* ctx = data->run.context;
-    if (data->run.drawMode == 3) {
+    TevDrawContext* ctx = data->drawContext;
+    if (data->drawMode == 3) {
         solid->getSilhouetteCurves(ctx, true);
         ctx->pushColor(255);
         tevbDrawAcisBody(ctx, solid.release());
@@ -97,10 +97,10 @@ constexpr SolidGetter kSolids[] = {
 // drawn instead.
 bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
     TevbImpSegment* run = drawingRun(data);
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     if (!run || !ctx) return false;
     const size_t at = static_cast<size_t>(slot);
-    if (data->usePlanGraphics && data->run.drawMode != 3) {
+    if (data->usePlanGraphics && data->drawMode != 3) {
         if (slot == SolidSlot::kEnds) {
             if (tevbIsZero(run->getStartFittingLength(false)) &&
                 tevbIsZero(run->getEndFittingLength(false)))
@@ -126,9 +126,7 @@ TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
 // Per-draw data
 
 void TevbDispRepTDataSegment::forgetMember() {
-    run.segment = nullptr;
-    run.systemDef = nullptr;
-    run.context = nullptr;
+    segment = nullptr;
 }
 
 std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool model) {
@@ -166,43 +164,36 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginMemberDraw(TevDrawContext* ctx,
                                                         TevbDbSegment& run) {
     const TevbImpSegment* imp = run.getImpForRead();
     if (!imp) return Zkad::eInvalidInput;
-    data.run.segment = &run;
+    data.segment = &run;
     ZkDbDatabase* db = nullptr;
     Zkad::ErrorStatus es =
         openMemberDraw(ctx, data, run, imp->getStyleId(), imp->getSystemId(), db);
     if (es != Zkad::eOk) return es;
 
-    TevbRunDrawData& d = data.run;
-    d.context = ctx;
-    d.systemDef = data.systemDefinition;
-    d.placement = imp->coordSystem();
-    d.secondFrame = d.placement.inverse();
-    d.repName = getDisplayName();
-    d.showEndGraphics = true;
-    d.orientation = orientationOf(*imp, ctx->viewDirection());
-    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, d.orientation);
-    data.showInterference = view.showInterference;
-    d.drawMode = view.drawMode;
-    d.viewIndex = view.viewIndex;
-    data.usePlanGraphics = view.usePlanGraphics;
+    data.placement = imp->coordSystem();
+    data.inversePlacement = data.placement.inverse();
+    data.repName = getDisplayName();
+    data.showEndGraphics = true;
+    data.orientation = orientationOf(*imp, ctx->viewDirection());
+    static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
     return Zkad::eOk;
 }
 
 bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     TevbDispRepTDataSegment* data = segmentData(base);
-    if (!data || !data->run.segment || !data->run.context) return false;
+    if (!data || !data->segment || !data->drawContext) return false;
     using Rep = TevbDbDispRepSegment;
     static const TevbMemberDrawSteps<Rep, TevbDispRepTDataSegment> kSteps = {
         &Rep::drawCustomSegmentBlocks, &Rep::drawRunGraphics,
         &Rep::drawEndFittingGraphics,  &Rep::drawOutline,
         &Rep::drawRiseDropSymbols,     &Rep::drawHatchGraphics,
         &Rep::drawPatternGraphics};
-    const int mode = data->run.drawMode;
+    const int mode = data->drawMode;
     if (tevbDrawMemberSteps(*this, data, mode, kSteps)) return true;
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     ZkDbDatabase* db = ctx->database();
     if (!ctx->isReducedDetail() && data->showInterference)
-        tevbDrawMemberInterferences(ctx, data->run.segment);
+        tevbDrawMemberInterferences(ctx, data->segment);
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
     if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrow(data);
     return true;
@@ -213,39 +204,37 @@ void TevbDbDispRepSegment::drawCustomSegmentBlocks(TevbDispRepTDataSegment*) {}
 void TevbDbDispRepSegment::drawHatchGraphics(TevbDispRepTDataSegment*) {}
 
 void TevbDbDispRepSegment::drawOutline(TevbDispRepTDataSegment* data) {
-    TevDrawContext* ctx = data->run.context;
-    if (!ctx || !data->run.segment) return;
-    const int mode = data->run.drawMode;
+    TevDrawContext* ctx = data->drawContext;
+    if (!ctx || !data->segment) return;
+    const int mode = data->drawMode;
     const bool flat = (mode == 1 || mode == 2) && tevbViewAlongZ(*ctx);
     const bool model = isModelRepresentation();
     // The member's curves cut at the labels laid along it, drawn as they are cut; a run without
     // labels (no dependents) is drawn whole here.
     std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-    if (tevbCutCurvesAtLabels(ctx, data->run.segment, pieces, true, !model, flat) == Zkad::eOk)
-        return;
-    if (std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->run.segment, model))
+    if (tevbCutCurvesAtLabels(ctx, data->segment, pieces, true, !model, flat) == Zkad::eOk) return;
+    if (std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->segment, model))
         drawCurve(ctx, *path, flat);
 }
 
 void TevbDbDispRepSegment::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
     const TevbViewKind kind = viewKind();
-    tevbDrawRunRiseDropSymbols(data->run,
+    tevbDrawRunRiseDropSymbols(*data,
                                kind == TevbViewKind::kTwoLine || kind == TevbViewKind::kHaloedLine);
 }
 
 void TevbDbDispRepSegment::drawOpenConnectorMarkers(TevbDispRepTDataSegment* data) {
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     const TevbImpSegment* run = drawingRun(data);
     if (!ctx || !run || !ctx->isWorldDraw()) return;
     tevbDrawOpenConnectorMarkers(ctx, *run);
 }
 
 void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     const TevbImpSegment* run = drawingRun(data);
     if (!ctx || !run) return;
-    std::unique_ptr<ZkGeCurve3d> path =
-        tevbRunDisplayPath(data->run.segment, isModelRepresentation());
+    std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->segment, isModelRepresentation());
     if (!path) return;
     const TevbConnectionComponentMember* connector = run->findConnectionComponent(1);
     tevbDrawFlowArrow(ctx, *path, connector ? connector->getFlowDirection() : 0);
@@ -253,7 +242,7 @@ void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
 
 void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
                                                   TevbDispRepTDataSegment* data) {
-    TevDrawContext* ctx = data ? data->run.context : nullptr;
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
     const TevbImpSegment* run = drawingRun(data);
     if (!block || !ctx || !run) return;
     std::unique_ptr<ZkGeCurve3d> path = run->getTrimmedCurve(true);
@@ -264,8 +253,8 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
         width = profile->width();
         height = profile->height();
     }
-    tevbDrawSegmentBlockAlong(ctx, block->drawData(), *path, data->run.placement, ZkGeMatrix3d(),
-                              data->run.drawMode, run->normal(), width, height);
+    tevbDrawSegmentBlockAlong(ctx, block->drawData(), *path, data->placement, ZkGeMatrix3d(),
+                              data->drawMode, run->normal(), width, height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +263,7 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
 void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment* data) {
     switch (viewKind()) {
     case TevbViewKind::kOneLine:
-        tevbDrawRunLine(data->run);
+        tevbDrawRunLine(*data);
         return;
     case TevbViewKind::kTwoLine:
         if (drawTwoLineSlot(data, SolidSlot::kRun)) drawOutline(data);
@@ -282,18 +271,18 @@ void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment* data) {
     case TevbViewKind::kHaloedLine:
         // The run's haloed drawing operations (they draw nothing until runs keep haloed lines,
         // and answer so).
-        if (data->run.segment) data->run.segment->drawHaloedRunBody(data->run.context, false);
+        if (data->segment) data->segment->drawHaloedRunBody(data->drawContext, false);
         return;
     case TevbViewKind::kModel: {
         TevbImpSegment* run = drawingRun(data);
-        if (run && run->drawRunBody(data->run.context) != Zkad::eOk) drawOutline(data);
+        if (run && run->drawRunBody(data->drawContext) != Zkad::eOk) drawOutline(data);
         return;
     }
     case TevbViewKind::kPlan:
     case TevbViewKind::kSchematic:
         // The path with its takeoff end gaps as one curve.
-        if (auto path = tevbRunDisplayPath(data->run.segment, false))
-            data->run.context->drawCurve(*path);
+        if (auto path = tevbRunDisplayPath(data->segment, false))
+            data->drawContext->drawCurve(*path);
         return;
     case TevbViewKind::kNone:
         return;
@@ -306,7 +295,7 @@ void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data)
     // The line kinds draw the run's end graphics of their kind.
     if (kind == TevbViewKind::kOneLine || kind == TevbViewKind::kPlan ||
         kind == TevbViewKind::kSchematic) {
-        tevbDrawRunEndFittingGraphics(data->run,
+        tevbDrawRunEndFittingGraphics(*data,
                                       kind == TevbViewKind::kOneLine ? TevbRunEndKind::kOneLine
                                       : kind == TevbViewKind::kPlan  ? TevbRunEndKind::kPlan
                                                                      : TevbRunEndKind::kSchematic);
@@ -318,8 +307,8 @@ void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment* data)
     if (kind == TevbViewKind::kTwoLine)
         drawTwoLineSlot(data, SolidSlot::kEnds);
     else if (kind == TevbViewKind::kHaloedLine)
-        data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
-    else if (run->drawEndFittingBody(data->run.context) != Zkad::eOk)
+        data->segment->drawHaloedEndFittingBody(data->drawContext, false);
+    else if (run->drawEndFittingBody(data->drawContext) != Zkad::eOk)
         drawOutline(data);
 }
 
@@ -333,15 +322,15 @@ void drawRunShell(TevbDbDispRepSegment& rep, TevbDispRepTDataSegment* data, Soli
     TevbImpSegment* run = drawingRun(data);
     if (!run || tevbIsZero(insulation ? run->getInsulationThickness() : run->getLiningThickness()))
         return;
-    TevDrawContext* ctx = data->run.context;
+    TevDrawContext* ctx = data->drawContext;
     const TevbViewKind kind = rep.viewKind();
     if (kind == TevbViewKind::kTwoLine) {
         if (drawTwoLineSlot(data, slot)) rep.drawOutline(data);
     } else if (kind == TevbViewKind::kHaloedLine) {
         if (insulation)
-            data->run.segment->drawHaloedInsulation(ctx, false);
+            data->segment->drawHaloedInsulation(ctx, false);
         else
-            data->run.segment->drawHaloedLining(ctx, false);
+            data->segment->drawHaloedLining(ctx, false);
     } else if (kind == TevbViewKind::kModel) {
         Facetmodeler::Body body;
         const Zkad::ErrorStatus es =

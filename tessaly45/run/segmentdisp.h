@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tessaly45/family/memberdisplay.h"
-#include "tessaly45/run/rundraw.h"
 #include "tevbase/classrecord.h"
 #include "tevdisplay/disprep.h"
 
@@ -20,21 +19,21 @@ class TevbDbSegment;
 // The representations keep no data of their own: each level files its version word only
 // (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
 
-// The data of one draw of one run, from beginDraw to endDraw. Beside the member display's
-// style and system definition (memberdisplay.h), the run's draw data (rundraw.h) carries the
-// context, the run, its system definition, the run's frames, orientation, draw mode, view index
-// and whether end outlines are built; then whether interference is highlighted, and whether a
-// view straight down draws through the run's cached plan graphics.
-class TevbDispRepTDataSegment : public TevbMemberDrawData<> {
+// The data of one draw of one run, from beginDraw to endDraw: the kit's data of a member drawn
+// as a body (memberdisplay.h: the style and system definition open for the draw, the context,
+// the run's frames, how it lies to the view, and what the begin takes from the view), and the
+// run's own: the run drawn (open for read), whether end outlines are built, and the
+// representation's display name.
+class TevbDispRepTDataSegment : public TevbBodyDrawData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSegment);
 
 public:
-    TevbRunDrawData run;
-    bool showInterference = false;
-    bool usePlanGraphics = false;
+    TevbDbSegment* segment = nullptr;
+    bool showEndGraphics = true;
+    std::string repName;
 
 protected:
-    // Clears the run, its system definition and the context of the run's draw data.
+    // Forgets the run.
     void forgetMember() override;
 };
 

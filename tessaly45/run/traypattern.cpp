@@ -2,7 +2,7 @@
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/run/rundraw.h"
+#include "tessaly45/run/segmentdisp.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
@@ -50,7 +50,7 @@ void clipToEdges(ZkGePoint3d& end, const ZkGePoint3d& other, double railStart, d
 
 } // namespace
 
-void tevbProfileSectionPoints(const TevbRunDrawData& data, Zkad::ErrorStatus& status,
+void tevbProfileSectionPoints(const TevbDispRepTDataSegment& data, Zkad::ErrorStatus& status,
                               std::vector<ZkGePoint3d>& points) {
     points.clear();
     const TevbImpSegment* run = data.segment ? data.segment->getImpForRead() : nullptr;
@@ -98,7 +98,8 @@ void tevbProfileSectionPoints(const TevbRunDrawData& data, Zkad::ErrorStatus& st
     status = Zkad::eOk;
 }
 
-Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, double spacing) {
+Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int kind,
+                                      double spacing) {
     Zkad::ErrorStatus status = Zkad::eOk;
     std::vector<ZkGePoint3d> section;
     tevbProfileSectionPoints(data, status, section);
@@ -106,7 +107,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     // Four vertices at least: the two rails run from the first edge's ends at the start cut to
     // the same vertices at the end cut.
     const size_t n = section.size() / 2;
-    if (n < 4 || !data.context || std::fabs(spacing) <= kTevbTolerance) return Zkad::eOk;
+    if (n < 4 || !data.drawContext || std::fabs(spacing) <= kTevbTolerance) return Zkad::eOk;
     if (kind != 0 && kind != 6) return Zkad::eOk;
     const TevbGeCurveSweep* sweep = data.segment->getImpForRead()->getCurveSweep();
     const double startCut = sweep->getStartCutOffset(), endCut = sweep->getEndCutOffset();
@@ -165,7 +166,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
     }
 
     const bool flat =
-        data.drawMode == 2 && data.context->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+        data.drawMode == 2 && data.drawContext->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
     if (flat) {
         ZkGePoint3d origin;
         ZkGeVector3d ax, ay, az;
@@ -192,7 +193,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, dou
         clipToEdges(e2, first, p2.x, p6.x, startEdge, endEdge);
         if (flat) e1.z = e2.z = 0.0;
         ZkGeLineSeg3d line(m2w * e1, m2w * e2);
-        data.context->drawCurve(line);
+        data.drawContext->drawCurve(line);
         p = p + step;
     }
     return Zkad::eOk;

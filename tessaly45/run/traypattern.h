@@ -5,7 +5,7 @@
 
 #include <vector>
 
-struct TevbRunDrawData;
+class TevbDispRepTDataSegment;
 
 // The pattern inside a cable tray's outline in 2-line views: rungs straight across the tray
 // (kind 0) or diagonals at 45 degrees (kind 6); other kinds draw nothing.
@@ -20,7 +20,7 @@ constexpr long kTevbMaxTrayPatternLines = 10000;
 // start cut plane, then the same n onto the end cut plane. A cut normal that is not set counts
 // as -X at the start and +X at the end. status 0 with the 2n points; the failure of building
 // the start profile with no points (3 for no run).
-void tevbProfileSectionPoints(const TevbRunDrawData& data, Zkad::ErrorStatus& status,
+void tevbProfileSectionPoints(const TevbDispRepTDataSegment& data, Zkad::ErrorStatus& status,
                               std::vector<ZkGePoint3d>& points);
 
 // Draws the pattern of kind at a spacing through the data's context: lines across the tray at
@@ -33,4 +33,5 @@ void tevbProfileSectionPoints(const TevbRunDrawData& data, Zkad::ErrorStatus& st
 // direction, across it along the profile's x axis), so a run swept along any direction of its
 // placement draws them across itself. In draw mode 2 seen along +Z the pattern lies at the run's
 // elevation 0. 0, or the failure of tevbProfileSectionPoints.
-Zkad::ErrorStatus tevbDrawTrayPattern(const TevbRunDrawData& data, int kind, double spacing);
+Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int kind,
+                                      double spacing);

@@ -86,12 +86,20 @@ bool isTextStyle(const ZkDbObjectId& id) {
     return ok;
 }
 
-// The drawing the label texts and boxes are measured in: the services' current drawing, else
-// the style's own.
+// The drawing the label boxes are measured in: the services' current drawing, else the style's
+// own.
 ZkDbDatabase* measuringDatabase(const ZkDbObject* style) {
     if (TevbServiceState* state = tevbServiceState())
         if (state->currentDatabase) return state->currentDatabase;
     return style->database();
+}
+
+// The drawing whose units format the size texts: the style's own, the services' current drawing
+// only for a style in no drawing.
+ZkDbDatabase* unitsDatabase(const ZkDbObject* style) {
+    if (ZkDbDatabase* db = style->database()) return db;
+    const TevbServiceState* state = tevbServiceState();
+    return state ? state->currentDatabase : nullptr;
 }
 
 double annotationScaleOf(const ZkDbDatabase* db) {
@@ -396,7 +404,7 @@ Zkad::ErrorStatus profileSizeText(const TevbDbLabelCurveStyle& style, const ZkDb
     const int kind = def->getShapeType();
     double d1 = def->getWidth(), d2 = def->getHeight();
     def->close();
-    ZkDbDatabase* db = measuringDatabase(&style);
+    ZkDbDatabase* db = unitsDatabase(&style);
     const int mode = unitsModeOf(db);
     const int precision = db ? tevDrawingLinearPrecision(db) : 4;
     std::string t = style.getPrefix();
@@ -647,20 +655,18 @@ Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& mem
             blockBox = b;
         }
     }
-    // The text's box.
+    // The text's box, measured in the style's text style, else the drawing's standard one; with
+    // neither the text has no box.
     ZkDbExtents textBox;
     const std::string label = labelText(member, ZkGeVector3d::kZAxis);
-    if (!label.empty()) {
-        ZkDbObjectId styleId = getTextStyleId();
-        if (styleId.isNull()) tevFindStandardTextStyle(db, styleId);
+    ZkDbObjectId styleId = getTextStyleId();
+    if (styleId.isNull()) tevFindStandardTextStyle(db, styleId);
+    ZkDbTextStyleTableRecord* textStyle = nullptr;
+    if (!label.empty() && !styleId.isNull() &&
+        zkdbOpenObject(textStyle, styleId, ZkDb::kForRead) == Zkad::eOk) {
         double height = annotation;
-        ZkDbTextStyleTableRecord* textStyle = nullptr;
-        if (!styleId.isNull() && zkdbOpenObject(textStyle, styleId, ZkDb::kForRead) == Zkad::eOk) {
-            if (std::fabs(textStyle->textSize()) > kTevbTolerance) height = textStyle->textSize();
-            textStyle->close();
-        }
-        // A text measured without a text style in the drawing still has a box: the stand-in
-        // drawing need not hold the standard style.
+        if (std::fabs(textStyle->textSize()) > kTevbTolerance) height = textStyle->textSize();
+        textStyle->close();
         ZkDbMText measure;
         measure.setAttachment(ZkDbMText::kMiddleCenter);
         if (height > 0.0 && std::isfinite(height)) measure.setTextHeight(height);

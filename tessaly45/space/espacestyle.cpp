@@ -63,22 +63,15 @@ Zkad::ErrorStatus TevbImpESpaceStyle::walkDwg(Self& self, Io& io) {
 
 TEVB_DEFINE_DWG_LEVEL(TevbImpESpaceStyle, TevImpSpaceStyle)
 
+// The DXF level is the marker and the version only: the extra text is filed in DWG alone.
 Zkad::ErrorStatus TevbImpESpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevbDxfOutLevelUnlessFile<TevImpSpaceStyle>(this, desc(), filer,
-                                                       [&]() -> Zkad::ErrorStatus {
-                                                           filer->writeString(1, extraText_);
-                                                           return filer->filerStatus();
-                                                       });
+                                                       [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpESpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevbDxfInGroupsUnlessFile<TevImpSpaceStyle>(this, desc(), filer,
-                                                       [&](const ZkDbDxfItem& item) {
-                                                           if (item.groupCode != 1)
-                                                               return Zkad::eEndOfObject;
-                                                           extraText_ = item.text;
-                                                           return Zkad::eOk;
-                                                       });
+    return tevbDxfInLevelUnlessFile<TevImpSpaceStyle>(this, desc(), filer,
+                                                      [](int16_t) { return Zkad::eOk; });
 }
 
 std::string TevbDbESpaceStyle::getExtraText() const {

@@ -26,7 +26,8 @@ public:
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
-    // DWG after the space style: the version word, the text. DXF (not to a DXF file): 1 text.
+    // DWG after the space style: the version word, the text. DXF (not to a DXF file): the
+    // marker and the version only.
     TEV_DECLARE_FILING();
 
 private:

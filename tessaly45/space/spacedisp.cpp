@@ -568,14 +568,16 @@ TevPointLoops worldLoops(const TevSegmentProfile& profile, const ZkGeMatrix3d& m
     return loops;
 }
 
-void drawMarker(TevbDispRepTDataEZone* data, bool withHatch) {
+// The marker: its component-1 hatch when that component shows and its bracket opens, then the
+// rectangle, under the zone's selection marker.
+void drawMarker(TevbDispRepTDataEZone* data) {
     TevDrawContext* ctx = data->context;
     const double w = data->markerSize.x / 2, d = data->markerSize.y / 2;
     const std::vector<ZkGePoint3d> corners{{-w, -d, 0}, {w, -d, 0}, {w, d, 0}, {-w, d, 0}};
     std::unique_ptr<TevStreamZkad> stream = tevMakeStream(ctx, data->zone);
     stream->pushMarker(TevbDbDispRepEZone::kMarkerSelection);
     ctx->pushModelTransform(data->zoneTransform);
-    if (withHatch && visible(data->component[1]))
+    if (visible(data->component[1]))
         tevbInComponent(ctx, data->zone, data->component[1], [&] { ctx->drawHatch({corners}); });
     drawClosed(ctx, corners);
     ctx->popModelTransform();
@@ -676,14 +678,14 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
     }
     if (data->bitmapStream) return true;
     if (visible(data->component[3]))
-        tevbInComponent(ctx, zone, data->component[3], [&] { drawMarker(data, true); });
+        tevbInComponent(ctx, zone, data->component[3], [&] { drawMarker(data); });
     tevbInComponent(ctx, zone, data->component[4], [&] { drawMemberLines(data); });
     tevbInComponent(ctx, zone, data->component[2], [&] { drawName(data); });
     return true;
 }
 
 bool TevbDbDispRepEZone::drawReduced(TevbDispRepTDataEZone* data) {
-    if (visible(data->component[3])) drawMarker(data, false);
+    if (visible(data->component[3])) drawMarker(data);
     if (visible(data->component[4])) drawMemberLines(data);
     return true;
 }

@@ -4,7 +4,7 @@
 // list. A module's test program includes this header once, defines conformanceModuleReady(),
 // builds its type list from the class list and instantiates the suite:
 //
-//   #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, S1, S2) ...
+//   #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, ...) ...
 //           VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
 //   #include "tessaly45/frame/classes.def"
 //   #define TEV_PERSISTENT_CLASS(CLASS, ...) , CLASS

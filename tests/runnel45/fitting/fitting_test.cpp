@@ -1,3 +1,4 @@
+#include "runnel45/base/strings.h"
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/fitting/schematicpipefitting.h"
@@ -219,11 +220,17 @@ TEST_F(RunnelFittingTest, DefaultsAndAuditTakeTheDrawingsDefaults) {
     EXPECT_EQ(open->getStyleId(), style);
     ASSERT_GE(open->getConnectionComponentCount(), 1);
     EXPECT_EQ(open->getSystemId(), defaultSystem);
-    // A style of another class is reported and, when fixing, replaced by the default one.
+    // A style of another class is reported under the fitting's own name for its style and,
+    // when fixing, replaced by the default one.
     imp->TevbImpMvPartBase::setStyleId(defaultSystem);
     TevAuditInfo info(true);
     EXPECT_EQ(imp->audit(&info), Zkad::eOk);
     EXPECT_GE(info.numErrors(), 1);
+    EXPECT_EQ(info.numFixes(), 1);
+    EXPECT_TRUE(
+        std::any_of(info.reports().begin(), info.reports().end(), [](const TevAuditReport& r) {
+            return r.message == runnelText(kRunnelFittingStyleName);
+        }));
     EXPECT_EQ(open->getStyleId(), defaultStyle);
 }
 

@@ -201,11 +201,11 @@ template <> struct ConformanceChange<TevbDbPanelStyle> {
     static void apply(TevbDbPanelStyle* style) { EXPECT_EQ(style->setKind(3), Zkad::eOk); }
 };
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, ...)                     \
     VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
 #include "tessaly45/frame/classes.def"
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) , CLASS
+#define TEV_PERSISTENT_CLASS(CLASS, ...) , CLASS
 using TessalyPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "tessaly45/frame/classes.def"
                                                                    >>::type;

@@ -385,6 +385,67 @@ TEST_F(WireDisplayTest, CustomSegmentBlocksFollowEverySegment) {
         });
 }
 
+// A dragged tick takes the point under it along: a segment that starts, ends or has its arc
+// middle at that point moves with the drag (here a tick on the joint of two lines and one on an
+// arc's middle); a tick inside a line moves only itself (GripsAndStretchMovesShareVertices).
+TEST_F(WireDisplayTest, DraggingATickMovesTheSegmentsThroughItsPoint) {
+    const ZkDbObjectId styled = style({0, 1, 1.0});
+    auto wireOf = [&](std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
+        auto* w = new TevbDbWire;
+        for (size_t i = 0; i < curves.size(); ++i)
+            EXPECT_EQ(w->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
+                      Zkad::eOk);
+        EXPECT_EQ(w->updateJointCuts(), Zkad::eOk);
+        w->setStyleId(styled);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, w), Zkad::eOk);
+        w->close();
+        return id;
+    };
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+
+    {
+        SCOPED_TRACE("a tick on the joint of two lines");
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
+        const ZkDbObjectId id = wireOf(std::move(curves));
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(1.0)), Zkad::eOk);
+        ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(0, 2, 0)), Zkad::eOk);
+        const TevbImpWire* imp = w->getImpForRead();
+        EXPECT_TRUE(tevbCurveEndPoint(*imp->getBoundCurve(0)).isEqualTo({10, 2, 0}));
+        EXPECT_TRUE(tevbCurveStartPoint(*imp->getBoundCurve(1)).isEqualTo({10, 2, 0}));
+        EXPECT_TRUE(tevbCurveEndPoint(*imp->getBoundCurve(1)).isEqualTo({10, 10, 0}));
+    }
+    {
+        SCOPED_TRACE("a tick on an arc's middle");
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis,
+                                                         ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI));
+        const ZkDbObjectId id = wireOf(std::move(curves));
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        double middle = 0.0;
+        {
+            const std::unique_ptr<ZkGeCurve3d> arc = w->getImpForRead()->getBoundCurve(0);
+            ZkGeInterval range;
+            arc->getInterval(range);
+            middle = (range.lowerBound() + range.upperBound()) / 2.0;
+            ASSERT_TRUE(arc->evalPoint(middle).isEqualTo({0, 5, 0}));
+        }
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(middle)), Zkad::eOk);
+        ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(0, 1, 0)), Zkad::eOk);
+        const std::unique_ptr<ZkGeCurve3d> arc = w->getImpForRead()->getBoundCurve(0);
+        EXPECT_TRUE(tevbCurveStartPoint(*arc).isEqualTo({5, 0, 0}));
+        EXPECT_TRUE(tevbCurveMidPoint(*arc).isEqualTo({0, 6, 0}));
+        EXPECT_TRUE(tevbCurveEndPoint(*arc).isEqualTo({-5, 0, 0}));
+    }
+}
+
 // A tick on a segment no longer than the tick groups cannot be dragged: the drag answers 0 and
 // the tick keeps its place (and its place in the tick order); a zero offset answers 157.
 TEST_F(WireDisplayTest, ATickOnASegmentShorterThanItsGroupsRefusesTheDrag) {

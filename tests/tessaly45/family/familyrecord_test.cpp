@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,21 +54,29 @@ TEST(FamilyDomains, TableNamesEachDomainsSystemAndRules) {
 
 // The multi-segment families' rows name the classes of the class list they stand for, under the
 // multi-segment classes, one per domain they come in.
+// The records of a family table whose rows may carry columns of their own.
+template <class Family>
+std::vector<const TevbFamilyRecord*> familyRecords(const Family* rows, size_t count) {
+    std::vector<const TevbFamilyRecord*> records;
+    for (size_t i = 0; i < count; ++i)
+        records.push_back(&rows[i]);
+    return records;
+}
+
 TEST(FamilyTables, MultiSegmentRowsNameTheClassListsClasses) {
     struct Case {
-        const TevbFamilyRecord* rows;
-        size_t count;
+        std::vector<const TevbFamilyRecord*> rows;
         TevbFamilyKind kind;
         bool styleListed; // among the module's style classes
     } cases[] = {
-        {tevbFlexFamilies(), tevbFlexFamilyCount(), TevbFamilyKind::FlexRun, true},
-        {tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount(), TevbFamilyKind::CustomFitting,
-         false},
+        {familyRecords(tevbFlexFamilies(), tevbFlexFamilyCount()), TevbFamilyKind::FlexRun, true},
+        {familyRecords(tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount()),
+         TevbFamilyKind::CustomFitting, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(c.count, 2u);
-        for (size_t i = 0; i < c.count; ++i) {
-            const TevbFamilyRecord& f = c.rows[i];
+        ASSERT_EQ(c.rows.size(), 2u);
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const TevbFamilyRecord& f = *c.rows[i];
             EXPECT_EQ(f.kind, c.kind);
             EXPECT_EQ(f.domain, i == 0 ? TevbDomain::Duct : TevbDomain::Pipe);
             EXPECT_EQ(f.compSpecClass, nullptr);

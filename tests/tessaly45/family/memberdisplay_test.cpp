@@ -52,14 +52,15 @@ TEST_F(MemberDisplayTest, DataClosesWhatItHoldsWhenReleasedOrDestroyed) {
     EXPECT_TRUE(opensForWrite(ductSystem));
 
     TevDrawContext ctx(&recorder, db.get());
+    TevbDbSegment run;
     TevbDispRepTDataSegment data;
     ASSERT_EQ(zkdbOpenObject(data.style, ductStyle, ZkDb::kForRead), Zkad::eOk);
     data.drawContext = &ctx;
-    data.run.context = &ctx;
+    data.segment = &run;
     data.release();
     EXPECT_EQ(data.style, nullptr);
     EXPECT_EQ(data.drawContext, nullptr);
-    EXPECT_EQ(data.run.context, nullptr);
+    EXPECT_EQ(data.segment, nullptr);
     EXPECT_TRUE(opensForWrite(ductStyle));
     data.release(); // a second release has nothing left to close
     EXPECT_EQ(data.style, nullptr);

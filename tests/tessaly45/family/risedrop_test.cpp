@@ -6,6 +6,7 @@
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/family/risedrop.h"
+#include "tessaly45/base/frameaccess.h"
 
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -107,6 +108,51 @@ TEST(RiseDropStyles, CreatorsMakeEachDefaultOnceWithFourViewsAndNoTee) {
         ASSERT_EQ(dict->getAt(c.name, again), Zkad::eOk);
         EXPECT_EQ(again, styleId);
         EXPECT_EQ(viewsOf(styleId).size(), 4u);
+    }
+}
+
+// Without a drawing the cable tray and conduit creators work in the services' current drawing
+// (none without one: 3), while the duct and pipe creators work in the host's working drawing.
+TEST(RiseDropStyles, WithoutADrawingTheElectricalCreatorsTakeTheServicesCurrentDrawing) {
+    TestDrawing working;
+    TestDrawing current(false);
+    TevbServiceState* state = tevbServiceState();
+    ASSERT_NE(state, nullptr);
+    struct CurrentRestore {
+        TevbServiceState* state;
+        ZkDbDatabase* before;
+        ~CurrentRestore() { state->currentDatabase = before; }
+    } restore{state, state->currentDatabase};
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (*create)(ZkDbDatabase*);
+        bool inCurrent;
+    } cases[] = {
+        {"CABLETRAYRECTRISEDROP", tevbCreateDefaultCableTrayRiseDropStyle, true},
+        {"CONDUITROUNDRISEDROP", tevbCreateDefaultConduitRiseDropStyle, true},
+        {"PIPEROUNDRISEDROP", tevbCreateDefaultPipeRiseDropStyle, false},
+        {"DUCTRECTRISEDROP", tevbCreateDefaultDuctRiseDropStyles, false},
+    };
+    auto has = [](ZkDbDatabase* db, const char* name) {
+        return !entry(TevbDictCableTrayRiseDropStyle(db), name).isNull() ||
+               !entry(TevbDictConduitRiseDropStyle(db), name).isNull() ||
+               !entry(TevbDictPipeRiseDropStyle(db), name).isNull() ||
+               !entry(TevbDictDuctRiseDropStyle(db), name).isNull();
+    };
+    state->currentDatabase = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inCurrent) {
+            EXPECT_EQ(c.create(nullptr), Zkad::eInvalidInput);
+            EXPECT_FALSE(has(working.get(), c.name));
+        }
+    }
+    state->currentDatabase = current.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.create(nullptr), Zkad::eOk);
+        EXPECT_EQ(has(current.get(), c.name), c.inCurrent);
+        EXPECT_EQ(has(working.get(), c.name), !c.inCurrent);
     }
 }
 

@@ -697,6 +697,35 @@ void setStyleCatalogPartType(const ZkDbObjectId& fittingId, const std::string& t
     style->close();
 }
 
+// The connection marker of a fitting's two-line haloed lines is its definition's anchor point,
+// placed by the fitting; a fitting whose style names part type 300 takes the point nine tenths
+// of the way from the definition's origin to that anchor instead.
+TEST_F(FittingDisplayTest, TheConnectionMarkerIsTheDefinitionsAnchorPoint) {
+    auto markerOf = [&](const char* name) {
+        const ZkDbObjectId def = straightDef(name, 40.0);
+        {
+            ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+            EXPECT_EQ(open->getImpForWrite()->setAnchorPoint({20, 5, 0}), Zkad::eOk);
+        }
+        const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(def, {100, 50, 0});
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        bool cached = false;
+        TevbHaloedLines* lines =
+            imp->buildTwoLineGraphics(ZkGeVector3d::kZAxis, cached, 1, ZkGeMatrix3d(), false, 0.0);
+        EXPECT_NE(lines, nullptr);
+        if (!lines) return ZkGePoint3d(-1, -1, -1);
+        EXPECT_EQ(lines->pointCount(), 1);
+        const ZkGePoint3d marker = lines->pointCount() > 0 ? lines->pointAt(0) : ZkGePoint3d();
+        if (!cached) delete lines;
+        return marker;
+    };
+    EXPECT_TRUE(markerOf("PLAIN").isEqualTo({120, 55, 0}));
+    const ZkDbObjectId probe = addFitting<TevbDbDuctFitting>(straightDef("PROBE", 40.0));
+    setStyleSubtype(probe, 300);
+    EXPECT_TRUE(markerOf("SUBTYPED").isEqualTo({118, 54.5, 0}));
+}
+
 // A straight piece 30 long from a round end (diameter 20) to a 20 x 10 rectangular one.
 ZkDbObjectId roundToRectDef(ZkDbDatabase* db, const std::string& name) {
     TevbDictFittingDef dict(db);
@@ -893,6 +922,57 @@ std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> drawnLines(const ZkGiRecorder& 
             lines.emplace_back(points[0], points[1]);
     }
     return lines;
+}
+
+// The 2-line kind's graphics built segment by segment: a duct transition (306) gets the piece's
+// projected body and its four transition lines, from the round end and a quarter of its width
+// to either side to the rectangular end's corners, placed with the fitting; kind 2 (the marked
+// segments, of which there are none) takes no subtype and builds nothing, and with a value of 0
+// the body outline stands in. The other view kinds draw nothing.
+TEST_F(FittingDisplayTest, CurvedGraphicsDrawThePiecesAndTheTransitionLines) {
+    const ZkDbObjectId id =
+        addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "CURVED"), {100, 50, 0});
+    setStyleSubtype(id, 306);
+    auto drawCurved = [&](ZkRxClass* repClass, int kind, double value) {
+        recorder.clear();
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(rep && entity);
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
+        auto* data = TevbDispRepTDataFitting::cast(made.get());
+        EXPECT_NE(data, nullptr);
+        data->entity = entity.object();
+        if (tevBeginDisplayRep(rep.object(), &ctx, data) == Zkad::eOk)
+            if (auto* fittingRep = TevbDbDispRepFitting::cast(rep.object()))
+                fittingRep->drawCurvedGraphics(data, kind, value);
+        tevEndDisplayRep(rep.object(), &ctx, data);
+        return drawnLines(recorder);
+    };
+    using P = ZkGePoint3d;
+    const std::vector<std::pair<P, P>> transition = {{P(100, 50, 0), P(130, 60, 0)},
+                                                     {P(100, 55, 0), P(130, 60, 0)},
+                                                     {P(100, 50, 0), P(130, 40, 0)},
+                                                     {P(100, 45, 0), P(130, 40, 0)}};
+    auto has = [](const std::vector<std::pair<P, P>>& lines, const std::pair<P, P>& l) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& d) {
+            return (d.first.isEqualTo(l.first) && d.second.isEqualTo(l.second)) ||
+                   (d.first.isEqualTo(l.second) && d.second.isEqualTo(l.first));
+        });
+    };
+    const auto full = drawCurved(TevbDbDispRepDuctFitting2Line::desc(), 1, 0.0);
+    for (const auto& l : transition)
+        EXPECT_TRUE(has(full, l)) << l.first.x << "," << l.first.y << " to " << l.second.x << ","
+                                  << l.second.y;
+    EXPECT_GT(full.size(), transition.size());
+    const auto marked = drawCurved(TevbDbDispRepDuctFitting2Line::desc(), 2, 0.0);
+    for (const auto& l : transition)
+        EXPECT_FALSE(has(marked, l));
+    EXPECT_FALSE(marked.empty()) << "the body outline stands in";
+    EXPECT_TRUE(drawCurved(TevbDbDispRepDuctFitting2Line::desc(), 2, 1.0).empty());
+    EXPECT_TRUE(drawCurved(TevbDbDispRepDuctFitting1Line::desc(), 1, 0.0).empty());
 }
 
 // In a 1-line view the end that faces the viewer gets an outline (its connection's profile; a

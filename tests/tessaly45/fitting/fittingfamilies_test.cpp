@@ -6,6 +6,7 @@
 #include "tessaly45/family/familyrecordcheck.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/registration.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/registries.h"
 #include "tevbase/units.h"
 #include "tevresmgr/strings.h"
@@ -245,6 +246,33 @@ TEST(FittingFamilies, SampleEntityTakesTheDefinitionNamedLikeItsStyle) {
     std::unique_ptr<TevbDbDuctFitting> sample(s->createSampleEntity());
     ASSERT_NE(sample, nullptr);
     EXPECT_TRUE(sample->getFittingDefId().isNull());
+}
+
+// A sample fitting takes its layer through the member's layer key with no key named: its
+// system definition's key, else its family's. It holds no system when the key is applied (a
+// fitting keeps its system on the connections of its definition, which it is given after), so
+// the family's key stands even when the drawing's default system names another.
+TEST(FittingFamilies, SampleEntityTakesItsLayerByTheMembersLayerKey) {
+    TestDrawing d;
+    auto layerOfKey = [](const char* key) {
+        TevbDbDuctFitting probe;
+        EXPECT_EQ(tevApplyLayerKey(&probe, key), Zkad::eOk);
+        return probe.layer();
+    };
+    {
+        ZkDbObjectPointer<TevbDbSystemDef> system(TevbDictDuctSystemDef(d.get()).getDefaultId(),
+                                                  ZkDb::kForWrite);
+        ASSERT_TRUE(system);
+        ASSERT_EQ(system->setLayerKey("PIPE"), Zkad::eOk);
+    }
+    ASSERT_NE(layerOfKey("PIPE"), layerOfKey("DUCTFITTING"));
+    ZkDbObjectPointer<TevbDbDuctFittingStyle> style(
+        TevbDictDuctFittingStyle(d.get()).getDefaultId(), ZkDb::kForRead);
+    ASSERT_TRUE(style);
+    std::unique_ptr<TevbDbDuctFitting> sample(style->createSampleEntity());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->getSystemId().isNull());
+    EXPECT_EQ(sample->layer(), layerOfKey("DUCTFITTING"));
 }
 
 // The creators leave a dimension given as 0 unset (it falls back to the one before) and refuse a

@@ -14,6 +14,9 @@
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/runsupport.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partstyledata.h"
+#include "zk/ge/line3d.h"
 #include "zk/db/database.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
@@ -23,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,10 +55,152 @@ TEST(FittingHooks, RunEndTakesOffWhatTheDefinitionTakesUp) {
     ASSERT_NE(start, nullptr);
     ASSERT_EQ(start->setConnectionType(3), Zkad::eOk);
     EXPECT_DOUBLE_EQ(run->getStartFittingLength(false), extent);
-    EXPECT_DOUBLE_EQ(run->getNetLength(), run->getLength() - extent);
+    // The tee has no style: the net length loses the extent less the first of its segments,
+    // which is the run's own.
+    bool styled = true;
+    double dimension = 0.0, first = 0.0;
+    tevbFittingDefStyleDimension(tee, styled, dimension);
+    ASSERT_FALSE(styled);
+    ASSERT_EQ(tevbFittingDefFirstSegmentLength(tee, first), Zkad::eOk);
+    EXPECT_GT(first, 0.0);
+    EXPECT_DOUBLE_EQ(run->getNetLength(), run->getLength() - (extent - first));
     // A definition the id does not name takes up nothing.
     const ZkDbObjectId other = d.appendToModelSpace(new TevbDbFitting);
     EXPECT_EQ(run->setEndFittingDefId(other), Zkad::eWrongObjectType);
+}
+
+// A fitting definition of straight pieces along +X, one after another from the origin, and,
+// for a dimension of 0 or more, a fitting style of that dimension 1 whose one record gives the
+// definition's connections the profile `profile`.
+ZkDbObjectId addStraightDefinition(TestDrawing& d, const std::string& name,
+                                   const std::vector<double>& lengths, double dimension1,
+                                   const ZkDbObjectId& profile = ZkDbObjectId()) {
+    ZkDbObjectId styleId;
+    if (dimension1 >= 0.0) {
+        auto* style = new TevbDbFittingStyle;
+        EXPECT_EQ(style->setDimension1(dimension1), Zkad::eOk);
+        auto* record = new TevbPartStyleData;
+        EXPECT_EQ(record->setStartProfileId(profile), Zkad::eOk);
+        EXPECT_EQ(style->getImpForWrite()->addPartStyleData(record), Zkad::eOk);
+        styleId = d.addToNamedObjects(name + " style", style);
+    }
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId id;
+    EXPECT_EQ(TevbDictFittingDef(d.get()).add(name, def, id), Zkad::eOk);
+    double x = 0.0;
+    for (double length : lengths) {
+        auto square = std::make_unique<TevProfile>();
+        EXPECT_EQ(square->makeRectangle(4.0, 4.0), Zkad::eOk);
+        EXPECT_EQ(def->addSegmentWithProfile(
+                      ZkGeLineSeg3d(ZkGePoint3d(x, 0, 0), ZkGePoint3d(x + length, 0, 0)),
+                      ZkGeVector3d::kZAxis, std::move(square), 0.0),
+                  Zkad::eOk);
+        x += length;
+    }
+    if (!styleId.isNull()) {
+        EXPECT_EQ(def->setFittingStyleId(styleId), Zkad::eOk);
+    }
+    def->close();
+    return id;
+}
+
+// A duct 100 long with the definition at its start, joined there with the connection type.
+ZkDbObjectId addRunWithStartDefinition(TestDrawing& d, const ZkDbObjectId& def, int32_t type) {
+    auto* duct = new TevbDbDuct;
+    duct->syncConnectionComponents(ZkDbObjectId(), 0);
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForWrite);
+    EXPECT_EQ(run->setLineLength(100.0), Zkad::eOk);
+    EXPECT_EQ(run->setStartFittingDefId(def), Zkad::eOk);
+    TevbConnectionComponentMember* start = run->getImpForWrite()->findConnectionComponent(1);
+    EXPECT_NE(start, nullptr);
+    if (start) {
+        EXPECT_EQ(start->setConnectionType(type), Zkad::eOk);
+    }
+    return id;
+}
+
+// The net length takes off, at an end with a definition, the definition's length there less
+// its style's engagement (dimension 1); without a style answer that leaves something, the whole
+// X extent, less the first of several segments for connection types 2 to 6 but 4. The
+// engagement is the style's dimension 1, or else the fitting length less that first segment.
+TEST(FittingHooks, NetLengthAndEngagementFollowTheStylesDimensionAndTheSegments) {
+    TestDrawing d;
+    // E is the definition's X extent, F its first segment's path length (10 of 10 + 6).
+    enum Rule { kStyleOff, kWhole, kFirstOff, kDimension };
+    struct Case {
+        const char* name;
+        std::vector<double> lengths;
+        double dimension1; // negative: no style
+        int32_t type;
+        Rule net;        // 100 less: E - 3, E, E - F, 3
+        Rule engagement; // 3, or the fitting length (E, or 0 for type 1) less F when several
+    } cases[] = {
+        {"style, type 3", {10, 6}, 3.0, 3, kStyleOff, kDimension},
+        {"style of dimension 0, type 3", {10, 6}, 0.0, 3, kWhole, kFirstOff},
+        {"style, other type", {10, 6}, 3.0, 1, kDimension, kDimension},
+        {"no style, type 3", {10, 6}, -1.0, 3, kFirstOff, kFirstOff},
+        {"no style, type 4", {10, 6}, -1.0, 4, kWhole, kFirstOff},
+        {"no style, other type", {10, 6}, -1.0, 1, kWhole, kFirstOff},
+        {"no style, one segment", {16}, -1.0, 3, kWhole, kWhole},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId def =
+            addStraightDefinition(d, "DEF" + std::to_string(n++), c.lengths, c.dimension1);
+        double extent = 0.0, first = 0.0;
+        ASSERT_EQ(tevbFittingDefExtent(def, extent), Zkad::eOk);
+        ASSERT_GT(extent, 0.0);
+        ASSERT_EQ(tevbFittingDefFirstSegmentLength(def, first), Zkad::eOk);
+        EXPECT_NEAR(first, c.lengths.size() > 1 ? 10.0 : 0.0, 1e-9);
+        const double length = c.type == 1 ? 0.0 : extent;
+        const double net[] = {extent - 3.0, extent, extent - first, 3.0};
+        const double engagement[] = {3.0, length, length - first, 3.0};
+        const ZkDbObjectId id = addRunWithStartDefinition(d, def, c.type);
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
+        EXPECT_NEAR(run->getNetLength(), 100.0 - net[c.net], 1e-9);
+        EXPECT_NEAR(run->getStartFittingEngagement(false), engagement[c.engagement], 1e-9);
+        // The trimmed path still takes off the fitting length alone.
+        EXPECT_NEAR(run->getStartFittingLength(false), length, 1e-9);
+    }
+}
+
+// A run's connector profile at an end with a definition is the profile of the definition's
+// connection 2; at an end without one, or when the definition names none, the run's style's.
+TEST(FittingHooks, TheEndDefinitionGivesTheConnectorProfile) {
+    TestDrawing d;
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d.get(), true, profile), Zkad::eOk);
+    const ZkDbObjectId def = addStraightDefinition(d, "CONNECTED", {16}, 0.0, profile);
+    const ZkDbObjectId id = addRunWithStartDefinition(d, def, 3);
+    {
+        ZkDbObjectPointer<TevbDbDuct> run(id, ZkDb::kForRead);
+        ZkDbObjectId got;
+        ZkGeVector3d direction;
+        EXPECT_EQ(run->getConnectorProfile(1, got, direction), Zkad::eOk);
+        EXPECT_EQ(got, profile);
+        // The end has no definition and the run no style: nothing answers.
+        EXPECT_EQ(run->getConnectorProfile(2, got, direction), Zkad::eInvalidInput);
+        EXPECT_TRUE(got.isNull());
+    }
+    // A definition whose style names no profile leaves the run's style to answer.
+    const ZkDbObjectId style = TevbDictDuctStyle(d.get()).getDefaultId();
+    ZkDbObjectId styleProfile;
+    {
+        ZkDbObjectPointer<TevbDbDictRecord> record(style, ZkDb::kForRead);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->getProfileId(styleProfile), Zkad::eOk);
+    }
+    ASSERT_FALSE(styleProfile.isNull());
+    const ZkDbObjectId bare = addStraightDefinition(d, "BARE", {16}, 0.0);
+    const ZkDbObjectId other = addRunWithStartDefinition(d, bare, 3);
+    ZkDbObjectPointer<TevbDbDuct> run(other, ZkDb::kForWrite);
+    ASSERT_EQ(run->setStyleId(style), Zkad::eOk);
+    ZkDbObjectId got;
+    ZkGeVector3d direction;
+    EXPECT_EQ(run->getConnectorProfile(1, got, direction), Zkad::eOk);
+    EXPECT_EQ(got, styleProfile);
 }
 
 // The end-gap questions: only fittings are fittings; a fitting without takeoff definition

@@ -4,17 +4,21 @@
 
 #include "tessaly45/graph/graphfixture.h"
 
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/family/fakelabels.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/family/runprops.h"
+#include "tevbase/dependents.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/line.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 
@@ -375,6 +379,79 @@ TEST_F(FlexDisplayTest, DisplayHaloedLinesFollowTheirTruthTable) {
     EXPECT_FALSE(lines(nullptr));
     tevbServiceState()->drawModeOverride = true;
     EXPECT_TRUE(lines(nullptr));
+}
+
+// The properties that choose a flexible run's haloed lines are looked up for the run and its
+// system definition only: an override on its style that hides everything changes nothing.
+TEST_F(FlexDisplayTest, DisplayHaloedLinesLeaveTheStylesOverrideOut) {
+    const ZkDbObjectId id = addFlex<TevbDbDuctFlex>(60);
+    ZkRxClass* rep = TevbDbDispRepDuctFlexHaloedLine::desc();
+    layeredProps(rep);
+    ZkDbObjectId style;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> flex(id, ZkDb::kForRead);
+        style = flex->getImpForRead()->getStyleId();
+    }
+    ASSERT_FALSE(style.isNull());
+    auto* hidden = new TevbDbDispPropsDuctHaloedLine;
+    TevImpDispProps* imp = hidden->propsForWrite();
+    for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+        imp->component(i)->setVisible(false);
+    ASSERT_EQ(tevSetDisplayPropsOverride(style, rep, hidden), Zkad::eOk);
+    hidden->close();
+    ZkDbObjectPointer<TevbDbMultiSegment> flex(id, ZkDb::kForWrite);
+    bool cached = false;
+    TevbHaloedLines* got = flex->getImpForWrite()->getDisplayHaloedLines(ZkGeVector3d::kZAxis,
+                                                                         cached, ZkGeMatrix3d(), 0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_GT(got->lineCount(), 0);
+    if (!cached) delete got;
+}
+
+// A flexible run that gives no lines of its own outline (it has no profile, so no body) draws
+// its outline graphics instead, cut where a label lies on it: no drawn line crosses the label.
+TEST_F(FlexDisplayTest, WithoutOutlineLinesTheOutlineIsDrawnCutAtItsLabels) {
+    auto* flex = new TevbDbDuctFlex;
+    std::unique_ptr<ZkGeCurve3d> c =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(60, 0, 0));
+    ASSERT_EQ(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    flex->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(styleId);
+    ZkDbObjectId id, label;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        auto* mark = new ZkDbLine(ZkGePoint3d(30, 5, 0), ZkGePoint3d(30, 6, 0));
+        ASSERT_EQ(space->appendZkDbEntity(label, mark), Zkad::eOk);
+        mark->close();
+    }
+    FakeLabelCurves fake;
+    fake.labels[label] = fakeTextLabelAt(ZkGePoint3d(30, 0, 0));
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(id, label), Zkad::eOk);
+    struct AccessRestore {
+        const TevbLabelCurveAccess* previous = tevbLabelCurveAccess();
+        ~AccessRestore() { tevbSetLabelCurveAccess(previous); }
+    } restore;
+    tevbSetLabelCurveAccess(&fake);
+
+    recorder.clear();
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> open(id, ZkDb::kForWrite);
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        EXPECT_EQ(open->getImpForWrite()->drawOwnHaloedLines(&ctx, false), Zkad::eOk);
+    }
+    size_t drawn = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        drawn += points.size();
+        for (size_t i = 1; i < points.size(); ++i) {
+            const double lo = std::min(points[i - 1].x, points[i].x);
+            const double hi = std::max(points[i - 1].x, points[i].x);
+            EXPECT_FALSE(lo < 30.0 && hi > 30.0) << lo << " to " << hi;
+        }
+    }
+    EXPECT_GT(drawn, 0u);
 }
 
 TEST(FlexDisplayClasses, NamesClassesAndCompatibleLists) {

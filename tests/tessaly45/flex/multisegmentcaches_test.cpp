@@ -133,6 +133,24 @@ TEST(TevbMultiSegmentCaches, ResetPlanCacheActsOnlyAlongPlusZ) {
     EXPECT_TRUE(duct.imp->isGraphicsChanged());
 }
 
+// The nested outline (kind 5) is the member's outline graphics and its path, not the outline
+// of its solid: every line lies on the path (the first piece along the X axis), none on the
+// solid's sides a radius off it.
+TEST(TevbMultiSegmentCaches, TheNestedOutlineLiesOnThePath) {
+    Duct duct;
+    bool cached = false;
+    TevbHaloedLines* nested = duct.imp->getNestedHaloedLines(nullptr, ZkGeVector3d::kZAxis, 5,
+                                                             ZkGeMatrix3d(), 0.0, cached);
+    ASSERT_TRUE(nested);
+    EXPECT_GT(nested->lineCount(), 0);
+    for (int i = 0; i < nested->lineCount(); ++i)
+        for (const ZkGePoint3d& p : nested->lineAt(i)->points())
+            if (p.x < 9.0) {
+                EXPECT_NEAR(p.y, 0.0, 1e-6) << p.x;
+            }
+    if (!cached) delete nested;
+}
+
 TEST(TevbMultiSegmentCaches, DrawingAnswersZeroAndDrawsOnlyWhatTheMemberHas) {
     Duct duct;
     EXPECT_EQ(duct.imp->drawOwnHaloedLines(nullptr, false), Zkad::eInvalidInput);

@@ -112,11 +112,11 @@ struct ListedClass {
 };
 
 const ListedClass kListedClasses[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
     {#CLASS, #PARENT, true, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2},
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2)                                                 \
+#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                          \
     {#CLASS, #PARENT, false, 0, 0, 45, "", STR1, STR2},
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2)                                             \
+#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                      \
     {#CLASS, #PARENT, false, 0, 0, 0, "", STR1, STR2},
 #include "tessaly45/frame/classes.def"
 };

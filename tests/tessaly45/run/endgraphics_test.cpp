@@ -8,8 +8,8 @@
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/run/endgraphics.h"
-#include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/segmentdisp.h"
 
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
@@ -92,9 +92,8 @@ protected:
     // The per-draw data of a run seen along view, for the life of the returned holder.
     struct Draw {
         std::unique_ptr<ZkDbObjectPointer<TevbDbSegment>> run;
-        std::unique_ptr<ZkDbObjectPointer<TevbDbSystemDef>> system;
         std::unique_ptr<TevDrawContext> context;
-        TevbRunDrawData data;
+        TevbDispRepTDataSegment data; // holds the system definition open, as a draw does
     };
     std::unique_ptr<Draw> drawOf(const ZkDbObjectId& id, const ZkGeVector3d& view, int viewIndex,
                                  bool withSystem = true) {
@@ -102,14 +101,13 @@ protected:
         draw->context = std::make_unique<TevDrawContext>(&recorder, db.get(), view);
         draw->run = std::make_unique<ZkDbObjectPointer<TevbDbSegment>>(id, ZkDb::kForRead);
         if (withSystem)
-            draw->system =
-                std::make_unique<ZkDbObjectPointer<TevbDbSystemDef>>(systemId, ZkDb::kForRead);
+            EXPECT_EQ(zkdbOpenObject(draw->data.systemDefinition, systemId, ZkDb::kForRead),
+                      Zkad::eOk);
         EXPECT_TRUE(*draw->run);
-        draw->data.context = draw->context.get();
+        draw->data.drawContext = draw->context.get();
         draw->data.segment = draw->run->object();
-        draw->data.systemDef = draw->system ? draw->system->object() : nullptr;
         draw->data.placement = (*draw->run)->getImpForRead()->coordSystem();
-        draw->data.secondFrame = draw->data.placement.inverse();
+        draw->data.inversePlacement = draw->data.placement.inverse();
         draw->data.viewIndex = viewIndex;
         draw->data.orientation = 3;
         draw->data.repName = "1 Line";

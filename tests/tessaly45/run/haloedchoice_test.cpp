@@ -110,6 +110,57 @@ TEST(RunHaloedLines, TrayAndConduitChoiceFollowsBodyAndEndGraphicsFlags) {
         }
 }
 
+// The properties that choose a run's haloed lines are looked up for the run, then its system
+// definition: an override on the run's style plays no part, one on the system definition does.
+TEST(RunHaloedLines, TheLookUpAsksTheRunThenItsSystemNotItsStyle) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    tevDisplayConfigId(db, true);
+    const ZkDbObjectId repId =
+        tevRepresentationObjectId(db, TevbDbDispRepPipeHaloedLine::desc(), true);
+    ASSERT_FALSE(repId.isNull());
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        ASSERT_TRUE(tevDefaultDisplayPropsId(db, rep.object(), true).isValid());
+    }
+    auto* pipe = new TevbDbPipe;
+    pipe->setDatabaseDefaults(db);
+    const ZkDbObjectId id = d.appendToModelSpace(pipe);
+    ZkDbObjectId styleId, systemId;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        styleId = run->getStyleId();
+        systemId = run->getSystemId();
+    }
+    ASSERT_FALSE(styleId.isNull());
+    ASSERT_FALSE(systemId.isNull());
+    // An override that hides every component.
+    auto hideAllOn = [](const ZkDbObjectId& owner) {
+        auto* props = new TevbDbDispPropsPipeHaloedLine;
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(false);
+        const Zkad::ErrorStatus es =
+            tevSetDisplayPropsOverride(owner, TevbDbDispRepPipeHaloedLine::desc(), props);
+        if (es == Zkad::eOk)
+            props->close();
+        else
+            delete props;
+        return es;
+    };
+    auto choice = [&] {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        return tevbRunHaloedLineChoice(*run->getImpForRead());
+    };
+    ASSERT_TRUE(choice().draw);
+    ASSERT_EQ(hideAllOn(styleId), Zkad::eOk);
+    const TevbHaloedLineChoice withStyleOverride = choice();
+    EXPECT_TRUE(withStyleOverride.draw);
+    EXPECT_EQ(withStyleOverride.kind, 1);
+    ASSERT_EQ(hideAllOn(systemId), Zkad::eOk);
+    EXPECT_FALSE(choice().draw);
+}
+
 // Without the family's representation in the drawing, or without a configuration, a run shows
 // no haloed lines; the member's slot answers none and leaves the set with the caller.
 TEST(RunHaloedLines, NoRepresentationShowsNothing) {

@@ -129,11 +129,11 @@ protected:
         int orientation = -1, drawMode = -1, viewIndex = -1;
         bool usePlanGraphics = false, showEndGraphics = false;
         Seen& operator=(const TevbDispRepTDataSegment& d) {
-            orientation = d.run.orientation;
-            drawMode = d.run.drawMode;
-            viewIndex = d.run.viewIndex;
+            orientation = d.orientation;
+            drawMode = d.drawMode;
+            viewIndex = d.viewIndex;
             usePlanGraphics = d.usePlanGraphics;
-            showEndGraphics = d.run.showEndGraphics;
+            showEndGraphics = d.showEndGraphics;
             return *this;
         }
     } last;

@@ -110,7 +110,45 @@ TEST(TevbRunEdits, ALockedLayerRefusesEveryEditAndNoCopyIsHandedOut) {
     EXPECT_EQ(run->getOffsetCurves(1.0, out), Zkad::eOnLockedLayer);
     EXPECT_EQ(run->getSplitCurves(std::vector<double>{0.5}, out), Zkad::eOnLockedLayer);
     EXPECT_TRUE(out.empty());
+    // The edits that rebuild the run pass the refusal on rather than answer success.
+    EXPECT_EQ(run->extend(false, ZkGePoint3d(6, 0, 0)), Zkad::eOnLockedLayer);
+    EXPECT_EQ(run->trimByLength(true, 2.0), Zkad::eOnLockedLayer);
+    expectNear(startOf(*run.object()), {0, 0, 0});
     expectNear(endOf(*run.object()), {10, 0, 0});
+}
+
+// A rebuilt arc run's frame has X along the arc's tangent line at its start, Y from the centre
+// to the start and Z the normal: the frame the run's ends following their connections give it
+// too (TevbImpSegment.ArcRunStaysAnArcThroughItsThreePoints).
+TEST(TevbRunEdits, AnArcRunsFrameRunsAlongItsStartTangent) {
+    // The quarter arc from (10, 0, 0) about +Z runs along +Y there; against the normal it is
+    // kept as the arc about -Z from its old end (0, 10, 0), which runs along +X there. The
+    // frame's X is the tangent line, against the arc; its Y points from the centre to the
+    // start.
+    struct Case {
+        const char* name;
+        ZkGeVector3d normal;
+        ZkGeVector3d x;
+        ZkGeVector3d y;
+    } cases[] = {
+        {"with the normal", ZkGeVector3d::kZAxis, -ZkGeVector3d::kYAxis, ZkGeVector3d::kXAxis},
+        {"against the normal", -ZkGeVector3d::kZAxis, -ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbDbDuct duct;
+        ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), c.normal), Zkad::eOk);
+        const TevbImpSegment* imp = duct.getImpForRead();
+        const ZkGeMatrix3d frame = imp->placement();
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        frame.getCoordSystem(origin, x, y, z);
+        expectNear(origin, ZkGePoint3d::kOrigin);
+        EXPECT_TRUE(x.isEqualTo(c.x));
+        EXPECT_TRUE(y.isEqualTo(c.y));
+        EXPECT_TRUE(z.isEqualTo(c.normal));
+        expectNear(startOf(duct), {10, 0, 0});
+        expectNear(endOf(duct), {0, 10, 0});
+    }
 }
 
 TEST(TevbRunEdits, AnOffsetCopyMovesSideways) {

@@ -21,6 +21,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
@@ -570,6 +571,17 @@ TEST(TevbImpSegment, ArcRunStaysAnArcThroughItsThreePoints) {
     ZkGeVector3d up = run.getPathNormal();
     up.transformBy(run.coordSystem());
     EXPECT_TRUE(up.isEqualTo(ZkGeVector3d::kZAxis, kTol));
+    // The frame: X the arc's tangent line at its start (against the arc), Y from the centre to
+    // the start, as a rebuild on the arc places the run.
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    run.coordSystem().getCoordSystem(origin, x, y, z);
+    ZkGeInterval range;
+    world->getInterval(range);
+    const ZkGeVector3d running = world->firstDeriv(range.lowerBound()).normal();
+    EXPECT_TRUE(x.isEqualTo(-running, kTol));
+    EXPECT_TRUE(y.isEqualTo((ZkGePoint3d(10, -2, 0) - through.center()).normal(), kTol));
+    EXPECT_TRUE(z.isEqualTo(ZkGeVector3d::kZAxis, kTol));
 }
 
 TEST(TevbImpSegment, SettersAnswerAsTheirFlagsSay) {
@@ -723,6 +735,29 @@ TEST(TevbImpSegment, ConnectorsSitAtTheEndsAndLookOutOfTheRun) {
     ASSERT_EQ(run.getEndPoints(ends), Zkad::eOk);
     ASSERT_EQ(ends.size(), 2u);
     expectNear(ends[1], ZkGePoint3d(5, 15, 0));
+}
+
+// An arc run's connectors look out of the run as a line's do: along the arc's tangent line at
+// the start (a tangent line of an arc runs against it), the tangent line turned round at the
+// end.
+TEST(TevbImpSegment, AnArcsConnectorsLookOutOfTheRun) {
+    TevbImpSegment run;
+    // A quarter circle of radius 10 about the origin, from (10, 0) to (0, 10).
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+    ASSERT_EQ(run.getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    struct Case {
+        int32_t index;
+        ZkGeVector3d direction;
+    } cases[] = {{1, {0, -1, 0}}, {2, {-1, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ZkDbObjectId profile;
+        ZkGeVector3d direction, x;
+        run.getConnectorProfile(c.index, profile, direction, x);
+        EXPECT_TRUE(direction.isEqualTo(c.direction, kTol))
+            << direction.x << ", " << direction.y << ", " << direction.z;
+    }
 }
 
 TEST(TevbImpSegment, ExtentsHaveSizeOneOnAFlatAxisAndGrowByTheInsulation) {

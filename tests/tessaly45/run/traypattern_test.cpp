@@ -4,8 +4,8 @@
 #include "support/drawing.h"
 
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/segmentdisp.h"
 #include "tessaly45/run/traypattern.h"
 
 #include "tevbase/profile.h"
@@ -54,11 +54,11 @@ protected:
         ZkDbObjectPointer<TevbDbSegment> tray(id, ZkDb::kForRead);
         EXPECT_TRUE(tray);
         TevDrawContext ctx(&recorder, drawing.get());
-        TevbRunDrawData data;
-        data.context = &ctx;
+        TevbDispRepTDataSegment data;
+        data.drawContext = &ctx;
         data.segment = tray.object();
         data.placement = tray->getImpForRead()->coordSystem();
-        data.secondFrame = data.placement.inverse();
+        data.inversePlacement = data.placement.inverse();
         EXPECT_EQ(tevbDrawTrayPattern(data, kind, spacing), expected);
         std::vector<std::vector<ZkGePoint3d>> lines;
         for (const ZkGiPrimitive& p : recorder.primitives())
@@ -69,7 +69,7 @@ protected:
     void writeSvg(const ZkDbObjectId& id, const std::string& name) {
         {
             ZkDbObjectPointer<TevbDbSegment> tray(id, ZkDb::kForRead);
-            TevbRunDrawData data;
+            TevbDispRepTDataSegment data;
             data.segment = tray.object();
             Zkad::ErrorStatus status = Zkad::eOk;
             std::vector<ZkGePoint3d> s;
@@ -166,7 +166,7 @@ TEST_F(TrayPatternTest, ProfilesWithFewerThanFourVerticesDrawNothing) {
     EXPECT_TRUE(draw(addTray(40, &triangle), 0, 10).empty());
     // And the section points are there all the same: three at each cut.
     ZkDbObjectPointer<TevbDbSegment> tray(addTray(40, &triangle), ZkDb::kForRead);
-    TevbRunDrawData data;
+    TevbDispRepTDataSegment data;
     data.segment = tray.object();
     Zkad::ErrorStatus status = Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> points;

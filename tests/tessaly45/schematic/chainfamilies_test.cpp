@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -201,6 +202,50 @@ TEST(ChainFamilies, BreakOnTheMiddlePieceGivesThreeLinesWithTheJoints) {
         EXPECT_EQ(f.joined(*out[0], false), before);
         EXPECT_EQ(f.joined(*out[1], true), after);
         EXPECT_EQ(f.joined(*out[2], true), after);
+    }
+}
+
+// Outside BREAK and TRIM one copy takes every cut: a piece that not all points lie on is cut
+// at each point that does, its first part in its place and the others appended, and two points
+// on one piece give three parts end to end.
+TEST(ChainFamilies, ASplitAtPointsOnSeveralPiecesKeepsEveryCut) {
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> points;
+        Ends pieces;
+    } cases[] = {
+        {"one point on each of two pieces",
+         {{5, 0, 0}, {25, 0, 0}},
+         {{{0, 0, 0}, {5, 0, 0}},
+          {{10, 0, 0}, {20, 0, 0}},
+          {{20, 0, 0}, {25, 0, 0}},
+          {{5, 0, 0}, {10, 0, 0}},
+          {{25, 0, 0}, {30, 0, 0}}}},
+        {"two points on the first piece, one on the last",
+         {{7, 0, 0}, {3, 0, 0}, {25, 0, 0}},
+         {{{0, 0, 0}, {3, 0, 0}},
+          {{10, 0, 0}, {20, 0, 0}},
+          {{20, 0, 0}, {25, 0, 0}},
+          {{3, 0, 0}, {7, 0, 0}},
+          {{7, 0, 0}, {10, 0, 0}},
+          {{25, 0, 0}, {30, 0, 0}}}},
+    };
+    for (const Family& f : families()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.name);
+            TevCommandScope scope("");
+            std::unique_ptr<ZkDbCurve> chain = f.make(threeInLine());
+            std::vector<std::unique_ptr<ZkDbCurve>> out;
+            ASSERT_EQ(f.split(*chain, c.points, out), Zkad::eOk);
+            ASSERT_EQ(out.size(), 1u);
+            const Ends ends = f.ends(*out[0]);
+            ASSERT_EQ(ends.size(), c.pieces.size());
+            for (size_t i = 0; i < ends.size(); ++i) {
+                SCOPED_TRACE(i);
+                expectNear(ends[i].first, c.pieces[i].first);
+                expectNear(ends[i].second, c.pieces[i].second);
+            }
+        }
     }
 }
 

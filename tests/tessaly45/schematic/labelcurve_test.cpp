@@ -6,7 +6,9 @@
 #include "tessaly45/run/runcreators.h"
 #include "tevbase/drawingsetup.h"
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/frame/memberedits.h"
+#include "tessaly45/frame/services.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
@@ -316,6 +318,10 @@ TEST_F(LabelCurveTest, CurveProtocolAndNodeFrames) {
 // gap under the label, and whole when the style keeps outlines (bit 5).
 TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
     ASSERT_NE(tevbLabelCurveAccess(), nullptr);
+    // The label's text is measured in the drawing's standard text style.
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName(kTevStandardTextStyleName);
+    d.add(ts);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
     const ZkDbObjectId run = d.appendToModelSpace(duct);
@@ -448,6 +454,54 @@ TEST_F(LabelCurveTest, SizeAndSystemTexts) {
     ZkDbObjectPointer<TevbDbLabelCurveStyle> f(style, ZkDb::kForRead);
     EXPECT_EQ(f->getSizeText(small, plan, t), Zkad::eOk);
     EXPECT_EQ(t, "12 1/2x8 1/4");
+}
+
+// The size text takes the units of the style's own drawing, whatever drawing is current; a
+// style in no drawing takes those of the current drawing.
+TEST_F(LabelCurveTest, SizeTextsTakeTheUnitsOfTheStylesDrawing) {
+    auto setUnits = [](ZkDbDatabase* db, int units) {
+        ZkDbObjectPointer<TevDbDrawingSetup> s(tevDrawingSetupId(db, true), ZkDb::kForWrite);
+        ASSERT_EQ(s->setLinearUnits(units), Zkad::eOk);
+        ASSERT_EQ(s->setLinearPrecision(2), Zkad::eOk);
+    };
+    setUnits(d.get(), 2);
+    TestDrawing fractional(false);
+    setUnits(fractional.get(), 4);
+    const ZkDbObjectId member = sizedDuct(d, 0, 12.5, 8.25);
+    TessalyServices* services = TessalyServices::instance();
+    ASSERT_NE(services, nullptr);
+    ZkDbDatabase* const current = tevbServiceState()->currentDatabase;
+    services->setCurrentDatabase(fractional.get());
+    std::string inItsDrawing, inNone;
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+        EXPECT_EQ(s->getSizeText(member, ZkGeVector3d::kZAxis, inItsDrawing), Zkad::eOk);
+    }
+    TevbDbLabelCurveStyle loose;
+    loose.setFlagBit0(1);
+    loose.setSizeSeparator("x");
+    EXPECT_EQ(loose.getSizeText(member, ZkGeVector3d::kZAxis, inNone), Zkad::eOk);
+    services->setCurrentDatabase(current);
+    EXPECT_EQ(inItsDrawing, "12.50x8.25");
+    EXPECT_EQ(inNone, "12 1/2x8 1/4");
+}
+
+// Without a text style of its own and without the drawing's standard one the label text has no
+// box: a label of text alone measures as the unit box at the origin.
+TEST_F(LabelCurveTest, ALabelTextWithoutATextStyleHasNoBox) {
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("AB");
+    }
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    EXPECT_EQ(s->labelText(line, ZkGeVector3d::kZAxis), "AB");
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);
+    EXPECT_TRUE(box.getBasePoint().isEqualTo(ZkGePoint3d::kOrigin));
+    EXPECT_NEAR(box.getDirection1().length(), 1.0, 1e-12);
+    EXPECT_NEAR(box.getDirection2().length(), 1.0, 1e-12);
+    EXPECT_NEAR(box.getDirection3().length(), 1.0, 1e-12);
 }
 
 // A drawing read back from its file knows again which label curves follow which member; a

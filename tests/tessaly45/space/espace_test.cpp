@@ -9,9 +9,11 @@
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <limits>
@@ -325,6 +327,31 @@ TEST(TevbDbESpaceStyle, SampleIsARectangleOfSurfacesAndSpacesTakeTheDefault) {
         EXPECT_EQ(s->getName(), "Surface " + std::to_string(i + 1));
     }
     EXPECT_NEAR(sample->getImpForRead()->getArea(1), 120.0, 1e-9);
+}
+
+// The style's own DXF level is its marker and version alone: the extra text is filed in DWG
+// only, and a DXF read leaves it as it was.
+TEST(TevbDbESpaceStyle, ItsDxfLevelHasNoFields) {
+    TevbDbESpaceStyle style;
+    ASSERT_EQ(style.setExtraText("Note"), Zkad::eOk);
+    ZkDbDxfFiler filer(ZkDb::kCopyFiler);
+    ASSERT_EQ(style.dxfOutFields(&filer), Zkad::eOk);
+    const std::vector<ZkDbDxfItem>& items = filer.items();
+    const auto marker = std::find_if(items.begin(), items.end(), [](const ZkDbDxfItem& item) {
+        return item.groupCode == 100 && item.text == "TevbImpESpaceStyle";
+    });
+    ASSERT_NE(marker, items.end());
+    ASSERT_NE(marker + 1, items.end());
+    EXPECT_EQ((marker + 1)->groupCode, 170);
+    EXPECT_EQ((marker + 1)->integer, 45);
+    EXPECT_TRUE(marker + 2 == items.end() || (marker + 2)->groupCode == 100);
+    for (const ZkDbDxfItem& item : items)
+        EXPECT_NE(item.text, "Note") << item.groupCode;
+    filer.rewind();
+    TevbDbESpaceStyle back;
+    ASSERT_EQ(back.setExtraText("Old"), Zkad::eOk);
+    ASSERT_EQ(back.dxfInFields(&filer), Zkad::eOk);
+    EXPECT_EQ(back.getExtraText(), "Old");
 }
 
 TEST(TevbDbESpace, AnArchitecturalSpaceTurnsEngineering) {

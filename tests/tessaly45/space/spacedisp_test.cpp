@@ -20,6 +20,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/entity.h"
 #include "zk/db/text.h"
 #include "zk/gi/recorder.h"
 
@@ -390,7 +391,8 @@ TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
         TevDrawContextClass cls;
         size_t texts, fills;
     } cases[] = {
-        {"reduced: marker and member lines", true, TevDrawContextClass::kViewportDraw, 0, 0},
+        // The marker keeps its component-1 hatch in the reduced draw.
+        {"reduced: marker and member lines", true, TevDrawContextClass::kViewportDraw, 0, 1},
         {"filled bitmap: outline and hatch", false, TevDrawContextClass::kBitmapFilled, 0, 2},
     };
     for (const Case& c : cases) {
@@ -404,6 +406,14 @@ TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
     const auto reduced = drawn(zone, kTevViewKindPlan, true);
     EXPECT_EQ(count(reduced, ZkGiPrimitiveKind::kPolyline, 5), 1u); // the marker
     EXPECT_EQ(count(reduced, ZkGiPrimitiveKind::kPolyline, 2), 2u); // member lines
+    // The fill is the marker's: about the zone's location.
+    for (const ZkGiPrimitive& p : reduced) {
+        if (!p.isFilled()) continue;
+        ZkDbExtents box;
+        for (const ZkGePoint3d& q : p.worldPoints())
+            box.addPoint(q);
+        EXPECT_LT((box.minPoint + (box.maxPoint - box.minPoint) / 2.0).distanceTo({5, 8, 0}), 1e-9);
+    }
 
     const ZkDbObjectId mirrored = addZone(drawing, {}, {30, 8, 0}, "Mirrored", 0.0, true);
     const auto prims = drawn(mirrored, kTevViewKindPlan);
