@@ -153,12 +153,11 @@ void sampleAnchorToLine(const ZkDbObjectId& lineId, const ZkDbObjectId& id, cons
 ZkDbObjectId sampleProfileDef(ZkDbDatabase* db, int kind, double width, double height) {
     std::string name;
     ZkDbObjectId id;
-    const Zkad::ErrorStatus es =
-        tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height);
-    if (es == Zkad::eDuplicateKey)
-        TevbDictProfileDef(db).getAt(name, id);
-    else
-        sampleCheck(es, "profile definition");
+    sampleCheck(tevbAddNamedProfileDef(name, id, db, kind, width, height, width, height),
+                "profile definition");
+    // A size already defined adds nothing and leaves the id null: the definition of that name
+    // is the one wanted.
+    if (id.isNull()) TevbDictProfileDef(db).getAt(name, id);
     return id;
 }
 

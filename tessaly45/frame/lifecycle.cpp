@@ -269,18 +269,15 @@ ZkDbObjectId resolveSchematicSystemId(ZkDbDatabase* db, const std::string& syste
 
 void upgradeSchematicSystems(ZkDbDatabase* db) {
     if (!tevDbRecordOf(db)) return;
+    // Lines and symbols alike are opened only when the drawing has the schematic system
+    // dictionary: without it nothing is opened, upgraded or given the connector style.
     TevbDictSchematicSystemDef dict(db);
-    const bool haveDictionary = !dict.dictionaryId().isNull();
+    if (dict.dictionaryId().isNull()) return;
     bool symbolOpened = false;
     for (bool symbol : {false, true}) {
-        std::vector<ZkDbObjectId> ids =
-            objectIdsOfClass(db, symbol ? "TevbDbSchematicSymbol" : "TevbDbSchematic");
-        // Lines need the dictionary; symbols are upgraded after the open also without it.
-        if (ids.empty() || (!symbol && !haveDictionary)) continue;
-        for (const ZkDbObjectId& id : ids)
-            if (tevbUpgradeSchematicObject(id, db, symbol,
-                                           haveDictionary ? &resolveSchematicSystemId : nullptr) &&
-                symbol)
+        for (const ZkDbObjectId& id :
+             objectIdsOfClass(db, symbol ? "TevbDbSchematicSymbol" : "TevbDbSchematic"))
+            if (tevbUpgradeSchematicObject(id, db, symbol, &resolveSchematicSystemId) && symbol)
                 symbolOpened = true;
     }
     if (symbolOpened) upgradeSchematicConnectorStyle(db);

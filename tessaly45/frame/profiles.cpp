@@ -46,15 +46,17 @@ Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::str
     id = ZkDbObjectId();
     ZkDbObjectPointer<ZkDbObject> entity(polylineId, ZkDb::kForRead);
     if (!entity) return entity.openStatus();
+    // An entity that gives no outline adds nothing and is no error: the id stays null, and an
+    // open outline is explained on the command line.
     const ZkDbPolyline* polyline = ZkDbPolyline::cast(entity.object());
-    if (!polyline) return Zkad::eWrongObjectType;
+    if (!polyline) return Zkad::eOk;
     if (!polyline->isClosed() && polyline->numVerts() > 0) {
         ZkGePoint3d start, end;
         polyline->getPointAt(0, start);
         polyline->getPointAt(polyline->numVerts() - 1, end);
         if (!tevbIsCloserThan(start, end, ZkGeContext::gTol.equalPoint())) {
             printToCommandLine(tevbText(kMessageOpenPolyline));
-            return Zkad::eInvalidInput;
+            return Zkad::eOk;
         }
     }
     TevProfile shape;
@@ -104,7 +106,10 @@ Zkad::ErrorStatus tevbAddNamedProfileDef(std::string& name, ZkDbObjectId& id, Zk
     if (tevbIsZero(nominalHeight)) nominalHeight = height;
     tevbProfileDefNameOfSize(name, width, height, kind);
     std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(width, height, kind);
-    return tevbAddProfileDef(id, name, shape.get(), db, kind, nominalWidth, nominalHeight);
+    // The add's own status is not passed on: whether a definition was added shows in the id,
+    // which stays null when the name was taken or the size made no shape.
+    tevbAddProfileDef(id, name, shape.get(), db, kind, nominalWidth, nominalHeight);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus tevbAddSizedProfileDef(ZkDbObjectId& id, ZkDbDatabase* db, int kind, double width,

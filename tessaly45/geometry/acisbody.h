@@ -173,6 +173,12 @@ public:
     const ZkGeVector3d& sweepDirection() const { return sweepDirection_; }
     bool isOwnershipReleased() const { return ownershipReleased_; }
 
+    // The skin of createSkin between the two profiles exactly as given: neither is offered to
+    // the four-segment normalisation first.
+    Zkad::ErrorStatus skinProfilesAsGiven(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                          TevProfile* profile1, double rotation1,
+                                          TevProfile* profile2, double rotation2);
+
 private:
     // Replaces the held body by a newly built one.
     void replaceBody(BODY* built);

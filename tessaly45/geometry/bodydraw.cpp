@@ -9,6 +9,7 @@
 #include "tevbase/dependents.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevmodeler/body.h"
+#include "zk/db/database.h"
 #include "zk/db/solid3d.h"
 #include "zk/db/symboltable.h"
 
@@ -18,7 +19,14 @@
 void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid) {
     std::unique_ptr<TevbAcisBody> held(solid); // consumed on every path
     if (!context || !held) return;
-    if (!context->isProxyGraphics() && held->body()) {
+    // A host solid is drawn only in the draw mode that takes whole entities (mode 1), and only
+    // when the working drawing does not save proxy graphics or the context itself asks for the
+    // solid; every other draw shows the silhouettes.
+    const ZkDbDatabase* working = zkdbWorkingDatabase();
+    const bool savesProxyGraphics = working && working->saveProxyGraphics() == 1;
+    const bool hostSolid =
+        (!savesProxyGraphics || context->isProxyGraphics()) && context->drawMode() == 1;
+    if (hostSolid && held->body()) {
         auto host = std::make_unique<ZkDb3dSolid>();
         // The host solid frees the body it holds: the wrapper gives its ownership up first.
         if (host->setBody(held->body()) == Zkad::eOk) {

@@ -12,8 +12,10 @@ namespace Facetmodeler {
 class Body;
 }
 
-// Draws a kernel solid: as a temporary host 3d solid carrying the context's traits, or as the
-// solid's silhouettes when the context draws proxy graphics or no host solid can be made.
+// Draws a kernel solid: as a temporary host 3d solid carrying the context's traits when the
+// context's draw mode is 1 and (the working drawing does not save proxy graphics, or the context's
+// proxy-graphics flag is set); otherwise, or when no host solid can be made, as the solid's
+// silhouettes.
 // Always consumes the solid (null: nothing).
 void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid);
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 constexpr double kQuarterTurn = kFullTurn / 4;
+constexpr double kHalfTurn = kFullTurn / 2;
 // Arcs whose sweep reaches a full turn count as closed paths for the section count.
 constexpr double kSweepLimit = kFullTurn;
 
@@ -276,47 +277,84 @@ Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, doub
 Zkad::ErrorStatus tevbSplitProfileForSkin(TevProfile* profile, TevProfile* newProfile, int& kind) {
     const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
     if (!ring || !newProfile) return Zkad::eInvalidInput;
-    std::vector<const ZkGeCurve2d*> arcs, lines;
+    // A line shorter than this makes the ring nearly circular; the ring is then rebuilt as a
+    // circle shifted along +X by that line's length.
+    constexpr double kShortLine = 0.0001;
+    size_t lineCount = 0, arcCount = 0;
+    bool shortLine = false;
+    double shortLength = 0.0;
+    const ZkGeCircArc2d* firstArc = nullptr;
     for (size_t i = 0; i < ring->numCurves(); ++i) {
         const ZkGeCurve2d* c = ring->curveAt(i);
         if (!c) continue;
-        if (c->type() == ZkGe::kCircArc2d)
-            arcs.push_back(c);
-        else if (c->type() == ZkGe::kLineSeg2d)
-            lines.push_back(c);
-        else
-            return Zkad::eOk; // another shape: not normalised
+        if (c->type() == ZkGe::kLineSeg2d) {
+            ++lineCount;
+            const double length = static_cast<const ZkGeLineSeg2d*>(c)->length();
+            if (length < kShortLine) {
+                shortLine = true;
+                shortLength = length;
+            }
+        } else if (c->type() == ZkGe::kCircArc2d) {
+            ++arcCount;
+            if (i == 0) firstArc = static_cast<const ZkGeCircArc2d*>(c);
+        }
     }
-    auto vanishing = [](const ZkGeCurve2d* c) {
-        return static_cast<const ZkGeLineSeg2d*>(c)->length() <= 1e-8;
-    };
-    auto alongX = [](const ZkGeCurve2d* c) {
-        const ZkGeVector2d d = static_cast<const ZkGeLineSeg2d*>(c)->direction();
-        return std::fabs(d.y) <= 1e-8;
+    kind = -1;
+    if ((arcCount == 1 || arcCount == 2) && lineCount == 0) {
+        kind = 1;
+    } else if (firstArc && arcCount == 2 && lineCount == 2) {
+        const ZkGeVector2d& ref = firstArc->refVec();
+        if (shortLine)
+            kind = 1;
+        else if (ref.isCodirectionalTo(ZkGeVector2d::kYAxis) ||
+                 ref.isCodirectionalTo(-ZkGeVector2d::kXAxis))
+            kind = 2;
+    } else if (lineCount == 4 && arcCount == 0) {
+        kind = 0;
+    }
+    if (kind == -1) return Zkad::eOk;
+
+    // An arc about the centre with the radius, counter-clockwise from the reference direction
+    // through the sweep.
+    auto rebuiltArc = [](const ZkGeCircArc2d& arc, const ZkGePoint2d& centre, double sweep,
+                         const ZkGeVector2d& ref) {
+        return std::make_unique<ZkGeCircArc2d>(centre, arc.radius(), 0.0, sweep, ref.normal());
     };
     TevProfileLoop rebuilt;
-    if (arcs.empty() && lines.size() == 4) {
-        kind = 0;
-        for (size_t i = 0; i < ring->numCurves(); ++i)
-            rebuilt.appendCurve(ring->curveAt(i)->copy());
-    } else if ((arcs.size() == 1 || arcs.size() == 2) &&
-               (lines.empty() || (arcs.size() == 2 && lines.size() == 2 &&
-                                  std::all_of(lines.begin(), lines.end(), vanishing)))) {
-        kind = 1;
-        const auto* first = static_cast<const ZkGeCircArc2d*>(arcs.front());
+    if (kind == 1) {
+        if (!firstArc) return Zkad::eOk;
+        const ZkGePoint2d centre = firstArc->center() + ZkGeVector2d(shortLength, 0.0);
         const ZkGeVector2d starts[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (const ZkGeVector2d& ref : starts)
-            rebuilt.appendCurve(std::make_unique<ZkGeCircArc2d>(first->center(), first->radius(),
-                                                                0.0, kQuarterTurn, ref.normal()));
-    } else if (arcs.size() == 2 && lines.size() == 2 &&
-               std::all_of(lines.begin(), lines.end(), alongX)) {
-        kind = 2;
+            rebuilt.appendCurve(rebuiltArc(*firstArc, centre, kQuarterTurn, ref));
+        if (rebuilt.numCurves() != 4) return Zkad::eNullObjectPointer;
+    } else if (kind == 2) {
+        const size_t n = ring->numCurves();
+        const bool facesUp = firstArc->refVec().isCodirectionalTo(ZkGeVector2d::kYAxis);
+        // Facing +Y the ring is rebuilt from its second edge, so that it starts with a line; the
+        // second arc becomes the half turn from -Y, the first one, last, the half turn from +Y.
+        bool secondArc = true;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = facesUp ? (k + 1) % n : k;
+            const ZkGeCurve2d* c = ring->curveAt(i);
+            if (c->type() != ZkGe::kCircArc2d) {
+                rebuilt.appendCurve(c->copy());
+                continue;
+            }
+            const auto& arc = static_cast<const ZkGeCircArc2d&>(*c);
+            ZkGeVector2d ref = arc.refVec();
+            if (facesUp) {
+                ref = secondArc ? ZkGeVector2d(0, -1) : ZkGeVector2d(0, 1);
+                secondArc = false;
+            }
+            rebuilt.appendCurve(rebuiltArc(arc, arc.center(), kHalfTurn, ref));
+        }
+        if (rebuilt.numCurves() < 4) return Zkad::eNullObjectPointer;
+    } else {
         for (size_t i = 0; i < ring->numCurves(); ++i)
             rebuilt.appendCurve(ring->curveAt(i)->copy());
-    } else {
-        return Zkad::eOk;
+        if (rebuilt.numCurves() != 4) return Zkad::eNullObjectPointer;
     }
-    if (rebuilt.numCurves() != 4) return Zkad::eNullObjectPointer;
     return newProfile->addLoop(std::move(rebuilt));
 }
 
@@ -367,11 +405,17 @@ skin_options skinFlags(bool arcLength) {
 Zkad::ErrorStatus TevbAcisBody::createSkin(const ZkGeCurve3d& path, ZkGePoint3d point, const void*,
                                            TevProfile* profile1, double rotation1,
                                            TevProfile* profile2, double rotation2) {
-    TevbKernelCallGuard guard;
     std::unique_ptr<TevProfile> hold1, hold2;
     int kind1 = -1, kind2 = -1;
     TevProfile* place1 = normalised(profile1, hold1, kind1);
     TevProfile* place2 = normalised(profile2, hold2, kind2);
+    return skinProfilesAsGiven(path, point, place1, rotation1, place2, rotation2);
+}
+
+Zkad::ErrorStatus TevbAcisBody::skinProfilesAsGiven(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                                    TevProfile* place1, double rotation1,
+                                                    TevProfile* place2, double rotation2) {
+    TevbKernelCallGuard guard;
     ZkGeInterval range;
     ZkGePoint3d start, end;
     pathEnds(path, range, start, end);
@@ -640,8 +684,7 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
         ENTITY_LIST more;
         result = api_cover_wires(covered, nullptr, more);
         if (result.ok()) result = api_cover_sheet(covered, nullptr, more, false);
-        if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk)
-            return Zkad::eKernelFailure;
+        if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
     }
     api_clean_body(covered);
     replaceBody(covered);

@@ -38,8 +38,14 @@ Zkad::ErrorStatus tevbPlaceProfileWire(BODY*& wire, TevProfile* profile, double 
 // Fills the profile with a four-segment circle (kind 1) or oval (kind 2) width x height.
 Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, double width,
                                              double height);
-// Classifies the profile's first ring as four straight sides (0), circular (1) or oval (2) and
-// fills newProfile with a rebuilt four-segment ring of that kind; kind stays -1 otherwise.
+// Classifies the profile's first ring and fills newProfile with a rebuilt ring for a skin against
+// a four-sided profile: four lines give 0 (copied); one or two arcs without lines, or a ring
+// starting with an arc that has two arcs and two lines one of which is shorter than 0.0001,
+// give 1 (four quarter arcs about the first arc's centre, shifted along +X by the short line's
+// length, starting at the diagonals); such a ring without a short line whose first arc's
+// reference direction is +Y or -X gives 2 (its arcs rebuilt as half turns; facing +Y the ring
+// starts at its second edge); anything else keeps -1 and builds nothing. 0; 3 without a ring;
+// 15 when the rebuilt ring has too few edges.
 Zkad::ErrorStatus tevbSplitProfileForSkin(TevProfile* profile, TevProfile* newProfile, int& kind);
 
 // The plane that fits the points best (Newell's normal through their centre); 3 for fewer

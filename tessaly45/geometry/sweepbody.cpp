@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
@@ -15,6 +16,7 @@
 #include "zk/db/database.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc2d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
@@ -216,6 +218,74 @@ bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& ou
     return true;
 }
 
+// A ring that holds curves moved out by d: each edge is offset on its own (lines sideways,
+// circular arcs about their centres, a whole ellipse by growing both semi-axes by d, which
+// keeps its axis ends exact), and where two offset edges no longer meet (a corner that is not
+// smooth) an arc of radius d about the corner joins them. False for an offset that collapses an
+// edge, for a part of an ellipse, or for a corner an inward offset would have to trim.
+ZkGePoint2d startOf(const ZkGeCurve2d& c) {
+    return c.evalPoint(c.interval().lowerBound());
+}
+
+ZkGePoint2d endOf(const ZkGeCurve2d& c) {
+    return c.evalPoint(c.interval().upperBound());
+}
+
+bool offsetCurvedRing(const TevProfileLoop& ring, double d, TevProfileLoop& out) {
+    const size_t n = ring.numCurves();
+    if (n == 0) return false;
+    // Outward is to the right of a counter-clockwise ring's travel, which is the side a
+    // positive offset of its edges takes.
+    const bool ccw = ring.signedArea() >= 0;
+    const double sideways = ccw ? d : -d;
+    std::vector<std::unique_ptr<ZkGeCurve2d>> moved;
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGeCurve2d* c = ring.curveAt(i);
+        if (c->isKindOf(ZkGe::kEllipArc2d)) {
+            const auto* e = static_cast<const ZkGeEllipArc2d*>(c);
+            if (n != 1 || !(e->minorRadius() + d > kTevbTolerance)) return false;
+            moved.push_back(std::make_unique<ZkGeEllipArc2d>(
+                e->center(), e->majorAxis(), e->minorAxis(), e->majorRadius() + d,
+                e->minorRadius() + d, e->startAng(), e->endAng()));
+            continue;
+        }
+        std::vector<std::unique_ptr<ZkGeCurve2d>> offset;
+        if (!c->getTrimmedOffset(sideways, offset) || offset.empty()) return false;
+        moved.push_back(std::move(offset.front()));
+    }
+    std::vector<ZkGePoint2d> starts, ends;
+    for (const std::unique_ptr<ZkGeCurve2d>& c : moved) {
+        starts.push_back(startOf(*c));
+        ends.push_back(endOf(*c));
+    }
+    TevProfileLoop result;
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGePoint2d end = ends[i];
+        const ZkGePoint2d next = starts[(i + 1) % n];
+        result.appendCurve(std::move(moved[i]));
+        if (end.distanceTo(next) <= TevProfileLoop::kClosureTolerance) continue;
+        if (d <= 0) return false;
+        // The corner the two edges shared, and the arc about it from one offset end to the
+        // next, turning the way the ring runs.
+        const ZkGePoint2d corner = endOf(*ring.curveAt(i));
+        double a0 = std::atan2(end.y - corner.y, end.x - corner.x);
+        double a1 = std::atan2(next.y - corner.y, next.x - corner.x);
+        if (!ccw) std::swap(a0, a1);
+        if (a1 < a0) a1 += 2 * M_PI;
+        auto join = std::make_unique<ZkGeCircArc2d>(corner, d, a0, a1);
+        if (!ccw) join->reverseParam();
+        result.appendCurve(std::move(join));
+    }
+    if (!result.isClosed()) return false;
+    out = std::move(result);
+    return true;
+}
+
+// Whether the ring is one edge that is a whole circle.
+bool isSingleCircle(const TevProfileLoop& ring) {
+    return ring.numCurves() == 1 && ring.curveAt(0)->isKindOf(ZkGe::kCircArc2d) && ring.isClosed();
+}
+
 } // namespace
 
 std::unique_ptr<TevProfile> tevbOffsetCircularProfile(const TevProfile& profile, double distance) {
@@ -223,10 +293,10 @@ std::unique_ptr<TevProfile> tevbOffsetCircularProfile(const TevProfile& profile,
     for (size_t i = 0; i < profile.numLoops(); ++i) {
         const TevProfileLoop* ring = profile.getLoop(i);
         if (!ring || ring->isEmpty()) continue;
-        if (ring->numCurves() < 3) {
-            // Circular: one full circle, or two half circles.
-            const double r = ring->extents().getMaxPoint().x - ring->extents().getMinPoint().x;
-            const double grown = r / 2 + distance;
+        if (isSingleCircle(*ring)) {
+            // A circle of radius r + d whose extents start at the origin.
+            const double r = static_cast<const ZkGeCircArc2d*>(ring->curveAt(0))->radius();
+            const double grown = r + distance;
             if (!(grown > 0)) continue;
             TevProfileLoop circle;
             circle.appendCurve(
@@ -234,8 +304,12 @@ std::unique_ptr<TevProfile> tevbOffsetCircularProfile(const TevProfile& profile,
             if (circle.isClosed()) result->addLoop(std::move(circle));
             continue;
         }
+        // Any other shape is moved outward where it is: straight sides mitred at their
+        // corners, rings with curves edge by edge.
         TevProfileLoop grownRing;
-        if (offsetStraightRing(*ring, distance, grownRing)) result->addLoop(std::move(grownRing));
+        if (offsetStraightRing(*ring, distance, grownRing) ||
+            offsetCurvedRing(*ring, distance, grownRing))
+            result->addLoop(std::move(grownRing));
     }
     if (result->isEmpty()) return nullptr;
     return result;
@@ -292,9 +366,29 @@ Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase*, Facetmodeler::Body& bo
     if (!startProfile || !endProfile) return Zkad::eInvalidInput;
     ZkGeInterval range(1e-12);
     path.getInterval(range);
+    // Each profile is offered to the split for a skin; which of the split and the given
+    // profiles meet depends on how the two splits went.
+    TevProfile splitStart, splitEnd;
+    int startCode = -1, endCode = -1;
+    const bool startSplit =
+        tevbSplitProfileForSkin(startProfile, &splitStart, startCode) == Zkad::eOk;
+    const bool endSplit = tevbSplitProfileForSkin(endProfile, &splitEnd, endCode) == Zkad::eOk;
+    TevProfile* first = startProfile;
+    TevProfile* last = endProfile;
+    // When either split fails, both profiles are used as given.
+    if (startSplit && endSplit) {
+        if (startCode != -1) first = &splitStart;
+        if (endCode != -1) last = &splitEnd;
+    }
     TevbAcisBody solid;
-    Zkad::ErrorStatus es = solid.createSkin(path, path.evalPoint(range.lowerBound()), nullptr,
-                                            startProfile, startRotation, endProfile, endRotation);
+    const ZkGePoint3d at = path.evalPoint(range.lowerBound());
+    Zkad::ErrorStatus es =
+        solid.skinProfilesAsGiven(path, at, first, startRotation, last, endRotation);
+    // A skin of the split profiles that fails is tried once more between the given ones.
+    if (es != Zkad::eOk && startCode != -1 && endCode != -1 &&
+        (first != startProfile || last != endProfile))
+        es = solid.skinProfilesAsGiven(path, at, startProfile, startRotation, endProfile,
+                                       endRotation);
     if (es != Zkad::eOk) return es;
     es = solid.transformBy(transform);
     if (es != Zkad::eOk) return es;
@@ -565,7 +659,8 @@ Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
     if (sweep.isExplicitPlacement())
         return tevbBuildOffsetProfileSolid(target, kind, sweep, transform, offset);
     ZkDbDatabase* drawing = db ? db : zkdbWorkingDatabase();
-    const Zkad::ErrorStatus es = tevbBuildSweepBody(target, kind, drawing, sweep, transform, offset);
+    const Zkad::ErrorStatus es =
+        tevbBuildSweepBody(target, kind, drawing, sweep, transform, offset);
     if (es == Zkad::eOk || !gArcPieces) return es;
     const std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
     if (!path || path->type() != ZkGe::kCircArc3d) return es;

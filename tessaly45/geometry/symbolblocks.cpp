@@ -30,10 +30,6 @@ std::string hiddenLinetype(ZkDbDatabase* db) {
     return std::string();
 }
 
-// How a stroke is drawn: as it is, present but never drawn (so that it gives the block its
-// extents), or in the hidden linetype.
-enum class Pen { kDrawn, kInvisible, kHidden };
-
 // One entity of a symbol block, in the XY plane.
 struct Stroke {
     enum Kind { kLine, kArc, kCircle, kDiameter, kDot } kind;
@@ -96,13 +92,16 @@ struct Strokes {
     std::size_t count;
 };
 
-// Appends the strokes, in their order, to a block open for write, each drawn with pen.
-void appendStrokes(ZkDbBlockTableRecord* record, Strokes strokes, Pen pen, ZkDbDatabase* db) {
-    const std::string linetype = pen == Pen::kHidden ? hiddenLinetype(db) : std::string();
+// Appends the strokes, in their order, to a block open for write, each in the hidden linetype
+// when hidden is set and made invisible when invisible is set.
+void appendStrokes(ZkDbBlockTableRecord* record, Strokes strokes, bool invisible, bool hidden,
+                   ZkDbDatabase* db) {
+    if (!record) return;
+    const std::string linetype = hidden ? hiddenLinetype(db) : std::string();
     for (std::size_t i = 0; i < strokes.count; ++i) {
         ZkDbEntity* entity = entityOf(strokes.first[i]);
         if (!linetype.empty()) entity->setLinetype(linetype, true);
-        if (pen == Pen::kInvisible) entity->setVisibility(ZkDb::kInvisible, true);
+        if (invisible) entity->setVisibility(ZkDb::kInvisible, true);
         ZkDbObjectId id;
         if (record->appendZkDbEntity(id, entity) != Zkad::eOk) {
             delete entity;
@@ -134,33 +133,37 @@ Zkad::ErrorStatus ensureStrokeBlock(const char* name, Strokes strokes, ZkDbObjec
     return ensureBlock(
         name,
         [&](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            appendStrokes(r, strokes, Pen::kDrawn, d);
+            appendStrokes(r, strokes, false, false, d);
         },
         id, db);
 }
 
-// The unit outlines: the circle of radius 1 about the origin; the square from (-1,-1) to (1,1),
-// its sides x = -1 and x = 1, then its top and bottom; the oval of the half circles about (-1,0)
-// (its left half) and (1,0) (its right half) joined by the same top and bottom.
-constexpr Stroke kCircleOutline[] = {circle(0, 0, 1)};
-constexpr Stroke kRectangleOutline[] = {line(-1, -1, -1, 1), line(1, -1, 1, 1), line(-1, -1, 1, -1),
-                                        line(-1, 1, 1, 1)};
-constexpr Stroke kOvalOutline[] = {arc(-1, 0, 90, 270), arc(1, 0, 270, 90), line(-1, -1, 1, -1),
-                                   line(-1, 1, 1, 1)};
+// The unit shapes: the circle of radius 1 about the origin; the square from (-1,-1) to (1,1) as
+// its sides x = -1 and x = 1 and its top and bottom; the oval's ends, the half circles about
+// (-1,0) (its left half) and (1,0) (its right half), which the same top and bottom join.
+constexpr Stroke kUnitCircle[] = {circle(0, 0, 1)};
+constexpr Stroke kSquareSides[] = {line(-1, -1, -1, 1), line(1, -1, 1, 1)};
+constexpr Stroke kSquareTopBottom[] = {line(-1, -1, 1, -1), line(-1, 1, 1, 1)};
+constexpr Stroke kOvalEnds[] = {arc(-1, 0, 90, 270), arc(1, 0, 270, 90)};
 // The crosses over them: a diameter turned by +45 and by -45 degrees, ending on the unit circle;
 // the square's diagonals, ending at +-0.98 inside its corners.
 constexpr Stroke kTurnedCross[] = {diameter(45), diameter(-45)};
 constexpr Stroke kDiagonals[] = {line(-0.98, -0.98, 0.98, 0.98), line(-0.98, 0.98, 0.98, -0.98)};
 
-// The two parts a shape's two-line rise and drop symbols are made of.
+// The two parts a shape's two-line rise and drop symbols are made of: its outline, solid (made
+// invisible or not) or in hidden lines, and its cross, hidden or not.
 struct TwoLineShape {
-    Strokes outline;
-    Strokes cross;
+    void (*outline)(ZkDbBlockTableRecord*, bool invisible);
+    void (*outlineHidden)(ZkDbBlockTableRecord*, ZkDbDatabase*);
+    void (*cross)(ZkDbBlockTableRecord*, bool hidden, ZkDbDatabase*);
 };
 
-constexpr TwoLineShape kCircShape{kCircleOutline, kTurnedCross};
-constexpr TwoLineShape kOvalShape{kOvalOutline, kDiagonals};
-constexpr TwoLineShape kRectShape{kRectangleOutline, kDiagonals};
+constexpr TwoLineShape kCircShape{tevbAppendUnitCircle, tevbAppendUnitCircleHidden,
+                                  tevbAppendRotatedUnitCross};
+constexpr TwoLineShape kOvalShape{tevbAppendUnitOval, tevbAppendUnitOvalHidden,
+                                  tevbAppendUnitDiagonals};
+constexpr TwoLineShape kRectShape{tevbAppendUnitRectangle, tevbAppendUnitRectangleHidden,
+                                  tevbAppendUnitDiagonals};
 
 enum class TwoLineKind { kDrop, kDropWithEdges, kRise };
 
@@ -171,15 +174,73 @@ Zkad::ErrorStatus ensureTwoLineBlock(const char* name, const TwoLineShape& shape
     return ensureBlock(
         name,
         [&](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
-            appendStrokes(r, shape.outline,
-                          kind == TwoLineKind::kDropWithEdges ? Pen::kHidden : Pen::kInvisible, d);
-            appendStrokes(r, shape.cross, kind == TwoLineKind::kRise ? Pen::kDrawn : Pen::kHidden,
-                          d);
+            if (kind == TwoLineKind::kDropWithEdges)
+                shape.outlineHidden(r, d);
+            else
+                shape.outline(r, true);
+            shape.cross(r, kind != TwoLineKind::kRise, d);
         },
         id, db);
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The unit shapes
+
+void tevbAppendUnitCircle(ZkDbBlockTableRecord* record, bool invisible) {
+    appendStrokes(record, kUnitCircle, invisible, false, nullptr);
+}
+
+void tevbAppendUnitCircleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
+    appendStrokes(record, kUnitCircle, false, true, db);
+}
+
+void tevbAppendUnitSquareSides(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                               ZkDbDatabase* db) {
+    appendStrokes(record, kSquareSides, invisible, hidden, db);
+}
+
+void tevbAppendUnitSquareTopBottom(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                                   ZkDbDatabase* db) {
+    appendStrokes(record, kSquareTopBottom, invisible, hidden, db);
+}
+
+void tevbAppendUnitOvalEnds(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                            ZkDbDatabase* db) {
+    appendStrokes(record, kOvalEnds, invisible, hidden, db);
+}
+
+void tevbAppendUnitDiagonals(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db) {
+    appendStrokes(record, kDiagonals, false, hidden, db);
+}
+
+void tevbAppendRotatedUnitCross(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db) {
+    appendStrokes(record, kTurnedCross, false, hidden, db);
+}
+
+void tevbAppendUnitRectangle(ZkDbBlockTableRecord* record, bool invisible) {
+    tevbAppendUnitSquareSides(record, invisible, false, nullptr);
+    tevbAppendUnitSquareTopBottom(record, invisible, false, nullptr);
+}
+
+void tevbAppendUnitRectangleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
+    tevbAppendUnitSquareSides(record, false, true, db);
+    tevbAppendUnitSquareTopBottom(record, false, true, db);
+}
+
+void tevbAppendUnitOval(ZkDbBlockTableRecord* record, bool invisible) {
+    tevbAppendUnitOvalEnds(record, invisible, false, nullptr);
+    tevbAppendUnitSquareTopBottom(record, invisible, false, nullptr);
+}
+
+void tevbAppendUnitOvalHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db) {
+    tevbAppendUnitOvalEnds(record, false, true, db);
+    tevbAppendUnitSquareTopBottom(record, false, true, db);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The symbol blocks
 
 Zkad::ErrorStatus tevbEnsureCircDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
     static constexpr Stroke kStrokes[] = {line(0, 0, 1, 0), arc(0, 0, 45, 315)};
@@ -193,7 +254,9 @@ Zkad::ErrorStatus tevbEnsureCircDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase
 }
 
 Zkad::ErrorStatus tevbEnsureCircRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureStrokeBlock("TEVB_CIRC_RISE_1LINE", kCircleOutline, id, db);
+    return ensureBlock(
+        "TEVB_CIRC_RISE_1LINE",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { tevbAppendUnitCircle(r, false); }, id, db);
 }
 
 Zkad::ErrorStatus tevbEnsureOvalDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
@@ -229,7 +292,9 @@ Zkad::ErrorStatus tevbEnsureRectDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase
 }
 
 Zkad::ErrorStatus tevbEnsureRectRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
-    return ensureStrokeBlock("TEVB_RECT_RISE_1LINE", kRectangleOutline, id, db);
+    return ensureBlock(
+        "TEVB_RECT_RISE_1LINE",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { tevbAppendUnitRectangle(r, false); }, id, db);
 }
 
 // The nine two-line symbols: each shape's outline and cross, as a drop, a drop with edges and a

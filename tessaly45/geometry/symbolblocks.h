@@ -3,6 +3,7 @@
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
+class ZkDbBlockTableRecord;
 class ZkDbDatabase;
 
 // The rise and drop symbols: named blocks of unit size (radius 1 about the origin, or the square
@@ -19,6 +20,36 @@ class ZkDbDatabase;
 // host's linetype library when the drawing lacks it (when it cannot be loaded they keep the
 // default linetype); "invisible" ones are present, so that they give the block its extents, but
 // never drawn.
+
+// The unit shapes the symbols are made of, appended to a block open for write (each entity is
+// closed once appended). "invisible" makes the entities invisible, "hidden" gives them the
+// "HIDDEN" linetype (looked up once per call, loaded when missing); the database is the one whose
+// linetypes are used, null meaning the working drawing.
+// The circle of radius 1 about the origin, normal +Z.
+void tevbAppendUnitCircle(ZkDbBlockTableRecord* record, bool invisible);
+// The same circle in hidden lines.
+void tevbAppendUnitCircleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+// The lines (-1,-1)-(-1,1) and (1,-1)-(1,1).
+void tevbAppendUnitSquareSides(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                               ZkDbDatabase* db);
+// The lines (-1,-1)-(1,-1) and (-1,1)-(1,1).
+void tevbAppendUnitSquareTopBottom(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                                   ZkDbDatabase* db);
+// The arcs of radius 1 about (-1,0) from 90 to 270 degrees and about (1,0) from 270 to 90.
+void tevbAppendUnitOvalEnds(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                            ZkDbDatabase* db);
+// The lines (-0.98,-0.98)-(0.98,0.98) and (-0.98,0.98)-(0.98,-0.98).
+void tevbAppendUnitDiagonals(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+// The line (-1,0)-(1,0) turned by +45 degrees about the origin, and the same turned by -45.
+void tevbAppendRotatedUnitCross(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+// The square's sides, then its top and bottom, solid.
+void tevbAppendUnitRectangle(ZkDbBlockTableRecord* record, bool invisible);
+// The same four lines, visible, in hidden lines.
+void tevbAppendUnitRectangleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+// The oval's ends, then the square's top and bottom, solid.
+void tevbAppendUnitOval(ZkDbBlockTableRecord* record, bool invisible);
+// The same four, visible, in hidden lines.
+void tevbAppendUnitOvalHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
 
 Zkad::ErrorStatus tevbEnsureCircDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureCircRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);

@@ -464,10 +464,10 @@ Zkad::ErrorStatus TevbConnectionComponentMember::convertUnits(const TevScaleData
     Zkad::ErrorStatus es = TevConnectionComponent::convertUnits(data);
     if (es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    // A direction carries no length: a non-uniform scale may turn it, but it stays a unit
-    // vector, as every rule comparing directions expects.
+    // The direction is scaled like any other vector of the component and kept as scaled: a
+    // uniform scale of 2 leaves it twice as long. Readers of the direction normalise it.
     ZkGeMatrix3d scale;
     data.scale.getMatrix(scale);
-    direction_ = (scale * direction_).normal();
+    direction_ = scale * direction_;
     return Zkad::eOk;
 }

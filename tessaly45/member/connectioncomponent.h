@@ -87,7 +87,7 @@ public:
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;
     void list(TevListWriter& out) const override;
-    // The direction follows the scale and is made unit length again.
+    // The direction is multiplied by the scale and not made unit length again.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     // Not bound: the cube of side 2 about the position. Bound: the box of the bound curves

@@ -196,7 +196,14 @@ Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
 Zkad::ErrorStatus TevbImpElecPartBase::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpEndPointPart::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    elevation_ *= data.scale.sx;
+    if (data.hasScale) {
+        elevation_ *= data.scale.sx;
+    } else if (scalesWhenLengthsKept()) {
+        const ZkGeScale3d& s = getScale();
+        es =
+            setScale(ZkGeScale3d(data.scale.sx * s.sx, data.scale.sy * s.sy, data.scale.sz * s.sz));
+        if (es != Zkad::eOk) return es;
+    }
     markEndPointBoxStale();
     return Zkad::eOk;
 }

@@ -36,11 +36,15 @@ public:
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // Stored lengths follow the unit: the elevation scales (the end-point box goes stale), the
-    // part's own scale stays.
+    // The part base's conversion; when the conversion scales stored lengths the elevation
+    // takes its X scale, otherwise a part that keeps its size (a device) multiplies its own 3D
+    // scale by the conversion's. The end-point box goes stale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:
+    // Whether the part's own 3D scale follows a conversion that leaves stored lengths as they
+    // are: a device's does, a panel's does not.
+    virtual bool scalesWhenLengthsKept() const { return false; }
     // The box of the end points in part coordinates (never flat; a part without end points
     // takes the unit box at its origin), widened by the part base's extents.
     Zkad::ErrorStatus endPointBox(ZkGeBoundBlock3d& block) const override;
@@ -94,6 +98,9 @@ public:
     Zkad::ErrorStatus validate(bool deep) const override;
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+
+protected:
+    bool scalesWhenLengthsKept() const override { return true; }
 
 private:
     std::string text_;

@@ -76,6 +76,13 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The base library's defaults; a part without a style gets the drawing's default one.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's haloed lines, made only when the part's two-line representation shows them:
+    // the drawing (the part's, else the working one) has that representation, it is among those
+    // the display configuration uses for generic parts (asked only with the body cache on and
+    // the draw-mode override off), and the display properties it takes for this part are the
+    // generic part's with their view-block component visible. Null otherwise.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned, ZkGeMatrix3d xform,
+                                           int32_t mode) override;
 
 private:
     bool upgradePending_ = false;

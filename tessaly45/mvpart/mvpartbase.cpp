@@ -1135,11 +1135,9 @@ Zkad::ErrorStatus partSolid(TevbAcisBody& target, const ZkDbObject& member,
     return tevbAddStoredExtentsSolid(target, box.getMinPoint(), box.getMaxPoint(), transform);
 }
 
-// A part has no end parts and no offset of its own: every filter but "end parts only" takes
-// its solid.
-Zkad::ErrorStatus partListSolid(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+// A part has no end parts and no offset of its own: it adds its solid whatever the end filter.
+Zkad::ErrorStatus partListSolid(TevbAcisBody& target, int, const ZkDbObject& member,
                                 const ZkGeMatrix3d& transform, double, ZkDbDatabase* db) {
-    if (endFilter == 2) return Zkad::eInvalidInput;
     return partSolid(target, member, transform, db);
 }
 

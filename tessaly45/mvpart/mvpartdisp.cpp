@@ -304,6 +304,10 @@ TevbDbDispPropsMvPartBase::TevbDbDispPropsMvPartBase() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setHasHatchList(false);
 }
 
+void TevbDbDispPropsMvPartBase::fileComponentsAtOwnLevel() {
+    if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setListsFiledByOwner(true);
+}
+
 void TevbDbDispPropsMvPartBase::makeComponents(const std::vector<int>& names) {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
     if (!imp) return;
@@ -373,6 +377,7 @@ void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
 }
 
 TevbDbDispPropsMvPart::TevbDbDispPropsMvPart() {
+    fileComponentsAtOwnLevel();
     makeComponents({440, 439, 449, 459});
 }
 
@@ -393,6 +398,7 @@ ZkRxObject* TevbDbDispPropsDevice::create() {
     return new TevbDbDispPropsDevice;
 }
 TevbDbDispPropsDevice::TevbDbDispPropsDevice() {
+    fileComponentsAtOwnLevel();
     makeComponents(fixedNames());
 }
 const ZkRxClass* TevbDbDispPropsDevice::partClass() const {
@@ -409,6 +415,7 @@ ZkRxObject* TevbDbDispPropsPanel::create() {
     return new TevbDbDispPropsPanel;
 }
 TevbDbDispPropsPanel::TevbDbDispPropsPanel() {
+    fileComponentsAtOwnLevel();
     makeComponents(fixedNames());
 }
 const ZkRxClass* TevbDbDispPropsPanel::partClass() const {
@@ -421,8 +428,56 @@ std::vector<int> TevbDbDispPropsPanel::fixedNames() const {
     return {441, 455, 449};
 }
 
-// Filing: each level its version word; the components are filed by the base library's level.
+// Filing: the base level its version word; the generic part's, the device's and the panel's
+// level its version word, then the component list.
 namespace {
+
+// The level of a part's display properties over the base level: DWG the version word and,
+// unless the base library's level found the list where older objects kept it, the component
+// list.
+template <class Props> Zkad::ErrorStatus dwgInComponentLevel(Props* props, ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbDbDispPropsMvPartBase>(
+        props, Props::desc(), filer, [props](TevDwgReader& io) -> Zkad::ErrorStatus {
+            TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+            if (!imp || imp->listsReadHere()) return Zkad::eOk;
+            return io.fields(imp->getDisplayComponents());
+        });
+}
+
+template <class Props>
+Zkad::ErrorStatus dwgOutComponentLevel(const Props* props, ZkDbDwgFiler* filer) {
+    return tevDwgOutLevel<TevbDbDispPropsMvPartBase>(
+        props, filer, [props](TevDwgWriter& io) -> Zkad::ErrorStatus {
+            const TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+            if (!imp) return Zkad::eOk;
+            return io.fields(imp->getDisplayComponents());
+        });
+}
+
+// DXF: the marker and version group, then the component list's groups; the first group the
+// list does not claim ends the level.
+template <class Props> Zkad::ErrorStatus dxfInComponentLevel(Props* props, ZkDbDxfFiler* filer) {
+    return tevDxfInGroups<TevbDbDispPropsMvPartBase>(
+        props, Props::desc(), filer, [props, filer](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+            if (!imp || !imp->getDisplayComponents().isStartItem(item)) return Zkad::eEndOfObject;
+            filer->pushBackItem();
+            return imp->getDisplayComponents().dxfInFields(filer);
+        });
+}
+
+template <class Props>
+Zkad::ErrorStatus dxfOutComponentLevel(const Props* props, ZkDbDxfFiler* filer) {
+    return tevDxfOutLevel<TevbDbDispPropsMvPartBase>(
+        props, Props::desc(), filer, [props, filer]() -> Zkad::ErrorStatus {
+            const TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+            if (!imp) return filer->filerStatus();
+            Zkad::ErrorStatus es = imp->getDisplayComponents().dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            return filer->filerStatus();
+        });
+}
+
 // Versions 33 and older of the generic part's properties had three fixed components: the part
 // component is inserted at position 3 with the drawing's defaults.
 void insertPartComponent(TevbDbDispPropsMvPart* props) {
@@ -436,10 +491,49 @@ void insertPartComponent(TevbDbDispPropsMvPart* props) {
 } // namespace
 
 TEV_VERSION_WORD_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps)
-TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
-                              insertPartComponent(this))
-TEV_VERSION_WORD_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase)
-TEV_VERSION_WORD_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase)
+
+Zkad::ErrorStatus TevbDbDispPropsMvPart::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = dwgInComponentLevel(this, filer);
+    if (es == Zkad::eOk) insertPartComponent(this);
+    return es;
+}
+Zkad::ErrorStatus TevbDbDispPropsMvPart::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsMvPart::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = dxfInComponentLevel(this, filer);
+    if (es == Zkad::eOk) insertPartComponent(this);
+    return es;
+}
+Zkad::ErrorStatus TevbDbDispPropsMvPart::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutComponentLevel(this, filer);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsDevice::dwgInFields(ZkDbDwgFiler* filer) {
+    return dwgInComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsDevice::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsDevice::dxfInFields(ZkDbDxfFiler* filer) {
+    return dxfInComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsDevice::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutComponentLevel(this, filer);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsPanel::dwgInFields(ZkDbDwgFiler* filer) {
+    return dwgInComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsPanel::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsPanel::dxfInFields(ZkDbDxfFiler* filer) {
+    return dxfInComponentLevel(this, filer);
+}
+Zkad::ErrorStatus TevbDbDispPropsPanel::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutComponentLevel(this, filer);
+}
 TEV_VERSION_WORD_FILING(TevbDbDispRepMvPartBase, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
@@ -715,7 +809,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
                 if (!entity) continue;
                 if (isText(entity.object()) &&
                     drawTurnedTextIn(ctx, entity.object(), w, a->keepsTextHorizontal(),
-                                   a->keepsTextReadable(), nullptr))
+                                     a->keepsTextReadable(), nullptr))
                     continue;
                 if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
                     continue;
@@ -864,16 +958,14 @@ void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* d
     const int kind = viewKindOf();
     if (kind == kTevViewKindModel) {
         liftByElevation(data);
-        // A view no view block matches shows the part's default view (else the top view), in
-        // every context: an on-screen model view seen at a slant is such a view.
-        if (data->style) {
+        // Streamed out (exported, proxy graphics), a view no view block matches shows the
+        // blocks of view index 0, so that the stream holds the part; on screen such a view
+        // shows what its own view index has.
+        const TevDrawContext* ctx = data->drawContext;
+        if (data->style && ctx && (ctx->isStream() || ctx->isClass("TevStreamGS"))) {
             TevbViewBlockMap map;
             data->style->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), map);
-            if (map.empty()) {
-                const TevbImpMvPartBase* imp = partImp(data->part);
-                const uint32_t def = imp ? imp->getDefaultView() : 6;
-                data->viewIndex = def == 6 ? 0 : static_cast<int>(def);
-            }
+            if (map.empty()) data->viewIndex = 0;
         }
     } else if (kind == kTevViewKindReflected && data->drawKind == 2) {
         liftByElevation(data);

@@ -63,6 +63,10 @@ public:
 protected:
     // Builds the fixed components (string ids) and then the view-block components, switched off.
     void makeComponents(const std::vector<int>& fixedNames);
+    // The generic part's, the device's and the panel's properties file their component list at
+    // their own level, after its version word; the base library's level leaves it out (and
+    // still reads it where objects filed before kept it).
+    void fileComponentsAtOwnLevel();
     // The index of the first view-block component.
     virtual int firstViewBlockComponent() const { return 0; }
     // The style class whose view definitions the list offers, and the part class owning it.
@@ -182,7 +186,8 @@ public:
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
     // Moving all the points moves the part; a connector point moves the part once; an
-    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part without style.
+    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part
+    // without style.
     Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,
                                         const ZkGeVector3d& offset) const;
     Zkad::ErrorStatus moveGripPoints(ZkDbEntity* obj, const std::vector<int>& indices,

@@ -13,7 +13,12 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/haloroutines.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
+#include "tessaly45/family/familyreps.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/drawingsetup.h"
@@ -104,8 +109,7 @@ bool inHaloedLines(const ZkDbEntity* e) {
            e->isA() == ZkDbPolyline::desc() || e->isA() == ZkDb3dPolyline::desc() ||
            e->isA() == ZkDbLine::desc() || e->isA() == ZkDbCircle::desc() ||
            e->isA() == ZkDbArc::desc() || e->isA() == ZkDbSpline::desc() ||
-           e->isA() == ZkDbBlockReference::desc() ||
-           ZkDbPoint::cast(e) != nullptr;
+           e->isA() == ZkDbBlockReference::desc() || ZkDbPoint::cast(e) != nullptr;
 }
 
 ZkGeMatrix3d transformOf(const TevObjectPath& path) {
@@ -118,6 +122,33 @@ ZkGeMatrix3d transformOf(const TevObjectPath& path) {
 
 // ---------------------------------------------------------------------------------------------
 // Paths and cells
+
+TevbHaloedLines* TevbImpMvPart::getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned,
+                                                      ZkGeMatrix3d xform, int32_t mode) {
+    owned = false;
+    const ZkDbObject* owner = ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!db) return nullptr;
+    const ZkDbObjectId repId = tevbHaloedRepIdInUse(db, TevbDbMvPart::desc(),
+                                                    tevbRepClassNamed("TevbDbDispRepMvPart2Line"));
+    if (repId.isNull()) return nullptr;
+    bool shown = false;
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        if (!rep) return nullptr;
+        TevDbDispProps* props =
+            tevResolveDisplayProps(rep.object(), ownerId(), getStyleId(), ZkDbObjectId());
+        if (props) {
+            if (TevbDbDispPropsMvPart::cast(props)) {
+                const TevDispComp* viewBlocks = props->component(0);
+                shown = viewBlocks && viewBlocks->isVisible();
+            }
+            props->close();
+        }
+    }
+    if (!shown) return nullptr;
+    return TevbImpMvPartBase::getDisplayHaloedLines(v, owned, xform, mode);
+}
 
 void TevbImpMvPartBase::recountPaths(const ZkGeMatrix3d& xform) {
     if (pathCount_ < 1 || isIdentity(xform)) return;
@@ -370,8 +401,8 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
                 dependents_[key] = std::move(found);
             }
         } else {
-            routines.addPendingObject(pathCount_ == 0 || key.leaf.isNull() ? TevObjectPath(ownerId())
-                                                                       : key);
+            routines.addPendingObject(
+                pathCount_ == 0 || key.leaf.isNull() ? TevObjectPath(ownerId()) : key);
         }
     }
     graphicsChanged_ = false;

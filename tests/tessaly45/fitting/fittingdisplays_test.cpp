@@ -186,7 +186,7 @@ protected:
     // Draws the fitting through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
-                           bool reduced = false) {
+                           bool reduced = false, bool proxy = false) {
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
@@ -195,6 +195,7 @@ protected:
         EXPECT_TRUE(entity);
         TevDrawContext ctx(&recorder, db.get(), view, cls);
         ctx.setReducedDetail(reduced);
+        ctx.setProxyGraphics(proxy);
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataFitting::cast(made.get());
         EXPECT_NE(data, nullptr);
@@ -254,24 +255,39 @@ TEST_F(FittingDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
 }
 
 // Draw mode 3: the silhouettes, and the solid in colour 255 set back along the view by twice the
-// drawing's offset distance: the elbow's top face (10 high, centred on its path) seen from
-// above lies 0.02 below z 5.
+// drawing's offset distance. Streamed out as proxy graphics the solid is a host solid: the
+// elbow's top face (10 high, centred on its path) seen from above lies 0.02 below z 5. On screen
+// a solid shows its silhouettes, so the colour-255 copy is silhouettes too.
 TEST_F(FittingDisplayTest, DrawModeThreeSetsTheSolidBackBehindItsSilhouettes) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
     tevbServiceState()->drawModeOverride = true;
-    ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
-    double solidTop = -1e9;
-    size_t others = 0;
-    for (const ZkGiPrimitive& p : recorder.primitives()) {
-        if (p.traits.color != 255) {
-            ++others;
-            continue;
+    struct Case {
+        const char* name;
+        TevDrawContextClass cls;
+        bool proxy;
+    } cases[] = {{"proxy stream", TevDrawContextClass::kStream, true},
+                 {"on screen", TevDrawContextClass::kViewportDraw, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis, c.cls, false,
+                       c.proxy),
+                  Zkad::eOk);
+        EXPECT_EQ(last.drawMode, 3);
+        double solidTop = -1e9;
+        size_t others = 0, setBack = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.color != 255) {
+                ++others;
+                continue;
+            }
+            ++setBack;
+            for (const ZkGePoint3d& q : p.worldPoints())
+                solidTop = std::max(solidTop, q.z);
         }
-        for (const ZkGePoint3d& q : p.worldPoints())
-            solidTop = std::max(solidTop, q.z);
+        EXPECT_GT(others, 0u); // the silhouettes
+        EXPECT_GT(setBack, 0u);
+        if (c.proxy) EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
     }
-    EXPECT_GT(others, 0u); // the silhouettes
-    EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
 }
 
 // 3 for a style that does not open, 151 for a context with no graphics back end and for a

@@ -9,6 +9,7 @@
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "zk/ge/line3d.h"
 #include "support/filing.h"
 #include "zk/db/symboltable.h"
@@ -18,6 +19,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
+#include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/idmapping.h"
 #include "zk/rx/event.h"
@@ -297,8 +299,8 @@ TEST_F(DrawingLifecycle, AfterOpenASchematicLineGetsTheSystemItsTextNames) {
     for (Case& c : cases) {
         auto* line = new TevbDbSchematic;
         // The system is kept on the connection points: the line needs its ends.
-        std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(
-            ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
         ASSERT_EQ(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
         line->updateEndMarks();
         line->setSystemName(c.text);
@@ -316,6 +318,51 @@ TEST_F(DrawingLifecycle, AfterOpenASchematicLineGetsTheSystemItsTextNames) {
         ASSERT_TRUE(line);
         EXPECT_EQ(line->getSystemId(), want[k]) << k;
     }
+}
+
+// Without the schematic system dictionary a symbol is not opened by the upgrade, so the
+// default schematic connector style keeps its rules; with it, the style is brought up to date.
+TEST_F(DrawingLifecycle, SymbolsAreUpgradedOnlyWhenTheSchematicSystemDictionaryExists) {
+    TevbDictSchematicSystemDef dict(db.get());
+    const ZkDbObjectId dictId = dict.dictionaryId();
+    if (!dictId.isNull()) {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ASSERT_TRUE(nod);
+        ASSERT_EQ(nod->remove(dict.dictionaryName()), Zkad::eOk);
+    }
+    ASSERT_TRUE(dict.dictionaryId().isNull());
+    ZkDbObjectId symbolId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* symbol = new TevbDbSchematicSymbol;
+        ASSERT_EQ(space->appendZkDbEntity(symbolId, symbol), Zkad::eOk);
+        symbol->close();
+    }
+    ZkDbObjectId styleId;
+    tevbDefaultSchematicConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        TevbDbConnectorStyle* style = nullptr;
+        ASSERT_EQ(TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+        style->addRule(TevDict::standardName(), new TevbRlIntersectGeometry);
+        style->close();
+    }
+    auto hasIntersect = [&] {
+        TevbDbConnectorStyle* style = nullptr;
+        EXPECT_EQ(TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForRead), Zkad::eOk);
+        int32_t index = -1;
+        const bool has =
+            style->hasRule(TevDict::standardName(), TevbRlIntersectGeometry::desc(), index);
+        style->close();
+        return has;
+    };
+    ASSERT_TRUE(hasIntersect());
+    upgradeSchematicSystems(db.get());
+    EXPECT_TRUE(hasIntersect()) << "no dictionary: the symbol is not upgraded";
+
+    ASSERT_FALSE(dict.dictionaryId(true).isNull());
+    upgradeSchematicSystems(db.get());
+    EXPECT_FALSE(hasIntersect());
 }
 
 // The upgrade pass takes a generic part of an older file out of its upgrade state, and the

@@ -157,15 +157,16 @@ TEST_F(TevbProfiles, AddRefusalsArePassedOnWithANullId) {
     EXPECT_TRUE(again.isNull());
     EXPECT_EQ(numDefs(), before);
 
-    // The named and sized adds pass the add's status on instead of answering success.
+    // The named and sized adds answer 0 whatever the add gives; a taken name leaves the id null.
     std::string name;
     ASSERT_EQ(tevbAddNamedProfileDef(name, id, &db, 1, 6, 6, 0, 0), Zkad::eOk);
     EXPECT_EQ(name, text(234) + "_6.000_6.000");
     ZkDbObjectId dup;
-    EXPECT_EQ(tevbAddNamedProfileDef(name, dup, &db, 1, 6, 6, 0, 0), Zkad::eDuplicateKey);
+    EXPECT_EQ(tevbAddNamedProfileDef(name, dup, &db, 1, 6, 6, 0, 0), Zkad::eOk);
     EXPECT_EQ(name, text(234) + "_6.000_6.000");
     EXPECT_TRUE(dup.isNull());
-    EXPECT_EQ(tevbAddSizedProfileDef(dup, &db, 1, 6, 6, 0, 0), Zkad::eDuplicateKey);
+    EXPECT_EQ(tevbAddSizedProfileDef(dup, &db, 1, 6, 6, 0, 0), Zkad::eOk);
+    EXPECT_TRUE(dup.isNull());
     ASSERT_EQ(tevbAddSizedProfileDef(dup, &db, 2, 4, 10, 0, 0), Zkad::eOk);
     std::string description;
     int type = 0;
@@ -189,7 +190,7 @@ TEST_F(TevbProfiles, SizesThatAreNoNumbersMakeNoShapeAndNoDefinition) {
         EXPECT_EQ(tevbMakeProfileShape(c.w, c.h, c.kind), nullptr);
         const size_t before = numDefs();
         ZkDbObjectId id;
-        EXPECT_EQ(tevbAddSizedProfileDef(id, &db, c.kind, c.w, c.h, 0, 0), Zkad::eInvalidInput);
+        EXPECT_EQ(tevbAddSizedProfileDef(id, &db, c.kind, c.w, c.h, 0, 0), Zkad::eOk);
         EXPECT_TRUE(id.isNull());
         EXPECT_EQ(numDefs(), before);
     }
@@ -222,7 +223,8 @@ TEST_F(TevbProfiles, PolylineDefinitionsNeedAClosedPolyline) {
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Outline 2", endsOnStart, &db, 0, 0, 0), Zkad::eOk);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Open", open, &db, 0, 0, 0), Zkad::eInvalidInput);
+    const size_t before = numDefs();
+    EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Open", open, &db, 0, 0, 0), Zkad::eOk);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), text(220) + "\n");
     EXPECT_TRUE(id.isNull());
 
@@ -234,8 +236,9 @@ TEST_F(TevbProfiles, PolylineDefinitionsNeedAClosedPolyline) {
         ms->appendZkDbEntity(entity, e);
         e->close();
     }
-    EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Entity", entity, &db, 0, 0, 0),
-              Zkad::eWrongObjectType);
+    EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Entity", entity, &db, 0, 0, 0), Zkad::eOk);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(numDefs(), before); // neither unusable entity added a definition
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "None", ZkDbObjectId(), &db, 0, 0, 0),
               Zkad::eNullObjectId);
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Outline", closed, &db, 0, 0, 0),

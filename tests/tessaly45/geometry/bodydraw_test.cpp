@@ -26,25 +26,31 @@ TevbAcisBody* uprightCylinder() {
     return body;
 }
 
-TEST(TevbDrawAcisBody, DrawsAHostSolidOrSilhouettesAndAlwaysConsumesTheSolid) {
+// A host solid is drawn in the draw mode that takes whole entities (a stream drawing proxy
+// graphics); every other draw, and one where no host solid can be made, shows silhouettes.
+TEST(TevbDrawAcisBody, DrawsAHostSolidOnlyInDrawModeOneAndAlwaysConsumesTheSolid) {
     // Seen from the side a cylinder's silhouettes add two lines to its two circles; the host
     // solid draws its edges only.
     struct Case {
         const char* name;
+        TevDrawContextClass cls;
         bool proxy;
         bool hooks;
         size_t primitives;
     } cases[] = {
-        {"host solid", false, true, 2},
-        {"proxy graphics: silhouettes", true, true, 4},
-        {"no host solid can be made: silhouettes", false, false, 4},
+        {"proxy stream: host solid", TevDrawContextClass::kStream, true, true, 2},
+        {"on screen: silhouettes", TevDrawContextClass::kWorldDraw, false, true, 4},
+        {"viewport: silhouettes", TevDrawContextClass::kViewportDraw, false, true, 4},
+        {"stream without proxy graphics: silhouettes", TevDrawContextClass::kStream, false, true,
+         4},
+        {"no host solid can be made: silhouettes", TevDrawContextClass::kStream, true, false, 4},
     };
     const ZkDb3dSolid::KernelHooks hooks = ZkDb3dSolid::kernelHooks();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.hooks) ZkDb3dSolid::setKernelHooks(ZkDb3dSolid::KernelHooks());
         ZkGiRecorder recorder;
-        TevDrawContext context(&recorder, nullptr, ZkGeVector3d(1, 0, 0));
+        TevDrawContext context(&recorder, nullptr, ZkGeVector3d(1, 0, 0), c.cls);
         context.setProxyGraphics(c.proxy);
         context.pushColor(3);
         tevbDrawAcisBody(&context, uprightCylinder()); // the leak check sees a kept solid

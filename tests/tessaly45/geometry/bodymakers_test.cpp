@@ -4,7 +4,9 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tevbase/profile.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/lineseg2d.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -272,23 +275,102 @@ TEST(TevbBodyMakers, RoundAndOvalProfiles) {
     EXPECT_EQ(tevbMakeRoundOrOvalProfile(refused, 1, 0, 0), Zkad::eInvalidInput);
     EXPECT_EQ(tevbMakeRoundOrOvalProfile(refused, 5, 6, 2), Zkad::eNullObjectPointer);
 
+    TevProfile none, out;
+    int kind = -1;
+    EXPECT_EQ(tevbSplitProfileForSkin(&none, &out, kind), Zkad::eInvalidInput);
+}
+
+namespace {
+
+// A profile of one ring through the curves.
+std::unique_ptr<TevProfile> ringOf(std::vector<std::unique_ptr<ZkGeCurve2d>> curves) {
+    TevProfileLoop ring;
+    for (std::unique_ptr<ZkGeCurve2d>& c : curves)
+        ring.appendCurve(std::move(c));
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->addLoop(std::move(ring)), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<ZkGeCurve2d> halfTurn(double cx, double cy, double rx, double ry) {
+    return std::make_unique<ZkGeCircArc2d>(ZkGePoint2d(cx, cy), 1.0, 0.0, kPi,
+                                           ZkGeVector2d(rx, ry));
+}
+
+std::unique_ptr<ZkGeCurve2d> segment(double x0, double y0, double x1, double y1) {
+    return std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(x0, y0), ZkGePoint2d(x1, y1));
+}
+
+template <class... C> std::vector<std::unique_ptr<ZkGeCurve2d>> curves(C... c) {
+    std::vector<std::unique_ptr<ZkGeCurve2d>> list;
+    (list.push_back(std::move(c)), ...);
+    return list;
+}
+
+} // namespace
+
+// The split for a skin: four lines are copied (0); a circle, or two half circles joined by a
+// line shorter than 0.0001, become four quarter arcs from the diagonals (1), shifted along +X by
+// the short line; a ring of two half circles and two lines that starts with an arc facing +Y or
+// -X is rebuilt of half turns (2), facing +Y from its second edge on; any other ring (one that
+// starts with a line, or with an arc facing +X) builds nothing.
+TEST(TevbBodyMakers, SplitForSkinClassifiesByTheFirstArcAndTheShortLine) {
+    const double tiny = 0.00005;
     struct Case {
         const char* name;
         std::unique_ptr<TevProfile> profile;
         int kind;
+        bool firstIsLine;
+        ZkGePoint2d firstStart;
     };
     Case cases[] = {
-        {"rectangle", rectangle(3, 2), 0}, {"circle", circle(2), 1}, {"oval", oval(6, 2), 2}};
+        {"rectangle", rectangle(3, 2), 0, true, {-1.5, -1}},
+        {"circle", circle(2), 1, false, {-std::sqrt(2.0), -std::sqrt(2.0)}},
+        {"oval starting with a line", oval(6, 2), -1, false, {}},
+        {"oval facing +Y",
+         ringOf(curves(halfTurn(0, 0, 0, 1), segment(0, -1, 4, -1), halfTurn(4, 0, 0, -1),
+                       segment(4, 1, 0, 1))),
+         2,
+         true,
+         {0, -1}},
+        {"oval facing -X",
+         ringOf(curves(halfTurn(0, 0, -1, 0), segment(1, 0, 1, 4), halfTurn(0, 4, 1, 0),
+                       segment(-1, 4, -1, 0))),
+         2,
+         false,
+         {-1, 0}},
+        {"oval facing +X",
+         ringOf(curves(halfTurn(0, 4, 1, 0), segment(-1, 4, -1, 0), halfTurn(0, 0, -1, 0),
+                       segment(1, 0, 1, 4))),
+         -1,
+         false,
+         {}},
+        {"circle with a short line",
+         ringOf(curves(halfTurn(0, 0, 0, 1), segment(0, -1, tiny, -1), halfTurn(tiny, 0, 0, -1),
+                       segment(tiny, 1, 0, 1))),
+         1,
+         false,
+         {tiny - std::sqrt(0.5), -std::sqrt(0.5)}},
+    };
     for (Case& c : cases) {
-        TevProfile normal;
+        SCOPED_TRACE(c.name);
+        TevProfile split;
         int kind = -1;
-        EXPECT_EQ(tevbSplitProfileForSkin(c.profile.get(), &normal, kind), Zkad::eOk);
-        EXPECT_EQ(kind, c.kind) << c.name;
-        EXPECT_EQ(normal.getLoop(0)->numCurves(), 4u) << c.name;
+        EXPECT_EQ(tevbSplitProfileForSkin(c.profile.get(), &split, kind), Zkad::eOk);
+        EXPECT_EQ(kind, c.kind);
+        if (c.kind == -1) {
+            EXPECT_TRUE(split.isEmpty());
+            continue;
+        }
+        const TevProfileLoop* ring = split.getLoop(0);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->numCurves(), 4u);
+        const ZkGeCurve2d* first = ring->curveAt(0);
+        EXPECT_EQ(first->type() == ZkGe::kLineSeg2d, c.firstIsLine);
+        const ZkGePoint2d start = first->evalPoint(first->interval().lowerBound());
+        EXPECT_NEAR(start.x, c.firstStart.x, 1e-9);
+        EXPECT_NEAR(start.y, c.firstStart.y, 1e-9);
     }
-    TevProfile none, out;
-    int kind = -1;
-    EXPECT_EQ(tevbSplitProfileForSkin(&none, &out, kind), Zkad::eInvalidInput);
 }
 
 TEST(TevbBodyMakers, ArcEdgesRefuseDegenerateInput) {

@@ -1,5 +1,7 @@
 #include "tessaly45/geometry/sweepbody.h"
 
+#include "solidkernel/outcome.h"
+
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
@@ -353,6 +355,54 @@ TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
     std::unique_ptr<TevProfile> shrunk = tevbOffsetCircularProfile(*rect, -0.5);
     ASSERT_TRUE(shrunk);
     EXPECT_NEAR(shrunk->width(), 3, 1e-9);
+}
+
+// Only a ring of one circular edge is rebuilt as a circle; an oval (one ellipse edge) and the
+// second rectangular form (corner arcs) are moved outward where they are, so that insulation
+// and lining bodies are built for them too.
+TEST(TevbOffsetCircularProfile, OvalsAndRoundedRectanglesGrowInPlace) {
+    auto oval = std::make_unique<TevProfile>();
+    ASSERT_EQ(oval->makeEllipse(8, 4), Zkad::eOk);
+    auto rounded = std::make_unique<TevProfile>();
+    ASSERT_EQ(rounded->makeRoundedRectangle(8, 4, 0.5), Zkad::eOk);
+    for (const TevProfile* shape : {oval.get(), rounded.get()}) {
+        std::unique_ptr<TevProfile> grown = tevbOffsetCircularProfile(*shape, 1);
+        ASSERT_TRUE(grown);
+        ASSERT_EQ(grown->numLoops(), 1u);
+        EXPECT_EQ(grown->getLoop(0)->numCurves(), shape->getLoop(0)->numCurves());
+        ZkGePoint2d lo, hi;
+        ASSERT_TRUE(grown->getExtents(lo, hi));
+        EXPECT_NEAR(lo.x, -5, 1e-9);
+        EXPECT_NEAR(lo.y, -3, 1e-9);
+        EXPECT_NEAR(hi.x, 5, 1e-9);
+        EXPECT_NEAR(hi.y, 3, 1e-9);
+    }
+    // An inward offset that the ellipse cannot take.
+    EXPECT_EQ(tevbOffsetCircularProfile(*oval, -2), nullptr);
+}
+
+// A skin between the split profiles that fails is tried once more between the given profiles.
+TEST(TevbSweepBetweenProfiles, AFailedSkinOfTheSplitProfilesIsTriedWithTheGivenOnes) {
+    auto small = rectangle(2, 2), large = rectangle(4, 4);
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
+    long long calls = 0;
+    {
+        TevbAcisBody probe;
+        const long long before = sk_call_count();
+        ASSERT_EQ(probe.skinProfilesAsGiven(path, {0, 0, 0}, small.get(), 0, large.get(), 0),
+                  Zkad::eOk);
+        calls = sk_call_count() - before;
+    }
+    ASSERT_GT(calls, 0);
+    for (long long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        Facetmodeler::Body body;
+        sk_fail_call(static_cast<int>(n), SK_KERNEL_FAILURE);
+        EXPECT_EQ(tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d(), small.get(), 0,
+                                           large.get(), 0),
+                  Zkad::eOk);
+        EXPECT_NEAR(body.volume(), 6.0 / 3 * (4 + 16 + 8), 1e-6);
+    }
 }
 
 } // namespace

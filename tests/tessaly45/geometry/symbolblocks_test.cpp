@@ -111,6 +111,79 @@ TEST(SymbolBlocks, EachBlockHoldsItsShapeAndItsOutlineGivesTheUnitExtents) {
     }
 }
 
+// Each unit shape appended alone to an empty block: what it adds, in which pen, and the box it
+// covers. The flags a shape takes are passed as they are; the one-flag shapes ignore the rest.
+TEST(SymbolBlocks, EachUnitShapeAppendsItsEntitiesInTheRequestedPen) {
+    struct Case {
+        const char* name;
+        void (*append)(ZkDbBlockTableRecord*, bool invisible, bool hidden, ZkDbDatabase*);
+        bool invisible, hidden;
+        int lines, arcs, circles, hiddenCount, invisibleCount;
+        double x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"circle invisible",
+         [](ZkDbBlockTableRecord* r, bool i, bool, ZkDbDatabase*) { tevbAppendUnitCircle(r, i); },
+         true, false, 0, 0, 1, 0, 1, -1, -1, 1, 1},
+        {"circle hidden",
+         [](ZkDbBlockTableRecord* r, bool, bool, ZkDbDatabase* d) {
+             tevbAppendUnitCircleHidden(r, d);
+         },
+         false, true, 0, 0, 1, 1, 0, -1, -1, 1, 1},
+        {"square sides, both", tevbAppendUnitSquareSides, true, true, 2, 0, 0, 2, 2, -1, -1, 1, 1},
+        {"square top and bottom", tevbAppendUnitSquareTopBottom, false, false, 2, 0, 0, 0, 0, -1,
+         -1, 1, 1},
+        {"oval ends hidden", tevbAppendUnitOvalEnds, false, true, 0, 2, 0, 2, 0, -2, -1, 2, 1},
+        {"diagonals hidden",
+         [](ZkDbBlockTableRecord* r, bool, bool h, ZkDbDatabase* d) {
+             tevbAppendUnitDiagonals(r, h, d);
+         },
+         false, true, 2, 0, 0, 2, 0, -0.98, -0.98, 0.98, 0.98},
+        {"rotated cross",
+         [](ZkDbBlockTableRecord* r, bool, bool h, ZkDbDatabase* d) {
+             tevbAppendRotatedUnitCross(r, h, d);
+         },
+         false, false, 2, 0, 0, 0, 0, -0.7071067811865476, -0.7071067811865476, 0.7071067811865476,
+         0.7071067811865476},
+        {"rectangle",
+         [](ZkDbBlockTableRecord* r, bool i, bool, ZkDbDatabase*) {
+             tevbAppendUnitRectangle(r, i);
+         },
+         false, false, 4, 0, 0, 0, 0, -1, -1, 1, 1},
+        {"rectangle hidden",
+         [](ZkDbBlockTableRecord* r, bool, bool, ZkDbDatabase* d) {
+             tevbAppendUnitRectangleHidden(r, d);
+         },
+         false, true, 4, 0, 0, 4, 0, -1, -1, 1, 1},
+        {"oval invisible",
+         [](ZkDbBlockTableRecord* r, bool i, bool, ZkDbDatabase*) { tevbAppendUnitOval(r, i); },
+         true, false, 2, 2, 0, 0, 4, -2, -1, 2, 1},
+        {"oval hidden",
+         [](ZkDbBlockTableRecord* r, bool, bool, ZkDbDatabase* d) {
+             tevbAppendUnitOvalHidden(r, d);
+         },
+         false, true, 2, 2, 0, 4, 0, -2, -1, 2, 1},
+    };
+    TestDrawing drawing;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId block = drawing.addBlock("UNIT_SHAPE_" + std::to_string(n++));
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+            ASSERT_TRUE(record);
+            c.append(record.object(), c.invisible, c.hidden, drawing.get());
+        }
+        const Contents got = contentsOf(block);
+        EXPECT_EQ(got.lines, c.lines);
+        EXPECT_EQ(got.arcs, c.arcs);
+        EXPECT_EQ(got.circles, c.circles);
+        EXPECT_EQ(got.hidden, c.hiddenCount);
+        EXPECT_EQ(got.invisible, c.invisibleCount);
+        expectBox(got.all, c.x0, c.y0, c.x1, c.y1);
+    }
+}
+
 TEST(SymbolBlocks, TheTwoLineOutlinesAreInvisibleSoOnlyTheCrossShows) {
     TestDrawing drawing;
     ZkDbObjectId circ, rect;

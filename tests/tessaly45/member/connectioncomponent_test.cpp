@@ -529,17 +529,17 @@ TEST(ConnectionComponent, SettersMarkOnlyRealChanges) {
     EXPECT_EQ(open->graphicsChangeCount(), graphics + 1);
 }
 
-TEST(ConnectionComponent, ConvertUnitsKeepsTheDirectionUnitLength) {
+TEST(ConnectionComponent, ConvertUnitsMultipliesTheDirectionByTheScale) {
     TevbConnectionComponentMember c;
     c.setDirection(ZkGeVector3d(1, 1, 0));
     ASSERT_EQ(c.convertUnits(TevScaleData(2.0)), Zkad::eOk);
-    EXPECT_NEAR(c.getDirection().length(), 1.0, 1e-12);
-    EXPECT_NEAR(c.getDirection().x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(c.getDirection().length(), 2.0, 1e-12);
+    EXPECT_NEAR(c.getDirection().x, 2 * std::sqrt(0.5), 1e-12);
     TevScaleData stretch;
     stretch.scale = ZkGeScale3d(3.0, 1.0, 1.0);
     ASSERT_EQ(c.convertUnits(stretch), Zkad::eOk);
-    EXPECT_NEAR(c.getDirection().length(), 1.0, 1e-12);
-    EXPECT_NEAR(c.getDirection().x / c.getDirection().y, 3.0, 1e-12);
+    EXPECT_NEAR(c.getDirection().x, 6 * std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(c.getDirection().y, 2 * std::sqrt(0.5), 1e-12);
 }
 
 TEST(ConnectionComponent, ValidateAuditAndReferences) {

@@ -595,7 +595,8 @@ TEST(BuildingServiceMember, LayoutToolPlacementMovesWithTransformsGripsAndStretc
     EXPECT_NEAR(member->getImpForRead()->location().z, 2, 1e-9);
     ASSERT_EQ(member->convertUnits(TevScaleData(2.0)), Zkad::eOk);
     EXPECT_NEAR(member->getImpForRead()->location().z, 4, 1e-9);
-    EXPECT_NEAR(member->getConnectionComponent(2)->getDirection().length(), 1.0, 1e-12);
+    // The components' directions follow the scale as they are.
+    EXPECT_NEAR(member->getConnectionComponent(2)->getDirection().length(), 2.0, 1e-12);
 }
 
 TEST(BuildingServiceMember, ADrawingOfMembersSavesAndReopensWithEveryComponent) {

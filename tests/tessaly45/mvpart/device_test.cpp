@@ -255,6 +255,34 @@ TEST(TevbDbPanel, ListsItsPhaseCountFromTheFlag) {
     }
 }
 
+// A unit conversion moves the elevation only when it scales stored lengths; when it does not, a
+// device takes the conversion into its own 3D scale and a panel keeps its scale.
+TEST(TevbElecPart, ConversionsScaleTheElevationOnlyWhenTheyScaleStoredLengths) {
+    struct Case {
+        const char* name;
+        bool device;
+        bool scalesLengths;
+        double elevation, scaleX;
+    } cases[] = {
+        {"device, lengths scaled", true, true, 6, 1},
+        {"device, lengths kept", true, false, 3, 2},
+        {"panel, lengths scaled", false, true, 6, 1},
+        {"panel, lengths kept", false, false, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbImpDevice device;
+        TevbImpPanel panel;
+        TevbImpElecPartBase& part = c.device ? static_cast<TevbImpElecPartBase&>(device) : panel;
+        ASSERT_EQ(part.setElevation(3), Zkad::eOk);
+        TevScaleData data(2.0);
+        data.hasScale = c.scalesLengths;
+        ASSERT_EQ(part.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(part.getElevation(), c.elevation);
+        EXPECT_DOUBLE_EQ(part.getScale().sx, c.scaleX);
+    }
+}
+
 TEST(TevbDeviceCategoryDef, TakesOnlyDeviceStyles) {
     TestDrawing d;
     const ZkDbObjectId device = d.addToNamedObjects("D", new TevbDbDeviceStyle);

@@ -559,7 +559,8 @@ TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
     EXPECT_NEAR(high.x, 12.0, 1e-6);
 }
 
-// A member list that holds a part unites the box of its stored extents, placed.
+// A member list that holds a part unites the box of its stored extents, placed, in every mode:
+// a part has no end parts, so the end filter does not leave it out.
 TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
     const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(10, 0, 0));
     {
@@ -569,10 +570,13 @@ TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
             part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 2, 2))),
             Zkad::eOk);
     }
-    TevbAcisBody solid;
-    ASSERT_EQ(tevbAddMemberListBodies(solid, 0, {id}, drawing.get()), Zkad::eOk);
-    ZkGeBoundBlock3d box;
-    ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
-    EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
-    EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbAddMemberListBodies(solid, mode, {id}, drawing.get()), Zkad::eOk);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
+    }
 }

@@ -30,6 +30,7 @@
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/drawcontext.h"
@@ -40,6 +41,8 @@
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "tevbase/filing.h"
 #include "zk/gi/recorder.h"
 #include "zk/ui/output.h"
 
@@ -182,9 +185,10 @@ protected:
 
     // The world points drawn for one part in a view kind and direction.
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id, int kind,
-                                   const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+                                   const ZkGeVector3d& view = ZkGeVector3d::kZAxis,
+                                   TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
         ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), view, TevDrawContextClass::kViewportDraw);
+        TevDrawContext ctx(&recorder, db.get(), view, cls);
         ctx.setViewKind(kind);
         ZkDbObjectPointer<ZkDbEntity> part(id, ZkDb::kForRead);
         tevDrawObject(&ctx, part.object());
@@ -241,6 +245,8 @@ TEST(MvPartDisplayProps, VersionThirtyThreeGainsThePartComponentAtPositionThree)
     TevImpDispProps* imp = TevImpDispProps::cast(old.imp());
     imp->getDisplayComponents().removeAt(3);
     imp->component(3)->setName("first view block");
+    // Files of that version kept the components in the base library's level.
+    imp->setListsFiledByOwner(false);
     ZkDbDwgFiler filer(ZkDb::kFileFiler, nullptr);
     ASSERT_EQ(old.TevbDbDispPropsMvPartBase::dwgOutFields(&filer), Zkad::eOk);
     filer.writeInt16(33);
@@ -251,6 +257,64 @@ TEST(MvPartDisplayProps, VersionThirtyThreeGainsThePartComponentAtPositionThree)
     ASSERT_EQ(got->getDisplayComponents().count(), 34);
     EXPECT_EQ(got->component(4)->name(), "first view block");
     EXPECT_NE(got->component(3)->name(), "first view block");
+}
+
+// The generic part's, the device's and the panel's display properties file the base level
+// (its version word 45), then their own version word 45, then the component list. What they
+// stored before (the list in the base library's level, then the two version words) still reads,
+// in DWG and in DXF, into the same object, which then files the current layout.
+TEST(MvPartDisplayProps, TheComponentsFollowTheOwnVersionWordAndTheEarlierLayoutStillReads) {
+    TevbDbDispPropsMvPart part;
+    TevbDbDispPropsDevice device;
+    TevbDbDispPropsPanel panel;
+    TevbDbDispPropsMvPart partBack;
+    TevbDbDispPropsDevice deviceBack;
+    TevbDbDispPropsPanel panelBack;
+    TevbDbDispPropsMvPart partDxf;
+    TevbDbDispPropsDevice deviceDxf;
+    TevbDbDispPropsPanel panelDxf;
+    struct Case {
+        TevbDbDispPropsMvPartBase* props;
+        TevbDbDispPropsMvPartBase* back;
+        TevbDbDispPropsMvPartBase* backDxf;
+    } cases[] = {{&part, &partBack, &partDxf},
+                 {&device, &deviceBack, &deviceDxf},
+                 {&panel, &panelBack, &panelDxf}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props->isA()->name());
+        TevImpDispProps* imp = TevImpDispProps::cast(c.props->imp());
+        ASSERT_NE(imp, nullptr);
+        imp->component(1)->setColor(6);
+        ZkDbDwgFiler current(ZkDb::kFileFiler, nullptr);
+        ASSERT_EQ(c.props->dwgOutFields(&current), Zkad::eOk);
+        ZkDbDwgFiler expected(ZkDb::kFileFiler, nullptr);
+        ASSERT_EQ(c.props->TevbDbDispPropsMvPartBase::dwgOutFields(&expected), Zkad::eOk);
+        expected.writeInt16(45);
+        ASSERT_EQ(imp->getDisplayComponents().dwgOutFields(&expected), Zkad::eOk);
+        EXPECT_EQ(current.bytes(), expected.bytes());
+
+        imp->setListsFiledByOwner(false);
+        ZkDbDwgFiler earlier(ZkDb::kFileFiler, nullptr);
+        ASSERT_EQ(c.props->TevbDbDispPropsMvPartBase::dwgOutFields(&earlier), Zkad::eOk);
+        earlier.writeInt16(45);
+        ZkDbDxfFiler earlierDxf(ZkDb::kCopyFiler, nullptr);
+        ASSERT_EQ(c.props->TevbDbDispPropsMvPartBase::dxfOutFields(&earlierDxf), Zkad::eOk);
+        ASSERT_EQ(tevDxfOutBegin(&earlierDxf, c.props->isA()), Zkad::eOk);
+        imp->setListsFiledByOwner(true);
+
+        earlier.rewind();
+        ASSERT_EQ(c.back->dwgInFields(&earlier), Zkad::eOk);
+        earlierDxf.rewind();
+        ASSERT_EQ(c.backDxf->dxfInFields(&earlierDxf), Zkad::eOk);
+        for (TevbDbDispPropsMvPartBase* back : {c.back, c.backDxf}) {
+            const TevImpDispProps* got = TevImpDispProps::cast(back->imp());
+            EXPECT_EQ(got->getDisplayComponents().count(), imp->getDisplayComponents().count());
+            EXPECT_EQ(got->component(1)->color(), 6);
+            ZkDbDwgFiler again(ZkDb::kFileFiler, nullptr);
+            ASSERT_EQ(back->dwgOutFields(&again), Zkad::eOk);
+            EXPECT_EQ(again.bytes(), current.bytes());
+        }
+    }
 }
 
 TEST(MvPartDisplayRep, ClassifiesTheViewInThePartsAxes) {
@@ -495,6 +559,9 @@ TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock
         {"side: no 2-line view block for it", true, ZkGeVector3d::kXAxis, false, false},
         {"no 2-line view block at all", false, ZkGeVector3d::kZAxis, false, false},
     };
+    // The drawing has the two-line representation.
+    ASSERT_FALSE(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), true).isNull());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
@@ -508,22 +575,83 @@ TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock
     }
 }
 
-TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantInModelShowTheirTopView) {
+// A generic part gives haloed lines, to itself and to its neighbours' halos, only when its
+// two-line representation shows them: the drawing has that representation, the display
+// configuration uses it for generic parts (asked with the body cache on), and the properties it
+// takes for the part show their view-block component.
+TEST_F(MvPartDisplayTest, AGenericPartsHaloedLinesNeedItsTwoLineRepresentationShowingThem) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    // The representation is not in the drawing yet.
+    EXPECT_EQ(ownLines(part, ZkGeVector3d::kZAxis).count, 0);
+
+    const ZkDbObjectId repId =
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMvPart2Line::desc(), true);
+    ASSERT_FALSE(repId.isNull());
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    EXPECT_GT(ownLines(part, -ZkGeVector3d::kZAxis).count, 0) << "body cache off: not asked";
+    tevbServiceState()->deferringUpdates = true;
+    EXPECT_EQ(ownLines(part, -ZkGeVector3d::kZAxis).count, 0) << "not in the configuration";
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    EXPECT_GT(ownLines(part, -ZkGeVector3d::kZAxis).count, 0);
+    tevbServiceState()->deferringUpdates = false;
+
+    // The view-block component of the properties switched off.
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        const ZkDbObjectId propsId = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
+        ZkDbObjectPointer<TevbDbDispPropsMvPart> props(propsId, ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+        ASSERT_EQ(imp->component(0)->setVisible(false), Zkad::eOk);
+    }
+    EXPECT_EQ(ownLines(part, -ZkGeVector3d::kZAxis).count, 0);
+}
+
+// Seen at a slant no view definition matches. Streamed out, a device or panel shows the blocks
+// of view index 0 (not its default view); on screen it shows nothing for that view.
+TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantFallBackToViewZeroOnlyWhenStreamed) {
+    // The model shows the box from above and below, the side outline from the sides.
+    std::vector<ViewRow> rows = standardViews();
+    rows.back().views = {0, 1};
+    rows.push_back({"PART_SIDE", tevStandardDisplayName(kTevViewKindModel), {2, 3, 4, 5}});
     struct Case {
         const char* name;
         bool device;
-    } cases[] = {{"device", true}, {"panel", false}};
+        TevDrawContextClass cls;
+        bool box;
+    } cases[] = {
+        {"device streamed", true, TevDrawContextClass::kStream, true},
+        {"panel streamed", false, TevDrawContextClass::kStream, true},
+        {"device on screen", true, TevDrawContextClass::kViewportDraw, false},
+        {"panel on screen", false, TevDrawContextClass::kViewportDraw, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ZkDbObjectId style = c.device ? addStyle<TevbDbDeviceStyle>(standardViews())
-                                            : addStyle<TevbDbPanelStyle>(standardViews());
+        const ZkDbObjectId style =
+            c.device ? addStyle<TevbDbDeviceStyle>(rows) : addStyle<TevbDbPanelStyle>(rows);
         const ZkDbObjectId part = c.device ? addPart<TevbDbDevice>(style, {0, 0, 0}, 2.0)
                                            : addPart<TevbDbPanel>(style, {0, 0, 0}, 2.0);
+        {
+            ZkDbObjectPointer<TevbDbMvPartBase> open(part, ZkDb::kForWrite);
+            ASSERT_EQ(open->getImpForWrite()->setDefaultView(2), Zkad::eOk);
+        }
         configure(kTevViewKindModel, c.device ? "TevbDbDevice" : "TevbDbPanel",
                   c.device ? "TevbDbDispRepDeviceModel" : "TevbDbDispRepPanelModel");
-        // Seen at a slant no view definition matches: the model box of view 0, lifted.
-        EXPECT_TRUE(hasPoint(drawn(part, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
+        const std::vector<ZkGePoint3d> points = drawn(part, kTevViewKindModel, {1, 1, 1}, c.cls);
+        // The box's top corner: streamed in the part's own coordinates, on screen lifted by
+        // the elevation of 2.
+        EXPECT_EQ(hasPoint(points, {10, 6, 4}) || hasPoint(points, {10, 6, 6}), c.box);
     }
+    // A style whose model box is defined for any other direction (view index 6) shows it on
+    // screen too.
+    std::vector<ViewRow> any = standardViews();
+    any.back().views = {0, 1, 2, 3, 4, 5, 6};
+    const ZkDbObjectId device =
+        addPart<TevbDbDevice>(addStyle<TevbDbDeviceStyle>(any), {0, 0, 0}, 2.0);
+    configure(kTevViewKindModel, "TevbDbDevice", "TevbDbDispRepDeviceModel");
+    EXPECT_TRUE(hasPoint(drawn(device, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
 }
 
 TEST_F(MvPartDisplayTest, TheGraphHearsOfPartsDevicesAndPanelsAsTheyAreAdded) {
@@ -626,9 +754,9 @@ TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
     {
         auto profile = std::make_unique<TevProfile>();
         ASSERT_EQ(profile->makeRectangle(4.0, 2.0), Zkad::eOk);
-        ASSERT_EQ(tevbAddProfileDef(profileId, "Connector 4 x 2", profile.get(), db.get(), 0, 4.0,
-                                    2.0),
-                  Zkad::eOk);
+        ASSERT_EQ(
+            tevbAddProfileDef(profileId, "Connector 4 x 2", profile.get(), db.get(), 0, 4.0, 2.0),
+            Zkad::eOk);
     }
     // The drawing's default tee (styled, so that it has a body of its own when drawn outside
     // this test, e.g. from the saved sample).
@@ -729,8 +857,8 @@ TEST_F(MvPartDisplayTest, ConnectorEditingGripsAreTheConnectorPolylinesPoints) {
 
 // A part is never split: one whole copy, with a hint under BREAK and TRIM only.
 TEST_F(MvPartDisplayTest, SplittingAPartGivesOneWholeCopyWithAHintUnderBreakAndTrim) {
-    const ZkDbObjectId id = addPart<TevbDbMvPart>(addStyle<TevbDbMvPartStyle>(standardViews()),
-                                                  {20, 0, 0});
+    const ZkDbObjectId id =
+        addPart<TevbDbMvPart>(addStyle<TevbDbMvPartStyle>(standardViews()), {20, 0, 0});
     struct Case {
         const char* command;
         int hint; // string id printed, 0 for none
@@ -803,9 +931,9 @@ TEST_F(MvPartDisplayTest, AByLayerViewBlockComponentTakesTheLayersColour) {
         {{"BYBLOCK_TOP", tevStandardDisplayName(kTevViewKindPlan), {0}}});
     configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
     struct Case {
-        const char* layer;         // the view-block component's layer
-        std::int16_t colour;       // the view-block component's colour
-        std::int16_t lineColour;   // what the block's line is drawn in
+        const char* layer;       // the view-block component's layer
+        std::int16_t colour;     // the view-block component's colour
+        std::int16_t lineColour; // what the block's line is drawn in
     } cases[] = {{"HVAC", 256, 3}, {"NO_SUCH_LAYER", 256, 1}, {"HVAC", 5, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.colour));

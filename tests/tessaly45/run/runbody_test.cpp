@@ -522,9 +522,12 @@ TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
     const ZkGeVector3d view(0, -1, 0);
+    // Streamed as proxy graphics a solid is a host solid; any other draw shows its silhouettes.
     auto record = [&](bool proxy, auto draw) {
         ZkGiRecorder recorder;
-        TevDrawContext context(&recorder, drawing.get(), view);
+        TevDrawContext context(&recorder, drawing.get(), view,
+                               proxy ? TevDrawContextClass::kStream
+                                     : TevDrawContextClass::kWorldDraw);
         context.setViewKind(kTevViewKindModel);
         context.setProxyGraphics(proxy);
         context.pushColor(4);
@@ -532,7 +535,7 @@ TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
         return recorder.primitives().size();
     };
     for (bool proxy : {false, true}) {
-        SCOPED_TRACE(proxy ? "proxy graphics" : "host solid");
+        SCOPED_TRACE(proxy ? "proxy graphics: host solid" : "on screen: silhouettes");
         const size_t drawn =
             record(proxy, [&](TevDrawContext& c) { EXPECT_EQ(run->drawRunSolid(&c), Zkad::eOk); });
         const size_t expected = record(proxy, [&](TevDrawContext& c) {
@@ -544,8 +547,8 @@ TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
         EXPECT_EQ(drawn, expected);
     }
     // Silhouettes add the cylinder's two side lines to what the host solid draws.
-    const size_t host = record(false, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
-    const size_t silhouettes = record(true, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
+    const size_t host = record(true, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
+    const size_t silhouettes = record(false, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
     EXPECT_NE(host, silhouettes);
 
     // Zero insulation or lining draws nothing and succeeds; no end parts, nothing drawn.
