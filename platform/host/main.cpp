@@ -48,6 +48,14 @@ void sayCannotBeWritten(const std::string& out, const std::string& why) {
     std::fprintf(stderr, "%s: cannot be written (%s)\n", out.c_str(), why.c_str());
 }
 
+// Makes the file a command writes its result to, out (nothing to make for the standard output,
+// an empty out); says why it cannot be made.
+bool openOutput(VhOutputFile& file, const std::string& out) {
+    if (out.empty() || file.open()) return true;
+    sayCannotBeWritten(out, file.error());
+    return false;
+}
+
 // Lists each loaded module with its classes, persistent ids and services.
 int listModules(const std::string& folder) {
     VhHost host;
@@ -187,8 +195,7 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
         return 2;
     }
     VhOutputFile file(out);
-    if (!out.empty() && !file.open()) {
-        sayCannotBeWritten(out, file.error());
+    if (!openOutput(file, out)) {
         host.closeDrawing(db);
         return 1;
     }
@@ -239,8 +246,7 @@ int scheduleDrawing(const std::string& folder, const std::string& path,
         return 1;
     }
     VhOutputFile file(out);
-    if (!out.empty() && !file.open()) {
-        sayCannotBeWritten(out, file.error());
+    if (!openOutput(file, out)) {
         host.closeDrawing(db);
         return 1;
     }

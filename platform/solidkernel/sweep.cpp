@@ -488,6 +488,26 @@ bool loftedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, double
     return true;
 }
 
+// The sections of a skin: the one wire of each of the count bodies, in order, and the first
+// again at the end of a closed skin; allClosed says whether every section is a closed wire.
+// False for fewer than two bodies or more than the kernel takes, a missing body, or a body
+// holding no wire or more than one.
+bool skinSectionsOf(int count, BODY* const wires[], bool closed, std::vector<TopoDS_Wire>& sections,
+                    bool& allClosed) {
+    if (count < 2 || count > max_skin_wires || !wires) return false;
+    sections.clear();
+    allClosed = true;
+    for (int i = 0; i < count; ++i) {
+        if (!wires[i]) return false;
+        std::vector<TopoDS_Wire> found = sk::wiresOf(wires[i]->rep().shape);
+        if (found.size() != 1) return false;
+        allClosed = allClosed && BRep_Tool::IsClosed(found.front());
+        sections.push_back(found.front());
+    }
+    if (closed) sections.push_back(sections.front());
+    return true;
+}
+
 } // namespace
 
 outcome api_sweep_with_options(ENTITY* profile, const ZkGeVector3d& vector,
@@ -603,17 +623,9 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_o
     return api_guarded([&] {
         skin_options defaults;
         const skin_options& opts = options ? *options : defaults;
-        if (count < 2 || count > max_skin_wires || !wires) return kFailed;
         std::vector<TopoDS_Wire> sections;
         bool allClosed = true;
-        for (int i = 0; i < count; ++i) {
-            if (!wires[i]) return kFailed;
-            std::vector<TopoDS_Wire> found = sk::wiresOf(wires[i]->rep().shape);
-            if (found.size() != 1) return kFailed;
-            allClosed = allClosed && BRep_Tool::IsClosed(found.front());
-            sections.push_back(found.front());
-        }
-        if (opts.closed) sections.push_back(sections.front());
+        if (!skinSectionsOf(count, wires, opts.closed, sections, allClosed)) return kFailed;
         BRepOffsetAPI_ThruSections loft(opts.solid && allClosed, Standard_False, 1e-6);
         loft.CheckCompatibility(opts.align);
         if (opts.perpendicular || opts.arc_length) loft.SetSmoothing(Standard_True);
@@ -645,7 +657,6 @@ outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& 
     return api_guarded([&] {
         skin_options defaults;
         const skin_options& opts = options ? *options : defaults;
-        if (count < 2 || count > max_skin_wires || !wires) return kFailed;
         TopoDS_Wire spine;
         if (!pathWireOf(path, spine) || hasCorners(spine)) return kFailed;
         TopoDS_Vertex first, last;
@@ -653,14 +664,7 @@ outcome api_skin_wires(int count, BODY* const wires[], const BODY* path, BODY*& 
         if (first.IsNull() || last.IsNull()) return kFailed;
         std::vector<TopoDS_Wire> sections;
         bool allClosed = true;
-        for (int i = 0; i < count; ++i) {
-            if (!wires[i]) return kFailed;
-            std::vector<TopoDS_Wire> found = sk::wiresOf(wires[i]->rep().shape);
-            if (found.size() != 1) return kFailed;
-            allClosed = allClosed && BRep_Tool::IsClosed(found.front());
-            sections.push_back(found.front());
-        }
-        if (opts.closed) sections.push_back(sections.front());
+        if (!skinSectionsOf(count, wires, opts.closed, sections, allClosed)) return kFailed;
         BRepOffsetAPI_MakePipeShell pipe(spine);
         pipe.SetMode(Standard_False); // corrected Frenet: the sections turn with the path
         for (size_t i = 0; i < sections.size(); ++i) {

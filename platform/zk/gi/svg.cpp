@@ -32,6 +32,13 @@ void appendNumber(std::string& out, double value) {
     out.append(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
+// Two numbers separated by a space: a point of a path, or the arguments of a transform.
+void appendPair(std::string& out, double a, double b) {
+    appendNumber(out, a);
+    out += ' ';
+    appendNumber(out, b);
+}
+
 void appendEscaped(std::string& out, const std::string& s) {
     for (char c : s) {
         switch (c) {
@@ -386,9 +393,7 @@ void ZkGiSvgWriter::add(const ZkGiPrimitive& p) {
         shape += "<path d=\"";
         for (std::size_t k = 0; k < outline_.size(); ++k) {
             shape += k == 0 ? "M" : " L";
-            appendNumber(shape, u(outline_[k]));
-            shape += ' ';
-            appendNumber(shape, 0.0 - v(outline_[k]));
+            appendPair(shape, u(outline_[k]), 0.0 - v(outline_[k]));
         }
         if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
             shape += " Z";
@@ -463,16 +468,12 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
             out += "rotate(";
             appendNumber(out, angle);
             out += ' ';
-            appendNumber(out, x);
-            out += ' ';
-            appendNumber(out, y);
+            appendPair(out, x, y);
             out += ")";
         }
         if (slant != 0.0 || drawnMirrored) {
             out += angle != 0.0 ? " translate(" : "translate(";
-            appendNumber(out, x);
-            out += ' ';
-            appendNumber(out, y);
+            appendPair(out, x, y);
             out += ")";
             if (drawnMirrored) out += " scale(1 -1)";
             if (slant != 0.0) {
@@ -481,9 +482,7 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
                 out += ")";
             }
             out += " translate(";
-            appendNumber(out, -x);
-            out += ' ';
-            appendNumber(out, -y);
+            appendPair(out, -x, -y);
             out += ")";
         }
         out += "\"";
@@ -544,9 +543,7 @@ void ZkGiSvgWriter::flushRegion() {
         for (std::size_t k = 0; k < loop.size(); ++k) {
             const auto& q = loop[reversed[i] ? loop.size() - 1 - k : k];
             shape += k == 0 ? (i == 0 ? "M" : " M") : " L";
-            appendNumber(shape, q.first);
-            shape += ' ';
-            appendNumber(shape, q.second);
+            appendPair(shape, q.first, q.second);
         }
         shape += " Z";
     }
@@ -771,13 +768,9 @@ std::vector<std::string> ZkGiSvgWriter::fillPatterns(const ZkGiPrimitive& p, dou
             if (to <= 0.0 || from >= w) return;
             def += first ? "M" : " M";
             first = false;
-            appendNumber(def, from);
-            def += ' ';
-            appendNumber(def, y);
+            appendPair(def, from, y);
             def += " L";
-            appendNumber(def, to);
-            def += ' ';
-            appendNumber(def, y);
+            appendPair(def, to, y);
         };
         std::vector<std::pair<double, double>> dots; // along, across
         for (int r = 0; r < rows; ++r) {

@@ -3,14 +3,13 @@
 #include "fake.h"
 
 #include "dcm2d/system.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -1037,11 +1036,8 @@ TEST(Dcm2dFacade, JournalListsTheNodes) {
     f.var(4.0);
     const std::string path = "dcm2d_journal_" + std::to_string(getpid()) + ".txt";
     EXPECT_EQ(DCM_debug_xmit(f.ds, path.c_str(), 10), 0);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string s = fileContent(path);
     std::remove(path.c_str());
-    const std::string s = text.str();
     EXPECT_NE(s.find("point at 1.5 2"), std::string::npos) << s;
     EXPECT_NE(s.find(" line at 0 0 dir 1 0"), std::string::npos) << s;
     EXPECT_NE(s.find("type 0 value 2 on g0 g1"), std::string::npos) << s;

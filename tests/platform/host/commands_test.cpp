@@ -1,14 +1,13 @@
+#include "support/files.h"
 #include "vellum_test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,13 +41,6 @@ Ran host(const std::string& arguments, const std::string& prefix = "") {
     return ran;
 }
 
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A folder of this test alone, emptied at the end.
 class HostCommands : public ::testing::Test {
 protected:
@@ -60,7 +52,7 @@ protected:
         fs::create_directories(dir);
         drawing = (dir / "plant.vdw").string();
         ASSERT_EQ(host("new " + drawing).status, 0);
-        drawingBytes = contentOf(drawing);
+        drawingBytes = fileContent(drawing);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -71,13 +63,7 @@ protected:
         return path;
     }
     // The names in the folder: a command leaves nothing of its own behind.
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(dir))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> names() const { return sortedNamesIn(dir); }
 
     fs::path dir;
     std::string drawing;
@@ -92,11 +78,11 @@ TEST_F(HostCommands, NewRefusesAnExistingFile) {
     const std::string notes = keep("notes.txt");
     for (const std::string& path : {drawing, notes}) {
         SCOPED_TRACE(path);
-        const std::string before = contentOf(path);
+        const std::string before = fileContent(path);
         const Ran ran = host("new " + path);
         EXPECT_EQ(ran.status, 1) << ran.said;
         EXPECT_NE(ran.said.find("exists already"), std::string::npos) << ran.said;
-        EXPECT_EQ(contentOf(path), before);
+        EXPECT_EQ(fileContent(path), before);
     }
 }
 
@@ -105,7 +91,7 @@ TEST_F(HostCommands, NewRefusesAnExistingFile) {
 TEST_F(HostCommands, AnOutputNamingADrawingIsRefused) {
     const std::string other = (dir / "other.vdw").string();
     ASSERT_EQ(host("new " + other).status, 0);
-    const std::string otherBytes = contentOf(other);
+    const std::string otherBytes = fileContent(other);
     for (const std::string& out : {drawing, other}) {
         for (const std::string& command : {"render " + drawing + " --view plan -o " + out,
                                            "render " + drawing + " --view plan --output " + out,
@@ -117,8 +103,8 @@ TEST_F(HostCommands, AnOutputNamingADrawingIsRefused) {
             EXPECT_NE(ran.said.find("nothing was written"), std::string::npos) << ran.said;
         }
     }
-    EXPECT_EQ(contentOf(drawing), drawingBytes);
-    EXPECT_EQ(contentOf(other), otherBytes);
+    EXPECT_EQ(fileContent(drawing), drawingBytes);
+    EXPECT_EQ(fileContent(other), otherBytes);
 }
 
 // A command that fails leaves an existing output byte for byte as it was and no file of its own
@@ -149,13 +135,13 @@ TEST_F(HostCommands, AFailedCommandLeavesItsOutputAsItWas) {
         EXPECT_EQ(ran.status, c.status) << ran.said;
         EXPECT_NE(ran.said.find(c.says), std::string::npos) << ran.said;
         EXPECT_EQ(ran.said.find("eFileNotFound"), std::string::npos) << ran.said;
-        EXPECT_EQ(contentOf(c.output), "kept as it was\n");
+        EXPECT_EQ(fileContent(c.output), "kept as it was\n");
         EXPECT_EQ(names(), before);
     }
     ASSERT_EQ(host("render " + drawing + " --view plan --output " + svg).status, 0);
-    EXPECT_EQ(contentOf(svg).rfind("<?xml", 0), 0u) << contentOf(svg);
+    EXPECT_EQ(fileContent(svg).rfind("<?xml", 0), 0u) << fileContent(svg);
     ASSERT_EQ(host("schedule " + drawing + " --format csv -o " + csv).status, 0);
-    EXPECT_EQ(contentOf(csv).rfind("TevbQuery", 0), 0u) << contentOf(csv);
+    EXPECT_EQ(fileContent(csv).rfind("TevbQuery", 0), 0u) << fileContent(csv);
     EXPECT_EQ(names(), before);
 }
 

@@ -3,15 +3,14 @@
 #include "vellum_test_paths.h"
 
 #include "support/drawing.h"
+#include "support/files.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <pty.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,13 +19,6 @@ namespace {
 
 std::string tempPath(const std::string& name, const char* ext) {
     return ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + ext;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // What a progress shows: the updates given, written to a file and read back.
@@ -134,14 +126,14 @@ TEST(Vellumhost, LargeDrawingsShowProgressOnATerminalOnly) {
         const std::string terminal = runOnTerminal(c.command, status);
         EXPECT_EQ(status, 0) << c.command << terminal;
         EXPECT_NE(terminal.find(c.shown), std::string::npos) << terminal;
-        const std::string written = readFile(out);
+        const std::string written = fileContent(out);
         EXPECT_FALSE(written.empty());
 
         const std::string redirected = c.command + " 2>" + errors + " >/dev/null";
         const int rc = std::system(redirected.c_str());
         EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << redirected;
-        EXPECT_EQ(readFile(errors).find('%'), std::string::npos) << readFile(errors);
-        EXPECT_EQ(readFile(out), written);
+        EXPECT_EQ(fileContent(errors).find('%'), std::string::npos) << fileContent(errors);
+        EXPECT_EQ(fileContent(out), written);
     }
     std::remove(path.c_str());
     std::remove(out.c_str());

@@ -3,6 +3,7 @@
 
 #include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"
+#include "support/files.h"
 #include "zk/db/arc.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -358,11 +358,8 @@ TEST(Vellumhost, RenderWritesAnSvgDocument) {
     run(bin + " render " + drawing + " --view model --direction 1,1,1 -o " + out + " 2>&1",
         &status);
     EXPECT_EQ(status, 0);
-    std::ifstream file(out);
-    std::stringstream written;
-    written << file.rdbuf();
     elements.clear();
-    EXPECT_TRUE(parseXml(written.str(), elements));
+    EXPECT_TRUE(parseXml(fileContent(out), elements));
     EXPECT_FALSE(elements.empty());
 
     EXPECT_NE(run(bin + " render " + drawing + " --view sideways 2>&1", &status).find("sideways"),

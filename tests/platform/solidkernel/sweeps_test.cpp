@@ -11,6 +11,20 @@ FACE* firstFace(const BODY* body) {
     return lump->shell()->face();
 }
 
+// A wire of one quarter circle of the radius about (radius, 0, 0) in the xz plane, from the
+// origin along +z to (radius, 0, radius); null (and a test failure) when it cannot be made.
+BodyPtr quarterArcPath(double radius) {
+    EDGE* arc = nullptr;
+    if (!api_mk_ed_ellipse({radius, 0, 0}, {0, 1, 0}, {-radius, 0, 0}, 1.0, 0.0, M_PI / 2, arc)
+             .ok()) {
+        ADD_FAILURE() << "no arc of radius " << radius;
+        return nullptr;
+    }
+    BODY* path = nullptr;
+    EXPECT_TRUE(api_make_ewire(1, &arc, path).ok());
+    return BodyPtr(path);
+}
+
 TEST(SolidKernelSweeps, CoveredRectangleExtrudesAlongAVector) {
     BodyPtr wire = rectangleWire(0, 0, 4, 3);
     EXPECT_TRUE(api_check_wire_self_inters(wire.get()).ok());
@@ -263,14 +277,9 @@ TEST(SolidKernelSweeps, FaceSweptAlongAnArcPath) {
     BodyPtr profile = circleWire({0, 0, 0}, 0.5);
     ENTITY_LIST faces;
     ASSERT_TRUE(api_cover_wires(profile.get(), nullptr, faces).ok());
-    // A quarter circle of radius 10 about (10, 0, 0) in the xz plane, starting along +z.
-    EDGE* arc = nullptr;
-    ASSERT_TRUE(
-        api_mk_ed_ellipse({10, 0, 0}, {0, 1, 0}, {-10, 0, 0}, 1.0, 0.0, M_PI / 2, arc).ok());
-    BODY* path = nullptr;
-    ASSERT_TRUE(api_make_ewire(1, &arc, path).ok());
-    BodyPtr pathBody(path);
-    ASSERT_TRUE(api_sw_face_wire(firstFace(profile.get()), 0, path, 0.0, 2).ok());
+    const BodyPtr path = quarterArcPath(10);
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(api_sw_face_wire(firstFace(profile.get()), 0, path.get(), 0.0, 2).ok());
     // Pappus: area times the length of the centre's path.
     EXPECT_NEAR(volumeOf(profile.get()), M_PI * 0.25 * (M_PI / 2 * 10), 1e-3);
 }
@@ -552,13 +561,9 @@ TEST(SolidKernelSkins, TooFewOrOpenWiresAreRefused) {
 // over the turn; the right way out whichever way the sections run. A path with corners, fewer
 // than two sections and a missing section are refused.
 TEST(SolidKernelSkins, SkinAlongAnArcThroughTwoTaperingSections) {
-    // The arc about (40, 0, 0) in the xz plane from the origin (along +z) to (40, 0, 40).
-    EDGE* arc = nullptr;
-    ASSERT_TRUE(
-        api_mk_ed_ellipse({40, 0, 0}, {0, 1, 0}, {-40, 0, 0}, 1.0, 0.0, M_PI / 2, arc).ok());
-    BODY* rawPath = nullptr;
-    ASSERT_TRUE(api_make_ewire(1, &arc, rawPath).ok());
-    BodyPtr path(rawPath);
+    // From the origin (along +z) to (40, 0, 40).
+    const BodyPtr path = quarterArcPath(40);
+    ASSERT_TRUE(path);
     auto section = [](std::vector<ZkGePoint3d> corners, bool reversed) {
         if (reversed) std::reverse(corners.begin(), corners.end());
         BODY* wire = nullptr;

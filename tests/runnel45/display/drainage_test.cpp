@@ -98,16 +98,27 @@ protected:
         pipe->setRiseElevation(elevation, atStart);
     }
 
+    // The primitives one object draws looking down, in plan when asked (otherwise in the
+    // current view's kind); drew, when given, gets the draw's answer.
+    std::vector<ZkGiPrimitive>
+    drawnPrimitives(const ZkDbObjectId& id, bool plan, bool* drew = nullptr,
+                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, kind);
+            if (plan) ctx.setViewKind(kTevViewKindPlan);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            const bool answer = tevDrawObject(&ctx, entity.object());
+            if (drew) *drew = answer;
+        }
+        return recorder.primitives();
+    }
+
     // The world points drawn for one object in plan.
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id,
                                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, kind);
-        ctx.setViewKind(kTevViewKindPlan);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        tevDrawObject(&ctx, entity.object());
         std::vector<ZkGePoint3d> points;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : drawnPrimitives(id, true, nullptr, kind))
             for (const ZkGePoint3d& q : p.worldPoints())
                 points.push_back(q);
         return points;
@@ -187,15 +198,11 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     // stand beside their pipes, 6 to 18 off them, clear of the vent at x = 90: each reads a
     // percentage without a sign.
     for (const ZkDbObjectId& id : pipes) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            ASSERT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
+        bool drew = false;
+        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, false, &drew);
+        ASSERT_TRUE(drew);
         size_t texts = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives()) {
+        for (const ZkGiPrimitive& p : primitives) {
             if (p.kind != ZkGiPrimitiveKind::kText) continue;
             ++texts;
             EXPECT_NE(p.string.front(), '-') << p.string;
@@ -276,17 +283,13 @@ TEST_F(DrainageTest, TheSlopeAnnotationReadsFromTheLeftOfTheCurrentCoordinateSys
         ucs.setCoordSystem(ZkGePoint3d::kOrigin, {std::cos(a), std::sin(a), 0},
                            {-std::sin(a), std::cos(a), 0}, ZkGeVector3d::kZAxis);
         ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk) << c.name;
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            ASSERT_TRUE(tevDrawObject(&ctx, entity.object())) << c.name;
-        }
+        bool drew = false;
+        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, false, &drew);
+        ASSERT_TRUE(drew) << c.name;
         // The annotation stands 4 size units (the fixed unit 5 without a viewport) off the
         // pipe; nothing else of the drain reaches beyond the end marks (2 off it).
         size_t far = 0, texts = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives()) {
+        for (const ZkGiPrimitive& p : primitives) {
             if (p.kind == ZkGiPrimitiveKind::kText) {
                 ++texts;
                 EXPECT_EQ(p.string, "2.00%") << c.name;
@@ -676,17 +679,10 @@ TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop)
     };
     for (const Case& c : cases) {
         setOnlyRiser(id, c.atStart, c.riseElevation);
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(kTevViewKindPlan);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, entity.object());
-        }
+        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, true);
         const ZkGePoint3d end(c.atStart ? 0.0 : 40.0, 800, 0);
         size_t circles = 0, arcs = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives()) {
+        for (const ZkGiPrimitive& p : primitives) {
             if (p.worldCenter().distanceTo(end) > 1e-6) continue;
             if (p.kind == ZkGiPrimitiveKind::kCircle) {
                 ++circles;

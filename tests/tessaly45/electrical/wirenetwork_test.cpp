@@ -746,6 +746,21 @@ TEST_F(WireCleanupTest, AClosedWireRefreshesEachTouchedNeighbourOnce) {
     EXPECT_FALSE(manager()->getSuspendFlag());
 }
 
+namespace {
+
+// The primitives a viewport draw of the wire gives in plan.
+std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+    }
+    return recorder.primitives();
+}
+
+} // namespace
+
 // The sample circuit (samples/wiring.cpp): a panel, three devices, a home run with its arrow, a
 // wire with ticks crossed by two wires (a hop over one, a gap cut by the other), a tee of three
 // wires with junction blocks, and the run lines of the circuit added to model space; the
@@ -759,17 +774,11 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
                        crossing = sample.crossing, gapping = sample.gapping, feed = sample.feed,
                        up = sample.up, on = sample.on;
     const auto count = [&](const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
+        const std::vector<ZkGiPrimitive> drawn = drawWire(db.get(), id);
         size_t arcs = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : drawn)
             arcs += p.kind == ZkGiPrimitiveKind::kCircularArc || p.kind == ZkGiPrimitiveKind::kCircle;
-        return std::make_pair(recorder.primitives().size(), arcs);
+        return std::make_pair(drawn.size(), arcs);
     };
     for (const ZkDbObjectId& id : {home, between, crossing, gapping, feed, up, on})
         EXPECT_GT(count(id).first, 0u);
@@ -815,17 +824,7 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
 
 namespace {
 
-// The primitives a viewport draw of the wire gives in plan, with wires drawn by their display.
-std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
-    ZkGiRecorder recorder;
-    {
-        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-    }
-    return recorder.primitives();
-}
-
+// From here on plan views draw wires by their display representation.
 void drawWiresByTheirDisplay(TessalyServices* services, ZkDbDatabase* db) {
     services->getDatabaseData(db)->openProcessed = true;
     ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);

@@ -1,6 +1,7 @@
 #include "tessaly45/family/interference.h"
 
 #include "solidkernel/api.h"
+#include "support/dependentboxes.h"
 #include "support/drawing.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -76,22 +77,13 @@ public:
 };
 const BoxMemberKind kBoxMemberKind;
 
-ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
-    BODY* body = nullptr;
-    EXPECT_TRUE(api_solid_block(a, b, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    EXPECT_EQ(solid->setBody(body), Zkad::eOk);
-    solid->setLayer(layer);
-    return solid;
-}
-
 class InterferenceTest : public ::testing::Test {
 protected:
     InterferenceTest() { tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kBoxMemberKind); }
     ~InterferenceTest() override { tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kBoxMemberKind); }
 
     ZkDbObjectId member(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
-        return drawing.appendToModelSpace(box(a, b, layer));
+        return drawing.appendToModelSpace(boxSolid(a, b, layer));
     }
 
     // The model-space solids that are not members of the test: the ones the drawing added.

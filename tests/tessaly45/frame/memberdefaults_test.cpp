@@ -13,15 +13,24 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The drawing's duct insulation of 2, switched on, and its lining of 0.5, switched on as asked.
+void setDuctInsulationAndLining(ZkDbDatabase* db, bool liningOn) {
+    ASSERT_EQ(tevbSetDuctInsulationThickness(db, 2.0, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetDuctLiningThickness(db, 0.5, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetEnableDuctInsulation(db, true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetEnableDuctLining(db, liningOn, false), Zkad::eOk);
+}
+
+} // namespace
+
 // The drawing's duct insulation and lining reach ducts and flexible ducts (each 0 while its
 // setting is off); flexible pipes keep theirs.
 TEST(MemberDefaults, DuctsAndFlexibleDuctsTakeTheDrawingsInsulationAndLining) {
     TestDrawing d;
     ZkDbDatabase* db = d.get();
-    ASSERT_EQ(tevbSetDuctInsulationThickness(db, 2.0, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetDuctLiningThickness(db, 0.5, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetEnableDuctInsulation(db, true, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetEnableDuctLining(db, false, false), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(setDuctInsulationAndLining(db, false));
 
     TevbDbDuctFlex flex;
     ASSERT_EQ(flex.setLiningThickness(9.0), Zkad::eOk);
@@ -44,10 +53,7 @@ TEST(MemberDefaults, DuctsAndFlexibleDuctsTakeTheDrawingsInsulationAndLining) {
 TEST(MemberDefaults, TheAnswerIsTheStatusOfTheLastSetter) {
     TestDrawing d;
     ZkDbDatabase* db = d.get();
-    ASSERT_EQ(tevbSetDuctInsulationThickness(db, 2.0, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetDuctLiningThickness(db, 0.5, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetEnableDuctInsulation(db, true, false), Zkad::eOk);
-    ASSERT_EQ(tevbSetEnableDuctLining(db, true, false), Zkad::eOk);
+    ASSERT_NO_FATAL_FAILURE(setDuctInsulationAndLining(db, true));
     struct Case {
         const char* name;
         ZkDb::OpenMode mode;

@@ -26,6 +26,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct BlockLines {
     TevbHaloedLines set;
+    TevbAcisBody accumulator;
     bool answer = false;
     uint8_t success = 0;
 };
@@ -33,9 +34,17 @@ struct BlockLines {
 void addContents(BlockLines& out, const ZkDbObjectId& block,
                  const ZkGeMatrix3d& outer = ZkGeMatrix3d::kIdentity) {
     double tolerance = 0.01;
-    TevbAcisBody accumulator;
     out.answer = out.set.addBlockContents(block, outer, ZkGeMatrix3d::kIdentity, tolerance,
-                                          &accumulator, out.success);
+                                          &out.accumulator, out.success);
+}
+
+// A host body holding a solid box of volume 2, from (0, 0, -3) to (1, 2, -2).
+ZkDbBody* solidBoxBody() {
+    BODY* kernel = nullptr;
+    EXPECT_TRUE(api_solid_block({0, 0, -3}, {1, 2, -2}, kernel).ok());
+    auto* body = new ZkDbBody;
+    EXPECT_EQ(body->setBody(kernel), Zkad::eOk);
+    return body;
 }
 
 TEST(TevbHaloedLinesBlocks, CircleInPlanIsOneClosedCentredLine) {
@@ -96,27 +105,20 @@ TEST(TevbHaloedLinesBlocks, SplinesGiveLinesAndBodiesAreSolids) {
                                  ZkGeVector3d()),
               Zkad::eOk);
     drawing.appendToBlock(block, spline);
-    BODY* kernel = nullptr;
-    ASSERT_TRUE(api_solid_block({0, 0, -3}, {1, 2, -2}, kernel).ok());
-    auto* body = new ZkDbBody;
-    ASSERT_EQ(body->setBody(kernel), Zkad::eOk);
-    drawing.appendToBlock(block, body);
-    TevbHaloedLines set;
-    double tolerance = 0.01;
-    TevbAcisBody accumulator;
-    uint8_t success = 0;
-    ASSERT_TRUE(set.addBlockContents(block, ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::kIdentity,
-                                     tolerance, &accumulator, success));
-    ASSERT_EQ(set.lineCount(), 1);
-    const TevbHaloedLine* l = set.lineAt(0);
+    drawing.appendToBlock(block, solidBoxBody());
+    BlockLines got;
+    addContents(got, block);
+    ASSERT_TRUE(got.answer);
+    ASSERT_EQ(got.set.lineCount(), 1);
+    const TevbHaloedLine* l = got.set.lineAt(0);
     EXPECT_TRUE(l->isEdgeLine());
     EXPECT_FALSE(l->hasCentre());
     ASSERT_GT(l->pointCount(), 2);
     EXPECT_TRUE(l->getPointAt(0).isEqualTo({0, 0, 0}));
     EXPECT_TRUE(l->getPointAt(l->pointCount() - 1).isEqualTo({4, 0, 0}));
-    EXPECT_FALSE(set.hasForeignEntities());
-    EXPECT_EQ(success, 1);
-    EXPECT_NEAR(accumulator.getVolume(), 2.0, 1e-6);
+    EXPECT_FALSE(got.set.hasForeignEntities());
+    EXPECT_EQ(got.success, 1);
+    EXPECT_NEAR(got.accumulator.getVolume(), 2.0, 1e-6);
 }
 
 // Only a solid joins the accumulator: a sheet body after a solid clears the success byte and
@@ -132,13 +134,6 @@ TEST(TevbHaloedLinesBlocks, ABodyThatIsNoSolidClearsTheSuccessByte) {
         EXPECT_EQ(body->setBody(sheet), Zkad::eOk);
         return body;
     };
-    auto solidBody = [] {
-        BODY* kernel = nullptr;
-        EXPECT_TRUE(api_solid_block({0, 0, -3}, {1, 2, -2}, kernel).ok());
-        auto* body = new ZkDbBody;
-        EXPECT_EQ(body->setBody(kernel), Zkad::eOk);
-        return body;
-    };
     struct Case {
         const char* name;
         bool sheetLast;
@@ -148,17 +143,15 @@ TEST(TevbHaloedLinesBlocks, ABodyThatIsNoSolidClearsTheSuccessByte) {
         SCOPED_TRACE(c.name);
         TestDrawing drawing;
         const ZkDbObjectId block = drawing.addBlock("BODIES");
-        drawing.appendToBlock(block, c.sheetLast ? solidBody() : sheetBody());
-        drawing.appendToBlock(block, c.sheetLast ? sheetBody() : solidBody());
-        TevbHaloedLines set;
-        double tolerance = 0.01;
-        TevbAcisBody accumulator;
-        uint8_t success = 7;
-        ASSERT_TRUE(set.addBlockContents(block, ZkGeMatrix3d::kIdentity, ZkGeMatrix3d::kIdentity,
-                                         tolerance, &accumulator, success));
-        EXPECT_EQ(success, c.success);
-        EXPECT_TRUE(accumulator.isSolid());
-        EXPECT_NEAR(accumulator.getVolume(), 2.0, 1e-6);
+        drawing.appendToBlock(block, c.sheetLast ? solidBoxBody() : sheetBody());
+        drawing.appendToBlock(block, c.sheetLast ? sheetBody() : solidBoxBody());
+        BlockLines got;
+        got.success = 7;
+        addContents(got, block);
+        ASSERT_TRUE(got.answer);
+        EXPECT_EQ(got.success, c.success);
+        EXPECT_TRUE(got.accumulator.isSolid());
+        EXPECT_NEAR(got.accumulator.getVolume(), 2.0, 1e-6);
     }
 }
 

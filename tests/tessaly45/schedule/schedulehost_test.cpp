@@ -12,6 +12,7 @@
 #include "tessaly45/schedule/symbolquery.h"
 
 #include "support/drawing.h"
+#include "support/files.h"
 #include "tevbase/classification.h"
 #include "tevscheduledata/registries.h"
 #include "tevscheduledata/schedulewalk.h"
@@ -29,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,10 +197,7 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
                                 " >" + out + " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string printed = "\n" + text.str();
+    const std::string printed = "\n" + fileContent(out);
     fs::remove_all(dir);
 
     ASSERT_NE(tevScheduleQueryRegistry(), nullptr);

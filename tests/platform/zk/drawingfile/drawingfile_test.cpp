@@ -8,6 +8,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/dictionary.h"
 
+#include "support/files.h"
 #include "support/filing.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ protected:
         fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::vector<std::string> filesInDir() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> filesInDir() const { return sortedNamesIn(dir_); }
 
     fs::path dir_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/zk/drawingfile/drawingrows.h"
 #include "platform/zk/filer/testfiledobject.h"
+#include "support/files.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
@@ -35,14 +36,7 @@ namespace {
 class SavedDrawings : public DrawingFolderTest {
 protected:
     SavedDrawings() : DrawingFolderTest("zk_saved_") {}
-    std::vector<std::string> filesIn(const fs::path& dir) const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::vector<std::string> files() const { return filesIn(dir_); }
+    std::vector<std::string> files() const { return sortedNamesIn(dir_); }
 };
 
 // Adds `count` entities to model space.
