@@ -139,7 +139,7 @@ void addCircuit(ZkDbDatabase* db, SampleBuilding& out) {
     sampleCheck(values.setDoubleValue(kTevbCircuitRealProperty, 1, -2.0), "device voltage");
 }
 
-// Two rooms 140 x 200 and 96 high around the runs, linked through their shared wall, in a zone.
+// Two rooms 140 x 210 and 96 high around the runs, linked through their shared wall, in a zone.
 void addSpaces(ZkDbDatabase* db, SampleBuilding& out) {
     for (double x0 : {-20.0, 120.0}) {
         auto* space = new TevbDbESpace;
@@ -313,12 +313,14 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     // The ducts' 2-line view: the body's outline heavy (0.50 mm), centre lines thin (0.13 mm)
     // and in CENTER, lines hidden behind other members in HIDDEN, the insulation DASHED, and
     // the body hatched with ANSI31 in grey, so that a picture of the drawing shows the lines
-    // under it. The haloed-line view has no hatch and shows the visible lines only, so that the
-    // halo gap shows.
+    // under it. The haloed-line view of ducts and duct fittings has no hatch and shows the
+    // visible lines only, so that the halo gap shows (left as made, a fitting's haloed-line
+    // hatch fills solid in the fitting's own colour and buries its outline).
     for (auto [repClass, shown] :
          {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
           {TevbDbDispRepDuctFitting2Line::desc(), true},
-          {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
+          {TevbDbDispRepDuctHaloedLine::desc(), false},
+          {TevbDbDispRepDuctFittingHaloedLine::desc(), false}}) {
         ZkDbObjectPointer<TevDbDispProps> props(defaultProps(db, repClass), ZkDb::kForWrite);
         if (!props) continue;
         TevImpDispProps* imp = props->propsForWrite();

@@ -563,7 +563,8 @@ const std::vector<SampleDrawing>& sampleDrawings() {
          "a duct network: a tee, an elbow and a transition between ducts; a cable tray turning "
          "through a tray elbow with rungs",
          &buildNetwork,
-         {1, 2, 11, 13, 14, 15}},
+         // Not kind 15: the network draws in it exactly as in kind 14.
+         {1, 2, 11, 13, 14}},
         {"drainage",
          "drains sized from the drawing's tables, joined by fittings, hopping a vent",
          &buildDrainage,
@@ -589,7 +590,8 @@ const std::vector<SampleDrawing>& sampleDrawings() {
         {"parts",
          "a multi-view part, a device and a panel with view blocks and connectors",
          &buildParts,
-         {1, 2, 4, 11, 15}},
+         // Not kinds 4, 11 and 15: each part shows in them the symbol from above it shows in plan.
+         {1, 2}},
         {"spaces",
          "two spaces sharing a wall, a door in one, in a zone; a mirrored zone with a third",
          &buildSpaces,

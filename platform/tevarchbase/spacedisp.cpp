@@ -1,6 +1,7 @@
 #include "tevarchbase/spacedisp.h"
 
 #include "tevarchbase/space.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/segment2d.h"
@@ -68,8 +69,7 @@ Zkad::ErrorStatus fillSpaceData(TevDispRepTData* base) {
     return Zkad::eOk;
 }
 
-void drawLoops(TevDrawContext* ctx, const std::vector<std::vector<ZkGePoint3d>>& loops,
-               double z) {
+void drawLoops(TevDrawContext* ctx, const std::vector<std::vector<ZkGePoint3d>>& loops, double z) {
     for (std::vector<ZkGePoint3d> loop : loops) {
         for (ZkGePoint3d& p : loop)
             p.z = z;
@@ -103,16 +103,18 @@ std::string areaText(double area) {
     return buffer;
 }
 
-// The tag of a space: its area centred on the centre of that area, turned with the space or
-// read along the world x axis (the context's transform is the world's then).
+// The tag of a space: its area in the drawing's area unit (square feet or square metres, as the
+// space schedules give it; square drawing units in a drawing without a setup), centred on the
+// centre of that area, turned with the space or read along the world x axis (the context's
+// transform is the world's then).
 void drawTag(TevDrawContext* ctx, const TevDispRepTDataSpace& data,
              const TevDispCompSpaceTag* tag) {
     const TevImpSpace* imp = data.space ? TevImpSpace::cast(data.space->imp()) : nullptr;
     const TevSegmentProfile* profile = imp ? imp->getProfile() : nullptr;
     if (!tag || !profile || data.loops.empty()) return;
-    const ZkDbDatabase* db = data.space->database();
+    ZkDbDatabase* db = data.space->database();
     const double h = db && db->textsize() > 0 ? db->textsize() : 0.2;
-    const std::string text = areaText(imp->getArea(1));
+    const std::string text = areaText(imp->getArea(1) * (db ? tevDrawingAreaConversion(db) : 1.0));
     const ZkGePoint2d centre = profile->centroid();
     ZkGePoint3d middle(centre.x, centre.y, 0.0);
     const bool turns = tag->turnsWithSpace();
@@ -282,8 +284,8 @@ TevDispCompHatch* TevDbDispPropsSpaceModel::hatchComponentForWrite(int index) {
     return imp ? imp->hatchComponent(index) : nullptr;
 }
 
-void TevDbDispPropsSpaceModel::getComponentNames(std::vector<std::string>& names,
-                                                 std::vector<const TevDispComp*>& components) const {
+void TevDbDispPropsSpaceModel::getComponentNames(
+    std::vector<std::string>& names, std::vector<const TevDispComp*>& components) const {
     for (const TevDispComp* c : {getFloorComponent(), getCeilingComponent(),
                                  static_cast<const TevDispComp*>(getHatchComponent(0))}) {
         if (!c) continue;

@@ -647,6 +647,23 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             }
         }
     }
+    // The haloed-line view fills nothing of the ducts or of the lone tee: left as made, the
+    // tee's hatch filled its outline solid black there.
+    for (const ZkDbObjectId& id : {duct, lower, upper, building.tee}) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(13);
+        ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForRead);
+        tevDrawObject(&ctx, member.object());
+        size_t filled = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            filled += p.isFilled() ? 1 : 0;
+        EXPECT_EQ(filled, 0u) << id.handle();
+        if (id == building.tee) {
+            EXPECT_FALSE(recorder.primitives().empty());
+        }
+    }
     // The drawing keeps its cached plan graphics: opened again, it draws the same plan from
     // them.
     const std::vector<ZkDbObjectId> runs{duct, riser, tray, conduit, pipe, lower, upper};

@@ -102,8 +102,7 @@ size_t count(const std::vector<ZkGiPrimitive>& prims, ZkGiPrimitiveKind kind, si
     return n;
 }
 
-bool hasLine(const std::vector<ZkGiPrimitive>& prims, const ZkGePoint3d& p,
-             const ZkGePoint3d& q) {
+bool hasLine(const std::vector<ZkGiPrimitive>& prims, const ZkGePoint3d& p, const ZkGePoint3d& q) {
     for (const ZkGiPrimitive& prim : prims) {
         if (prim.kind != ZkGiPrimitiveKind::kPolyline || prim.points.size() != 2) continue;
         const auto w = prim.worldPoints();
@@ -225,6 +224,52 @@ TEST_F(SpaceDisplayTest, PlanTagsEachSpaceWithItsAreaAtItsMiddle) {
     tag = tagOf(a);
     EXPECT_LT(middleOf(tag).distanceTo({-2, 2, 0}), 1e-9);
     EXPECT_TRUE((tag.transform * tag.startVector).isParallelTo(ZkGeVector3d::kYAxis));
+}
+
+// The tag gives the area in the drawing's area unit, as the space schedules do: square feet in a
+// drawing in inches or feet, square metres in a metric one, square drawing units without a setup.
+// The building's rooms (140 x 210 in) read 204.17 sq ft, not 29400 sq in.
+TEST_F(SpaceDisplayTest, PlanTagGivesTheAreaInTheDrawingsAreaUnit) {
+    auto tagOf = [&](ZkDbDatabase* db, const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(kTevViewKindPlan);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, entity.object());
+        }
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.kind == ZkGiPrimitiveKind::kText) return p.string;
+        return std::string("(no tag)");
+    };
+    // Space B, 6 x 4.
+    struct Case {
+        const char* name;
+        int unitCode; // 0: no setup
+        const char* text;
+    } cases[] = {{"no setup", 0, "24.00"},
+                 {"feet", kTevUnitFeet, "24.00"},
+                 {"inches", kTevUnitInches, "0.17"},
+                 {"metres", kTevUnitMeters, "24.00"},
+                 {"centimetres", kTevUnitCentimeters, "0.00"}};
+    for (const Case& c : cases) {
+        if (c.unitCode != 0) {
+            ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
+                                                       ZkDb::kForWrite);
+            ASSERT_TRUE(setup) << c.name;
+            ASSERT_EQ(setup->setUnitCode(c.unitCode), Zkad::eOk) << c.name;
+        }
+        EXPECT_EQ(tagOf(drawing.get(), b), c.text) << c.name;
+    }
+
+    TestDrawing building;
+    const int refused = sampleRefusedSteps();
+    const SampleBuilding sample = sampleBuildBuilding(building.get());
+    EXPECT_EQ(sampleRefusedSteps(), refused);
+    ASSERT_EQ(sample.spaces.size(), 2u);
+    for (const ZkDbObjectId& space : sample.spaces)
+        EXPECT_EQ(tagOf(building.get(), space), "204.17");
 }
 
 // The tag is the base's component 1 with its own filed setting. An engineering space's plan
