@@ -12,6 +12,7 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tevbase/profile.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curve.h"
@@ -119,6 +120,10 @@ ZkDbObjectId sampleAddPartStyle(ZkDbDatabase* db, const std::string& name,
     c->setPosition(connector);
     if (!connector.asVector().isZeroLength()) c->setDirection(connector.asVector().normal());
     c->setSystemType(kTevbPowerSystemType);
+    // In the electric domain, as the wires' connectors are: the connector styles join only
+    // connectors of one domain, so a part whose connector has none is never a wire's neighbour
+    // (the wires meeting at it would take it for a bare junction of wires).
+    c->setDomain(kTevbElectricDomain);
     if (!sampleCheck(style->addConnector(c), "part connector")) delete c;
     return sampleAddNamed(db, name, style);
 }

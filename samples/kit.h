@@ -48,9 +48,9 @@ ZkDbObjectId sampleAddSquareBlock(ZkDbDatabase* db, const std::string& name, dou
 // Appends the entity to the block and closes it; on failure deletes it.
 void sampleAppendToBlock(const ZkDbObjectId& blockId, ZkDbEntity* entity);
 // Gives the part style (new) one view block, shown from every direction in every representation,
-// and a power connector at `connector` (the part's own coordinates; facing away from its origin
-// when off it), and enters it in the named objects dictionary under name, as a catalog's symbol
-// of a device or panel is made; a null id when refused.
+// and a power connector in the electric domain at `connector` (the part's own coordinates; facing
+// away from its origin when off it), and enters it in the named objects dictionary under name, as
+// a catalog's symbol of a device or panel is made; a null id when refused.
 ZkDbObjectId sampleAddPartStyle(ZkDbDatabase* db, const std::string& name,
                                 TevbDbMvPartBaseDef* style, const ZkDbObjectId& block,
                                 const ZkGePoint3d& connector);

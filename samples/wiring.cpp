@@ -44,7 +44,10 @@ struct Wiring {
                                                    {{w, -h, 0}, {w, h, 0}},
                                                    {{w, h, 0}, {-w, h, 0}},
                                                    {{-w, h, 0}, {-w, -h, 0}}});
-        const ZkDbObjectId styleOfPart = sampleAddPartStyle(db, name, new Style, block, connector);
+        // A box symbol: the wires joined to the part stop at its rectangle.
+        auto* style = new Style;
+        sampleCheck(style->setPartType(1), "part type");
+        const ZkDbObjectId styleOfPart = sampleAddPartStyle(db, name, style, block, connector);
         auto* obj = new T;
         obj->setStyleId(styleOfPart);
         obj->getImpForWrite()->setLocation(at);

@@ -1,11 +1,14 @@
 // Every sample drawing saved, changed by one thing a user does, and saved again, one change after
 // another: each save writes what every object files at that moment (whatever a class's filing
 // reads beyond its own fields, such as the connectivity graph, the working drawing or a drawing
-// setting, included), and the file opens again listing the drawing as it was saved.
+// setting, included), and the file opens again listing the drawing as it was saved. A saved sample
+// opened again draws as the drawing built, and the wiring sample's wires are joined to the devices
+// they meet.
 
 #include "samples.h"
 
 #include "host/host.h"
+#include "tessaly45/electrical/wire.h"
 #include "support/savedrows.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/dbobject.h"
@@ -19,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -250,5 +255,100 @@ INSTANTIATE_TEST_SUITE_P(EverySample, SavedSamples, ::testing::ValuesIn(sampleDr
                          [](const ::testing::TestParamInfo<SampleDrawing>& info) {
                              return std::string(info.param.name);
                          });
+
+std::string rendered(ZkDbDatabase* db, int kind) {
+    std::ostringstream svg;
+    EXPECT_EQ(vhRenderDrawing(db, kind, vhDefaultViewDirection(kind), svg), Zkad::eOk);
+    return svg.str();
+}
+
+class ReadBackSamples : public ::testing::TestWithParam<SampleDrawing> {};
+
+// A sample saved and opened again, plainly or for a command that only reads it (as `vellumhost
+// render` and the samples program open it), draws as the drawing built in each of its view
+// kinds. In the wiring sample the wires meeting at a device find the device among the objects
+// connected there only when the opened drawing's members are joined as the built drawing's are:
+// a device left out draws a junction dot inside its box and the wires run on into it.
+TEST_P(ReadBackSamples, AnOpenedDrawingDrawsAsTheDrawingBuilt) {
+    const SampleDrawing& sample = GetParam();
+    if (sample.views.empty()) GTEST_SKIP() << "kept for the fuzz seeds only";
+    VhHost& host = loadedHost();
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) /
+        ("readback_" + std::string(sample.name) + "_" + std::to_string(::getpid()) + ".vdw");
+    std::vector<std::string> drawn;
+    {
+        std::unique_ptr<ZkDbDatabase> built = host.newDrawing();
+        sample.build(built.get());
+        for (int kind : sample.views)
+            drawn.push_back(rendered(built.get(), kind));
+        ASSERT_EQ(host.saveDrawing(built.get(), file.string()), Zkad::eOk) << host.lastError();
+        // Closed before the file is opened, as the samples program does: the opened drawing is
+        // then the only one, as in a command of its own.
+        host.closeDrawing(built);
+    }
+    for (bool toRead : {false, true}) {
+        SCOPED_TRACE(toRead ? "opened to read" : "opened plainly");
+        std::unique_ptr<ZkDbDatabase> opened;
+        ASSERT_EQ(host.openDrawing(file.string(), opened, toRead), Zkad::eOk) << host.lastError();
+        for (size_t k = 0; k < sample.views.size(); ++k) {
+            SCOPED_TRACE("view kind " + std::to_string(sample.views[k]));
+            EXPECT_EQ(rendered(opened.get(), sample.views[k]), drawn[k]);
+        }
+        host.closeDrawing(opened);
+    }
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, ReadBackSamples, ::testing::ValuesIn(sampleDrawings()),
+                         [](const ::testing::TestParamInfo<SampleDrawing>& info) {
+                             return std::string(info.param.name);
+                         });
+
+std::vector<uint64_t> connectedAt(ZkDbDatabase* db, uint64_t wire, const ZkGePoint3d& at) {
+    std::vector<ZkDbObjectId> ids;
+    ZkDbObjectPointer<TevbDbWire> open(db->getObjectId(wire), ZkDb::kForRead);
+    EXPECT_TRUE(open);
+    if (open) EXPECT_EQ(open->getObjectsConnectedAtPoint(at, ids), Zkad::eOk);
+    std::vector<uint64_t> handles;
+    for (const ZkDbObjectId& id : ids)
+        handles.push_back(id.handle());
+    std::sort(handles.begin(), handles.end());
+    return handles;
+}
+
+// The wiring sample through the modules as the host loads them: the wire between the first two
+// devices has, at each end, the device there and the other wire ending there among the objects
+// connected (so it is trimmed at the device's box and draws no junction inside it), in the
+// drawing built and in the file opened again to be read.
+TEST(WiringSample, WiresMeetingAtADeviceAreConnectedToTheDevice) {
+    VhHost& host = loadedHost();
+    const std::string file = (std::filesystem::path(::testing::TempDir()) /
+                              ("wiring_" + std::to_string(::getpid()) + ".vdw"))
+                                 .string();
+    std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
+    const SampleWiring sample = sampleBuildWiring(db.get());
+    ASSERT_EQ(sample.devices.size(), 3u);
+    const uint64_t between = sample.between.handle();
+    struct End {
+        ZkGePoint3d at;
+        std::vector<uint64_t> expected;
+    };
+    std::vector<End> ends = {
+        {{20, 0, 0}, {sample.devices[0].handle(), sample.home.handle()}},
+        {{40, 0, 0}, {sample.devices[1].handle(), sample.feed.handle()}},
+    };
+    for (End& end : ends)
+        std::sort(end.expected.begin(), end.expected.end());
+    for (const End& end : ends)
+        EXPECT_EQ(connectedAt(db.get(), between, end.at), end.expected) << "built, " << end.at.x;
+    ASSERT_EQ(host.saveDrawing(db.get(), file), Zkad::eOk) << host.lastError();
+    host.closeDrawing(db);
+    ASSERT_EQ(host.openDrawing(file, db, true), Zkad::eOk) << host.lastError();
+    for (const End& end : ends)
+        EXPECT_EQ(connectedAt(db.get(), between, end.at), end.expected) << "opened, " << end.at.x;
+    host.closeDrawing(db);
+    std::filesystem::remove(file);
+}
 
 } // namespace
