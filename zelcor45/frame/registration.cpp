@@ -12,54 +12,6 @@
 
 void* gZelcorInstanceHandle = nullptr;
 
-const char* const kZelcorPersistentIdClasses[] = {
-    "TevbImpColBlock",
-    "TevbImpColCircArc2d",
-    "TevbImpColConCoincident",
-    "TevbImpColConConcentric",
-    "TevbImpColConEqualDistance",
-    "TevbImpColConEqualRadius",
-    "TevbImpColConMidpoint",
-    "TevbImpColConNormal",
-    "TevbImpColConParallel",
-    "TevbImpColConPerpendicular",
-    "TevbImpColConSymmetric",
-    "TevbImpColConTangent",
-    "TevbImpColConnector",
-    "TevbImpColConstraint",
-    "TevbImpColDimAngle",
-    "TevbImpColDimDiameter",
-    "TevbImpColDimDistance",
-    "TevbImpColDimLength",
-    "TevbImpColDimMajorRadius",
-    "TevbImpColDimMinorRadius",
-    "TevbImpColDimRadius",
-    "TevbImpColDimension",
-    "TevbImpColEllipArc2d",
-    "TevbImpColGeometry",
-    "TevbImpColLayoutData",
-    "TevbImpColLine2d",
-    "TevbImpColModAdd",
-    "TevbImpColModCutPlane",
-    "TevbImpColModExtrusion",
-    "TevbImpColModGroup",
-    "TevbImpColModPath",
-    "TevbImpColModSubtract",
-    "TevbImpColModTransition",
-    "TevbImpColModelDimension",
-    "TevbImpColModelLimit",
-    "TevbImpColModifier",
-    "TevbImpColObject",
-    "TevbImpColParameter",
-    "TevbImpColPoint2d",
-    "TevbImpColProfile",
-    "TevbImpColWorkPlane",
-    "TevbImpColWorkPlaneLimit",
-    "TevbImpColWorkPlaneRef",
-};
-const size_t kZelcorPersistentIdCount =
-    sizeof kZelcorPersistentIdClasses / sizeof kZelcorPersistentIdClasses[0];
-
 namespace {
 
 // The application name the module's persistent classes are filed under.
@@ -67,12 +19,25 @@ const char kZelcorAppName[] = "Zelcor45|Custom Application";
 
 // One row per class and per module global of the list, in the list's order.
 const TevClassTableRow kZelcorClassRows[] = {
-#define TEV_PERSISTENT_CLASS(...) TEV_PERSISTENT_ROW(__VA_ARGS__),
-#define TEV_FILED_CLASS(...) TEV_FILED_ROW(__VA_ARGS__),
-#define TEV_TRANSIENT_CLASS(...) TEV_TRANSIENT_ROW(__VA_ARGS__),
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
+    TEV_PERSISTENT_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2),
+#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FILED_ROW(CLASS, PARENT, STR1, STR2),
+#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                      \
+    TEV_TRANSIENT_ROW(CLASS, PARENT, STR1, STR2),
 #define TEV_MODULE_STEP(...) TEV_MODULE_STEP_ROW(__VA_ARGS__),
 #include "zelcor45/frame/classes.def"
 };
+
+// Every class row of the list with its facts, in the list's order.
+constexpr TevListedFacts kListedFacts[] = {
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
+    TEV_FACTS_ROW(CLASS, FACTS),
+#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
+#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
+#include "zelcor45/frame/classes.def"
+};
+
+using Lists = TevClassLists<kListedFacts, kZelcorFirstPersistentId>;
 
 // A plain pointer, not a static object: the steps must be undone at a moment the library entry
 // chooses, not whenever the loader runs static destructors.
@@ -93,3 +58,6 @@ void zelcorDestroyClassRecords() {
 size_t zelcorClassRecordCount() {
     return gTable ? gTable->recordCount() : 0;
 }
+
+const char* const* const kZelcorPersistentIdClasses = Lists::persistentIdClasses.entries;
+const size_t kZelcorPersistentIdCount = Lists::persistentIdCount;
