@@ -8,28 +8,25 @@
 // globals built between them, made from the rows of the module's class list in the list's order.
 //
 // A module's registration file declares every listed class's runtime functions, makes one
-// row per list entry with the row macros below, and reads the entries' facts (their last
-// column) into the module's registration lists (TevClassLists):
+// row per list entry, and reads the entries' facts (their last column) into the module's
+// registration lists (TevClassLists), each by including its class list after the matching
+// row file of this folder:
 //
-//   #define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-//   ... (the same for TEV_FILED_CLASS and TEV_TRANSIENT_CLASS)
-//   #define TEV_MODULE_STEP(...) TEV_DECLARE_MODULE_STEP(__VA_ARGS__)
+//   #include "tevbase/classlistdecls.inc"
 //   #include "<module>/frame/classes.def"
 //
 //   const TevClassTableRow kRows[] = {
-//   #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)
-//       TEV_PERSISTENT_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2),
-//   ... (TEV_FILED_ROW, TEV_TRANSIENT_ROW, TEV_MODULE_STEP_ROW)
+//   #include "tevbase/classlistrows.inc"
 //   #include "<module>/frame/classes.def"
 //   };
 //
 //   constexpr TevListedFacts kFacts[] = {
-//   #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)
-//       TEV_FACTS_ROW(CLASS, FACTS),
-//   ... (the same for TEV_FILED_CLASS and TEV_TRANSIENT_CLASS)
+//   #include "tevbase/classlistfacts.inc"
 //   #include "<module>/frame/classes.def"
 //   };
 //   using Lists = TevClassLists<kFacts, kFirstPersistentId>;
+//
+// A class list #undefs the four row macros at its end.
 
 // One row of a module's class list: a class record, or a module step (`construct` set).
 struct TevClassTableRow {

@@ -2,12 +2,7 @@
 
 #include "tevbase/classtable.h"
 
-// The runtime functions of every listed class, defined beside the class by its TEV_RX_DEFINE_*
-// line.
-#define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_FILED_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_TRANSIENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_MODULE_STEP(...) TEV_DECLARE_MODULE_STEP(__VA_ARGS__)
+#include "tevbase/classlistdecls.inc"
 #include "runnel45/frame/classes.def"
 
 void* gRunnelInstanceHandle = nullptr;
@@ -17,12 +12,7 @@ namespace {
 const char kRunnelAppName[] = "Runnel45|Custom Application";
 
 const TevClassTableRow kRunnelClassRows[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
-    TEV_PERSISTENT_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2),
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FILED_ROW(CLASS, PARENT, STR1, STR2),
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                      \
-    TEV_TRANSIENT_ROW(CLASS, PARENT, STR1, STR2),
-#define TEV_MODULE_STEP(...) TEV_MODULE_STEP_ROW(__VA_ARGS__),
+#include "tevbase/classlistrows.inc"
 #include "runnel45/frame/classes.def"
 };
 
@@ -30,10 +20,7 @@ TevClassTable* gTable = nullptr;
 
 // Every row of the class list with its facts, in the list's order.
 constexpr TevListedFacts kListedFacts[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
-    TEV_FACTS_ROW(CLASS, FACTS),
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
+#include "tevbase/classlistfacts.inc"
 #include "runnel45/frame/classes.def"
 };
 

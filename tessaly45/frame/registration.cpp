@@ -2,11 +2,7 @@
 
 #include "tevbase/classtable.h"
 
-// The runtime functions of every listed class, defined beside the class by its TEV_RX_DEFINE_*
-// line.
-#define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_FILED_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_TRANSIENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#include "tevbase/classlistdecls.inc"
 #include "tessaly45/frame/classes.def"
 
 void* gTessalyInstanceHandle = nullptr;
@@ -19,11 +15,7 @@ const char kTessalyAppName[] = "Tessaly45|Custom Application";
 // One row per class of the list, in the list's order: persistent database classes first, then
 // implementation and other filed classes, then transient classes.
 const TevClassTableRow kTessalyClassRows[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
-    TEV_PERSISTENT_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2),
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FILED_ROW(CLASS, PARENT, STR1, STR2),
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS)                                      \
-    TEV_TRANSIENT_ROW(CLASS, PARENT, STR1, STR2),
+#include "tevbase/classlistrows.inc"
 #include "tessaly45/frame/classes.def"
 };
 
@@ -66,10 +58,7 @@ constexpr TevClassFacts tessalyCompSpecClass(int order) {
 
 // Every row of the class list with its facts, in the list's order.
 constexpr TevListedFacts kListedFacts[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
-    TEV_FACTS_ROW(CLASS, FACTS),
-#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
-#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2, FACTS) TEV_FACTS_ROW(CLASS, FACTS),
+#include "tevbase/classlistfacts.inc"
 #include "tessaly45/frame/classes.def"
 };
 
