@@ -34,6 +34,18 @@ std::unique_ptr<TevProfile> circle(double r) {
     return p;
 }
 
+std::unique_ptr<TevProfile> oval(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeEllipse(w, h), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> rounded(double w, double h, double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRoundedRectangle(w, h, r), Zkad::eOk);
+    return p;
+}
+
 void setLine(TevbGeCurveSweep& s, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
     ASSERT_EQ(s.setPathFromCurve(seg, kUp), Zkad::eOk);
@@ -157,6 +169,44 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
          6 * 4 * 10,
          1e-9,
          {{-3, 0, -2}, {3, 10, 2}}},
+        // An oval is one edge, as a circle is, but no circle: it and its shells stay oval.
+        {"oval along +X",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         0,
+         pi * 10 * 5 * 10,
+         1e-4,
+         {{0, -10, -5}, {10, 10, 5}}},
+        {"oval insulation",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         0.5,
+         pi * 10.5 * 5.5 * 10,
+         1e-4,
+         {{0, -10.5, -5.5}, {10, 10.5, 5.5}}},
+        {"oval lining",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         -0.5,
+         pi * 9.5 * 4.5 * 10,
+         1e-4,
+         {{0, -9.5, -4.5}, {10, 9.5, 4.5}}},
+        {"two oval sizes along a line",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 0, 10});
+             s.setStartProfile(oval(20, 10));
+             s.setEndProfile(oval(24, 12));
+         },
+         0,
+         10.0 / 3 * pi * (50 + 72 + 60),
+         2e-3,
+         {{-12, -6, 0}, {12, 6, 10}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,75 +680,10 @@ TEST(TevbClassifyCurveToView, KindFollowsTheView) {
 
 namespace {
 
-std::unique_ptr<TevProfile> oval(double w, double h) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeEllipse(w, h), Zkad::eOk);
-    return p;
-}
-
-std::unique_ptr<TevProfile> rounded(double w, double h, double r) {
-    auto p = std::make_unique<TevProfile>();
-    EXPECT_EQ(p->makeRoundedRectangle(w, h, r), Zkad::eOk);
-    return p;
-}
-
-// An oval ring is one edge, as a circle is, but it is no circle: a straight oval run, its
-// shells, an oval transition along a line (a scaled oval, the frustum of its areas) and an oval
-// taper round a bend keep their oval sections.
-TEST(TevbBuildSweepBody, OvalsStayOval) {
+// An oval ring is one edge, as a circle is, but it is no circle: an oval taper round a bend
+// keeps its oval sections.
+TEST(TevbBuildSweepBody, AnOvalTaperRoundABendStaysOval) {
     const double pi = M_PI;
-    struct Case {
-        const char* name;
-        std::function<void(TevbGeCurveSweep&)> make;
-        double offset;
-        double volume;
-        double relTol;
-        Box box;
-    } cases[] = {
-        {"oval along +X",
-         [](TevbGeCurveSweep& s) {
-             setLine(s, {0, 0, 0}, {10, 0, 0});
-             s.setStartProfile(oval(20, 10));
-         },
-         0,
-         pi * 10 * 5 * 10,
-         1e-4,
-         {{0, -10, -5}, {10, 10, 5}}},
-        {"oval insulation",
-         [](TevbGeCurveSweep& s) {
-             setLine(s, {0, 0, 0}, {10, 0, 0});
-             s.setStartProfile(oval(20, 10));
-         },
-         0.5,
-         pi * 10.5 * 5.5 * 10,
-         1e-4,
-         {{0, -10.5, -5.5}, {10, 10.5, 5.5}}},
-        {"oval lining",
-         [](TevbGeCurveSweep& s) {
-             setLine(s, {0, 0, 0}, {10, 0, 0});
-             s.setStartProfile(oval(20, 10));
-         },
-         -0.5,
-         pi * 9.5 * 4.5 * 10,
-         1e-4,
-         {{0, -9.5, -4.5}, {10, 9.5, 4.5}}},
-        {"two oval sizes along a line",
-         [](TevbGeCurveSweep& s) {
-             setLine(s, {0, 0, 0}, {0, 0, 10});
-             s.setStartProfile(oval(20, 10));
-             s.setEndProfile(oval(24, 12));
-         },
-         0,
-         10.0 / 3 * pi * (50 + 72 + 60),
-         2e-3,
-         {{-12, -6, 0}, {12, 6, 10}}},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TevbGeCurveSweep s;
-        c.make(s);
-        expectBodies(s, c.offset, c.volume, c.relTol, &c.box);
-    }
     // Round a quarter bend of radius 40 from a 20 x 10 oval to a 24 x 12 one: the body lies
     // between the two ovals' areas times the bend's length, and never as high as it is wide.
     TevbGeCurveSweep bend;

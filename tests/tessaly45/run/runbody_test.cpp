@@ -1,4 +1,5 @@
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/run/flangedefinitions.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -685,30 +686,11 @@ TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
 
 } // namespace
 
-namespace {
-
-// Stand-in fitting definitions: a definition takes up 2 along the run and gives a 2 x 6 x 3
-// box as its part, a flange wider and taller than the 4 x 2 run.
-class FlangeDefinitionKind : public TevbMemberKind {
-public:
-    Zkad::ErrorStatus definitionExtent(const ZkDbObject&, double& extentX) const override {
-        extentX = 2.0;
-        return Zkad::eOk;
-    }
-    Zkad::ErrorStatus endPartSolid(const ZkDbObject&, double, TevbAcisBody& solid) const override {
-        return solid.createBlock(ZkGePoint3d(0, -3, -1.5), ZkGeVector3d(2, 6, 3));
-    }
-};
-const FlangeDefinitionKind kFlangeDefinitionKind;
-
-} // namespace
-
 // Asked with haloed lines, each piece (the run's own solid and the part at its end) gives its
 // outline as a cap on the view plane; the solid holds the caps, and the lines on them carry the
 // depths the pieces had: seen from above, the run's top at 1 and the flange's at 1.5.
 TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
-    const TevbMemberKind* previous =
-        tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFlangeDefinitionKind);
+    FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
     ASSERT_FALSE(definition.isNull());
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
@@ -764,7 +746,6 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr),
               Zkad::eOk);
     EXPECT_NEAR(solid->getVolume(), 8.0 * 4.0 * 2.0 + 2.0 * 6.0 * 3.0, kVolumeTol);
-    tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous);
 }
 
 // A face from a polygon lies in the plane of the given normal; too few points or no normal
@@ -795,8 +776,7 @@ namespace {
 // The listing names the run's end definitions by their display names and descriptions, the
 // way styles are listed, not by their handles.
 TEST_F(RunBodyTest, TheListingNamesTheEndDefinitions) {
-    const TevbMemberKind* previous =
-        tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFlangeDefinitionKind);
+    FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
     ASSERT_FALSE(definition.isNull());
     {
@@ -827,7 +807,6 @@ TEST_F(RunBodyTest, TheListingNamesTheEndDefinitions) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), thirdLine), lines.end());
     for (const std::string& line : lines)
         EXPECT_NE(line, tevbRunText(kTevbRunLabelEndFitting) + ": " + definition.asString());
-    tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous);
 }
 
 } // namespace
@@ -838,8 +817,7 @@ namespace {
 // erased, gives none quietly; an id that names no fitting definition gives none and is
 // reported, and the net length then takes nothing off that end.
 TEST_F(RunBodyTest, EndDefinitionsOpenOrReportWhyNot) {
-    const TevbMemberKind* previous =
-        tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFlangeDefinitionKind);
+    FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
     ASSERT_FALSE(definition.isNull());
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
@@ -888,7 +866,6 @@ TEST_F(RunBodyTest, EndDefinitionsOpenOrReportWhyNot) {
     }
     EXPECT_EQ(imp->openEndFittingDef(), nullptr);
     EXPECT_EQ(tevLastReportedError(), Zkad::eOk);
-    tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous);
 }
 
 } // namespace
