@@ -270,3 +270,30 @@ TEST_F(DrawingXrefs, TheMemberUpdatesFindAnXrefsMembersThroughTheReference) {
     services->processMemberUpdates(db.get(), 0);
     EXPECT_TRUE(indexed(TevObjectPath(members.front(), {reference}, db.get())));
 }
+
+// A member shown through a block inserted twice: relinking the copied member brings both
+// references' nested members up to date, not only the first reference found.
+TEST_F(DrawingXrefs, RelinkingHandlesEveryNestedReferenceOfTheFirstIdThatHasOne) {
+    const ZkDbObjectId block = attachPartWithMember();
+    const ZkDbObjectId reference = addReference(block);
+    const ZkDbObjectId other = addReference(block);
+    const TevObjectPath shown = registerXrefMember(block, reference);
+    const TevObjectPath shownTwice = registerXrefMember(block, other);
+    TevbRgMsgGraph* messages = data()->getMessageObject();
+    messages->finishEvents();
+    ASSERT_TRUE(messages->isNestedReference(reference));
+    ASSERT_TRUE(messages->isNestedReference(other));
+
+    services->setCopyOperationActive(true);
+    tevbApp()->relinkCopiedMembers(db.get(), db.get(), {shown.leaf});
+    services->setCopyOperationActive(false);
+    EXPECT_TRUE(messages->noticeFlag(3));
+    for (const ZkDbObjectId& id : {reference, other}) {
+        EXPECT_FALSE(messages->isNestedReference(id));
+        EXPECT_EQ(messages->queuedEvent(id), kTevbRgErased);
+    }
+    EXPECT_FALSE(indexed(shown));
+    EXPECT_FALSE(indexed(shownTwice));
+    messages->setGraphTracking(true);
+    messages->finishEvents();
+}
