@@ -188,9 +188,10 @@ void TevbImpColBlock::recompute() {
                 faces.erase(faces.begin() + static_cast<ptrdiff_t>(i));
         if (faces.size() != 1) return;
         const TevbFaceFrame& f = faces.front();
+        // Against the normal, the point is R's first axis, with its length, times the
+        // default plane size from R's origin.
         const ZkGePoint3d toProject =
-            alongNormal_ ? r.origin
-                         : r.origin + r.u.normal() * tevbDefaultPlaneSize(databaseOf(this));
+            alongNormal_ ? r.origin : r.origin + r.u * tevbDefaultPlaneSize(databaseOf(this));
         t = TevbFaceFrame{ZkGePlane(f.origin, f.normal()).closestPointTo(toProject), f.u, f.v};
     } else {
         TevbDbColWorkPlane* plane = nullptr;
