@@ -139,9 +139,15 @@ TEST_F(Placement, ABlockOnAModifierFaceMovesWithIt) {
     EXPECT_NEAR(box.maxPoint.z, 20.0, 1e-9);
     EXPECT_NEAR(box.minPoint.z, 19.0, 1e-9);
     ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForRead);
-    const TevbFaceFrame face = b->referencePlane();
+    // The top face, its axes along the cube's edges: origin (5, 5, 20), x then y.
+    const ZkGePlane face = b->referencePlane();
     EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis));
-    EXPECT_NEAR(face.origin.z, 20.0, 1e-9);
+    ZkGePoint3d origin;
+    ZkGeVector3d u, v;
+    face.getCoordSystem(origin, u, v);
+    EXPECT_TRUE(origin.isEqualTo({5, 5, 20}));
+    EXPECT_TRUE(u.isEqualTo(ZkGeVector3d::kXAxis));
+    EXPECT_TRUE(v.isEqualTo(ZkGeVector3d::kYAxis));
 }
 
 // Against the normal the block's bottom face (index 2, its first edge 2 long along x) goes
@@ -332,8 +338,8 @@ TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
     EXPECT_TRUE(recordBox(b->blockId()).maxPoint.isEqualTo(before.maxPoint));
     for (int index : {0, 7, -1}) {
         b->setFaceIndex(index);
-        const TevbFaceFrame face = b->referencePlane();
-        EXPECT_TRUE(face.origin.isEqualTo(ZkGePoint3d::kOrigin)) << index;
+        const ZkGePlane face = b->referencePlane();
+        EXPECT_TRUE(face.pointOnPlane().isEqualTo(ZkGePoint3d::kOrigin)) << index;
         EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
     }
 }
