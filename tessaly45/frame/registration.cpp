@@ -41,21 +41,6 @@ size_t tessalyClassRecordCount() {
 
 namespace {
 
-// The spellings of the facts column in this module's class list.
-constexpr TevClassFacts tessalyPersistentId(int id) {
-    return tevPersistentId(id);
-}
-constexpr TevClassFacts tessalyStyleClass(int order, const char* manager = nullptr,
-                                          const char* text = nullptr) {
-    return tevStyleClass(order, manager, text);
-}
-constexpr TevClassFacts tessalyQueryClass(int order) {
-    return tevQueryClass(order);
-}
-constexpr TevClassFacts tessalyCompSpecClass(int order) {
-    return tevCompSpecClass(order);
-}
-
 // Every row of the class list with its facts, in the list's order.
 constexpr TevListedFacts kListedFacts[] = {
 #include "tevbase/classlistfacts.inc"
@@ -70,7 +55,7 @@ const char* const* const kTessalyPersistentIdClasses = Lists::persistentIdClasse
 const size_t kTessalyPersistentIdCount = Lists::persistentIdCount;
 const char* const* const kTessalyStyleClasses = Lists::styleClasses.entries;
 const size_t kTessalyStyleClassCount = Lists::styleCount;
-const TessalyClassificationEntry* const kTessalyClassifications = Lists::classifications.entries;
+const TevClassificationEntry* const kTessalyClassifications = Lists::classifications.entries;
 const size_t kTessalyClassificationCount = Lists::classificationCount;
 const char* const* const kTessalyQueryClasses = Lists::queryClasses.entries;
 const size_t kTessalyQueryClassCount = Lists::queryCount;

@@ -26,8 +26,7 @@ constexpr int kTessalyFirstPersistentId = 10000;
 extern const char* const* const kTessalyStyleClasses;
 extern const size_t kTessalyStyleClassCount; // 13
 
-using TessalyClassificationEntry = TevClassificationEntry;
-extern const TessalyClassificationEntry* const kTessalyClassifications;
+extern const TevClassificationEntry* const kTessalyClassifications;
 extern const size_t kTessalyClassificationCount; // 12
 
 extern const char* const* const kTessalyQueryClasses;
