@@ -428,18 +428,21 @@ ZkDbObjectId addMemberWithConnector(TestDrawing& d, int32_t index, const ZkGePoi
     return d.appendToModelSpace(member);
 }
 
+// Joins the part to m1's connector 2 and m2's connector 1.
+void joinPart(const ZkDbObjectId& id, const ZkDbObjectId& m1, const ZkDbObjectId& m2) {
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+    ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
+    ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
+    ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+}
+
 } // namespace
 
 TEST_F(MvPartTest, AJoinedPartSitsBetweenItsMembersAndStaysWhenOneIsErased) {
     const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
     const ZkDbObjectId m2 = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
     const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(9, 9, 0));
-    {
-        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
-        ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
-        ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
-        ASSERT_EQ(part->setJoined(true), Zkad::eOk);
-    }
+    joinPart(id, m1, m2);
     {
         ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
         const ZkGeMatrix3d m = part->getImpForRead()->placement();
@@ -466,12 +469,7 @@ TEST_F(MvPartTest, AJoinedPartFollowsAMovedMember) {
     const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
     const ZkDbObjectId m2 = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
     const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(9, 9, 0));
-    {
-        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
-        ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
-        ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
-        ASSERT_EQ(part->setJoined(true), Zkad::eOk);
-    }
+    joinPart(id, m1, m2);
     auto origin = [&] {
         ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
         return part->getImpForRead()->placement().getCsOrigin();
