@@ -103,7 +103,7 @@ bool isText(const ZkDbEntity* e) {
 }
 
 bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
-                    bool horizontal, bool readable, const ZkGeVector3d* reference) {
+                      bool horizontal, bool readable, const ZkGeVector3d* reference) {
     const bool mirrored = w.det() < 0.0;
     if (!horizontal && !readable && !mirrored) return false;
     std::unique_ptr<ZkDbEntity> copy(ZkDbEntity::cast(entity->clone()));
@@ -575,14 +575,14 @@ TevbDbDispRepMvPartBase::getStretchPoints(const ZkDbEntity* obj,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPoints(ZkDbEntity* obj,
-                                                             const std::vector<int>& indices,
-                                                             const ZkGeVector3d& offset) const {
-    if (offset.isZeroLength()) return Zkad::eZeroStretchOffset;
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPointsAt(ZkDbEntity* obj,
+                                                               const std::vector<int>& indices,
+                                                               const ZkGeVector3d& offset) {
+    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
     TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj);
     TevbImpMvPartBase* imp = part ? part->getImpForWrite() : nullptr;
     if (!imp) return Zkad::eOk;
-    if (imp->getStyleId().isNull()) return Zkad::eZeroStretchOffset;
+    if (imp->getStyleId().isNull()) return Zkad::eDegenerateGeometry;
     int32_t n = 0;
     {
         ZkDbObjectPointer<TevbDbMvPartBaseDef> def(imp->getStyleId(), ZkDb::kForRead);
@@ -708,7 +708,6 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         name = tevStandardDisplayName(kTevViewKindPlan);
         def->collectViewRepViewBlockMap(0, name, selection);
     }
-    if (selection.empty()) return;
     // The haloed pass draws the part's haloed lines (visible pieces) and nothing else.
     if (data->haloed) {
         drawHaloedPass(data, props ? props->getViewBlocksComponent() : nullptr, false);
@@ -722,6 +721,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         drawUnitedSolids(data);
         return;
     }
+    // The view blocks themselves need a selection; the two passes above do not.
+    if (selection.empty()) return;
     TevbViewBlockMap rep;
     def->collectRepViewBlocks(name, rep);
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;

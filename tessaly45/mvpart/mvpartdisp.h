@@ -186,13 +186,14 @@ public:
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
     // Moving all the points moves the part; a connector point moves the part once; an
-    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part
-    // without style.
-    Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,
-                                        const ZkGeVector3d& offset) const;
-    Zkad::ErrorStatus moveGripPoints(ZkDbEntity* obj, const std::vector<int>& indices,
-                                     const ZkGeVector3d& offset) const {
-        return moveStretchPoints(obj, indices, offset);
+    // annotation-block point moves that block. eDegenerateGeometry (157) for a zero offset or a
+    // part without style; 0 for an object that is no part.
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
+    // The grips move as the stretch points do.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override {
+        return moveStretchPointsAt(obj, indices, offset);
     }
 
     bool draw(TevDispRepTData* data) override;

@@ -103,7 +103,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj
                                                                  const ZkGeVector3d& offset) {
     return bySymbolKind(
         obj, [&] { return TevDbDispRep::moveGripPointsAt(obj, indices, offset); },
-        [&] { return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset); });
+        [&] { return TevbDbDispRepMvPartBase::moveGripPointsAt(obj, indices, offset); });
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
