@@ -5,9 +5,12 @@
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/dictrecord.h"
+#include "tevbase/impobj.h"
 #include "zk/db/object.h"
+#include "zk/db/objectid.h"
 
 #include <cstdint>
+#include <string>
 
 class TevbPartCatalogData;
 
@@ -88,3 +91,8 @@ public:
 #define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// Adds "label: N (D)" to a listing: N the record's display name (its name when that is empty),
+// D its description (left out with its brackets when empty). An empty label takes the module's
+// text 615. Nothing is added when the id does not open as a dictionary record.
+void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label);
