@@ -5,6 +5,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/impobj.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -100,8 +101,8 @@ void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std
     if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
     std::string name = record->displayName();
     if (name.empty()) record->getName(name);
-    std::string description = record->description();
+    const std::string description = record->description();
     record->close();
-    std::string text = description.empty() ? name : name + " (" + description + ")";
-    list.item(label.empty() ? tevbText(615) : label, text);
+    const std::string text = description.empty() ? name : name + " (" + description + ")";
+    list.item(label.empty() ? tevbText(kTevbStyleLabel) : label, text);
 }

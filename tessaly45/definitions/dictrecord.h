@@ -5,13 +5,12 @@
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/dictrecord.h"
-#include "tevbase/impobj.h"
 #include "zk/db/object.h"
-#include "zk/db/objectid.h"
 
 #include <cstdint>
 #include <string>
 
+class TevListWriter;
 class TevbPartCatalogData;
 
 // A dictionary accessor of the module: a TevDict for one drawing (given as the drawing or as an
@@ -92,7 +91,9 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// Adds "label: N (D)" to a listing: N the record's display name (its name when that is empty),
-// D its description (left out with its brackets when empty). An empty label takes the module's
-// text 615. Nothing is added when the id does not open as a dictionary record.
+// The listing line of a style or definition that an object's listing names: "label: N (D)", N
+// the record's display name (its name when that is empty), D its description (left out with
+// its brackets when empty). An empty label takes the module's text 615 ("Style"). Nothing is
+// added when the id does not open as a dictionary record. Every family's listing of its style
+// goes through it.
 void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label);

@@ -2,7 +2,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/readrecord.h"
-#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/dictrecord.h" // tevbStyleDisplayName
 #include "zk/db/object.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -14,9 +14,6 @@ class ZkDbDatabase;
 
 // Names and texts of styles and definitions, lengths for display, and the newer-release test.
 // A null drawing means the host's working drawing throughout.
-
-// tevbStyleDisplayName, the style's line in a listing, is the dictionary record's
-// (definitions/dictrecord.h): the families list their styles with it too.
 
 // Name, display name and description of a dictionary record; 3 when the id is null or opens as
 // no dictionary record.
