@@ -240,7 +240,7 @@ void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
                                const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
                                const TevbMvPartViewDef* view, const TevDispComp* outer,
                                bool outerOpen, const TevDispComp* own, bool ownOpen,
-                               bool turnMirrored) {
+                               bool turnMirrored, TevbByBlockRule rule) {
     // A view-block component coloured by layer draws its block in the colour of the layer in
     // force (colour 1 when that layer does not open).
     const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
@@ -250,11 +250,15 @@ void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
         ctx->pushColor(colour);
     }
     // Entities take the part's traits by block when the outer component is by block and the
-    // block's own component is off or by block too; a point is then left out (block points
-    // mark positions, they are not part of the picture).
-    const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                         (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                         strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
+    // block's own component is off or by block too (the rule says what the linetype in force
+    // must be); a point is then left out (block points mark positions, they are not part of
+    // the picture).
+    const bool linetypeByBlock = strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") == 0;
+    const bool ownByBlock = ownOpen && own->color() == kZkGiColorByBlock;
+    const bool byBlock =
+        outerOpen && outer->color() == kZkGiColorByBlock &&
+        (rule == TevbByBlockRule::kPart ? (!ownOpen || ownByBlock) && !linetypeByBlock
+                                        : !ownOpen || (ownByBlock && linetypeByBlock));
     const bool turns =
         view && (turnMirrored || view->keepsTextHorizontal() || view->keepsTextReadable());
     ctx->pushModelTransform(w);
@@ -764,7 +768,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         w = w * getViewBlockTransform(data, entry.first);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
         tevbDrawViewBlockEntities(ctx, data->entity, ids, w, view, outer, outerOpen, own, ownOpen,
-                                  true);
+                                  true, TevbByBlockRule::kPart);
     }
     if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
 }

@@ -277,14 +277,23 @@ bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkG
 // bracket (outer, open when outerOpen) and the block's own (own, open when ownOpen: this closes
 // it). An own component coloured by layer draws in the colour of the layer in force (1 when
 // that layer does not open); a point is left out when the entities take the part's traits by
-// block (the outer component by block, the own one off or by block, the linetype in force not
-// "ByBlock"); a text is turned as view asks (tevbDrawTurnedText), with turnMirrored also under a
-// mirroring w when the view asks neither; no text is turned without a view.
+// block (TevbByBlockRule); a text is turned as view asks (tevbDrawTurnedText), with turnMirrored
+// also under a mirroring w when the view asks neither; no text is turned without a view.
+//
+// When the entities of a view block take the part's traits by block: always with the outer
+// component open and by block, and then
+enum class TevbByBlockRule {
+    // (a part's) the own component off or by block, and the linetype in force not "ByBlock";
+    kPart,
+    // (a schematic symbol's) the own component off, or by block with the linetype in force
+    // "ByBlock".
+    kSchematicSymbol,
+};
 void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
                                const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
                                const TevbMvPartViewDef* view, const TevDispComp* outer,
                                bool outerOpen, const TevDispComp* own, bool ownOpen,
-                               bool turnMirrored);
+                               bool turnMirrored, TevbByBlockRule rule);
 
 // The drawing's MIRRTEXT is 1 while a scope lives when it was 0: mirrored texts of view blocks
 // are drawn with it on and it is set back on every way out of the draw.
