@@ -286,11 +286,14 @@ void upgradeSchematicSystems(ZkDbDatabase* db) {
 
 namespace {
 
-// Edits the drawing's default connector style of one kind (defaultStyle finds it, making it when
-// missing) in its standard rule set.
+// Edits the drawing's default connector style of one kind (defaultStyle finds it) in its
+// standard rule set. A drawing without the style is left without it: a style made now has the
+// rules the upgrade gives already, and making it would change a drawing by opening it (the
+// drawing opened would be another than the one saved). Whatever needs the style makes it then.
 template <class Edit>
-void editDefaultStyle(ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*), ZkDbDatabase* db,
-                      Edit edit) {
+void editDefaultStyle(ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*), int32_t kind,
+                      ZkDbDatabase* db, Edit edit) {
+    if (!tevbHasDefaultStyleOfKind(db, kind)) return;
     ZkDbObjectId id;
     defaultStyle(id, db);
     TevbDbConnectorStyle* style = nullptr;
@@ -315,7 +318,7 @@ void removeRuleWhenPresent(TevbDbConnectorStyle* style, const std::string& set) 
 } // namespace
 
 void upgradeSchematicConnectorStyle(ZkDbDatabase* db) {
-    editDefaultStyle(tevbDefaultSchematicConnectorStyle, db,
+    editDefaultStyle(tevbDefaultSchematicConnectorStyle, kTevbSchematicDomain, db,
                      [](TevbDbConnectorStyle* style, const std::string& set) {
                          removeRuleWhenPresent<TevbRlIntersectGeometry>(style, set);
                          addRuleWhenMissing<TevbRlStandardGeometry>(style, set);
@@ -324,7 +327,7 @@ void upgradeSchematicConnectorStyle(ZkDbDatabase* db) {
 }
 
 void upgradeElectricConnectorStyle(ZkDbDatabase* db) {
-    editDefaultStyle(tevbDefaultElectricConnectorStyle, db,
+    editDefaultStyle(tevbDefaultElectricConnectorStyle, kTevbElectricDomain, db,
                      [](TevbDbConnectorStyle* style, const std::string& set) {
                          removeRuleWhenPresent<TevbRlSystem>(style, set);
                          addRuleWhenMissing<TevbRlSystemType>(style, set);

@@ -536,6 +536,11 @@ ZkDbObjectId& TevbDictConnectorStyle::getDefaultConduitStyle(ZkDbObjectId& id, Z
     return defaultStyle(id, db, *defaultStyleOfKind(6));
 }
 
+bool tevbHasDefaultStyleOfKind(ZkDbDatabase* db, int32_t kind) {
+    const DefaultStyle* style = defaultStyleOfKind(kind);
+    return style && TevbDictConnectorStyle(db).has(style->name);
+}
+
 ZkDbObjectId& tevbDefaultSchematicConnectorStyle(ZkDbObjectId& id, ZkDbDatabase* db) {
     return defaultStyle(id, db, *defaultStyleOfKind(7));
 }

@@ -146,6 +146,8 @@ constexpr int32_t kTevbMixedDomain = 4;
 constexpr int32_t kTevbSchematicDomain = 7;
 
 ZkDbObjectId& tevbDefaultElectricConnectorStyle(ZkDbObjectId& id, ZkDbDatabase* db);
+// Whether the drawing holds its default style of the kind (1, 2, 3, 5, 6 or 7); nothing is made.
+bool tevbHasDefaultStyleOfKind(ZkDbDatabase* db, int32_t kind);
 ZkDbObjectId& tevbDefaultSchematicConnectorStyle(ZkDbObjectId& id, ZkDbDatabase* db);
 
 // The entry at index, or the shared empty string when the index, taken as unsigned, is not

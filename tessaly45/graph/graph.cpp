@@ -208,6 +208,18 @@ TevbRgGraphCollection::removeMemberGuarded(const TevbDbBuildingServiceMember* me
     return whileNotBusy(manager_, [&] { return removeMember(member); });
 }
 
+namespace {
+
+// Whether the two connectors' extents overlap: the spatial search joins no others.
+bool connectorsMeet(TevbConnectionComponentMember* a, TevbConnectionComponentMember* b) {
+    ZkDbExtents boxA, boxB;
+    if (a->getGeomExtents(boxA) != Zkad::eOk || b->getGeomExtents(boxB) != Zkad::eOk)
+        return true; // not measured: joined as the connector kept it
+    return extentsOverlap(boxA, boxB);
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbRgGraphCollection::connectTo(const TevbDbBuildingServiceMember* member,
                                                    TevbRgNodeGroup* group,
                                                    const TevbDbBuildingServiceMember* candidate,
@@ -334,11 +346,26 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
                 TevbConnectionComponentMember* ck = k->getComponent();
                 if (!ck) continue;
                 std::vector<ZkDbObjectId> theirs;
+                std::vector<int32_t> theirKeys;
                 ck->getConnectedIds(theirs);
-                if (std::find(theirs.begin(), theirs.end(), member->objectId()) == theirs.end())
-                    continue;
-                k->getGraph()->addEdge(k, j);
-                candidateGroup->getGraph()->addEdge(candidateGroup, group);
+                ck->getConnectedKeys(theirKeys);
+                bool listsMember = false, listsThisConnector = false;
+                for (size_t u = 0; u < theirs.size(); ++u) {
+                    if (theirs[u] != member->objectId()) continue;
+                    listsMember = true;
+                    if (u < theirKeys.size() && theirKeys[u] == cj->getKey())
+                        listsThisConnector = true;
+                }
+                if (!listsMember) continue;
+                // A connector keeps each member it is joined to once, with one connector key:
+                // an edge to another connector of that member comes back only where the two
+                // connectors meet, as the search joins them, so a member meeting another at
+                // both ends (a copy lying on its original) is not joined at an end to the
+                // other's far connector.
+                if (listsThisConnector || connectorsMeet(ck, cj)) {
+                    k->getGraph()->addEdge(k, j);
+                    candidateGroup->getGraph()->addEdge(candidateGroup, group);
+                }
                 if (t < keys.size() && ck->getKey() == keys[t]) {
                     k->getGraph()->addEdge(j, k);
                     candidateGroup->getGraph()->addEdge(group, candidateGroup);
@@ -540,7 +567,8 @@ bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServic
         if (id != member->objectId() && std::find(out.begin(), out.end(), id) == out.end())
             out.push_back(id);
     };
-    for (const TevbRgNode* s : node->successors()) note(s);
+    for (const TevbRgNode* s : node->successors())
+        note(s);
     for (const TevbRgNode* sub : node->subNodes())
         for (const TevbRgNode* s : sub->successors())
             note(s);

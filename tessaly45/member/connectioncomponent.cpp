@@ -263,10 +263,22 @@ void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectI
     const ZkDbObjectId memberId = ownerId();
     std::vector<TevbMemberConnectivity::Neighbour> neighbours;
     tevbMemberConnectivity().getNeighbours(database(), memberId, this, true, neighbours);
+    std::vector<std::pair<ZkDbObjectId, int32_t>> joined;
     for (const auto& n : neighbours) {
-        if (n.memberId == memberId || contains(ids, n.memberId) || !n.component) continue;
-        keys.push_back(n.component->getKey());
-        ids.push_back(n.memberId);
+        if (n.memberId == memberId || !n.component) continue;
+        if (std::any_of(joined.begin(), joined.end(),
+                        [&](const auto& p) { return p.first == n.memberId; }))
+            continue;
+        joined.emplace_back(n.memberId, n.component->getKey());
+    }
+    // Filed by handle: the graph lists a connector's neighbours in the order they were joined,
+    // which an edit or an open changes (a member taken out and put back comes last) while the
+    // connections stay the same; the drawing file keeps them in one order whatever the history.
+    std::sort(joined.begin(), joined.end(),
+              [](const auto& a, const auto& b) { return a.first.handle() < b.first.handle(); });
+    for (const auto& [id, key] : joined) {
+        ids.push_back(id);
+        keys.push_back(key);
     }
 }
 

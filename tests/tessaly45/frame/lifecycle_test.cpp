@@ -273,6 +273,19 @@ TEST_F(DrawingLifecycle, ElectricDefinitionsUpgradeTheElectricConnectorStyle) {
     EXPECT_TRUE(hasRule(TevbRlSystemType::desc()));
 }
 
+// The upgrade edits the style a drawing has; a drawing with electrical definitions but no electric
+// connector style (one built and saved by this version) is opened without gaining one, nor the
+// connector-style dictionary: the drawing opened is the drawing saved.
+TEST_F(DrawingLifecycle, ElectricDefinitionsMakeNoElectricConnectorStyle) {
+    TevbDictElecSystemDef dict(db.get());
+    ASSERT_FALSE(dict.getDefaultId().isNull());
+    ASSERT_FALSE(TevbDictConnectorStyle(db.get()).has("Electric Connector Style"));
+    const bool hadDictionary = !TevbDictConnectorStyle(db.get()).dictionaryId().isNull();
+    upgradeElectricalObjects(db.get());
+    EXPECT_FALSE(TevbDictConnectorStyle(db.get()).has("Electric Connector Style"));
+    EXPECT_EQ(!TevbDictConnectorStyle(db.get()).dictionaryId().isNull(), hadDictionary);
+}
+
 TEST_F(DrawingLifecycle, ASchematicSystemNameFindsItsDefinitionOrTheDefault) {
     TevbDictSchematicSystemDef dict(db.get());
     ZkDbObjectId standard = dict.getDefaultId();

@@ -291,6 +291,75 @@ TEST_F(GraphDrawingTest, ASavedNetworkReopensToTheSameGraph) {
     fs::remove_all(dir);
 }
 
+// Saved to a file of its own and opened again with the connections the file kept, as the frame
+// registers an opened drawing; reopened holds the drawing, the file goes with the test.
+class GraphReopenTest : public GraphDrawingTest {
+protected:
+    void reopen() {
+        dir = fs::path(::testing::TempDir()) /
+              (std::string("graph_reopen_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        const std::string file = (dir / "drawing.zdw").string();
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+        ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+        prepare(reopened.get());
+        manager(reopened.get())->setCollectionsFlag(true);
+        data(reopened.get())->getMessageObject()->setGraphTracking(false);
+        services->processMemberUpdates(reopened.get(), 0);
+        manager(reopened.get())->setCollectionsFlag(false);
+    }
+    void TearDown() override {
+        reopened.reset();
+        if (!dir.empty()) fs::remove_all(dir);
+        GraphDrawingTest::TearDown();
+    }
+    fs::path dir;
+    std::unique_ptr<ZkDbDatabase> reopened;
+};
+
+// A copy lying on its original meets it at both ends: each end is joined to the original's end
+// there, and the file's connections bring back those edges only, never one from an end to the
+// other's far connector (the copy of a drawing cloned into itself).
+TEST_F(GraphReopenTest, ACopyLyingOnItsOriginalReopensJoinedEndToEnd) {
+    const ZkDbObjectId a = addPipe(0, 10);
+    const ZkDbObjectId copy = addPipe(0, 10);
+    const ZkDbObjectId b = addPipe(10, 20);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    EXPECT_EQ(before.count({copy.handle(), 2, a.handle(), 2}), 1u);
+    EXPECT_EQ(before.count({copy.handle(), 2, a.handle(), 1}), 0u);
+    EXPECT_EQ(before.count({b.handle(), 1, copy.handle(), 2}), 1u);
+    reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(connectorEdges(reopened.get()), before);
+}
+
+// A connector's connections are filed in handle order, whatever order the graph joined them in:
+// a neighbour moved away and back comes last in the graph, and the file
+// still lists what it listed before.
+TEST_F(GraphReopenTest, AConnectorFilesItsConnectionsInHandleOrder) {
+    const ZkDbObjectId first = addPipe(10, 20);
+    const ZkDbObjectId second = addPipe(10, 30);
+    const ZkDbObjectId a = addPipe(0, 10);
+    ASSERT_LT(first.handle(), second.handle());
+    // The first moved away and back: it is joined again, after the second.
+    moveTo(first, ZkGePoint3d(50, 0, 0));
+    moveTo(first, ZkGePoint3d(10, 0, 0));
+    reopen();
+    ASSERT_TRUE(reopened);
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> m(reopened->getObjectId(a.handle()),
+                                                     ZkDb::kForRead);
+    ASSERT_TRUE(m);
+    const TevbConnectionComponentMember* end = m->findConnectionComponentByKey(2);
+    ASSERT_NE(end, nullptr);
+    std::vector<ZkDbObjectId> ids;
+    end->getConnectedIds(ids);
+    std::vector<uint64_t> handles;
+    for (const ZkDbObjectId& id : ids)
+        handles.push_back(id.handle());
+    EXPECT_EQ(handles, (std::vector<uint64_t>{first.handle(), second.handle()}));
+}
+
 TEST_F(GraphDrawingTest, StoredConnectionsAreUsedAloneWhileTheFlagIsSet) {
     manager()->setCollectionsFlag(true);
     ZkDbObjectId a = addPipe(0, 10);
