@@ -84,11 +84,7 @@ TEST_F(FittingNetworkTest, TeeBetweenThreeDuctsConnectsThemAndReopensToTheSameGr
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     std::unique_ptr<ZkDbDatabase> reopened;
     ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    prepare(reopened.get());
-    manager(reopened.get())->setCollectionsFlag(true);
-    data(reopened.get())->getMessageObject()->setGraphTracking(false);
-    services->processMemberUpdates(reopened.get(), 0);
-    manager(reopened.get())->setCollectionsFlag(false);
+    registerAsOpened(reopened.get());
     EXPECT_EQ(connectorEdges(reopened.get()), before);
     {
         ZkDbObject* obj = nullptr;

@@ -278,13 +278,7 @@ TEST_F(GraphDrawingTest, ASavedNetworkReopensToTheSameGraph) {
 
     std::unique_ptr<ZkDbDatabase> reopened;
     ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    prepare(reopened.get());
-    // As the frame registers an opened drawing: stored connections in use while members are
-    // registered, then tracking on and the flag off.
-    manager(reopened.get())->setCollectionsFlag(true);
-    data(reopened.get())->getMessageObject()->setGraphTracking(false);
-    services->processMemberUpdates(reopened.get(), 0);
-    manager(reopened.get())->setCollectionsFlag(false);
+    registerAsOpened(reopened.get());
     EXPECT_EQ(connectorEdges(reopened.get()), before);
     EXPECT_TRUE(data(reopened.get())->getMessageObject()->getGraphTracking());
     reopened.reset();
@@ -303,11 +297,7 @@ protected:
         const std::string file = (dir / "drawing.zdw").string();
         ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
         ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-        prepare(reopened.get());
-        manager(reopened.get())->setCollectionsFlag(true);
-        data(reopened.get())->getMessageObject()->setGraphTracking(false);
-        services->processMemberUpdates(reopened.get(), 0);
-        manager(reopened.get())->setCollectionsFlag(false);
+        registerAsOpened(reopened.get());
     }
     void TearDown() override {
         reopened.reset();

@@ -68,6 +68,17 @@ protected:
         tevbSetMemberConnectivity(previousCalls);
     }
 
+    // A drawing just read from a file registered as the frame registers an opened drawing:
+    // stored connections in use while its members are registered, then tracking on and the
+    // flag off.
+    void registerAsOpened(ZkDbDatabase* d) {
+        prepare(d);
+        manager(d)->setCollectionsFlag(true);
+        data(d)->getMessageObject()->setGraphTracking(false);
+        services->processMemberUpdates(d, 0);
+        manager(d)->setCollectionsFlag(false);
+    }
+
     void prepare(ZkDbDatabase* d) {
         TevbDatabaseDataTessaly* data = services->getDatabaseData(d);
         ASSERT_NE(data, nullptr);

@@ -52,11 +52,7 @@ TEST_F(RunNetworkTest, ConnectedRunsOfEveryFamilySaveReopenAndRebuildTheirGraph)
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     std::unique_ptr<ZkDbDatabase> reopened;
     ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    prepare(reopened.get());
-    manager(reopened.get())->setCollectionsFlag(true);
-    data(reopened.get())->getMessageObject()->setGraphTracking(false);
-    services->processMemberUpdates(reopened.get(), 0);
-    manager(reopened.get())->setCollectionsFlag(false);
+    registerAsOpened(reopened.get());
     EXPECT_EQ(connectorEdges(reopened.get()), before);
     // The runs come back as their classes.
     for (size_t i = 0; i < std::size(ids); ++i) {
