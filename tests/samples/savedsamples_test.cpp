@@ -115,6 +115,10 @@ protected:
         std::filesystem::create_directories(dir_);
         db_ = host_->newDrawing();
         GetParam().build(db_.get());
+        // An open marks the drawing's settings (bit 19) as holding connections the next open
+        // takes as filed; a drawing built here has not been opened. Marked as an opened one, its
+        // reopen takes the connections filed, and files what the drawing saved filed.
+        EXPECT_EQ(tevbSetSettingsBit19(db_.get(), true, false), Zkad::eOk);
     }
     void TearDown() override {
         if (other_) host_->closeDrawing(other_);
@@ -137,6 +141,23 @@ protected:
         ASSERT_EQ(zkdbOpenDrawingFile(path("drawing.vdw"), reopened), Zkad::eOk);
         EXPECT_EQ(listing(*reopened), saved);
         reopened.reset();
+        zkdbSetWorkingDatabase(working);
+        // Opened again as the host opens a drawing, it files, object by object, the bytes the
+        // drawing saved filed: the open rebuilds nothing (a connection, its order, an object)
+        // other than it was.
+        expectReopenedAsSaved(path("drawing.vdw"), working == db_.get());
+    }
+
+    // savedWorking: whether the drawing saved was the working one at its save (what some
+    // objects file depends on it, the cached graphics): the drawing opened is compared as the
+    // working one or not alike.
+    void expectReopenedAsSaved(const std::string& file, bool savedWorking) {
+        ZkDbDatabase* working = zkdbWorkingDatabase();
+        std::unique_ptr<ZkDbDatabase> reopened;
+        ASSERT_EQ(host_->openDrawing(file, reopened), Zkad::eOk) << host_->lastError();
+        if (!savedWorking) zkdbSetWorkingDatabase(working);
+        EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(file, *reopened)) << file << " opened again";
+        host_->closeDrawing(reopened);
         zkdbSetWorkingDatabase(working);
     }
 
@@ -225,9 +246,12 @@ TEST_P(SavedSamples, EachSaveAfterAChangeWritesWhatEveryObjectFilesThen) {
              zkdbSetWorkingDatabase(db);
              ZkDbIdMapping mapping;
              EXPECT_EQ(db->wblockCloneObjects(few(), other_->modelSpaceId(), mapping), Zkad::eOk);
+             // Marked as an opened drawing, as this one is.
+             EXPECT_EQ(tevbSetSettingsBit19(other_.get(), true, false), Zkad::eOk);
              // Saved while this drawing is the working one.
              ASSERT_EQ(host_->saveDrawing(other_.get(), path("wblock.vdw")), Zkad::eOk);
              EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("wblock.vdw"), *other_));
+             expectReopenedAsSaved(path("wblock.vdw"), false);
          }},
         {"insert",
          [&] {

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
+
+constexpr size_t kRowsNamed = 12;
 
 struct FileRow {
     uint64_t handle = 0;
@@ -58,31 +61,51 @@ bool readRows(const std::string& path, std::vector<FileRow>& rows) {
     if (!readRows(path, rows))
         return ::testing::AssertionFailure() << "the rows of " << path << " do not read";
     const std::vector<ZkDbObject*> objects = db.objectsInHandleOrder();
-    if (rows.size() != objects.size())
-        return ::testing::AssertionFailure()
-               << path << " holds " << rows.size() << " rows for " << objects.size() << " objects";
+    if (rows.size() != objects.size()) {
+        ::testing::AssertionResult result = ::testing::AssertionFailure();
+        result << path << " holds " << rows.size() << " rows for " << objects.size()
+               << " objects; objects without a row:";
+        size_t r = 0;
+        for (const ZkDbObject* obj : objects) {
+            while (r < rows.size() && rows[r].handle < obj->objectId().handle())
+                ++r;
+            if (r < rows.size() && rows[r].handle == obj->objectId().handle()) continue;
+            result << " " << obj->objectId().handle() << " "
+                   << (obj->isA() ? obj->isA()->name() : "?");
+        }
+        return result;
+    }
+    // Every row that differs is named (the first few), so one run shows all a save or an open
+    // changed.
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    size_t differing = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const FileRow& row = rows[i];
         const ZkDbObject& obj = *objects[i];
         const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(&obj);
         const std::string className =
             proxy ? proxy->originalClassName() : (obj.isA() ? obj.isA()->name() : "");
-        auto failure = [&] {
-            return ::testing::AssertionFailure()
-                   << "row " << i << " (handle " << row.handle << ", " << row.className << ") ";
-        };
-        if (row.handle != obj.objectId().handle())
-            return failure() << "stands where the object of handle " << obj.objectId().handle()
-                             << " does";
-        if (row.className != className) return failure() << "names the class " << className;
-        if (row.owner != obj.ownerId().handle())
-            return failure() << "names another owner than " << obj.ownerId().handle();
-        if (row.erased != obj.isErased()) return failure() << "has another erased mark";
-        const std::vector<uint8_t> now =
-            proxy ? proxy->originalData() : dwgBytes(obj, ZkDb::kFileFiler);
-        const ::testing::AssertionResult same = sameDwgBytes(row.data, now);
-        if (!same)
-            return failure() << "holds other data than its object files now: " << same.message();
+        std::ostringstream why;
+        if (row.handle != obj.objectId().handle()) {
+            why << "stands where the object of handle " << obj.objectId().handle() << " does";
+        } else if (row.className != className) {
+            why << "names the class " << className;
+        } else if (row.owner != obj.ownerId().handle()) {
+            why << "names another owner than " << obj.ownerId().handle();
+        } else if (row.erased != obj.isErased()) {
+            why << "has another erased mark";
+        } else {
+            const std::vector<uint8_t> now =
+                proxy ? proxy->originalData() : dwgBytes(obj, ZkDb::kFileFiler);
+            const ::testing::AssertionResult same = sameDwgBytes(row.data, now);
+            if (same) continue;
+            why << "holds other data than its object files now: " << same.message();
+        }
+        if (differing++ == 0) result = ::testing::AssertionFailure();
+        if (differing <= kRowsNamed)
+            result << (differing > 1 ? "\n" : "") << "row " << i << " (handle " << row.handle
+                   << ", " << row.className << ") " << why.str();
     }
-    return ::testing::AssertionSuccess();
+    if (differing > kRowsNamed) result << "\n... " << differing << " rows differ in all";
+    return result;
 }
