@@ -61,11 +61,11 @@ SampleSpaces sampleBuildSpaces(ZkDbDatabase* db) {
                 imp->setRepresentation(kind, "TevbDbEZone", "TevbDbDispRepEZone");
         }
     }
-    // The drawing in metres, as a user's drawing is set up: its schedules name the units of
-    // the spaces' areas and volumes (a drawing without a unit setup answers none).
+    // The drawing in feet, as a user's drawing is set up: its schedules name the units of the
+    // spaces' areas and volumes (a drawing without a unit setup answers none).
     {
         ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
-        if (setup) sampleCheck(setup->setUnitCode(kTevUnitMeters), "drawing units");
+        if (setup) sampleCheck(setup->setUnitCode(kTevUnitFeet), "drawing units");
     }
     // The zone first, so that its hatch lies under the spaces' lines.
     out.zone = addZone(db, {}, {5, 8, 0}, "Zone A", 0.5, false);

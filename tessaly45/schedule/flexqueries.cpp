@@ -86,7 +86,8 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject*
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {
     TevbQueryTevbDbBldSrvMember::registerProperties();
-    registerProperty(1250, tevbPropertyDisplayName(601));
+    // The widths are lengths in the drawing's units.
+    registerProperty(1250, tevbPropertyDisplayName(601), TevScheduleUnit::kLength);
     return Zkad::eOk;
 }
 
