@@ -84,14 +84,12 @@ bool openForCommand(VhHost& host, const std::string& path, std::unique_ptr<ZkDbD
     }
     std::map<std::string, size_t> classes;
     size_t count = 0;
-    for (const ZkDbObjectId& id : db->objectIds()) {
-        ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
+    // The objects are looked at where they lie, not opened: nothing of the drawing changes.
+    for (const ZkDbObject* obj : db->objectsInHandleOrder()) {
         if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj)) {
             ++classes[proxy->originalClassName()];
             ++count;
         }
-        obj->close();
     }
     if (unknown) *unknown = count;
     if (count == 0) return true;
