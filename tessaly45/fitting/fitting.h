@@ -405,13 +405,17 @@ class TevbDbFitting
 public:
     using TevDbShell::TevDbShell;
 
+    // A notice from an object the fitting refers to (the joined members tell it when they
+    // change, family/jointnotice.h): the base's handling, then noteJoinedMemberChange.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     void subClose() override;
     // A joined member changed: the haloed lines drawn against it go.
     Zkad::ErrorStatus noteJoinedMemberChange(const ZkDbObjectId& notifier);
     // Resets the plan graphics for the current view (the fitting upgraded to write for it and
-    // downgraded again, the graph's update suspended around the downgrade). Nothing for an
-    // erased fitting (0); a failed upgrade ends it with nothing changed and its status (83 when
-    // others hold the fitting open as well), else the downgrade's (0).
+    // downgraded again, the graph's update suspended around the downgrade), recording a change
+    // of its graphics. Nothing for an erased fitting (0); a failed upgrade ends it with nothing
+    // changed and its status (83 when others hold the fitting open as well), else the
+    // downgrade's (0).
     Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;

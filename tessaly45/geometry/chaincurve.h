@@ -117,10 +117,10 @@ Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpl
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                           ZkGePoint3d& onCurve);
 // The host's closest point seen along a direction over the chain: each piece answers its own
-// (extend passed on), and the piece whose answer is seen nearest to the given point (the
-// distance across the direction; an equal distance keeps the earlier piece) gives the point.
-// eOk when a piece answered; else the last piece's status (3 for an empty chain or a piece
-// that cannot be made). The output is untouched unless a piece answered.
+// (extend passed on), and the answer nearest to the given point gives the point (an equal
+// distance keeps the earlier piece); the status of the last piece, as for the plain closest
+// point (3 for an empty chain or a piece that cannot be made). The output is untouched unless
+// a piece answered.
 Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
                                              bool extend);

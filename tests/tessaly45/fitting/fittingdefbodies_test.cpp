@@ -220,6 +220,47 @@ TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne)
     EXPECT_EQ(facetCount, 3);
 }
 
+// A piece that fails part-way through the piece builder (a kernel fault at each call in turn)
+// leaves no part of the pieces cached: the build answers 3 with neither count, and the next
+// request builds every piece again (the arc's kernel piece and the three legs' facet pieces).
+TEST_F(FittingDefinitionBodies, AFailedPieceCachesNoPartOfThePieces) {
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 20, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0);
+    ASSERT_EQ(def()->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    ZkDbObjectId profileId;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d_.get(), false, profileId), Zkad::eOk);
+    ASSERT_EQ(def()->setSegmentStartProfileFromDef(profileId, 3), Zkad::eOk);
+    int failures = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        def()->getImpForWrite()->invalidateCache();
+        TevbAcisBody kernel;
+        Facetmodeler::Body facets;
+        int kernelCount = 0, facetCount = 0;
+        sk_fail_call(n, SK_KERNEL_FAILURE);
+        const Zkad::ErrorStatus es =
+            def()->buildSolidAndBody(&kernel, kernelCount, facets, facetCount, 0, 0.0, nullptr);
+        sk_fail_next_call(0);
+        if (es != Zkad::eOk) {
+            ++failures;
+            EXPECT_EQ(kernelCount, 0);
+            EXPECT_EQ(facetCount, 0);
+            EXPECT_NE(state(7), TevCacheCell::kCurrent);
+            EXPECT_NE(state(10), TevCacheCell::kCurrent);
+        }
+        TevbAcisBody again;
+        Facetmodeler::Body againFacets;
+        ASSERT_EQ(
+            def()->buildSolidAndBody(&again, kernelCount, againFacets, facetCount, 0, 0.0, nullptr),
+            Zkad::eOk);
+        if (es != Zkad::eOk) {
+            EXPECT_EQ(kernelCount, 1);
+            EXPECT_EQ(facetCount, 3);
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // Kernel faults at each call of a build in turn: the caller's body is emptied, never freed, the
 // cell is left to build again, and a later request gives the whole body.
 TEST_F(FittingDefinitionBodies, AKernelFaultLeavesTheCallersBodyEmptyAndTheCellToBuild) {
