@@ -354,40 +354,68 @@ void run(const char* label, int corners, bool closed, bool rightAngles) {
 
 // A closed chain of n points, each at a distance from the next and the last from the first, the
 // first point fixed. The answer's sides are `side`; the points start on a circle of the given
-// radius, each off it by up to 1% of a side. Answers the evaluation's status, and in `held` how
-// many of the distances the kit reports solved and in `worst` the largest error of a side.
+// radius, each off it by up to 1% of a side.
+class ChainSketch {
+public:
+    ChainSketch(int n, double radius, double side) : n_(n), side_(side) {
+        ds_ = DCM_create_dimension_system(1e-8, 1000.0);
+        std::mt19937 rng(5u + static_cast<unsigned>(n));
+        std::uniform_real_distribution<double> jitter(-0.01, 0.01);
+        for (int i = 0; i < n; ++i) {
+            geos_.push_back(std::make_unique<Geo>());
+            const double t = 2 * kPi * i / n;
+            const double r = radius + (i == 0 ? 0.0 : side * jitter(rng));
+            geos_.back()->p[0] = r * std::cos(t);
+            geos_.back()->p[1] = r * std::sin(t);
+            nodes_.push_back(DCM_add_g(ds_, geos_.back().get()));
+        }
+        for (int i = 0; i < n; ++i) {
+            dims_.push_back(std::make_unique<Dim>());
+            dims_.back()->value = side;
+            dn_.push_back(DCM_add_d(ds_, dims_.back().get(), nodes_[i], nodes_[(i + 1) % n]));
+        }
+        DCM_fix(ds_, nodes_[0]);
+    }
+    ~ChainSketch() { DCM_delete_dimension_system(ds_); }
+    ChainSketch(const ChainSketch&) = delete;
+    ChainSketch& operator=(const ChainSketch&) = delete;
+
+    int evaluate() { return DCM_evaluate(ds_, 0, nullptr, 1); }
+    // One step of a drag of the second point, a tenth of a side along x.
+    int dragStep() {
+        double shift[1][3][3] = {{{1, 0, side_ / 10}, {0, 1, 0}, {0, 0, 1}}};
+        DCM_g_node* moved[1] = {nodes_[1]};
+        return DCM_move_and_evaluate(ds_, 1, moved, shift, nullptr, nullptr, 3);
+    }
+    // How many of the distances the kit reports solved, and the largest error of a side.
+    void check(int& held, double& worst) const {
+        held = 0;
+        worst = 0.0;
+        for (int i = 0; i < n_; ++i) {
+            if (DCM_status_d(ds_, dn_[static_cast<size_t>(i)]) == D_SOLVED) ++held;
+            const Geo& a = *geos_[static_cast<size_t>(i)];
+            const Geo& b = *geos_[static_cast<size_t>((i + 1) % n_)];
+            worst =
+                std::max(worst, std::fabs(std::hypot(b.p[0] - a.p[0], b.p[1] - a.p[1]) - side_));
+        }
+    }
+
+private:
+    int n_;
+    double side_;
+    DCM_dimension_system* ds_ = nullptr;
+    std::vector<std::unique_ptr<Geo>> geos_;
+    std::vector<std::unique_ptr<Dim>> dims_;
+    std::vector<DCM_g_node*> nodes_;
+    std::vector<DCM_d_node*> dn_;
+};
+
+// Solves a chain once: answers the evaluation's status, and in `held` how many of the distances
+// the kit reports solved and in `worst` the largest error of a side.
 int solveChain(int n, double radius, double side, int& held, double& worst) {
-    std::vector<std::unique_ptr<Geo>> geos;
-    std::vector<std::unique_ptr<Dim>> dims;
-    DCM_dimension_system* ds = DCM_create_dimension_system(1e-8, 1000.0);
-    std::mt19937 rng(5u + static_cast<unsigned>(n));
-    std::uniform_real_distribution<double> jitter(-0.01, 0.01);
-    std::vector<DCM_g_node*> nodes;
-    for (int i = 0; i < n; ++i) {
-        geos.push_back(std::make_unique<Geo>());
-        const double t = 2 * kPi * i / n;
-        const double r = radius + (i == 0 ? 0.0 : side * jitter(rng));
-        geos.back()->p[0] = r * std::cos(t);
-        geos.back()->p[1] = r * std::sin(t);
-        nodes.push_back(DCM_add_g(ds, geos.back().get()));
-    }
-    std::vector<DCM_d_node*> dn;
-    for (int i = 0; i < n; ++i) {
-        dims.push_back(std::make_unique<Dim>());
-        dims.back()->value = side;
-        dn.push_back(DCM_add_d(ds, dims.back().get(), nodes[i], nodes[(i + 1) % n]));
-    }
-    DCM_fix(ds, nodes[0]);
-    const int status = DCM_evaluate(ds, 0, nullptr, 1);
-    held = 0;
-    worst = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (DCM_status_d(ds, dn[i]) == D_SOLVED) ++held;
-        const Geo& a = *geos[i];
-        const Geo& b = *geos[(i + 1) % n];
-        worst = std::max(worst, std::fabs(std::hypot(b.p[0] - a.p[0], b.p[1] - a.p[1]) - side));
-    }
-    DCM_delete_dimension_system(ds);
+    ChainSketch sketch(n, radius, side);
+    const int status = sketch.evaluate();
+    sketch.check(held, worst);
     return status;
 }
 
@@ -414,6 +442,24 @@ void chainedPoints(const std::vector<int>& sizes) {
             bench::onceSeconds([&] { status = solveChain(n, 100.0, 0.3, held, worst); });
         std::printf("%6d points %12s  %-14s %6d of %d distances solved, largest side error %.1e\n",
                     n, bench::formatSeconds(t).c_str(), statusName(status), held, n, worst);
+    }
+    std::printf(
+        "\nNot solved: points on a circle of radius 100 asked to close with sides of 0.3. The "
+        "first\n"
+        "evaluation solves again in stages; evaluated again unchanged it does not, nor does a\n"
+        "drag step. Reference: one solve, the drag step.\n\n");
+    for (int n : {150, 600, 2000}) {
+        ChainSketch sketch(n, 100.0, 0.3);
+        int status = 0, again = 0;
+        const double tFirst = bench::onceSeconds([&] { status = sketch.evaluate(); });
+        const double tAgain = bench::onceSeconds([&] { again = sketch.evaluate(); });
+        const double tDrag = bench::onceSeconds([&] { sketch.dragStep(); });
+        std::printf("%6d points  first %12s %-11s again %12s %-11s | one solve %12s | again "
+                    "%5.2fx, first %6.2fx\n",
+                    n, bench::formatSeconds(tFirst).c_str(), statusName(status),
+                    bench::formatSeconds(tAgain).c_str(), statusName(again),
+                    bench::formatSeconds(tDrag).c_str(), tDrag > 0 ? tAgain / tDrag : 0.0,
+                    tDrag > 0 ? tFirst / tDrag : 0.0);
     }
 }
 

@@ -268,12 +268,12 @@ double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
 
 int DCM_evaluate(DCM_dimension_system* ds, int, DCM_g_node**, int) {
     if (!ds) return DCM_NOT_SOLVED;
-    return dcm2d::evaluateSystem(ds, {}, {}, true);
+    return dcm2d::evaluateSystem(ds, {}, {}, true, ds->solveStages);
 }
 
 int DCM_re_evaluate(DCM_dimension_system* ds, int, DCM_g_node**, int, int) {
     if (!ds) return DCM_NOT_SOLVED;
-    return dcm2d::evaluateSystem(ds, {}, {}, true);
+    return dcm2d::evaluateSystem(ds, {}, {}, true, ds->solveStages);
 }
 
 int DCM_move_and_evaluate(DCM_dimension_system* ds, int n, DCM_g_node** gn,
@@ -288,7 +288,8 @@ int DCM_move_and_evaluate(DCM_dimension_system* ds, int n, DCM_g_node** gn,
             moved.push_back(gn[i]);
             mats.push_back(transforms[i]);
         }
-    return dcm2d::evaluateSystem(ds, moved, mats, false);
+    // A drag step answers at the pace of the drag: an unfinished sketch is not staged.
+    return dcm2d::evaluateSystem(ds, moved, mats, false, 0);
 }
 
 int DCM_enquire_transform(DCM_dimension_system* ds, DCM_g_node* g, double mat[3][3], void*, void*) {

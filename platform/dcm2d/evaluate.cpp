@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,8 +24,6 @@ bool gPlain = false;
 // origin along it: the direction read back then carries a rounding error of about 2e-13, well
 // below the turn that counts as a move.
 constexpr double kFarLineStep = 1e-3;
-// The stages a sketch the solver did not finish is solved again in (solveInStages).
-int gSolveStages = 32;
 // No point (a help point not given).
 const Vec kNoPoint{std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};
@@ -952,8 +951,8 @@ bool plainTranslation() {
     return gPlain;
 }
 
-void setSolveStages(int stages) {
-    gSolveStages = std::max(stages, 1);
+void setSolveStages(DCM_dimension_system* ds, int stages) {
+    ds->solveStages = std::max(stages, 1);
 }
 
 void setWholeEquations(bool whole) {
@@ -1027,61 +1026,82 @@ bool solveVariables(DCM_dimension_system* ds) {
     return ok;
 }
 
-int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
-                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated) {
-    const DCM_callbacks* table = callbacks();
-    if (!table) return DCM_NO_CALLBACKS;
-    if (ds->evaluating) return DCM_NOT_SOLVED;
-    ds->evaluating = true;
-    const DCM_callbacks cb = *table; // a callback may install another table meanwhile
+namespace {
 
-    if (resetAccumulated)
-        for (auto& g : ds->g) {
-            g->hasAccumulated = false;
-            g->accumulated[0][0] = g->accumulated[1][1] = g->accumulated[2][2] = 1.0;
-            g->accumulated[0][1] = g->accumulated[0][2] = g->accumulated[1][0] = 0.0;
-            g->accumulated[1][2] = g->accumulated[2][0] = g->accumulated[2][1] = 0.0;
-        }
+// Whether two problems are the same to the bit: the solver, given either, answers alike.
+bool sameProblem(const Problem& a, const Problem& b) {
+    const auto param = [](const Problem::Param& p) { return std::make_tuple(p.value, p.fixed); };
+    const auto point = [](const Problem::Point& p) { return std::make_tuple(p.x, p.y); };
+    const auto line = [](const Problem::Line& l) { return std::make_tuple(l.a, l.b); };
+    const auto circle = [](const Problem::Circle& c) {
+        return std::make_tuple(c.center, c.radius);
+    };
+    const auto ellipse = [](const Problem::Ellipse& e) {
+        return std::make_tuple(e.center, e.angle, e.major, e.minor);
+    };
+    const auto relation = [](const Problem::Relation& r) {
+        return std::make_tuple(r.kind, r.a, r.b, r.l, r.m, r.c, r.d, r.value, r.owner, r.e, r.f);
+    };
+    const auto same = [](const auto& x, const auto& y, const auto& key) {
+        return x.size() == y.size() &&
+               std::equal(x.begin(), x.end(), y.begin(),
+                          [&](const auto& p, const auto& q) { return key(p) == key(q); });
+    };
+    return a.orientationsIn3d == b.orientationsIn3d && a.dragged == b.dragged &&
+           same(a.params, b.params, param) && same(a.points, b.points, point) &&
+           same(a.lines, b.lines, line) && same(a.circles, b.circles, circle) &&
+           same(a.ellipses, b.ellipses, ellipse) && same(a.relations, b.relations, relation);
+}
 
-    const bool variablesSolved = solveVariables(ds);
+// What solving the sketch's geometry came to, worked out once; the statuses and the write-back
+// read it.
+struct SolveOutcome {
+    enum class Kind {
+        // Solved: every relation given holds, or, after a contradiction, what could be solved
+        // without the relations blamed (`failed`).
+        Solved,
+        // The solver did not finish and blamed nothing: the sketch keeps its place and its
+        // dimensions are reported not solved, never inconsistent.
+        NotConverged,
+        // Inconsistent, and nothing could be solved without the relations blamed.
+        NotSolved,
+    };
+    Kind kind = Kind::Solved;
+    std::vector<double> params; // the parameters' values, solved or as given
+    std::vector<char> failed;   // by relation of the problem: blamed
+    int freedoms = 0;           // as the solver counts them
+};
 
-    GeometryBuild build(ds, cb);
-    build.pull(moved, transforms);
-    build.addDimensions();
-    Problem& pb = build.pb;
-    pb.orientationsIn3d = !gPlain;
-
-    // Relations without any free parameter are only checked; the backend never sees them.
-    std::vector<char> checkedOnly(pb.relations.size(), 0);
-    for (size_t i = 0; i < pb.relations.size(); ++i)
-        checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
-
-    // Each turn starts within a quarter turn of its answer, where the solver cannot mistake
-    // the turn for the turn plus a half turn.
-    seedTurns(pb);
-
-    std::vector<char> dropped(pb.relations.size(), 0);
-    RowSpace space;
-    if (!gPlain) {
-        for (size_t i = 0; i < pb.relations.size(); ++i)
-            dropped[i] = checkedOnly[i];
-        removeRedundantOrientations(pb, dropped, ds->resolution);
-    }
-    std::vector<char> rankDropped = dropped;
-    if (!gPlain) {
-        space = removeDependentRelations(pb, dropped);
-        for (size_t i = 0; i < pb.relations.size(); ++i)
-            rankDropped[i] = dropped[i] && !rankDropped[i];
-    }
-
-    Problem given = pb;
-    given.relations.clear();
-    std::vector<int> givenIndex;
+// The relations of pb not dropped, with their indices in pb.
+Problem withoutDropped(const Problem& pb, const std::vector<char>& dropped,
+                       std::vector<int>& index) {
+    Problem kept = pb;
+    kept.relations.clear();
+    index.clear();
     for (size_t i = 0; i < pb.relations.size(); ++i)
         if (!dropped[i]) {
-            given.relations.push_back(pb.relations[i]);
-            givenIndex.push_back(static_cast<int>(i));
+            kept.relations.push_back(pb.relations[i]);
+            index.push_back(static_cast<int>(i));
         }
+    return kept;
+}
+
+std::vector<double> givenValues(const Problem& pb) {
+    std::vector<double> values;
+    values.reserve(pb.params.size());
+    for (const auto& p : pb.params)
+        values.push_back(p.value);
+    return values;
+}
+
+// Solves the relations not dropped. `rankDropped` are those held back as following from the
+// others where the geometry starts; `stages` the stages an unfinished sketch is solved again in
+// (none: not again).
+SolveOutcome solveGeometry(DCM_dimension_system* ds, const Problem& pb,
+                           const std::vector<char>& dropped, const std::vector<char>& rankDropped,
+                           int stages) {
+    std::vector<int> givenIndex;
+    const Problem given = withoutDropped(pb, dropped, givenIndex);
 
     // libslvs has no ellipse: a sketch that holds one is solved by the kit's own iteration,
     // every relation of it in one system.
@@ -1092,17 +1112,32 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         backend = ownSolver.get();
     }
     Result res = backend->solve(given);
+    const auto unfinished = [](const Result& r) {
+        return r.status == Result::Status::NotConverged && r.failed.empty();
+    };
     // Not converged is not inconsistent: a sketch the solver did not finish gets a second try,
-    // in stages from where it starts. libslvs reports a contradiction as such; a solver that
-    // cannot tell the two apart names the relations it blames, and those go the way of a
-    // contradiction below.
-    if (res.status == Result::Status::NotConverged && res.failed.empty()) {
-        Result staged = solveInStages(*backend, given, gSolveStages);
-        if (staged.status == Result::Status::Solved) res = std::move(staged);
+    // in stages from where it starts, unless the same sketch was staged without an answer
+    // before. libslvs reports a contradiction as such; a solver that cannot tell the two apart
+    // names the relations it blames, and those go the way of a contradiction below.
+    if (unfinished(res) && stages > 0 &&
+        !(ds->unstageable && sameProblem(*ds->unstageable, given))) {
+        Result staged = solveInStages(*backend, given, stages);
+        if (staged.status == Result::Status::Solved) {
+            res = std::move(staged);
+            ds->unstageable.reset();
+        } else {
+            ds->unstageable = std::make_unique<Problem>(given);
+        }
     }
-    // Still not converged, with nobody blamed: the sketch is left where it is and its dimensions
-    // are reported not solved, never inconsistent.
-    const bool notConverged = res.status == Result::Status::NotConverged && res.failed.empty();
+
+    SolveOutcome out;
+    out.failed.assign(pb.relations.size(), 0);
+    if (unfinished(res)) {
+        out.kind = SolveOutcome::Kind::NotConverged;
+        out.params = givenValues(pb);
+        out.freedoms = res.freedoms;
+        return out;
+    }
     if (res.status == Result::Status::Solved) {
         // The dependence was judged where the geometry started, which can be a degenerate spot
         // (a point still on the line it is to leave along a distance). A relation held back
@@ -1135,43 +1170,42 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
             }
             if (second.status == Result::Status::Solved) res = std::move(second);
         }
+        out.params = std::move(res.params);
+        out.freedoms = res.freedoms;
+        return out;
     }
-    std::vector<char> failed(pb.relations.size(), 0);
-    if (notConverged) {
-        res.params.clear();
-        for (const auto& p : pb.params)
-            res.params.push_back(p.value);
-    } else if (res.status != Result::Status::Solved) {
-        // Solve what can be solved: once more without the relations the solver blamed (or,
-        // when it blamed none, without any).
-        for (int f : res.failed)
-            failed[static_cast<size_t>(givenIndex[static_cast<size_t>(f)])] = 1;
-        if (res.failed.empty())
-            for (int gi : givenIndex)
-                failed[static_cast<size_t>(gi)] = 1;
-        Problem retry = pb;
-        retry.relations.clear();
-        std::vector<int> retryIndex;
-        for (size_t i = 0; i < pb.relations.size(); ++i)
-            if (!dropped[i] && !failed[i]) {
-                retry.relations.push_back(pb.relations[i]);
-                retryIndex.push_back(static_cast<int>(i));
-            }
-        Result second = backend->solve(retry);
-        if (second.status == Result::Status::Solved)
-            res = second;
-        else {
-            res.params.clear();
-            for (const auto& p : pb.params)
-                res.params.push_back(p.value);
-            for (int gi : retryIndex)
-                failed[static_cast<size_t>(gi)] = 1;
-        }
-    }
-    const std::vector<double>& x = res.params;
 
-    // Dimension statuses: a relation holds when its residual is within the resolution.
-    bool allHeld = variablesSolved;
+    // Solve what can be solved: once more without the relations the solver blamed (or, when it
+    // blamed none, without any).
+    for (int f : res.failed)
+        out.failed[static_cast<size_t>(givenIndex[static_cast<size_t>(f)])] = 1;
+    if (res.failed.empty())
+        for (int gi : givenIndex)
+            out.failed[static_cast<size_t>(gi)] = 1;
+    std::vector<char> left = dropped;
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = left[i] || out.failed[i];
+    std::vector<int> retryIndex;
+    Result second = backend->solve(withoutDropped(pb, left, retryIndex));
+    if (second.status == Result::Status::Solved) {
+        out.params = std::move(second.params);
+        out.freedoms = second.freedoms;
+        return out;
+    }
+    out.kind = SolveOutcome::Kind::NotSolved;
+    out.params = givenValues(pb);
+    out.freedoms = res.freedoms;
+    for (int gi : retryIndex)
+        out.failed[static_cast<size_t>(gi)] = 1;
+    return out;
+}
+
+// Sets the status of each dimension the evaluation began with from the outcome: solved when
+// every relation it makes holds. Answers whether all of them hold.
+bool setDimensionStatuses(DCM_dimension_system* ds, GeometryBuild& build,
+                          const SolveOutcome& outcome) {
+    const Problem& pb = build.pb;
+    bool allHeld = true;
     for (size_t k = 0; k < build.dn.size(); ++k) {
         DimInfo& info = build.dims[k];
         DCM_d_node* d = build.dn[k];
@@ -1183,27 +1217,33 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
         bool held = true, blamed = false;
         for (int ri : info.relations) {
-            blamed = blamed || failed[static_cast<size_t>(ri)];
-            held = held && relationHolds(pb, pb.relations[static_cast<size_t>(ri)], x,
+            blamed = blamed || outcome.failed[static_cast<size_t>(ri)];
+            held = held && relationHolds(pb, pb.relations[static_cast<size_t>(ri)], outcome.params,
                                          ds->resolution, ds->size);
         }
         if (held)
             d->status = D_SOLVED;
-        else if (notConverged)
+        else if (outcome.kind == SolveOutcome::Kind::NotConverged)
             d->status = D_NOT_CHANGED;
         else if (blamed || !info.relations.empty())
             d->status = D_NOT_CONSISTENT_DIMENSIONS;
         allHeld = allHeld && held;
     }
+    return allHeld;
+}
 
-    // Moved geometry, in the order the geometries were added.
+// Reads each geometry's new place from the outcome (in build.after) and answers its move, in
+// the order the geometries were added.
+std::vector<Transform> placeGeometry(GeometryBuild& build, const SolveOutcome& outcome) {
+    const Problem& pb = build.pb;
+    const std::vector<double>& x = outcome.params;
     std::vector<Transform> moves(build.gs.size());
     for (size_t i = 0; i < build.gs.size(); ++i) {
         Pulled& a = build.after[i];
         // A fixed geometry keeps its place exactly: its parameters were given as constants, and
         // reading its place back from them could only add rounding. An unfinished sketch keeps
         // every place (not even a line turned round for the solver's start moves).
-        if (a.held || notConverged) continue;
+        if (a.held || outcome.kind == SolveOutcome::Kind::NotConverged) continue;
         const Problem::Point& pt = pb.points[static_cast<size_t>(a.point)];
         a.p = {x[static_cast<size_t>(pt.x)], x[static_cast<size_t>(pt.y)]};
         if (a.type == DCM_LINE) {
@@ -1223,46 +1263,55 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
         moves[i] = transformBetween(build.before[i], a);
     }
+    return moves;
+}
 
-    const int freedoms = res.freedoms - 2 * build.freeLines - build.helperFreedoms;
-    // Whether each geometry's own quantities are held: a point's two coordinates; a line's
-    // distance from its two points' sides (sliding along itself is no freedom); a circle's centre
-    // and radius; an ellipse's centre, turn and radii.
-    const auto determined = [&](const Pulled& g) {
-        if (space.column.empty()) return freedoms <= 0; // no row space (plain translation)
-        const auto coords = [&](int point) {
-            const Problem::Point& p = pb.points[static_cast<size_t>(point)];
-            return space.determines({{p.x, 1.0}}) && space.determines({{p.y, 1.0}});
-        };
-        switch (g.type) {
-        case DCM_LINE: {
-            // The row space was taken at the start: so is the line's normal.
-            const Problem::Line& ln = pb.lines[static_cast<size_t>(g.line)];
-            const auto at = [&](int point) {
-                const Problem::Point& p = pb.points[static_cast<size_t>(point)];
-                return Vec{pb.params[static_cast<size_t>(p.x)].value,
-                           pb.params[static_cast<size_t>(p.y)].value};
-            };
-            Vec n = at(ln.b) - at(ln.a);
-            n = Vec{-n.y, n.x};
-            for (int end : {ln.a, ln.b}) {
-                const Problem::Point& p = pb.points[static_cast<size_t>(end)];
-                if (!space.determines({{p.x, n.x}, {p.y, n.y}})) return false;
-            }
-            return true;
-        }
-        case DCM_CIRCLE:
-            return coords(g.point) &&
-                   space.determines({{pb.circles[static_cast<size_t>(g.circle)].radius, 1.0}});
-        case DCM_ELLIPSE: {
-            const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(g.ellipse)];
-            return coords(g.point) && space.determines({{e.angle, 1.0}}) &&
-                   space.determines({{e.major, 1.0}}) && space.determines({{e.minor, 1.0}});
-        }
-        default:
-            return coords(g.point);
-        }
+// Whether a geometry's own quantities are held, judged on the row space taken at the start: a
+// point's two coordinates; a line's distance from its two points' sides (sliding along itself
+// is no freedom); a circle's centre and radius; an ellipse's centre, turn and radii. Without a
+// row space (plain translation), whether the solver counts no freedom left.
+bool determined(const Problem& pb, const RowSpace& space, int freedoms, const Pulled& g) {
+    if (space.column.empty()) return freedoms <= 0;
+    const auto coords = [&](int point) {
+        const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+        return space.determines({{p.x, 1.0}}) && space.determines({{p.y, 1.0}});
     };
+    switch (g.type) {
+    case DCM_LINE: {
+        const Problem::Line& ln = pb.lines[static_cast<size_t>(g.line)];
+        const auto at = [&](int point) {
+            const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+            return Vec{pb.params[static_cast<size_t>(p.x)].value,
+                       pb.params[static_cast<size_t>(p.y)].value};
+        };
+        Vec n = at(ln.b) - at(ln.a);
+        n = Vec{-n.y, n.x};
+        for (int end : {ln.a, ln.b}) {
+            const Problem::Point& p = pb.points[static_cast<size_t>(end)];
+            if (!space.determines({{p.x, n.x}, {p.y, n.y}})) return false;
+        }
+        return true;
+    }
+    case DCM_CIRCLE:
+        return coords(g.point) &&
+               space.determines({{pb.circles[static_cast<size_t>(g.circle)].radius, 1.0}});
+    case DCM_ELLIPSE: {
+        const Problem::Ellipse& e = pb.ellipses[static_cast<size_t>(g.ellipse)];
+        return coords(g.point) && space.determines({{e.angle, 1.0}}) &&
+               space.determines({{e.major, 1.0}}) && space.determines({{e.minor, 1.0}});
+    }
+    default:
+        return coords(g.point);
+    }
+}
+
+// Tells the application what moved (each geometry's transform, accumulated after the ones
+// reported before; new radii), sets each geometry's status, and moves the help points with
+// their geometry.
+void writeBack(DCM_dimension_system* ds, const DCM_callbacks& cb, const GeometryBuild& build,
+               const SolveOutcome& outcome, const std::vector<Transform>& moves,
+               const RowSpace& space) {
+    const int freedoms = outcome.freedoms - 2 * build.freeLines - build.helperFreedoms;
     for (size_t i = 0; i < build.gs.size(); ++i) {
         DCM_g_node* g = build.gs[i];
         if (!ds->owns(g)) continue;
@@ -1271,7 +1320,6 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         if (!identity(moves[i], ds->resolution, ds->size)) {
             double m[3][3];
             moves[i].toRows(m);
-            // Accumulate: the new move after the ones reported before.
             double acc[3][3];
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
@@ -1294,10 +1342,11 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         if (!ds->owns(g)) continue;
         if (g->fixed)
             g->status = G_FIXED;
-        else if (res.status != Result::Status::Solved)
+        else if (outcome.kind != SolveOutcome::Kind::Solved)
             g->status = G_NOT_CHANGED;
         else
-            g->status = determined(build.after[i]) ? G_WELL_DEFINED : G_UNDER_DEFINED;
+            g->status = determined(build.pb, space, freedoms, build.after[i]) ? G_WELL_DEFINED
+                                                                              : G_UNDER_DEFINED;
     }
 
     // Help points follow their geometry.
@@ -1315,13 +1364,71 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
                 cb.DCM_dimension_point_update(pt, d->ad, d->g[j]->ag);
             }
         }
+}
+
+} // namespace
+
+int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
+                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated,
+                   int stages) {
+    const DCM_callbacks* table = callbacks();
+    if (!table) return DCM_NO_CALLBACKS;
+    if (ds->evaluating) return DCM_NOT_SOLVED;
+    ds->evaluating = true;
+    const DCM_callbacks cb = *table; // a callback may install another table meanwhile
+
+    if (resetAccumulated)
+        for (auto& g : ds->g) {
+            g->hasAccumulated = false;
+            g->accumulated[0][0] = g->accumulated[1][1] = g->accumulated[2][2] = 1.0;
+            g->accumulated[0][1] = g->accumulated[0][2] = g->accumulated[1][0] = 0.0;
+            g->accumulated[1][2] = g->accumulated[2][0] = g->accumulated[2][1] = 0.0;
+        }
+
+    const bool variablesSolved = solveVariables(ds);
+
+    // Build: the geometry and its relations as the solver's problem.
+    GeometryBuild build(ds, cb);
+    build.pull(moved, transforms);
+    build.addDimensions();
+    Problem& pb = build.pb;
+    pb.orientationsIn3d = !gPlain;
+
+    // Relations without any free parameter are only checked; the backend never sees them.
+    std::vector<char> checkedOnly(pb.relations.size(), 0);
+    for (size_t i = 0; i < pb.relations.size(); ++i)
+        checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
+
+    // Each turn starts within a quarter turn of its answer, where the solver cannot mistake
+    // the turn for the turn plus a half turn.
+    seedTurns(pb);
+
+    std::vector<char> dropped(pb.relations.size(), 0);
+    RowSpace space;
+    if (!gPlain) {
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            dropped[i] = checkedOnly[i];
+        removeRedundantOrientations(pb, dropped, ds->resolution);
+    }
+    std::vector<char> rankDropped = dropped;
+    if (!gPlain) {
+        space = removeDependentRelations(pb, dropped);
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            rankDropped[i] = dropped[i] && !rankDropped[i];
+    }
+
+    // Solve, then statuses, then write-back.
+    const SolveOutcome outcome = solveGeometry(ds, pb, dropped, rankDropped, stages);
+    const bool allHeld = setDimensionStatuses(ds, build, outcome) && variablesSolved;
+    const std::vector<Transform> moves = placeGeometry(build, outcome);
+    writeBack(ds, cb, build, outcome, moves, space);
 
     ds->evaluating = false;
     ds->deadG.clear();
     ds->deadD.clear();
     ds->deadV.clear();
     ds->deadE.clear();
-    if (res.status != Result::Status::Solved) return DCM_NOT_SOLVED;
+    if (outcome.kind != SolveOutcome::Kind::Solved) return DCM_NOT_SOLVED;
     return allHeld ? DCM_SOLVED : DCM_PARTLY_SOLVED;
 }
 

@@ -133,6 +133,14 @@ struct DCM_dimension_system {
     std::vector<std::unique_ptr<DCM_e_node>> deadE;
     bool evaluating = false;
     int autodimMask[3] = {0, 0, 0};
+    // The stages a sketch the solver did not finish is solved again in, from where it starts to
+    // its answer, when evaluated (a drag step is never staged). At least 1: a stage of its own is
+    // the first solve again.
+    int solveStages = 32;
+    // The geometry last solved in stages without an answer. Unfinished, a sketch keeps its
+    // place, so evaluating it again unchanged gives the same problem: it is reported not solved
+    // at the cost of one solve, not staged again.
+    std::unique_ptr<dcm2d::Problem> unstageable;
 
     // The live variable nodes again, for DCM_value.
     dcm2d::PointerSet liveV;
@@ -177,9 +185,11 @@ struct DCM_dimension_system {
 namespace dcm2d {
 // The installed callback table, or null.
 const DCM_callbacks* callbacks();
-// Evaluation (evaluate.cpp): moved geometries with their transforms (may be empty).
+// Evaluation (evaluate.cpp): moved geometries with their transforms (may be empty). A sketch the
+// solver does not finish is solved again in `stages` stages (none: not again).
 int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
-                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated);
+                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated,
+                   int stages);
 // Off by default: with it on, every relation reaches the backend as it stands (nothing held
 // back as following from others, no line built on its own points, no angle of 0, 90 or 180
 // degrees sent as a parallel or perpendicular, angles projected into the plane). For the
@@ -192,10 +202,9 @@ void setWholeEquations(bool whole);
 // On by default: with it off, the blocks of the variables and equations are worked out anew on
 // every evaluation, as when the equations changed since the last. For the benchmark.
 void setEquationPlansKept(bool kept);
-// 32 by default: the stages a sketch the solver did not finish is solved again in, from where
-// it starts to its answer (at least 1: a stage of its own is the first solve again). For the
-// tests, which need a sketch that stays unfinished.
-void setSolveStages(int stages);
+// Sets the system's solveStages (at least 1). For the tests, which need a sketch that stays
+// unfinished.
+void setSolveStages(DCM_dimension_system* ds, int stages);
 // Solves the variables and equations; answers false when they cannot all be satisfied.
 bool solveVariables(DCM_dimension_system* ds);
 } // namespace dcm2d

@@ -24,8 +24,8 @@ const std::vector<std::string> kTevbDuctHaloedHatchReps{
 
 #define TEVB_UNPAREN(...) __VA_ARGS__
 const std::vector<TevbRunPropsShape> kShapes{
-#define TEVB_RUN_PROPS(CLASS, FIRST, NAMES, HATCH_AFTER, HATCH_REPS)                               \
-    {#CLASS, FIRST, {TEVB_UNPAREN NAMES}, HATCH_AFTER, HATCH_REPS},
+#define TEVB_RUN_PROPS(CLASS, FIRST, NAMES, HATCH_AFTER, HATCH_REPS, AUDIT)                        \
+    {#CLASS, FIRST, {TEVB_UNPAREN NAMES}, HATCH_AFTER, HATCH_REPS, AUDIT},
 #include "tessaly45/family/runprops.def"
 };
 #undef TEVB_UNPAREN
@@ -115,6 +115,11 @@ TevbDbDispPropsRun::TevbDbDispPropsRun(const char* className) : shape_(shapeName
 
 int32_t TevbDbDispPropsRun::customSegmentBlockCount() const {
     return assertReadEnabled() ? customBlocks_.count() : 0;
+}
+
+const TevbCustomSegmentBlock* TevbDbDispPropsRun::getCustomSegmentBlock(int32_t index) const {
+    if (!assertReadEnabled() || index < 0 || index >= customBlocks_.count()) return nullptr;
+    return TevbCustomSegmentBlock::cast(customBlocks_.at(index));
 }
 
 Zkad::ErrorStatus TevbDbDispPropsRun::appendCustomSegmentBlock(TevImpObj* block) {
@@ -303,12 +308,19 @@ Zkad::ErrorStatus TevbDbDispPropsRun::copyFrom(const ZkRxObject* other) {
 }
 
 // The base's audit (the display components and the hatch list), the custom segment blocks'
-// (each reports a block that is gone and, fixing, forgets it); when fixing, the entries left
-// naming no block are then taken out of the list.
+// (each reports a block that is gone and, fixing, forgets it); when fixing, what the row says:
+// the entries left naming no block taken out of the list, or the list's quick validation.
 Zkad::ErrorStatus TevbDbDispPropsRun::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDbDispProps::audit(info);
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.audit(info);
+    const bool validates = shape_->audit == kTevbAuditValidatesBlocks;
+    if (es != Zkad::eOk && !validates) return es;
+    const Zkad::ErrorStatus blocks = customBlocks_.audit(info);
+    if (validates) {
+        // The findings are in the audit's report; the list's own check runs, its answer unused.
+        if (info && info->fixErrors()) customBlocks_.validate(false);
+        return Zkad::eOk;
+    }
+    es = blocks;
     if (!info || !info->fixErrors() || !isWriteEnabled()) return es;
     for (int32_t i = customBlocks_.count() - 1; i >= 0; --i) {
         if (!customBlockId(customBlocks_.at(i)).isNull()) continue;

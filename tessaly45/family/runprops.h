@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TevbCustomSegmentBlock;
 class ZkRxClass;
 
 // The display properties of ducts, cable trays, conduits and pipes: one class for the 1-line,
@@ -37,6 +38,13 @@ class ZkRxClass;
 // The display name (module string id) of the duct hatch component.
 constexpr int kTevbHatchComponentName = 460;
 
+// What an audit that fixes errors does with the custom segment blocks once each is audited
+// (see runprops.def).
+enum TevbRunPropsAudit {
+    kTevbAuditCleansBlocks,    // entries naming no block are taken out; the first failure answers
+    kTevbAuditValidatesBlocks, // every entry is kept, the list validated (quick form); answers 0
+};
+
 // What sets one properties class apart (its row in runprops.def).
 struct TevbRunPropsShape {
     const char* className;
@@ -44,6 +52,7 @@ struct TevbRunPropsShape {
     std::vector<int> componentNames;    // module string ids, in index order
     int hatchAfter;                     // the component the hatch is listed after; -1: no hatch
     std::vector<std::string> hatchReps; // representations that list the hatch
+    TevbRunPropsAudit audit;
 };
 const std::vector<TevbRunPropsShape>& tevbRunPropsShapes();
 
@@ -60,6 +69,9 @@ public:
     Zkad::ErrorStatus appendCustomSegmentBlock(TevImpObj* block);
     Zkad::ErrorStatus removeCustomSegmentBlock(int32_t index);
     const TevNamedCollection& customSegmentBlocks() const { return customBlocks_; }
+    // Item index of the list as a custom segment block; null outside the list, for a record of
+    // another class, or unless open for read.
+    const TevbCustomSegmentBlock* getCustomSegmentBlock(int32_t index) const;
 
     // The first hatch component; null when the hatch list is empty (always, for the classes
     // without a hatch) or the object is not open.

@@ -7,11 +7,13 @@
 #include "tevbase/profile.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc2d.h"
 #include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +173,39 @@ Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGe
 
 // --- profiles ----------------------------------------------------------------------------------
 
+namespace {
+
+// An elliptical edge of a ring (an oval profile), counter-clockwise about +Z as the ring's
+// circular arcs are made, with the longer axis as its major axis; null for an ellipse without
+// size.
+EDGE* ellipseEdge(const ZkGeEllipArc2d& e) {
+    ZkGeVector2d major = e.majorAxis(), minor = e.minorAxis();
+    double a = e.majorRadius(), b = e.minorRadius();
+    double from = e.startAng(), to = e.endAng();
+    if (e.isClockWise()) {
+        // p(t) = c + a cos t M + b sin t N is p(-t) about -N.
+        minor = -minor;
+        const double was = from;
+        from = -to;
+        to = -was;
+    }
+    if (b > a) {
+        // The minor axis leads: major' = N, minor' = -M, and the parameter a quarter less.
+        const ZkGeVector2d m = major;
+        major = minor;
+        minor = -m;
+        std::swap(a, b);
+        from -= kQuarterTurn;
+        to -= kQuarterTurn;
+    }
+    if (!(a > 0.0) || !(b > 0.0)) return nullptr;
+    return static_cast<EDGE*>(tevbMakeArcEdge(lift(e.center()), ZkGeVector3d::kZAxis,
+                                              ZkGeVector3d(major.x * a, major.y * a, 0.0), b / a,
+                                              from, to, false));
+}
+
+} // namespace
+
 Zkad::ErrorStatus tevbMakeRingWire(BODY*& wire, TevProfile* profile) {
     wire = nullptr;
     const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
@@ -191,6 +226,8 @@ Zkad::ErrorStatus tevbMakeRingWire(BODY*& wire, TevProfile* profile) {
                                            ZkGeVector3d(ref.x, ref.y, 0.0), 1.0, arc.startAng(),
                                            arc.endAng(), false);
             edge = static_cast<EDGE*>(made);
+        } else if (c->type() == ZkGe::kEllipArc2d) {
+            edge = ellipseEdge(*static_cast<const ZkGeEllipArc2d*>(c));
         }
         // Other curve kinds cannot become kernel edges here; the ring then stays open and
         // the wire is refused below.
@@ -653,6 +690,20 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
     const int count = std::clamp(static_cast<int>(length / tolerance) + 1, 16, 2000);
     std::vector<ZkGePoint3d> samples;
     path.getSamplePoints(count, samples);
+    // A spline given an end tangent ends with a short run along it (an eighth of the profile's
+    // larger size), so that the end face stands square to the tangent, not to the last chord.
+    if (path.isKindOf(ZkGe::kSplineEnt3d) && profile && !samples.empty()) {
+        ZkGeVector3d startTangent, endTangent;
+        static_cast<const ZkGeSplineEnt3d&>(path).getFitTangents(startTangent, endTangent);
+        double w = 0.0, h = 0.0;
+        profileSize(profile, w, h);
+        const double d = std::max(w, h) * 0.125;
+        if (!endTangent.isZeroLength() && d > 0.0) {
+            const ZkGePoint3d last = samples.back();
+            samples.back() = last - endTangent.normal() * d;
+            samples.push_back(last);
+        }
+    }
 
     TevbKernelCallGuard guard;
     BODY* covered = nullptr;

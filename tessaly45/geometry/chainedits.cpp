@@ -167,7 +167,9 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
                 const double least = std::min(fromS, fromE);
                 const bool atS = std::fabs(least - fromS) <= kTevbTolerance;
                 const bool atE = std::fabs(least - fromE) <= kTevbTolerance;
-                if ((i == 0 && atS) || (i > 0 && atE && !atS)) {
+                // A tie (both ends as near, as in a closed chain of two pieces) swaps too,
+                // for every piece alike.
+                if ((i == 0 && atS) || (i > 0 && atE)) {
                     std::swap(s, e);
                     swapped = true;
                 }

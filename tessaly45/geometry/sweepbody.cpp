@@ -31,9 +31,16 @@ bool nearZero(double v) {
     return std::fabs(v) <= kTevbTolerance;
 }
 
-size_t ringEdges(const TevProfile* p) {
+// A ring of fewer than three edges that are all circular arcs (one full circle, or two half
+// arcs) stands for a circle and takes the round shortcuts (cylinder, cone, the revolved
+// transition). An oval is one edge too, an ellipse: it is swept as the profile it is, so that an
+// oval run keeps its oval body.
+bool isCircularRing(const TevProfile* p) {
     const TevProfileLoop* ring = p ? p->getLoop(0) : nullptr;
-    return ring ? ring->numCurves() : 0;
+    if (!ring || ring->numCurves() == 0 || ring->numCurves() >= 3) return false;
+    for (size_t i = 0; i < ring->numCurves(); ++i)
+        if (!ring->curveAt(i)->isKindOf(ZkGe::kCircArc2d)) return false;
+    return true;
 }
 
 // Four straight sides.
@@ -218,11 +225,6 @@ bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& ou
     return true;
 }
 
-// A ring that holds curves moved out by d: each edge is offset on its own (lines sideways,
-// circular arcs about their centres, a whole ellipse by growing both semi-axes by d, which
-// keeps its axis ends exact), and where two offset edges no longer meet (a corner that is not
-// smooth) an arc of radius d about the corner joins them. False for an offset that collapses an
-// edge, for a part of an ellipse, or for a corner an inward offset would have to trim.
 ZkGePoint2d startOf(const ZkGeCurve2d& c) {
     return c.evalPoint(c.interval().lowerBound());
 }
@@ -231,6 +233,38 @@ ZkGePoint2d endOf(const ZkGeCurve2d& c) {
     return c.evalPoint(c.interval().upperBound());
 }
 
+// Where the lines through two segments cross; false for parallel lines.
+bool crossingOfLines(const ZkGeLineSeg2d& a, const ZkGeLineSeg2d& b, ZkGePoint2d& at) {
+    const ZkGeVector2d u = a.endPoint() - a.startPoint(), v = b.endPoint() - b.startPoint();
+    const double den = u.x * v.y - u.y * v.x;
+    if (std::fabs(den) <= kTevbTolerance * u.length() * v.length()) return false;
+    const ZkGeVector2d w = b.startPoint() - a.startPoint();
+    const double t = (w.x * v.y - w.y * v.x) / den;
+    at = a.startPoint() + u * t;
+    return true;
+}
+
+// Moves the end of a and the start of b onto the crossing of their lines (an inward offset's
+// corner); false when the lines do not cross or a segment would turn round.
+bool meetAtCrossing(ZkGeLineSeg2d& a, ZkGeLineSeg2d& b) {
+    ZkGePoint2d at;
+    if (!crossingOfLines(a, b, at)) return false;
+    const ZkGeVector2d u = a.endPoint() - a.startPoint(), v = b.endPoint() - b.startPoint();
+    const ZkGeVector2d u2 = at - a.startPoint(), v2 = b.endPoint() - at;
+    if (!(u.x * u2.x + u.y * u2.y > 0) || !(v.x * v2.x + v.y * v2.y > 0)) return false;
+    a.set(a.startPoint(), at);
+    b.set(at, b.endPoint());
+    return true;
+}
+
+// A ring that holds curves moved by d (outward for a positive d): each edge is offset on its own
+// (lines sideways, circular arcs about their centres, a whole ellipse by growing both semi-axes
+// by d, which keeps its axis ends exact). Outward, where two offset edges no longer meet (a
+// corner that is not smooth) an arc of radius d about the corner joins them. Inward, an arc
+// smaller than the offset closes up into a corner and is left out, and two straight edges that
+// no longer meet are trimmed or extended to where their lines cross (the second rectangular
+// form's small corner arcs give a sharp rectangle). False for an offset that collapses a line or
+// an ellipse, for a part of an ellipse, or for a corner the offset cannot close.
 bool offsetCurvedRing(const TevProfileLoop& ring, double d, TevProfileLoop& out) {
     const size_t n = ring.numCurves();
     if (n == 0) return false;
@@ -238,36 +272,57 @@ bool offsetCurvedRing(const TevProfileLoop& ring, double d, TevProfileLoop& out)
     // positive offset of its edges takes.
     const bool ccw = ring.signedArea() >= 0;
     const double sideways = ccw ? d : -d;
-    std::vector<std::unique_ptr<ZkGeCurve2d>> moved;
+    struct Moved {
+        std::unique_ptr<ZkGeCurve2d> curve;
+        size_t source = 0;
+    };
+    std::vector<Moved> moved;
     for (size_t i = 0; i < n; ++i) {
         const ZkGeCurve2d* c = ring.curveAt(i);
         if (c->isKindOf(ZkGe::kEllipArc2d)) {
             const auto* e = static_cast<const ZkGeEllipArc2d*>(c);
             if (n != 1 || !(e->minorRadius() + d > kTevbTolerance)) return false;
-            moved.push_back(std::make_unique<ZkGeEllipArc2d>(
-                e->center(), e->majorAxis(), e->minorAxis(), e->majorRadius() + d,
-                e->minorRadius() + d, e->startAng(), e->endAng()));
+            moved.push_back({std::make_unique<ZkGeEllipArc2d>(
+                                 e->center(), e->majorAxis(), e->minorAxis(), e->majorRadius() + d,
+                                 e->minorRadius() + d, e->startAng(), e->endAng()),
+                             i});
             continue;
         }
         std::vector<std::unique_ptr<ZkGeCurve2d>> offset;
-        if (!c->getTrimmedOffset(sideways, offset) || offset.empty()) return false;
-        moved.push_back(std::move(offset.front()));
+        if (!c->getTrimmedOffset(sideways, offset) || offset.empty()) {
+            if (d < 0 && c->isKindOf(ZkGe::kCircArc2d)) continue; // closes up into a corner
+            return false;
+        }
+        moved.push_back({std::move(offset.front()), i});
+    }
+    const size_t m = moved.size();
+    if (m == 0 || (m < n && m < 3)) return false;
+    if (d < 0) {
+        for (size_t i = 0; i < m; ++i) {
+            ZkGeCurve2d& a = *moved[i].curve;
+            ZkGeCurve2d& b = *moved[(i + 1) % m].curve;
+            if (endOf(a).distanceTo(startOf(b)) <= TevProfileLoop::kClosureTolerance) continue;
+            if (!a.isKindOf(ZkGe::kLineSeg2d) || !b.isKindOf(ZkGe::kLineSeg2d) ||
+                !meetAtCrossing(static_cast<ZkGeLineSeg2d&>(a), static_cast<ZkGeLineSeg2d&>(b)))
+                return false;
+        }
     }
     std::vector<ZkGePoint2d> starts, ends;
-    for (const std::unique_ptr<ZkGeCurve2d>& c : moved) {
-        starts.push_back(startOf(*c));
-        ends.push_back(endOf(*c));
+    for (const Moved& c : moved) {
+        starts.push_back(startOf(*c.curve));
+        ends.push_back(endOf(*c.curve));
     }
     TevProfileLoop result;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         const ZkGePoint2d end = ends[i];
-        const ZkGePoint2d next = starts[(i + 1) % n];
-        result.appendCurve(std::move(moved[i]));
+        const ZkGePoint2d next = starts[(i + 1) % m];
+        const size_t source = moved[i].source;
+        result.appendCurve(std::move(moved[i].curve));
         if (end.distanceTo(next) <= TevProfileLoop::kClosureTolerance) continue;
         if (d <= 0) return false;
         // The corner the two edges shared, and the arc about it from one offset end to the
         // next, turning the way the ring runs.
-        const ZkGePoint2d corner = endOf(*ring.curveAt(i));
+        const ZkGePoint2d corner = endOf(*ring.curveAt(source));
         double a0 = std::atan2(end.y - corner.y, end.x - corner.x);
         double a1 = std::atan2(next.y - corner.y, next.x - corner.x);
         if (!ccw) std::swap(a0, a1);
@@ -526,14 +581,14 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         const bool plain = noOffsets && centred(first) && nearZero(r1);
         const bool alongX = d.isCodirectionalTo(ZkGeVector3d::kXAxis);
         if (ends.alike && equalRotations && !local) {
-            if (!sheets && plain && ringEdges(first) < 3)
+            if (!sheets && plain && isCircularRing(first))
                 es = solid->createCylinder(along, first->width() / 2);
             else if (plain && alongX && (sheets || isQuadrilateral(first)))
                 es = solid->createBlockAlongSegment(along, first->width(), first->height());
             else
                 es = solid->extrudeProfile(along, P, V, first, r1);
         } else if (!sheets && !local && !ends.alike && equalRotations && plain && centred(last) &&
-                   ringEdges(first) < 3 && ringEdges(last) < 3) {
+                   isCircularRing(first) && isCircularRing(last)) {
             es = solid->createCone(along, first->width() / 2, last->width() / 2);
         } else {
             es = solid->createSkin(along, P, nullptr, first, r1, last, r2);
@@ -545,7 +600,7 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         const double angle = range.upperBound() - range.lowerBound();
         if (ends.alike && equalRotations)
             es = solid->revolveProfile(*path, S, arc.center(), normal, angle, first, r1);
-        else if (!sheets && ringEdges(first) < 3 && ringEdges(last) < 3)
+        else if (!sheets && isCircularRing(first) && isCircularRing(last))
             es = solid->revolveTransition(*path, S, arc.center(), normal, angle, first, r1, last,
                                           r2);
         else

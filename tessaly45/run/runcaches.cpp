@@ -274,6 +274,12 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
         auto sweep = std::make_unique<TevbGeCurveSweep>();
         Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
+        // The copy's path keeps the takeoff end gaps; the end parts and the run's own piece
+        // are placed on it.
+        std::unique_ptr<ZkGeCurve3d> path = sweep_->makeGeCurve();
+        if (auto* member = TevbDbBuildingServiceMember::cast(ownerObject()); member && path)
+            tevbApplyEndGapEitherEnd(member, path.get());
+        if (es == Zkad::eOk && path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
         if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
             es = sweep->setStartProfile(ownProfile_->copy());
         // The end parts: the fitting definitions' bodies placed at the ends, each pulled in by
@@ -282,7 +288,8 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         ZkGePoint3d o;
         ZkGeVector3d x, y, z;
         frame.getCoordSystem(o, x, y, z);
-        const ZkGePoint3d start = frame * sweep_->getCurveStartPoint();
+        const ZkGePoint3d start = frame * sweep->getCurveStartPoint();
+        const double length = sweep->getLength();
         for (const bool atEnd : {false, true}) {
             lengths[atEnd] = atEnd ? getEndFittingLength(true) : getStartFittingLength(true);
             if (kind == kTevbRunBodyOwn || es != Zkad::eOk || tevbIsZero(lengths[atEnd])) continue;
@@ -294,7 +301,7 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
             auto part = std::make_unique<TevbAcisBody>();
             if (tevbRunEndPartSolid(def.get(), offset, *part) != Zkad::eOk || !part->isSolid())
                 continue;
-            const double along = atEnd ? getLength() - lengths[1] : lengths[0];
+            const double along = atEnd ? length - lengths[1] : lengths[0];
             if (part->transformBy(tevbRunEndPartFrame(start + x * along, frame, atEnd)) ==
                 Zkad::eOk)
                 built->unite(part.get());
@@ -302,11 +309,13 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
             const bool shorten =
                 (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0) && tevbIsZero(offset);
-            std::unique_ptr<ZkGeCurve3d> path =
-                shorten ? getTrimmedCurve(true) : sweep_->makeGeCurve();
-            if (auto* member = TevbDbBuildingServiceMember::cast(ownerObject()); member && path)
-                tevbApplyEndGapEitherEnd(member, path.get());
-            if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
+            if (shorten) {
+                std::unique_ptr<ZkGeCurve3d> trimmed = sweep->makeGeCurve();
+                if (trimmed) {
+                    trimByFittingLengths(*trimmed, true);
+                    es = sweep->setPathFromCurve(trimmed, sweep_->getNormal());
+                }
+            }
             if (es == Zkad::eOk) {
                 const int piece = tevbClassifyCurveToView(built.get(), &facet, nullptr, frame, z,
                                                           ZkGeVector3d::kZAxis, kind, db, *sweep,

@@ -99,11 +99,14 @@ Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDa
     return Zkad::eOk;
 }
 
+// A plain preference style. The duct and pipe creators give out the entry's id for a taken name
+// and answer the dictionary's status when it refuses the style (ductOrPipe); the cable tray and
+// conduit creators leave the id alone and answer 3.
 template <class Style, class Dict>
 Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
-                                        bool nameExisting) {
-    return createRecord<Style, Dict>(id, name, db, nameExisting, Zkad::eInvalidInput,
-                                     [](Style&) {});
+                                        bool ductOrPipe) {
+    return createRecord<Style, Dict>(id, name, db, ductOrPipe,
+                                     ductOrPipe ? Zkad::eOk : Zkad::eInvalidInput, [](Style&) {});
 }
 
 // A preference style of the domain whose second code is the value (cable trays and conduits).

@@ -337,9 +337,17 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
         tevbHaloedRepIdInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
     if (repId.isNull()) return choice;
     const bool insulated = family->domainRecord().insulatedHaloedLines;
+    // The look-up takes the run and, when it opens as one of the family's, its system
+    // definition: a system of another domain has no say over how this run is shown.
+    ZkDbObjectId systemId;
+    {
+        ZkDbObjectPointer<ZkDbObject> system(run.getSystemId(), ZkDb::kForRead);
+        ZkRxClass* systemClass = family->domainRecord().systemClass();
+        if (system && systemClass && system->isKindOf(systemClass)) systemId = run.getSystemId();
+    }
     TevbHaloedComponents shown;
-    if (!tevbHaloedComponentsShown(repId, owner ? owner->objectId() : ZkDbObjectId(),
-                                   run.getSystemId(), family->haloedPropsClass, insulated,
+    if (!tevbHaloedComponentsShown(repId, owner ? owner->objectId() : ZkDbObjectId(), systemId,
+                                   family->haloedPropsClass, insulated,
                                    run.getInsulationThickness(), shown))
         return choice;
     const bool hasEndDefinition =
@@ -357,9 +365,11 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
         }
         return choice;
     }
+    // Cable trays and conduits: the run with its end parts while its end graphics show, the run
+    // alone otherwise.
     if (shown.body || endGraphics) {
         choice.draw = true;
-        choice.kind = 0;
+        choice.kind = endGraphics ? 0 : 1;
         choice.withEndGraphics = endGraphics;
     }
     return choice;

@@ -4,6 +4,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
+#include "tevbase/registries.h"
 #include "tevbase/units.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/object.h"
@@ -48,16 +49,36 @@ Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, Z
     return es == Zkad::eOk ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-TevbOpenFittingDef::TevbOpenFittingDef(const ZkDbObjectId& id) {
-    if (id.isNull()) return;
+namespace {
+
+// The id opened for read as a fitting definition; the open's status (46 for another class).
+Zkad::ErrorStatus openFittingDef(const ZkDbObjectId& id, ZkDbObject*& def) {
+    def = nullptr;
     ZkDbObject* obj = nullptr;
-    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
+    const Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
     auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
-    if (cls && obj->isKindOf(cls)) {
-        obj_ = obj;
-        return;
+    if (!cls || !obj->isKindOf(cls)) {
+        obj->close();
+        return Zkad::eWrongObjectType;
     }
-    obj->close();
+    def = obj;
+    return Zkad::eOk;
+}
+
+} // namespace
+
+ZkDbObject* tevbOpenFittingDefForRead(const ZkDbObjectId& id, const char* what) {
+    if (id.isNull()) return nullptr;
+    ZkDbObject* def = nullptr;
+    const Zkad::ErrorStatus es = openFittingDef(id, def);
+    if (es != Zkad::eOk && es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
+        tevReportError(es, what);
+    return def;
+}
+
+TevbOpenFittingDef::TevbOpenFittingDef(const ZkDbObjectId& id) {
+    if (!id.isNull()) openFittingDef(id, obj_);
 }
 
 TevbOpenFittingDef::~TevbOpenFittingDef() {

@@ -51,6 +51,11 @@ bool tevbIsKindOfNamed(const ZkRxObject* obj, const char* className);
 // its dictionary is unusable or the add is refused.
 Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, ZkDbObjectId& id);
 
+// The id opened for read as a fitting definition (the class found by its name), or null: for
+// the null id, quietly for an object that is erased or held by the undo, and otherwise with the
+// failure reported under what (46 for an object of another class). The caller closes it.
+ZkDbObject* tevbOpenFittingDefForRead(const ZkDbObjectId& id, const char* what);
+
 // An id opened for read as a fitting definition (the class found by its name: the run family
 // sits below the fittings), closed when this goes; empty when the id does not open as one.
 class TevbOpenFittingDef {

@@ -413,7 +413,6 @@ double TevbImpSegment::getEndFittingEngagement(bool useAlternative) const {
 }
 
 double TevbImpSegment::netLengthTakenAt(const ZkDbObjectId& id, int32_t connector) const {
-    if (fittingDefStatus(id) != Zkad::eOk) return 0.0;
     double extent = 0.0;
     const bool extentKnown = fittingDefExtent(id, extent) == Zkad::eOk;
     // The style's engagement, taken off the definition's length at the end: what the fitting
@@ -446,22 +445,41 @@ double TevbImpSegment::netLengthTakenAt(const ZkDbObjectId& id, int32_t connecto
 
 double TevbImpSegment::getNetLength() const {
     // Without a definition that opens at an end, that end takes nothing off the path.
-    return getLength() - netLengthTakenAt(startDef_, 1) - netLengthTakenAt(endDef_, 2);
+    double length = getLength();
+    for (const int32_t connector : {1, 2}) {
+        ZkDbObject* def = connector == 1 ? openStartFittingDef() : openEndFittingDef();
+        if (!def) continue;
+        length -= netLengthTakenAt(def->objectId(), connector);
+        def->close();
+    }
+    return length;
+}
+
+ZkDbObject* TevbImpSegment::openStartFittingDef() const {
+    return tevbOpenFittingDefForRead(startDef_, "The run's start fitting definition");
+}
+
+ZkDbObject* TevbImpSegment::openEndFittingDef() const {
+    return tevbOpenFittingDefForRead(endDef_, "The run's end fitting definition");
 }
 
 std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getTrimmedCurve(bool useAlternative) const {
     std::unique_ptr<ZkGeCurve3d> curve = sweep_->makeGeCurve();
     if (!curve) return nullptr;
+    trimByFittingLengths(*curve, useAlternative);
+    return curve;
+}
+
+void TevbImpSegment::trimByFittingLengths(ZkGeCurve3d& curve, bool useAlternative) const {
     ZkGeInterval interval;
-    curve->getInterval(interval);
+    curve.getInterval(interval);
     const double lo = interval.lowerBound();
     const double hi = interval.upperBound();
     const double a = getStartFittingLength(useAlternative);
     const double b = getEndFittingLength(useAlternative);
-    const double p1 = curve->paramAtLength(lo, a, true);
-    const double p2 = curve->paramAtLength(hi, b, false);
-    if (p2 > p1) tevbTrimPathCurve(*curve, p1, p2);
-    return curve;
+    const double p1 = curve.paramAtLength(lo, a, true);
+    const double p2 = curve.paramAtLength(hi, b, false);
+    if (p2 > p1) tevbTrimPathCurve(curve, p1, p2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,9 +494,10 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
     // one, or when it names none (its style may have no profile for that connection), the
     // run's style gives the profile of the run's start or end.
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
-    const ZkDbObjectId defId = index == 1 ? startDef_ : endDef_;
-    if (fittingDefStatus(defId) == Zkad::eOk)
-        es = tevbFittingDefConnectionProfile(defId, 2, profileId);
+    if (ZkDbObject* def = index == 1 ? openStartFittingDef() : openEndFittingDef()) {
+        es = tevbFittingDefConnectionProfile(def->objectId(), 2, profileId);
+        def->close();
+    }
     if (profileId.isNull()) {
         ZkDbObjectPointer<TevbDbDictRecord> style(getStyleId(), ZkDb::kForRead);
         if (style)
@@ -907,12 +926,13 @@ void TevbImpSegment::list(TevListWriter& out) const {
     };
     for (const auto& e : ends) {
         if (e.id.isNull() || tevbIsZero(e.length)) continue;
-        out.item(tevbRunText(e.label), e.id.asString());
+        tevbStyleDisplayName(out, e.id, tevbRunText(e.label));
         out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
     }
-    if (!thirdDef_.isNull()) out.item(tevbRunText(kTevbRunLabelThirdFitting), thirdDef_.asString());
+    if (!thirdDef_.isNull())
+        tevbStyleDisplayName(out, thirdDef_, tevbRunText(kTevbRunLabelThirdFitting));
     if (!thirdAltDef_.isNull())
-        out.item(tevbRunText(kTevbRunLabelThirdAltFitting), thirdAltDef_.asString());
+        tevbStyleDisplayName(out, thirdAltDef_, tevbRunText(kTevbRunLabelThirdAltFitting));
 }
 
 Zkad::ErrorStatus TevbImpSegment::setObjectDefaults(ZkDbObject* owner) {
@@ -1079,6 +1099,13 @@ Zkad::ErrorStatus TevbDbSegment::intersectWith(const ZkDbCurve* other,
     std::unique_ptr<ZkDbCurve> curve = getLayoutToolGeometry();
     if (!curve) return Zkad::eOk;
     return curve->intersectWith(other, points);
+}
+Zkad::ErrorStatus TevbDbSegment::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                               const ZkGePlane& projPlane,
+                                               std::vector<ZkGePoint3d>& points) const {
+    std::unique_ptr<ZkDbCurve> curve = getLayoutToolGeometry();
+    if (!curve) return Zkad::eOk;
+    return curve->intersectWith(other, type, projPlane, points);
 }
 
 std::unique_ptr<ZkDbCurve> TevbDbSegment::getLayoutToolGeometry() const {

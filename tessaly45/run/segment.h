@@ -163,6 +163,15 @@ public:
     // The path in the run's own coordinates, shortened at each end by the fitting length
     // there; the whole path when the two lengths leave nothing. Null without a path.
     std::unique_ptr<ZkGeCurve3d> getTrimmedCurve(bool useAlternative) const;
+    // The main fitting definition at the start (end) opened for read; the caller closes it.
+    // Null for a null id, and quietly for a definition that is erased or held by the undo; any
+    // other failure to open it as a fitting definition is reported and gives null.
+    ZkDbObject* openStartFittingDef() const;
+    ZkDbObject* openEndFittingDef() const;
+    // Shortens a path of the run (a copy, perhaps already moved by an end gap) as
+    // getTrimmedCurve shortens the run's own: by the fitting length at each end, unless the two
+    // lengths leave nothing.
+    void trimByFittingLengths(ZkGeCurve3d& curve, bool useAlternative) const;
     // The run's database curve of its world path (the caller owns it); null without a path.
     std::unique_ptr<ZkDbCurve> getBoundCurveEntity() const;
 
@@ -369,8 +378,8 @@ private:
     double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
     // The engagement of the definition at connector c (0 when it does not open).
     double fittingEngagement(const ZkDbObjectId& id, int32_t connector) const;
-    // What the main definition at connector c takes off the net length (0 when it does not
-    // open or a question it needs fails).
+    // What the main definition at connector c (open) takes off the net length (0 when a
+    // question it needs fails).
     double netLengthTakenAt(const ZkDbObjectId& id, int32_t connector) const;
     // Empties cells first to last; a range that holds the own solid's cell (19) empties the hatch
     // outline's (37) with it, since the outline is made from the run's solid.
@@ -466,8 +475,12 @@ public:
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
                                         bool extend = false) const override;
-    // No path: no points and 0.
+    // Both forms ask the path's host curve with every argument as given; no path: no points
+    // and 0.
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                    const ZkGePlane& projPlane,
                                     std::vector<ZkGePoint3d>& points) const override;
 
     // Curve edits (runedits.cpp). Every edit rebuilds the run on a line segment or circular

@@ -134,42 +134,6 @@ void appendStyle(std::string& out, const ZkGiPrimitive& p, const char* colour, d
     out += "\"";
 }
 
-// Copies kept text to the output with the stroke width in place of its marks. A mark may be cut
-// in two by the pieces the text comes in; the writer keeps the part it has seen.
-class MarkedWriter {
-public:
-    MarkedWriter(std::ostream& out, double width) : out_(out), width_(width) {}
-
-    void write(const char* text, std::size_t size) {
-        const char* end = text + size;
-        while (text < end) {
-            const char wanted = inMark_ ? kWidthMarkEnd : kWidthMarkStart;
-            const char* mark = static_cast<const char*>(std::memchr(text, wanted, end - text));
-            const char* stop = mark ? mark : end;
-            if (inMark_)
-                factor_.append(text, stop - text);
-            else
-                out_.write(text, stop - text);
-            if (!mark) return;
-            if (inMark_) {
-                const double factor = factor_.empty() ? 1.0 : std::strtod(factor_.c_str(), nullptr);
-                std::string number;
-                appendNumber(number, width_ * factor);
-                out_ << number;
-                factor_.clear();
-            }
-            inMark_ = !inMark_;
-            text = mark + 1;
-        }
-    }
-
-private:
-    std::ostream& out_;
-    double width_;
-    bool inMark_ = false;
-    std::string factor_;
-};
-
 // Twice the signed area of a closed outline of picture points (the shoelace formula).
 double signedArea(const std::vector<std::pair<double, double>>& loop) {
     double a = 0.0;
@@ -309,6 +273,61 @@ const char* zkgiSvgColor(int colorIndex) {
     return kTable.rgb[0];
 }
 
+ZkGiTextPlacement zkgiReadablePlacement(double dx, double dy, bool mirrored, bool mirrorText) {
+    ZkGiTextPlacement placed;
+    placed.dx = dx;
+    placed.dy = dy;
+    if (mirrored && mirrorText) {
+        placed.mirrored = true;
+        return placed;
+    }
+    // Unmirrored, the text reads the other way along its baseline; reading leftwards it is then
+    // upside down, and turned half round.
+    const double kTol = 1e-9;
+    placed.lifted = (mirrored ? -dx : dx) < -kTol;
+    placed.fromEnd = mirrored != placed.lifted;
+    if (placed.fromEnd) {
+        placed.dx = -dx;
+        placed.dy = -dy;
+    }
+    return placed;
+}
+
+// A mark may be cut in two by the pieces the text comes in; the writer keeps the part it has seen.
+class ZkGiSvgWriter::MarkedWriter {
+public:
+    MarkedWriter(std::ostream& out, double width) : out_(out), width_(width) {}
+
+    void write(const char* text, std::size_t size) {
+        const char* end = text + size;
+        while (text < end) {
+            const char wanted = inMark_ ? kWidthMarkEnd : kWidthMarkStart;
+            const char* mark = static_cast<const char*>(std::memchr(text, wanted, end - text));
+            const char* stop = mark ? mark : end;
+            if (inMark_)
+                factor_.append(text, stop - text);
+            else
+                out_.write(text, stop - text);
+            if (!mark) return;
+            if (inMark_) {
+                const double factor = factor_.empty() ? 1.0 : std::strtod(factor_.c_str(), nullptr);
+                std::string number;
+                appendNumber(number, width_ * factor);
+                out_ << number;
+                factor_.clear();
+            }
+            inMark_ = !inMark_;
+            text = mark + 1;
+        }
+    }
+
+private:
+    std::ostream& out_;
+    double width_;
+    bool inMark_ = false;
+    std::string factor_;
+};
+
 ZkGiSvgWriter::ZkGiSvgWriter(const ZkGeVector3d& viewDirection, const ZkGiSvgOptions& options)
     : options_(options) {
     if (viewDirection.isZeroLength() || !std::isfinite(viewDirection.lengthSqrd())) return;
@@ -323,13 +342,10 @@ ZkGiSvgWriter::ZkGiSvgWriter(const ZkGeVector3d& viewDirection, const ZkGiSvgOpt
     if (options_.mirrored) yAxis_ = -yAxis_;
 }
 
-ZkGiSvgWriter::~ZkGiSvgWriter() {
-    for (Body& body : bodies_)
-        if (body.spilled) std::fclose(body.spilled);
-}
+ZkGiSvgWriter::~ZkGiSvgWriter() = default;
 
 std::string& ZkGiSvgWriter::target(Part part) {
-    return slot_ < slotText_.size() ? slotText_[slot_][part] : bodies_[part].held;
+    return slot_ < slotText_.size() ? slotText_[slot_][part] : bodies_[part].held();
 }
 
 void ZkGiSvgWriter::spillIfFull() {
@@ -425,27 +441,15 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
         dy = 0.0;
     }
     const bool mirrored = dx * up.dotProduct(yAxis_) - dy * up.dotProduct(xAxis_) < 0.0;
-    // The letters stand on the left of the direction, or on its right in a mirrored text.
+    const ZkGiTextPlacement placed = zkgiReadablePlacement(dx, dy, mirrored, options_.mirrorText);
+    const double angle = (placed.dx == 1.0 && placed.dy == 0.0)
+                             ? 0.0
+                             : -std::atan2(placed.dy, placed.dx) * 180.0 / kPi;
+    // A lifted text moves across to the side its letters stand on as drawn: the left of the
+    // direction, or its right in a mirrored text.
     const double sideX = mirrored ? dy : -dy, sideY = mirrored ? -dx : dx;
-    const bool drawnMirrored = mirrored && options_.mirrorText;
-    // Kept readable, the text covers the box it would cover as drawn: read the other way along
-    // its baseline it ends where it started (unmirrors a mirrored text, turning it over across
-    // the baseline's normal), and moved across by its height onto the far side of the box it
-    // stands the other way up (turns a text over across its baseline).
-    bool reversed = mirrored && !drawnMirrored, lifted = false;
-    if (!drawnMirrored) {
-        const double rx = reversed ? -dx : dx;
-        // Upside down: reading leftwards (straight up or down the picture reads from a side).
-        const double kTol = 1e-9;
-        if (rx < -kTol) {
-            reversed = !reversed;
-            lifted = !lifted;
-        }
-    }
-    const double ax = reversed ? -dx : dx, ay = reversed ? -dy : dy;
-    const double angle = (ax == 1.0 && ay == 0.0) ? 0.0 : -std::atan2(ay, ax) * 180.0 / kPi;
-    const double x = lifted ? x0 + h * sideX : x0;
-    const double y = 0.0 - (lifted ? y0 + h * sideY : y0);
+    const double x = placed.lifted ? x0 + h * sideX : x0;
+    const double y = 0.0 - (placed.lifted ? y0 + h * sideY : y0);
     out += "<text x=\"";
     appendNumber(out, x);
     out += "\" y=\"";
@@ -457,12 +461,12 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
     out += "\" data-layer=\"";
     appendEscaped(out, p.traits.layer);
     out += "\"";
-    if (reversed) out += " text-anchor=\"end\"";
+    if (placed.fromEnd) out += " text-anchor=\"end\"";
     // A slant shears the glyphs about the start point, after the turn (the picture's y
     // runs downwards, so a slant towards the direction is a negative skew); a mirrored text
     // stands its letters on the other side of the baseline.
     const double slant = -p.oblique * 180.0 / kPi;
-    if (angle != 0.0 || slant != 0.0 || drawnMirrored) {
+    if (angle != 0.0 || slant != 0.0 || placed.mirrored) {
         out += " transform=\"";
         if (angle != 0.0) {
             out += "rotate(";
@@ -471,11 +475,11 @@ void ZkGiSvgWriter::writeText(const ZkGiPrimitive& p) {
             appendPair(out, x, y);
             out += ")";
         }
-        if (slant != 0.0 || drawnMirrored) {
+        if (slant != 0.0 || placed.mirrored) {
             out += angle != 0.0 ? " translate(" : "translate(";
             appendPair(out, x, y);
             out += ")";
-            if (drawnMirrored) out += " scale(1 -1)";
+            if (placed.mirrored) out += " scale(1 -1)";
             if (slant != 0.0) {
                 out += " skewX(";
                 appendNumber(out, slant);
@@ -562,22 +566,15 @@ std::int16_t ZkGiSvgWriter::colorOf(const ZkGiPrimitive& p) const {
 
 void ZkGiSvgWriter::spill() {
     for (Body& body : bodies_) {
-        if (failed_ || body.held.empty()) continue;
-        if (!body.spilled) body.spilled = std::tmpfile();
-        if (!body.spilled ||
-            std::fwrite(body.held.data(), 1, body.held.size(), body.spilled) != body.held.size()) {
-            failed_ = true;
-            return;
-        }
-        body.spilledBytes += body.held.size();
-        body.held.clear();
+        if (failed_) return;
+        failed_ = !body.spill();
     }
 }
 
 std::size_t ZkGiSvgWriter::reserveSlot() {
     flushRegion();
     for (Body& body : bodies_)
-        body.slotAt.push_back(body.spilledBytes + body.held.size());
+        body.reserveSlot();
     slotText_.emplace_back();
     return slotText_.size() - 1;
 }
@@ -633,49 +630,67 @@ bool ZkGiSvgWriter::finish(std::ostream& out) {
 
     // Each part's kept text in order, each slot's elements at their place: the filled areas,
     // then the lines and texts over them.
-    std::vector<char> buffer;
-    for (int part = kFills; part < kParts; ++part) {
-        const Body& body = bodies_[part];
-        std::size_t nextSlot = 0;
-        std::uint64_t at = 0; // offset in the body of what is written next
-        auto emitSlotsAt = [&](std::uint64_t offset) {
-            while (nextSlot < body.slotAt.size() && body.slotAt[nextSlot] == offset) {
-                const std::string& text = slotText_[nextSlot][part];
-                marked.write(text.data(), text.size());
-                ++nextSlot;
-            }
-        };
-        auto emit = [&](const char* text, std::size_t size) {
-            const std::uint64_t end = at + size;
-            while (size > 0) {
-                emitSlotsAt(at);
-                const std::uint64_t stop =
-                    nextSlot < body.slotAt.size() && body.slotAt[nextSlot] < end
-                        ? body.slotAt[nextSlot]
-                        : end;
-                const std::size_t n = static_cast<std::size_t>(stop - at);
-                marked.write(text, n);
-                text += n;
-                size -= n;
-                at = stop;
-            }
-        };
-        if (body.spilled) {
-            std::rewind(body.spilled);
-            buffer.resize(kSpillBuffer);
-            std::uint64_t left = body.spilledBytes;
-            while (left > 0) {
-                const std::size_t want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-                if (std::fread(buffer.data(), 1, want, body.spilled) != want) return false;
-                emit(buffer.data(), want);
-                left -= want;
-            }
-        }
-        emit(body.held.data(), body.held.size());
-        emitSlotsAt(at);
-    }
+    for (int part = kFills; part < kParts; ++part)
+        if (!bodies_[part].copyOut(marked, slotText_, part)) return false;
     out << "</svg>\n";
+    return true;
+}
+
+ZkGiSvgWriter::Body::~Body() {
+    if (spilled_) std::fclose(spilled_);
+}
+
+bool ZkGiSvgWriter::Body::spill() {
+    if (held_.empty()) return true;
+    if (!spilled_) spilled_ = std::tmpfile();
+    if (!spilled_ || std::fwrite(held_.data(), 1, held_.size(), spilled_) != held_.size())
+        return false;
+    spilledBytes_ += held_.size();
+    held_.clear();
+    return true;
+}
+
+bool ZkGiSvgWriter::Body::copyOut(MarkedWriter& out,
+                                  const std::vector<std::array<std::string, kParts>>& slots,
+                                  int part) const {
+    std::size_t nextSlot = 0;
+    std::uint64_t at = 0; // the offset in the body of what is written next
+    // Writes the slots kept at the offset `at`.
+    auto writeSlotsHere = [&]() {
+        while (nextSlot < slotAt_.size() && slotAt_[nextSlot] == at) {
+            const std::string& text = slots[nextSlot][part];
+            out.write(text.data(), text.size());
+            ++nextSlot;
+        }
+    };
+    // Writes the body's text from `at` on, stopping at each slot's place to write the slot.
+    auto write = [&](const char* text, std::size_t size) {
+        const std::uint64_t end = at + size;
+        while (size > 0) {
+            writeSlotsHere();
+            const std::uint64_t stop =
+                nextSlot < slotAt_.size() && slotAt_[nextSlot] < end ? slotAt_[nextSlot] : end;
+            const std::size_t n = static_cast<std::size_t>(stop - at);
+            out.write(text, n);
+            text += n;
+            size -= n;
+            at = stop;
+        }
+    };
+    if (spilled_) {
+        std::rewind(spilled_);
+        std::vector<char> buffer(kSpillBuffer);
+        std::uint64_t left = spilledBytes_;
+        while (left > 0) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+            if (std::fread(buffer.data(), 1, want, spilled_) != want) return false;
+            write(buffer.data(), want);
+            left -= want;
+        }
+    }
+    write(held_.data(), held_.size());
+    writeSlotsHere();
     return true;
 }
 

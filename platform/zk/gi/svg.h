@@ -73,12 +73,26 @@ struct ZkGiSvgOptions {
 };
 
 // The RGB colour ("#rrggbb") of a colour index of the standard 256-colour table on a white
-// background: 1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 black (white on a dark
-// sheet), 8 dark grey, 9 light grey; 10 to 249 twenty-four hues 15 degrees apart from red, ten
+// background: 1 red, 2 yellow, 3 green, 4 cyan, 5 blue, 6 magenta, 7 black (the picture's sheet
+// is white), 8 dark grey, 9 light grey; 10 to 249 twenty-four hues 15 degrees apart from red, ten
 // indices each: five shades from full to dark, each full and half saturated; 250 to 255 greys
 // from dark to white. By block, by layer and any index outside 1 to 255 are written black. The
 // writer takes a by-layer primitive's colour from its layer first (ZkGiSvgOptions::layerColors).
 const char* zkgiSvgColor(int colorIndex);
+
+// How a text is laid so that it reads the right way round, keeping the box it covers as drawn.
+// Given its baseline's direction in the picture (a unit vector, y up), whether the view shows it
+// mirrored, and the drawing's MIRRTEXT: a mirrored text is drawn mirrored while MIRRTEXT is 1;
+// else it is read the other way along its baseline (ending where it started), and a text that
+// would then read leftwards (upside down; straight up or down reads from a side) is turned half
+// round and moved across by its height onto the far side of its box.
+struct ZkGiTextPlacement {
+    double dx = 1.0, dy = 0.0; // the reading direction in the picture (y up)
+    bool fromEnd = false;      // the text ends at its insertion point
+    bool lifted = false;       // moved across by its height
+    bool mirrored = false;     // its letters drawn mirrored
+};
+ZkGiTextPlacement zkgiReadablePlacement(double dx, double dy, bool mirrored, bool mirrorText);
 
 // False when the view direction has no length (nothing is written).
 bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3d& viewDirection,
@@ -115,7 +129,7 @@ public:
     // lower it to write every element through the file, or raise it to keep the body in memory).
     void setSpillThreshold(std::size_t bytes) { spillThreshold_ = bytes; }
     // The body text held in memory now (not yet written to the temporary files).
-    std::size_t heldBytes() const { return bodies_[0].held.size() + bodies_[1].held.size(); }
+    std::size_t heldBytes() const { return bodies_[0].heldBytes() + bodies_[1].heldBytes(); }
 
     // The default most of the body held in memory: a buffer's worth, written on at once.
     static constexpr std::size_t kSpillBuffer = std::size_t(64) << 10;
@@ -123,13 +137,33 @@ public:
 private:
     // The two parts of the picture, painted in this order.
     enum Part : int { kFills = 0, kLines = 1, kParts = 2 };
+    // Copies kept text to the output with the stroke width in place of its marks.
+    class MarkedWriter;
     // The elements of one part: the text held in memory, what went on to its temporary file
     // before, and each slot's offset in it.
-    struct Body {
-        std::string held;
-        std::FILE* spilled = nullptr;
-        std::uint64_t spilledBytes = 0;
-        std::vector<std::uint64_t> slotAt;
+    class Body {
+    public:
+        Body() = default;
+        ~Body();
+        Body(const Body&) = delete;
+        Body& operator=(const Body&) = delete;
+
+        std::string& held() { return held_; }
+        std::size_t heldBytes() const { return held_.size(); }
+        // Moves the held text on to the temporary file; false when the file failed.
+        bool spill();
+        // Keeps a slot's place at the end of what the body holds now.
+        void reserveSlot() { slotAt_.push_back(spilledBytes_ + held_.size()); }
+        // Writes the body in order, the text of part `part` of each slot at the slot's place;
+        // false when the temporary file could not be read back.
+        bool copyOut(MarkedWriter& out, const std::vector<std::array<std::string, kParts>>& slots,
+                     int part) const;
+
+    private:
+        std::string held_;
+        std::FILE* spilled_ = nullptr;
+        std::uint64_t spilledBytes_ = 0;
+        std::vector<std::uint64_t> slotAt_;
     };
 
     // Where the elements of a part go now: the slot being filled, else the part's body.

@@ -158,8 +158,8 @@ TEST(Dcm2dFacade, AChainStartedFarFromItsAnswerSolvesOrIsReportedNotSolved) {
     } cases[] = {{32, DCM_SOLVED, D_SOLVED}, {1, DCM_NOT_SOLVED, D_NOT_CHANGED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stages);
-        dcm2d::setSolveStages(c.stages);
         Fake f;
+        dcm2d::setSolveStages(f.ds, c.stages);
         const int n = 20;
         std::vector<Geo*> pts;
         for (int i = 0; i < n; ++i)
@@ -180,7 +180,73 @@ TEST(Dcm2dFacade, AChainStartedFarFromItsAnswerSolvesOrIsReportedNotSolved) {
                 EXPECT_EQ(dist(pts[i]->p, before[static_cast<size_t>(i)]), 0.0) << i;
         }
     }
-    dcm2d::setSolveStages(32);
+}
+
+// A solver that never finishes the problem as asked, and solves any other (each stage on the
+// way to the answer), leaving every parameter where it was: it counts the solves it is given.
+class UnfinishedAtTheEnd : public dcm2d::Backend {
+public:
+    explicit UnfinishedAtTheEnd(double asked) : asked_(asked) {}
+    const char* name() const override { return "unfinished at the end"; }
+    dcm2d::Result solve(const dcm2d::Problem& problem) override {
+        ++solves;
+        dcm2d::Result res;
+        for (const auto& p : problem.params)
+            res.params.push_back(p.value);
+        for (const auto& r : problem.relations)
+            if (r.value == asked_) res.status = dcm2d::Result::Status::NotConverged;
+        return res;
+    }
+    int solves = 0;
+
+private:
+    double asked_;
+};
+
+// An unfinished sketch is solved again in stages once; evaluated again unchanged, it is reported
+// not solved after one solve. A drag step never stages; a changed dimension stages again.
+TEST(Dcm2dFacade, AnUnfinishedSketchIsStagedOnceAndADragStepNeverStages) {
+    Fake f;
+    auto* counting = new UnfinishedAtTheEnd(0.3);
+    f.ds->backend.reset(counting);
+    dcm2d::setSolveStages(f.ds, 8);
+    const int n = 6;
+    std::vector<Geo*> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back(
+            f.point(100.0 * std::cos(2 * kPi * i / n), 100.0 * std::sin(2 * kPi * i / n)));
+    std::vector<Dim*> sides;
+    for (int i = 0; i < n; ++i)
+        sides.push_back(f.dim(DCM_DISTANCE, pts[i], pts[(i + 1) % n], 0.3));
+    f.fix(pts[0]);
+    struct Step {
+        const char* what;
+        std::function<int()> run;
+        int solves;
+    };
+    double shift[3][3] = {{1, 0, 0.5}, {0, 1, 0}, {0, 0, 1}};
+    DCM_g_node* dragged[1] = {pts[2]->node};
+    const Step steps[] = {
+        {"first evaluation: the solve and eight stages",
+         [&] { return DCM_evaluate(f.ds, 0, nullptr, 1); }, 1 + 8},
+        {"again, unchanged: one solve", [&] { return DCM_evaluate(f.ds, 0, nullptr, 1); }, 1},
+        {"re-evaluated, unchanged: one solve",
+         [&] { return DCM_re_evaluate(f.ds, 0, nullptr, 1, 0); }, 1},
+        {"a drag step: one solve",
+         [&] { return DCM_move_and_evaluate(f.ds, 1, dragged, &shift, nullptr, nullptr, 3); }, 1},
+        {"a side changed: staged again",
+         [&] {
+             sides[1]->value = 0.4;
+             return DCM_evaluate(f.ds, 0, nullptr, 1);
+         },
+         1 + 8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        counting->solves = 0;
+        EXPECT_EQ(s.run(), DCM_NOT_SOLVED);
+        EXPECT_EQ(counting->solves, s.solves);
+    }
 }
 
 TEST(Dcm2dFacade, DistancesOfEachKindHold) {

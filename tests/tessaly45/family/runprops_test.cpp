@@ -416,3 +416,37 @@ TEST(RunDisplayProps, AuditTakesOutEmptyCustomSegmentBlocks) {
     EXPECT_EQ(open->audit(&again), Zkad::eOk);
     EXPECT_EQ(again.numErrors(), 0);
 }
+
+// Pipe properties audit their custom segment blocks the same way (the block that is gone is
+// reported and, fixing, forgotten) but keep every entry and answer 0; the blocks are handed
+// out by index as custom segment blocks.
+TEST(RunDisplayProps, PipePropertiesKeepTheirCustomSegmentBlocksAndAnswerZero) {
+    TestDrawing d;
+    const ZkDbObjectId hanger = d.addBlock("HANGER");
+    auto* pipe = new TevbDbDispPropsPipe;
+    ASSERT_EQ(pipe->appendCustomSegmentBlock(new TevbCustomSegmentBlock), Zkad::eOk);
+    auto* named = new TevbCustomSegmentBlock;
+    ASSERT_EQ(named->setBlockId(hanger), Zkad::eOk);
+    ASSERT_EQ(pipe->appendCustomSegmentBlock(named), Zkad::eOk);
+    ASSERT_EQ(pipe->appendCustomSegmentBlock(new TevDispCompEnt), Zkad::eOk);
+    const ZkDbObjectId id = d.addToNamedObjects("PIPE PROPS", pipe);
+    ZkDbObjectPointer<TevbDbDispPropsPipe> open(id, ZkDb::kForWrite);
+    ASSERT_TRUE(open);
+    ASSERT_NE(open->getCustomSegmentBlock(1), nullptr);
+    EXPECT_EQ(open->getCustomSegmentBlock(1)->getBlockId(), hanger);
+    EXPECT_NE(open->getCustomSegmentBlock(0), nullptr);
+    EXPECT_EQ(open->getCustomSegmentBlock(2), nullptr); // no custom segment block
+    EXPECT_EQ(open->getCustomSegmentBlock(3), nullptr);
+    EXPECT_EQ(open->getCustomSegmentBlock(-1), nullptr);
+
+    TevAuditInfo check(false);
+    EXPECT_EQ(open->audit(&check), Zkad::eOk);
+    EXPECT_EQ(check.numErrors(), 1);
+    TevAuditInfo fix(true);
+    EXPECT_EQ(open->audit(&fix), Zkad::eOk);
+    EXPECT_EQ(fix.numFixes(), 1);
+    EXPECT_EQ(open->customSegmentBlockCount(), 3);
+    ASSERT_NE(open->getCustomSegmentBlock(0), nullptr);
+    EXPECT_TRUE(open->getCustomSegmentBlock(0)->getBlockId().isNull());
+    EXPECT_EQ(open->getCustomSegmentBlock(1)->getBlockId(), hanger);
+}

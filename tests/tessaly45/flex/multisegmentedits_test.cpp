@@ -252,3 +252,25 @@ TEST(TevbMultiSegmentEdits, TrimByLengthAndSplitIntoPlainCurves) {
         EXPECT_EQ(out.size(), c.curves);
     }
 }
+
+// A closed chain of two pieces (a line and the half circle back to its start): each end of the
+// arc is as near to the line as the other. The line's offset is trimmed at its start against
+// the arc's, and the arc's offset meets it there, at the same corner.
+TEST(TevbMultiSegmentEdits, AClosedTwoPieceChainMeetsAtOneCorner) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(1, 0, 0), 5.0, 0.0, M_PI));
+    std::unique_ptr<TevbDbMultiSegment> member = chainOf(std::move(c));
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    ASSERT_EQ(member->getOffsetCurves(1.0, out), Zkad::eOk);
+    ASSERT_EQ(out.size(), 1u);
+    const auto ends = endsOf(*out[0]);
+    ASSERT_EQ(ends.size(), 2u);
+    const ZkGePoint3d corner(5 - std::sqrt(35.0), -1, 0);
+    expectNear(ends[0].first, corner);
+    expectNear(ends[0].second, ZkGePoint3d(10, -1, 0));
+    expectNear(ends[1].first, ZkGePoint3d(11, 0, 0));
+    expectNear(ends[1].second, corner);
+}

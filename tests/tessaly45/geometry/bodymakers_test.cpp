@@ -8,6 +8,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,31 @@ TEST(TevbBodyMakers, ArcEdgesRefuseDegenerateInput) {
     ENTITY* wire = tevbMakeArcEdge({}, {0, 0, 1}, {1, 0, 0}, 1, 0, 10, true);
     ASSERT_NE(wire, nullptr);
     api_del_entity(wire);
+}
+
+} // namespace
+
+namespace {
+
+// A spline given an end tangent ends square to it: a 2 x 2 square swept straight along +X from
+// (0, 0, 0) and on to (30, 10, 0), arriving along +Y, ends in a face across x 29 to 31 at y 10,
+// where an end square to the last sampled chord leans and falls short of x 31.
+TEST(TevbBodyMakers, ACoveredSweepAlongASplineEndsSquareToItsEndTangent) {
+    const ZkGeCubicSplineCurve3d path({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0),
+                                       ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 10, 0)},
+                                      ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0));
+    auto square = rectangle(2, 2);
+    TevbAcisBody body;
+    ASSERT_EQ(body.sweepCoveredProfile(path, square.get(), nullptr), Zkad::eOk);
+    ASSERT_TRUE(body.isSolid());
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMaxPoint().x, 31.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().y, 10.0, 1e-6);
+    // Without an end tangent the path ends with its last chord: nothing is added.
+    const ZkGeCubicSplineCurve3d straight({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)});
+    ASSERT_EQ(body.sweepCoveredProfile(straight, square.get(), nullptr), Zkad::eOk);
+    EXPECT_NEAR(body.getVolume(), 40.0, 1e-6);
 }
 
 } // namespace

@@ -34,6 +34,18 @@ std::unique_ptr<TevProfile> circle(double r) {
     return p;
 }
 
+std::unique_ptr<TevProfile> oval(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeEllipse(w, h), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> rounded(double w, double h, double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRoundedRectangle(w, h, r), Zkad::eOk);
+    return p;
+}
+
 void setLine(TevbGeCurveSweep& s, const ZkGePoint3d& a, const ZkGePoint3d& b) {
     std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
     ASSERT_EQ(s.setPathFromCurve(seg, kUp), Zkad::eOk);
@@ -157,6 +169,44 @@ TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
          6 * 4 * 10,
          1e-9,
          {{-3, 0, -2}, {3, 10, 2}}},
+        // An oval is one edge, as a circle is, but no circle: it and its shells stay oval.
+        {"oval along +X",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         0,
+         pi * 10 * 5 * 10,
+         1e-4,
+         {{0, -10, -5}, {10, 10, 5}}},
+        {"oval insulation",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         0.5,
+         pi * 10.5 * 5.5 * 10,
+         1e-4,
+         {{0, -10.5, -5.5}, {10, 10.5, 5.5}}},
+        {"oval lining",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(oval(20, 10));
+         },
+         -0.5,
+         pi * 9.5 * 4.5 * 10,
+         1e-4,
+         {{0, -9.5, -4.5}, {10, 9.5, 4.5}}},
+        {"two oval sizes along a line",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 0, 10});
+             s.setStartProfile(oval(20, 10));
+             s.setEndProfile(oval(24, 12));
+         },
+         0,
+         10.0 / 3 * pi * (50 + 72 + 60),
+         2e-3,
+         {{-12, -6, 0}, {12, 6, 10}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -624,6 +674,62 @@ TEST(TevbClassifyCurveToView, KindFollowsTheView) {
         EXPECT_EQ(!solid.isNull(), code == 3);
         EXPECT_EQ(!facets.isEmpty(), code == 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An oval ring is one edge, as a circle is, but it is no circle: an oval taper round a bend
+// keeps its oval sections.
+TEST(TevbBuildSweepBody, AnOvalTaperRoundABendStaysOval) {
+    const double pi = M_PI;
+    // Round a quarter bend of radius 40 from a 20 x 10 oval to a 24 x 12 one: the body lies
+    // between the two ovals' areas times the bend's length, and never as high as it is wide.
+    TevbGeCurveSweep bend;
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), kUp, ZkGeVector3d(1, 0, 0), 40.0, 0.0, M_PI / 2);
+    ASSERT_EQ(bend.setPathFromCurve(arc, kUp), Zkad::eOk);
+    bend.setStartProfile(oval(20, 10));
+    bend.setEndProfile(oval(24, 12));
+    const double length = 40 * pi / 2;
+    TevbAcisBody solid;
+    ASSERT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, bend, ZkGeMatrix3d(), 0), Zkad::eOk);
+    EXPECT_GT(solid.getVolume(), pi * 50 * length);
+    EXPECT_LT(solid.getVolume(), pi * 72 * length);
+    ZkGeBoundBlock3d b;
+    ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+    EXPECT_LT(b.getMaxPoint().z - b.getMinPoint().z, 12 + 1e-6);
+}
+
+// The second rectangular form (sides joined by corner arcs smaller than the shell) takes an
+// inward shell as well as an outward one: inward, the corner arcs close up into sharp corners.
+TEST(TevbOffsetCircularProfile, RoundedRectanglesShrinkToSharpCorners) {
+    auto shape = rounded(20, 10, 0.001);
+    std::unique_ptr<TevProfile> lined = tevbOffsetCircularProfile(*shape, -0.5);
+    ASSERT_TRUE(lined);
+    ASSERT_EQ(lined->numLoops(), 1u);
+    EXPECT_EQ(lined->getLoop(0)->numCurves(), 4u);
+    ZkGePoint2d lo, hi;
+    ASSERT_TRUE(lined->getExtents(lo, hi));
+    EXPECT_NEAR(lo.x, -9.5, 1e-9);
+    EXPECT_NEAR(lo.y, -4.5, 1e-9);
+    EXPECT_NEAR(hi.x, 9.5, 1e-9);
+    EXPECT_NEAR(hi.y, 4.5, 1e-9);
+    // Corner arcs larger than the shell shrink with it and stay.
+    auto soft = rounded(20, 10, 2);
+    std::unique_ptr<TevProfile> softer = tevbOffsetCircularProfile(*soft, -0.5);
+    ASSERT_TRUE(softer);
+    EXPECT_EQ(softer->getLoop(0)->numCurves(), 8u);
+    EXPECT_NEAR(softer->width(), 19, 1e-9);
+    // A shell deeper than half the height leaves nothing.
+    EXPECT_EQ(tevbOffsetCircularProfile(*shape, -6), nullptr);
+
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {10, 0, 0});
+    s.setStartProfile(rounded(20, 10, 0.001));
+    const Box box{{0, -9.5, -4.5}, {10, 9.5, 4.5}};
+    expectBodies(s, -0.5, 19 * 9 * 10, 1e-6, &box);
 }
 
 } // namespace

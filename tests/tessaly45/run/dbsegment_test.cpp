@@ -164,6 +164,30 @@ TEST(TevbDbSegment, AnswersTheCurveProtocolThroughItsPath) {
     EXPECT_EQ(kind, ZkDb::kPlanar);
 }
 
+// The projected intersection is the path's too: a line above the run crossing it in plan meets
+// it there, with the intersect type and the plane passed on (the run extended to its whole line
+// meets a line beyond its end).
+TEST(TevbDbSegment, ProjectedIntersectionsAreThoseOfThePath) {
+    TestDrawing d;
+    const ZkDbObjectId id = addRun(d);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    ASSERT_TRUE(run);
+    const ZkDbCurve& curve = *run.object();
+    const ZkGePlane plan(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis);
+    ZkDbLine above(ZkGePoint3d(3, -1, 5), ZkGePoint3d(3, 1, 5));
+    std::vector<ZkGePoint3d> points;
+    ASSERT_EQ(curve.intersectWith(&above, ZkDb::kOnBothOperands, plan, points), Zkad::eOk);
+    ASSERT_EQ(points.size(), 1u);
+    expectNear(points[0], ZkGePoint3d(3, 0, 0));
+    ZkDbLine beyond(ZkGePoint3d(13, -1, 5), ZkGePoint3d(13, 1, 5));
+    points.clear();
+    ASSERT_EQ(curve.intersectWith(&beyond, ZkDb::kOnBothOperands, plan, points), Zkad::eOk);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(curve.intersectWith(&beyond, ZkDb::kExtendThis, plan, points), Zkad::eOk);
+    ASSERT_EQ(points.size(), 1u);
+    expectNear(points[0], ZkGePoint3d(13, 0, 0));
+}
+
 // The member's split at points cuts its line or arc path in path order, passes over points
 // off the path and hands back the whole path when no point lies on it.
 TEST(TevbDbSegment, SplitCurveAtPointsCutsLineAndArcPaths) {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fittingdef.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/frameaccess.h"
@@ -21,8 +23,10 @@ enum Visible { kBody = 1, kEnd = 2, kInsulation = 4 };
 
 // A run of the family in a drawing with a display configuration, its haloed-line properties
 // showing components 0 (body), 2 (end graphics) and 8 (insulation) as `shown` says. The run has
-// no fitting definitions (they come with the fittings), so end graphics never count.
-template <class Run, class Rep> TevbHaloedLineChoice choose(int shown, double insulation) {
+// no fitting definitions unless endDefinition asks for the drawing's default one at its end;
+// without one, end graphics never count.
+template <class Run, class Rep>
+TevbHaloedLineChoice choose(int shown, double insulation, bool endDefinition = false) {
     TestDrawing d;
     ZkDbDatabase* db = d.get();
     tevDisplayConfigId(db, true);
@@ -44,6 +48,11 @@ template <class Run, class Rep> TevbHaloedLineChoice choose(int shown, double in
     auto* run = new Run;
     EXPECT_EQ(run->setInsulationThickness(insulation), Zkad::eOk);
     const ZkDbObjectId id = d.appendToModelSpace(run);
+    if (endDefinition) {
+        ZkDbObjectPointer<TevbDbSegment> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->getImpForWrite()->setEndFittingDefId(TevbDictFittingDef(db).getDefaultId()),
+                  Zkad::eOk);
+    }
     ZkDbObjectPointer<TevbDbSegment> open(id, ZkDb::kForRead);
     return tevbRunHaloedLineChoice(*open->getImpForRead());
 }
@@ -67,7 +76,7 @@ TEST(RunHaloedLines, DuctAndPipeChoiceFollowsBodyInsulationAndEndGraphics) {
         {"end graphics without definitions", kEnd, 0.0, false, 1, 0.0},
         {"nothing shown", 0, 2.0, false, 1, 0.0},
     };
-    using Choose = TevbHaloedLineChoice (*)(int, double);
+    using Choose = TevbHaloedLineChoice (*)(int, double, bool);
     const std::pair<const char*, Choose> families[] = {
         {"pipe", &choose<TevbDbPipe, TevbDbDispRepPipeHaloedLine>},
         {"duct", &choose<TevbDbDuct, TevbDbDispRepDuctHaloedLine>},
@@ -75,7 +84,7 @@ TEST(RunHaloedLines, DuctAndPipeChoiceFollowsBodyInsulationAndEndGraphics) {
     for (const auto& family : families)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(family.first) + ": " + c.name);
-            const TevbHaloedLineChoice got = family.second(c.shown, c.insulation);
+            const TevbHaloedLineChoice got = family.second(c.shown, c.insulation, false);
             EXPECT_EQ(got.draw, c.draw);
             if (!c.draw) continue;
             EXPECT_EQ(got.kind, c.kind);
@@ -84,19 +93,27 @@ TEST(RunHaloedLines, DuctAndPipeChoiceFollowsBodyInsulationAndEndGraphics) {
 }
 
 // The cable tray and conduit rule: a shown body or shown end graphics (with a definition at
-// an end) draw; neither draws nothing; insulation plays no part.
+// an end) draw; neither draws nothing; insulation plays no part. The kind asked for is whether
+// the end graphics are left out: the run alone (1) unless they show, then the run with its end
+// parts (0).
 TEST(RunHaloedLines, TrayAndConduitChoiceFollowsBodyAndEndGraphicsFlags) {
     struct Case {
         const char* name;
         int shown;
+        bool endDefinition;
         bool draw;
+        int kind;
+        bool withEndGraphics;
     } cases[] = {
-        {"body", kBody, true},
-        {"insulation only", kInsulation, false},
-        {"end graphics without definitions", kEnd, false},
-        {"nothing", 0, false},
+        {"body", kBody, false, true, 1, false},
+        {"body, end graphics hidden", kBody, true, true, 1, false},
+        {"body and end graphics", kBody | kEnd, true, true, 0, true},
+        {"end graphics only", kEnd, true, true, 0, true},
+        {"insulation only", kInsulation, false, false, 1, false},
+        {"end graphics without definitions", kEnd, false, false, 1, false},
+        {"nothing", 0, true, false, 1, false},
     };
-    using Choose = TevbHaloedLineChoice (*)(int, double);
+    using Choose = TevbHaloedLineChoice (*)(int, double, bool);
     const std::pair<const char*, Choose> families[] = {
         {"cable tray", &choose<TevbDbCableTray, TevbDbDispRepCableTrayHaloedLine>},
         {"conduit", &choose<TevbDbConduit, TevbDbDispRepConduitHaloedLine>},
@@ -104,9 +121,11 @@ TEST(RunHaloedLines, TrayAndConduitChoiceFollowsBodyAndEndGraphicsFlags) {
     for (const auto& family : families)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(family.first) + ": " + c.name);
-            const TevbHaloedLineChoice got = family.second(c.shown, 1.0);
+            const TevbHaloedLineChoice got = family.second(c.shown, 1.0, c.endDefinition);
             EXPECT_EQ(got.draw, c.draw);
-            EXPECT_FALSE(got.withEndGraphics);
+            if (!c.draw) continue;
+            EXPECT_EQ(got.kind, c.kind);
+            EXPECT_EQ(got.withEndGraphics, c.withEndGraphics);
         }
 }
 
@@ -159,6 +178,17 @@ TEST(RunHaloedLines, TheLookUpAsksTheRunThenItsSystemNotItsStyle) {
     EXPECT_EQ(withStyleOverride.kind, 1);
     ASSERT_EQ(hideAllOn(systemId), Zkad::eOk);
     EXPECT_FALSE(choice().draw);
+    // A system id naming a definition of another domain (a duct system that hides everything)
+    // is not the pipe's system definition: the look-up leaves it out.
+    const ZkDbObjectId ductSystem = TevbDictDuctSystemDef(db).getDefaultId();
+    ASSERT_FALSE(ductSystem.isNull());
+    ASSERT_EQ(hideAllOn(ductSystem), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setSystemId(ductSystem), Zkad::eOk);
+        ASSERT_EQ(run->getSystemId(), ductSystem);
+    }
+    EXPECT_TRUE(choice().draw);
 }
 
 // Without the family's representation in the drawing, or without a configuration, a run shows

@@ -1,4 +1,5 @@
 #include "tessaly45/run/runbody.h"
+#include "tessaly45/run/flangedefinitions.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -10,12 +11,18 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/impobj.h"
+#include "tevbase/registries.h"
+#include "zk/filer/dxffiler.h"
 #include "tevbase/dependents.h"
 #include "tevbase/profile.h"
 #include "zk/ui/output.h"
@@ -31,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -264,6 +272,41 @@ TEST_F(RunBodyTest, OffsetBodiesRunTheWholePathGrownOrShrunk) {
         ZkGeBoundBlock3d box;
         ASSERT_EQ(s->getBoundingBox(box), Zkad::eOk);
         EXPECT_NEAR(box.getMaxPoint().x - box.getMinPoint().x, 10.0, 1e-6);
+    }
+}
+
+// An oval run's body and shells are oval, and the second rectangular form takes its lining:
+// 20 x 10 runs 10 long with insulation and lining 0.5.
+TEST_F(RunBodyTest, OvalAndSecondRectangularRunsKeepTheirShapeInEveryShell) {
+    const double pi = M_PI;
+    struct Case {
+        const char* name;
+        int shape;
+        double body, insulation, lining, tol;
+    } cases[] = {
+        {"oval", kTevbShapeOval, pi * 10 * 5 * 10, pi * 10.5 * 5.5 * 10, pi * 9.5 * 4.5 * 10, 1e-4},
+        {"second rectangular", kTevbShapeRectangular2, 2000, 2310 - (4 - pi) * 0.501 * 0.501 * 10,
+         1710, 1e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbSegment> run(addRun(tevbMakeProfileShape(20, 10, c.shape)),
+                                             ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->setInsulationThickness(0.5), Zkad::eOk);
+        ASSERT_EQ(run->setLiningThickness(0.5), Zkad::eOk);
+        auto whole = std::make_unique<TevbAcisBody>();
+        auto insulation = std::make_unique<TevbAcisBody>();
+        auto lining = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ(run->getSolid(whole.get()), Zkad::eOk);
+        ASSERT_EQ(run->getInsulationSolid(insulation.get()), Zkad::eOk);
+        ASSERT_EQ(run->getLiningSolid(lining.get()), Zkad::eOk);
+        EXPECT_NEAR(whole->getVolume(), c.body, c.body * c.tol);
+        EXPECT_NEAR(insulation->getVolume(), c.insulation, c.insulation * c.tol);
+        EXPECT_NEAR(lining->getVolume(), c.lining, c.lining * c.tol);
+        Facetmodeler::Body body;
+        ASSERT_EQ(run->getLiningBody(body), Zkad::eOk);
+        EXPECT_NEAR(volumeOf(body), c.lining, c.lining * c.tol);
     }
 }
 
@@ -643,30 +686,11 @@ TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
 
 } // namespace
 
-namespace {
-
-// Stand-in fitting definitions: a definition takes up 2 along the run and gives a 2 x 6 x 3
-// box as its part, a flange wider and taller than the 4 x 2 run.
-class FlangeDefinitionKind : public TevbMemberKind {
-public:
-    Zkad::ErrorStatus definitionExtent(const ZkDbObject&, double& extentX) const override {
-        extentX = 2.0;
-        return Zkad::eOk;
-    }
-    Zkad::ErrorStatus endPartSolid(const ZkDbObject&, double, TevbAcisBody& solid) const override {
-        return solid.createBlock(ZkGePoint3d(0, -3, -1.5), ZkGeVector3d(2, 6, 3));
-    }
-};
-const FlangeDefinitionKind kFlangeDefinitionKind;
-
-} // namespace
-
 // Asked with haloed lines, each piece (the run's own solid and the part at its end) gives its
 // outline as a cap on the view plane; the solid holds the caps, and the lines on them carry the
 // depths the pieces had: seen from above, the run's top at 1 and the flange's at 1.5.
 TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
-    const TevbMemberKind* previous =
-        tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFlangeDefinitionKind);
+    FlangeDefinitions flanges;
     const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
     ASSERT_FALSE(definition.isNull());
     ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
@@ -722,7 +746,6 @@ TEST_F(RunBodyTest, HaloedLinesComeFromTheCapsOfThePiecesAtTheirDepths) {
     ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr),
               Zkad::eOk);
     EXPECT_NEAR(solid->getVolume(), 8.0 * 4.0 * 2.0 + 2.0 * 6.0 * 3.0, kVolumeTol);
-    tevbRegisterMemberKind(TevbDbFittingDef::desc(), previous);
 }
 
 // A face from a polygon lies in the plane of the given normal; too few points or no normal
@@ -747,3 +770,102 @@ TEST(TevbAcisBodyPlanarFace, APolygonBecomesAFaceInTheNormalsPlane) {
     // A failed call leaves the face built before.
     EXPECT_FALSE(face.isNull());
 }
+
+namespace {
+
+// The listing names the run's end definitions by their display names and descriptions, the
+// way styles are listed, not by their handles.
+TEST_F(RunBodyTest, TheListingNamesTheEndDefinitions) {
+    FlangeDefinitions flanges;
+    const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    {
+        ZkDbObjectPointer<TevbDbDictRecord> record(definition, ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->setDisplayName("Flange"), Zkad::eOk);
+        ASSERT_EQ(record->setDescription("bolted"), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+    ASSERT_EQ(imp->setThirdFittingDefId(definition), Zkad::eOk);
+    auto* end = new TevbConnectionComponentMember;
+    ASSERT_EQ(end->setConnectorIndex(2), Zkad::eOk);
+    end->setConnectionType(2);
+    ASSERT_EQ(run->addConnectionComponent(end), Zkad::eOk);
+
+    TevListWriter out;
+    imp->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    const std::string endLine = tevbRunText(kTevbRunLabelEndFitting) + ": Flange (bolted)";
+    const std::string thirdLine = tevbRunText(kTevbRunLabelThirdFitting) + ": Flange (bolted)";
+    auto at = std::find(lines.begin(), lines.end(), endLine);
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), tevbRunText(kTevbRunLabelLength) + ": " + std::to_string(2.0));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), thirdLine), lines.end());
+    for (const std::string& line : lines)
+        EXPECT_NE(line, tevbRunText(kTevbRunLabelEndFitting) + ": " + definition.asString());
+}
+
+} // namespace
+
+namespace {
+
+// The run opens its main end definitions for read: an end without one, or with one that is
+// erased, gives none quietly; an id that names no fitting definition gives none and is
+// reported, and the net length then takes nothing off that end.
+TEST_F(RunBodyTest, EndDefinitionsOpenOrReportWhyNot) {
+    FlangeDefinitions flanges;
+    const ZkDbObjectId definition = TevbDictFittingDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+
+    tevClearReportedError();
+    EXPECT_EQ(imp->openStartFittingDef(), nullptr);
+    ZkDbObject* def = imp->openEndFittingDef();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->objectId(), definition);
+    def->close();
+    EXPECT_EQ(tevLastReportedError(), Zkad::eOk);
+
+    // The start given an id of another class, through the run's DXF form (the setter refuses
+    // it).
+    {
+        ZkDbDxfFiler out(ZkDb::kCopyFiler, drawing.get());
+        ASSERT_EQ(imp->dxfOutFields(&out), Zkad::eOk);
+        ZkDbDxfFiler in(ZkDb::kCopyFiler, drawing.get());
+        bool given = false;
+        for (ZkDbDxfItem item : out.items()) {
+            if (item.groupCode == 343) {
+                item.id = drawing.get()->namedObjectsDictionaryId();
+                given = true;
+            }
+            in.writeItem(item);
+        }
+        ASSERT_TRUE(given);
+        in.rewind();
+        ASSERT_EQ(imp->dxfInFields(&in), Zkad::eOk);
+    }
+    EXPECT_EQ(imp->openStartFittingDef(), nullptr);
+    EXPECT_EQ(tevLastReportedError(), Zkad::eWrongObjectType);
+    tevClearReportedError();
+    EXPECT_NEAR(imp->getNetLength(), 10.0, 1e-9);
+    EXPECT_EQ(tevLastReportedError(), Zkad::eWrongObjectType);
+
+    // An erased definition is quietly none.
+    tevClearReportedError();
+    {
+        ZkDbObjectPointer<ZkDbObject> gone(definition, ZkDb::kForWrite);
+        ASSERT_TRUE(gone);
+        ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(imp->openEndFittingDef(), nullptr);
+    EXPECT_EQ(tevLastReportedError(), Zkad::eOk);
+}
+
+} // namespace

@@ -3,9 +3,12 @@
 
 #include "tessaly45/graph/graphfixture.h"
 
+#include "tessaly45/run/flangedefinitions.h"
+
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/family/fakelabels.h"
 #include "tessaly45/family/labelgaps.h"
@@ -58,6 +61,25 @@ protected:
         GraphDrawingTest::TearDown();
     }
     const TevbMemberKind* previousKind = nullptr;
+
+    // A duct of model space from (0, 0, 0) to (10, 0, 0) with a w x h rectangle, its end
+    // connector taking the whole fitting length (type 2); the null id when it cannot be added.
+    ZkDbObjectId addDuct(double w, double h) {
+        auto* duct = new TevbDbDuct;
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeRectangle(w, h), Zkad::eOk);
+        EXPECT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
+        duct->syncConnectionComponents(styleId, 0);
+        duct->getImpForWrite()->findConnectionComponent(2)->setConnectionType(2);
+        ZkDbObjectId id;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        if (!space || space->appendZkDbEntity(id, duct) != Zkad::eOk) {
+            delete duct;
+            return ZkDbObjectId();
+        }
+        duct->close();
+        return id;
+    }
 };
 
 } // namespace
@@ -119,18 +141,8 @@ TEST_F(RunBodyGapTest, ATakeoffEndIsShortenedByItsFittingLengthOnce) {
         tevbRegisterMemberKind(ZkDbDictionary::desc(), &kStandInDefinitionKind);
     const ZkDbObjectId definition = db->namedObjectsDictionaryId();
     definitionExtents()[definition] = 2.0;
-    auto* duct = new TevbDbDuct;
-    auto profile = std::make_unique<TevProfile>();
-    ASSERT_EQ(profile->makeRectangle(2, 2), Zkad::eOk);
-    ASSERT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
-    duct->syncConnectionComponents(styleId, 0);
-    duct->getImpForWrite()->findConnectionComponent(2)->setConnectionType(2);
-    ZkDbObjectId id;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
-        duct->close();
-    }
+    const ZkDbObjectId id = addDuct(2, 2);
+    ASSERT_FALSE(id.isNull());
     {
         // The run keeps a definition id only when it opens as a fitting definition; the
         // stand-in is given through the run's DXF form.
@@ -231,4 +243,44 @@ TEST_F(RunBodyGapTest, TheLastPieceOfACutRunKeepsItsTakeoffGap) {
         EXPECT_NEAR(end.x, c.lastEnd, 1e-9);
     }
     tevbSetLabelCurveAccess(previous);
+}
+
+// The plan view's bodies place the end part on the path moved by the takeoff gap, as the solid
+// does: a run 10 long with a definition 2 long at its end, joined there to a takeoff fitting
+// with a gap of 2, shows its flange from 6 to 8 and its own piece up to 6 (as its solid ends
+// at 8), not the flange off the run at 8 to 10.
+TEST_F(RunBodyGapTest, ViewBodiesPlaceTheEndPartOnTheGappedPath) {
+    FlangeDefinitions flanges;
+    const ZkDbObjectId definition = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(definition.isNull());
+    const ZkDbObjectId id = addDuct(4, 2);
+    ASSERT_FALSE(id.isNull());
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ASSERT_EQ(imp->setEndFittingDefId(definition), Zkad::eOk);
+        ASSERT_NEAR(imp->getEndFittingLength(true), 2.0, 1e-12);
+
+        auto reference = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ(run->getSolid(reference.get()), Zkad::eOk);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(reference->getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMaxPoint().x, 8.0, 1e-6);
+
+        std::unique_ptr<TevbAcisBody> solid;
+        Facetmodeler::Body facet;
+        bool solidMade = false, facetMade = false;
+        ASSERT_EQ(
+            imp->buildViewBodies(solid, solidMade, facet, facetMade, kTevbRunBodyWhole, 0.0, false),
+            Zkad::eOk);
+        ASSERT_TRUE(solidMade);
+        ASSERT_EQ(solid->getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().x, 8.0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().y, 3.0, 1e-6);
+        // The run's own piece, seen from above, is its plan sheet; the flange is whole.
+        EXPECT_NEAR(solid->getVolume(), 6 * 4 * kTevbSheetThickness + 2 * 6 * 3, 1e-6);
+    }
 }

@@ -6,6 +6,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/runsupport.h"
 #include "zk/db/database.h"
+#include "zk/db/dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +125,44 @@ TEST(RunStyleCreators, PreferenceCreatorsMakeTheirDomainsStyle) {
         EXPECT_TRUE(p->getFlag0() && p->getFlag2());
         EXPECT_EQ(v->getDomain(), c.domain);
         EXPECT_EQ(v->getSecondCode(), -3);
+    }
+}
+
+// The duct and pipe preference creators answer the dictionary's own status when it refuses the
+// new style (here the dictionary is held open for write elsewhere), and make nothing; the
+// cable tray and conduit ones answer 3.
+TEST(RunStyleCreators, PlainDuctAndPipePreferenceCreatorsAnswerTheAddsStatus) {
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (*create)(ZkDbObjectId&, const std::string&, ZkDbDatabase*);
+        ZkDbObjectId (*dictionary)(ZkDbDatabase*);
+        Zkad::ErrorStatus refused;
+    } cases[] = {
+        {"pipe", &tevbCreatePipePartCatPrefStyle,
+         [](ZkDbDatabase* db) { return TevbDictPipePartCatPrefStyle(db).dictionaryId(true); },
+         Zkad::eNoDatabase},
+        {"duct", &tevbCreateDuctPartCatPrefStyle,
+         [](ZkDbDatabase* db) { return TevbDictDuctPartCatPrefStyle(db).dictionaryId(true); },
+         Zkad::eNoDatabase},
+        {"cable tray", &tevbCreateCableTrayPartCatPrefStyle,
+         [](ZkDbDatabase* db) { return TevbDictCableTrayPartCatPrefStyle(db).dictionaryId(true); },
+         Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        ZkDbDatabase* db = d.get();
+        const ZkDbObjectId dictId = c.dictionary(db);
+        ASSERT_FALSE(dictId.isNull());
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbDictionary> held(dictId, ZkDb::kForWrite);
+            ASSERT_TRUE(held);
+            EXPECT_EQ(c.create(id, "P", db), c.refused);
+        }
+        EXPECT_TRUE(id.isNull());
+        ZkDbObjectPointer<ZkDbDictionary> dict(dictId, ZkDb::kForRead);
+        ASSERT_TRUE(dict);
+        EXPECT_FALSE(dict->has("P"));
     }
 }

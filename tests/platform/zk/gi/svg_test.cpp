@@ -294,6 +294,42 @@ WrittenText writtenText(const ZkGeVector3d& direction, const ZkGeVector3d& norma
 // height), one reading straight up or down stays; one the view shows mirrored (a mirroring
 // transform, or seen from behind) reads the right way round, unless the drawing's MIRRTEXT asks
 // for mirrored text.
+// The placement alone, by the direction's quadrant in the picture: a text reading leftwards is
+// turned half round and lifted; a mirrored one reads back along its baseline, unless MIRRTEXT
+// keeps it mirrored.
+TEST(GiSvg, ReadablePlacementTurnsOnlyTextsThatWouldReadBackwards) {
+    struct Case {
+        const char* what;
+        double dx, dy;
+        bool mirrored, mirrorText;
+        double readX, readY;
+        bool fromEnd, lifted, drawnMirrored;
+    };
+    const Case cases[] = {
+        {"rightwards", 1, 0, false, false, 1, 0, false, false, false},
+        {"straight up", 0, 1, false, false, 0, 1, false, false, false},
+        {"straight down", 0, -1, false, false, 0, -1, false, false, false},
+        {"leftwards", -1, 0, false, false, 1, 0, true, true, false},
+        {"down and left", -0.6, -0.8, false, false, 0.6, 0.8, true, true, false},
+        {"mirrored, rightwards", 1, 0, true, false, 1, 0, false, true, false},
+        {"mirrored, leftwards", -1, 0, true, false, 1, 0, true, false, false},
+        {"mirrored, straight up", 0, 1, true, false, 0, -1, true, false, false},
+        {"mirrored, MIRRTEXT 1", 1, 0, true, true, 1, 0, false, false, true},
+        {"MIRRTEXT 1, unmirrored leftwards", -1, 0, false, true, 1, 0, true, true, false},
+        {"a hair left of straight up", -1e-12, 1, false, false, -1e-12, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkGiTextPlacement placed =
+            zkgiReadablePlacement(c.dx, c.dy, c.mirrored, c.mirrorText);
+        EXPECT_EQ(placed.dx, c.readX);
+        EXPECT_EQ(placed.dy, c.readY);
+        EXPECT_EQ(placed.fromEnd, c.fromEnd);
+        EXPECT_EQ(placed.lifted, c.lifted);
+        EXPECT_EQ(placed.mirrored, c.drawnMirrored);
+    }
+}
+
 TEST(GiSvg, TextsAreWrittenReadable) {
     const ZkGeVector3d x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis, z = ZkGeVector3d::kZAxis;
     const ZkGeMatrix3d none;
