@@ -28,24 +28,36 @@ void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
                                            << b.x << "," << b.y << "," << b.z << ")";
 }
 
-// A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its
-// extents along X run from -1 to 1 about its origin.
-ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+// A fitting whose definition is the straight segments given (each swept with Z up, or X up
+// for one along Z), placed at `at`.
+ZkDbObjectId addFittingOfLines(TestDrawing& d, const ZkGePoint3d& at,
+                               const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
     TevbDictFittingDef dict(d.get());
     auto* def = new TevbDbFittingDef;
     ZkDbObjectId defId;
-    EXPECT_EQ(dict.add("Straight" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
-    auto* sweep = new TevbGeCurveSweep;
-    std::unique_ptr<ZkGeCurve3d> line =
-        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
-    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-    EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    EXPECT_EQ(dict.add("Lines" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
+    for (const auto& ends : lines) {
+        auto* sweep = new TevbGeCurveSweep;
+        std::unique_ptr<ZkGeCurve3d> line =
+            std::make_unique<ZkGeLineSeg3d>(ends.first, ends.second);
+        const bool alongZ = (ends.second - ends.first).isParallelTo(ZkGeVector3d::kZAxis);
+        EXPECT_EQ(
+            sweep->setPathFromCurve(line, alongZ ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis),
+            Zkad::eOk);
+        EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    }
     def->close();
     auto* fitting = new TevbDbFitting;
     TevbImpFitting* imp = fitting->getImpForWrite();
     EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
     imp->setLocation(at);
     return d.appendToModelSpace(fitting);
+}
+
+// A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its
+// extents along X run from -1 to 1 about its origin.
+ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+    return addFittingOfLines(d, at, {{ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0)}});
 }
 
 ZkDbObjectId addLine(TestDrawing& d, const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -721,24 +733,9 @@ TEST(TevbAnchorFittingToCurve, ASkewedTakeoffOnARoundWallSitsAtTheSkewShift) {
 namespace {
 
 ZkDbObjectId addBoxFitting(TestDrawing& d, const ZkGePoint3d& at) {
-    TevbDictFittingDef dict(d.get());
-    auto* def = new TevbDbFittingDef;
-    ZkDbObjectId defId;
-    EXPECT_EQ(dict.add("Box" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
-    for (const ZkGePoint3d& end :
-         {ZkGePoint3d(2, 0, 0), ZkGePoint3d(0, 1, 0), ZkGePoint3d(0, 0, 0.5)}) {
-        auto* sweep = new TevbGeCurveSweep;
-        std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(), end);
-        const ZkGeVector3d up = end.z > 0.0 ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis;
-        EXPECT_EQ(sweep->setPathFromCurve(line, up), Zkad::eOk);
-        EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
-    }
-    def->close();
-    auto* fitting = new TevbDbFitting;
-    TevbImpFitting* imp = fitting->getImpForWrite();
-    EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
-    imp->setLocation(at);
-    return d.appendToModelSpace(fitting);
+    const ZkGePoint3d o;
+    return addFittingOfLines(
+        d, at, {{o, ZkGePoint3d(2, 0, 0)}, {o, ZkGePoint3d(0, 1, 0)}, {o, ZkGePoint3d(0, 0, 0.5)}});
 }
 
 struct TurnedCase {
