@@ -8,6 +8,7 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/chainedits.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "zk/db/database.h"
@@ -64,6 +65,12 @@ constexpr int kOffsetMessage = 467;
 
 std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
     return std::make_unique<FittingChain>(this);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                   const ZkGeVector3d& direction,
+                                                   ZkGePoint3d& pointOnCurve, bool extend) const {
+    return tevbChainNearestAnswerAlong(*curveChain(), givenPoint, direction, pointOnCurve, extend);
 }
 
 Zkad::ErrorStatus

@@ -418,12 +418,40 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
     });
 }
 
-Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
-                                             const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
-                                             bool extend) {
+Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                              bool extend) {
     return nearestPieceAnswer(chain, given, onCurve, [&](const ZkDbCurve& c, ZkGePoint3d& near) {
         return c.getClosestPointTo(given, direction, near, extend);
     });
+}
+
+Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                             const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                             bool extend) {
+    bool found = false;
+    double best = 0.0;
+    ZkGePoint3d answer;
+    const ZkGeVector3d along = direction.normal();
+    Zkad::ErrorStatus last = Zkad::eOk;
+    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+        ZkGePoint3d near;
+        last = p.curve->getClosestPointTo(given, direction, near, extend);
+        if (last == Zkad::eOk) {
+            const ZkGeVector3d gap = near - given;
+            const double d = (gap - along * gap.dotProduct(along)).length();
+            if (!found || d < best) {
+                best = d;
+                answer = near;
+                found = true;
+            }
+        }
+        if (!isLast) return false;
+        result = found ? Zkad::eOk : last;
+        return true;
+    });
+    if (found && es == Zkad::eOk) onCurve = answer;
+    return es;
 }
 
 Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {

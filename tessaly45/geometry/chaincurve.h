@@ -117,13 +117,19 @@ Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpl
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                           ZkGePoint3d& onCurve);
 // The host's closest point seen along a direction over the chain: each piece answers its own
-// (extend passed on), and the answer nearest to the given point gives the point (an equal
-// distance keeps the earlier piece); the status of the last piece, as for the plain closest
-// point (3 for an empty chain or a piece that cannot be made). The output is untouched unless
-// a piece answered.
+// (extend passed on), and the piece whose answer is seen nearest to the given point (the
+// distance across the direction; an equal distance keeps the earlier piece) gives the point.
+// eOk when a piece answered; else the last piece's status (3 for an empty chain or a piece
+// that cannot be made). The output is untouched unless a piece answered.
 Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
                                              bool extend);
+// The same pieces' answers ranked as the plain closest point ranks them: the answer nearest to
+// the given point in space (an equal distance keeps the earlier piece), and the status of the
+// last piece (3 for an empty chain or a piece that cannot be made).
+Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                              bool extend);
 // Extends the end piece the parameter lies beyond, in that piece's own parameters: the first
 // piece for a parameter below the chain's start, the last for one above its end, and writes it
 // back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter
