@@ -161,6 +161,15 @@ const TevStringEntry kStrings[] = {
     {50, "{3B8E6C28-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {58, "{3B8E6C29-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {59, "{3B8E6C2A-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
+    // The automation identifiers of the collection, system, voltage and profile definitions.
+    {10, "{A4D2C6E0-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {60, "{A4D2C6E1-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {27, "{A4D2C6E2-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {28, "{A4D2C6E3-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {51, "{A4D2C6E4-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {57, "{A4D2C6E5-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {61, "{A4D2C6E6-71B3-4F58-8E9A-3C05B7D1F246}"},
+    {52, "{A4D2C6E7-71B3-4F58-8E9A-3C05B7D1F246}"},
     // The automation identifiers of the engineering space, its style and the zone.
     {29, "{7D4B2F10-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
     {30, "{7D4B2F11-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/dictrecord.h"
 
@@ -32,12 +33,14 @@ private:
     std::vector<ZkDbObjectId> members_;
 };
 
+// Its automation class id is the module's string 10.
 class TevbDbCollectionDef
-    : public TevDbShell<TevbDbCollectionDef, TevbDbDictRecord, TevbImpCollectionDef> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbCollectionDef, TevbDbDictRecord, TevbImpCollectionDef>, 10> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCollectionDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/collectiondef.ops"
 #include "tevbase/opsdb.inc"

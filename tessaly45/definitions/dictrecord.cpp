@@ -1,9 +1,11 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/base/levelfiling.h"
+#include "tessaly45/base/strings.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/impobj.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -92,4 +94,15 @@ Zkad::ErrorStatus TevbDbDictRecord::getConnectorDimension(int32_t connector, dou
 TevbPartCatalogData* TevbDbDictRecord::getPartCatalogData() {
     auto* imp = const_cast<TevbImpDictRecord*>(getImpForRead());
     return imp ? imp->getPartCatalogData() : nullptr;
+}
+
+void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label) {
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
+    std::string name = record->displayName();
+    if (name.empty()) record->getName(name);
+    const std::string description = record->description();
+    record->close();
+    const std::string text = description.empty() ? name : name + " (" + description + ")";
+    list.item(label.empty() ? tevbText(kTevbStyleLabel) : label, text);
 }

@@ -8,7 +8,9 @@
 #include "zk/db/object.h"
 
 #include <cstdint>
+#include <string>
 
+class TevListWriter;
 class TevbPartCatalogData;
 
 // A dictionary accessor of the module: a TevDict for one drawing (given as the drawing or as an
@@ -88,3 +90,10 @@ public:
 #define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// The listing line of a style or definition that an object's listing names: "label: N (D)", N
+// the record's display name (its name when that is empty), D its description (left out with
+// its brackets when empty). An empty label takes the module's text 615 ("Style"). Nothing is
+// added when the id does not open as a dictionary record. Every family's listing of its style
+// goes through it.
+void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label);

@@ -347,7 +347,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::validate(bool deep) const {
     Zkad::ErrorStatus es = TevImpObj::validate(deep);
     if (es != Zkad::eOk || !deep || valueType_ != kObjectIdValue) return es;
     return tevbRecordOpenStatus<TevbDbDictRecord>(idValue_) == Zkad::eOk ? Zkad::eOk
-                                                                        : Zkad::eReferenceInvalid;
+                                                                         : Zkad::eReferenceInvalid;
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
@@ -357,11 +357,15 @@ Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
         TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
         checks.finite(doubleValue_, 0.0);
     }
-    // A null id is the "none" of an object-id field; an id names a style or definition (what
-    // the deep validation asks of it).
+    // A null id is the "none" of an object-id field. The audit repairs only an id that no longer
+    // opens at all; whether it opens as a style or definition is the deep validation's question.
     if (valueType_ != kObjectIdValue || idValue_.isNull()) return Zkad::eOk;
-    const Zkad::ErrorStatus openStatus = tevbRecordOpenStatus<TevbDbDictRecord>(idValue_);
-    if (openStatus == Zkad::eOk) return Zkad::eOk;
+    ZkDbObject* object = nullptr;
+    const Zkad::ErrorStatus openStatus = zkdbOpenObject(object, idValue_, ZkDb::kForRead);
+    if (openStatus == Zkad::eOk) {
+        object->close();
+        return Zkad::eOk;
+    }
     tevbAuditClearedId(*this, *info, idValue_,
                        tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage), openStatus,
                        TevDict::standardName(), false);
@@ -371,7 +375,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
 Zkad::ErrorStatus TevbPartCatalogDataField::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
-    if (es != Zkad::eOk) return es;
+    if (es != Zkad::eOk || !data.hasScale) return es;
     if (valueType_ == kDoubleValue && !keepsValueOnUnitConversion(propertyId_))
         doubleValue_ *= data.scale.sx;
     return Zkad::eOk;
@@ -447,7 +451,7 @@ Zkad::ErrorStatus TevbPdVariable::audit(TevAuditInfo* info) {
 Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
-    if (es != Zkad::eOk) return es;
+    if (es != Zkad::eOk || !data.hasScale) return es;
     value_ *= data.scale.sx;
     return Zkad::eOk;
 }
@@ -817,7 +821,7 @@ Zkad::ErrorStatus TevbPartCatalogData::validate(bool deep) const {
 Zkad::ErrorStatus TevbPartCatalogData::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
-    if (es != Zkad::eOk) return es;
+    if (es != Zkad::eOk || !data.hasScale) return es;
     return fields_.convertUnits(data);
 }
 

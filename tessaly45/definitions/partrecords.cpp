@@ -7,6 +7,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/family/memberkind.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -250,6 +251,12 @@ Zkad::ErrorStatus TevbMvPartViewDef::setReferenceScale(double scale) {
     return setField(referenceScale_, scale);
 }
 
+Zkad::ErrorStatus TevbMvPartViewDef::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk || !data.hasScale) return es;
+    return setReferenceScale(referenceScale_ * data.lengthFactor());
+}
+
 Zkad::ErrorStatus TevbMvPartViewDef::setFlag(uint32_t bit, int32_t on) {
     return setField(flags_, withBit(flags_, bit, on == 1));
 }
@@ -415,6 +422,42 @@ ZkGeVector3d TevbMvPartConnector::getUpVector() const {
     if (upVector_.isZeroLength()) return upVector_;
     if (upVector_.isParallelTo(direction_)) return direction_.perpVector();
     return upVector_;
+}
+
+namespace {
+// Asks the fitting definition id names (through its class's member kind) and answers the
+// query's status, or the open's.
+template <class Ask> Zkad::ErrorStatus askFittingDefinition(const ZkDbObjectId& id, Ask ask) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    ZkDbObject* definition = nullptr;
+    const Zkad::ErrorStatus es = zkdbOpenObject(definition, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const Zkad::ErrorStatus answer = ask(*definition, tevbMemberKindOf(*definition));
+    definition->close();
+    return answer;
+}
+} // namespace
+
+ZkGePoint3d TevbMvPartConnector::getPosition() const {
+    std::vector<ZkGePoint3d> points;
+    const Zkad::ErrorStatus es =
+        askFittingDefinition(fittingDefId_, [&](const ZkDbObject& def, const TevbMemberKind& kind) {
+            return kind.definitionConnectionPoints(def, points);
+        });
+    if (es != Zkad::eOk || points.size() != 2) return position_;
+    const double d = points[0].distanceTo(points[1]);
+    if (d <= ZkGeContext::gTol.equalPoint()) return position_;
+    return position_ + direction_ * d;
+}
+
+ZkDbObjectId TevbMvPartConnector::getProfileId() const {
+    const ZkGePoint3d at = getPosition();
+    ZkDbObjectId refined;
+    const Zkad::ErrorStatus es =
+        askFittingDefinition(fittingDefId_, [&](const ZkDbObject& def, const TevbMemberKind& kind) {
+            return kind.definitionConnectionProfileAt(def, at, refined);
+        });
+    return es == Zkad::eOk && !refined.isNull() ? refined : profileId_;
 }
 
 Zkad::ErrorStatus TevbMvPartConnector::setUpVector(const ZkGeVector3d& up) {
@@ -736,5 +779,9 @@ Zkad::ErrorStatus TevbMvPartAnnotationBlock::convertUnits(const TevScaleData& da
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
     if (es != Zkad::eOk) return es;
     const ZkGePoint3d scaled = scaledBy(position_, data.scale);
-    return setField(position_, scaled);
+    es = setField(position_, scaled);
+    if (es != Zkad::eOk || !data.hasScale) return es;
+    es = setField(annotationScale_, ownAnnotationScale(*this));
+    if (es != Zkad::eOk) return es;
+    return setReferenceScale(referenceScale_ * data.lengthFactor());
 }

@@ -107,6 +107,9 @@ public:
     Zkad::ErrorStatus validate(bool deep) const override;
     // The name under two labels; with a block, the block, the scale and the annotation flag.
     void list(TevListWriter& out) const override;
+    // A conversion that carries a scale scales the reference scale by it, so that an annotation
+    // block keeps its drawn size against the drawing's annotation scale in the new units.
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
     Zkad::ErrorStatus setFlag(uint32_t bit, int32_t on);
@@ -135,9 +138,10 @@ public:
     TevbMvPartConnector() = default;
     ~TevbMvPartConnector() override;
 
-    // The stored position (the refinement through a fitting definition's connection points
-    // waits for fitting definitions).
-    ZkGePoint3d getPosition() const { return position_; }
+    // The stored position, or, when a fitting definition is set and opens and has exactly two
+    // connections a distance d apart (d not zero), the stored position moved d along the
+    // direction.
+    ZkGePoint3d getPosition() const;
     const ZkGePoint3d& getStoredPosition() const { return position_; }
     Zkad::ErrorStatus setPosition(const ZkGePoint3d& point);
     const ZkGeVector3d& getDirection() const { return direction_; }
@@ -149,7 +153,9 @@ public:
     Zkad::ErrorStatus setUpVector(const ZkGeVector3d& up);
     double getRotation() const { return rotation_; }
     Zkad::ErrorStatus setRotation(double rotation);
-    ZkDbObjectId getProfileId() const { return profileId_; }
+    // The profile definition of the fitting definition's connection nearest getPosition's point
+    // when the fitting definition opens and names one; else the stored profile id.
+    ZkDbObjectId getProfileId() const;
     // Marks the record modified and stores the id; its class is not checked.
     Zkad::ErrorStatus setProfileId(const ZkDbObjectId& id);
     const ZkDbObjectId& getFittingDefId() const { return fittingDefId_; }
@@ -241,7 +247,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;
-    // Scales the stored position.
+    // Scales the stored position; a conversion that carries a scale also takes the drawing's
+    // annotation scale as the stored one and scales the reference scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:

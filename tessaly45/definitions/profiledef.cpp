@@ -65,9 +65,9 @@ Zkad::ErrorStatus TevbImpProfileDef::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpProfileDef::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    // The conversion record scales when its length factor is not 1.
-    double factor = data.lengthFactor();
-    if (factor == 1.0) return Zkad::eOk;
+    // Only a conversion that carries a scale scales the nominal sizes.
+    if (!data.hasScale) return Zkad::eOk;
+    const double factor = data.lengthFactor();
     width_ *= factor;
     height_ *= factor;
     return Zkad::eOk;
@@ -93,9 +93,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpProfileDef::walkDwg(Sel
     if constexpr (Io::isReading()) {
         self.width_ = width;
         self.height_ = height;
-        // The shape type is a signed 16-bit value: only 32768 and above are negative (65535 is
-        // -1); small codes such as 5 stay as they are.
-        self.shapeType_ = static_cast<int16_t>(stored);
+        // The four shape kinds 0 to 3 are stored as they are; any larger stored number stands
+        // for a negative type (65535 is -1), as the filed pattern codes do.
+        self.shapeType_ =
+            stored >= 4 ? static_cast<int32_t>(stored) - 65536 : static_cast<int32_t>(stored);
     }
     return io.status();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/dbpair.h"
@@ -41,11 +42,13 @@ private:
     int32_t shapeType_ = 0;
 };
 
-class TevbDbProfileDef : public TevDbShell<TevbDbProfileDef, TevDbProfileDef, TevbImpProfileDef> {
+// Its automation class id is the module's string 52.
+class TevbDbProfileDef
+    : public TevbWithClassId<TevDbShell<TevbDbProfileDef, TevDbProfileDef, TevbImpProfileDef>, 52> {
     TEV_RX_DECLARE_MEMBERS(TevbDbProfileDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
 #include "tevbase/opsdb.inc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -167,11 +168,15 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 };
 
-class TevbDbSystemDef : public TevDbShell<TevbDbSystemDef, TevbDbCollectionDef, TevbImpSystemDef> {
+// The system definitions' automation class ids are the module's strings 60 (the base), 27
+// (duct), 28 (electrical), 51 (pipe) and 57 (schematic).
+class TevbDbSystemDef
+    : public TevbWithClassId<TevDbShell<TevbDbSystemDef, TevbDbCollectionDef, TevbImpSystemDef>,
+                             60> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSystemDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
 #include "tevbase/opsdb.inc"
@@ -179,33 +184,36 @@ public:
 };
 
 class TevbDbDuctSystemDef
-    : public TevDbShell<TevbDbDuctSystemDef, TevbDbSystemDef, TevbImpDuctSystemDef> {
+    : public TevbWithClassId<TevDbShell<TevbDbDuctSystemDef, TevbDbSystemDef, TevbImpDuctSystemDef>,
+                             27> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctSystemDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
 #include "tevbase/opsdb.inc"
 };
 
 class TevbDbElecSystemDef
-    : public TevDbShell<TevbDbElecSystemDef, TevbDbSystemDef, TevbImpElecSystemDef> {
+    : public TevbWithClassId<TevDbShell<TevbDbElecSystemDef, TevbDbSystemDef, TevbImpElecSystemDef>,
+                             28> {
     TEV_RX_DECLARE_MEMBERS(TevbDbElecSystemDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
 #include "tevbase/opsdb.inc"
 };
 
 class TevbDbPipeSystemDef
-    : public TevDbShell<TevbDbPipeSystemDef, TevbDbSystemDef, TevbImpPipeSystemDef> {
+    : public TevbWithClassId<TevDbShell<TevbDbPipeSystemDef, TevbDbSystemDef, TevbImpPipeSystemDef>,
+                             51> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeSystemDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/pipesystemdef.ops"
 #include "tevbase/opsdb.inc"
@@ -214,11 +222,13 @@ public:
 // A schematic system adds no operation of its own; its database class first appeared in
 // version 33.
 class TevbDbSchematicSystemDef
-    : public TevDbShell<TevbDbSchematicSystemDef, TevbDbSystemDef, TevbImpSchematicSystemDef, 33> {
+    : public TevbWithClassId<
+          TevDbShell<TevbDbSchematicSystemDef, TevbDbSystemDef, TevbImpSchematicSystemDef, 33>,
+          57> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematicSystemDef);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 };
 
 TEVB_DECLARE_DICT(TevbDictSystemDef);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "tessaly45/base/filedlevel.h"
 #include "tessaly45/definitions/collectiondef.h"
 
@@ -32,12 +33,15 @@ private:
     double voltage3_ = 0.0;
 };
 
-class TevbDbVoltageDefinition : public TevDbShell<TevbDbVoltageDefinition, TevbDbCollectionDef,
-                                                  TevbImpVoltageDefinition, 33> {
+// Its automation class id is the module's string 61.
+class TevbDbVoltageDefinition
+    : public TevbWithClassId<
+          TevDbShell<TevbDbVoltageDefinition, TevbDbCollectionDef, TevbImpVoltageDefinition, 33>,
+          61> {
     TEV_RX_DECLARE_MEMBERS(TevbDbVoltageDefinition);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbWithClassId::TevbWithClassId;
 
 #define TEV_OPS_FILE "tessaly45/definitions/voltagedef.ops"
 #include "tevbase/opsdb.inc"

@@ -21,16 +21,6 @@
 #include <sstream>
 #include <vector>
 
-void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = record->displayName();
-    if (name.empty()) record->getName(name);
-    const std::string description = record->description();
-    record->close();
-    out.item(label, description.empty() ? name : name + " (" + description + ")");
-}
-
 std::string tevbListPointText(const ZkGePoint3d& p) {
     std::ostringstream s;
     s << p.x << ", " << p.y << ", " << p.z;

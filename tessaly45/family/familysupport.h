@@ -25,13 +25,11 @@ class ZkRxClass;
 using TevClassId = std::array<uint8_t, 16>;
 
 // What the member families' implementations (runs, fittings, flexible runs) share (their class
-// ids come from base/classid.h): their styles' listing line, the audit of a reference, the
+// ids come from base/classid.h; their styles' listing line is tevbStyleDisplayName of
+// definitions/dictrecord.h): the audit of a reference, the
 // classification manager of a style class, when a writer drops the plan caches and the frame
 // of a connector.
 
-// The listing line of a style under label: its name (its record name when it has no display
-// name), and its description in parentheses. Nothing when id does not open as a record.
-void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id);
 // A point as the members' listing lines show it: "x, y, z", each in the stream's default form.
 std::string tevbListPointText(const ZkGePoint3d& p);
 

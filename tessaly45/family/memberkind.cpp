@@ -104,6 +104,17 @@ Zkad::ErrorStatus TevbMemberKind::definitionBody(const ZkDbObject&, Facetmodeler
     return Zkad::eWrongObjectType;
 }
 
+Zkad::ErrorStatus TevbMemberKind::definitionConnectionPoints(const ZkDbObject&,
+                                                             std::vector<ZkGePoint3d>&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::definitionConnectionProfileAt(const ZkDbObject&,
+                                                                const ZkGePoint3d&,
+                                                                ZkDbObjectId&) const {
+    return Zkad::eWrongObjectType;
+}
+
 Zkad::ErrorStatus TevbMemberKind::addSweepBody(void*, int, ZkDbDatabase*, const TevbGeCurveSweep&,
                                                const ZkGeMatrix3d&, double) const {
     return Zkad::eNotApplicable;

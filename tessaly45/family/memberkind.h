@@ -123,6 +123,16 @@ public:
     // a definition draws it), filled; left empty on any failure. Default: 46.
     virtual Zkad::ErrorStatus definitionBody(const ZkDbObject& definition,
                                              Facetmodeler::Body& body) const;
+    // For a fitting definition: the points of its connections in connection order, in its own
+    // coordinates, appended (a part's connector that names the definition is placed by them).
+    // Default: 46.
+    virtual Zkad::ErrorStatus definitionConnectionPoints(const ZkDbObject& definition,
+                                                         std::vector<ZkGePoint3d>& points) const;
+    // For a fitting definition: the profile definition of its connection nearest to point (in
+    // its own coordinates), the null id when that connection has none. Default: 46.
+    virtual Zkad::ErrorStatus definitionConnectionProfileAt(const ZkDbObject& definition,
+                                                            const ZkGePoint3d& point,
+                                                            ZkDbObjectId& profileDefId) const;
 
     // --- A run's bodies (run/runbody.h). Asked of the run's own kind: how one of its sweeps is
     // built and which dependents are cut out of its solid; asked of a fitting definition's kind:

@@ -292,6 +292,21 @@ public:
         if (!TevbDbFittingDef::cast(&object)) return Zkad::eWrongObjectType;
         return fittingEndPartBody(&object, 0.0, body);
     }
+    Zkad::ErrorStatus definitionConnectionPoints(const ZkDbObject& object,
+                                                 std::vector<ZkGePoint3d>& points) const override {
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        return def->getConnectionPoints(points);
+    }
+    Zkad::ErrorStatus definitionConnectionProfileAt(const ZkDbObject& object,
+                                                    const ZkGePoint3d& point,
+                                                    ZkDbObjectId& profileDefId) const override {
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        ZkGePoint3d connectionPoint;
+        ZkGeVector3d direction;
+        return def->getNearestConnectionDirection(point, connectionPoint, direction, profileDefId);
+    }
     Zkad::ErrorStatus endPartBody(const ZkDbObject& definition, double offset,
                                   Facetmodeler::Body& body) const override {
         return fittingEndPartBody(&definition, offset, body);

@@ -169,8 +169,10 @@ template <class Rename> void renameDefinitions(ZkDbDatabase* db, Rename rename) 
         renameRecord(id, rename);
 }
 
-// Takes a member's id out of the graph and, for the first nested reference found among the
-// index entries of the ids, brings the reference's nested members up to date.
+// Takes each member's id out of the graph. The index entries of the ids are searched for nested
+// references until an id's entries held one: every known nested reference among that id's
+// entries (a block inserted more than once shows its members through each reference) has its
+// nested members brought up to date, and the later ids are not searched.
 void relinkInDrawing(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids,
                      TessalyServices* services, bool sameDrawing) {
     TevbDatabaseDataTessaly* data = services->getDatabaseData(db);
@@ -202,7 +204,6 @@ void relinkInDrawing(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids,
             messages->processNestedEvents(fresh);
             messages->removeNestedPaths(reference);
             nestedHandled = true;
-            break;
         }
     }
     if (sameDrawing) messages->setGraphTracking(false);

@@ -24,17 +24,6 @@ int displayMode(int mode) {
 
 } // namespace
 
-void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label) {
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = record->displayName();
-    if (name.empty()) record->getName(name);
-    std::string description = record->description();
-    record->close();
-    std::string text = description.empty() ? name : name + " (" + description + ")";
-    list.item(label.empty() ? tevLoadString(tevbResourceModule(), 615) : label, text);
-}
-
 Zkad::ErrorStatus tevbGetDictRecordNames(const ZkDbObjectId* id, std::string& name,
                                          std::string& displayName, std::string& description) {
     return tevbReadRecordById<TevbDbDictRecord>(id, [&](const TevbDbDictRecord& record) {

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/readrecord.h"
+#include "tessaly45/definitions/dictrecord.h" // tevbStyleDisplayName
 #include "zk/db/object.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -13,11 +14,6 @@ class ZkDbDatabase;
 
 // Names and texts of styles and definitions, lengths for display, and the newer-release test.
 // A null drawing means the host's working drawing throughout.
-
-// Adds "label: N (D)" to a listing: N the record's display name (its name when that is empty),
-// D its description (left out with its brackets when empty). An empty label takes the module's
-// text 615. Nothing is added when the id does not open as a dictionary record.
-void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label);
 
 // Name, display name and description of a dictionary record; 3 when the id is null or opens as
 // no dictionary record.

@@ -7,6 +7,7 @@
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/profile.h"
+#include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/polyline.h"
@@ -45,7 +46,10 @@ Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::str
                                                 double nominalHeight) {
     id = ZkDbObjectId();
     ZkDbObjectPointer<ZkDbObject> entity(polylineId, ZkDb::kForRead);
-    if (!entity) return entity.openStatus();
+    if (!entity) {
+        tevReportError(entity.openStatus(), "tevbAddProfileDefFromPolyline");
+        return entity.openStatus();
+    }
     // An entity that gives no outline adds nothing and is no error: the id stays null, and an
     // open outline is explained on the command line.
     const ZkDbPolyline* polyline = ZkDbPolyline::cast(entity.object());

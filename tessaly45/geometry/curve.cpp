@@ -225,26 +225,29 @@ Zkad::ErrorStatus TevbGeCurve::clearTypeCode() {
 
 TEVB_DEFINE_PATH_CURVE_ANSWERS(TevbGeCurve)
 
-namespace {
-std::unique_ptr<TevLayoutGeometry> layoutGeometryOf(std::unique_ptr<ZkGeCurve3d> curve) {
+std::unique_ptr<TevLayoutGeometry> tevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve) {
+    if (!curve) return nullptr;
     std::unique_ptr<ZkDbCurve> entity = tevbMakeDatabaseCurve(*curve);
     if (!entity) return nullptr;
     return std::make_unique<TevbPathLayoutGeometry>(std::move(curve), std::move(entity));
 }
-} // namespace
+
+std::unique_ptr<TevLayoutGeometry> tevbPathLayoutGeometryAbout(std::unique_ptr<ZkGeCurve3d> curve,
+                                                               const ZkGeVector3d& normal) {
+    if (curve && curve->type() == ZkGe::kCircArc3d) {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
+        if (!arc.normal().isEqualTo(normal)) arc.reverseParam();
+    }
+    return tevbPathLayoutGeometry(std::move(curve));
+}
 
 std::unique_ptr<TevLayoutGeometry> TevbGeCurve::getLayoutGeometry() const {
-    return layoutGeometryOf(makeGeCurve());
+    return tevbPathLayoutGeometry(makeGeCurve());
 }
 
 std::unique_ptr<TevLayoutGeometry> TevbGeCurve::getLayoutGeometryAt(int32_t /*index*/,
                                                                     int32_t /*reserved*/) const {
-    std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
-    if (curve->type() == ZkGe::kCircArc3d) {
-        auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
-        if (!arc.normal().isEqualTo(path_.normal)) arc.reverseParam();
-    }
-    return layoutGeometryOf(std::move(curve));
+    return tevbPathLayoutGeometryAbout(makeGeCurve(), path_.normal);
 }
 
 Zkad::ErrorStatus TevbGeCurve::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,

@@ -287,6 +287,14 @@ std::string tevbFormatPoint(const ZkGePoint3d& point);
 // any other curve. The base library's conversion under the module's name.
 std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve);
 
+// The layout geometry of a made path curve: the curve and the host line or arc made from it;
+// null for no curve or one of another kind.
+std::unique_ptr<TevLayoutGeometry> tevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve);
+// The same with an arc whose normal differs from normal (a reversed arc) reversed back first, so
+// that the entity carries the stored normal.
+std::unique_ptr<TevLayoutGeometry> tevbPathLayoutGeometryAbout(std::unique_ptr<ZkGeCurve3d> curve,
+                                                               const ZkGeVector3d& normal);
+
 // The layout geometry of a path piece or a member: its curve and, where one was made from it,
 // the host line or arc (null for a member).
 class TevbPathLayoutGeometry : public TevLayoutGeometry {

@@ -151,6 +151,15 @@ Zkad::ErrorStatus TevbGeCurveSweep::setPathFromCurve(std::unique_ptr<ZkGeCurve3d
 
 TEVB_DEFINE_PATH_CURVE_ANSWERS(TevbGeCurveSweep)
 
+std::unique_ptr<TevLayoutGeometry> TevbGeCurveSweep::getLayoutGeometry() const {
+    return tevbPathLayoutGeometry(makeGeCurve());
+}
+
+std::unique_ptr<TevLayoutGeometry>
+TevbGeCurveSweep::getLayoutGeometryAt(int32_t /*index*/, int32_t /*reserved*/) const {
+    return tevbPathLayoutGeometryAbout(makeGeCurve(), path_.normal);
+}
+
 // --- Profiles ----------------------------------------------------------------------------------
 
 TevProfile* TevbGeCurveSweep::getEndProfile() const {
@@ -821,13 +830,17 @@ Zkad::ErrorStatus TevbGeCurveSweep::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpMassElem::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    double factor = data.lengthFactor();
-    for (TevProfile* p : {startProfile_.get(), endProfile_.get()})
-        if (p) p->scale(data.scale.sx, data.scale.sy);
-    startJustSize_ *= factor;
-    endJustSize_ *= factor;
-    startOffset_ *= factor;
-    endOffset_ *= factor;
+    // The cross-section's sizes follow the conversion only when it carries a scale; the path's
+    // place and length always do.
+    if (data.hasScale) {
+        const double factor = data.lengthFactor();
+        for (TevProfile* p : {startProfile_.get(), endProfile_.get()})
+            if (p) p->scale(data.scale.sx, data.scale.sy);
+        startJustSize_ *= factor;
+        endJustSize_ *= factor;
+        startOffset_ *= factor;
+        endOffset_ *= factor;
+    }
     path_.convertUnits(data);
     update();
     return Zkad::eOk;

@@ -174,6 +174,13 @@ public:
     virtual ZkGePoint3d getCurveEndPoint() const;
     virtual ZkGePoint3d getCurveMidPoint() const;
     virtual double getLength() const;
+    // The host line or arc of the made path curve with the curve (the path curve's answers):
+    // null for a path of no kind. The second form reverses a reversed arc back first, so the
+    // entity carries the stored normal; its index and second argument are not used (the path
+    // is one curve).
+    virtual std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const;
+    virtual std::unique_ptr<TevLayoutGeometry> getLayoutGeometryAt(int32_t index,
+                                                                   int32_t reserved) const;
 
     // Justification. The offset moves the code's point of the profile's extents onto the path;
     // code 0 leaves offset as it is. 3 for a code outside 0-9 or no profile.

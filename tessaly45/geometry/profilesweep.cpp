@@ -75,7 +75,8 @@ std::vector<double> sampleParams(const ZkGeCurve3d& path, double lo, double hi, 
         const ZkGePoint3d pa = path.evalPoint(piece.a), pb = path.evalPoint(piece.b);
         const ZkGePoint3d pm = path.evalPoint(mid);
         const ZkGePoint3d chordMid = pa + (pb - pa) * 0.5;
-        const bool split = piece.depth < kMaxHalvings && params.size() + stack.size() + 2 < kMaxSamples &&
+        const bool split = piece.depth < kMaxHalvings &&
+                           params.size() + stack.size() + 2 < kMaxSamples &&
                            (piece.depth < 1 || pm.distanceTo(chordMid) > tol);
         if (split) {
             // The later half waits under the earlier one, so parameters come out in order.
@@ -235,4 +236,10 @@ Zkad::ErrorStatus tevbBlockFromSolidView(ZkDbObjectId& blockId, const ZkDbEntity
         polyline->close();
     }
     return result;
+}
+
+Zkad::ErrorStatus tevbSolidViewLinesToBlockAlias(ZkDbObjectId& blockId, const ZkDbEntity& entity,
+                                                 const std::string& blockName,
+                                                 const ZkGeVector3d& view, ZkDbDatabase* db) {
+    return tevbBlockFromSolidView(blockId, entity, blockName, view, db);
 }

@@ -31,11 +31,12 @@ Zkad::ErrorStatus tevbProfileEdgesToPoints(const TevProfile& profile,
 // Sweeps the rings of the start profile along the path curve into body, each ring carried
 // through frames across the path at its samples (their z axis against the path's direction, the x
 // axis carried along turning as little as the path turns, turned by a rotation going from the
-// start rotation to the end rotation); ring i of the end profile, when one is given, is the ring's shape at the end
-// and must outline with as many points. The first ring is the body, further rings are holes cut
-// out of it. The path is sampled with the drawing's gap length as its chord tolerance (at most
-// 1000 samples). The transform places the result. 0; 3 when the path's start and end coincide
-// (a closed path: body untouched), for a ring that does not outline or sweep (body emptied).
+// start rotation to the end rotation); ring i of the end profile, when one is given, is the ring's
+// shape at the end and must outline with as many points. The first ring is the body, further rings
+// are holes cut out of it. The path is sampled with the drawing's gap length as its chord tolerance
+// (at most 1000 samples). The transform places the result. 0; 3 when the path's start and end
+// coincide (a closed path: body untouched), for a ring that does not outline or sweep (body
+// emptied).
 Zkad::ErrorStatus tevbSweepProfileAlongPath(ZkDbDatabase* db, Facetmodeler::Body& body,
                                             const ZkGeCurve3d& path, const ZkGeMatrix3d& transform,
                                             const TevProfile& startProfile, double startRotation,
@@ -51,3 +52,8 @@ Zkad::ErrorStatus tevbSweepProfileAlongPath(ZkDbDatabase* db, Facetmodeler::Body
 Zkad::ErrorStatus tevbBlockFromSolidView(ZkDbObjectId& blockId, const ZkDbEntity& entity,
                                          const std::string& blockName, const ZkGeVector3d& view,
                                          ZkDbDatabase* db);
+// The second export of tevbBlockFromSolidView, for the interface modules: the same arguments,
+// the same answer.
+Zkad::ErrorStatus tevbSolidViewLinesToBlockAlias(ZkDbObjectId& blockId, const ZkDbEntity& entity,
+                                                 const std::string& blockName,
+                                                 const ZkGeVector3d& view, ZkDbDatabase* db);

@@ -9,10 +9,12 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curve.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -222,26 +224,16 @@ bool isAtEnd(const ZkGeCurve3d& curve, const ZkGePoint3d& p, const ZkGeTol& tol)
     return curve.hasEndPoint(end) && p.isEqualTo(end, tol);
 }
 
-// Whether the two curves meet. Each sample of a is walked towards b by alternating closest
-// points; a walk that closes the gap to within the tolerance found a common point. The ends of
-// b are tried on a as well, so touching ends are never missed between samples.
+// Whether the two curves meet: both are turned into host curve entities and intersected by the
+// host, neither extended; one of the points found must lie on a.
 bool curvesMeet(const ZkGeCurve3d& a, const ZkGeCurve3d& b, const ZkGeTol& tol) {
-    ZkGePoint3d end;
-    if (b.hasStartPoint(end) && a.isOn(end, tol)) return true;
-    if (b.hasEndPoint(end) && a.isOn(end, tol)) return true;
-    std::vector<ZkGePoint3d> samples;
-    a.getSamplePoints(33, samples);
-    for (ZkGePoint3d p : samples) {
-        for (int step = 0; step < 200; ++step) {
-            const ZkGePoint3d q = b.closestPointTo(p, tol);
-            const ZkGePoint3d next = a.closestPointTo(q, tol);
-            const double moved = next.distanceTo(p);
-            p = next;
-            if (moved <= tol.equalPoint() * 1e-3) break;
-        }
-        if (p.distanceTo(b.closestPointTo(p, tol)) <= tol.equalPoint() && a.isOn(p, tol))
-            return true;
-    }
+    const std::unique_ptr<ZkDbCurve> mine = tevbMakeDatabaseCurve(a);
+    const std::unique_ptr<ZkDbCurve> theirs = tevbMakeDatabaseCurve(b);
+    if (!mine || !theirs) return false;
+    std::vector<ZkGePoint3d> points;
+    if (mine->intersectWith(theirs.get(), points) != Zkad::eOk) return false;
+    for (const ZkGePoint3d& p : points)
+        if (a.isOn(p, tol)) return true;
     return false;
 }
 

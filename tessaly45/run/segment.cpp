@@ -926,13 +926,13 @@ void TevbImpSegment::list(TevListWriter& out) const {
     };
     for (const auto& e : ends) {
         if (e.id.isNull() || tevbIsZero(e.length)) continue;
-        tevbListStyleLine(out, tevbRunText(e.label), e.id);
+        tevbStyleDisplayName(out, e.id, tevbRunText(e.label));
         out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
     }
     if (!thirdDef_.isNull())
-        tevbListStyleLine(out, tevbRunText(kTevbRunLabelThirdFitting), thirdDef_);
+        tevbStyleDisplayName(out, thirdDef_, tevbRunText(kTevbRunLabelThirdFitting));
     if (!thirdAltDef_.isNull())
-        tevbListStyleLine(out, tevbRunText(kTevbRunLabelThirdAltFitting), thirdAltDef_);
+        tevbStyleDisplayName(out, thirdAltDef_, tevbRunText(kTevbRunLabelThirdAltFitting));
 }
 
 Zkad::ErrorStatus TevbImpSegment::setObjectDefaults(ZkDbObject* owner) {

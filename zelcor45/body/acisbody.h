@@ -5,6 +5,7 @@
 #include "zk/ge/vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BODY;
@@ -256,6 +257,13 @@ public:
                                      bool flag3d);
     static void edgeToPoints(const EDGE* edge, std::vector<ZkGePoint3d>& points, double tolerance,
                              bool flag3d, ZkGeVector3d projection);
+    // One new line segment per straight edge, appended to curves: its end points projected
+    // along projection onto the plane through planePoint (flag3d), or with z set to 0; curved
+    // edges give none.
+    static void edgesToProjectedCurves(const std::vector<EDGE*>& edges,
+                                       std::vector<ZkGeCurve3d*>& curves, double tolerance,
+                                       bool flag3d, const ZkGeVector3d& projection,
+                                       const ZkGePoint3d& planePoint);
     static void sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCurve2d*>& segments,
                                       const ZkGeMatrix3d& m);
 
@@ -273,10 +281,11 @@ private:
     Zkad::ErrorStatus buildArcEndCutter(const ZkGeCircArc3d& arc, const TevProfile& profile,
                                         const ZkGeVector3d& n, const ZkGePoint3d& at, bool atEnd,
                                         bool& nothing);
-    // The edges and silhouettes of the body seen along the view, as point lists.
-    void viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGePoint3d& planePoint,
-                   std::vector<std::vector<ZkGePoint3d>>& points,
-                   std::vector<bool>* straight) const;
+    // The edges of the body seen along the view, handed to visit: the body's own edges (without
+    // duplicates in space when projecting), then each face's silhouette edges, deleted once
+    // visited. A view along z turns projecting on (flag3d set).
+    void viewEdges(const ZkGeVector3d& view, bool& flag3d,
+                   const std::function<void(const std::vector<EDGE*>&)>& visit) const;
 
     BODY* body_ = nullptr;
     ZkGeVector3d sweepDirection_;

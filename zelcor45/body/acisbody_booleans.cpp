@@ -310,9 +310,8 @@ void ZelcorAcisBody::edgeToPoints(const EDGE* edge, std::vector<ZkGePoint3d>& po
         place(positions[i]);
 }
 
-void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGePoint3d& planePoint,
-                               std::vector<std::vector<ZkGePoint3d>>& points,
-                               std::vector<bool>* straight) const {
+void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool& flag3d,
+                               const std::function<void(const std::vector<EDGE*>&)>& visit) const {
     if (!body_) return;
     ZelcorKernelCall call;
     if (view.isEqualTo(ZkGeVector3d::kZAxis)) flag3d = true;
@@ -322,25 +321,7 @@ void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGe
         removeDuplicateEdges(all, edges, true);
     else
         edges = all;
-    const ZkGeVector3d along = flag3d ? view : ZkGeVector3d::kIdentity;
-    const bool throughPoint = flag3d && !planePoint.isEqualTo(ZkGePoint3d::kOrigin);
-    auto take = [&](const EDGE* e) {
-        std::vector<ZkGePoint3d> pts;
-        edgeToPoints(e, pts, 0.001, flag3d, along);
-        // The points lie on the plane through the origin across the view; the projection
-        // plane through planePoint is parallel to it.
-        if (throughPoint) {
-            const ZkGePlane through(planePoint, view);
-            for (ZkGePoint3d& p : pts)
-                p = through.closestPointTo(p);
-        }
-        bool line = false;
-        api_guarded([&] { line = is_linear_edge(e); });
-        points.push_back(std::move(pts));
-        if (straight) straight->push_back(line);
-    };
-    for (const EDGE* e : edges)
-        take(e);
+    visit(edges);
     // Silhouettes of the curved faces, seen from the origin looking along the view.
     std::vector<FACE*> faces;
     collectFaces(body_, faces, false);
@@ -350,12 +331,35 @@ void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGe
                                   0, silhouettes)
                  .ok())
             continue;
-        for (int i = 0; i < silhouettes.count(); ++i) {
-            auto* e = static_cast<EDGE*>(silhouettes[i]);
-            if (!e) continue;
-            take(e);
+        std::vector<EDGE*> faceEdges;
+        for (int i = 0; i < silhouettes.count(); ++i)
+            if (auto* e = static_cast<EDGE*>(silhouettes[i])) faceEdges.push_back(e);
+        visit(faceEdges);
+        for (EDGE* e : faceEdges)
             deleteEntity(e);
-        }
+    }
+}
+
+void ZelcorAcisBody::edgesToProjectedCurves(const std::vector<EDGE*>& edges,
+                                            std::vector<ZkGeCurve3d*>& curves, double tolerance,
+                                            bool flag3d, const ZkGeVector3d& projection,
+                                            const ZkGePoint3d& planePoint) {
+    const ZkGeVector3d along = flag3d ? projection : ZkGeVector3d::kIdentity;
+    // edgeToPoints projects onto the plane through the origin across the projection; the plane
+    // through planePoint is parallel to it.
+    const bool throughPoint = flag3d && !planePoint.isEqualTo(ZkGePoint3d::kOrigin);
+    const ZkGePlane through(planePoint, projection);
+    for (const EDGE* e : edges) {
+        bool line = false;
+        api_guarded([&] { line = is_linear_edge(e); });
+        if (!line) continue;
+        std::vector<ZkGePoint3d> pts;
+        edgeToPoints(e, pts, tolerance, flag3d, along);
+        if (pts.size() != 2) continue;
+        if (throughPoint)
+            for (ZkGePoint3d& p : pts)
+                p = through.closestPointTo(p);
+        curves.push_back(new ZkGeLineSeg3d(pts[0], pts[1]));
     }
 }
 
@@ -399,23 +403,25 @@ void ZelcorAcisBody::drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) co
 void ZelcorAcisBody::getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& lines,
                                             const ZkGeVector3d* viewDirection, bool flag3d) const {
     if (!viewDirection) return;
-    std::vector<std::vector<ZkGePoint3d>> points;
-    viewEdges(*viewDirection, flag3d, ZkGePoint3d::kOrigin, points, nullptr);
-    for (auto& p : points)
-        lines.push_back(new std::vector<ZkGePoint3d>(std::move(p)));
+    const ZkGeVector3d view = *viewDirection;
+    viewEdges(view, flag3d, [&](const std::vector<EDGE*>& edges) {
+        for (const EDGE* e : edges) {
+            auto* points = new std::vector<ZkGePoint3d>;
+            edgeToPoints(e, *points, 0.001, flag3d, flag3d ? view : ZkGeVector3d::kIdentity);
+            lines.push_back(points);
+        }
+    });
 }
 
 void ZelcorAcisBody::getProjectedEdgeCurves(std::vector<ZkGeCurve3d*>& curves,
                                             const ZkGePoint3d* planePoint,
                                             const ZkGeVector3d* viewDirection, bool flag3d) const {
     if (!viewDirection) return;
-    std::vector<std::vector<ZkGePoint3d>> points;
-    std::vector<bool> straight;
+    const ZkGeVector3d view = *viewDirection;
     // The plane through planePoint serves whenever the points are projected, also when a view
     // along z turns projection on.
-    viewEdges(*viewDirection, flag3d, planePoint ? *planePoint : ZkGePoint3d::kOrigin, points,
-              &straight);
-    for (size_t i = 0; i < points.size(); ++i)
-        if (straight[i] && points[i].size() == 2)
-            curves.push_back(new ZkGeLineSeg3d(points[i][0], points[i][1]));
+    const ZkGePoint3d through = planePoint ? *planePoint : ZkGePoint3d::kOrigin;
+    viewEdges(view, flag3d, [&](const std::vector<EDGE*>& edges) {
+        edgesToProjectedCurves(edges, curves, 0.001, flag3d, view, through);
+    });
 }

@@ -39,8 +39,9 @@ void tevbAppendBoxCorners(Zkad::ErrorStatus& status, const ZkGeBoundBlock3d& blo
 
 namespace {
 
+// The plane keeps a - origin and b - origin as its axes.
 ZkGePlane* planeThrough(const ZkGePoint3d& origin, const ZkGePoint3d& a, const ZkGePoint3d& b) {
-    return new ZkGePlane(origin, (a - origin).crossProduct(b - origin));
+    return new ZkGePlane(origin, a - origin, b - origin);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -268,7 +269,9 @@ bool TevbDbDispRepColDimDistance::draw(TevStreamZkad* stream, TevDispRepTData* d
 namespace {
 
 // A radial dimension from the centre towards the placement point, its chord point where the
-// line through them first meets the curve.
+// line through them meets the curve. A whole circle or ellipse is met on both sides of the
+// centre: the point on the placement point's side is taken, so that the leader ends at the
+// placement point; an arc met only behind the centre takes that point.
 void drawRadial(TevStreamZkad* stream, const TevbDbColDimRadius* dim, const ZkGePoint2d& c,
                 const std::vector<ZkGePoint2d>& hits, const std::string& text) {
     const ZkGePoint2d p = dim->placementPoint();
@@ -278,8 +281,13 @@ void drawRadial(TevStreamZkad* stream, const TevbDbColDimRadius* dim, const ZkGe
     radial->setCenter(tevPoint3dFrom2d(c));
     radial->setDimensionText(text);
     if (!hits.empty()) {
-        radial->setChordPoint(tevPoint3dFrom2d(hits.front()));
-        radial->setLeaderLength(hits.front().distanceTo(p));
+        const ZkGeVector2d towardsP = p - c;
+        auto chord = std::find_if(hits.begin(), hits.end(), [&](const ZkGePoint2d& q) {
+            return (q - c).dotProduct(towardsP) > 0.0;
+        });
+        if (chord == hits.end()) chord = hits.begin();
+        radial->setChordPoint(tevPoint3dFrom2d(*chord));
+        radial->setLeaderLength(chord->distanceTo(p));
     }
     drawDimension(stream, std::move(radial));
 }
@@ -316,15 +324,14 @@ bool drawEllipticalRadius(TevStreamZkad* stream, const TevbDbColDimRadius* dim, 
         const double value = dim->value(false);
         char tail[64];
         std::snprintf(tail, sizeof tail, ":=%g", value);
-        const std::string text = name.empty()
-                                     ? tevbTextWithValue(resourceString(unnamedId), value)
-                                     : resourceString(namedId) + name + tail;
+        const std::string text = name.empty() ? tevbTextWithValue(resourceString(unnamedId), value)
+                                              : resourceString(namedId) + name + tail;
         ZkGeVector2d u = e.majorAxis(), v = e.minorAxis();
         u.normalize();
         v.normalize();
         std::vector<ZkGePoint2d> hits;
-        tevbIntersectLineEllipse(e.center(), p, e.center(), u, v, e.majorRadius(),
-                                 e.minorRadius(), hits);
+        tevbIntersectLineEllipse(e.center(), p, e.center(), u, v, e.majorRadius(), e.minorRadius(),
+                                 hits);
         drawRadial(stream, dim, e.center(), onCurve(e, hits), text);
     }
     stream->popTransform();
@@ -366,16 +373,14 @@ bool TevbDbDispRepColDimMajorRadius::draw(TevStreamZkad* stream, TevDispRepTData
     const auto* dim = TevbDbColDimRadius::cast(drawnObjectOf(data));
     if (!dim) return false;
     if (!drawsDimensions(stream)) return true;
-    return drawEllipticalRadius(stream, dim, kZelcorMajorRadiusNamedText,
-                                kZelcorMajorRadiusText);
+    return drawEllipticalRadius(stream, dim, kZelcorMajorRadiusNamedText, kZelcorMajorRadiusText);
 }
 
 bool TevbDbDispRepColDimMinorRadius::draw(TevStreamZkad* stream, TevDispRepTData* data) {
     const auto* dim = TevbDbColDimRadius::cast(drawnObjectOf(data));
     if (!dim) return false;
     if (!drawsDimensions(stream)) return true;
-    return drawEllipticalRadius(stream, dim, kZelcorMinorRadiusNamedText,
-                                kZelcorMinorRadiusText);
+    return drawEllipticalRadius(stream, dim, kZelcorMinorRadiusNamedText, kZelcorMinorRadiusText);
 }
 
 // --- length ---------------------------------------------------------------------------------

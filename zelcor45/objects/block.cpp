@@ -36,10 +36,6 @@ Zkad::ErrorStatus createBlockRecord(ZkDbDatabase* db, ZkDbObjectId& id) {
     return Zkad::eDuplicateKey;
 }
 
-TevbFaceFrame defaultPlane() {
-    return TevbFaceFrame{ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis};
-}
-
 } // namespace
 
 Zkad::ErrorStatus TevbImpColBlock::copyFrom(const ZkRxObject* other) {
@@ -83,14 +79,12 @@ Zkad::ErrorStatus TevbImpColBlock::blockExtents(ZkGeBoundBlock3d& extents) const
     return Zkad::eOk;
 }
 
-TevbFaceFrame TevbImpColBlock::referencePlane() const {
+ZkGePlane TevbImpColBlock::referencePlane() const {
     ZkGeBoundBlock3d box;
-    if (blockExtents(box) != Zkad::eOk) return defaultPlane();
+    if (blockExtents(box) != Zkad::eOk) return ZkGePlane();
     Zkad::ErrorStatus es = Zkad::eOk;
-    std::vector<TevbFaceFrame> faces;
-    tevbBoundBlockFaceFrames(es, box, faces);
-    if (es != Zkad::eOk || faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6)
-        return defaultPlane();
+    const std::vector<ZkGePlane> faces = tevbFacePlanes(es, box);
+    if (faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6) return ZkGePlane();
     return faces[static_cast<size_t>(faceIndex_ - 1)];
 }
 
@@ -167,17 +161,17 @@ Zkad::ErrorStatus TevbImpColBlock::setFaceIndex(int32_t index) {
 
 void TevbImpColBlock::recompute() {
     if (!tevMarkModified(this)) return;
-    const TevbFaceFrame r = referencePlane();
-    const ZkGeVector3d rn = r.normal();
-    TevbFaceFrame t;
+    const ZkGePlane reference = referencePlane();
+    const TevbPlaneAxes r(reference);
+    const ZkGeVector3d rn = reference.normal();
+    ZkGePlane target;
     TevbDbColModifier* modifier = nullptr;
     if (TevbDbColModifier::openAndCast(modifier, modifierId_, ZkDb::kForRead) == Zkad::eOk) {
         ZkGeBoundBlock3d box;
         modifier->getBoundBlock(box);
         modifier->close();
         Zkad::ErrorStatus es = Zkad::eOk;
-        std::vector<TevbFaceFrame> faces;
-        tevbBoundBlockFaceFrames(es, box, faces);
+        std::vector<ZkGePlane> faces = tevbFacePlanes(es, box);
         TevbDbColWorkPlane* plane = nullptr;
         if (TevbDbColWorkPlane::openAndCast(plane, workPlaneId_, ZkDb::kForRead) != Zkad::eOk)
             return;
@@ -187,21 +181,25 @@ void TevbImpColBlock::recompute() {
             if (!faces[i].normal().isCodirectionalTo(facing))
                 faces.erase(faces.begin() + static_cast<ptrdiff_t>(i));
         if (faces.size() != 1) return;
-        const TevbFaceFrame& f = faces.front();
+        const TevbPlaneAxes f(faces.front());
+        // Against the normal, the point is R's first axis, with its length, times the
+        // default plane size from R's origin.
         const ZkGePoint3d toProject =
-            alongNormal_ ? r.origin
-                         : r.origin + r.u.normal() * tevbDefaultPlaneSize(databaseOf(this));
-        t = TevbFaceFrame{ZkGePlane(f.origin, f.normal()).closestPointTo(toProject), f.u, f.v};
+            alongNormal_ ? r.origin : r.origin + r.u * tevbDefaultPlaneSize(databaseOf(this));
+        target = ZkGePlane(faces.front().closestPointTo(toProject), f.u, f.v);
     } else {
         TevbDbColWorkPlane* plane = nullptr;
         if (TevbDbColWorkPlane::openAndCast(plane, workPlaneId_, ZkDb::kForRead) != Zkad::eOk)
             return;
-        ZkGeVector3d z;
-        plane->matrix().getCoordSystem(t.origin, t.u, t.v, z);
+        target = plane->plane();
         plane->close();
     }
-    const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(
-        r.origin, r.u.normal(), r.v.normal(), rn, t.origin, t.u.normal(), t.v.normal(), t.normal());
+    // The axes are made unit: the faces' axes carry their edges' lengths, which would scale
+    // the entities.
+    const TevbPlaneAxes t(target);
+    const ZkGeMatrix3d m =
+        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin,
+                                    t.u.normal(), t.v.normal(), target.normal());
     ZkDbBlockTableRecord* record = nullptr;
     if (zkdbOpenObject(record, blockId_, ZkDb::kForWrite) != Zkad::eOk) return;
     for (const ZkDbObjectId& id : record->entityIds()) {

@@ -2,7 +2,7 @@
 
 #include "tevbase/impshell.h"
 #include "zelcor45/objects/colobject.h"
-#include "zelcor45/objects/faceframes.h"
+#include "zelcor45/objects/faceplanes.h"
 #include "zk/ge/boundblock.h"
 
 #include <cstdint>

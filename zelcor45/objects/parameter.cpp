@@ -61,6 +61,12 @@ ZelcorParameterManager* managerOf(ZkDbDatabase* db) {
     return db && access ? access->parameterManager(db) : nullptr;
 }
 
+// Takes the equation's node, when it has one, out of the system.
+void eraseEquationNode(DCM_dimension_system* system, const ZelcorEquation* equation) {
+    if (system && equation && equation->node())
+        DCM_erase_e(system, static_cast<DCM_e_node*>(equation->node()));
+}
+
 bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -154,6 +160,11 @@ Zkad::ErrorStatus TevbImpColParameter::dwgInFields(ZkDbDwgFiler* filer) {
     if (es != Zkad::eOk) return es;
     if (filer->filerType() == ZkDb::kFileFiler)
         if (ZelcorParameterManager* m = managerOf(databaseOf(this))) m->setNeedsRebuild(true);
+    // An undo reads an earlier state over a parameter whose equations may sit in the parameter
+    // system: their nodes leave it with them, or the next solve reads the deleted equations.
+    DCM_dimension_system* system = parameterSystem(true);
+    eraseEquationNode(system, equation_.get());
+    eraseEquationNode(system, fixingEquation_.get());
     equation_.reset();
     fixingEquation_.reset();
     if (!expression_.empty()) setExpressionText(expression_, true);
@@ -217,11 +228,8 @@ Zkad::ErrorStatus TevbImpColParameter::setExpressionText(const std::string& text
         return es;
     }
     DCM_dimension_system* system = parameterSystem(force);
-    if (equation_) {
-        if (system && equation_->node())
-            DCM_erase_e(system, static_cast<DCM_e_node*>(equation_->node()));
-        equation_.reset();
-    }
+    eraseEquationNode(system, equation_.get());
+    equation_.reset();
     const ZkDbObjectId self = idOf(this);
     if (!parser.isNonlinear()) {
         auto linear = std::make_unique<ZelcorEquationLinear>();
@@ -260,11 +268,8 @@ Zkad::ErrorStatus TevbImpColParameter::fix() {
     if (constantExpression_ || (fixed_ && fixingEquation_)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     DCM_dimension_system* system = this->system();
-    if (fixingEquation_) {
-        if (system && fixingEquation_->node())
-            DCM_erase_e(system, static_cast<DCM_e_node*>(fixingEquation_->node()));
-        fixingEquation_.reset();
-    }
+    eraseEquationNode(system, fixingEquation_.get());
+    fixingEquation_.reset();
     auto eq = std::make_unique<ZelcorEquationLinear>();
     eq->setTermCount(1);
     eq->setTerm(0, 1.0, idOf(this));
@@ -281,8 +286,7 @@ Zkad::ErrorStatus TevbImpColParameter::unfix() {
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     DCM_dimension_system* system = this->system();
     if (system && fixingEquation_) {
-        if (fixingEquation_->node())
-            DCM_erase_e(system, static_cast<DCM_e_node*>(fixingEquation_->node()));
+        eraseEquationNode(system, fixingEquation_.get());
         fixingEquation_.reset();
         fixed_ = false;
     }

@@ -143,8 +143,9 @@ void TevbImpColWorkPlane::rebuildAfterRead() {
     if (!gCloning && tevImpDbObject(this) && tevImpDbObject(this)->database()) rebuild();
 }
 
+// The plane keeps the stored axes: the display writes the name along the first.
 ZkGePlane TevbImpColWorkPlane::plane() const {
-    return ZkGePlane(origin_, axis1_.crossProduct(axis2_));
+    return ZkGePlane(origin_, axis1_, axis2_);
 }
 
 ZkGeMatrix3d TevbImpColWorkPlane::matrix() const {

@@ -79,19 +79,20 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::dwgInFields(ZkDbDwgFiler* filer) {
     return Zkad::eOk;
 }
 
-void TevbImpColWorkPlaneRef::setCornersFromPlane(const TevbFaceFrame& plane) {
-    TevbImpColWorkPlane::setCorners(plane.corners());
+void TevbImpColWorkPlaneRef::setCornersFromPlane(const ZkGePlane& plane) {
+    TevbImpColWorkPlane::setCorners(TevbPlaneAxes(plane).corners());
 }
 
-Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeFromPlane(const TevbFaceFrame& n) {
+Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeFromPlane(const ZkGePlane& plane) {
     const Axes c = axesOf(matrix());
-    const ZkGeVector3d nn = n.normal();
+    const TevbPlaneAxes n(plane);
+    const ZkGeVector3d nn = plane.normal();
     ZkGePoint3d origin = n.origin;
     ZkGeVector3d u = n.u, v = n.v;
     if (c.z.isCodirectionalTo(nn) && c.x.isCodirectionalTo(n.u) && c.y.isCodirectionalTo(n.v)) {
         // Facing the same way: the axes stay; the origin moves onto the plane, keeping its
         // position within it once the plane has been placed.
-        const ZkGePoint3d p = ZkGePlane(n.origin, nn).closestPointTo(c.origin);
+        const ZkGePoint3d p = plane.closestPointTo(c.origin);
         if (!p.isEqualTo(c.origin) && !firstPlacement_) origin = p;
         u = c.x;
         v = c.y;
@@ -119,7 +120,7 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeByOffset() {
     }
     const ZkGePoint3d origin = p.pointOnPlane() + p.normal() * offset_;
     setLocation(origin);
-    const TevbFaceFrame q{origin, c[1] - c[0], c[3] - c[0]};
+    const ZkGePlane q(origin, c[1] - c[0], c[3] - c[0]);
     const Zkad::ErrorStatus placed = placeFromPlane(q);
     setCornersFromPlane(q);
     return placed;
@@ -142,24 +143,23 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeOnModifierFace() {
         modifier->close();
         if (es != Zkad::eOk) return es;
     }
-    std::vector<TevbFaceFrame> faces;
-    tevbBoxFaceFrames(es, points, faces);
+    std::vector<ZkGePlane> faces = tevbFacePlanes(es, points);
     if (es != Zkad::eOk) return es;
 
     const ZkGeVector3d d = alongNormal_ ? r.z : -r.z;
     for (size_t i = faces.size(); i-- > 0;)
         if (!faces[i].normal().isCodirectionalTo(d)) faces.erase(faces.begin() + ptrdiff_t(i));
     if (faces.size() != 1) return Zkad::eOk;
-    TevbFaceFrame f = faces.front();
+    const TevbPlaneAxes f(faces.front());
 
-    setCornersFromPlane(f);
+    setCornersFromPlane(faces.front());
     const std::vector<ZkGePoint3d> corners = TevbImpColWorkPlane::corners();
     ZkGePoint3d k = corners.front();
     for (const ZkGePoint3d& c : corners)
         if (c.distanceTo(r.origin) < k.distanceTo(r.origin)) k = c;
 
-    const ZkGeMatrix3d m =
-        ZkGeMatrix3d::alignCoordSys(k, f.u.normal(), f.v.normal(), f.normal(), k, r.x, r.y, r.z);
+    const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(k, f.u.normal(), f.v.normal(),
+                                                       faces.front().normal(), k, r.x, r.y, r.z);
     // A face turned by a quarter against the reference axes takes its edge lengths with it.
     const double lu = f.u.length(), lv = f.v.length();
     ZkGeVector3d fu = f.u, fv = f.v;
@@ -167,11 +167,11 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeOnModifierFace() {
     if (!r.y.isParallelTo(fv)) fv = fv.normal() * lu;
     fu.transformBy(m);
     fv.transformBy(m);
-    f = TevbFaceFrame{k, fu, fv};
+    const ZkGePlane placedFace(k, fu, fv);
 
     setLocation(k);
-    const Zkad::ErrorStatus placed = placeFromPlane(f);
-    setCornersFromPlane(f);
+    const Zkad::ErrorStatus placed = placeFromPlane(placedFace);
+    setCornersFromPlane(placedFace);
     firstPlacement_ = false;
     return placed;
 }

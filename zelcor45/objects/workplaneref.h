@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tevbase/impshell.h"
-#include "zelcor45/objects/faceframes.h"
+#include "zelcor45/objects/faceplanes.h"
 #include "zelcor45/objects/workplane.h"
 
 // A work plane placed from other objects rather than set directly. Without a modifier it is a
@@ -30,7 +30,7 @@ public:
     // Takes a computed plane: the current axes are kept when the plane faces the same way (the
     // origin moves onto it, keeping its position within the plane after the first placement);
     // otherwise the plane as computed. 0.
-    Zkad::ErrorStatus placeFromPlane(const TevbFaceFrame& plane);
+    Zkad::ErrorStatus placeFromPlane(const ZkGePlane& plane);
     // Places the plane again: on the modifier's face while a modifier is set, else by offset.
     Zkad::ErrorStatus recompute();
 
@@ -41,7 +41,7 @@ private:
     Zkad::ErrorStatus placeByOffset();
     Zkad::ErrorStatus placeOnModifierFace();
     // The corners of the plane: its origin, + u, + u + v, + v.
-    void setCornersFromPlane(const TevbFaceFrame& plane);
+    void setCornersFromPlane(const ZkGePlane& plane);
 
     ZkDbObjectId referenceWorkPlaneId_;
     ZkDbObjectId secondReferenceId_;

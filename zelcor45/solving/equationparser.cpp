@@ -346,8 +346,10 @@ TevbEquationParser::Progress TevbEquationParser::stepLinear(Zkad::ErrorStatus& e
         }
         return stop(Zkad::eInvalidInput);
     }
-    // An unknown character ends the right side; what follows it is not read.
-    if (token_ == Term::kEnd || token_ == Term::kNone) return Progress::kFinished;
+    // Only the end of the text ends the right side: an unknown character is refused here as
+    // in the general reading, not taken as the end of what was meant (d1 = d2 $ + d3 is no
+    // d1 = d2).
+    if (token_ == Term::kEnd) return Progress::kFinished;
     if (token_ == Term::kPlus) {
         linearSign_ = -1.0;
         return reading(LinearState::kTermStart);

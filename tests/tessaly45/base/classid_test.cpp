@@ -1,6 +1,10 @@
 #include "tessaly45/base/classid.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -73,5 +77,38 @@ TEST(ClassIds, StylesAnswerTheIdOfTheirOwnString) {
             EXPECT_EQ(id, want);
         }
         if (parsed == Zkad::eOk) EXPECT_TRUE(seen.insert(want).second);
+    }
+}
+
+// The collection definition and the definitions built on it answer the id of their own module
+// string (10; system definitions 60, 27, 28, 51, 57; voltage definitions 61), as do profile
+// definitions (52): parsed, the same on a second call, and none shared.
+TEST(ClassIds, DefinitionsAnswerTheIdOfTheirOwnString) {
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevClassId&)> get;
+        int stringId;
+    };
+    const Case cases[] = {
+        {"CollectionDef", classIdOf<TevbDbCollectionDef>, 10},
+        {"SystemDef", classIdOf<TevbDbSystemDef>, 60},
+        {"DuctSystemDef", classIdOf<TevbDbDuctSystemDef>, 27},
+        {"ElecSystemDef", classIdOf<TevbDbElecSystemDef>, 28},
+        {"PipeSystemDef", classIdOf<TevbDbPipeSystemDef>, 51},
+        {"SchematicSystemDef", classIdOf<TevbDbSchematicSystemDef>, 57},
+        {"VoltageDefinition", classIdOf<TevbDbVoltageDefinition>, 61},
+        {"ProfileDef", classIdOf<TevbDbProfileDef>, 52},
+    };
+    std::set<TevClassId> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevClassId want{};
+        ASSERT_EQ(parsedString(c.stringId, want), Zkad::eOk);
+        for (int call = 0; call < 2; ++call) {
+            TevClassId id{};
+            ASSERT_EQ(c.get(id), Zkad::eOk);
+            EXPECT_EQ(id, want);
+        }
+        EXPECT_TRUE(seen.insert(want).second);
     }
 }

@@ -173,6 +173,31 @@ TEST(PartCatalogData, UnitConversionScalesLengthsButNotCountsOrElectricalValues)
     EXPECT_EQ(v, 2.0);
 }
 
+// A conversion without a scale (a change of units that keeps sizes) leaves every number as it is:
+// the record's fields, a lone field and a variable alike.
+TEST(PartCatalogData, UnitConversionWithoutAScaleLeavesValuesAlone) {
+    TevScaleData plain(2.0);
+    plain.hasScale = false;
+    TevbPartCatalogData data;
+    data.addField(doubleField(600, 2.0));
+    EXPECT_EQ(data.convertUnits(plain), Zkad::eOk);
+    double v = 0;
+    data.getFieldAt(0)->getDoubleValue(v);
+    EXPECT_EQ(v, 2.0);
+    TevbPartCatalogDataField lone;
+    lone.setPropertyId(600);
+    lone.setDoubleValue(3.0);
+    EXPECT_EQ(lone.convertUnits(plain), Zkad::eOk);
+    lone.getDoubleValue(v);
+    EXPECT_EQ(v, 3.0);
+    TevbPdVariable variable("A", 3.0, 0, 600);
+    EXPECT_EQ(variable.convertUnits(plain), Zkad::eOk);
+    EXPECT_EQ(variable.getValue(), 3.0);
+    // With the scale the same objects do scale.
+    EXPECT_EQ(variable.convertUnits(TevScaleData(2.0)), Zkad::eOk);
+    EXPECT_EQ(variable.getValue(), 6.0);
+}
+
 TEST(PartCatalogData, RoundTripsThroughDwgAndDxfWithEveryValueType) {
     ZkDbDatabase db;
     ZkDbObjectId styleId;
@@ -365,6 +390,14 @@ TEST(PartCatalogData, AuditNullsAMissingIdAndValidateChecksDictionaryRecords) {
     data.getFieldAt(0)->setObjectIdValue(dictId);
     EXPECT_EQ(data.validate(false), Zkad::eOk);
     EXPECT_EQ(data.validate(true), Zkad::eReferenceInvalid);
+    // An id that opens, though as no dictionary record, is the deep validation's finding only:
+    // the audit reports and clears only ids that do not open.
+    TevAuditInfo opens(true);
+    EXPECT_EQ(data.audit(&opens), Zkad::eOk);
+    EXPECT_EQ(opens.numErrors(), 0);
+    ZkDbObjectId kept;
+    EXPECT_EQ(data.getFieldAt(0)->getObjectIdValue(kept), Zkad::eOk);
+    EXPECT_EQ(kept, dictId);
     // A dangling id: written as a file would carry it.
     ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &db);
     TevbPartCatalogData dangling;

@@ -499,3 +499,37 @@ TEST(TevbMvPartAnnotationBlock, TheDrawingsOwnAnnotationScaleAnswersWithoutAQuer
     EXPECT_EQ(tevbAnnotationScaleOf(&drawing), 48.0);
     EXPECT_EQ(tevbAnnotationScaleOf(nullptr), 1.0);
 }
+
+// A conversion that carries a scale scales the reference scales of view definitions and
+// annotation blocks and gives the annotation block the drawing's annotation scale; one without
+// a scale moves only the block's position.
+TEST_F(AnnotationScaleTest, UnitConversionScalesReferenceScalesOnlyWithTheScale) {
+    struct Case {
+        const char* what;
+        bool hasScale;
+        double wantReference, wantStoredScale;
+    } cases[] = {
+        {"with the scale", true, 5.0, 96.0},
+        {"without a scale", false, 2.0, 48.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevScaleData data(2.5);
+        data.hasScale = c.hasScale;
+        TevbMvPartViewDef view;
+        ASSERT_EQ(view.setReferenceScale(2.0), Zkad::eOk);
+        ASSERT_EQ(view.convertUnits(data), Zkad::eOk);
+        EXPECT_EQ(view.getReferenceScale(), c.wantReference);
+
+        gAnnotationScale = 48.0;
+        TevbMvPartAnnotationBlock block;
+        ASSERT_EQ(block.setPosition(ZkGePoint3d(1, 2, 0)), Zkad::eOk);
+        ASSERT_EQ(block.setReferenceScale(2.0), Zkad::eOk);
+        ASSERT_EQ(block.setFollowsAnnotationScale(1), Zkad::eOk);
+        gAnnotationScale = 96.0;
+        ASSERT_EQ(block.convertUnits(data), Zkad::eOk);
+        EXPECT_TRUE(block.getStoredPosition().isEqualTo(ZkGePoint3d(2.5, 5, 0)));
+        EXPECT_EQ(block.getReferenceScale(), c.wantReference);
+        EXPECT_EQ(block.getStoredAnnotationScale(), c.wantStoredScale);
+    }
+}

@@ -83,11 +83,13 @@ TEST_F(TevbProfileDefTest, SizeSettersRefuseNegativesAndMarkOnlyChanges) {
               Zkad::eNullObjectId);
 }
 
-TEST_F(TevbProfileDefTest, StoredShapeTypesAreSigned16BitValues) {
+// The shape kinds 0 to 3 read as stored; 4 and above read as the stored number minus 65536.
+TEST_F(TevbProfileDefTest, StoredShapeTypesFromFourUpReadNegative) {
     struct Case {
         uint16_t stored;
         int32_t want;
-    } cases[] = {{0, 0}, {3, 3}, {4, 4}, {5, 5}, {32767, 32767}, {32768, -32768}, {65535, -1}};
+    } cases[] = {{0, 0},          {3, 3},          {4, 4 - 65536}, {5, 5 - 65536},
+                 {32767, -32769}, {32768, -32768}, {65535, -1}};
     for (const Case& c : cases) {
         TevbImpProfileDef source;
         ZkDbDwgFiler filer(ZkDb::kFileFiler);
@@ -275,6 +277,14 @@ TEST_F(TevbProfileDefTest, CopyAndUnitConversion) {
         EXPECT_DOUBLE_EQ(def->getWidth(), w0 * f) << c.factor;
         EXPECT_DOUBLE_EQ(def->getProfile()->width(), shape0 * f) << c.factor;
     }
+    // A conversion that carries no scale leaves the nominal sizes as they are.
+    ZkDbObjectPointer<TevbDbProfileDef> def(a, ZkDb::kForWrite);
+    const double w0 = def->getWidth(), h0 = def->getHeight();
+    TevScaleData plain(3.0);
+    plain.hasScale = false;
+    ASSERT_EQ(def->convertUnits(plain), Zkad::eOk);
+    EXPECT_EQ(def->getWidth(), w0);
+    EXPECT_EQ(def->getHeight(), h0);
 }
 
 TEST_F(TevbProfileDefTest, TheStandardEntryIsMadeOnlyInAnExistingDictionary) {

@@ -15,7 +15,9 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "zk/ge/line3d.h"
 #include "zk/db/database.h"
 #include "tevbase/profile.h"
@@ -249,7 +251,8 @@ protected:
         ASSERT_EQ(run()->setStartFittingDefId(tee_), Zkad::eOk);
         ASSERT_EQ(run()->setEndFittingDefId(tee_), Zkad::eOk);
         for (int32_t end : {1, 2}) {
-            TevbConnectionComponentMember* c = run()->getImpForWrite()->findConnectionComponent(end);
+            TevbConnectionComponentMember* c =
+                run()->getImpForWrite()->findConnectionComponent(end);
             ASSERT_NE(c, nullptr);
             ASSERT_EQ(c->setConnectionType(3), Zkad::eOk);
         }
@@ -360,7 +363,8 @@ TEST_F(FittingEndParts, InsulationIsNotShortenedByEndParts) {
 // definition's solid build leaves the caller's solid empty and frees whatever was built before
 // it; the leak checker sees the rest.
 TEST_F(FittingEndParts, KernelFailuresAnywhereLeaveNoLeak) {
-    auto sweepFailures = [](const char* what, const std::function<Zkad::ErrorStatus(TevbAcisBody&)>& build,
+    auto sweepFailures = [](const char* what,
+                            const std::function<Zkad::ErrorStatus(TevbAcisBody&)>& build,
                             const std::function<void()>& forget) {
         SCOPED_TRACE(what);
         long long calls = 0;
@@ -416,4 +420,37 @@ TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
     Facetmodeler::Body other = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, {1, 1, 1});
     EXPECT_EQ(tevbFittingDefBody(id_, other), Zkad::eWrongObjectType);
     EXPECT_TRUE(other.isEmpty());
+}
+
+// A part connector that names a fitting definition with two connections 2.5 apart lies 2.5
+// along its direction from its stored place, and takes the profile of the definition's
+// connection nearest that place; without the definition it answers what it stores.
+TEST(FittingHooks, APartConnectorIsRefinedThroughItsFittingDefinition) {
+    TestDrawing d;
+    const ZkDbObjectId stored = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId fromStyle = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId twoEnds = addStraightDefinition(d, "Sleeve", {2.5}, 1.0, fromStyle);
+    const ZkDbObjectId threeEnds = TevbDictFittingDef(d.get()).getDefaultId();
+    ASSERT_FALSE(threeEnds.isNull());
+    struct Case {
+        const char* what;
+        ZkDbObjectId definition;
+        ZkGePoint3d position;
+        ZkDbObjectId profile;
+    } cases[] = {
+        {"no definition", ZkDbObjectId(), {1, 0, 0}, stored},
+        {"two connections", twoEnds, {1, 2.5, 0}, fromStyle},
+        {"three connections", threeEnds, {1, 0, 0}, stored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevbMvPartConnector connector;
+        ASSERT_EQ(connector.setPosition(ZkGePoint3d(1, 0, 0)), Zkad::eOk);
+        ASSERT_EQ(connector.setDirection(ZkGeVector3d::kYAxis), Zkad::eOk);
+        ASSERT_EQ(connector.setProfileId(stored), Zkad::eOk);
+        ASSERT_EQ(connector.setFittingDefId(c.definition), Zkad::eOk);
+        EXPECT_TRUE(connector.getPosition().isEqualTo(c.position));
+        EXPECT_TRUE(connector.getStoredPosition().isEqualTo(ZkGePoint3d(1, 0, 0)));
+        EXPECT_EQ(connector.getProfileId(), c.profile);
+    }
 }

@@ -79,12 +79,18 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
 // Every dictionary accessor class is registered, each with its display name's string id.
 TEST(ClassTable, DictionaryClassesCarryTheirDisplayNames) {
     const std::map<std::string, int> expected{
-        {"TevbDictCircuit", 67},          {"TevbDictDemandFactorStyle", 73},
-        {"TevbDictDuctRiseDropStyle", 80}, {"TevbDictCableTrayRiseDropStyle", 65},
-        {"TevbDictConduitRiseDropStyle", 70}, {"TevbDictMvPartStyle", 107},
-        {"TevbDictDeviceStyle", 75},      {"TevbDictDeviceCategoryDef", 74},
-        {"TevbDictPanelStyle", 87},       {"TevbDictPanelCategoryDef", 86},
-        {"TevbDictLabelCurveStyle", 85},  {"TevbDictWireStyle", 102},
+        {"TevbDictCircuit", 67},
+        {"TevbDictDemandFactorStyle", 73},
+        {"TevbDictDuctRiseDropStyle", 80},
+        {"TevbDictCableTrayRiseDropStyle", 65},
+        {"TevbDictConduitRiseDropStyle", 70},
+        {"TevbDictMvPartStyle", 107},
+        {"TevbDictDeviceStyle", 75},
+        {"TevbDictDeviceCategoryDef", 74},
+        {"TevbDictPanelStyle", 87},
+        {"TevbDictPanelCategoryDef", 86},
+        {"TevbDictLabelCurveStyle", 85},
+        {"TevbDictWireStyle", 102},
     };
     std::map<std::string, int> found;
     for (const TevClassRecord* r : tevClassRecordsOf(&gTessalyInstanceHandle)) {
@@ -97,6 +103,28 @@ TEST(ClassTable, DictionaryClassesCarryTheirDisplayNames) {
         ASSERT_TRUE(found.count(name)) << name;
         EXPECT_EQ(found[name], id) << name;
     }
+}
+
+// The settings object, circuits, demand-factor styles, the three rise-drop styles of the run
+// families and the three anchors carry their display names' string ids.
+TEST(ClassTable, SettingsCircuitsStylesAndAnchorsCarryTheirDisplayNameIds) {
+    const std::map<std::string, std::pair<int, int>> expected{
+        {"TevbDbVarsTessaly", {404, -1}},
+        {"TevbDbCircuit", {247, -1}},
+        {"TevbDbDemandFactorStyle", {255, 124}},
+        {"TevbDbDuctRiseDropStyle", {361, 135}},
+        {"TevbDbCableTrayRiseDropStyle", {245, 116}},
+        {"TevbDbConduitRiseDropStyle", {253, 122}},
+        {"TevbDbAnchorEntToCurve", {238, 110}},
+        {"TevbDbAnchorEntToBSMember", {237, 109}},
+        {"TevbDbAnchorFittingToCurve", {239, 111}},
+    };
+    std::map<std::string, std::pair<int, int>> found;
+    for (const TevClassRecord* r : tevClassRecordsOf(&gTessalyInstanceHandle)) {
+        const std::string name = r->info().desc()->name();
+        if (expected.count(name)) found[name] = {r->info().stringId1, r->info().stringId2};
+    }
+    EXPECT_EQ(found, expected);
 }
 
 namespace {

@@ -77,6 +77,22 @@ protected:
         data()->getMessageObject()->recordNestedPath(path, reference);
         return path;
     }
+    // The external reference's member shown through two references of its block, registered
+    // both ways and the events settled.
+    struct ShownTwice {
+        ZkDbObjectId block, reference, other;
+        TevObjectPath shown, shownTwice;
+    };
+    ShownTwice showXrefMemberTwice() {
+        ShownTwice s;
+        s.block = attachPartWithMember();
+        s.reference = addReference(s.block);
+        s.other = addReference(s.block);
+        s.shown = registerXrefMember(s.block, s.reference);
+        s.shownTwice = registerXrefMember(s.block, s.other);
+        data()->getMessageObject()->finishEvents();
+        return s;
+    }
     bool indexed(const TevObjectPath& path) {
         std::vector<TevObjectPath> paths;
         data()->getMemberIndex()->getPaths(path.leaf, paths);
@@ -87,13 +103,8 @@ protected:
 };
 
 TEST_F(DrawingXrefs, UnloadingTakesTheXrefsNestedMembersOutOfTheIndex) {
-    const ZkDbObjectId block = attachPartWithMember();
-    const ZkDbObjectId reference = addReference(block);
-    const ZkDbObjectId other = addReference(block);
-    const TevObjectPath shown = registerXrefMember(block, reference);
-    const TevObjectPath shownTwice = registerXrefMember(block, other);
+    const auto [block, reference, other, shown, shownTwice] = showXrefMemberTwice();
     TevbRgMsgGraph* messages = data()->getMessageObject();
-    messages->finishEvents();
     ASSERT_TRUE(indexed(shown));
     ASSERT_TRUE(messages->isNestedReference(other));
 
@@ -269,4 +280,26 @@ TEST_F(DrawingXrefs, TheMemberUpdatesFindAnXrefsMembersThroughTheReference) {
     // member updates reaches the member with the reference as its container.
     services->processMemberUpdates(db.get(), 0);
     EXPECT_TRUE(indexed(TevObjectPath(members.front(), {reference}, db.get())));
+}
+
+// A member shown through a block inserted twice: relinking the copied member brings both
+// references' nested members up to date, not only the first reference found.
+TEST_F(DrawingXrefs, RelinkingHandlesEveryNestedReferenceOfTheFirstIdThatHasOne) {
+    const auto [block, reference, other, shown, shownTwice] = showXrefMemberTwice();
+    TevbRgMsgGraph* messages = data()->getMessageObject();
+    ASSERT_TRUE(messages->isNestedReference(reference));
+    ASSERT_TRUE(messages->isNestedReference(other));
+
+    services->setCopyOperationActive(true);
+    tevbApp()->relinkCopiedMembers(db.get(), db.get(), {shown.leaf});
+    services->setCopyOperationActive(false);
+    EXPECT_TRUE(messages->noticeFlag(3));
+    for (const ZkDbObjectId& id : {reference, other}) {
+        EXPECT_FALSE(messages->isNestedReference(id));
+        EXPECT_EQ(messages->queuedEvent(id), kTevbRgErased);
+    }
+    EXPECT_FALSE(indexed(shown));
+    EXPECT_FALSE(indexed(shownTwice));
+    messages->setGraphTracking(true);
+    messages->finishEvents();
 }

@@ -13,6 +13,8 @@
 #include "zk/ge/elliparc2d.h"
 #include "zk/ge/line3d.h"
 
+#include "tevbase/registries.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -239,8 +241,12 @@ TEST_F(TevbProfiles, PolylineDefinitionsNeedAClosedPolyline) {
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Entity", entity, &db, 0, 0, 0), Zkad::eOk);
     EXPECT_TRUE(id.isNull());
     EXPECT_EQ(numDefs(), before); // neither unusable entity added a definition
+    // An id that does not open is reported through the error report as well as answered.
+    tevClearReportedError();
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "None", ZkDbObjectId(), &db, 0, 0, 0),
               Zkad::eNullObjectId);
+    EXPECT_EQ(tevLastReportedError(), Zkad::eNullObjectId);
+    tevClearReportedError();
     EXPECT_EQ(tevbAddProfileDefFromPolyline(id, "Outline", closed, &db, 0, 0, 0),
               Zkad::eDuplicateKey);
     // The entities are all closed again.

@@ -492,32 +492,38 @@ TEST(TevbGeCurve, LayoutGeometryIsAHostLineOrArcOverTheSamePoints) {
          {2, 0, 0},
          {0, 0, -2}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TevbGeCurve piece;
-        std::unique_ptr<ZkGeCurve3d> curve = c.curve();
-        ASSERT_EQ(piece.setPathFromCurve(curve, kUp), Zkad::eOk);
-        std::unique_ptr<TevLayoutGeometry> geometry =
-            c.at ? piece.getLayoutGeometryAt(7, 9) : piece.getLayoutGeometry();
-        auto* path = dynamic_cast<TevbPathLayoutGeometry*>(geometry.get());
-        ASSERT_NE(path, nullptr);
-        ASSERT_NE(path->entity(), nullptr);
-        ZkDbCurve& entity = *path->entity();
-        ASSERT_EQ(entity.isA(), c.cls);
-        if (const ZkDbArc* arc = ZkDbArc::cast(&entity)) {
-            EXPECT_TRUE(arc->normal().isEqualTo(c.normal));
-            EXPECT_NEAR(arc->radius(), 2.0, 1e-12);
+    // A path curve and a swept path over the same path answer alike.
+    for (const Case& c : cases)
+        for (bool swept : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (swept ? ", swept path" : ", path curve"));
+            TevbGeCurve piece;
+            TevbGeCurveSweep sweep;
+            std::unique_ptr<ZkGeCurve3d> curve = c.curve();
+            ASSERT_EQ(swept ? sweep.setPathFromCurve(curve, kUp)
+                            : piece.setPathFromCurve(curve, kUp),
+                      Zkad::eOk);
+            std::unique_ptr<TevLayoutGeometry> geometry =
+                swept ? (c.at ? sweep.getLayoutGeometryAt(7, 9) : sweep.getLayoutGeometry())
+                      : (c.at ? piece.getLayoutGeometryAt(7, 9) : piece.getLayoutGeometry());
+            auto* path = dynamic_cast<TevbPathLayoutGeometry*>(geometry.get());
+            ASSERT_NE(path, nullptr);
+            ASSERT_NE(path->entity(), nullptr);
+            ZkDbCurve& entity = *path->entity();
+            ASSERT_EQ(entity.isA(), c.cls);
+            if (const ZkDbArc* arc = ZkDbArc::cast(&entity)) {
+                EXPECT_TRUE(arc->normal().isEqualTo(c.normal));
+                EXPECT_NEAR(arc->radius(), 2.0, 1e-12);
+            }
+            ZkGePoint3d start, end;
+            ASSERT_EQ(entity.getStartPoint(start), Zkad::eOk);
+            ASSERT_EQ(entity.getEndPoint(end), Zkad::eOk);
+            expectNear(start, c.start, "start");
+            expectNear(end, c.end, "end");
+            // The curve it was made from comes along.
+            std::unique_ptr<ZkGeCurve3d> made = geometry->getCurve();
+            ASSERT_NE(made, nullptr);
+            expectNear(tevbCurveStartPoint(*made), c.start, "curve start");
         }
-        ZkGePoint3d start, end;
-        ASSERT_EQ(entity.getStartPoint(start), Zkad::eOk);
-        ASSERT_EQ(entity.getEndPoint(end), Zkad::eOk);
-        expectNear(start, c.start, "start");
-        expectNear(end, c.end, "end");
-        // The curve it was made from comes along.
-        std::unique_ptr<ZkGeCurve3d> made = geometry->getCurve();
-        ASSERT_NE(made, nullptr);
-        expectNear(tevbCurveStartPoint(*made), c.start, "curve start");
-    }
 }
 
 TEST(TevbExtents, AddingAndOverlapWorkPerAxisWithinThePointTolerance) {

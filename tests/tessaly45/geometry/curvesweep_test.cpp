@@ -449,6 +449,27 @@ TEST(TevbGeCurveSweep, UnitConversionScalesProfilesPlacementAndPath) {
     EXPECT_NEAR(s.getLength(), 20, 1e-9);
 }
 
+// Without the conversion's scale the cross-section keeps its size and placement; the path still
+// moves and stretches with the units.
+TEST(TevbGeCurveSweep, UnitConversionWithoutAScaleKeepsTheCrossSection) {
+    TevbGeCurveSweep s;
+    makeLineSweep(s);
+    s.setStartOffset(ZkGeVector2d(1, 2));
+    s.setStartJustificationSize(0.5);
+    s.setEndJustificationSize(0.25);
+    s.setStartPoint(ZkGePoint3d(1, 1, 1));
+    TevScaleData plain(2.0);
+    plain.hasScale = false;
+    ASSERT_EQ(s.convertUnits(plain), Zkad::eOk);
+    EXPECT_NEAR(s.getStartProfile()->width(), 4, 1e-9);
+    EXPECT_NEAR(s.getStartProfile()->height(), 2, 1e-9);
+    EXPECT_EQ(s.getStartOffset(), ZkGeVector2d(1, 2));
+    EXPECT_EQ(s.getStartJustificationSize(), 0.5);
+    EXPECT_EQ(s.getEndJustificationSize(), 0.25);
+    EXPECT_EQ(s.getStartPoint(), ZkGePoint3d(2, 2, 2));
+    EXPECT_NEAR(s.getLength(), 20, 1e-9);
+}
+
 TEST(TevbGeCurveSweep, CopyTakesItsOwnProfiles) {
     TevbGeCurveSweep a, b;
     makeLineSweep(a);

@@ -100,9 +100,9 @@ TEST(TevbSweepProfileAlongPath, SweepsAlongAnArcAndRefusesAClosedPath) {
     Facetmodeler::Body moved;
     ZkGeMatrix3d lift;
     lift.setToTranslation(ZkGeVector3d(0, 0, 100));
-    ASSERT_EQ(tevbSweepProfileAlongPath(drawing.get(), moved, quarter, lift, square, 0.0,
-                                        nullptr, 0.0),
-              Zkad::eOk);
+    ASSERT_EQ(
+        tevbSweepProfileAlongPath(drawing.get(), moved, quarter, lift, square, 0.0, nullptr, 0.0),
+        Zkad::eOk);
     ZkGePoint3d low, high;
     ASSERT_TRUE(moved.extents(low, high));
     EXPECT_NEAR(low.z, 99.5, 1e-6);
@@ -110,8 +110,8 @@ TEST(TevbSweepProfileAlongPath, SweepsAlongAnArcAndRefusesAClosedPath) {
     // A closed path: 3 and the body untouched.
     const ZkGeCircArc3d full(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, 1000.0);
     const double before = body.volume();
-    EXPECT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, full, ZkGeMatrix3d::kIdentity,
-                                        square, 0.0, nullptr, 0.0),
+    EXPECT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, full, ZkGeMatrix3d::kIdentity, square,
+                                        0.0, nullptr, 0.0),
               Zkad::eInvalidInput);
     EXPECT_DOUBLE_EQ(body.volume(), before);
 }
@@ -125,12 +125,12 @@ TEST(TevbSweepProfileAlongPath, AnEndRingOfAnotherPointCountEmptiesTheBody) {
     const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 10});
     Facetmodeler::Body body;
     // A square growing from 1 to 2 wide over 10: a frustum of (1 + 2 + 4) / 3 * 10.
-    ASSERT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, path, ZkGeMatrix3d::kIdentity,
-                                        square, 0.0, bigger.get(), 0.0),
+    ASSERT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, path, ZkGeMatrix3d::kIdentity, square,
+                                        0.0, bigger.get(), 0.0),
               Zkad::eOk);
     EXPECT_NEAR(body.volume(), 70.0 / 3.0, 1e-6);
-    EXPECT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, path, ZkGeMatrix3d::kIdentity,
-                                        square, 0.0, triangle.get(), 0.0),
+    EXPECT_EQ(tevbSweepProfileAlongPath(drawing.get(), body, path, ZkGeMatrix3d::kIdentity, square,
+                                        0.0, triangle.get(), 0.0),
               Zkad::eInvalidInput);
     EXPECT_TRUE(body.isEmpty());
 }
@@ -180,6 +180,28 @@ TEST(TevbBlockFromSolidView, MakesABlockOfTheVisibleLinesOrLeavesAnExistingOne) 
     EXPECT_EQ(tevbBlockFromSolidView(second, *box, "", ZkGeVector3d::kYAxis, nullptr), Zkad::eOk);
     EXPECT_FALSE(first.isNull());
     EXPECT_NE(first, second);
+}
+
+// The second export answers as the first: a block of the visible lines under a name, the
+// existing block's id and 3 for the same name again, 3 for a zero view.
+TEST(TevbBlockFromSolidView, TheAliasAnswersAsTheExportItForwardsTo) {
+    TestDrawing drawing;
+    std::unique_ptr<ZkDb3dSolid> box(boxSolid({0, 0, 0}, {2, 3, 4}));
+    ZkDbObjectId made;
+    ASSERT_EQ(tevbSolidViewLinesToBlockAlias(made, *box, "ALIAS_TOP", ZkGeVector3d::kZAxis,
+                                             drawing.get()),
+              Zkad::eOk);
+    EXPECT_GE(polylinesIn(made), 4u);
+    ZkDbObjectId again;
+    EXPECT_EQ(tevbSolidViewLinesToBlockAlias(again, *box, "ALIAS_TOP", ZkGeVector3d::kXAxis,
+                                             drawing.get()),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(again, made);
+    ZkDbObjectId none;
+    EXPECT_EQ(tevbSolidViewLinesToBlockAlias(none, *box, "ALIAS_NONE", ZkGeVector3d(0, 0, 0),
+                                             drawing.get()),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(none.isNull());
 }
 
 TEST(TevbBlockFromSolidView, RefusesAZeroViewOtherEntitiesAndEmptySolids) {

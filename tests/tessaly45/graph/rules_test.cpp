@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <memory>
 
@@ -480,8 +482,8 @@ template <class Db, class Imp> struct BoundPartSide {
 // A generic part or a device bound to its geometry takes a connector only inside one of its
 // curves: unlike a run, not where two of its curves meet either.
 TEST_F(TevbRulesTest, StandardGeometryOnAPartRefusesEveryCurveEnd) {
-    const std::initializer_list<std::pair<ZkGePoint3d, ZkGePoint3d>> lines = {
-        {pt(0), pt(10)}, {pt(10), pt(20)}};
+    const std::initializer_list<std::pair<ZkGePoint3d, ZkGePoint3d>> lines = {{pt(0), pt(10)},
+                                                                              {pt(10), pt(20)}};
     BoundPartSide<TevbDbMvPart, TevbImpMvPart> part(lines);
     BoundPartSide<TevbDbDevice, TevbImpDevice> device(lines);
     Side run;
@@ -526,6 +528,7 @@ TEST_F(TevbRulesTest, ExtendedGeometryNeedsAFittingOrRunOnTheUnboundSide) {
 }
 
 TEST_F(TevbRulesTest, IntersectGeometryAcceptsCrossingCurvesAndPointsOnThem) {
+    const double kDegree = std::atan(1.0) / 45.0;
     struct Case {
         const char* name;
         ZkGePoint3d a0, a1, b0, b1;
@@ -536,6 +539,10 @@ TEST_F(TevbRulesTest, IntersectGeometryAcceptsCrossingCurvesAndPointsOnThem) {
         {"parallel apart", pt(0), pt(10), pt(0, 1), pt(10, 1), false},
         {"skew", pt(0), pt(10), pt(5, -5, 1), pt(5, 5, 1), false},
         {"would cross beyond the end", pt(0), pt(10), pt(12, -5), pt(12, 5), false},
+        // 10 long, crossing at their middles at 5 degrees: found whichever side asks.
+        {"crossing at a small angle", pt(0), pt(10),
+         pt(5 - 5 * std::cos(5 * kDegree), -5 * std::sin(5 * kDegree)),
+         pt(5 + 5 * std::cos(5 * kDegree), 5 * std::sin(5 * kDegree)), true},
     };
     for (const Case& c : cases) {
         Side a, b;

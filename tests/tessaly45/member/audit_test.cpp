@@ -138,8 +138,8 @@ std::vector<NonFiniteCase> nonFiniteCases() {
              source.setDimension(4441.5);
              source.setConnectorDimension(4442.5);
              auto p = std::make_unique<TevbPartStyleData>();
-             readWithDoublesSwapped(source, *p,
-                                    {{1.125, kNaN}, {1.375, kInf}, {4441.5, -kInf}, {4442.5, kNaN}});
+             readWithDoublesSwapped(
+                 source, *p, {{1.125, kNaN}, {1.375, kInf}, {4441.5, -kInf}, {4442.5, kNaN}});
              return p;
          },
          4,
@@ -217,12 +217,9 @@ std::vector<NonFiniteCase> nonFiniteCases() {
              source.setEndCutOffset(6664.5);
              source.setEndJustificationSize(6665.5);
              auto s = std::make_unique<TevbGeCurveSweep>();
-             readWithDoublesSwapped(source, *s,
-                                    {{6661.5, kNaN},
-                                     {1.875, kNaN},
-                                     {6663.5, -kInf},
-                                     {6664.5, kInf},
-                                     {6665.5, kNaN}});
+             readWithDoublesSwapped(
+                 source, *s,
+                 {{6661.5, kNaN}, {1.875, kNaN}, {6663.5, -kInf}, {6664.5, kInf}, {6665.5, kNaN}});
              return s;
          },
          5,
@@ -293,9 +290,10 @@ TEST(Audit, TheNonFiniteMessageIsAString) {
     EXPECT_NE(tevbNonFiniteNumberMessage().find("finite"), std::string::npos);
 }
 
-// An object-id field of part-catalog data names a style or definition: a missing object or one
-// of another class is reported and, when fixing, nulled; the null id is "none" and passes.
-TEST(Audit, PartDataIdsMustNameStylesOrDefinitions) {
+// An object-id field of part-catalog data that no longer opens (missing, erased) is reported
+// and, when fixing, nulled; the null id is "none" and passes. An id that opens as another class
+// is left to the deep validation (192), not cleared by the audit.
+TEST(Audit, PartDataIdsThatDoNotOpenAreReportedAndCleared) {
     ZkDbDatabase db;
     ZkDbObjectId recordId, dictId, erasedId, holderId;
     auto* record = new TevbDbDictRecord;
@@ -319,7 +317,7 @@ TEST(Audit, PartDataIdsMustNameStylesOrDefinitions) {
     const Case cases[] = {
         {"null", ZkDbObjectId(), false},
         {"a style", recordId, false},
-        {"a plain dictionary", dictId, true},
+        {"a plain dictionary", dictId, false},
         {"an erased style", erasedId, true},
         {"a handle the drawing lacks", ZkDbObjectId(&db, 987654), true},
     };
@@ -339,15 +337,18 @@ TEST(Audit, PartDataIdsMustNameStylesOrDefinitions) {
             EXPECT_EQ(after, c.bad && fixing ? ZkDbObjectId() : c.id);
         }
     }
-    // The report of a foreign object says why.
+    // The report of a missing object says why; a foreign one is the deep validation's finding.
     TevbPartCatalogData data;
     data.setOwnerObject(holder);
-    data.addField(fieldHolding(db, dictId));
+    data.addField(fieldHolding(db, ZkDbObjectId(&db, 987654)));
     TevAuditInfo info;
     data.audit(&info);
     ASSERT_EQ(info.reports().size(), 1u);
-    EXPECT_EQ(info.reports()[0].statusText, Zkad::errorStatusText(Zkad::eWrongObjectType));
     EXPECT_EQ(info.reports()[0].objectId, holderId);
+    TevbPartCatalogData foreign;
+    foreign.setOwnerObject(holder);
+    foreign.addField(fieldHolding(db, dictId));
+    EXPECT_EQ(foreign.validate(true), Zkad::eReferenceInvalid);
     holder->close();
 }
 

@@ -641,6 +641,47 @@ TEST_F(ZelcorAcisBodyTest, MatrixToTransfRefusesZeroUnevenAndNonFiniteScales) {
     EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(3, 6, -9))) << p.x << " " << p.y << " " << p.z;
 }
 
+// Straight edges become segments, projected onto the plane through the given point or flat
+// at z = 0; curved edges give none.
+TEST_F(ZelcorAcisBodyTest, StraightEdgesBecomeProjectedSegments) {
+    ZelcorAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 2}), 1), Zkad::eOk);
+    std::vector<EDGE*> curved;
+    ASSERT_EQ(ZelcorAcisBody::collectEdges(cylinder.body(), curved, false), Zkad::eOk);
+    ASSERT_FALSE(curved.empty());
+    auto body = block({1, 2, 3}, {1, 2, 3});
+    std::vector<EDGE*> edges;
+    ASSERT_EQ(ZelcorAcisBody::collectEdges(body->body(), edges, false), Zkad::eOk);
+    ASSERT_EQ(edges.size(), 12u);
+    edges.insert(edges.end(), curved.begin(), curved.end());
+    struct Case {
+        const char* what;
+        bool flag3d;
+        ZkGePoint3d through;
+        double x; // every end's x, or NAN for none checked
+        double z; // every end's z, or NAN
+    } cases[] = {
+        {"projected along x onto x = 5", true, {5, 0, 0}, 5.0, NAN},
+        {"flat", false, {5, 0, 0}, NAN, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ZkGeCurve3d*> curves = {nullptr};
+        ZelcorAcisBody::edgesToProjectedCurves(edges, curves, 0.001, c.flag3d,
+                                               ZkGeVector3d(1, 0, 0), c.through);
+        ASSERT_EQ(curves.size(), 13u) << "appended after what was there; circles give none";
+        for (size_t i = 1; i < curves.size(); ++i) {
+            ZkGePoint3d s, e;
+            ASSERT_TRUE(curves[i]->hasStartPoint(s) && curves[i]->hasEndPoint(e));
+            if (!std::isnan(c.x)) EXPECT_NEAR(s.x, c.x, 1e-9);
+            if (!std::isnan(c.x)) EXPECT_NEAR(e.x, c.x, 1e-9);
+            if (!std::isnan(c.z)) EXPECT_NEAR(s.z, c.z, 1e-9);
+            if (!std::isnan(c.z)) EXPECT_NEAR(e.z, c.z, 1e-9);
+            delete curves[i];
+        }
+    }
+}
+
 TEST_F(ZelcorAcisBodyTest, EdgesForTheViewComeAsPointListsAndProjectedSegments) {
     auto body = block({0, 0, 0}, {1, 2, 3});
     const ZkGeVector3d down(0, 0, 1);

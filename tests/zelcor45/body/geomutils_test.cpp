@@ -69,6 +69,38 @@ TEST(GeometryUtilities, BoxCornersAndFacePlanesPointOutOfTheBox) {
     EXPECT_TRUE(planes.empty());
 }
 
+// Each face plane keeps the two edges it is made from as its axes.
+TEST(GeometryUtilities, FacePlanesKeepTheirEdgesAsAxes) {
+    struct Case {
+        std::vector<ZkGePoint3d> points;
+        size_t plane;
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+    };
+    const std::vector<ZkGePoint3d> box = {{0, 0, 0}, {1, 0, 0}, {1, 0, 3}, {0, 0, 3},
+                                          {1, 2, 0}, {0, 2, 0}, {0, 2, 3}, {1, 2, 3}};
+    const Case cases[] = {
+        {{{1, 1, 0}, {1, 3, 0}, {0, 3, 0}, {0, 1, 0}}, 0, {1, 1, 0}, {0, 2, 0}, {-1, 0, 0}},
+        {box, 0, {0, 0, 3}, {1, 0, 0}, {0, 2, 0}},
+        {box, 1, {0, 2, 0}, {1, 0, 0}, {0, -2, 0}},
+        {box, 5, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        Zkad::ErrorStatus status = Zkad::eNotApplicable;
+        std::vector<ZkGePlane*> planes;
+        tevbPlanesFromPoints(status, c.points, planes);
+        ASSERT_EQ(status, Zkad::eOk);
+        ASSERT_GT(planes.size(), c.plane);
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+        planes[c.plane]->getCoordSystem(origin, u, v);
+        EXPECT_TRUE(origin.isEqualTo(c.origin)) << c.points.size() << " " << c.plane;
+        EXPECT_TRUE(u.isEqualTo(c.u)) << c.points.size() << " " << c.plane;
+        EXPECT_TRUE(v.isEqualTo(c.v)) << c.points.size() << " " << c.plane;
+        freePlanes(planes);
+    }
+}
+
 TEST(GeometryUtilities, ArcHullsEncloseTheArc) {
     const ZkGeCircArc3d quarter({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, kPi / 2);
     std::vector<ZkGePoint3d> points = {{7, 7, 7}};

@@ -66,8 +66,8 @@ TEST(DimensionText, ReadsNameEqualsValueAndResourceTextsTakeTheirValueSafely) {
     } cases[] = {
         {"Major radius %1", "Major radius 2"},
         {"%1 along the major axis", "2 along the major axis"},
-        {"Radius %s %d", "Radius %s %d2"},   // a stray conversion is shown as written
-        {"R %1 and %1", "R %1 and %12"},     // not exactly one %1: the value is appended
+        {"Radius %s %d", "Radius %s %d2"}, // a stray conversion is shown as written
+        {"R %1 and %1", "R %1 and %12"},   // not exactly one %1: the value is appended
         {"R=", "R=2"},
     };
     for (const Case& c : cases)
@@ -175,8 +175,9 @@ TEST(DimensionDisplay, MajorAndMinorRadiusTextsComeFromTheirResourceStrings) {
         e->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(0, 0), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 3,
                                      2, 0.0, 6.283185307179586));
         const ZkDbObjectId ellipse = d.onPlane(e);
-        TevbDbColDimRadius* dim = c.major ? static_cast<TevbDbColDimRadius*>(new TevbDbColDimMajorRadius)
-                                          : new TevbDbColDimMinorRadius;
+        TevbDbColDimRadius* dim =
+            c.major ? static_cast<TevbDbColDimRadius*>(new TevbDbColDimMajorRadius)
+                    : new TevbDbColDimMinorRadius;
         dim->setGeometryId(ellipse);
         dim->setValue(3.0);
         dim->setParameterName(c.name);
@@ -193,6 +194,54 @@ TEST(DimensionDisplay, MajorAndMinorRadiusTextsComeFromTheirResourceStrings) {
         // Colour 4 and, without a radius node, 1: pushed and popped in balance.
         EXPECT_EQ(linesStarting(s.log, "color"),
                   (std::vector<std::string>{"color+ 4", "color+ 1", "color-", "color-"}));
+    }
+}
+
+// On a whole circle or ellipse the line through the centre and the placement point meets the
+// curve twice: the chord point is the one on the placement point's side, so the text (at the
+// chord point plus the leader) lands at the placement point.
+TEST(DimensionDisplay, ARadiusOnAWholeCurveTakesItsChordPointOnThePlacementSide) {
+    struct Case {
+        const char* what;
+        int kind; // 0 circle, 1 major radius, 2 minor radius
+        ZkGePoint2d at;
+        const char* chord;
+    } cases[] = {
+        {"circle, placed right", 0, {5, 0}, "chord (3,0,0) leader 2"},
+        {"circle, placed left", 0, {-5, 0}, "chord (-3,0,0) leader 2"},
+        {"circle, placed above", 0, {0, 4}, "chord (0,3,0) leader 1"},
+        {"major radius, placed right", 1, {5, 0}, "chord (3,0,0) leader 2"},
+        {"minor radius, placed below", 2, {0, -5}, "chord (0,-2,0) leader 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimDisplay d;
+        TevbDbColDimRadius* dim = nullptr;
+        if (c.kind == 0) {
+            auto* circle = new TevbDbColCircArc2d;
+            circle->setArc(ZkGeCircArc2d(ZkGePoint2d(0, 0), 3.0, 0.0, 6.283185307179586));
+            dim = new TevbDbColDimRadius;
+            dim->setGeometryId(d.onPlane(circle));
+        } else {
+            auto* e = new TevbDbColEllipArc2d;
+            e->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(0, 0), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1),
+                                         3, 2, 0.0, 6.283185307179586));
+            dim = c.kind == 1 ? static_cast<TevbDbColDimRadius*>(new TevbDbColDimMajorRadius)
+                              : new TevbDbColDimMinorRadius;
+            dim->setGeometryId(d.onPlane(e));
+        }
+        dim->setValue(3.0);
+        dim->setPlacementPoint(c.at);
+        const ZkDbObjectId id = d.onPlane(dim);
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        TevbDbDispRepColDimRadius radius;
+        TevbDbDispRepColDimMajorRadius major;
+        TevbDbDispRepColDimMinorRadius minor;
+        TevbColDispRep* reps[] = {&radius, &major, &minor};
+        EXPECT_TRUE(drawThrough(*reps[c.kind], s, id).drew);
+        const auto drawn = entities(s.log);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_NE(drawn[0].find(c.chord), std::string::npos) << drawn[0];
     }
 }
 

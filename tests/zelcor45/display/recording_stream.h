@@ -110,11 +110,16 @@ public:
             return s;
         }
         if (const auto* t = ZkDbMText::cast(e))
-            return "mtext '" + t->contents() + "' at " + pt(t->location());
-        if (const auto* d = ZkDbDimension::cast(e))
-            return std::string(e->isA()->name()) + " '" + d->dimensionText() + "' scale " +
-                   num(d->dimscale()) + " units " + std::to_string(d->dimlunit()) + " colour " +
-                   std::to_string(e->colorIndex());
+            return "mtext '" + t->contents() + "' at " + pt(t->location()) + " along " +
+                   pt(ZkGePoint3d::kOrigin + t->direction());
+        if (const auto* d = ZkDbDimension::cast(e)) {
+            std::string s = std::string(e->isA()->name()) + " '" + d->dimensionText() + "' scale " +
+                            num(d->dimscale()) + " units " + std::to_string(d->dimlunit()) +
+                            " colour " + std::to_string(e->colorIndex());
+            if (const auto* r = ZkDbRadialDimension::cast(e))
+                s += " chord " + pt(r->chordPoint()) + " leader " + num(r->leaderLength());
+            return s;
+        }
         return std::string(e->isA()->name()) + " colour " + std::to_string(e->colorIndex());
     }
 };

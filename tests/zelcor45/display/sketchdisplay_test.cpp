@@ -37,7 +37,8 @@ struct SketchDisplay : ParametricDrawing {
         l->setLeader(leader);
         const ZkDbObjectId id = drawing.appendToModelSpace(l);
         ZkDbObjectPointer<TevbDbColLine2d> open(id, ZkDb::kForWrite);
-        open->setPointIds(withStart ? point(a) : ZkDbObjectId(), withEnd ? point(b) : ZkDbObjectId());
+        open->setPointIds(withStart ? point(a) : ZkDbObjectId(),
+                          withEnd ? point(b) : ZkDbObjectId());
         return id;
     }
 };
@@ -161,10 +162,25 @@ TEST(SketchDisplay, AWorkPlaneDrawsItsNameAndOutline) {
     TevbDbDispRepColWorkPlane rep;
     EXPECT_TRUE(drawThrough(rep, s, d.plane).drew);
     EXPECT_EQ(linesStarting(s.log, "entity"),
-              std::vector<std::string>{"entity mtext 'Base' at (0,0,0)"});
+              std::vector<std::string>{"entity mtext 'Base' at (0,0,0) along (1,0,0)"});
     EXPECT_EQ(linesStarting(s.log, "seg3d"),
               (std::vector<std::string>{"seg3d (0,0,0)-(2,0,0)", "seg3d (2,0,0)-(2,1,0)",
                                         "seg3d (2,1,0)-(0,1,0)", "seg3d (0,1,0)-(0,0,0)"}));
+}
+
+// The name runs along the plane's own first axis, not one chosen from its normal.
+TEST(SketchDisplay, AWorkPlanesNameRunsAlongItsFirstAxis) {
+    SketchDisplay d;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(d.plane, ZkDb::kForWrite);
+        p->setParameterName("Turned");
+        p->setPlane(ZkGePlane(ZkGePoint3d(0, 0, 0), ZkGeVector3d(0, 1, 0), ZkGeVector3d(-1, 0, 0)));
+    }
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    TevbDbDispRepColWorkPlane rep;
+    EXPECT_TRUE(drawThrough(rep, s, d.plane).drew);
+    EXPECT_EQ(linesStarting(s.log, "entity"),
+              std::vector<std::string>{"entity mtext 'Turned' at (0,0,0) along (0,1,0)"});
 }
 
 TEST(SketchDisplay, TheTangentMarkSitsWhereTheCurvesTouchInEitherOrder) {

@@ -355,3 +355,24 @@ TEST_F(NamedParameters, AnExpressionOrAValueThatIsNoNumberIsRefused) {
     }
     EXPECT_EQ(dimensionValue(dim), 3.0);
 }
+
+// Undo reads an earlier state of a parameter over the current one: the equation read replaces
+// the one in the parameter system, whose solver nodes must not outlive it.
+TEST_F(NamedParameters, UndoingAnExpressionLeavesNoSolverNodeOfTheReplacedEquation) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "a");
+    const ZkDbObjectId b = addParameter(drawing.get(), "b");
+    ASSERT_EQ(setExpression(a, "3"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "a*a"), Zkad::eOk);
+    registerAll({a, b});
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(b), 9.0, 1e-9);
+    drawing.db().setUndoRecording(true);
+    ASSERT_EQ(setExpression(b, "a*a*a"), Zkad::eOk);
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(b), 27.0, 1e-9);
+    ASSERT_EQ(drawing.db().undo(), Zkad::eOk);
+    drawing.db().setUndoRecording(false);
+    EXPECT_EQ(expressionOf(b), "a*a");
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(b), 9.0, 1e-9);
+}

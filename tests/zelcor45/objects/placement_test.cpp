@@ -43,10 +43,11 @@ struct Placement : ::testing::Test, ParametricDrawing {
         ref->setModifierId(modifier);
         return drawing.appendToModelSpace(ref);
     }
-    // A unit square at each elevation given, at (x, y) in the XY plane.
-    ZkDbObjectId addSquare(double x, double y, double elevation) {
+    // A unit square (or a rectangle width wide) at the elevation given, at (x, y) in the XY
+    // plane.
+    ZkDbObjectId addSquare(double x, double y, double elevation, double width = 1.0) {
         auto* square = new ZkDbPolyline;
-        const ZkGePoint2d p[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+        const ZkGePoint2d p[4] = {{x, y}, {x + width, y}, {x + width, y + 1}, {x, y + 1}};
         for (unsigned i = 0; i < 4; ++i)
             square->addVertexAt(i, p[i]);
         square->setClosed(true);
@@ -138,9 +139,36 @@ TEST_F(Placement, ABlockOnAModifierFaceMovesWithIt) {
     EXPECT_NEAR(box.maxPoint.z, 20.0, 1e-9);
     EXPECT_NEAR(box.minPoint.z, 19.0, 1e-9);
     ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForRead);
-    const TevbFaceFrame face = b->referencePlane();
+    // The top face, its axes along the cube's edges: origin (5, 5, 20), x then y.
+    const ZkGePlane face = b->referencePlane();
     EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis));
-    EXPECT_NEAR(face.origin.z, 20.0, 1e-9);
+    ZkGePoint3d origin;
+    ZkGeVector3d u, v;
+    face.getCoordSystem(origin, u, v);
+    EXPECT_TRUE(origin.isEqualTo({5, 5, 20}));
+    EXPECT_TRUE(u.isEqualTo(ZkGeVector3d::kXAxis));
+    EXPECT_TRUE(v.isEqualTo(ZkGeVector3d::kYAxis));
+}
+
+// Against the normal the block's bottom face (index 2, its first edge 2 long along x) goes
+// onto the run's top face, turned over, at the point that face's plane takes for the bottom
+// face's origin moved along that first edge, with its length, by the default plane size.
+TEST_F(Placement, ABlockAgainstTheNormalMovesByItsFirstEdgeAsItIs) {
+    auto* block = new TevbDbColBlock;
+    const ZkDbObjectId id = drawing.appendToModelSpace(block);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0, 2), addSquare(5, 5, 1, 2)}, false),
+                  Zkad::eOk);
+        b->setFaceIndex(2);
+        b->setAlongNormal(false);
+        b->setModifierId(run);
+        ASSERT_EQ(b->setWorkPlaneId(plane), Zkad::eOk);
+    }
+    const double size = tevbDefaultPlaneSize(drawing.get());
+    const ZkDbExtents box = blockBox(id);
+    EXPECT_TRUE(box.minPoint.isEqualTo({5 + 2 * size, 6, 9})) << box.minPoint.x;
+    EXPECT_TRUE(box.maxPoint.isEqualTo({7 + 2 * size, 7, 10})) << box.maxPoint.x;
 }
 
 TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
@@ -310,8 +338,8 @@ TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
     EXPECT_TRUE(recordBox(b->blockId()).maxPoint.isEqualTo(before.maxPoint));
     for (int index : {0, 7, -1}) {
         b->setFaceIndex(index);
-        const TevbFaceFrame face = b->referencePlane();
-        EXPECT_TRUE(face.origin.isEqualTo(ZkGePoint3d::kOrigin)) << index;
+        const ZkGePlane face = b->referencePlane();
+        EXPECT_TRUE(face.pointOnPlane().isEqualTo(ZkGePoint3d::kOrigin)) << index;
         EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
     }
 }

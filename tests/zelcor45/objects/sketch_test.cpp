@@ -888,3 +888,27 @@ TEST_F(Sketch, APlaneClonedHasNoSystemAndAPlacedPlaneItsOutline) {
     EXPECT_EQ(p->setCorners({ZkGePoint3d()}), Zkad::eOk);
     EXPECT_EQ(p->corners().size(), 4u) << "only four corners are taken";
 }
+
+// The plane handed out is the stored one, axes included, whether placed by a plane with its own
+// axes, by a matrix, or read back.
+TEST_F(Sketch, APlaneHandsOutItsOwnAxes) {
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(id, ZkDb::kForWrite);
+    const ZkGeVector3d u(0, 1, 0), v(-1, 0, 0);
+    auto axesAre = [&](const ZkGePlane& plane) {
+        ZkGePoint3d origin;
+        ZkGeVector3d a, b;
+        plane.getCoordSystem(origin, a, b);
+        return origin.isEqualTo(ZkGePoint3d(1, 2, 3)) && a.isEqualTo(u) && b.isEqualTo(v);
+    };
+    ASSERT_EQ(p->setPlane(ZkGePlane(ZkGePoint3d(1, 2, 3), u, v)), Zkad::eOk);
+    EXPECT_TRUE(axesAre(p->plane())) << "placed by a plane";
+    ZkGeMatrix3d m;
+    m.setCoordSystem(ZkGePoint3d(1, 2, 3), u, v, u.crossProduct(v));
+    ASSERT_EQ(p->setMatrix(m), Zkad::eOk);
+    EXPECT_TRUE(axesAre(p->plane())) << "placed by a matrix";
+    TevbDbColWorkPlane fresh;
+    ASSERT_EQ(readDwgBytes(fresh, dwgBytes(*p.object()), ZkDb::kCopyFiler, drawing.get()),
+              Zkad::eOk);
+    EXPECT_TRUE(axesAre(fresh.plane())) << "read back";
+}

@@ -69,7 +69,6 @@ TEST_F(EquationParser, LinearTextsGiveCoefficientTermsAndTheNegatedRightConstant
         {"2*d2/4", {var("d1", 1), var("d2", -0.5)}, 0},
         {"d2*3", {var("d1", 1), var("d2", -3)}, 0},
         {"d2 - 2*d3 + 5 - 1", {var("d1", 1), var("d2", -1), var("d3", 2)}, -4},
-        {"5 $", {var("d1", 1)}, -5}, // an unknown character ends the right side
         {"sinx * 2", {var("d1", 1), var("sinx", -2)}, 0}, // a function name only as a whole word
     };
     for (const Case& c : cases) {
@@ -151,6 +150,10 @@ TEST_F(EquationParser, MalformedTextsAnswerTheirStatus) {
         // Text left over after a complete-looking expression is refused.
         {"d2 d3", false, Zkad::eParserBadEnd},
         {"d2 * d3 $", false, Zkad::eParserBadEnd},
+        // An unknown character is no end of a linear text either.
+        {"5 $", false, Zkad::eParserBadEnd},
+        {"d2 $ + d3", false, Zkad::eParserBadEnd},
+        {"d2 ! d3", false, Zkad::eParserBadEnd},
         {"2e3", false, Zkad::eParserBadEnd}, // 2000, then "e3" where an operator belongs
         {"(d2 d3", false, Zkad::eParserUnbalanced},
     };
@@ -271,9 +274,9 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"d2 * 2 / 0", true, 0, true, 7, 0, "d2"},
         {"3/4*d2/2", true, 0, true, 9, 0, "d2"},
         {"1/2", true, 0, true, 5, 0, "d1"},
-        {"5 $", true, 0, false, 1, -5, "d1"},
-        {"5 $ d2", true, 0, false, 1, -5, "d1"},
-        {"d2 ! d3", true, 0, false, 2, 0, "d2"},
+        {"5 $", true, -47, true, 3, 0, "d1"},
+        {"5 $ d2", true, -47, true, 3, 0, "d1"},
+        {"d2 ! d3", true, -47, true, 3, 0, "d2"},
         {"d2 != d3", true, 0, true, 5, 0, "d3"},
         {"2e", true, -47, true, 3, 0, "d1"},
         {"2e3", true, -47, true, 3, 0, "d1"},
@@ -315,7 +318,7 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"", true, -47, true, 2, 0, "d1"},
         {"   ", true, -47, true, 2, 0, "d1"},
         {"$", true, -47, true, 2, 0, "d1"},
-        {"d2 $ + d3", true, 0, false, 2, 0, "d2"},
+        {"d2 $ + d3", true, -47, true, 3, 0, "d2"},
         {"d2 +$", true, -47, true, 4, 0, "d2"},
         {"1e400*d2", true, -47, true, 3, 0, "d1"},
         {"d2/1e400", true, -47, true, 5, 0, "d2"},
@@ -323,7 +326,7 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"d2_", true, -47, true, 2, 0, "d2_"},
         {"_d2", true, -47, true, 2, 0, "d1"},
         {"\xc3\xa9", true, -47, true, 2, 0, "d1"},
-        {"d2\td3", true, 0, false, 2, 0, "d2"},
+        {"d2\td3", true, -47, true, 3, 0, "d2"},
         {"d2 * d3 * d9", true, -47, true, 6, 0, "d9"},
         {"2*d2*3", true, 0, true, 7, 0, "d2"},
         {"d2*3*d3", true, 0, true, 7, 0, "d3"},
@@ -351,9 +354,9 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"d2 * 2 / 0", false, 0, true, 7, 0, "d2"},
         {"3/4*d2/2", false, 0, true, 9, 0, "d2"},
         {"1/2", false, 0, true, 5, 0, "d1"},
-        {"5 $", false, 0, false, 1, -5, "d1"},
-        {"5 $ d2", false, 0, false, 1, -5, "d1"},
-        {"d2 ! d3", false, 0, false, 2, 0, "d2"},
+        {"5 $", false, -47, true, 3, 0, "d1"},
+        {"5 $ d2", false, -47, true, 3, 0, "d1"},
+        {"d2 ! d3", false, -47, true, 3, 0, "d2"},
         {"d2 != d3", false, 0, true, 5, 0, "d3"},
         {"2e", false, -47, true, 3, 0, "d1"},
         {"2e3", false, -47, true, 3, 0, "d1"},
@@ -395,7 +398,7 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"", false, -47, true, 2, 0, "d1"},
         {"   ", false, -47, true, 2, 0, "d1"},
         {"$", false, -47, true, 2, 0, "d1"},
-        {"d2 $ + d3", false, 0, false, 2, 0, "d2"},
+        {"d2 $ + d3", false, -47, true, 3, 0, "d2"},
         {"d2 +$", false, -47, true, 4, 0, "d2"},
         {"1e400*d2", false, -47, true, 3, 0, "d1"},
         {"d2/1e400", false, -47, true, 5, 0, "d2"},
@@ -403,7 +406,7 @@ TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
         {"d2_", false, -47, true, 2, 0, "d2_"},
         {"_d2", false, -47, true, 2, 0, "d1"},
         {"\xc3\xa9", false, -47, true, 2, 0, "d1"},
-        {"d2\td3", false, 0, false, 2, 0, "d2"},
+        {"d2\td3", false, -47, true, 3, 0, "d2"},
         {"d2 * d3 * d9", false, -47, true, 6, 0, "d9"},
         {"2*d2*3", false, 0, true, 7, 0, "d2"},
         {"d2*3*d3", false, 0, true, 7, 0, "d3"},
