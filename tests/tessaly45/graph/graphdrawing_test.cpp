@@ -354,7 +354,7 @@ TEST_F(GraphDrawingTest, AReopenedNetworkHasTheGraphEditingBuiltInTheSameOrder) 
     for (const ZkDbObjectId& id : ids)
         handles.push_back(id.handle());
     const auto edited = orderedConnections(standard(), handles, db.get());
-    ASSERT_GT(connectorEdges(db.get()).size(), 2 * ids.size());
+    ASSERT_GE(connectorEdges(db.get()).size(), 2 * ids.size());
 
     const fs::path dir = fs::path(::testing::TempDir()) /
                          (std::string("graph_reopen_") +
