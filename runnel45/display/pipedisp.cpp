@@ -1018,20 +1018,6 @@ TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
     return curves;
 }
 
-// The pipe's crossing rules where they differ from the lines' and wires': a pipe crossing
-// itself is crossed once per pair of segments, a pair that cannot be intersected is passed
-// over, a crossing without width cuts nothing, pieces are dropped by the style's width alone,
-// and hops are turned about the drawing's x axis.
-TevbCrossingOptions pipeCrossingOptions(const ZkGeVector3d& xAxis) {
-    TevbCrossingOptions options;
-    options.eachSelfPairOnce = true;
-    options.skipFailedPairs = true;
-    options.skipEmptyCuts = true;
-    options.fixedShortestPiece = true;
-    options.hopXAxis = xAxis.length() > 0 ? xAxis : ZkGeVector3d::kXAxis;
-    return options;
-}
-
 // Whether two points are equal in the plan (their heights may differ).
 bool samePlanPoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     return std::hypot(a.x - b.x, a.y - b.y) <= pointTol();
@@ -1095,7 +1081,7 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
         std::vector<ZkGePoint3d> points;
         const TevbCurveList theirs = self ? TevbCurveList() : segmentCurves(*other);
         tevbCollectCrossingPoints(own, self ? own : theirs, self, points,
-                                  pipeCrossingOptions(ZkGeVector3d::kXAxis));
+                                  TevbCrossingRules::pipes(ZkGeVector3d::kXAxis));
         for (const ZkGePoint3d& p : points) {
             if (isPlanEndOf(*other, p) || isPlanEndOf(*pipe, p)) continue;
             if (self) {
@@ -1140,7 +1126,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::applyCrossings(
     out.clear();
     if (curves.empty()) return Zkad::eOk;
     return tevbApplyCleanupRecords(records, std::move(curves), out, layoutScale, styleWidth,
-                                   normal.normal(), pipeCrossingOptions(xAxis));
+                                   normal.normal(), TevbCrossingRules::pipes(xAxis));
 }
 
 // ---------------------------------------------------------------------------------------------

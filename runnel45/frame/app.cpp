@@ -8,7 +8,6 @@
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
 #include "runnel45/pipe/schematicpipe.h"
-#include "runnel45/schedule/plumbingqueries.h"
 #include "runnel45/utilities/plumbingutils.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"

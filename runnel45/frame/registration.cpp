@@ -2,42 +2,29 @@
 
 #include "tevbase/classtable.h"
 
-#define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_FILED_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_TRANSIENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
-#define TEV_MODULE_STEP(...) TEV_DECLARE_MODULE_STEP(__VA_ARGS__)
+#include "tevbase/classlistdecls.inc"
 #include "runnel45/frame/classes.def"
 
 void* gRunnelInstanceHandle = nullptr;
-
-const char* const kRunnelPersistentIdClasses[] = {
-    "TevbImpSchematicPipeStyle",
-    "TevbImpSchematicPipe",
-    "TevbImpSchematicPipeFittingCategoryDef",
-    "TevbImpSchematicPipeFittingStyle",
-    "TevbImpSchematicPipeFitting",
-    "TevbImpPlumbingSystemDef",
-    "TevbImpFixtureUnitTableDef",
-    "TevbImpPlumbingRiseDropStyle",
-    "TevbImpSanitaryPipeTableDef",
-    "TevbImpSupplyPipeTableDef",
-};
-const size_t kRunnelPersistentIdCount =
-    sizeof kRunnelPersistentIdClasses / sizeof kRunnelPersistentIdClasses[0];
 
 namespace {
 
 const char kRunnelAppName[] = "Runnel45|Custom Application";
 
 const TevClassTableRow kRunnelClassRows[] = {
-#define TEV_PERSISTENT_CLASS(...) TEV_PERSISTENT_ROW(__VA_ARGS__),
-#define TEV_FILED_CLASS(...) TEV_FILED_ROW(__VA_ARGS__),
-#define TEV_TRANSIENT_CLASS(...) TEV_TRANSIENT_ROW(__VA_ARGS__),
-#define TEV_MODULE_STEP(...) TEV_MODULE_STEP_ROW(__VA_ARGS__),
+#include "tevbase/classlistrows.inc"
 #include "runnel45/frame/classes.def"
 };
 
 TevClassTable* gTable = nullptr;
+
+// Every row of the class list with its facts, in the list's order.
+constexpr TevListedFacts kListedFacts[] = {
+#include "tevbase/classlistfacts.inc"
+#include "runnel45/frame/classes.def"
+};
+
+using Lists = TevClassLists<kListedFacts, kRunnelFirstPersistentId>;
 
 } // namespace
 
@@ -54,3 +41,10 @@ void runnelDestroyClassRecords() {
 size_t runnelClassRecordCount() {
     return gTable ? gTable->recordCount() : 0;
 }
+
+const char* const* const kRunnelPersistentIdClasses = Lists::persistentIdClasses.entries;
+const size_t kRunnelPersistentIdCount = Lists::persistentIdCount;
+const char* const* const kRunnelQueryClasses = Lists::queryClasses.entries;
+const size_t kRunnelQueryClassCount = Lists::queryCount;
+const char* const* const kRunnelCompSpecClasses = Lists::compSpecClasses.entries;
+const size_t kRunnelCompSpecClassCount = Lists::compSpecCount;

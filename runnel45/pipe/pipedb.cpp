@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipe, TevbDbBuildingServiceMember,
                          &TevbDbSchematicPipe::create)
@@ -123,6 +124,16 @@ Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
         }
         TevbGeCurve* record = imp->getSegment(static_cast<int32_t>(i));
         if (!record) continue;
+        // An arc runs the way the chain's indices run: when a later segment meets its start or
+        // an earlier one its end, it is turned round. Its flags then name its ends as it runs
+        // now, so the open end keeps its mark.
+        const bool againstChain =
+            touchStart > static_cast<int>(i) || (touchEnd >= 0 && touchEnd < static_cast<int>(i));
+        if (againstChain && record->getPathType() == kTevbPathArc && !record->isReversed()) {
+            Zkad::ErrorStatus es = record->setReversed(true);
+            if (es != Zkad::eOk) return es;
+            std::swap(touchStart, touchEnd);
+        }
         record->setStartFlag(touchStart < 0);
         record->setEndFlag(touchEnd < 0);
     }

@@ -19,14 +19,6 @@ TEV_RX_DEFINE_FILED(TevbCompSpecSchematicPipe, TevCompSpec, &zkrxCreate<TevbComp
 TEV_RX_DEFINE_FILED(TevbCompSpecSchematicPipeFitting, TevCompSpec,
                     &zkrxCreate<TevbCompSpecSchematicPipeFitting>)
 
-const char* const kRunnelQueryClasses[] = {"TevbQueryTevbDbSchematicPipe",
-                                           "TevbQueryTevbDbSchematicPipeFitting"};
-const size_t kRunnelQueryClassCount = sizeof kRunnelQueryClasses / sizeof kRunnelQueryClasses[0];
-const char* const kRunnelCompSpecClasses[] = {"TevbCompSpecSchematicPipe",
-                                              "TevbCompSpecSchematicPipeFitting"};
-const size_t kRunnelCompSpecClassCount =
-    sizeof kRunnelCompSpecClasses / sizeof kRunnelCompSpecClasses[0];
-
 namespace {
 
 struct RunnelProperty {

@@ -59,9 +59,3 @@ class TevbCompSpecSchematicPipeFitting
 
 public:
 };
-
-// The query and component-description classes in their registration order.
-extern const char* const kRunnelQueryClasses[];
-extern const size_t kRunnelQueryClassCount;
-extern const char* const kRunnelCompSpecClasses[];
-extern const size_t kRunnelCompSpecClassCount;

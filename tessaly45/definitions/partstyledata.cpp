@@ -234,9 +234,8 @@ const TevbPartStyleData* TevbPartStyleList::at(int32_t index) const {
 }
 
 const TevbPartStyleData* TevbPartStyleList::atOrFirst(int32_t index) const {
-    if (records_.isEmpty()) return nullptr;
-    const TevbPartStyleData* r = at(index);
-    return r ? r : at(0);
+    if (records_.isEmpty() || index < 0) return nullptr;
+    return at(index < count() ? index : 0);
 }
 
 Zkad::ErrorStatus TevbPartStyleList::append(TevbPartStyleData* record) {

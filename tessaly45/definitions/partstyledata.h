@@ -95,7 +95,7 @@ public:
     int32_t count() const;
     TevbPartStyleData* at(int32_t index);
     const TevbPartStyleData* at(int32_t index) const;
-    // Record index, or record 0 past the end; null without records.
+    // Record index, or record 0 past the end; null without records or for a negative index.
     const TevbPartStyleData* atOrFirst(int32_t index) const;
     // Takes the record (15 for none).
     Zkad::ErrorStatus append(TevbPartStyleData* record);

@@ -15,6 +15,7 @@
 #include "tessaly45/family/drawnfield.h"
 #include "tessaly45/family/opensas.h"
 #include "tessaly45/family/writeupgrade.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/circuit.h"
@@ -22,6 +23,7 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graph.h"
@@ -367,19 +369,38 @@ Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
     return Zkad::eOk;
 }
 
+// The member's listing and the wire's own: each segment in world coordinates (a line's ends, an
+// arc's centre, radius and angle; its length), the system, the style and its tick groups. A
+// wire lists no segment rotations and no insulation or lining, which are the chain's.
 void TevbImpWire::list(TevListWriter& out) const {
-    TevbImpMultiSegment::list(out);
+    TevbImpBuildingServiceMember::list(out);
+    const ZkGeMatrix3d m = placement();
+    for (int32_t i = 0; i < getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        if (s->getPathType() == kArcPath) {
+            ZkGePoint3d c = s->getArcCenter();
+            c.transformBy(m);
+            out.item(tevbText(589), tevbListPointText(c));
+            out.item(tevbText(601), std::to_string(s->getArcRadius()));
+            out.item(tevbText(588), std::to_string(s->getArcAngle()));
+        } else {
+            ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+            a.transformBy(m);
+            b.transformBy(m);
+            out.item(tevbText(602), tevbListPointText(a));
+            out.item(tevbText(591), tevbListPointText(b));
+        }
+        out.item(tevbText(585), std::to_string(s->getLength()));
+    }
     const ZkDbObjectId system = getSystemId();
     if (!system.isNull()) out.item(tevbText(616), system.asString());
+    if (getStyleId().isNull()) return;
+    tevbStyleDisplayName(out, getStyleId(), std::string());
     TevbDbWireStyle* style = nullptr;
-    if (getStyleId().isNull() ||
-        TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk)
-        return;
-    std::string name = style->displayName();
-    if (name.empty()) style->getName(name);
-    out.item(tevbText(615), name);
-    const int labels[4][4] = {{564, 563, 565, 580}, {576, 575, 577, 583}, {569, 568, 570, 581},
-                              {572, 571, 573, 574}};
+    if (TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk) return;
+    const int labels[4][4] = {
+        {564, 563, 565, 580}, {576, 575, 577, 583}, {569, 568, 570, 581}, {572, 571, 573, 574}};
     for (int g = 1; g <= 4; ++g) {
         out.item(tevbText(labels[g - 1][0]), style->getGroupTextA(g));
         out.item(tevbText(labels[g - 1][1]), style->getGroupTextB(g));

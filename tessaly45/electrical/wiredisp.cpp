@@ -21,7 +21,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/familyreps.h"
-#include "tevbase/curvetools.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -554,7 +554,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
         if (!ms && !me && !mm) continue;
         const TevbGeCurveSweep* sweep = imp->getSegment(k);
         ZkGeVector3d up = sweep ? sweep->getNormal() : ZkGeVector3d::kZAxis;
-        if (isArc(*c) && !mm && ms != me) m = tevArcInteriorPoint(static_cast<const ZkGeCircArc3d&>(*c), me);
+        // With one end dragged the arc keeps passing through its point just inside the other.
+        if (isArc(*c) && !mm && ms != me) tevbArcPointNearKeptEnd(*c, me, m);
         if (ms) s += offset;
         if (me) e += offset;
         if (mm) m += offset;
@@ -606,15 +607,17 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveGripPointsAt(ZkDbEntity* obj,
                     if (lengthOf(*c) > w) {
                         const ZkGePoint3d p = c->evalPoint(d - t0);
                         collected.push_back(p);
-                        // The nearest point to the moved grip on the wire, away from the ends
-                        // by half the tick groups.
+                        // The nearest point to the moved grip on the wire, away from the
+                        // wire's two ends by half the tick groups: the first and the last curve
+                        // keep that margin at both ends of theirs.
                         double best = -1.0, position = d, base = 0.0;
-                        for (int32_t m = 0; m < imp->getBoundCurveCount(); ++m) {
+                        const int32_t count = imp->getBoundCurveCount();
+                        for (int32_t m = 0; m < count; ++m) {
                             const std::unique_ptr<ZkGeCurve3d> cm = imp->getBoundCurve(m);
                             if (!cm) continue;
                             const ZkGeInterval rm = intervalOf(*cm);
                             double lo = rm.lowerBound(), hi = rm.upperBound();
-                            if (lengthOf(*cm) > w) {
+                            if ((m == 0 || m == count - 1) && lengthOf(*cm) > w) {
                                 lo = cm->paramAtLength(lo, w / 2.0);
                                 hi = cm->paramAtLength(rm.upperBound(), w / 2.0, false);
                             }

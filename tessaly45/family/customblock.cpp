@@ -266,18 +266,6 @@ Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* c
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks,
-                                        TevNamedCollection* components) {
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        TevNamedCollection* reader = components && components->isStartItem(item) ? components
-                                     : blocks.isStartItem(item)                  ? &blocks
-                                                                                 : nullptr;
-        if (!reader) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return reader->dxfInFields(filer);
-    });
-}
-
 Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatabase* db) {
     for (int32_t i = 0; i < blocks.count(); ++i) {
         Zkad::ErrorStatus es = blocks.at(i)->setDatabaseDefaults(db);

@@ -114,14 +114,9 @@ class ZkDbDxfFiler;
 // properties' own level over their base's.
 // DWG: the version word, then the blocks; answers the filer's status.
 Zkad::ErrorStatus tevbDwgOutCustomBlocks(ZkDbDwgFiler* filer, const TevNamedCollection& blocks);
-// DXF: the level's subclass marker and version group (of cls), then the blocks.
+// DXF: the level's subclass marker and version group (of cls), then the blocks: the level as
+// stored before the properties' lists moved to it (the tests write that layout with it).
 Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* cls,
                                          const TevNamedCollection& blocks);
-// DXF reading after the level's prologue: while the groups start a collection, the display
-// components read it when they claim the group (components given), else the blocks; 0 at the
-// first group neither claims, else the reader's answer. Components written with the base's own
-// level come before, so either layout reads.
-Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks,
-                                        TevNamedCollection* components = nullptr);
 // Each block takes the drawing's defaults in order; the first failure stops and is answered.
 Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatabase* db);

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/customblock.h"
+#include "tessaly45/family/ownedlists.h"
 #include "tevbase/collection.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/filing.h"
@@ -19,10 +20,11 @@
 // references and defaults. Derived is the concrete class (copying takes only its own kind),
 // Base the properties class below it.
 //
-// DWG after the base: version word; the blocks. DXF: 100 the class's name, 170; the blocks. The
-// DXF reader takes display components after the marker as well, in any order with the blocks
-// (the layout where the components are filed at this level); the writer leaves them in the
-// base's level.
+// DWG after the base: version word; the blocks; the display components (and the hatches when
+// the object has a hatch list). DXF: 100 the class's name, 170; the display components (and
+// hatches); the blocks; the reader takes them in any order. The base library's level files no
+// lists (family/ownedlists.h); objects written before kept them there, where they are still
+// read.
 template <class Derived, class Base> class TevbCustomBlockDispProps : public Base {
 public:
     static Zkad::ErrorStatus openAndCast(Derived*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
@@ -57,7 +59,9 @@ public:
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
         Zkad::ErrorStatus es = Base::dwgOutFields(filer);
         if (es != Zkad::eOk) return es;
-        return tevbDwgOutCustomBlocks(filer, customBlocks_);
+        es = tevbDwgOutCustomBlocks(filer, customBlocks_);
+        if (es != Zkad::eOk) return es;
+        return tevbDwgOutOwnedLists(TevImpDispProps::cast(this->imp()), filer);
     }
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
         TevFilingScope scope(filer, this, this->isA());
@@ -68,12 +72,18 @@ public:
         customBlocks_.setOwner(this->imp());
         es = customBlocks_.dwgInFields(filer);
         if (es != Zkad::eOk) return es;
-        return filer->filerStatus();
+        return tevbDwgInOwnedLists(TevImpDispProps::cast(this->imp()), filer);
     }
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override {
         Zkad::ErrorStatus es = Base::dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
-        return tevbDxfOutCustomBlocks(filer, this->isA(), customBlocks_);
+        es = tevDxfOutBegin(filer, this->isA());
+        if (es != Zkad::eOk) return es;
+        es = tevbDxfOutOwnedLists(TevImpDispProps::cast(this->imp()), filer);
+        if (es != Zkad::eOk) return es;
+        es = customBlocks_.dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
     }
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override {
         Zkad::ErrorStatus es = Base::dxfInFields(filer);
@@ -83,11 +93,9 @@ public:
         if (es != Zkad::eOk) return es;
         this->setObjectVersion(version);
         customBlocks_.setOwner(this->imp());
-        // The display components may follow the level's marker too (each group goes to the
-        // components when they claim it, else to the blocks).
-        TevImpDispProps* props = TevImpDispProps::cast(this->imp());
-        es = tevbDxfInCustomBlocks(filer, customBlocks_,
-                                   props ? &props->getDisplayComponents() : nullptr);
+        // Each group goes to the list whose data it starts: the display components, the
+        // hatches, the blocks.
+        es = tevbDxfInOwnedLists(TevImpDispProps::cast(this->imp()), filer, &customBlocks_);
         return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
     }
     // The base's part, then (from the same class only; else 3) the blocks.
@@ -115,7 +123,12 @@ public:
     }
 
 protected:
-    TevbCustomBlockDispProps() { customBlocks_.setOwner(TevImpDispProps::cast(this->imp())); }
+    // The lists are filed at this level (after the blocks), not in the base library's.
+    TevbCustomBlockDispProps() {
+        TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+        customBlocks_.setOwner(imp);
+        if (imp) imp->setListsFiledByOwner(true);
+    }
     // The derived constructor's components: count entity components, the first named of them
     // under the module strings nameIds.
     void addEntityComponents(int count, const int* nameIds, int named) {

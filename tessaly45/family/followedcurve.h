@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zk/db/curve.h"
+#include "zk/db/spline.h"
+#include "zk/db/traits.h"
 #include "zk/ge/plane.h"
 
 #include <memory>
@@ -43,4 +45,22 @@ public:
                    (const ZkGePoint3d& givenPoint, ZkGePoint3d& pointOnCurve),
                    (givenPoint, pointOnCurve))
 #undef TEVB_FOLLOWED_
+
+    // The closest point seen along a direction, as the followed curve sees it.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
+                                        bool extend = false) const override {
+        const TevbHeldCurve curve(openPathCurve());
+        if (!curve) return Base::getClosestPointTo(givenPoint, direction, pointOnCurve, extend);
+        return curve->getClosestPointTo(givenPoint, direction, pointOnCurve, extend);
+    }
+    // The followed curve's spline, which then takes this entity's layer, colour, linetype,
+    // linetype scale and visibility (the followed curve's own traits are not the ones shown).
+    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override {
+        const TevbHeldCurve curve(openPathCurve());
+        if (!curve) return Base::getSpline(spline);
+        const Zkad::ErrorStatus es = curve->getSpline(spline);
+        if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
+        return es;
+    }
 };

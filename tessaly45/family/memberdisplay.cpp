@@ -137,6 +137,16 @@ std::unique_ptr<ZkGeCurve3d> tevbArcThroughMovedPoints(const ZkGePoint3d& start,
     return arc;
 }
 
+bool tevbArcPointNearKeptEnd(const ZkGeCurve3d& arc, bool endMoved, ZkGePoint3d& middle) {
+    constexpr double kStep = 0.0001;
+    ZkGeInterval range;
+    arc.getInterval(range);
+    const double at = endMoved ? range.lowerBound() + kStep : range.upperBound() - kStep;
+    if (!(at > range.lowerBound() && at < range.upperBound())) return false;
+    middle = arc.evalPoint(at);
+    return true;
+}
+
 std::string tevbViewKindDisplayName(TevbViewKind kind) {
     switch (kind) {
     case TevbViewKind::kOneLine:

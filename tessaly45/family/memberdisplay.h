@@ -384,6 +384,10 @@ protected:
 std::unique_ptr<ZkGeCurve3d> tevbArcThroughMovedPoints(const ZkGePoint3d& start,
                                                        const ZkGePoint3d& middle,
                                                        const ZkGePoint3d& end, ZkGeVector3d& up);
+// The point an arc (its curve) is re-fitted through when only one of its ends is dragged: the
+// point at 0.0001 along its parameter from the end that stays (from the start when endMoved).
+// False, middle untouched, when the arc's interval is no longer than that.
+bool tevbArcPointNearKeptEnd(const ZkGeCurve3d& arc, bool endMoved, ZkGePoint3d& middle);
 
 // The representations one class of a family is drawn with, by class name, in the order the
 // display configuration takes them from: a view kind takes the first whose display name is the

@@ -2,6 +2,8 @@
 // filing, and the entity that answers the host's curve protocol over the chain.
 
 #include "tessaly45/flex/multisegment.h"
+
+#include "tessaly45/definitions/profiledef.h"
 #include "zk/ge/finite.h"
 
 #include "tessaly45/base/frameaccess.h"
@@ -496,6 +498,10 @@ void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
 void TevbImpMultiSegment::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     const ZkGeMatrix3d m = placement();
+    // A smooth path lists its one profile, the first segment's, before its vertices.
+    if (isSmoothPath())
+        if (const TevbGeCurveSweep* first = getSegment(0))
+            tevbAddShapeSizeLines(out, first->getStartProfile());
     for (int32_t i = 0; i < segments_.count(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
@@ -519,6 +525,16 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
         }
         out.item(tevbText(585), std::to_string(s->getLength()));
         out.item(tevbText(586), std::to_string(s->getStartRotation()));
+        // The start and end profiles, each under its heading with its size lines; the end
+        // profile falls back to the start one.
+        const TevProfile* start = s->getStartProfile();
+        const TevProfile* end = s->getEndProfile();
+        if (!end || end->isEmpty()) end = start;
+        for (const auto& [heading, profile] : {std::pair{545, start}, std::pair{542, end}}) {
+            if (!profile || profile->isEmpty()) continue;
+            out.line(tevbText(heading));
+            tevbAddShapeSizeLines(out, profile);
+        }
     }
     if (std::fabs(insulation_) > kTevbTolerance)
         out.item(tevbText(543), std::to_string(insulation_));

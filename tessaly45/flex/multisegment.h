@@ -304,8 +304,7 @@ public:
     // and path itself (the member's own path when path is empty) go to the services' pending
     // paths and are kept under path (the empty path for the member seen directly). flag set:
     // the kept list of path goes to the pending paths and is forgotten.
-    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
-                         int flag) override;
+    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path, int flag) override;
     // Along +Z, with the body cache and no drawing being opened: when a plan-cache cell is
     // stale, the block-reference paths that show the member go to the pending paths.
     void updateNestedDisplays(const ZkGeVector3d& viewDirection, const TevObjectPath& path);
@@ -406,8 +405,10 @@ private:
     // Finds the segment and end of connector index: false when none carries it.
     bool findConnector(int32_t index, int32_t& segment, bool& atEnd) const;
     // Moves the end of segment i nearer to own onto target (segment coordinates); whether the
-    // segment changed.
-    bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own);
+    // segment changed. A line of a smooth path takes faceNormal as the face normal of the
+    // chain's start (or end, atChainEnd), setting faceChanged.
+    bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own,
+                        bool atChainEnd, const ZkGeVector3d& faceNormal, bool& faceChanged);
     // What a change of the placement leaves stale: the extents, the kind and united bodies and
     // the haloed lines (the insulation and lining bodies are in segment coordinates).
     void dropPlacedCaches();
@@ -507,7 +508,8 @@ public:
     // Segment i's world curve as a new host curve; null outside the chain.
     std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t i) const;
     // Writes the curve as a new last segment (setSegmentCurve at the segment count).
-    Zkad::ErrorStatus appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
+    Zkad::ErrorStatus appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,
+                                         const ZkGeVector3d& up);
     // Inserts the sweep at i (3 when the chain refuses it) and writes its own path back there
     // with its normal as up vector; the write-back's status. A sweep inserted at 0 of an
     // unplaced chain places it first: a normal the placement refuses (not a number, or
@@ -612,8 +614,9 @@ public:
     // the current view (on the plane through the origin across it), cut into polylines (NURBS
     // curves of degree 1) at the points, each placed at its parameter on the spline (a point
     // farther than the tolerance from the path cuts nothing).
-    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
-                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
+    Zkad::ErrorStatus
+    splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                       std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
 
 #define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
 #include "tevbase/opsdb.inc"

@@ -5,7 +5,10 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
+#include "tessaly45/base/readrecord.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/profileshape.h"
+#include "tessaly45/family/risedrop.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -60,29 +63,34 @@ TevbDispRepTDataMultiSegment* memberData(TevDispRepTData* data) {
     return TevbDispRepTDataMultiSegment::cast(data);
 }
 
-// The shape of the 1-line symbol at a connector: the connector's profile definition scaled to
-// its nominal size, else a square of the drawing's annotation scale.
+// The shape of the 1-line symbol at a connector: the kind and size of the connector's profile
+// definition, else a square of the drawing's annotation scale; a symbol scale other than 1 in X
+// or Y (the rise and drop symbol's) gives the size instead.
 std::unique_ptr<TevProfile> symbolShape(const TevbImpMultiSegment& member, const ZkGePoint3d& end,
-                                        ZkDbDatabase* db) {
+                                        const ZkGeScale3d& scale, ZkDbDatabase* db) {
     ZkGePoint3d at;
     int32_t index = 0;
     ZkDbObjectId systemId, profileId;
     ZkGeVector3d direction, up;
     member.getNearestConnector(end, at, index, systemId, profileId, direction, up);
-    auto shape = std::make_unique<TevProfile>();
-    if (!profileId.isNull()) {
-        TevbDbProfileDef* def = nullptr;
-        if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
-            const TevbImpProfileDef* imp = def->getImpForRead();
-            const TevProfile* profile = imp ? imp->getProfile() : nullptr;
-            if (profile && !profile->isEmpty()) shape->copyFrom(profile);
-            def->close();
-            if (!shape->isEmpty()) return shape;
-        }
+    int kind = kTevbShapeRectangular;
+    double width = tevDrawingScale(db), height = width;
+    if (!profileId.isNull())
+        tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](const TevbDbProfileDef& def) {
+            double w = 0.0, h = 0.0;
+            const double noTurn = 0.0;
+            const Zkad::ErrorStatus es = tevbGetShapeSize(def.getProfile(), &noTurn, w, h);
+            if (es != Zkad::eOk) return es;
+            kind = def.getShapeType();
+            width = w;
+            height = h;
+            return Zkad::eOk;
+        });
+    if (std::fabs(scale.sx - 1.0) > kTevbTolerance || std::fabs(scale.sy - 1.0) > kTevbTolerance) {
+        width = scale.sx;
+        height = scale.sy;
     }
-    const double s = tevDrawingScale(db);
-    if (shape->makeRectangle(s, s) != Zkad::eOk) return nullptr;
-    return shape;
+    return tevbMakeProfileShape(width, height, kind);
 }
 
 } // namespace
@@ -161,7 +169,7 @@ void TevbDbDispRepMultiSegment::moveBodyGrips(TevbDbMultiSegment& member,
             path = std::make_unique<ZkGeLineSeg3d>(a, b);
         } else {
             // One end moved: the arc keeps passing just inside its other end.
-            if (movedA != movedB && !movedC) {
+            if (movedA != movedB) {
                 std::unique_ptr<ZkGeCurve3d> old = s->makeGeCurve();
                 if (old) {
                     const ZkGeInterval range = old->interval();
@@ -270,8 +278,9 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataM
     return imp->getSamplePolyline(points, view, ZkGeMatrix3d());
 }
 
-int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
-    TevbDispRepTDataMultiSegment* data, const TevbCustomSegmentBlockData& block) {
+int32_t
+TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(TevbDispRepTDataMultiSegment* data,
+                                                      const TevbCustomSegmentBlockData& block) {
     TevDrawContext* ctx = data ? data->drawContext : nullptr;
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return 0;
@@ -295,9 +304,13 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     if (!ctx || !imp) return;
     const ZkGeVector3d view = ctx->viewDirection();
     const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
-    // The outlines of the end symbols, in the view plane.
+    // The outlines of the end symbols, in the view plane, at the rise and drop symbol's scale.
     std::vector<ZkDb3dPolyline*> outlines;
     if (data->endSymbolsOn && data->viewIndex != 6) {
+        ZkDbDatabase* db = ctx->database();
+        const double annotation = tevDrawingScale(db);
+        const ZkGeScale3d symbolScale = tevbRiseDropSymbolScale(
+            &annotation, getDisplayName(), data->member, data->systemDefinition, db);
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
             const TevbGeCurveSweep* sweep = imp->getSegment(i);
             std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
@@ -311,14 +324,14 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
                 if (tangent.isZeroLength()) continue;
                 tangent = tangent.normal();
                 ZkGeMatrix3d frame;
-                if (tevbCheckViewAlignment(view, point, tangent, data->placement, frame,
-                                           false) != Zkad::eOk)
+                if (tevbCheckViewAlignment(view, point, tangent, data->placement, frame, false) !=
+                    Zkad::eOk)
                     continue;
                 std::unique_ptr<TevProfile> profile =
-                    symbolShape(*imp, data->placement * point, ctx->database());
+                    symbolShape(*imp, data->placement * point, symbolScale, db);
                 if (!profile) continue;
-                const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
-                                                   : sweep->buildStartProfile(profile);
+                const Zkad::ErrorStatus es =
+                    atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
                 if (es != Zkad::eOk || !profile) continue;
                 const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
                 if (!tevbIsZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
@@ -379,11 +392,12 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> oneLineFlaggedPaths(TevbDispRepTDataMu
                 if (tevbCheckViewAlignment(view, path->evalPoint(at), path->firstDeriv(at),
                                            data->placement, frame, true) == Zkad::eOk)
                     continue;
-                std::unique_ptr<TevProfile> profile = symbolShape(
-                    *imp, data->placement * path->evalPoint(at), ctx->database());
+                std::unique_ptr<TevProfile> profile =
+                    symbolShape(*imp, data->placement * path->evalPoint(at),
+                                ZkGeScale3d(1.0, 1.0, 1.0), ctx->database());
                 if (!profile) continue;
-                const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
-                                                   : sweep->buildStartProfile(profile);
+                const Zkad::ErrorStatus es =
+                    atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
                 if (es != Zkad::eOk || !profile) continue;
                 const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
                 tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame);
@@ -471,8 +485,7 @@ void drawFlaggedStarts(TevbDispRepTDataMultiSegment* data) {
         std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
         if (!path) continue;
         const double t0 = path->interval().lowerBound();
-        tevbDrawStartMark(ctx, ring, data->placement, path->evalPoint(t0),
-                          path->firstDeriv(t0));
+        tevbDrawStartMark(ctx, ring, data->placement, path->evalPoint(t0), path->firstDeriv(t0));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "tessaly45/family/sweepchain.h"
 #include "tessaly45/flex/multisegment.h"
 
-#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/multisegmentstyle.h"
@@ -12,34 +11,81 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
+#include "tessaly45/member/member.h"
+#include "zk/ge/spline3d.h"
 #include "zk/db/entity.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
-// Where the connector of a joined object is: true with the point. While an undo holds the
-// object, the object in the undo's hands answers; another object held means the member's own
-// connector answers.
-bool joinedPoint(const TevbImpMultiSegment& chain, const ZkDbObjectId& id, uint32_t index,
-                 int32_t ownConnector, ZkGePoint3d& point) {
-    return tevbJoinedConnectorPoint(
-               id, index, [&](ZkGePoint3d& p) { return chain.getConnectorPoint(ownConnector, p); },
-               point) == kTevbJoinedPoint;
+// What one joined end of the chain gives when the chain follows its connections.
+enum class JoinedEnd {
+    kPoint, // the connected object's connector point (and, when asked, its direction)
+    kNone,  // the end is not handled: no object, or one that does not open
+    kStop,  // the operation ends here with nothing changed
+};
+
+// The connected object's connector point; with wantDirection (a smooth path) a member also gives
+// the direction of its connector nearest that point (left zero when it has none). A failed
+// point query ends the operation. While the drawing's undo holds the object: no object in hand
+// leaves the end unhandled; the chain itself in hand, or an object that cannot be read, ends the
+// operation; another object in hand ends it too, once the chain's own connector point (own) has
+// been read; the object itself in hand answers as above.
+JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index, const ZkDbObjectId& self,
+                    const std::function<Zkad::ErrorStatus(ZkGePoint3d&)>& own, bool wantDirection,
+                    ZkGePoint3d& point, ZkGeVector3d& direction) {
+    if (id.isNull()) return JoinedEnd::kNone;
+    auto ask = [&](const TevDbLayoutTool* tool) {
+        if (tevGetLayoutPoint(tool, static_cast<int32_t>(index), point) != Zkad::eOk)
+            return JoinedEnd::kStop;
+        if (wantDirection) {
+            if (const auto* member = TevbDbBuildingServiceMember::cast(tool)) {
+                ZkGePoint3d at;
+                int32_t connector = 0;
+                ZkDbObjectId systemId, profileId;
+                member->getNearestConnector(point, at, connector, systemId, profileId, direction);
+            }
+        }
+        return JoinedEnd::kPoint;
+    };
+    TevDbLayoutTool* tool = nullptr;
+    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) {
+        const JoinedEnd answer = ask(tool);
+        tool->close();
+        return answer;
+    }
+    if (es != Zkad::eWasOpenedForUndo) return JoinedEnd::kNone;
+    ZkDbEntity* held = tevObjectManagerEntity(id.database());
+    if (!held) return JoinedEnd::kNone;
+    const auto* heldTool = TevDbLayoutTool::cast(held);
+    if (held->objectId() == self || !heldTool || !held->assertReadEnabled())
+        return JoinedEnd::kStop;
+    if (held->objectId() != id) {
+        ZkGePoint3d mine;
+        own(mine);
+        return JoinedEnd::kStop;
+    }
+    return ask(heldTool);
 }
 
 } // namespace
 
 // Moves the end of segment i nearer to own (the member's own connector point there) onto
-// target, all in segment coordinates. A line is re-laid between its ends; an arc is re-fitted
-// through its ends and a middle point at its old sagitta from the new chord, on the side it
-// bulged to, so that moving an end never flips or flattens it (an arc over half a circle
-// included).
+// target, all in segment coordinates. A line is re-laid between its ends and, on a smooth path,
+// takes faceNormal (when not zero) as the normal of the face at that end of the chain (the end
+// face at the chain's end when atChainEnd); faceChanged tells whether it did. An arc is
+// re-fitted through its ends and a middle point at its old sagitta from the new chord, on the
+// side it bulged to, so that moving an end never flips or flattens it (an arc over half a
+// circle included).
 bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
-                                         const ZkGePoint3d& own) {
+                                         const ZkGePoint3d& own, bool atChainEnd,
+                                         const ZkGeVector3d& faceNormal, bool& faceChanged) {
     TevbGeCurveSweep* s = getSegment(i);
     if (!s) return false;
     const double tol = ZkGeContext::gTol.equalPoint();
@@ -55,6 +101,13 @@ bool TevbImpMultiSegment::moveSegmentEnd(int32_t i, const ZkGePoint3d& target,
         std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(start, end);
         if (s->setPathFromCurve(line, normal) != Zkad::eOk) return false;
         extentsFromSegments_ = true;
+        if (isSmoothPath()) {
+            if (atChainEnd)
+                s->setEndFaceNormal(faceNormal);
+            else
+                s->setStartFaceNormal(faceNormal);
+            faceChanged = true;
+        }
         return true;
     }
     const ZkGePoint3d arcMid = s->getCurveMidPoint();
@@ -72,56 +125,61 @@ Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     connectionsChanged_ = false;
     if (!joints_.isToFollow(database())) return Zkad::eOk;
     std::vector<int32_t> connectors;
-    if (getConnectorIndices(connectors) != Zkad::eOk || connectors.empty()) return Zkad::eOk;
-    const int32_t first = connectors.front(), last = connectors.back();
+    getConnectorIndices(connectors);
+    const int32_t first = connectors.empty() ? 1 : connectors.front();
+    const int32_t last = connectors.empty() ? 1 : connectors.back();
+    const bool smooth = isSmoothPath();
+    const ZkDbObjectId self = ownerId();
     ZkGePoint3d start, end;
-    const bool hasStart = joinedPoint(*this, joints_.firstId(), joints_.firstIndex(), first, start);
-    const bool hasEnd = joinedPoint(*this, joints_.secondId(), joints_.secondIndex(), last, end);
+    ZkGeVector3d startDirection, endDirection;
+    // The start end first: an end that ends the operation leaves the other one unasked.
+    const JoinedEnd atStart = joinedEnd(
+        joints_.firstId(), joints_.firstIndex(), self,
+        [&](ZkGePoint3d& p) { return getConnectorPoint(first, p); }, smooth, start, startDirection);
+    if (atStart == JoinedEnd::kStop) return Zkad::eOk;
+    ZkGeVector3d towards;
+    const JoinedEnd atEnd = joinedEnd(
+        joints_.secondId(), joints_.secondIndex(), self,
+        [&](ZkGePoint3d& p) { return getConnectorPoint(last, p); }, smooth, end, towards);
+    if (atEnd == JoinedEnd::kStop) return Zkad::eOk;
+    // The end of the chain faces against the connector it meets.
+    if (!towards.isZeroLength()) endDirection = -towards;
+    const bool hasStart = atStart == JoinedEnd::kPoint, hasEnd = atEnd == JoinedEnd::kPoint;
     if (!hasStart && !hasEnd) return Zkad::eOk;
+    if (connectors.empty()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const ZkGeMatrix3d toLocal = placement().inverse();
-    bool changed = false;
+    bool changed = false, faceChanged = false;
     if (hasStart) {
         ZkGePoint3d own;
         getConnectorPoint(first, own);
         own.transformBy(toLocal);
         start.transformBy(toLocal);
-        changed |= moveSegmentEnd(0, start, own);
+        changed |= moveSegmentEnd(0, start, own, false, startDirection, faceChanged);
     }
     if (hasEnd) {
         ZkGePoint3d own;
         getConnectorPoint(last, own);
         own.transformBy(toLocal);
         end.transformBy(toLocal);
-        changed |= moveSegmentEnd(getSegmentCount() - 1, end, own);
+        changed |= moveSegmentEnd(getSegmentCount() - 1, end, own, true, endDirection, faceChanged);
     }
     if (changed) invalidateCache();
+    if (faceChanged) extentsStale_ = true;
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getConnectorMatrix(int32_t index,
                                                           ZkGeMatrix3d& matrix) const {
-    int32_t segment = 0;
-    bool atEnd = false;
-    if (!findConnector(index, segment, atEnd)) return Zkad::eInvalidInput;
-    const TevbGeCurveSweep* s = getSegment(segment);
-    std::unique_ptr<ZkGeCurve3d> c = s->makeGeCurve();
-    if (!c) return Zkad::eInvalidInput;
-    ZkGeInterval iv;
-    c->getInterval(iv);
-    // The direction out of the member at that end.
-    ZkGeVector3d x = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
-    if (!atEnd) x = -x;
-    ZkGePoint3d p = atEnd ? s->getCurveEndPoint() : s->getCurveStartPoint();
-    const ZkGeMatrix3d m = placement();
-    p.transformBy(m);
-    x.transformBy(m);
-    ZkGeVector3d y = s->getNormal();
-    y.transformBy(m);
+    ZkGePoint3d p;
+    Zkad::ErrorStatus es = getConnectorPoint(index, p);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    ZkGeVector3d x, y;
+    es = getConnectorProfile(index, profileId, x, y);
+    if (es != Zkad::eOk) return es;
     if (x.isZeroLength() || y.isZeroLength()) return Zkad::eInvalidInput;
     x.normalize();
-    y = (y - x * y.dotProduct(x));
-    if (y.isZeroLength()) y = x.perpVector();
     y.normalize();
     matrix.setCoordSystem(p, x, y, x.crossProduct(y).normal());
     return Zkad::eOk;
@@ -143,19 +201,31 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbOb
         if (es == Zkad::eOk) profileId = id;
         style->close();
     }
-    // The direction out of the member at that end (arcs and lines alike), then the profile's
-    // X axis turned by the end's rotation about it.
+    // The direction out of the member at that end: on a smooth path the spline's end tangent
+    // (reversed at the start, already in world coordinates) when it has one; else the
+    // segment's own (arcs and lines alike). Then the profile's X axis turned by the end's
+    // rotation about it.
     const TevbGeCurveSweep* s = getSegment(segment);
-    const ZkGeVector3d local = tevbSweepOutward(*s, atEnd);
+    bool world = false;
+    ZkGeVector3d local;
+    if (std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true)) {
+        ZkGeVector3d startTangent, endTangent;
+        spline->getFitTangents(startTangent, endTangent);
+        local = atEnd ? endTangent : -startTangent;
+        world = !local.isZeroLength();
+    }
+    if (!world) local = tevbSweepOutward(*s, atEnd);
     if (local.isZeroLength()) return Zkad::eInvalidInput;
     ZkGeVector3d x(1.0, 0.0, 0.0);
     const double rotation = atEnd ? s->getEndRotation() : s->getStartRotation();
     if (std::fabs(rotation) > 1e-8) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
     x.transformBy(ZkGeMatrix3d::planeToWorld(local));
-    const ZkGeMatrix3d m = placement();
     direction = local;
+    up = x;
+    if (world) return Zkad::eOk;
+    const ZkGeMatrix3d m = placement();
     direction.transformBy(m);
-    up = x.transformBy(m);
+    up.transformBy(m);
     return Zkad::eOk;
 }
 

@@ -72,7 +72,7 @@ static_assert(sizeof gClassificationManagers / sizeof gClassificationManagers[0]
 TevClassificationManager* classificationManager(size_t index) {
     TevClassificationManager*& slot = gClassificationManagers[index];
     if (!slot) {
-        const TessalyClassificationEntry& e = kTessalyClassifications[index];
+        const TevClassificationEntry& e = kTessalyClassifications[index];
         slot = new TevbClassificationManager(classNamed(e.styleClass), e.classificationText);
     }
     return slot;

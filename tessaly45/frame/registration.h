@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tevbase/classtable.h"
+
 #include <cstddef>
 
 // The class registration of Tessaly45: the table of registration records, and the ordered name
@@ -24,12 +26,7 @@ constexpr int kTessalyFirstPersistentId = 10000;
 extern const char* const* const kTessalyStyleClasses;
 extern const size_t kTessalyStyleClassCount; // 13
 
-struct TessalyClassificationEntry {
-    const char* managerName;
-    const char* styleClass;
-    const char* classificationText;
-};
-extern const TessalyClassificationEntry* const kTessalyClassifications;
+extern const TevClassificationEntry* const kTessalyClassifications;
 extern const size_t kTessalyClassificationCount; // 12
 
 extern const char* const* const kTessalyQueryClasses;

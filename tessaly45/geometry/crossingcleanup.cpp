@@ -38,20 +38,55 @@ void add(std::vector<TevbCleanupRecord>& records, const ZkGePoint3d& p, double s
     records.push_back({p, size, mode});
 }
 
+// The half circle bridging a hop's cut: about the crossing at, from the cut end (toCutEnd from
+// the crossing) over to the far side, turned so that every hop bulges the same way: its start
+// direction is reversed when it lies in the flip window measured from the rules' axis about
+// normal. The lines' hop reaches the cut end (on an arc, the chord); the pipes' has half the
+// cut as radius and none when the cut end is at the crossing. Null when there is no hop.
+std::unique_ptr<ZkGeCurve3d> hopArc(const ZkGePoint3d& at, ZkGeVector3d toCutEnd,
+                                    const ZkGeVector3d& normal, double halfCut,
+                                    const TevbCrossingRules& rules) {
+    double radius = toCutEnd.length();
+    if (rules.arePipes()) {
+        if (radius <= ZkGeContext::gTol.equalPoint()) return nullptr;
+        toCutEnd = toCutEnd.normal();
+        radius = halfCut;
+    } else if (!(radius > 0.0)) {
+        return nullptr;
+    }
+    const double angle = rules.hopAxis(normal).angleTo(toCutEnd, normal);
+    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) toCutEnd = -toCutEnd;
+    return std::make_unique<ZkGeCircArc3d>(at, normal, toCutEnd, radius, 0.0, kTevTickFlipAngle);
+}
+
 } // namespace
+
+TevbCrossingRules TevbCrossingRules::lines() {
+    return TevbCrossingRules(false, ZkGeVector3d());
+}
+
+TevbCrossingRules TevbCrossingRules::pipes(const ZkGeVector3d& xAxis) {
+    return TevbCrossingRules(true, xAxis.length() > 0 ? xAxis : ZkGeVector3d::kXAxis);
+}
+
+ZkGeVector3d TevbCrossingRules::hopAxis(const ZkGeVector3d& normal) const {
+    return pipes_ ? xAxis_.normal() : normal.perpVector();
+}
 
 Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
                                             bool self, std::vector<ZkGePoint3d>& points,
-                                            const TevbCrossingOptions& options) {
+                                            const TevbCrossingRules& rules) {
+    // A pipe crossing itself is crossed once per pair of curves; a line, both ways.
+    const bool eachSelfPairOnce = self && rules.arePipes();
     std::vector<ZkGePoint3d> found;
     for (size_t i = 0; i < own.size(); ++i) {
         if (!own[i]) continue;
-        for (size_t j = self && options.eachSelfPairOnce ? i + 1 : 0; j < other.size(); ++j) {
+        for (size_t j = eachSelfPairOnce ? i + 1 : 0; j < other.size(); ++j) {
             if ((self && i == j) || !other[j]) continue;
             std::vector<ZkGePoint3d> some;
             if (tevIntersectProjected(*own[i], *other[j], ZkGeVector3d::kZAxis, some) !=
                 Zkad::eOk) {
-                if (options.skipFailedPairs) continue;
+                if (rules.arePipes()) continue;
                 return Zkad::eInvalidInput;
             }
             for (const ZkGePoint3d& pt : some) {
@@ -97,7 +132,7 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
 Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,
                                           TevbCurveList curves, TevbCurveList& out, double scale,
                                           double crossingSize, const ZkGeVector3d& normal,
-                                          const TevbCrossingOptions& options) {
+                                          const TevbCrossingRules& rules) {
     if (curves.empty()) return Zkad::eInvalidInput;
     TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
     // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
@@ -152,14 +187,17 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
             }
         }
     }
-    const bool hopAgainstXAxis = options.hopXAxis.length() > 0;
+    // The pipes pass over a cut without width and drop short pieces by the style's width alone;
+    // the lines measure a short piece against the last cut's width, carried from piece to piece.
+    const bool skipEmptyCuts = rules.arePipes();
+    const bool fixedShortestPiece = rules.arePipes();
     double g = crossingSize * scale;
     for (auto& piece : split) {
         for (const TevbCleanupRecord& r : records) {
             const double s = r.size * scale, h = s / 2.0;
-            if (options.skipEmptyCuts && !(s > 0.0)) continue;
+            if (skipEmptyCuts && !(s > 0.0)) continue;
             if (tevbCurveStartPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                if (!options.fixedShortestPiece) g = s;
+                if (!fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newStart = piece->paramAtLength(range.lowerBound(), h);
                 std::unique_ptr<ZkGeCurve3d> trimmed;
@@ -172,37 +210,14 @@ Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& 
                         std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
                                                         arc.radius(), newStart, arc.endAng());
                 }
-                if (r.mode == 1 && hopAgainstXAxis) {
-                    // The direction back from the new start to the crossing, turned into the
-                    // half plane about the drawing's x axis, so that every hop bulges the same
-                    // way in the drawing.
-                    ZkGeVector3d back = r.point - tevbCurveStartPoint(*trimmed);
-                    if (back.length() > ZkGeContext::gTol.equalPoint()) {
-                        back = back.normal();
-                        const ZkGeVector3d x = options.hopXAxis.normal();
-                        const ZkGeVector3d y = normal.crossProduct(x);
-                        double angle = std::atan2(back.dotProduct(y), back.dotProduct(x));
-                        if (angle < 0.0) angle += 2.0 * kTevHalfTurn;
-                        if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) back = -back;
-                        out.push_back(std::make_unique<ZkGeCircArc3d>(r.point, normal, back, h, 0.0,
-                                                                      kTevTickFlipAngle));
-                    }
-                } else if (r.mode == 1) {
-                    // A half circle about the crossing from the new start over to the far side,
-                    // turned so that every hop bulges the same way.
-                    ZkGeVector3d v =
-                        trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
-                    const ZkGeVector3d ref = normal.perpVector();
-                    double angle = ref.angleTo(v, normal);
-                    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) v = -v;
-                    if (v.length() > 0)
-                        out.push_back(std::make_unique<ZkGeCircArc3d>(
-                            r.point, normal, v, v.length(), 0.0, kTevTickFlipAngle));
-                }
+                if (r.mode == 1)
+                    if (std::unique_ptr<ZkGeCurve3d> hop = hopArc(
+                            r.point, tevbCurveStartPoint(*trimmed) - r.point, normal, h, rules))
+                        out.push_back(std::move(hop));
                 piece = std::move(trimmed);
             }
             if (tevbCurveEndPoint(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                if (!options.fixedShortestPiece) g = s;
+                if (!fixedShortestPiece) g = s;
                 const ZkGeInterval range = intervalOf(*piece);
                 const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
                 if (isLine(*piece)) {

@@ -22,33 +22,45 @@ struct TevbCleanupRecord {
 
 using TevbCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
 
-// Where a family's crossing rules differ from the lines' (wires and schematic lines take the
-// defaults; schematic pipes set every field).
-struct TevbCrossingOptions {
-    // Collecting: with self set, each pair of curves is crossed once (the later curve with the
-    // earlier is skipped), so a line crossing itself at two heights gets the point on its
-    // earlier curve only.
-    bool eachSelfPairOnce = false;
-    // Collecting: a pair that cannot be intersected is skipped and the other pairs' points kept.
-    bool skipFailedPairs = false;
-    // Cutting: a record whose cut (size x scale) is not above 0 is passed over.
-    bool skipEmptyCuts = false;
-    // Cutting: pieces shorter than half of crossingSize x scale are dropped, whatever cuts came
-    // before (instead of half the last cut's width, carried from piece to piece).
-    bool fixedShortestPiece = false;
-    // Cutting: a hop's direction is measured against this in-plane axis (the x axis of the
-    // drawing's coordinate system) instead of the normal's perpendicular, and its radius is
-    // half the cut. A zero vector keeps the lines' rule.
-    ZkGeVector3d hopXAxis;
+// The two sets of crossing rules: the lines' (wires and schematic lines) and the schematic
+// pipes'. Each set is one way through collecting and cutting, so the routines below take one of
+// the two and nothing in between.
+class TevbCrossingRules {
+public:
+    // Wires and schematic lines: every pair of curves is crossed (a line crossing itself at two
+    // heights gets the point on both curves); a pair that cannot be intersected fails the
+    // collection; every record cuts, a cut without width too; a piece shorter than half the
+    // last cut's width (carried from piece to piece, starting from crossingSize x scale) is
+    // dropped; a hop's direction is measured from the normal's perpendicular and its radius is
+    // the distance from the crossing to the cut end.
+    static TevbCrossingRules lines();
+    // Schematic pipes: a pipe crossing itself is crossed once per pair of curves (the later
+    // with the earlier is skipped); a pair that cannot be intersected is passed over; a record
+    // whose cut (size x scale) is not above 0 is passed over; pieces shorter than half of
+    // crossingSize x scale are dropped, whatever cuts came before; a hop's direction is
+    // measured from the drawing's x axis xAxis (the world x axis when xAxis is zero) and its
+    // radius is half the cut.
+    static TevbCrossingRules pipes(const ZkGeVector3d& xAxis);
+
+    bool arePipes() const { return pipes_; }
+    // The in-plane axis a hop's direction is measured from, about normal.
+    ZkGeVector3d hopAxis(const ZkGeVector3d& normal) const;
+
+private:
+    TevbCrossingRules(bool pipes, const ZkGeVector3d& xAxis) : pipes_(pipes), xAxis_(xAxis) {}
+
+    bool pipes_ = false;
+    ZkGeVector3d xAxis_;
 };
 
 // The crossings of own's curves with other's seen from above (+Z, neither extended), as points
 // on own; repeated points once. With self set (other is own), a curve is not crossed with
 // itself and two curves meeting at an end of the first are a joint, not a crossing. 3 when a
-// pair cannot be intersected (nothing is kept then), unless options skip such a pair.
-Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
-                                            bool self, std::vector<ZkGePoint3d>& points,
-                                            const TevbCrossingOptions& options = {});
+// pair cannot be intersected (nothing is kept then), unless the rules pass such a pair over.
+Zkad::ErrorStatus
+tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other, bool self,
+                          std::vector<ZkGePoint3d>& points,
+                          const TevbCrossingRules& rules = TevbCrossingRules::lines());
 
 // The crossing rules of the two lines at one crossing that is at neither line's end: each
 // style's crossing mode (0 none, 1 hop, 2 gap), size and priority (the smaller lies in front).
@@ -77,10 +89,11 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
 // other kinds dropped; each piece is split at the record points inside it; a piece starting or
 // ending at a record point longer than half the cut (record size x scale) loses that half, and
 // a hop record adds a half circle about the point bridging the cut (turned so that hops bulge
-// one way about normal); a piece shorter than half the last cut width (starting from
-// crossingSize x scale) is dropped. 3 for no curves. The global tolerances are 1e-6 meanwhile
-// and restored afterwards. options change the cut as their fields say.
-Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,
-                                          TevbCurveList curves, TevbCurveList& out, double scale,
-                                          double crossingSize, const ZkGeVector3d& normal,
-                                          const TevbCrossingOptions& options = {});
+// one way about normal); short pieces are dropped. Which cuts count, which pieces are short and
+// how a hop is measured are the rules'. 3 for no curves. The global tolerances are 1e-6
+// meanwhile and restored afterwards.
+Zkad::ErrorStatus
+tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records, TevbCurveList curves,
+                        TevbCurveList& out, double scale, double crossingSize,
+                        const ZkGeVector3d& normal,
+                        const TevbCrossingRules& rules = TevbCrossingRules::lines());

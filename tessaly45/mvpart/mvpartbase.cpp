@@ -8,6 +8,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/jointnotice.h"
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/family/placement.h"
@@ -21,6 +22,7 @@
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/mvpart/partbodies.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dwgwalk.h"
@@ -965,6 +967,7 @@ void TevbImpMvPartBase::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpMvPartBase::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
+    if (!getStyleId().isNull()) tevbStyleDisplayName(out, getStyleId(), std::string());
     std::vector<ZkGePoint3d> points;
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
@@ -1027,16 +1030,22 @@ Zkad::ErrorStatus TevbDbMvPartBase::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gPartClassId, kPartClassIdString, id);
 }
 
-bool TevbDbMvPartBase::isJoinedTo(const ZkDbObjectId& other) {
+bool TevbDbMvPartBase::isConnectedTo(const ZkDbObject* object) {
     auto* imp = TevbImpMvPartBase::cast(this->imp());
-    if (!imp || !imp->isJoined() || other.isNull()) return false;
+    if (!imp || !imp->isJoined() || !object || object->objectId().isNull()) return false;
     ZkDbObjectId id1, id2;
     uint32_t i1 = 0, i2 = 0;
     imp->getJoinedMember1(id1, i1);
     imp->getJoinedMember2(id2, i2);
+    const ZkDbObjectId other = object->objectId();
     if (other != id1 && other != id2) return false;
     imp->setReattachPending();
     return true;
+}
+
+void TevbDbMvPartBase::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    TevbDbBuildingServiceMember::notifyRelated(object, kind, flag);
+    if (tevbFollowJoinedMember(*this, object, kind)) isConnectedTo(object);
 }
 
 Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
@@ -1046,7 +1055,9 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
     if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
     TevbImpMvPartBase* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
-    imp->resetPlanCache(ZkGeVector3d::kZAxis);
+    imp->noteGraphicsChanged();
+    const ZkGeVector3d view = tevCurrentView().direction;
+    imp->resetPlanCache(view.isZeroLength() ? ZkGeVector3d::kZAxis : view);
     if (wasWritable) return Zkad::eOk;
     // The downgrade must not queue a graph update: the graph's suspension is held around it.
     TevbRgBusyScope suspended(tevbGraphManagerOf(database(), false));

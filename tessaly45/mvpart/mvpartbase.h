@@ -105,6 +105,8 @@ public:
     bool isExtentsStale() const { return extentsStale_; }
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
+    // Records a change that moves, turns, scales or restyles the part.
+    void noteGraphicsChanged();
     int32_t getPathCount() const { return pathCount_; }
     // The cells and the neighbours are the kit's cached cells (family/cachedmember.h).
     const TevDependentsMap& neighbourPaths() const { return dependentPaths(); }
@@ -244,8 +246,6 @@ protected:
     // system definition defaultSystem's (when given); a null answer sets nothing.
     void takeDefaultStyleAndSystem(ZkDbObject* owner, ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
                                    ZkDbObjectId (*defaultSystem)(ZkDbDatabase*) = nullptr);
-    // Records a change that moves, turns, scales or restyles the part.
-    void noteGraphicsChanged();
     void markExtentsStale() { extentsStale_ = true; }
     void resetCells();
     // The number of block-reference paths showing the part, asked again for a placed draw.
@@ -290,10 +290,18 @@ public:
 
     void subClose() override;
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    // True when the part is joined to other (then it is marked for re-placement).
-    bool isJoinedTo(const ZkDbObjectId& other);
-    // Resets the plan graphics for the command context's view (the part upgraded to write for it
-    // and downgraded again, the graph's updates suspended around the downgrade).
+    // The member's connection question stays as it is; the part adds its joint's.
+    using TevbDbBuildingServiceMember::isConnectedTo;
+    // True when the part is joined and object is one of its two members (the part is then
+    // marked for re-placement); false otherwise.
+    bool isConnectedTo(const ZkDbObject* object);
+    // A change of one of the joined members (the joint notice, family/jointnotice.h) marks the
+    // part for re-placement and changed, so that the close that ends the notice lays it between
+    // its members again.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
+    // Records a graphics change and resets the plan graphics for the current view's direction
+    // (the Z axis without one); the part upgraded to write for it and downgraded again, the
+    // graph's updates suspended around the downgrade.
     Zkad::ErrorStatus invalidatePlanGraphics();
 
     // Under the connector editing mode (tevbase/frameworkmanager.h) the grip and stretch points

@@ -103,7 +103,7 @@ bool isText(const ZkDbEntity* e) {
 }
 
 bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
-                    bool horizontal, bool readable, const ZkGeVector3d* reference) {
+                      bool horizontal, bool readable, const ZkGeVector3d* reference) {
     const bool mirrored = w.det() < 0.0;
     if (!horizontal && !readable && !mirrored) return false;
     std::unique_ptr<ZkDbEntity> copy(ZkDbEntity::cast(entity->clone()));
@@ -240,7 +240,7 @@ void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
                                const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
                                const TevbMvPartViewDef* view, const TevDispComp* outer,
                                bool outerOpen, const TevDispComp* own, bool ownOpen,
-                               bool turnMirrored) {
+                               bool turnMirrored, TevbByBlockRule rule) {
     // A view-block component coloured by layer draws its block in the colour of the layer in
     // force (colour 1 when that layer does not open).
     const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
@@ -250,11 +250,15 @@ void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
         ctx->pushColor(colour);
     }
     // Entities take the part's traits by block when the outer component is by block and the
-    // block's own component is off or by block too; a point is then left out (block points
-    // mark positions, they are not part of the picture).
-    const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
-                         (!ownOpen || own->color() == kZkGiColorByBlock) &&
-                         strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
+    // block's own component is off or by block too (the rule says what the linetype in force
+    // must be); a point is then left out (block points mark positions, they are not part of
+    // the picture).
+    const bool linetypeByBlock = strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") == 0;
+    const bool ownByBlock = ownOpen && own->color() == kZkGiColorByBlock;
+    const bool byBlock =
+        outerOpen && outer->color() == kZkGiColorByBlock &&
+        (rule == TevbByBlockRule::kPart ? (!ownOpen || ownByBlock) && !linetypeByBlock
+                                        : !ownOpen || (ownByBlock && linetypeByBlock));
     const bool turns =
         view && (turnMirrored || view->keepsTextHorizontal() || view->keepsTextReadable());
     ctx->pushModelTransform(w);
@@ -575,14 +579,14 @@ TevbDbDispRepMvPartBase::getStretchPoints(const ZkDbEntity* obj,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPoints(ZkDbEntity* obj,
-                                                             const std::vector<int>& indices,
-                                                             const ZkGeVector3d& offset) const {
-    if (offset.isZeroLength()) return Zkad::eZeroStretchOffset;
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPointsAt(ZkDbEntity* obj,
+                                                               const std::vector<int>& indices,
+                                                               const ZkGeVector3d& offset) {
+    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
     TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj);
     TevbImpMvPartBase* imp = part ? part->getImpForWrite() : nullptr;
     if (!imp) return Zkad::eOk;
-    if (imp->getStyleId().isNull()) return Zkad::eZeroStretchOffset;
+    if (imp->getStyleId().isNull()) return Zkad::eDegenerateGeometry;
     int32_t n = 0;
     {
         ZkDbObjectPointer<TevbDbMvPartBaseDef> def(imp->getStyleId(), ZkDb::kForRead);
@@ -708,7 +712,6 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         name = tevStandardDisplayName(kTevViewKindPlan);
         def->collectViewRepViewBlockMap(0, name, selection);
     }
-    if (selection.empty()) return;
     // The haloed pass draws the part's haloed lines (visible pieces) and nothing else.
     if (data->haloed) {
         drawHaloedPass(data, props ? props->getViewBlocksComponent() : nullptr, false);
@@ -722,6 +725,8 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         drawUnitedSolids(data);
         return;
     }
+    // The view blocks themselves need a selection; the two passes above do not.
+    if (selection.empty()) return;
     TevbViewBlockMap rep;
     def->collectRepViewBlocks(name, rep);
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
@@ -763,7 +768,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         w = w * getViewBlockTransform(data, entry.first);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
         tevbDrawViewBlockEntities(ctx, data->entity, ids, w, view, outer, outerOpen, own, ownOpen,
-                                  true);
+                                  true, TevbByBlockRule::kPart);
     }
     if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
 }

@@ -186,13 +186,14 @@ public:
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
     // Moving all the points moves the part; a connector point moves the part once; an
-    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part
-    // without style.
-    Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,
-                                        const ZkGeVector3d& offset) const;
-    Zkad::ErrorStatus moveGripPoints(ZkDbEntity* obj, const std::vector<int>& indices,
-                                     const ZkGeVector3d& offset) const {
-        return moveStretchPoints(obj, indices, offset);
+    // annotation-block point moves that block. eDegenerateGeometry (157) for a zero offset or a
+    // part without style; 0 for an object that is no part.
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
+    // The grips move as the stretch points do.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override {
+        return moveStretchPointsAt(obj, indices, offset);
     }
 
     bool draw(TevDispRepTData* data) override;
@@ -276,14 +277,23 @@ bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkG
 // bracket (outer, open when outerOpen) and the block's own (own, open when ownOpen: this closes
 // it). An own component coloured by layer draws in the colour of the layer in force (1 when
 // that layer does not open); a point is left out when the entities take the part's traits by
-// block (the outer component by block, the own one off or by block, the linetype in force not
-// "ByBlock"); a text is turned as view asks (tevbDrawTurnedText), with turnMirrored also under a
-// mirroring w when the view asks neither; no text is turned without a view.
+// block (TevbByBlockRule); a text is turned as view asks (tevbDrawTurnedText), with turnMirrored
+// also under a mirroring w when the view asks neither; no text is turned without a view.
+//
+// When the entities of a view block take the part's traits by block: always with the outer
+// component open and by block, and then
+enum class TevbByBlockRule {
+    // (a part's) the own component off or by block, and the linetype in force not "ByBlock";
+    kPart,
+    // (a schematic symbol's) the own component off, or by block with the linetype in force
+    // "ByBlock".
+    kSchematicSymbol,
+};
 void tevbDrawViewBlockEntities(TevDrawContext* ctx, const ZkDbEntity* part,
                                const std::vector<ZkDbObjectId>& ids, const ZkGeMatrix3d& w,
                                const TevbMvPartViewDef* view, const TevDispComp* outer,
                                bool outerOpen, const TevDispComp* own, bool ownOpen,
-                               bool turnMirrored);
+                               bool turnMirrored, TevbByBlockRule rule);
 
 // The drawing's MIRRTEXT is 1 while a scope lives when it was 0: mirrored texts of view blocks
 // are drawn with it on and it is set back on every way out of the draw.

@@ -76,12 +76,15 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject*
                                                                      TevScheduleValue& value) {
     if (id >= kTevbFamilyThreshold)
         return getCatalogProperty(obj, value, id - kTevbFamilyThreshold);
-    if (id == 1250) {
-        const TevbDbPipeCustomFitting* fitting = TevbDbPipeCustomFitting::cast(obj);
-        if (!fitting) return Zkad::eWrongObjectType;
-        return tevbScheduleConnectionWidths(fitting, value);
-    }
+    if (id == 1250) return getConnectionWidths(obj, value);
     return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getConnectionWidths(ZkDbObject* obj,
+                                                                        TevScheduleValue& value) {
+    const TevbDbPipeCustomFitting* fitting = TevbDbPipeCustomFitting::cast(obj);
+    if (!fitting) return Zkad::eWrongObjectType;
+    return tevbScheduleConnectionWidths(fitting, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {

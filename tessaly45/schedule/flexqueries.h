@@ -39,6 +39,9 @@ class TevbQueryTevbDbDuctCustomFitting : public TevbQueryTevbDbBldSrvMember {
 };
 class TevbQueryTevbDbPipeCustomFitting : public TevbQueryTevbDbBldSrvMember {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeCustomFitting);
+    // 1250: the widths of the connections not bound to the geometry, ";"-separated (46 for
+    // an object that is no pipe custom fitting).
+    virtual Zkad::ErrorStatus getConnectionWidths(ZkDbObject* obj, TevScheduleValue& value);
 };
 
 // Wires: threshold 20000; 8000 to 8022 (8011 left to the multi-segment dispatch): the traced

@@ -63,13 +63,13 @@ const FixtureRow kFixtureRows[] = {
     {312, 657, 644, 2, TevbFixtureMeasure::kGreatest},
 };
 
-// The voltage of the circuit a device connector follows (its real 681): a connector without a
-// circuit id is left out; a circuit that does not open leaves volts as it is (-2, shown "-").
+// The voltage of the circuit a device connector follows (its real 681): a connector whose
+// circuit id cannot be read is left out; a circuit that does not open (a null id among them)
+// leaves volts as it is (-2, shown "-").
 bool deviceCircuitVoltage(ZkDbObject* device, int32_t connectorIndex, double& volts) {
     ZkDbObjectId circuit;
     if (TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, connectorIndex,
-                                                       circuit) != Zkad::eOk ||
-        circuit.isNull())
+                                                       circuit) != Zkad::eOk)
         return false;
     ZkDbObjectPointer<TevbDbCircuit> open(circuit, ZkDb::kForRead);
     if (open) open->getRealProperty(kTevbCircuitRealProperty, volts);

@@ -534,13 +534,7 @@ void TevbImpLabelCurve::list(TevListWriter& out) const {
         out.item(tevbText(kLabelLayout), std::to_string(layoutMode_));
         break;
     }
-    if (styleId_.isNull()) return;
-    TevDbDictRecord* style = nullptr;
-    if (zkdbOpenObject(style, styleId_, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = style->displayName();
-    if (name.empty()) style->getName(name);
-    style->close();
-    out.line(name);
+    if (!styleId_.isNull()) tevbStyleDisplayName(out, styleId_, std::string());
 }
 
 Zkad::ErrorStatus TevbImpLabelCurve::setObjectDefaults(ZkDbObject* owner) {

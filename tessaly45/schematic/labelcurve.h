@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Facetmodeler {
@@ -158,6 +159,8 @@ public:
     bool isOutlineKept() const;
     // The followed curve opened for read (the caller closes it); null without a usable curve.
     ZkDbCurve* openPathCurve() const override;
+    // The type word, also the layer key of a new label curve: "LABEL".
+    std::string defaultLayerKey() const override { return "LABEL"; }
 
     // The close hook: a modified label curve closing from write outside undo lays out its nodes.
     void subClose() override;

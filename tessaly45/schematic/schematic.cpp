@@ -10,6 +10,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
@@ -600,14 +601,7 @@ void TevbImpSchematic::collectReferences(TevReferenceCollector& ids) const {
 void TevbImpSchematic::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     if (!getSystemId().isNull()) out.item(tevbText(616), getSystemId().asString());
-    TevbDbSchematicStyle* style = nullptr;
-    if (!getStyleId().isNull() &&
-        TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        std::string name = style->displayName();
-        if (name.empty()) style->getName(name);
-        style->close();
-        out.item(tevbText(615), name);
-    }
+    if (!getStyleId().isNull()) tevbStyleDisplayName(out, getStyleId(), std::string());
     out.item(tevbText(555), annotationText_);
 }
 

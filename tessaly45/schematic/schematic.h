@@ -196,6 +196,8 @@ public:
     void subClose() override;
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
     bool isClosed() const override { return false; }
+    // The type word, also the layer key of a new line: "SCHEMATIC".
+    std::string defaultLayerKey() const override { return "SCHEMATIC"; }
 
     // Setting pieces. The curve (a line segment or a circular arc, in world coordinates) is
     // taken only when it can be used: a null curve marks the extents stale and answers 3; a

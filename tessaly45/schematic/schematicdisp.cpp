@@ -55,8 +55,6 @@ using namespace tevbline;
 
 // The listed components' names (module strings), components 0 to 2.
 constexpr int kComponentNames[3] = {445, 443, 444};
-// How far inside the unmoved end an arc keeps its point when one end is dragged.
-constexpr double kArcKeepStep = 0.0001;
 
 // The annotation scale of the line's drawing.
 double annotationScale(const TevbDispRepTDataSchematic* data) {
@@ -575,12 +573,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
         ZkGePoint3d mid = piece->getCurveMidPoint();
         const bool ms = collected(s), me = collected(e), mm = isArc(*c) && collected(mid);
         if (!ms && !me && !mm) continue;
-        if (isArc(*c) && !mm && ms != me) {
-            // The arc keeps passing through its point just inside the end that stays.
-            const ZkGeInterval range = intervalOf(*c);
-            const double at = me ? range.lowerBound() + kArcKeepStep : range.upperBound() - kArcKeepStep;
-            if (at > range.lowerBound() && at < range.upperBound()) mid = c->evalPoint(at);
-        }
+        // The arc keeps passing through its point just inside the end that stays.
+        if (isArc(*c) && !mm && ms != me) tevbArcPointNearKeptEnd(*c, me, mid);
         if (ms) s += offset;
         if (me) e += offset;
         if (mm) mid += offset;

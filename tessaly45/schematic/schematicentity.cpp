@@ -37,6 +37,15 @@ ZkGeVector3d pieceNormal(const ZkGeVector3d& givenNormal) {
     return givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
 }
 
+// An arc turning against the normal is reversed, so that it runs about the normal (the piece is
+// then marked reversed); whether it was. A line is never reversed.
+bool reverseAgainstNormal(ZkGeCurve3d& curve, const ZkGeVector3d& normal) {
+    if (curve.type() != ZkGe::kCircArc3d) return false;
+    if (!static_cast<const ZkGeCircArc3d&>(curve).normal().isEqualTo(-normal)) return false;
+    curve.reverseParam();
+    return true;
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
@@ -60,6 +69,8 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
     if (!isLine && !isArc) return Zkad::eInvalidInput;
     const ZkGeVector3d normal = pieceNormal(givenNormal);
+    // Reversed before it places the line: a first arc's X axis is the tangent at its new start.
+    const bool reversed = reverseAgainstNormal(*curve, normal);
     if (i == 0) {
         // Placed before the chain grows: a normal the placement refuses leaves no empty piece.
         Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, normal);
@@ -84,8 +95,6 @@ Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& c
         piece->setNormal(normal);
     } else {
         auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
-        const bool reversed = arc.normal().isEqualTo(-normal);
-        if (reversed) arc.reverseParam();
         piece->setReversed(reversed);
         curve->transformBy(toLocal);
         ZkGeInterval iv;
@@ -117,10 +126,14 @@ Zkad::ErrorStatus TevbDbSchematic::appendPiece(const TevbGeCurve& piece) {
     // line's coordinates.
     std::unique_ptr<ZkGeCurve3d> curve = piece.makeGeCurve();
     const int32_t i = imp->getPieceCount();
-    if (i == 0) {
+    if (i == 0 && curve) {
         // A first piece places the line before the chain grows: a normal the placement refuses
-        // leaves the line as it was.
-        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *curve, pieceNormal(piece.getNormal()));
+        // leaves the line as it was. It places as setPieceCurve would: an arc against the
+        // normal by its reversed copy.
+        const ZkGeVector3d normal = pieceNormal(piece.getNormal());
+        const std::unique_ptr<ZkGeCurve3d> placing = curve->copy();
+        reverseAgainstNormal(*placing, normal);
+        Zkad::ErrorStatus es = tevbPlaceByFirstCurve(*imp, *placing, normal);
         if (es != Zkad::eOk) return es;
     }
     Zkad::ErrorStatus es = imp->appendPieceCopy(piece);

@@ -91,7 +91,9 @@ public:
 
     // The identifier of the class's string 55.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    std::string getTypeName() const { return "SCHEMATICSYMBOL"; }
+    // The type word, also the layer key of a new symbol: "SCHEMATICSYMBOL".
+    std::string defaultLayerKey() const override { return "SCHEMATICSYMBOL"; }
+    std::string getTypeName() const { return defaultLayerKey(); }
     // Moves the symbol; then an isometric symbol whose plane is not fixed takes the plane of
     // the schematic line piece nearest to its new location (when that piece has a plane code
     // and the style a view definition of that kind). The status of the move.

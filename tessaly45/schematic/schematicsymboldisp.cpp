@@ -7,6 +7,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/family/ownedlists.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/versionfiling.h"
 #include "tevbase/dwgwalk.h"
@@ -43,6 +44,7 @@ ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
 // Properties
 
 TevbDbDispPropsSchematicSymbol::TevbDbDispPropsSchematicSymbol() {
+    fileComponentsAtOwnLevel();
     makeComponents(fixedNames());
 }
 
@@ -54,7 +56,9 @@ const ZkRxClass* TevbDbDispPropsSchematicSymbol::styleClass() const {
     return TevbDbSchematicSymbolStyle::desc();
 }
 
-TEV_VERSION_WORD_FILING(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase)
+// The version word, then the component list (objects written before kept the list in the base
+// library's level, where it is still read).
+TEVB_OWNED_LISTS_FILING(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase)
 
 // ---------------------------------------------------------------------------------------------
 // Representation
@@ -103,7 +107,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj
                                                                  const ZkGeVector3d& offset) {
     return bySymbolKind(
         obj, [&] { return TevDbDispRep::moveGripPointsAt(obj, indices, offset); },
-        [&] { return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset); });
+        [&] { return TevbDbDispRepMvPartBase::moveGripPointsAt(obj, indices, offset); });
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
@@ -125,7 +129,12 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
     const TevDispComp* comp = props ? props->getConnectorsComponent() : nullptr;
     if (!comp || !data->part || !data->style) return;
     TevDrawContext* ctx = data->drawContext;
-    if (!tevBeginDisplayComponent(ctx, data->entity, comp)) return;
+    // A hidden component's bracket refuses every primitive until it is ended: it is ended here
+    // too, so that the view blocks drawn next are not refused with it.
+    if (!tevBeginDisplayComponent(ctx, data->entity, comp)) {
+        tevEndDisplayComponent(ctx, data->entity, comp);
+        return;
+    }
     std::vector<ZkGePoint3d> ends;
     if (const TevbImpMvPartBase* imp = data->part->getImpForRead()) imp->getEndPoints(ends);
     const TevbDbMvPartBaseDef* def = data->style;
@@ -219,9 +228,11 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
             w = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -o.z)) * w;
         }
         tevbDrawViewBlockEntities(ctx, data->entity, ids, w, def->getViewDef(c.index), outer,
-                                  outerOpen, own, ownOpen, false);
+                                  outerOpen, own, ownOpen, false,
+                                  TevbByBlockRule::kSchematicSymbol);
     }
-    if (outerOpen) tevEndDisplayComponent(ctx, data->entity, outer);
+    // Ended whether it opened or was refused, as every bracket begun.
+    if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
 }
 
 TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase)

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/family/ownedlists.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/spacesurface.h"
@@ -102,8 +103,10 @@ void drawClosed(TevDrawContext* ctx, std::vector<ZkGePoint3d> points) {
 // ---------------------------------------------------------------------------------------------
 // Space properties
 
+// Both properties file the lists at their own level, after the version word.
 TevbDbDispPropsESpaceModel::TevbDbDispPropsESpaceModel() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
+        imp->setListsFiledByOwner(true);
         imp->getDisplayComponents().append(makeComponent(kSurfacesName, true));
         imp->getDisplayComponents().append(makeComponent(kOpeningsName, true));
         // The surfaces draw the space: the base's floor outline and floor hatch are off.
@@ -141,6 +144,7 @@ void TevbDbDispPropsESpaceModel::setDefaultsIfWritable() {
 
 TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
     if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) {
+        imp->setListsFiledByOwner(true);
         imp->getDisplayComponents().append(makeComponent(kLinkLinesName, true));
         if (TevDispCompHatch* hatch = imp->hatchComponent(0)) {
             hatch->setVisible(false);
@@ -206,9 +210,11 @@ void TevbDbDispPropsESpacePlan::ensureLinkLineComponent() {
     }
 }
 
-TEV_VERSION_WORD_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel)
-TEVB_VERSION_WORD_FILING_THEN(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
-                              (ensureLinkLineComponent(), keepTagsUpright()))
+// The version word, then the lists; objects written before kept the lists in the base
+// library's level, where they are still read.
+TEVB_OWNED_LISTS_FILING(TevbDbDispPropsESpaceModel, TevDbDispPropsSpaceModel)
+TEVB_OWNED_LISTS_FILING_THEN(TevbDbDispPropsESpacePlan, TevDbDispPropsSpacePlan,
+                             (ensureLinkLineComponent(), keepTagsUpright()))
 TEV_VERSION_WORD_FILING(TevbDbDispRepESpaceModel, TevDbDispRepSpaceModel)
 TEV_VERSION_WORD_FILING(TevbDbDispRepESpacePlan, TevDbDispRepSpacePlan)
 TEV_VERSION_WORD_FILING(TevbDbDispRepEZone, TevDbDispRep)

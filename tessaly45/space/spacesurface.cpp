@@ -40,6 +40,19 @@ constexpr int kMaxNameTries = 100000;
 // A surface of no length has no area to give a height by.
 constexpr Zkad::ErrorStatus kZeroLengthSegment = static_cast<Zkad::ErrorStatus>(404);
 
+// A new surface-id field: property 970 "ESpaceSurfaceId" holding -1, with the attribute values
+// 0, 2 and 0 (flag A clear, index 2, flag B clear).
+std::unique_ptr<TevbPartCatalogDataField> makeSurfaceIdField() {
+    auto field = std::make_unique<TevbPartCatalogDataField>();
+    field->setPropertyId(kTevbSurfaceIdProperty);
+    field->setName("ESpaceSurfaceId");
+    field->setIntValue(-1);
+    field->setFlagA(false);
+    field->setIndex(2);
+    field->setFlagB(false);
+    return field;
+}
+
 // The defaults of a floor or ceiling surface: the surface's database defaults, then the name of
 // the string resource, the drawing's default style of the kind (defaultId) and the type.
 Zkad::ErrorStatus setBoundDefaults(TevbESpaceSurface& surface, ZkDbDatabase* db, int nameString,
@@ -335,13 +348,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
             // the field is added without a write notice.
             TevbPartCatalogDataField* field = nullptr;
             TevbPartCatalogData* data = self.partData_.held().get();
-            if (!data->findField(kTevbSurfaceIdProperty, field)) {
-                auto made = std::make_unique<TevbPartCatalogDataField>();
-                made->setPropertyId(kTevbSurfaceIdProperty);
-                made->setName("ESpaceSurfaceId");
-                made->setIntValue(-1);
-                data->addField(made.release());
-            }
+            if (!data->findField(kTevbSurfaceIdProperty, field))
+                data->addField(makeSurfaceIdField().release());
         }
     }
     return io.status();
@@ -498,11 +506,7 @@ Zkad::ErrorStatus TevbESpaceSurface::ensureSurfaceIdField() {
     TevbPartCatalogDataField* field = nullptr;
     if (data()->findField(kTevbSurfaceIdProperty, field)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    auto made = std::make_unique<TevbPartCatalogDataField>();
-    made->setPropertyId(kTevbSurfaceIdProperty);
-    made->setName("ESpaceSurfaceId");
-    made->setIntValue(-1);
-    return data()->addField(made.release());
+    return data()->addField(makeSurfaceIdField().release());
 }
 
 Zkad::ErrorStatus TevbESpaceSurface::setSurfaceId(int32_t id) {

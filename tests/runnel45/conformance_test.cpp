@@ -26,11 +26,11 @@ template <> struct ConformanceChange<TevbDbVarsRunnel> {
     static void apply(TevbDbVarsRunnel* vars) { vars->setFlag1(true); }
 };
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
     VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
 #include "runnel45/frame/classes.def"
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) , CLASS
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS) , CLASS
 using RunnelPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "runnel45/frame/classes.def"
                                                                   >>::type;

@@ -18,9 +18,8 @@ void zelcorDestroyClassRecords();
 size_t zelcorClassRecordCount();
 
 // The implementation classes whose objects a drawing names by a persistent class id, in the
-// order of their ids from kZelcorFirstPersistentId. Every class of the family keeps its place
-// (and its id) whether or not it is part of the module yet; the application registers the ids
-// of those that are.
-extern const char* const kZelcorPersistentIdClasses[];
-extern const size_t kZelcorPersistentIdCount;
+// order of their ids from kZelcorFirstPersistentId, read from the facts column of the class
+// list; the application registers the ids of those that are loaded.
+extern const char* const* const kZelcorPersistentIdClasses;
+extern const size_t kZelcorPersistentIdCount; // 43
 constexpr int kZelcorFirstPersistentId = 20000;

@@ -148,3 +148,56 @@ TEST(ClassTable, ARowThatMisdescribesItsClassFailsTheCreationPass) {
     EXPECT_EQ(classNamed("TestTableWrongKind"), nullptr);
     EXPECT_EQ(TestTableWrongKind().isA(), nullptr);
 }
+
+namespace {
+
+// A facts column whose places run against the row order, with one class classified and one not.
+constexpr TevListedFacts kFactRows[] = {
+    TEV_FACTS_ROW(StyleB, tevStyleClass(1, "ManagerB", "B Type")),
+    TEV_FACTS_ROW(ImpSecond, tevPersistentId(501)),
+    TEV_FACTS_ROW(Plain, {}),
+    TEV_FACTS_ROW(QueryLater, tevQueryClass(1)),
+    TEV_FACTS_ROW(StyleA, tevStyleClass(0)),
+    TEV_FACTS_ROW(ImpFirst, tevPersistentId(500)),
+    TEV_FACTS_ROW(QueryFirst, tevQueryClass(0)),
+    TEV_FACTS_ROW(StyleC, tevStyleClass(2, "ManagerC", "C Type")),
+};
+using FactLists = TevClassLists<kFactRows, 500>;
+
+std::vector<std::string> namesOf(const char* const* names, size_t count) {
+    return std::vector<std::string>(names, names + count);
+}
+
+} // namespace
+
+TEST(ClassLists, EachListTakesItsClassesInPlaceOrderNotRowOrder) {
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(namesOf(FactLists::persistentIdClasses.entries, FactLists::persistentIdCount),
+              (Names{"ImpFirst", "ImpSecond"}));
+    EXPECT_EQ(namesOf(FactLists::styleClasses.entries, FactLists::styleCount),
+              (Names{"StyleA", "StyleB", "StyleC"}));
+    EXPECT_EQ(namesOf(FactLists::queryClasses.entries, FactLists::queryCount),
+              (Names{"QueryFirst", "QueryLater"}));
+    EXPECT_EQ(FactLists::compSpecCount, 0u);
+    // Only classified styles are listed, in the style classes' order.
+    ASSERT_EQ(FactLists::classificationCount, 2u);
+    EXPECT_STREQ(FactLists::classifications.entries[0].styleClass, "StyleB");
+    EXPECT_STREQ(FactLists::classifications.entries[0].managerName, "ManagerB");
+    EXPECT_STREQ(FactLists::classifications.entries[1].styleClass, "StyleC");
+    EXPECT_STREQ(FactLists::classifications.entries[1].classificationText, "C Type");
+}
+
+TEST(ClassLists, AListWithAGapOrATwiceTakenPlaceIsFoundWhileCompiling) {
+    constexpr TevListedFacts gap[] = {TEV_FACTS_ROW(A, tevQueryClass(0)),
+                                      TEV_FACTS_ROW(B, tevQueryClass(2))};
+    constexpr TevListedFacts twice[] = {TEV_FACTS_ROW(A, tevPersistentId(7)),
+                                        TEV_FACTS_ROW(B, tevPersistentId(7))};
+    constexpr TevListedFacts whole[] = {TEV_FACTS_ROW(A, tevPersistentId(8)),
+                                        TEV_FACTS_ROW(B, tevPersistentId(7))};
+    static_assert(!tevclasslists::eachPlaceOnce(gap, &TevClassFacts::queryOrder, 0), "a gap");
+    static_assert(!tevclasslists::eachPlaceOnce(twice, &TevClassFacts::persistentId, 7),
+                  "an id given twice");
+    static_assert(tevclasslists::eachPlaceOnce(whole, &TevClassFacts::persistentId, 7),
+                  "ids 7 and 8 once each");
+    SUCCEED();
+}

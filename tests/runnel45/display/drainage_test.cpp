@@ -13,6 +13,8 @@
 #include "samples.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/ownedlists.h"
+#include "tessaly45/family/customblock.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
@@ -694,4 +696,13 @@ TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop)
         EXPECT_EQ(circles, c.rise ? 1u : 0u) << c.name;
         EXPECT_EQ(arcs, c.rise ? 0u : 1u) << c.name;
     }
+}
+
+// The schematic pipe's display properties file the base level, their own version word 45, the
+// custom segment blocks, then the component list; the layout stored before (the list inside the
+// base library's level) still reads.
+TEST(SchematicPipeDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutReads) {
+    ownedlists::expectListsAfterTheCustomBlocks<TevbDbDispPropsMvPartBase,
+                                                TevbDbDispPropsSchematicPipe>(
+        &tevbDxfOutCustomBlocks);
 }

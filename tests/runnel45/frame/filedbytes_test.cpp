@@ -9,7 +9,7 @@ namespace {
 // present in this program, are pinned by Tessaly45's own tests.
 const filedbytes::Pin kPins[] = {
     {"TevbBranchPipeRecord", 0xcff518b18688cdebull},
-    {"TevbDbDispPropsSchematicPipe", 0xedcb5c4779917f50ull},
+    {"TevbDbDispPropsSchematicPipe", 0x67fb478ca5db4c24ull},
     {"TevbDbDispRepSchematicPipe", 0xccf12b2fd6fe66c5ull},
     {"TevbDbDispRepSchematicPipeFitting", 0x538228a26a3549f7ull},
     {"TevbDbFixtureUnitTableDef", 0x55ec437d5aae5f91ull},

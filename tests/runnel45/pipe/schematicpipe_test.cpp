@@ -294,6 +294,71 @@ TEST_F(SchematicPipeTest, ClosingMarksTheChainsOpenEnds) {
     EXPECT_TRUE(pipe.getSegment(1)->hasEndFlag());
 }
 
+// An arc that runs against the chain's index order is turned round when the pipe closes, and
+// its open-end mark follows the end it names.
+TEST_F(SchematicPipeTest, ClosingTurnsAnArcThatRunsAgainstTheChain) {
+    struct Case {
+        const char* name;
+        int arcIndex;          // where the arc sits; the line takes the other place
+        ZkGePoint3d arc[3];    // start, middle, end as drawn (counter-clockwise about +Z)
+        ZkGePoint3d line[2];   // the line's start and end
+        ZkGePoint3d arcNow[2]; // the arc's start and end after the close
+        bool arcStartOpen;
+    };
+    const Case cases[] = {
+        // The later line meets the arc's start.
+        {"first arc",
+         0,
+         {{10, 0, 0}, {5, 5, 0}, {0, 0, 0}},
+         {{10, 0, 0}, {20, 0, 0}},
+         {{0, 0, 0}, {10, 0, 0}},
+         true},
+        // The earlier line meets the arc's end.
+        {"last arc",
+         1,
+         {{20, 0, 0}, {15, 5, 0}, {10, 0, 0}},
+         {{0, 0, 0}, {10, 0, 0}},
+         {{10, 0, 0}, {20, 0, 0}},
+         false},
+        // Already in the chain's order: it stays.
+        {"arc in order",
+         1,
+         {{10, 0, 0}, {15, 5, 0}, {20, 0, 0}},
+         {{0, 0, 0}, {10, 0, 0}},
+         {{10, 0, 0}, {20, 0, 0}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto arc = std::make_unique<ZkGeCircArc3d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc->set(c.arc[0], c.arc[1], c.arc[2], error);
+        ASSERT_EQ(error, ZkGe::kOk);
+        std::unique_ptr<ZkGeCurve3d> arcCurve = std::move(arc);
+        std::unique_ptr<ZkGeCurve3d> lineCurve =
+            std::make_unique<ZkGeLineSeg3d>(c.line[0], c.line[1]);
+        auto* pipe = new TevbDbSchematicPipe;
+        ASSERT_EQ(pipe->appendSegment(c.arcIndex == 0 ? arcCurve : lineCurve, kUp), Zkad::eOk);
+        ASSERT_EQ(pipe->appendSegment(c.arcIndex == 0 ? lineCurve : arcCurve, kUp), Zkad::eOk);
+        const ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+
+        ZkDbObjectPointer<TevbDbSchematicPipe> read(id, ZkDb::kForRead);
+        ASSERT_TRUE(read);
+        const std::unique_ptr<ZkGeCurve3d> now = read->getSegmentCurve(c.arcIndex);
+        ASSERT_TRUE(now);
+        ASSERT_EQ(now->type(), ZkGe::kCircArc3d);
+        const ZkGeTol tol(1e-9, 1e-9);
+        EXPECT_TRUE(tevbCurveStartPoint(*now).isEqualTo(c.arcNow[0], tol));
+        EXPECT_TRUE(tevbCurveEndPoint(*now).isEqualTo(c.arcNow[1], tol));
+        EXPECT_TRUE(tevbCurveMidPoint(*now).isEqualTo(c.arc[1], tol));
+        const TevbDbSchematicPipe& reading = *read.object();
+        const TevbGeCurve* record = reading.getSegment(c.arcIndex);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->hasStartFlag(), c.arcStartOpen);
+        EXPECT_EQ(record->hasEndFlag(), !c.arcStartOpen);
+    }
+}
+
 TEST_F(SchematicPipeTest, ArcSegmentsKeepTheirPoints) {
     auto* pipe = new TevbDbSchematicPipe;
     std::unique_ptr<ZkGeCurve3d> first = line(0, 0, 10, 0);

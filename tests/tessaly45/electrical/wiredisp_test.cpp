@@ -22,6 +22,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
+#include "support/ownedlists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,16 @@ protected:
                   Zkad::eOk);
         s->close();
         return id;
+    }
+    // A style whose tick groups are 1 + 1 + 1 = 3 long.
+    ZkDbObjectId styleWithTickGroupsThreeLong() {
+        const ZkDbObjectId styled = style({0, 1, 1.0});
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        EXPECT_EQ(s->setGroupTickCount(1, 3), Zkad::eOk);
+        EXPECT_EQ(s->setTickSpacing(0.5), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(1, 1.0), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(2, 1.0), Zkad::eOk);
+        return styled;
     }
     ZkDbObjectId wire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& styleOfWire) {
         auto* w = new TevbDbWire;
@@ -449,14 +460,7 @@ TEST_F(WireDisplayTest, DraggingATickMovesTheSegmentsThroughItsPoint) {
 // A tick on a segment no longer than the tick groups cannot be dragged: the drag answers 0 and
 // the tick keeps its place (and its place in the tick order); a zero offset answers 157.
 TEST_F(WireDisplayTest, ATickOnASegmentShorterThanItsGroupsRefusesTheDrag) {
-    const ZkDbObjectId styled = style({0, 1, 1.0});
-    {
-        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
-        ASSERT_EQ(s->setGroupTickCount(1, 3), Zkad::eOk);
-        ASSERT_EQ(s->setTickSpacing(0.5), Zkad::eOk);
-        ASSERT_EQ(s->setGapAfterGroup(1, 1.0), Zkad::eOk);
-        ASSERT_EQ(s->setGapAfterGroup(2, 1.0), Zkad::eOk);
-    }
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
     // Groups 1 + 1 + 1 = 3 long: the first segment (2 long) is too short, the second is not.
     const ZkDbObjectId id = wire({{0, 0, 0}, {2, 0, 0}, {2, 10, 0}}, styled);
     {
@@ -483,9 +487,10 @@ TEST_F(WireDisplayTest, ATickOnASegmentShorterThanItsGroupsRefusesTheDrag) {
     EXPECT_NEAR(ticks[1], 1.6, 1e-9);
 }
 
-// The display properties' DXF: what is written today (the components with the base's own
-// level) reads back, and so does the layout where the components follow the properties' own
-// marker, before or after the custom segment blocks.
+// The display properties' DXF: what is written today (the components after the properties' own
+// marker, before the custom segment blocks) reads back, and so do the components placed right
+// after the marker or after the blocks. (The layout stored before, the components in the base's
+// level, is read by WireDisplayProps.TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutReads.)
 TEST_F(WireDisplayTest, DisplayPropertiesReadTheComponentsInEitherDxfLayout) {
     TevbDbDispPropsWire props;
     TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
@@ -579,4 +584,81 @@ TEST_F(WireDisplayTest, DisplayPropertiesOfASystemOnlyWhenItOpens) {
     ASSERT_NE(data.displayProps, nullptr);
     EXPECT_NE(data.displayProps->objectId(), override);
     rep->endDraw(&data);
+}
+
+// A dragged tick keeps half the tick groups away from the wire's two ends only: the first and
+// the last curve keep that margin, a curve between them none. Dragged next to the joint of the
+// first two lines of three, the tick lands on the joint itself, at the start of the second.
+TEST_F(WireDisplayTest, ADraggedTickKeepsItsMarginOnlyOnTheFirstAndLastCurve) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    // Groups 3 long: a margin of 1.5, which is 0.15 of a line's parameter.
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, styled);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+    ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(1.5)), Zkad::eOk);
+    // From (15, 0) to (10, 0.1).
+    ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(-5, 0.1, 0)), Zkad::eOk);
+    std::vector<double> ticks;
+    ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_NEAR(ticks[0], 1.0, 1e-9);
+    // Dragged past the wire's far end, it stops short of it by the margin.
+    ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(25, 0, 0)), Zkad::eOk);
+    ticks.clear();
+    ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_NEAR(ticks[0], 2.85, 1e-9);
+}
+
+// An arc with one end dragged is re-fitted through its start, the point at 0.0001 from the end
+// that stays, and the moved end.
+TEST_F(WireDisplayTest, AnArcWithOneEndDraggedKeepsThePointNextToItsOtherEnd) {
+    const ZkDbObjectId styled = style({0, 1, 1.0});
+    auto* raw = new TevbDbWire;
+    std::unique_ptr<ZkGeCurve3d> half = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI);
+    ASSERT_EQ(raw->setSegmentCurve(half, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    raw->setStyleId(styled);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, raw), Zkad::eOk);
+        raw->close();
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+    ZkGePoint3d kept;
+    {
+        const std::unique_ptr<ZkGeCurve3d> arc = w->getImpForRead()->getBoundCurve(0);
+        ZkGeInterval range;
+        arc->getInterval(range);
+        kept = arc->evalPoint(range.lowerBound() + 0.0001);
+    }
+    std::vector<ZkGePoint3d> grips;
+    ASSERT_EQ(rep->getGripPoints(w.object(), grips), Zkad::eOk);
+    const auto end = std::find_if(grips.begin(), grips.end(), [](const ZkGePoint3d& p) {
+        return p.isEqualTo({-5, 0, 0});
+    });
+    ASSERT_NE(end, grips.end());
+    const ZkGeVector3d offset(0, 2, 0);
+    ASSERT_EQ(rep->moveGripPointsAt(w.object(), {static_cast<int>(end - grips.begin())}, offset),
+              Zkad::eOk);
+    ZkGeCircArc3d want;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    want.set(ZkGePoint3d(5, 0, 0), kept, ZkGePoint3d(-5, 2, 0), error);
+    ASSERT_EQ(error, ZkGe::kOk);
+    const std::unique_ptr<ZkGeCurve3d> arc = w->getImpForRead()->getBoundCurve(0);
+    EXPECT_TRUE(tevbCurveStartPoint(*arc).isEqualTo({5, 0, 0}));
+    EXPECT_TRUE(tevbCurveEndPoint(*arc).isEqualTo({-5, 2, 0}));
+    EXPECT_NEAR(tevbCurveMidPoint(*arc).distanceTo(tevbCurveMidPoint(want)), 0.0, 1e-6);
+}
+
+// The properties file the base level, their own version word 45, the custom segment blocks,
+// then the component list; the layout stored before (the list inside the base library's level)
+// still reads.
+TEST(WireDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutReads) {
+    ownedlists::expectListsAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsWire>(
+        &tevbDxfOutCustomBlocks);
 }

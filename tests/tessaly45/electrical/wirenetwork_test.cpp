@@ -529,6 +529,20 @@ TEST_F(WireNetworkTest, TheListingShowsTheStyleAndEachTickGroup) {
         EXPECT_TRUE(has(line)) << line;
     EXPECT_EQ(lines.size(), plain.size() + 1 + 4 * 4 + 1);
     EXPECT_EQ(std::count(plain.begin(), plain.end(), "Style: Power"), 0);
+    // Each segment lists its ends and length only: no start rotation.
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Start rotation", 0) == 0;
+    }));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("Length:", 0) == 0; }),
+              1);
+    // A style with a description shows it after its name.
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> style(styleId, ZkDb::kForWrite);
+        style->setDescription("Branch power");
+    }
+    const std::vector<std::string> described = listing(styled);
+    EXPECT_EQ(std::count(described.begin(), described.end(), "Style: Power (Branch power)"), 1);
 }
 
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
@@ -1080,4 +1094,30 @@ TEST_F(WireNetworkTest, AWiresWholePathJoinsOnlyTheDevicesOnIt) {
     EXPECT_TRUE(joined.count(onSecond));
     EXPECT_FALSE(joined.count(inside));
     EXPECT_FALSE(joined.count(outside));
+}
+
+// A home run the panel's run went through already is not traced again for the devices the
+// panel's run left (here D5, beyond a device of another circuit): its stretch is in one run
+// only, so its length counts once.
+TEST_F(WireChainTest, AHomeRunAnEarlierRunWentThroughCountsOnce) {
+    build({0, 0, 0});
+    const ZkDbObjectId other = circuit("C2", panel);
+    const ZkDbObjectId d4 = device({40, 0, 0}, 2.0, other);
+    const ZkDbObjectId d5 = device({50, 0, 0}, 2.0, c);
+    wire({{30, 0, 0}, {40, 0, 0}}, 3.0, false);
+    wire({{40, 0, 0}, {50, 0, 0}}, 3.0, false);
+    (void)d4;
+    TevbCircuitRuns runs(c, nullptr);
+    int withHomeRun = 0;
+    bool d5Found = false;
+    for (int32_t i = 0; i < runs.getRunCount(); ++i) {
+        if (runs.getRun(i)->containsObject(wires[0], nullptr, nullptr)) ++withHomeRun;
+        d5Found = d5Found || runs.getRun(i)->containsObject(d5, nullptr, nullptr);
+    }
+    EXPECT_EQ(withHomeRun, 1);
+    EXPECT_TRUE(d5Found);
+    // The panel's run measures the home run's stretch (13) once among the rest.
+    double length = 0.0;
+    ASSERT_EQ(tevbCircuitRunLength(length, c, nullptr), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(length, runs.getTotalLength());
 }

@@ -100,6 +100,13 @@ TEST(FittingStyle, GrowingSettersMakeTheRecordsUpToTheIndex) {
     // The record queries past the end take record 0; without a profile they answer 3.
     EXPECT_EQ(style.getStartProfileId(9, id), Zkad::eInvalidInput);
     EXPECT_EQ(TevbImpFittingStyle().getStartProfileId(0, id), Zkad::eInvalidInput);
+    // A negative connector index names no record, not record 0.
+    double dimension = 7.0;
+    EXPECT_EQ(style.getConnectorDimension(0, dimension), Zkad::eOk);
+    EXPECT_EQ(dimension, 0.0);
+    dimension = 7.0;
+    EXPECT_EQ(style.getConnectorDimension(-1, dimension), Zkad::eInvalidInput);
+    EXPECT_EQ(dimension, 7.0);
 }
 
 TEST(FittingStyle, NullPartCatalogDataIsRefusedAndTheDataKept) {

@@ -4,6 +4,7 @@
 #include "support/filing.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/collection.h"
+#include "tevbase/impobj.h"
 #include "tevbase/profile.h"
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -423,6 +427,32 @@ TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
     }
 }
 
+// The plain mitre between a line and an arc takes the arc's tangent leaving the joint, as it
+// takes a line's: the cut halves the corner (normal along (1, 1, 0) for a line along +X meeting
+// an arc that starts along +Y) and points out of each segment, so neither end is cut inward.
+TEST(TevbMultiSegment, APlainMitreAtAnArcJointHalvesTheCorner) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    ASSERT_EQ(member.setSolidUnion(false), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> a = line({0, 0, 0}, {10, 0, 0});
+    // From (10, 0, 0) about (5, 0, 0), leaving along +Y.
+    std::unique_ptr<ZkGeCurve3d> b = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(5, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI / 2);
+    ASSERT_EQ(member.setSegmentCurve(a, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ASSERT_EQ(member.setSegmentCurve(b, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    ASSERT_EQ(member.updateJointCuts(), Zkad::eOk);
+    const TevbImpMultiSegment* imp = member.getImpForRead();
+    const TevbGeCurveSweep* first = imp->getSegment(0);
+    const TevbGeCurveSweep* second = imp->getSegment(1);
+    ASSERT_TRUE(first->isEndCut());
+    ASSERT_TRUE(second->isStartCut());
+    ZkGeVector3d n1 = first->getEndCutNormal(), n2 = second->getStartCutNormal();
+    n1.transformBy(imp->placement());
+    n2.transformBy(imp->placement());
+    EXPECT_TRUE(n1.normal().isEqualTo(ZkGeVector3d(1, 1, 0).normal()));
+    EXPECT_TRUE(n2.normal().isEqualTo(ZkGeVector3d(-1, -1, 0).normal()));
+}
+
 // A chain filed at version 32 ends after its flag word: no stored extents, no cached graphics;
 // its extents come from its segments.
 TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
@@ -461,4 +491,47 @@ TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
     ZkGeBoundBlock3d block;
     ASSERT_EQ(back.getExtents(block), Zkad::eOk);
     EXPECT_NEAR(block.getMaxPoint().x - block.getMinPoint().x, 10.0, 1e-6);
+}
+
+// The listing gives each segment's start and end profiles under their headings, with their
+// sizes; the end profile falls back to the start one. A smooth path lists the first
+// segment's profile once, before its vertices.
+TEST(TevbMultiSegmentListing, ListsEachSegmentsProfiles) {
+    TestDrawing d;
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> line =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(member->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    auto round = std::make_unique<TevProfile>();
+    ASSERT_EQ(round->makeCircle(2.0), Zkad::eOk);
+    ASSERT_EQ(member->getImpForWrite()->setStartProfile(std::move(round), 0), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    auto listing = [&] {
+        ZkDbObjectPointer<TevbDbMultiSegment> open(id, ZkDb::kForRead);
+        TevListWriter out;
+        open->getImpForRead()->list(out);
+        return out.lines();
+    };
+    auto after = [](const std::vector<std::string>& lines, const std::string& heading) {
+        const auto at = std::find(lines.begin(), lines.end(), heading);
+        return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
+    };
+    std::vector<std::string> lines = listing();
+    EXPECT_EQ(after(lines, "Start profile"), "Diameter: 4.0000");
+    EXPECT_EQ(after(lines, "End profile"), "Diameter: 4.0000");
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> open(id, ZkDb::kForWrite);
+        TevbImpMultiSegment* imp = open->getImpForWrite();
+        ASSERT_EQ(imp->setSmoothPath(true), Zkad::eOk);
+        imp->getSegment(0)->setFlagBit17(true);
+        imp->getSegment(0)->setFlagBit18(true);
+    }
+    lines = listing();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Diameter: 4.0000"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Start profile"), 0);
+    const auto size = std::find(lines.begin(), lines.end(), "Diameter: 4.0000");
+    const auto vertex = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("Start point", 0) == 0;
+    });
+    EXPECT_LT(size, vertex);
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,10 +72,9 @@ protected:
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
         curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0) + offset,
                                                          ZkGePoint3d(60, 0, 0) + offset));
-        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(60, 20, 0) + offset,
-                                                         ZkGeVector3d::kZAxis,
-                                                         ZkGeVector3d(0, -1, 0), 20.0, 0.0,
-                                                         M_PI / 2));
+        curves.push_back(
+            std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(60, 20, 0) + offset, ZkGeVector3d::kZAxis,
+                                            ZkGeVector3d(0, -1, 0), 20.0, 0.0, M_PI / 2));
         curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(80, 20, 0) + offset,
                                                          ZkGePoint3d(80, 60, 0) + offset));
         for (int32_t i = 0; i < 3; ++i) {
@@ -106,8 +106,7 @@ protected:
         EXPECT_TRUE(rep);
         return drawWith(rep.object(), id, view, cls);
     }
-    Zkad::ErrorStatus drawWith(TevDbDispRep* rep, const ZkDbObjectId& id,
-                               const ZkGeVector3d& view,
+    Zkad::ErrorStatus drawWith(TevDbDispRep* rep, const ZkDbObjectId& id, const ZkGeVector3d& view,
                                TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
                                bool reduced = false, bool proxy = false) {
         recorder.clear();
@@ -162,8 +161,7 @@ TEST_F(MultiSegmentDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
         {"top", ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, false, 0, 0, 0, true},
         {"bottom", -ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, false, 0, 0, 1,
          false},
-        {"front", -ZkGeVector3d::kYAxis, TevDrawContextClass::kViewportDraw, false, 2, 0, 2,
-         false},
+        {"front", -ZkGeVector3d::kYAxis, TevDrawContextClass::kViewportDraw, false, 2, 0, 2, false},
         {"along the start", ZkGeVector3d::kXAxis, TevDrawContextClass::kViewportDraw, false, 1, 0,
          5, false},
         {"oblique", kOblique, TevDrawContextClass::kViewportDraw, false, 3, 0, 6, false},
@@ -262,8 +260,7 @@ TEST_F(MultiSegmentDisplayTest, HooksRunInOrderPerDrawMode) {
         SCOPED_TRACE(c.name);
         tevbServiceState()->drawModeOverride = c.override_;
         HookRecorder rep;
-        ASSERT_EQ(drawWith(&rep, flex, ZkGeVector3d::kZAxis, c.cls, c.reduced, c.proxy),
-                  Zkad::eOk);
+        ASSERT_EQ(drawWith(&rep, flex, ZkGeVector3d::kZAxis, c.cls, c.reduced, c.proxy), Zkad::eOk);
         EXPECT_EQ(rep.calls, c.calls);
     }
     // A plain display drops the markers, not the arrows.
@@ -381,12 +378,10 @@ TEST_F(MultiSegmentDisplayTest, GripsMoveVerticesAndArcsKeepTheirOtherEnd) {
 // 1-line and plan paths), in the views they are used in.
 TEST_F(MultiSegmentDisplayTest, EveryGenericKindDraws) {
     const ZkDbObjectId flex = addFlex();
-    ZkRxClass* kinds[] = {TevbDbDispRepMultiSegment1Line::desc(),
-                          TevbDbDispRepMultiSegment2Line::desc(),
-                          TevbDbDispRepMultiSegmentHaloedLine::desc(),
-                          TevbDbDispRepMultiSegmentModel::desc(),
-                          TevbDbDispRepMultiSegmentPlan::desc(),
-                          TevbDbDispRepMultiSegmentSchematic::desc()};
+    ZkRxClass* kinds[] = {
+        TevbDbDispRepMultiSegment1Line::desc(),      TevbDbDispRepMultiSegment2Line::desc(),
+        TevbDbDispRepMultiSegmentHaloedLine::desc(), TevbDbDispRepMultiSegmentModel::desc(),
+        TevbDbDispRepMultiSegmentPlan::desc(),       TevbDbDispRepMultiSegmentSchematic::desc()};
     for (ZkRxClass* kind : kinds) {
         for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kOblique}) {
             SCOPED_TRACE(std::string(kind->name()) + (view == kOblique ? " oblique" : " top"));
@@ -410,9 +405,8 @@ TEST_F(MultiSegmentDisplayTest, OneLineCentreLinesAreClippedAtEndSymbols) {
             for (ZkGePoint3d q : p.isFilled() ? std::vector<ZkGePoint3d>() : p.worldPoints()) {
                 // Measured in the view plane.
                 const ZkGeVector3d d = q - at;
-                nearest = std::min(nearest, (d - view.normal() * d.dotProduct(view.normal()))
-                                                .length());
-
+                nearest =
+                    std::min(nearest, (d - view.normal() * d.dotProduct(view.normal())).length());
             }
         return nearest;
     };
@@ -448,4 +442,23 @@ TEST(MultiSegmentDisplayClasses, NamesAndClassesAsRegistered) {
     EXPECT_EQ(model.getDisplayName(), tevStandardDisplayName(kTevViewKindModel));
     EXPECT_EQ(oneLine.getDisplayPropsClass(), nullptr);
     EXPECT_EQ(oneLine.getObjectClass(), TevbDbMultiSegment::desc());
+}
+
+// Dragging an arc's start together with its middle grip still gives the arc a new middle point
+// just inside its unmoved end: the arc keeps passing there, not through the dragged middle.
+TEST_F(MultiSegmentDisplayTest, AnArcWithOneEndMovedTakesANewMiddleWhateverItsMiddleGrip) {
+    const ZkDbObjectId flex = addFlex();
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMultiSegmentPlan::desc(), true),
+        ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbMultiSegment> member(flex, ZkDb::kForWrite);
+    const std::unique_ptr<ZkGeCurve3d> before = member->getImpForRead()->getSegmentGeCurve(1);
+    ASSERT_TRUE(before);
+    const ZkGePoint3d inside = before->evalPoint(before->interval().upperBound() - 0.0001);
+    // Indices 2 and 3: the arc's start and its middle.
+    ASSERT_EQ(rep->moveGripPointsAt(member.object(), {2, 3}, ZkGeVector3d(0, -5, 0)), Zkad::eOk);
+    const std::unique_ptr<ZkGeCurve3d> arc = member->getImpForRead()->getSegmentGeCurve(1);
+    ASSERT_TRUE(arc);
+    EXPECT_TRUE(arc->evalPoint(arc->interval().lowerBound()).isEqualTo(ZkGePoint3d(60, -5, 0)));
+    EXPECT_NEAR(arc->closestPointTo(inside).distanceTo(inside), 0.0, 1e-6);
 }

@@ -189,3 +189,126 @@ TEST(TevbMultiSegmentJoins, ConnectorsFaceOutOfTheChainAndInsulationGrowsTheOute
     EXPECT_NEAR(bare.minPoint.z - grown.minPoint.z, 0.5, 1e-9);
     EXPECT_NEAR(grown.maxPoint.x - bare.maxPoint.x, 0.0, 1e-9);
 }
+
+// A connector's frame: X its direction out of the chain, Y its up vector (the profile's X axis
+// on the plane across the direction), Z their cross product.
+TEST(TevbMultiSegmentJoins, AConnectorsMatrixTakesItsUpVector) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    ZkGeMatrix3d frame;
+    ASSERT_EQ(imp->getConnectorMatrix(1, frame), Zkad::eOk);
+    EXPECT_TRUE(frame.getCsOrigin().isEqualTo(ZkGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(frame.getCsXAxis().isEqualTo(ZkGeVector3d(-1, 0, 0)));
+    ZkDbObjectId profile;
+    ZkGeVector3d direction, up;
+    ASSERT_EQ(imp->getConnectorProfile(1, profile, direction, up), Zkad::eOk);
+    EXPECT_TRUE(frame.getCsYAxis().isEqualTo(up.normal()));
+    EXPECT_TRUE(frame.getCsYAxis().isEqualTo(ZkGeVector3d(0, -1, 0)));
+    EXPECT_EQ(imp->getConnectorMatrix(3, frame), Zkad::eInvalidInput);
+}
+
+namespace {
+
+// Two lines (0,0,0)-(10,0,0)-(10,10,0) on a smooth path, both ends vertices and connection ends.
+ZkDbObjectId addSmoothChain(TestDrawing& d) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    curves.push_back(
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    EXPECT_EQ(imp->setSmoothPath(true), Zkad::eOk);
+    for (int32_t i = 0; i < 2; ++i) {
+        imp->getSegment(i)->setFlagBit17(true);
+        imp->getSegment(i)->setFlagBit18(true);
+    }
+    return id;
+}
+
+} // namespace
+
+// On a smooth path the connector's direction comes from the spline through the vertices: its
+// start tangent reversed at the chain's start.
+TEST(TevbMultiSegmentJoins, ASmoothChainsConnectorFollowsTheSplinesTangent) {
+    TestDrawing d;
+    const ZkDbObjectId id = addSmoothChain(d);
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->getSegment(0)->setStartFaceNormal(ZkGeVector3d(0.6, -0.8, 0)), Zkad::eOk);
+    ZkDbObjectId profile;
+    ZkGeVector3d direction, up;
+    ASSERT_EQ(imp->getConnectorProfile(1, profile, direction, up), Zkad::eOk);
+    EXPECT_NEAR((direction.normal() - ZkGeVector3d(-0.6, 0.8, 0)).length(), 0.0, 1e-9);
+    EXPECT_NEAR(up.dotProduct(direction), 0.0, 1e-9);
+}
+
+// A smooth chain that follows a moved member takes that member's connector direction as the
+// face normal at its start, so its spline leaves the connector along it.
+TEST(TevbMultiSegmentJoins, ASmoothChainFollowingAConnectionTakesItsDirection) {
+    TestDrawing d;
+    // The member joined at the start: a chain ending at the origin, heading along (0.6, -0.8).
+    std::vector<std::unique_ptr<ZkGeCurve3d>> feeding;
+    feeding.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-6, 8, 0), ZkGePoint3d(0, 0, 0)));
+    const ZkDbObjectId a = addChain(d, std::move(feeding));
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> feeder(a, ZkDb::kForWrite);
+        ASSERT_EQ(feeder->getImpForWrite()->TevbImpBuildingServiceMember::setSystemId(
+                      d.get()->blockTableId()),
+                  Zkad::eOk);
+    }
+    const ZkDbObjectId id = addSmoothChain(d);
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setStartConnection(a, 2), Zkad::eOk);
+        ASSERT_EQ(m->setConnected(true), Zkad::eOk);
+    }
+    // The feeding chain is located at its start: moved by (-2, 0, 0), it ends at (-2, 0, 0).
+    moveMember(a, ZkGePoint3d(-8, 8, 0));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
+    ZkGePoint3d s;
+    ASSERT_EQ(m->getStartPoint(s), Zkad::eOk);
+    expectNear(s, {-2, 0, 0});
+    EXPECT_TRUE(
+        imp->getSegment(0)->getStartFaceNormal().normal().isEqualTo(ZkGeVector3d(0.6, -0.8, 0)));
+}
+
+// A joined object that cannot say where its connector is ends the following: the other end
+// does not follow its moved object either.
+TEST(TevbMultiSegmentJoins, AFailedConnectorQueryEndsTheFollowing) {
+    TestDrawing d;
+    const ZkDbObjectId a = addConnectorAt(d, ZkGePoint3d(0, 0, 0));
+    const ZkDbObjectId b = addConnectorAt(d, ZkGePoint3d(10, 0, 0));
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    struct Case {
+        const char* what;
+        uint32_t startIndex; // a has connector 1 only
+        ZkGePoint3d end;
+    } cases[] = {{"start answers", 1, {20, 4, 0}}, {"start refuses", 5, {10, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveMember(b, ZkGePoint3d(10, 0, 0));
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(imp->setConnected(false), Zkad::eOk);
+        ASSERT_EQ(imp->setStartConnection(a, c.startIndex), Zkad::eOk);
+        ASSERT_EQ(imp->setEndConnection(b, 1), Zkad::eOk);
+        ASSERT_EQ(imp->setConnected(true), Zkad::eOk);
+        ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
+        m.close();
+        moveMember(b, ZkGePoint3d(20, 4, 0));
+        ZkDbObjectPointer<TevbDbMultiSegment> open(id, ZkDb::kForWrite);
+        ASSERT_EQ(open->getImpForWrite()->updateFromConnections(), Zkad::eOk);
+        ZkGePoint3d e;
+        ASSERT_EQ(open->getEndPoint(e), Zkad::eOk);
+        expectNear(e, c.end);
+    }
+}

@@ -57,6 +57,11 @@ TEST(TevbMultiSegmentStyle, MembersGetRecordZeroForSegmentsPastTheList) {
     EXPECT_EQ(out, profile);
     ASSERT_EQ(imp->getEndProfileId(5, out), Zkad::eOk);
     EXPECT_EQ(out, profile);
+    // A negative index names no segment: 3, the output left alone.
+    out = ZkDbObjectId();
+    EXPECT_EQ(imp->getStartProfileId(-1, out), Zkad::eInvalidInput);
+    EXPECT_EQ(imp->getEndProfileId(-1, out), Zkad::eInvalidInput);
+    EXPECT_TRUE(out.isNull());
 }
 
 TEST(TevbMultiSegmentStyle, RemovingAllRecordsEmptiesTheList) {

@@ -25,7 +25,7 @@ TEST(RunFamilyRegistration, RowsNameTheClassListsClasses) {
         EXPECT_EQ(f.styleClass()->proxyFlags(), 129);
         bool classified = false;
         for (size_t k = 0; k < kTessalyClassificationCount; ++k) {
-            const TessalyClassificationEntry& e = kTessalyClassifications[k];
+            const TevClassificationEntry& e = kTessalyClassifications[k];
             if (f.styleClass()->name() != e.styleClass) continue;
             classified = true;
             EXPECT_STREQ(e.classificationText, f.classification);

@@ -1,4 +1,4 @@
-// Crossing points and cuts: the lines' rules and the options that change them for other families.
+// Crossing points and cuts: the lines' rules and the pipes'.
 
 #include "tessaly45/geometry/crossingcleanup.h"
 
@@ -36,10 +36,12 @@ TEST(CrossingPoints, ALineCrossingItselfAtTwoHeightsIsFoundOnOneCurveWhenEachPai
         std::vector<double> heights;
     };
     for (const Case& c : {Case{false, {0.0, 3.0}}, Case{true, {0.0}}}) {
-        TevbCrossingOptions options;
-        options.eachSelfPairOnce = c.eachSelfPairOnce;
+        // Only the pipes take each pair once.
+        const TevbCrossingRules rules = c.eachSelfPairOnce
+                                            ? TevbCrossingRules::pipes(ZkGeVector3d::kXAxis)
+                                            : TevbCrossingRules::lines();
         std::vector<ZkGePoint3d> points;
-        ASSERT_EQ(tevbCollectCrossingPoints(own, own, true, points, options), Zkad::eOk);
+        ASSERT_EQ(tevbCollectCrossingPoints(own, own, true, points, rules), Zkad::eOk);
         ASSERT_EQ(points.size(), c.heights.size()) << c.eachSelfPairOnce;
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_NEAR(points[i].x, 5.0, 1e-9);
@@ -49,15 +51,14 @@ TEST(CrossingPoints, ALineCrossingItselfAtTwoHeightsIsFoundOnOneCurveWhenEachPai
     }
 }
 
-TEST(CrossingCuts, OptionsChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
+TEST(CrossingCuts, TheRulesChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
     const ZkGeVector3d up = ZkGeVector3d::kZAxis;
-    const ZkGeVector3d none;
+    const TevbCrossingRules lineRules = TevbCrossingRules::lines();
     struct Case {
         const char* name;
         std::vector<TevbCleanupRecord> records;
         double crossingSize;
-        bool skipEmptyCuts, fixedShortestPiece;
-        ZkGeVector3d hopXAxis;
+        TevbCrossingRules rules;
         size_t lines;
         std::vector<double> lineLengths; // in output order
         double hopBulgeY;                // 0 without a hop
@@ -68,18 +69,14 @@ TEST(CrossingCuts, OptionsChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
         {"short piece kept by the last cut",
          {{{10, 0, 0}, 1.0, 2}, {{11.5, 0, 0}, 1.0, 2}},
          2.0,
-         false,
-         false,
-         none,
+         lineRules,
          3,
          {9.5, 0.5, 8.0},
          0.0},
         {"short piece dropped by the fixed limit",
          {{{10, 0, 0}, 1.0, 2}, {{11.5, 0, 0}, 1.0, 2}},
          2.0,
-         false,
-         true,
-         none,
+         TevbCrossingRules::pipes(ZkGeVector3d::kXAxis),
          2,
          {9.5, 8.0},
          0.0},
@@ -87,57 +84,43 @@ TEST(CrossingCuts, OptionsChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
         {"a cut without width keeps a short piece",
          {{{1, 0, 0}, 0.0, 2}},
          4.0,
-         false,
-         false,
-         none,
+         lineRules,
          2,
          {1.0, 19.0},
          0.0},
         {"a cut without width passed over",
          {{{1, 0, 0}, 0.0, 2}},
          4.0,
-         true,
-         false,
-         none,
+         TevbCrossingRules::pipes(ZkGeVector3d::kXAxis),
          1,
          {19.0},
          0.0},
         {"a hop bulges to +y about the normal's perpendicular",
          {{{10, 0, 0}, 2.0, 1}},
          2.0,
-         false,
-         false,
-         none,
+         lineRules,
          2,
          {9.0, 9.0},
          1.0},
         {"a hop about the drawing's x axis along X",
          {{{10, 0, 0}, 2.0, 1}},
          2.0,
-         false,
-         false,
-         ZkGeVector3d::kXAxis,
+         TevbCrossingRules::pipes(ZkGeVector3d::kXAxis),
          2,
          {9.0, 9.0},
          1.0},
         {"a hop about the drawing's x axis along Y",
          {{{10, 0, 0}, 2.0, 1}},
          2.0,
-         false,
-         false,
-         ZkGeVector3d::kYAxis,
+         TevbCrossingRules::pipes(ZkGeVector3d::kYAxis),
          2,
          {9.0, 9.0},
          -1.0},
     };
     for (const Case& c : cases) {
-        TevbCrossingOptions options;
-        options.skipEmptyCuts = c.skipEmptyCuts;
-        options.fixedShortestPiece = c.fixedShortestPiece;
-        options.hopXAxis = c.hopXAxis;
         TevbCurveList out;
         ASSERT_EQ(tevbApplyCleanupRecords(c.records, lines({{{0, 0, 0}, {20, 0, 0}}}), out, 1.0,
-                                          c.crossingSize, up, options),
+                                          c.crossingSize, up, c.rules),
                   Zkad::eOk)
             << c.name;
         std::vector<double> lengths;

@@ -11,6 +11,7 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dependents.h"
+#include "tevbase/impobj.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -426,18 +428,21 @@ ZkDbObjectId addMemberWithConnector(TestDrawing& d, int32_t index, const ZkGePoi
     return d.appendToModelSpace(member);
 }
 
+// Joins the part to m1's connector 2 and m2's connector 1.
+void joinPart(const ZkDbObjectId& id, const ZkDbObjectId& m1, const ZkDbObjectId& m2) {
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+    ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
+    ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
+    ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+}
+
 } // namespace
 
 TEST_F(MvPartTest, AJoinedPartSitsBetweenItsMembersAndStaysWhenOneIsErased) {
     const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
     const ZkDbObjectId m2 = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
     const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(9, 9, 0));
-    {
-        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
-        ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
-        ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
-        ASSERT_EQ(part->setJoined(true), Zkad::eOk);
-    }
+    joinPart(id, m1, m2);
     {
         ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
         const ZkGeMatrix3d m = part->getImpForRead()->placement();
@@ -456,6 +461,63 @@ TEST_F(MvPartTest, AJoinedPartSitsBetweenItsMembersAndStaysWhenOneIsErased) {
     const ZkGeMatrix3d m = moved->getImpForRead()->placement();
     EXPECT_EQ(m.getCsOrigin(), ZkGePoint3d(0, 4, 0));
     EXPECT_TRUE(m.getCsXAxis().isEqualTo(ZkGeVector3d(0, 1, 0)));
+}
+
+// A part joined to two members follows them: when member 1 moves, the joint notice lays the
+// part between its members again; a part whose joint is cleared stays where it is.
+TEST_F(MvPartTest, AJoinedPartFollowsAMovedMember) {
+    const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
+    const ZkDbObjectId m2 = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(9, 9, 0));
+    joinPart(id, m1, m2);
+    auto origin = [&] {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        return part->getImpForRead()->placement().getCsOrigin();
+    };
+    auto move = [&](const ZkGePoint3d& to) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(m1, ZkDb::kForWrite);
+        member->getImpForWrite()->setLocation(to);
+    };
+    EXPECT_EQ(origin(), ZkGePoint3d(0, 0, 0));
+    move(ZkGePoint3d(3, 0, 0));
+    EXPECT_EQ(origin(), ZkGePoint3d(3, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setJoined(false), Zkad::eOk);
+    }
+    move(ZkGePoint3d(5, 0, 0));
+    EXPECT_EQ(origin(), ZkGePoint3d(3, 0, 0));
+}
+
+// Only the part's two joined members count as connected to it, and only while it is joined.
+TEST_F(MvPartTest, APartIsConnectedOnlyToItsJoinedMembers) {
+    const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
+    const ZkDbObjectId other = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}));
+    ZkDbObjectPointer<ZkDbObject> joined(m1, ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbObject> stranger(other, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+    ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
+    EXPECT_FALSE(part->isConnectedTo(joined.object())); // not joined yet
+    ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+    EXPECT_TRUE(part->isConnectedTo(joined.object()));
+    EXPECT_FALSE(part->isConnectedTo(stranger.object()));
+    EXPECT_FALSE(part->isConnectedTo(nullptr));
+}
+
+// The listing names the part's style by its display text and description.
+TEST_F(MvPartTest, TheListingNamesTheStyle) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {ZkGePoint3d(1, 0, 0)});
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> open(style, ZkDb::kForWrite);
+        ASSERT_EQ(open->setDisplayName("Damper"), Zkad::eOk);
+        ASSERT_EQ(open->setDescription("fire"), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(addPart(style), ZkDb::kForRead);
+    TevListWriter out;
+    part->getImpForRead()->list(out);
+    EXPECT_NE(std::find(out.lines().begin(), out.lines().end(), "Style: Damper (fire)"),
+              out.lines().end());
 }
 
 // Only a member that says the stored index names none of its connectors takes the part with it;

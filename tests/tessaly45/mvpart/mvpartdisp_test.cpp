@@ -38,6 +38,10 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
+#include "zk/db/solid3d.h"
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
+#include <memory>
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
@@ -966,5 +970,115 @@ TEST_F(MvPartDisplayTest, AByLayerViewBlockComponentTakesTheLayersColour) {
         }
         EXPECT_TRUE(found);
         EXPECT_EQ(ctx.traitsDepth(), 0u);
+    }
+}
+
+// The host moves a part's grips and stretch points through the representation's own slots:
+// all the points move the whole part, a zero offset or a part without style answers 157.
+TEST_F(MvPartDisplayTest, TheHostsGripAndStretchMovesReachThePartsRepresentation) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    TevbDbDispRepMvPartPlan plan;
+    TevDbDispRep& rep = plan; // as the host holds it
+    struct Case {
+        const char* what;
+        bool styled;
+        bool grips;
+        ZkGeVector3d offset;
+        Zkad::ErrorStatus status;
+        ZkGePoint3d at;
+    } cases[] = {
+        {"stretch", true, false, {1, 2, 0}, Zkad::eOk, {1, 2, 0}},
+        {"grips", true, true, {0, 3, 0}, Zkad::eOk, {0, 3, 0}},
+        {"zero offset", true, true, {0, 0, 0}, Zkad::eDegenerateGeometry, {0, 0, 0}},
+        {"no style", false, false, {1, 0, 0}, Zkad::eDegenerateGeometry, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(c.styled ? style : ZkDbObjectId(), {0, 0, 0});
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        const std::vector<int> all{0, 1};
+        EXPECT_EQ(c.grips ? rep.moveGripPointsAt(part.object(), all, c.offset)
+                          : rep.moveStretchPointsAt(part.object(), all, c.offset),
+                  c.status);
+        EXPECT_TRUE(part->getImpForRead()->location().isEqualTo(c.at));
+    }
+}
+
+// Under the draw-mode override a model draw shows the part's united solids even when the model
+// representation selects no view block for the view.
+TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
+    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+    auto* record = new ZkDbBlockTableRecord;
+    record->setName("PART_SOLID");
+    ZkDbObjectId block;
+    ASSERT_EQ(table->add(block, record), Zkad::eOk);
+    table.close();
+    BODY* body = nullptr;
+    ASSERT_TRUE(api_solid_block({0, 0, 0}, {2, 2, 2}, body).ok());
+    auto* solid = new ZkDb3dSolid;
+    ASSERT_EQ(solid->setBody(body), Zkad::eOk);
+    ZkDbObjectId solidId;
+    ASSERT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
+    solid->close();
+    record->close();
+    // The solid's block serves the plan representation in every direction: the model
+    // representation selects nothing.
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
+        {{"PART_SOLID", tevStandardDisplayName(kTevViewKindPlan), {6}}});
+    const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
+    tevbServiceState()->drawModeOverride = true;
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kXAxis, TevDrawContextClass::kStream);
+    ctx.setProxyGraphics(true);
+    ctx.setViewKind(kTevViewKindModel);
+    ZkDbObjectPointer<ZkDbEntity> part(id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMvPartModel::desc(), true),
+        ZkDb::kForRead);
+    ASSERT_TRUE(rep);
+    TevbDispRepTDataMvPartBase data;
+    data.entity = part.object();
+    const Zkad::ErrorStatus begun = tevBeginDisplayRep(rep.object(), &ctx, &data);
+    if (begun == Zkad::eOk) rep->draw(&data);
+    tevEndDisplayRep(rep.object(), &ctx, &data);
+    tevbServiceState()->drawModeOverride = false;
+    ASSERT_EQ(begun, Zkad::eOk);
+    bool in255 = false;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        in255 = in255 || p.traits.color == 255;
+    EXPECT_TRUE(in255);
+}
+
+// Invalidating the plan graphics records a graphics change and resets the plan cache for the
+// current view's direction: a side view leaves the plan lines alone, a plan view resets them.
+TEST_F(MvPartDisplayTest, InvalidatingThePlanGraphicsTakesTheCurrentView) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    struct Case {
+        const char* what;
+        ZkGeVector3d view;
+        bool planReset;
+    } cases[] = {{"side view", ZkGeVector3d::kXAxis, false},
+                 {"plan view", ZkGeVector3d::kZAxis, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
+        // The 2-line plan computes the displayed lines and refreshes the neighbours.
+        ASSERT_TRUE(hasPoint(drawn(id, 4), {10, 6, 0}));
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+            ASSERT_FALSE(part->getImpForRead()->getPlanGraphicsFlag());
+            ASSERT_FALSE(part->getImpForRead()->isGraphicsChanged());
+        }
+        TevView view;
+        view.direction = c.view;
+        tevSetCurrentView(view);
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        EXPECT_EQ(part->invalidatePlanGraphics(), Zkad::eOk);
+        tevResetCurrentView();
+        EXPECT_FALSE(part->isWriteEnabled());
+        EXPECT_EQ(part->getImpForRead()->getPlanGraphicsFlag(), c.planReset);
+        EXPECT_TRUE(part->getImpForRead()->isGraphicsChanged());
     }
 }

@@ -257,6 +257,34 @@ TEST_F(DeviceCircuitTest, VoltageFollowsTheCircuit) {
     EXPECT_DOUBLE_EQ(v.real(), 277.0);
 }
 
+// A connector at -2 whose circuit id is null still counts: its circuit does not open, so it
+// shows "-" beside the other connector's voltage. One whose circuit id cannot be read at all is
+// left out.
+TEST_F(DeviceCircuitTest, AFollowingConnectorWithANullCircuitShowsADash) {
+    const ZkDbObjectId dev = device(ZkDbObjectId(), {1, 1});
+    {
+        ZkDbObjectPointer<TevbDbDevice> open(dev, ZkDb::kForWrite);
+        TevbDynamicProperties props(open.object());
+        ASSERT_EQ(props.setDoubleValue(681, 1, 120.0), Zkad::eOk);
+        ASSERT_EQ(props.setDoubleValue(681, 2, -2.0), Zkad::eOk);
+    }
+    TevScheduleValue v;
+    EXPECT_EQ(ask(dev, 7000, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kText);
+    EXPECT_EQ(v.text(), "120,-");
+
+    // A circuit id that cannot be read (the field holds a real): that connector is left out.
+    const ZkDbObjectId unread = deviceWithRealCircuitField();
+    {
+        ZkDbObjectPointer<TevbDbDevice> open(unread, ZkDb::kForWrite);
+        TevbDynamicProperties props(open.object());
+        ASSERT_EQ(props.setDoubleValue(681, 1, -2.0), Zkad::eOk);
+    }
+    EXPECT_EQ(ask(unread, 7000, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kText);
+    EXPECT_EQ(v.text(), "-");
+}
+
 TEST_F(DeviceCircuitTest, RegistrationOrder) {
     TevbQueryTevbDbDevice q;
     q.registerProperties();

@@ -173,3 +173,23 @@ TEST(FlexQueries, CustomFittingQueriesDeriveFromTheMemberQuery) {
     EXPECT_EQ(askQuery(ducts, id, 15601, v), es);
     EXPECT_EQ(v, want);
 }
+
+// The pipe custom fitting's connection widths are a getter of its own (1250 dispatches to it,
+// so a query derived from it answers 1250 its own way); another object answers 46.
+TEST(FlexQueries, ThePipeCustomFittingsConnectionWidthsHaveTheirOwnGetter) {
+    struct Counting : TevbQueryTevbDbPipeCustomFitting {
+        int calls = 0;
+        Zkad::ErrorStatus getConnectionWidths(ZkDbObject* obj, TevScheduleValue& value) override {
+            ++calls;
+            return TevbQueryTevbDbPipeCustomFitting::getConnectionWidths(obj, value);
+        }
+    } query;
+    TestDrawing d;
+    const ZkDbObjectId fitting = addRun<TevbDbPipeCustomFitting>(d, {2.0});
+    const ZkDbObjectId duct = addRun<TevbDbDuctCustomFitting>(d, {2.0});
+    TevScheduleValue v;
+    EXPECT_EQ(askQuery(query, fitting, 1250, v), Zkad::eOk);
+    EXPECT_EQ(query.calls, 1);
+    EXPECT_EQ(askQuery(query, duct, 1250, v), Zkad::eWrongObjectType);
+    EXPECT_EQ(query.calls, 2);
+}

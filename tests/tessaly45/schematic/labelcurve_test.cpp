@@ -18,6 +18,7 @@
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/ge/boundblock.h"
@@ -312,6 +313,61 @@ TEST_F(LabelCurveTest, CurveProtocolAndNodeFrames) {
     EXPECT_NEAR((x - ZkGeVector3d(1, 0, 0)).length(), 0.0, 1e-9);
     EXPECT_NEAR(std::fabs(x.dotProduct(y)) + std::fabs(y.dotProduct(z)), 0.0, 1e-9);
     EXPECT_EQ(imp->getNodeCoordSystem(ids[0] + 1, cs), Zkad::eKeyNotFound);
+}
+
+// The spline and the closest point seen along a direction are the followed curve's; the spline
+// takes the label curve's own traits. Without a curve both are the layout tool's answers.
+TEST_F(LabelCurveTest, SplineAndDirectionalClosestPointFollowTheCurve) {
+    {
+        ZkDbObjectPointer<ZkDbLine> l(line, ZkDb::kForWrite);
+        l->setColorIndex(3);
+    }
+    const ZkDbObjectId id = addLabel(line);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForWrite);
+        label->setColorIndex(5);
+        label->setLinetype("DASHED");
+    }
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    ZkDbSpline spline;
+    ASSERT_EQ(label->getSpline(spline), Zkad::eOk);
+    EXPECT_EQ(spline.degree(), 1);
+    ZkGePoint3d start, end;
+    EXPECT_EQ(spline.getStartPoint(start), Zkad::eOk);
+    EXPECT_EQ(spline.getEndPoint(end), Zkad::eOk);
+    EXPECT_NEAR(start.distanceTo(ZkGePoint3d(0, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(end.distanceTo(ZkGePoint3d(10, 0, 0)), 0.0, 1e-9);
+    EXPECT_EQ(spline.colorIndex(), 5);
+    EXPECT_EQ(spline.linetype(), "DASHED");
+
+    // Seen along (0, 1, -1) the point (4, 3, 5) lies over (4, 0, 8): the line's point is x = 4.
+    ZkGePoint3d on;
+    EXPECT_EQ(label->getClosestPointTo(ZkGePoint3d(4, 3, 5), ZkGeVector3d(0, 1, -1), on),
+              Zkad::eOk);
+    EXPECT_NEAR(on.distanceTo(ZkGePoint3d(4, 0, 0)), 0.0, 1e-9);
+    EXPECT_EQ(label->getClosestPointTo(ZkGePoint3d(12, 1, 0), ZkGeVector3d(0, 0, 1), on, true),
+              Zkad::eOk);
+    EXPECT_NEAR(on.distanceTo(ZkGePoint3d(12, 0, 0)), 0.0, 1e-9);
+    label.close();
+
+    const ZkDbObjectId alone = addLabel(ZkDbObjectId());
+    ZkDbObjectPointer<TevbDbLabelCurve> none(alone, ZkDb::kForRead);
+    ZkDbSpline other;
+    EXPECT_NE(none->getSpline(other), Zkad::eOk);
+}
+
+// The listing ends with the style's display text under the style label.
+TEST_F(LabelCurveTest, TheListingShowsTheStyleByItsDisplayText) {
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        ASSERT_EQ(s->setDescription("Sizes"), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addLabel(line, {4});
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    TevListWriter out;
+    label->getImpForRead()->list(out);
+    ASSERT_FALSE(out.lines().empty());
+    EXPECT_EQ(out.lines().back(), "Style: LABEL_STYLE (Sizes)");
 }
 
 // A duct with a label curve: the label curve is among its label curves, the duct draws with a

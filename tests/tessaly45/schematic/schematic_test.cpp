@@ -1,11 +1,14 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/geometry/curve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,6 +143,39 @@ TEST(SchematicLine, AnArcAgainstTheNormalIsStoredReversedAndGivesTheSameGeometry
     EXPECT_TRUE(s.getPiece(0)->isReversed());
     expectNear(startOf(s, 0), a);
     expectNear(endOf(s, 0), b);
+    // The arc is reversed before it places the line: X is the tangent at its new start
+    // (0, -5, 0) about +Z, which is +X, not the tangent -Y at its given start.
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    s.getImpForRead()->placement().getCoordSystem(o, x, y, z);
+    expectNear(o, ZkGePoint3d(0, 0, 0));
+    EXPECT_NEAR((x.normal() - ZkGeVector3d::kXAxis).length(), 0.0, 1e-9);
+    EXPECT_NEAR((z.normal() - ZkGeVector3d::kZAxis).length(), 0.0, 1e-9);
+
+    // A line begun by appending the same arc as a piece places itself the same way.
+    TevbDbSchematic appended;
+    ASSERT_EQ(appended.appendPiece(*s.getPiece(0)), Zkad::eOk);
+    ZkGePoint3d o2;
+    ZkGeVector3d x2, y2, z2;
+    appended.getImpForRead()->placement().getCoordSystem(o2, x2, y2, z2);
+    EXPECT_NEAR((x2.normal() - x.normal()).length(), 0.0, 1e-9);
+    expectNear(startOf(appended, 0), startOf(s, 0));
+    expectNear(endOf(appended, 0), endOf(s, 0));
+}
+
+// The type words are the layer keys: a schematic line, a schematic symbol and a label curve
+// each land on the layer of their key when applied without one.
+TEST(SchematicLine, TypeWordsAreTheDefaultLayerKeys) {
+    EXPECT_EQ(TevbDbSchematic().defaultLayerKey(), "SCHEMATIC");
+    EXPECT_EQ(TevbDbSchematicSymbol().defaultLayerKey(), "SCHEMATICSYMBOL");
+    EXPECT_EQ(TevbDbSchematicSymbol().getTypeName(), "SCHEMATICSYMBOL");
+    EXPECT_EQ(TevbDbLabelCurve().defaultLayerKey(), "LABEL");
+
+    TestDrawing d;
+    const ZkDbObjectId id = d.appendToModelSpace(new TevbDbSchematic);
+    ZkDbObjectPointer<TevbDbSchematic> line(id, ZkDb::kForWrite);
+    EXPECT_EQ(tevbApplyLayerKey(line.object(), nullptr), Zkad::eOk);
+    EXPECT_EQ(line->layer(), "M-Schematic");
 }
 
 TEST(SchematicLine, EndMarksAndConnectionPoints) {
@@ -784,4 +821,21 @@ TEST(SchematicLine, LayoutGeometryByIndex) {
         expectNear(a, k.start);
         expectNear(b, k.end);
     }
+}
+
+// The listing shows the style by its display text: its name and, in brackets, its description.
+TEST(SchematicLine, TheListingShowsTheStylesNameAndDescription) {
+    TestDrawing d;
+    auto* style = new TevbDbSchematicStyle;
+    style->setDescription("Riser lines");
+    const ZkDbObjectId styleId = d.addToNamedObjects("RISER", style);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> one;
+    one.push_back(line({0, 0, 0}, {10, 0, 0}));
+    const ZkDbObjectId id = d.appendToModelSpace(lineOf(std::move(one)).release());
+    ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+    ASSERT_EQ(s->setStyleId(styleId), Zkad::eOk);
+    TevListWriter out;
+    s->getImpForRead()->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Style: RISER (Riser lines)"), 1);
 }

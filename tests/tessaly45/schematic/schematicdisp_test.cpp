@@ -1,6 +1,8 @@
 #include "tessaly45/schematic/schematicdisp.h"
 
 #include "samples.h"
+#include "support/ownedlists.h"
+#include "tessaly45/family/customblock.h"
 
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
@@ -785,4 +787,12 @@ TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
     }
     EXPECT_TRUE(slanted);
     EXPECT_GT(all.size(), 20u);
+}
+
+// The properties file the base level, their own version word 45, the custom segment blocks,
+// then the component list; the layout stored before (the list inside the base library's level)
+// still reads.
+TEST(SchematicDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutReads) {
+    ownedlists::expectListsAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsSchematic>(
+        &tevbDxfOutCustomBlocks);
 }

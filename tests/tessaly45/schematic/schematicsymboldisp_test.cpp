@@ -7,12 +7,15 @@
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "support/ownedlists.h"
+#include "tevbase/filing.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
+#include "zk/db/point.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/gi/recorder.h"
@@ -53,6 +56,7 @@ protected:
             line->close();
         }
         record->close();
+        blocks_.push_back(block);
         return block;
     }
 
@@ -106,14 +110,25 @@ protected:
         return id;
     }
 
-    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+    // What the symbol draws in plan; with lineTaken, whether a line drawn after it in the same
+    // context is taken; with linetype, that linetype is in force.
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, bool* lineTaken = nullptr,
+                                     const std::string& linetype = std::string()) {
         ZkGiRecorder recorder;
         TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
                            TevDrawContextClass::kViewportDraw);
         ctx.setViewKind(kTevViewKindPlan);
-        ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
-        tevDrawObject(&ctx, symbol.object());
-        return recorder.primitives();
+        if (!linetype.empty()) ctx.pushLinetype(linetype);
+        {
+            ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, symbol.object());
+        }
+        std::vector<ZkGiPrimitive> got = recorder.primitives();
+        if (lineTaken) {
+            ctx.drawPolyline({ZkGePoint3d(500, 0, 0), ZkGePoint3d(501, 0, 0)});
+            *lineTaken = recorder.primitives().size() == got.size() + 1;
+        }
+        return got;
     }
     // The half size of the square drawn about the symbol's location (0 for none).
     double drawnSquare(const ZkDbObjectId& id) {
@@ -128,7 +143,28 @@ protected:
         return half;
     }
 
+    // The display properties the plan representation draws symbols with, open for write.
+    ZkDbObjectId planProps() {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepSchematicSymbol::desc(), true),
+            ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        return rep ? tevDefaultDisplayPropsId(db.get(), rep.object(), true) : ZkDbObjectId();
+    }
+    void setComponent(int index, bool visible, std::int16_t colour = 256,
+                      const std::string& linetype = std::string()) {
+        ZkDbObjectPointer<TevbDbDispPropsSchematicSymbol> props(planProps(), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevDispComp* c = TevImpDispProps::cast(props->imp())->component(index);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->setVisible(visible), Zkad::eOk);
+        ASSERT_EQ(c->setColor(colour), Zkad::eOk);
+        if (!linetype.empty()) {
+            ASSERT_EQ(c->setLinetype(linetype), Zkad::eOk);
+        }
+    }
     int count_ = 0;
+    std::vector<ZkDbObjectId> blocks_; // every square made, in order
 };
 
 } // namespace
@@ -285,5 +321,94 @@ TEST_F(SchematicSymbolDisplayTest, TextsInAnIsometricBlockTurnToStayReadable) {
                 << c.what << ": " << anchor.x << ", " << anchor.y;
         }
         EXPECT_EQ(texts, 1) << c.what;
+    }
+}
+
+// The properties file the base level, their own version word 45, then the component list; the
+// layout stored before (the list inside the base library's level) still reads.
+TEST(SchematicSymbolDisplayProps, TheComponentsFollowTheOwnVersionWordAndTheEarlierLayoutReads) {
+    TevbDbDispPropsSchematicSymbol props;
+    TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
+    ownedlists::expectListsAfterTheOwnLevel<TevbDbDispPropsMvPartBase>(
+        props, [] { return std::make_unique<TevbDbDispPropsSchematicSymbol>(); },
+        [](ZkDbDwgFiler& f) { f.writeInt16(45); },
+        [&props](ZkDbDxfFiler& f) { ASSERT_EQ(tevDxfOutBegin(&f, props.isA()), Zkad::eOk); });
+}
+
+// With the connectors component switched off a plain symbol still draws its view block (the
+// four lines of its square) and no stubs; the refused bracket is ended, so what is drawn next in
+// the same context is taken.
+TEST_F(SchematicSymbolDisplayTest, ConnectorsSwitchedOffLeaveTheViewBlockDrawn) {
+    const ZkDbObjectId style = addStyle({});
+    const ZkDbObjectId id = addSymbol(style, -1, 0.0);
+    setComponent(1, false);
+    bool lineTaken = false;
+    const std::vector<ZkGiPrimitive> got = drawn(id, &lineTaken);
+    EXPECT_EQ(got.size(), 4u);
+    EXPECT_NEAR(drawnSquare(id), 1.0, 1e-9);
+    EXPECT_TRUE(lineTaken);
+}
+
+// An isometric symbol whose view-blocks component is switched off (its own block component off
+// too) draws no block, and the refused bracket is ended all the same.
+TEST_F(SchematicSymbolDisplayTest, AnIsometricSymbolEndsTheRefusedViewBlocksBracket) {
+    const ZkDbObjectId style = addStyle({0});
+    const ZkDbObjectId id = addSymbol(style, 0, 30.0);
+    setComponent(0, false);
+    bool lineTaken = false;
+    drawn(id, &lineTaken);
+    EXPECT_DOUBLE_EQ(drawnSquare(id), 0.0);
+    EXPECT_TRUE(lineTaken);
+}
+
+// The points of an isometric block are left out (the block takes the symbol's traits by block)
+// when the view-blocks component is by block and the block's own component is off, or by block
+// with the linetype in force "ByBlock"; with another linetype in force they are drawn.
+TEST_F(SchematicSymbolDisplayTest, PointsOfAnIsometricBlockFollowTheSymbolsByBlockRule) {
+    const ZkDbObjectId style = addStyle({0});
+    // A point in the block of plane 0, view index 0 (half size 10): the second square made.
+    {
+        ASSERT_GE(blocks_.size(), 5u);
+        const ZkDbObjectId block = blocks_[blocks_.size() - 4];
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        auto* point = new ZkDbPoint(ZkGePoint3d(3, 3, 0));
+        ZkDbObjectId id;
+        ASSERT_EQ(record->appendZkDbEntity(id, point), Zkad::eOk);
+        point->close();
+    }
+    const ZkDbObjectId id = addSymbol(style, 0, 30.0);
+    {
+        ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForWrite);
+        ASSERT_EQ(symbol->setLinetype("ByBlock"), Zkad::eOk);
+    }
+    // The points drawn with the linetype in force (the symbol's own is by block: it takes it).
+    auto points = [&](const std::string& linetype) {
+        size_t n = 0;
+        // A point draws as a polyline of no length.
+        for (const ZkGiPrimitive& p : drawn(id, nullptr, linetype)) {
+            const std::vector<ZkGePoint3d> pts = p.worldPoints();
+            if (pts.size() == 2 && pts[0].isEqualTo(pts[1])) ++n;
+        }
+        return n;
+    };
+    struct Case {
+        const char* name;
+        bool ownOn;
+        std::int16_t ownColour;
+        const char* linetype;
+        size_t points;
+    } cases[] = {
+        {"own component off", false, 256, "Continuous", 0u},
+        {"own component by block, linetype ByBlock", true, 0, "ByBlock", 0u},
+        {"own component by block, linetype Continuous", true, 0, "Continuous", 1u},
+        {"own component red", true, 1, "ByBlock", 1u},
+    };
+    setComponent(0, true, 0);
+    // The block drawn is view definition 1 (the first isometric one): component 3 + 1.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setComponent(4, c.ownOn, c.ownColour);
+        EXPECT_EQ(points(c.linetype), c.points);
     }
 }

@@ -9,6 +9,9 @@
 #include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/ownedlists.h"
+#include "tevbase/filing.h"
+#include "tevdisplay/dispprops.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/spacesurface.h"
@@ -306,6 +309,8 @@ TEST_F(SpaceDisplayTest, PlanPropertiesKeepTheirTagUprightAndTakeOldListsIn) {
     TevbDbDispPropsESpacePlan old;
     ASSERT_EQ(old.propsForWrite()->getDisplayComponents().removeAt(1), Zkad::eOk);
     ASSERT_EQ(old.propsForWrite()->component(1)->setColor(3), Zkad::eOk); // the link lines
+    // Such lists were filed in the base library's level.
+    old.propsForWrite()->setListsFiledByOwner(false);
     TevbDbDispPropsESpacePlan read;
     ASSERT_EQ(readDwgBytes(read, dwgBytes(old), ZkDb::kCopyFiler), Zkad::eOk);
     ASSERT_EQ(read.numComponents(), 3);
@@ -593,4 +598,30 @@ TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
         EXPECT_EQ(recorder.primitives()[i].worldPoints(), before[i].worldPoints()) << i;
     owned.reset();
     fs::remove_all(dir);
+}
+
+// Both space properties file the base level, their own version word 45, then the lists (the
+// components, then the hatches); the layout stored before (the lists inside the base library's
+// level) still reads.
+TEST(SpaceDisplayProps, TheListsFollowTheOwnVersionWordAndTheEarlierLayoutReads) {
+    auto head = [](ZkDbDwgFiler& f) { f.writeInt16(45); };
+    auto headDxf = [](const ZkRxClass* cls) {
+        return [cls](ZkDbDxfFiler& f) { ASSERT_EQ(tevDxfOutBegin(&f, cls), Zkad::eOk); };
+    };
+    {
+        SCOPED_TRACE("model");
+        TevbDbDispPropsESpaceModel props;
+        TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
+        ownedlists::expectListsAfterTheOwnLevel<TevDbDispPropsSpaceModel>(
+            props, [] { return std::make_unique<TevbDbDispPropsESpaceModel>(); }, head,
+            headDxf(props.isA()));
+    }
+    {
+        SCOPED_TRACE("plan");
+        TevbDbDispPropsESpacePlan props;
+        TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
+        ownedlists::expectListsAfterTheOwnLevel<TevDbDispPropsSpacePlan>(
+            props, [] { return std::make_unique<TevbDbDispPropsESpacePlan>(); }, head,
+            headDxf(props.isA()));
+    }
 }

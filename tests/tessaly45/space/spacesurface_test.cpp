@@ -243,8 +243,12 @@ TEST(TevbESpaceSurface, FilesItsDataAndAlwaysReadsBackAnIdField) {
         EXPECT_EQ(back.getOpening(0)->getType(), 200u);
         EXPECT_DOUBLE_EQ(back.getOpening(0)->getWidth(), 0.75);
         TevbPartCatalogDataField* field = nullptr;
-        EXPECT_TRUE(back.getPartData()->findField(kTevbSurfaceIdProperty, field));
+        ASSERT_TRUE(back.getPartData()->findField(kTevbSurfaceIdProperty, field));
         EXPECT_EQ(back.getSurfaceId(), -1);
+        // The field made on reading carries the attribute values 0, 2 and 0.
+        EXPECT_FALSE(field->isFlagA());
+        EXPECT_EQ(field->getIndex(), 2);
+        EXPECT_FALSE(field->isFlagB());
     }
     ZkDbDxfFiler dxf;
     ASSERT_EQ(s.dxfOutFields(&dxf), Zkad::eOk);
@@ -305,4 +309,17 @@ TEST(TevDbArchStyle, StylesOfTheThreeDictionariesFileTheirNamesAndReopen) {
     // No drawing, no styles.
     EXPECT_TRUE(tevArchDefaultStyleId(nullptr, TevArchStyleKind::kDoor).isNull());
     EXPECT_FALSE(tevArchStyleDictionaryAvailable(nullptr, TevArchStyleKind::kWindow, 1));
+}
+
+// The field made when an id is first written carries the attribute values 0, 2 and 0 too.
+TEST(TevbESpaceSurface, TheSurfaceIdFieldIsMadeWithItsAttributeValues) {
+    TevbESpaceSurface s({0, 0}, {6, 0}, 0.0);
+    ASSERT_EQ(s.setSurfaceId(4), Zkad::eOk);
+    EXPECT_EQ(s.getSurfaceId(), 4);
+    TevbPartCatalogDataField* field = nullptr;
+    ASSERT_TRUE(s.getPartData()->findField(kTevbSurfaceIdProperty, field));
+    EXPECT_EQ(field->getName(), "ESpaceSurfaceId");
+    EXPECT_FALSE(field->isFlagA());
+    EXPECT_EQ(field->getIndex(), 2);
+    EXPECT_FALSE(field->isFlagB());
 }

@@ -89,11 +89,11 @@ PARAMETRIC_CHANGE(TevbDbColBlock)
 PARAMETRIC_CHANGE(TevbDbColConnector)
 #undef PARAMETRIC_CHANGE
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
     VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
 #include "zelcor45/frame/classes.def"
 
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) , CLASS
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS) , CLASS
 using ZelcorPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "zelcor45/frame/classes.def"
                                                                   >>::type;

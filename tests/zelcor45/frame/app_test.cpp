@@ -159,7 +159,7 @@ TEST(ClassTable, RecordsTheListsClassesInItsOrderAndThePersistentRowsFilingData)
         int dwgVersion, maintenanceVersion, proxyFlags;
         const char* dxfName;
     } rows[] = {
-#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2, FACTS)       \
     {#CLASS, DWGVER, MAINTVER, PROXY, DXF},
 #include "zelcor45/frame/classes.def"
     };
