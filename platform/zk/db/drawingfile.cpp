@@ -1003,6 +1003,21 @@ Zkad::ErrorStatus checkRoots(const std::vector<Owned>& objects, const Header& he
     return Zkad::eOk;
 }
 
+// The lists a loader keeps of the rows it takes, kept from one open or save to the next (per
+// thread): a save reads every row back through a loader and an open of a large drawing fills
+// them by the hundred thousand, and lists reserved afresh each time paid for their first touch
+// each time. A loader made while another holds them starts from lists of its own.
+struct LoaderLists {
+    std::vector<Owned> owned;
+    std::vector<uint64_t> ownershipIds;
+    std::vector<ZkDbObject*> handedObjects;
+};
+
+LoaderLists& keptLoaderLists() {
+    static thread_local LoaderLists lists;
+    return lists;
+}
+
 // What an open makes of a drawing's rows: each row's object entered in a new database, the rows
 // in rising handle order, and read through its class; then the checks of the whole drawing. The
 // save passes the rows it writes through one too (see zkdbSaveDrawingFile), which keeps no
@@ -1021,11 +1036,31 @@ public:
         // A drawing handed out builds its reference index from what the reads met.
         filer_.setKeepsReadIds(readIds_ != nullptr);
         if (readIds_) readIds_->reserveReadIds(rows);
+        LoaderLists& kept = keptLoaderLists();
+        owned_.swap(kept.owned);
+        ownershipIds_.swap(kept.ownershipIds);
+        handedObjects_.swap(kept.handedObjects);
+        owned_.clear();
+        ownershipIds_.clear();
+        handedObjects_.clear();
         owned_.reserve(rows);
         if (handedOut) handedObjects_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
     }
+    // The lists go back to be kept, emptied, unless a loader made meanwhile kept larger ones.
+    ~DrawingLoader() {
+        LoaderLists& kept = keptLoaderLists();
+        if (owned_.capacity() < kept.owned.capacity()) return;
+        owned_.clear();
+        ownershipIds_.clear();
+        handedObjects_.clear();
+        kept.owned.swap(owned_);
+        kept.ownershipIds.swap(ownershipIds_);
+        kept.handedObjects.swap(handedObjects_);
+    }
+    DrawingLoader(const DrawingLoader&) = delete;
+    DrawingLoader& operator=(const DrawingLoader&) = delete;
 
     // Checks the next row's values and enters its object and reads its fields. After a failure
     // the loader reads no more rows. `written`, when given, are the ownership ids the row's data
