@@ -7,6 +7,8 @@
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/spacesurface.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -58,6 +60,12 @@ SampleSpaces sampleBuildSpaces(ZkDbDatabase* db) {
             for (int kind : {kTevViewKindPlan, kTevViewKindModel})
                 imp->setRepresentation(kind, "TevbDbEZone", "TevbDbDispRepEZone");
         }
+    }
+    // The drawing in feet, as a user's drawing is set up: its schedules name the units of the
+    // spaces' areas and volumes (a drawing without a unit setup answers none).
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
+        if (setup) sampleCheck(setup->setUnitCode(kTevUnitFeet), "drawing units");
     }
     // The zone first, so that its hatch lies under the spaces' lines.
     out.zone = addZone(db, {}, {5, 8, 0}, "Zone A", 0.5, false);

@@ -6,6 +6,9 @@
 // edit needs), the text of every registered query from one walk (vhWriteSchedule, as
 // `vellumhost schedule` calls it) written to a file. The drawing is closed untimed. The figures are
 // split into the open (the drawing file and the modules' work after it) and the schedule itself.
+// Beside the open to be read, the same drawing opened for editing (as `vellumhost info` opens it:
+// the members placed in the member indexes and the connectivity graph with the open), with the
+// open to be read as its reference.
 //
 // Reference: SQLite opening the same file as the open does (read-only, without mutexes) with the
 // drawing file's own settings (its 16 KiB pages, no journal, no syncs), reading every object row
@@ -103,6 +106,16 @@ bench::Times schedule(VhHost& host, const std::string& path, const std::string& 
     });
     host.closeDrawing(db);
     return total;
+}
+
+// The drawing opened for editing, closed untimed.
+bench::Times openForEditing(VhHost& host, const std::string& path) {
+    std::unique_ptr<ZkDbDatabase> db;
+    const bench::Times open = bench::onceTimes([&] {
+        if (host.openDrawing(path, db) != Zkad::eOk) std::abort();
+    });
+    host.closeDrawing(db);
+    return open;
 }
 
 // The text of a schedule, cut into what the reference formats itself (headings, handles) and
@@ -226,11 +239,10 @@ int main(int argc, char** argv) {
         }
     }
     const char* keep = std::getenv("SCHEDULE_BENCH_KEEP");
-    const std::string dir =
-        keep && *keep ? std::string(keep)
-                      : (std::filesystem::temp_directory_path() /
-                         ("schedule_bench_" + std::to_string(::getpid())))
-                            .string();
+    const std::string dir = keep && *keep ? std::string(keep)
+                                          : (std::filesystem::temp_directory_path() /
+                                             ("schedule_bench_" + std::to_string(::getpid())))
+                                                .string();
     std::filesystem::create_directories(dir);
     const std::string oursOut = dir + "/ours.txt", referenceOut = dir + "/reference.txt";
 
@@ -254,14 +266,18 @@ int main(int argc, char** argv) {
         // the kernel's reading and writing for it included) does not, and is the steadier.
         struct Series {
             std::vector<double> schedules, opens, walks, references, ratios, walkRatios;
+            std::vector<double> editOpens, editRatios;
             void add(const bench::Times& total, const bench::Times& open,
-                     const bench::Times& reference, double bench::Times::*part) {
+                     const bench::Times& reference, const bench::Times& editOpen,
+                     double bench::Times::*part) {
                 schedules.push_back(total.*part);
                 opens.push_back(open.*part);
                 walks.push_back(total.*part - open.*part);
                 references.push_back(reference.*part);
                 ratios.push_back(schedules.back() / references.back());
                 walkRatios.push_back(walks.back() / references.back());
+                editOpens.push_back(editOpen.*part);
+                editRatios.push_back(editOpens.back() / opens.back());
             }
         } wall, cpu;
         const double budget = members >= 100000 ? 30.0 : 5.0;
@@ -271,15 +287,17 @@ int main(int argc, char** argv) {
             const bench::Times total = schedule(host, drawing, oursOut, open);
             const bench::Times ref =
                 bench::onceTimes([&] { reference(drawing, text, referenceOut); });
-            wall.add(total, open, ref, &bench::Times::wall);
-            cpu.add(total, open, ref, &bench::Times::cpu);
-            spent += total.wall + ref.wall;
+            const bench::Times editOpen = openForEditing(host, drawing);
+            wall.add(total, open, ref, editOpen, &bench::Times::wall);
+            cpu.add(total, open, ref, editOpen, &bench::Times::cpu);
+            spent += total.wall + ref.wall + editOpen.wall;
             if (wall.schedules.size() >= 100) break;
         }
         const std::string n = std::to_string(members / 1000) + "k";
         std::printf("-- %s members, %zu tables, %.1f MB of text, %zu rounds\n", n.c_str(),
                     text.tables.size(), ours.size() / 1e6, wall.schedules.size());
-        for (const auto& [series, kind] : {std::make_pair(&cpu, "CPU"), std::make_pair(&wall, "wall")}) {
+        for (const auto& [series, kind] :
+             {std::make_pair(&cpu, "CPU"), std::make_pair(&wall, "wall")}) {
             const Series& t = *series;
             const std::string k = std::string(kind) + " ";
             bench::printRatio(k + "schedule " + n, median(t.schedules), median(t.references));
@@ -294,6 +312,12 @@ int main(int argc, char** argv) {
                         median(t.ratios));
             std::printf("%-40s %40.2fx\n", (k + "  the same, the schedule alone " + n).c_str(),
                         median(t.walkRatios));
+            // The reference of these rows is the open to be read (of the schedule above).
+            bench::printRatio(k + "open for editing / to read " + n, median(t.editOpens),
+                              median(t.opens));
+            bench::printFigure(k + "  per member, for editing " + n, median(t.editOpens) / members);
+            std::printf("%-40s %40.2fx\n", (k + "  median of the rounds' ratios " + n).c_str(),
+                        median(t.editRatios));
         }
         std::fflush(stdout);
     }

@@ -73,7 +73,9 @@ VhHost::~VhHost() {
 
 Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
     std::vector<std::string> loading;
-    return loadModule(path, loading);
+    const Zkad::ErrorStatus es = loadModule(path, loading);
+    if (es == Zkad::eModuleInitFailed) failed_.push_back(moduleNameOf(path));
+    return es;
 }
 
 // loading holds the names of the modules whose load is under way, so that two modules naming
@@ -103,7 +105,7 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path, std::vector<std::s
     }
     auto entry = reinterpret_cast<ZkRxEntryPointFn>(dlsym(handle, "zkrxEntryPoint"));
     if (!entry) {
-        dlclose(handle);
+        unload(handle);
         lastError_ = path + ": the library has no zkrxEntryPoint";
         return Zkad::eNoEntryPoint;
     }
@@ -112,6 +114,8 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path, std::vector<std::s
     std::vector<std::string> needed;
     entry(ZkRx::kDependencyNamesMsg, &needed);
     std::vector<std::string> dependencies;
+    // The modules it names that have no file beside it: a likely reason its initialisation fails.
+    std::string missingNote;
     loading.push_back(name);
     for (const std::string& dependency : needed) {
         std::string stem = dependency;
@@ -120,11 +124,15 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path, std::vector<std::s
         if (stem.empty() || stem.find_first_of("/\\.") != std::string::npos) continue;
         if (!findModule(stem)) {
             fs::path file = fs::absolute(path).parent_path() / (stem + ".qmx");
-            if (!fs::is_regular_file(file, ec)) continue;
+            if (!fs::is_regular_file(file, ec)) {
+                missingNote += " (it needs " + dependency + ", and there is no " +
+                               file.filename().string() + " beside it)";
+                continue;
+            }
             Zkad::ErrorStatus es = loadModule(file.string(), loading);
             if (es != Zkad::eOk) {
                 loading.pop_back();
-                dlclose(handle);
+                unload(handle);
                 lastError_ = name + ": " + stem + " it needs did not load (" + lastError_ + ")";
                 return Zkad::eModuleInitFailed;
             }
@@ -136,8 +144,8 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path, std::vector<std::s
 
     std::set<std::string> servicesBefore = keysOf(zkrxServiceDictionary());
     if (entry(ZkRx::kInitAppMsg, nullptr) != ZkRx::kRetOK) {
-        dlclose(handle);
-        lastError_ = name + ": initialisation failed";
+        unload(handle);
+        lastError_ = name + ": initialisation failed" + missingNote;
         return Zkad::eModuleInitFailed;
     }
     VhModule module;
@@ -173,8 +181,15 @@ Zkad::ErrorStatus VhHost::unloadModule(const std::string& name) {
     it->entryPoint(ZkRx::kUnloadAppMsg, nullptr);
     void* handle = it->handle;
     modules_.erase(it);
-    dlclose(handle);
+    unload(handle);
     return Zkad::eOk;
+}
+
+void VhHost::unload(void* handle) {
+    dlclose(handle);
+    // The libraries that came in with the module may have entered classes of their own, which
+    // go with their code.
+    zkrxRemoveClassesOfUnloadedCode();
 }
 
 void VhHost::unloadAll() {
@@ -225,13 +240,30 @@ std::unique_ptr<ZkDbDatabase> VhHost::newDrawing() {
     return db;
 }
 
+namespace {
+// What the user is told of a drawing that does not open: the cause in words.
+std::string openFailureWords(Zkad::ErrorStatus es) {
+    const std::string& failure = zkdbDrawingFileFailure();
+    switch (es) {
+    case Zkad::eFileNotFound:
+        return "no such file";
+    case Zkad::eNotADrawingFile:
+        return failure.empty() ? "not a drawing file" : failure;
+    case Zkad::eCorruptDrawingFile:
+        return "a damaged drawing file";
+    default:
+        return failure.empty() ? "cannot be read" : failure;
+    }
+}
+} // namespace
+
 Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out,
                                       bool toRead) {
     out.reset();
     std::unique_ptr<ZkDbDatabase> db;
     Zkad::ErrorStatus es = zkdbOpenDrawingFile(path, db);
     if (es != Zkad::eOk) {
-        lastError_ = path + ": " + Zkad::errorStatusText(es);
+        lastError_ = path + ": " + openFailureWords(es) + " (" + Zkad::errorStatusText(es) + ")";
         return es;
     }
     ZkDbDatabase* raw = db.get();
@@ -257,6 +289,10 @@ std::string saveRefusalReason(Zkad::ErrorStatus es) {
                " nothing was saved; save it under a new name)";
     case Zkad::eSavedFileUnreadable:
         return " (the drawing did not read back from its new file: nothing was replaced)";
+    case Zkad::eFileAccessError:
+        return zkdbDrawingFileFailure().empty()
+                   ? " (nothing was saved)"
+                   : " (" + zkdbDrawingFileFailure() + ": nothing was saved)";
     default:
         return "";
     }
@@ -314,7 +350,12 @@ bool vhParseDirection(const std::string& text, ZkGeVector3d& direction) {
     std::string rest;
     if (std::getline(in, rest)) return false;
     ZkGeVector3d d(v[0], v[1], v[2]);
-    if (!(d.length() > 0.0)) return false;
+    // Only the direction counts: numbers whose length overflows (1e308) or underflows are
+    // scaled by the largest of them.
+    const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    if (!(largest > 0.0)) return false;
+    if (!(d.length() > 0.0) || !std::isfinite(d.length()))
+        d = ZkGeVector3d(v[0] / largest, v[1] / largest, v[2] / largest);
     direction = d;
     return true;
 }

@@ -51,6 +51,8 @@ public:
     void unloadAll();
 
     const std::vector<VhModule>& modules() const { return modules_; }
+    // The modules whose initialisation failed (by module name), which left nothing loaded.
+    const std::vector<std::string>& failedModules() const { return failed_; }
     const VhModule* findModule(const std::string& name) const;
     // Sends a message to every loaded module, in load order.
     void broadcast(ZkRx::AppMsgCode msg, void* packet);
@@ -70,8 +72,11 @@ public:
 
 private:
     Zkad::ErrorStatus loadModule(const std::string& path, std::vector<std::string>& loading);
+    // Unloads a library and the classes its code entered that outlive it.
+    void unload(void* handle);
 
     std::vector<VhModule> modules_;
+    std::vector<std::string> failed_;
     std::string lastError_;
 };
 

@@ -11,8 +11,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 
@@ -44,15 +46,66 @@ bool mayWriteOutput(const std::string& out, const std::string& input) {
     return false;
 }
 
-void sayCannotBeWritten(const std::string& out, const std::string& why) {
-    std::fprintf(stderr, "%s: cannot be written (%s)\n", out.c_str(), why.c_str());
+void sayCannotBeWritten(const VhOutputFile& file) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", file.name().c_str(), file.error().c_str());
 }
 
-// Makes the file a command writes its result to, out (nothing to make for the standard output,
-// an empty out); says why it cannot be made.
-bool openOutput(VhOutputFile& file, const std::string& out) {
-    if (out.empty() || file.open()) return true;
-    sayCannotBeWritten(out, file.error());
+// Makes the output a command writes its result to; says why it cannot be made.
+bool openOutput(VhOutputFile& file) {
+    if (file.open()) return true;
+    sayCannotBeWritten(file);
+    return false;
+}
+
+// Ends a command's output, the one way every command does: it is put in place when the
+// command's own work succeeded (result 0) and dropped otherwise, and an output that could not
+// be written is said. Answers the command's exit status: result, or 1 for such an output.
+int finishOutput(VhOutputFile& file, int result) {
+    if (file.finish(result == 0) || file.error().empty()) return result;
+    sayCannotBeWritten(file);
+    return 1;
+}
+
+// The name a drawing file gives an object's class: a proxy answers the class it stands for.
+std::string storedClassName(const ZkDbObject* obj) {
+    if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj))
+        return proxy->originalClassName() + " (proxy)";
+    return obj->isA() ? obj->isA()->name() : "?";
+}
+
+// Opens a drawing for a command, saying why it cannot be opened, and how many objects of which
+// classes no loaded module defines it holds (they are kept as they were read, but no command
+// draws or lists them). Answers the number of such objects through unknown.
+bool openForCommand(VhHost& host, const std::string& path, std::unique_ptr<ZkDbDatabase>& db,
+                    bool toRead = false, size_t* unknown = nullptr) {
+    if (host.openDrawing(path, db, toRead) != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return false;
+    }
+    std::map<std::string, size_t> classes;
+    size_t count = 0;
+    // The objects are looked at where they lie, not opened: nothing of the drawing changes.
+    for (const ZkDbObject* obj : db->objectsInHandleOrder()) {
+        if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj)) {
+            ++classes[proxy->originalClassName()];
+            ++count;
+        }
+    }
+    if (unknown) *unknown = count;
+    if (count == 0) return true;
+    std::string list;
+    for (const auto& c : classes)
+        list += (list.empty() ? "" : ", ") + c.first + " (" + std::to_string(c.second) + ")";
+    std::fprintf(stderr, "%s: %zu objects of classes no loaded module defines: %s\n", path.c_str(),
+                 count, list.c_str());
+    if (host.failedModules().empty()) return true;
+    // They may be the failed module's: the drawing is not worked on without it.
+    std::string failed;
+    for (const std::string& name : host.failedModules())
+        failed += (failed.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "%s: not worked on, since %s failed to load\n", path.c_str(),
+                 failed.c_str());
+    host.closeDrawing(db);
     return false;
 }
 
@@ -84,14 +137,18 @@ int listModules(const std::string& folder) {
     return failures == 0 ? 0 : 1;
 }
 
+// Whether a file of that name exists (a link to nothing too), which a command that makes new
+// files leaves as it was; says so, with what the command does instead.
+bool refuseExisting(const std::string& path, const char* instead) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
+    std::fprintf(stderr, "%s: exists already: nothing was written (%s)\n", path.c_str(), instead);
+    return true;
+}
+
 // Writes a new drawing; an existing file is refused and left as it was.
 int newDrawing(const std::string& folder, const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        std::fprintf(stderr, "%s: exists already: nothing was written (new makes a new file)\n",
-                     path.c_str());
-        return 1;
-    }
+    if (refuseExisting(path, "new makes a new file")) return 1;
     VhHost host;
     int failures = loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
@@ -105,23 +162,13 @@ int newDrawing(const std::string& folder, const std::string& path) {
     return failures == 0 ? 0 : 1;
 }
 
-// The name a drawing file gives an object's class: a proxy answers the class it stands for.
-std::string storedClassName(const ZkDbObject* obj) {
-    if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj))
-        return proxy->originalClassName() + " (proxy)";
-    return obj->isA() ? obj->isA()->name() : "?";
-}
-
 // Prints a drawing's classes with their object counts, then the listing of every object of the
 // base library's kind (settings objects list their values).
 int drawingInfo(const std::string& folder, const std::string& path) {
     VhHost host;
     loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db;
-    if (host.openDrawing(path, db) != Zkad::eOk) {
-        std::fprintf(stderr, "%s\n", host.lastError().c_str());
-        return 1;
-    }
+    if (!openForCommand(host, path, db)) return 1;
     std::map<std::string, int> counts;
     std::vector<std::pair<std::string, std::vector<std::string>>> listings;
     for (const ZkDbObjectId& id : db->objectIds()) {
@@ -147,13 +194,19 @@ int drawingInfo(const std::string& folder, const std::string& path) {
     return 0;
 }
 
-// Opens a drawing and saves it again: what was read is written back, proxies included.
+// Opens a drawing and saves it again: what was read is written back, proxies included. Another
+// file than the drawing read is written only when it is new: an existing one is refused and
+// left as it was, as `new` refuses it.
 int resaveDrawing(const std::string& folder, const std::string& in, const std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::equivalent(out, in, ec) &&
+        refuseExisting(out, "resave writes a new file when OUT is given"))
+        return 1;
     VhHost host;
     loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db;
-    Zkad::ErrorStatus es = host.openDrawing(in, db);
-    if (es == Zkad::eOk) es = host.saveDrawing(db.get(), out);
+    if (!openForCommand(host, in, db)) return 1;
+    const Zkad::ErrorStatus es = host.saveDrawing(db.get(), out);
     host.closeDrawing(db);
     if (es != Zkad::eOk) {
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
@@ -164,7 +217,8 @@ int resaveDrawing(const std::string& folder, const std::string& in, const std::s
 }
 
 // Draws a drawing's model space through a view kind and writes it as SVG, to out or to the
-// standard output.
+// standard output. A drawing of whose objects none could be drawn (their classes are not
+// loaded) fails.
 int renderDrawing(const std::string& folder, const std::string& path, const std::string& kindText,
                   const std::string& directionText, const std::string& out, bool reduced) {
     int kind = 0;
@@ -183,10 +237,8 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
     loadModules(host, folder);
     if (host.modules().empty()) return 1;
     std::unique_ptr<ZkDbDatabase> db;
-    if (host.openDrawing(path, db) != Zkad::eOk) {
-        std::fprintf(stderr, "%s\n", host.lastError().c_str());
-        return 1;
-    }
+    size_t unknown = 0;
+    if (!openForCommand(host, path, db, false, &unknown)) return 1;
     const std::vector<int> kinds = vhViewKindsOf(db.get());
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
         std::fprintf(stderr, "%s has no view kind %s (its kinds: %s)\n", path.c_str(),
@@ -195,38 +247,35 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
         return 2;
     }
     VhOutputFile file(out);
-    if (!openOutput(file, out)) {
+    if (!openOutput(file)) {
         host.closeDrawing(db);
         return 1;
     }
     std::size_t count = 0;
     VhProgress progress = VhProgress::onStandardError("render", db->numObjects());
     auto drawn = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
-    const Zkad::ErrorStatus es = vhRenderDrawing(
-        db.get(), kind, direction, out.empty() ? std::cout : file.stream(), &count, reduced, drawn);
+    const Zkad::ErrorStatus es =
+        vhRenderDrawing(db.get(), kind, direction, file.stream(), &count, reduced, drawn);
     progress.finish();
     host.closeDrawing(db);
-    if (out.empty()) std::cout.flush();
-    if (out.empty() ? !std::cout : file.writeFailed()) {
-        sayCannotBeWritten(out.empty() ? "the standard output" : out,
-                           out.empty() ? "a write failed" : file.error());
-        return 1;
-    }
+    int result = 0;
     if (es != Zkad::eOk) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), Zkad::errorStatusText(es));
-        return 1;
+        result = 1;
+    } else if (count == 0 && unknown > 0) {
+        std::fprintf(stderr, "%s: nothing was drawn: no loaded module defines its objects\n",
+                     path.c_str());
+        result = 1;
     }
-    if (out.empty()) return 0;
-    if (!file.commit()) {
-        sayCannotBeWritten(out, file.error());
-        return 1;
-    }
-    std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
-    return 0;
+    result = finishOutput(file, result);
+    if (result == 0 && !out.empty())
+        std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
+    return result;
 }
 
 // Writes the schedule tables of every registered query (or of the one named) over a drawing in
-// a form, to out or to the standard output.
+// a form, to out or to the standard output. A drawing of whose objects none could be listed
+// (their classes are not loaded) fails.
 int scheduleDrawing(const std::string& folder, const std::string& path,
                     const std::string& queryName, const std::string& formatText,
                     const std::string& out) {
@@ -240,29 +289,27 @@ int scheduleDrawing(const std::string& folder, const std::string& path,
     loadModules(host, folder);
     if (host.modules().empty()) return 1;
     std::unique_ptr<ZkDbDatabase> db;
+    size_t unknown = 0;
     // A schedule only reads: what the modules do after an open only for edits is put off.
-    if (host.openDrawing(path, db, true) != Zkad::eOk) {
-        std::fprintf(stderr, "%s\n", host.lastError().c_str());
-        return 1;
-    }
+    if (!openForCommand(host, path, db, true, &unknown)) return 1;
     VhOutputFile file(out);
-    if (!openOutput(file, out)) {
+    if (!openOutput(file)) {
         host.closeDrawing(db);
         return 1;
     }
     VhProgress progress = VhProgress::onStandardError("schedule", db->numObjects());
     auto walked = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
-    int result = vhWriteSchedule(db.get(), queryName, format,
-                                 out.empty() ? std::cout : file.stream(), std::cerr, walked);
+    size_t rows = 0;
+    int result =
+        vhWriteSchedule(db.get(), queryName, format, file.stream(), std::cerr, walked, &rows);
     progress.finish();
     host.closeDrawing(db);
-    // A write that failed is said as such; otherwise the output is moved into place only when
-    // every table was written.
-    if (!out.empty() && (file.writeFailed() || (result == 0 && !file.commit()))) {
-        sayCannotBeWritten(out, file.error());
+    if (result == 0 && rows == 0 && unknown > 0) {
+        std::fprintf(stderr, "%s: nothing was listed: no loaded module defines its objects\n",
+                     path.c_str());
         result = 1;
     }
-    return result;
+    return finishOutput(file, result);
 }
 
 // Lists the names of the registered schedule queries, which schedule --query takes.
@@ -314,6 +361,30 @@ int main(int argc, char** argv) {
     CLI::App* queries =
         app.add_subcommand("queries", "list the schedule queries the modules register");
 
+    // A command's name that is none of the host's is named as such, not taken for a missing one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--modules") {
+            ++i;
+            continue;
+        }
+        if (argument.empty() || argument[0] == '-') continue;
+        const CLI::App& commands = app;
+        const std::vector<const CLI::App*> all =
+            commands.get_subcommands(std::function<bool(const CLI::App*)>());
+        if (std::any_of(all.begin(), all.end(),
+                        [&](const CLI::App* command) { return command->check_name(argument); }))
+            break;
+        std::string names;
+        for (const CLI::App* command : all)
+            names += (names.empty() ? "" : ", ") + command->get_name();
+        std::fprintf(stderr, "unknown command %s (the commands: %s)\n", argument.c_str(),
+                     names.c_str());
+        return 2;
+    }
+    // A file grown past the shell's size limit (ulimit -f) fails its write, which is said with
+    // its reason, rather than stop the command without a word and leave its file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,11 +1,15 @@
 #include "host/output.h"
 
+#include "zk/db/sidefile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +61,15 @@ private:
 
 namespace {
 
+constexpr const char* kInfix = ".writing-";
+
+// The files of this process's outputs under way, which no output takes for a leftover.
+std::mutex gWritingMutex;
+std::set<std::string>& writingNow() {
+    static std::set<std::string>* names = new std::set<std::string>;
+    return *names;
+}
+
 // The file a target names: the one a symbolic link leads to, so that the output replaces that
 // file and the link stays.
 std::string resolvedTarget(const std::string& target) {
@@ -66,47 +79,86 @@ std::string resolvedTarget(const std::string& target) {
     return ec ? target : resolved.string();
 }
 
+// Whether the file path names is the one the standard output writes to.
+bool isStandardOutput(const std::string& path) {
+    struct stat named {
+    }, out{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 } // namespace
 
-VhOutputFile::VhOutputFile(const std::string& target) : target_(resolvedTarget(target)) {}
+VhOutputFile::VhOutputFile(const std::string& target)
+    : given_(target), target_(target.empty() ? target : resolvedTarget(target)) {}
 
 VhOutputFile::~VhOutputFile() {
     stream_.reset();
     buffer_.reset();
-    if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty()) ::unlink(name_.c_str());
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
+    if (!name_.empty()) {
+        ::unlink(name_.c_str());
+        std::lock_guard<std::mutex> lock(gWritingMutex);
+        writingNow().erase(name_);
+    }
+}
+
+std::string VhOutputFile::name() const {
+    return given_.empty() ? std::string("the standard output") : given_;
 }
 
 bool VhOutputFile::open() {
-    // A target that is no file (a terminal, a pipe, /dev/stdout) is written as it is: there is
-    // nothing to keep, and nothing to move over it.
-    struct stat target {};
-    if (::stat(target_.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
-        !S_ISDIR(target.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = std::strerror(errno);
-            return false;
-        }
+    auto start = [this](int fd, bool owned) {
+        fd_ = fd;
+        ownsFd_ = owned;
+        error_.clear();
         buffer_ = std::make_unique<Buffer>(fd_);
         stream_ = std::make_unique<std::ostream>(buffer_.get());
         return true;
+    };
+    auto fail = [this](const std::string& why) {
+        error_ = why;
+        return false;
+    };
+    // The standard output, or a target that is its file, is written through its descriptor.
+    if (given_.empty() || isStandardOutput(given_)) return start(STDOUT_FILENO, false);
+    // A target that is no file (a terminal, a pipe, /dev/null) is written as it is: there is
+    // nothing to keep, and nothing to move over it.
+    struct stat target {};
+    const bool exists = ::stat(target_.c_str(), &target) == 0;
+    if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd < 0 ? fail(std::strerror(errno)) : start(fd, true);
     }
+    if (exists && S_ISREG(target.st_mode)) {
+        // As a drawing's save does: the folder's leave to rename is not the file's leave.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+            return fail("the file is read-only: nothing was written");
+        if (target.st_nlink > 1)
+            return fail("the file has other names (hard links), which writing it anew would "
+                        "part from it: nothing was written");
+    }
+    zkdbRemoveLeftoverSideFiles(
+        target_, kInfix, false, [](const std::string&, bool) { return true; },
+        [](const std::string& file) {
+            std::lock_guard<std::mutex> lock(gWritingMutex);
+            return writingNow().count(file) > 0;
+        });
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
-        name_ = target_ + ".writing-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter.fetch_add(1));
-        fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            error_ = std::strerror(errno);
-            name_.clear();
+        name_ = zkdbSideFileName(target_, kInfix, counter.fetch_add(1));
+        {
+            std::lock_guard<std::mutex> lock(gWritingMutex);
+            writingNow().insert(name_);
         }
+        const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return start(fd, true);
+        error_ = std::strerror(errno);
+        std::lock_guard<std::mutex> lock(gWritingMutex);
+        writingNow().erase(name_);
+        name_.clear();
     }
-    if (fd_ < 0) return false;
-    error_.clear();
-    buffer_ = std::make_unique<Buffer>(fd_);
-    stream_ = std::make_unique<std::ostream>(buffer_.get());
-    return true;
+    return false;
 }
 
 std::ostream& VhOutputFile::stream() {
@@ -119,8 +171,19 @@ bool VhOutputFile::writeFailed() {
     return true;
 }
 
-bool VhOutputFile::commit() {
+bool VhOutputFile::finish(bool ok) {
     if (fd_ < 0) return false;
+    if (writeFailed()) return false;
+    if (!ok) {
+        // What reached the standard output or a pipe stays; a file of ours is removed.
+        if (!name_.empty()) return false;
+        stream_->flush();
+        return false;
+    }
+    return commit();
+}
+
+bool VhOutputFile::commit() {
     auto fail = [this](int code) {
         error_ = std::strerror(code);
         return false;
@@ -130,7 +193,7 @@ bool VhOutputFile::commit() {
     if (name_.empty()) {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 || fail(errno);
+        return !ownsFd_ || ::close(fd) == 0 || fail(errno);
     }
     struct stat replaced {};
     if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
@@ -142,6 +205,8 @@ bool VhOutputFile::commit() {
     fd_ = -1;
     if (::close(fd) != 0) return fail(errno);
     if (::rename(name_.c_str(), target_.c_str()) != 0) return fail(errno);
+    std::lock_guard<std::mutex> lock(gWritingMutex);
+    writingNow().erase(name_);
     name_.clear();
     return true;
 }

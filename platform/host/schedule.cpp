@@ -8,6 +8,7 @@
 #include "zk/rx/object.h"
 
 #include <memory>
+#include <strings.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format) {
                   {"csv", TevScheduleFormat::kCsv},
                   {"tsv", TevScheduleFormat::kTsv}};
     for (const auto& form : kForms) {
-        if (text != form.name) continue;
+        if (strcasecmp(text.c_str(), form.name) != 0) continue;
         format = form.format;
         return true;
     }
@@ -36,8 +37,8 @@ std::vector<std::string> vhScheduleQueryNames() {
 }
 
 int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleFormat format,
-                    std::ostream& out, std::ostream& errors,
-                    const TevScheduleProgressFn& progress) {
+                    std::ostream& out, std::ostream& errors, const TevScheduleProgressFn& progress,
+                    size_t* rows) {
     std::vector<std::unique_ptr<ZkRxObject>> made;
     std::vector<TevQuery*> queries;
     bool found = false;
@@ -86,6 +87,22 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
     int unitCode = kTevUnitInches;
     tevDrawingUnitCode(db, unitCode);
     heading.lengthUnit = tevUnitText(unitCode);
+    // Areas and volumes are in the unit system's (square and cubic feet or metres), or in the
+    // drawing's units without a unit setup.
+    switch (tevDrawingUnitSystem(db)) {
+    case 0:
+        heading.areaUnit = "sq ft";
+        heading.volumeUnit = "cu ft";
+        break;
+    case 1:
+        heading.areaUnit = "sq m";
+        heading.volumeUnit = "cu m";
+        break;
+    default:
+        heading.areaUnit = "sq " + heading.lengthUnit;
+        heading.volumeUnit = "cu " + heading.lengthUnit;
+        break;
+    }
     int status = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         const TevScheduleResult& result = results[i];
@@ -106,5 +123,10 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
         out << text;
     }
     out.flush();
+    if (rows) {
+        *rows = 0;
+        for (size_t count : counts)
+            *rows += count;
+    }
     return out ? status : 1;
 }

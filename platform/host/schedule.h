@@ -10,7 +10,7 @@ class ZkDbDatabase;
 
 // The schedule command: the tables of the registered schedule queries over a drawing.
 //
-// A form by its name: "text", "csv" or "tsv"; false for anything else.
+// A form by its name: "text", "csv" or "tsv", in any case; false for anything else.
 bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format);
 
 // The names of the registered schedule queries, in the registry's order.
@@ -22,7 +22,8 @@ std::vector<std::string> vhScheduleQueryNames();
 // its name, no empty line after it); the header names lengths' unit, the drawing's. A query that
 // fails writes "<query>: <status text>" to errors and no table. Answers
 // the command's exit status: 0, 1 when a query failed or out could not be written, 2 when no
-// registered query has the name given. progress, when given, hears of the walk.
+// registered query has the name given. progress, when given, hears of the walk; rows, when given,
+// the number of rows written in all the tables.
 int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleFormat format,
                     std::ostream& out, std::ostream& errors,
-                    const TevScheduleProgressFn& progress = {});
+                    const TevScheduleProgressFn& progress = {}, size_t* rows = nullptr);

@@ -180,6 +180,23 @@ Zkad::ErrorStatus TevImpAnchorToRef::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+namespace {
+
+ZkDbObjectId anchorReference(const TevDbAnchor& anchor) {
+    const auto* toRef = TevImpAnchorToRef::cast(anchor.imp());
+    return toRef ? toRef->getRefId() : ZkDbObjectId();
+}
+
+} // namespace
+
+int32_t TevDbAnchor::getRelatedIdCount() const {
+    return anchorReference(*this).isNull() ? 0 : 1;
+}
+
+ZkDbObjectId TevDbAnchor::getRelatedId(int32_t index) const {
+    return index == 0 ? anchorReference(*this) : ZkDbObjectId();
+}
+
 void TevImpAnchorToRef::collectReferences(TevReferenceCollector& ids) const {
     TevImpAnchor::collectReferences(ids);
 }

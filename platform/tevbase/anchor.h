@@ -129,6 +129,12 @@ class TevDbAnchor : public TevDbObject {
 public:
     TevDbAnchor() = default;
     explicit TevDbAnchor(int noImplementation) : TevDbObject(noImplementation) {}
+
+    // The objects the anchor names, which a change of its entity's anchoring concerns: the
+    // reference of an anchor to a reference (when it has one); none for a plain anchor.
+    int32_t getRelatedIdCount() const;
+    // Related object index; null outside 0 to getRelatedIdCount() - 1.
+    ZkDbObjectId getRelatedId(int32_t index) const;
 };
 
 class TevDbAnchorToRef : public TevDbAnchor {

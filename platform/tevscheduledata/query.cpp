@@ -315,6 +315,10 @@ std::string unitSuffix(TevScheduleUnit unit, const TevScheduleHeading& heading) 
     switch (unit) {
     case TevScheduleUnit::kLength:
         return heading.lengthUnit.empty() ? std::string() : " (" + heading.lengthUnit + ")";
+    case TevScheduleUnit::kArea:
+        return heading.areaUnit.empty() ? std::string() : " (" + heading.areaUnit + ")";
+    case TevScheduleUnit::kVolume:
+        return heading.volumeUnit.empty() ? std::string() : " (" + heading.volumeUnit + ")";
     case TevScheduleUnit::kDegrees:
         return " (deg)";
     case TevScheduleUnit::kGrads:

@@ -18,7 +18,7 @@ class ZkDbObject;
 // The unit of a property's value, which a table's header names beside the property: a length in
 // the drawing's units, an angle in degrees or in grads. A value without one (a count, a text, a
 // value whose unit its table names in a column of its own) has none.
-enum class TevScheduleUnit { kNone, kLength, kDegrees, kGrads };
+enum class TevScheduleUnit { kNone, kLength, kDegrees, kGrads, kArea, kVolume };
 
 // A property a query offers: its id, display name and unit.
 struct TevQueryProperty {
@@ -156,6 +156,9 @@ enum class TevScheduleFormat {
 struct TevScheduleHeading {
     bool alone = false;
     std::string lengthUnit;
+    // The units areas and volumes are answered in ("sq ft", "cu m").
+    std::string areaUnit;
+    std::string volumeUnit;
 };
 
 // Writes the table in a form.

@@ -34,12 +34,17 @@ void TevScheduleValue::appendDisplay(std::string& out) const {
     char buffer[64];
     switch (kind()) {
     case kReal: {
-        // A finite real through to_chars, which writes what "%.6g" writes in the C locale
-        // without the cost of printf; infinities and NaNs as printf spells them.
+        // A finite real in the shortest form that reads back as the same value, so that a
+        // schedule loses no digit of what the module answered: without an exponent from 1e-5 to
+        // 1e15 (12345.678, 1234567.891, 100000, 0.1), the shortest of the forms beyond
+        // (1e+21, 5e-324); infinities and NaNs as printf spells them.
         const double v = real();
         if (std::isfinite(v)) {
+            const double size = std::fabs(v);
+            const bool plain = size == 0.0 || (size >= 1e-5 && size < 1e15);
             const auto r =
-                std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+                std::to_chars(buffer, buffer + sizeof buffer, v,
+                              plain ? std::chars_format::fixed : std::chars_format::general);
             out.append(buffer, r.ptr);
         } else {
             std::snprintf(buffer, sizeof buffer, "%.6g", v);

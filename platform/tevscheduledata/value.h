@@ -31,7 +31,8 @@ public:
     int32_t integer() const;
     bool boolean() const;
     std::string text() const;
-    // The value as a schedule cell shows it: reals with up to six significant decimals, Booleans
+    // The value as a schedule cell shows it: reals in the shortest form that reads back as the
+    // same value (without an exponent from 1e-5 to 1e15), Booleans
     // as "Yes" and "No", nothing for an empty value.
     std::string display() const;
     // The same text appended to out.

@@ -27,10 +27,10 @@ struct RunnelProperty {
     TevScheduleUnit unit = TevScheduleUnit::kNone;
 };
 
-// The length along the slope and the elevation are lengths; the slope angle is in grads, as the
-// slope's angle form gives it.
+// The size, the length along the slope and the elevation are lengths (so is a fitting's
+// length); the slope angle is in grads, as the slope's angle form gives it.
 const RunnelProperty kPipeProperties[] = {
-    {200, 28435},
+    {200, 28435, TevScheduleUnit::kLength},
     {201, 28429},
     {202, 28430},
     {203, 28433, TevScheduleUnit::kLength},
@@ -42,7 +42,8 @@ const RunnelProperty kPipeProperties[] = {
     {209, 28432},
     {210, 28439},
 };
-const RunnelProperty kFittingProperties[] = {{200, 28428}, {201, 28425}, {202, 28426}};
+const RunnelProperty kFittingProperties[] = {
+    {200, 28428}, {201, 28425, TevScheduleUnit::kLength}, {202, 28426}};
 
 // Sets an enumeration's value as a schedule shows it: the name the enumeration library gives
 // it, or, for a code it has no name for, the code (a number written out).
@@ -60,8 +61,7 @@ template <size_t N> void registerRunnel(TevQuery& query, const RunnelProperty (&
 
 // The style of a member, or the object itself when it is a style of that class: f is called
 // with it open; 46 when neither, or the member's style does not open.
-template <class Style, class Member, class F>
-Zkad::ErrorStatus withStyle(ZkDbObject* obj, F&& f) {
+template <class Style, class Member, class F> Zkad::ErrorStatus withStyle(ZkDbObject* obj, F&& f) {
     if (Style* style = Style::cast(obj)) {
         f(*style);
         return Zkad::eOk;
@@ -86,8 +86,7 @@ template <class F> Zkad::ErrorStatus withSystem(ZkDbObject* obj, F&& f) {
     if (!pipe) return Zkad::eWrongObjectType;
     TevbDbPlumbingSystemDef* def = nullptr;
     // A system that does not open leaves the value empty.
-    if (TevbDbPlumbingSystemDef::openAndCast(def, pipe->getSystemId(), ZkDb::kForRead) !=
-        Zkad::eOk)
+    if (TevbDbPlumbingSystemDef::openAndCast(def, pipe->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
         return Zkad::eOk;
     f(*def);
     def->close();
@@ -114,18 +113,30 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipe::registerProperties() {
 Zkad::ErrorStatus TevbQueryTevbDbSchematicPipe::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                  TevScheduleValue& value) {
     switch (id) {
-    case 200: return getAnnotationValue(obj, value);
-    case 201: return getValue1(obj, value);
-    case 202: return getStyleEnumText(obj, value);
-    case 203: return getTrueLength(obj, value);
-    case 204: return getElevation(obj, value);
-    case 205: return getSlopeAngle(obj, value);
-    case 206: return getSystemAbbreviation(obj, value);
-    case 207: return getSystemTypeText(obj, value);
-    case 208: return getValue2(obj, value);
-    case 209: return getRate1(obj, value);
-    case 210: return getRate2(obj, value);
-    default: return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+    case 200:
+        return getAnnotationValue(obj, value);
+    case 201:
+        return getValue1(obj, value);
+    case 202:
+        return getStyleEnumText(obj, value);
+    case 203:
+        return getTrueLength(obj, value);
+    case 204:
+        return getElevation(obj, value);
+    case 205:
+        return getSlopeAngle(obj, value);
+    case 206:
+        return getSystemAbbreviation(obj, value);
+    case 207:
+        return getSystemTypeText(obj, value);
+    case 208:
+        return getValue2(obj, value);
+    case 209:
+        return getRate1(obj, value);
+    case 210:
+        return getRate2(obj, value);
+    default:
+        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
     }
 }
 
@@ -210,15 +221,19 @@ Zkad::ErrorStatus TevbQueryTevbDbSchematicPipeFitting::registerProperties() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbQueryTevbDbSchematicPipeFitting::getPropertyValue(ZkDbObject* obj,
-                                                                        int32_t id,
+Zkad::ErrorStatus TevbQueryTevbDbSchematicPipeFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                         TevScheduleValue& value) {
     switch (id) {
-    case 200: return getTypeText(obj, value);
-    case 201: return getLengthValue(obj, value);
-    case 202: return getTextValue(obj, value);
-    case 203: return getStyleTextValue(obj, value);
-    default: return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    case 200:
+        return getTypeText(obj, value);
+    case 201:
+        return getLengthValue(obj, value);
+    case 202:
+        return getTextValue(obj, value);
+    case 203:
+        return getStyleTextValue(obj, value);
+    default:
+        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
     }
 }
 

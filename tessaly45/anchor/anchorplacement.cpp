@@ -25,10 +25,6 @@ ZkGeVector3d unitOr(const ZkGeVector3d& v, const ZkGeVector3d& fallback) {
     return v.isZeroLength() ? fallback : v.normal();
 }
 
-double along(const ZkGePoint3d& p, const ZkGeVector3d& axis) {
-    return p.asVector().dotProduct(axis);
-}
-
 // The Z rotation an entity turned by zRotation takes when m mirrors it: from its unturned X
 // axis x0 (carried by m too when the reference moves with it) to its mirrored X axis x1, about
 // its Z axis.
@@ -90,8 +86,9 @@ Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& 
                                   double xRotation, double yRotation, double zRotation,
                                   TevbTurnedExtents& t, ZkGeVector3d* turnC) {
     box.extremes(t.lo, t.hi);
-    // The box turns with its edges about the unturned axes through the entity's origin; the
-    // turned axes are the turned edges, and the turned box is measured along them.
+    // The box turns with its edges about the unturned axes through the entity's own origin.
+    // Its extents are then read in the entity's coordinates: a box turned a quarter about Z
+    // lies along X with what was its Y edge, so its width along the curve is that edge.
     const ZkGeVector3d ex = unitOr(box.edge[0], ZkGeVector3d(1, 0, 0));
     const ZkGeVector3d ey = unitOr(box.edge[1], ZkGeVector3d(0, 1, 0));
     const ZkGeVector3d ez = unitOr(box.edge[2], ZkGeVector3d(0, 0, 1));
@@ -110,23 +107,11 @@ Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& 
     turn(zRotation, ez);
     for (int i = 0; i < 3; ++i)
         t.axis[i] = axis[i];
-    bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        ZkGePoint3d p = turned.base;
-        for (int k = 0; k < 3; ++k)
-            if (i & (1 << k)) p += turned.edge[k];
-        const ZkGePoint3d q(along(p, axis[0]), along(p, axis[1]), along(p, axis[2]));
-        if (first) {
-            t.turnedLo = t.turnedHi = q;
-            first = false;
-            continue;
-        }
-        t.turnedLo = ZkGePoint3d(std::min(t.turnedLo.x, q.x), std::min(t.turnedLo.y, q.y),
-                                 std::min(t.turnedLo.z, q.z));
-        t.turnedHi = ZkGePoint3d(std::max(t.turnedHi.x, q.x), std::max(t.turnedHi.y, q.y),
-                                 std::max(t.turnedHi.z, q.z));
-    }
-    t.p = ZkGePoint3d(along(origin, axis[0]), along(origin, axis[1]), along(origin, axis[2]));
+    turned.extremes(t.turnedLo, t.turnedHi);
+    // The origin carried by the turned frame, whose own origin is the turned offset when there
+    // is one: the point on the curve then stands for the origin plus that offset.
+    const ZkGeVector3d base = turnC ? *turnC : ZkGeVector3d();
+    t.p = ZkGePoint3d() + base + axis[0] * origin.x + axis[1] * origin.y + axis[2] * origin.z;
     return Zkad::eOk;
 }
 
@@ -228,7 +213,7 @@ Zkad::ErrorStatus TevbImpCurveAnchor::measureRelocation(TevGeoPlacement& e, Tevb
     r.localOrigin = e.getTransform() * e.origin;
     e.evaluationPending = true;
     r.c = tevbReferenceOffset(entity, r.hasTakeoff).asVector();
-    tevbTurnExtents(box, r.localOrigin - r.c, xRotation_, yRotation_, zRotation_, r.t, &r.c);
+    tevbTurnExtents(box, r.localOrigin, xRotation_, yRotation_, zRotation_, r.t, &r.c);
     return Zkad::eOk;
 }
 
@@ -375,8 +360,10 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
     es = measureRelocation(e, r);
     if (es != Zkad::eOk) return es;
     const TevbTurnedExtents& t = r.t;
+    // The flips carry the origin along the negated turned axes, as the placement does.
     double px = t.p.x;
-    if (isFlippedX()) px -= std::fabs(2.0 * (t.lo.x - r.localOrigin.x));
+    if (isFlippedX()) px -= t.axis[0].x * std::fabs(2.0 * (t.lo.x - r.localOrigin.x));
+    if (isFlippedZ()) px -= t.axis[2].x * (2.0 * (t.lo.z - r.localOrigin.z) + t.height());
     double w = std::fabs(t.turnedLo.x);
     if (!r.hasTakeoff && !ignoresExtents() && tevbIsZero(px))
         w = (t.turnedHi.x - t.turnedLo.x) * 0.5;

@@ -31,17 +31,18 @@ bool tevbCountsAsTransformed(const ZkDbObjectId& id, ZkDbDatabase* db);
 // The Z scale of a matrix: the length of its Z column, negative when the matrix mirrors.
 double tevbZScale(const ZkGeMatrix3d& m);
 
-// The anchored entity's extents turned by the anchor's rotations, in the coordinates of the
-// turned axes: what the placement measures with.
+// The anchored entity's extents turned by the anchor's rotations, in the entity's own
+// coordinates: what the placement measures with.
 struct TevbTurnedExtents {
     ZkGePoint3d lo, hi;             // the unturned box, in the entity's coordinates
-    ZkGePoint3d turnedLo, turnedHi; // the turned box along the turned axes
+    ZkGePoint3d turnedLo, turnedHi; // the turned box, in the entity's coordinates
     ZkGeVector3d axis[3];           // the turned axes (entity coordinates)
-    ZkGePoint3d p;                  // the entity's origin along the turned axes
+    ZkGePoint3d p;                  // the origin carried by the turned frame
     double height() const { return hi.z - lo.z; }
 };
 // Fills t from the entity's box and the three rotations (each only when not 0 within 1e-8).
-// The origin in the entity's coordinates is P; offset is subtracted before it is projected.
+// The origin in the entity's coordinates is P; turnC, when given, turns with the box and is the
+// turned frame's own origin, so that p is turnC + P carried by the turned axes.
 Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& origin,
                                   double xRotation, double yRotation, double zRotation,
                                   TevbTurnedExtents& t, ZkGeVector3d* turnC = nullptr);

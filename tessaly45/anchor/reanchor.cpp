@@ -77,6 +77,9 @@ void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArra
     tevFrameworkManager()
         ->getDatabaseIndex(run->database())
         ->getDependents(run->objectId(), dependents);
+    // What the anchors name, marked modified once the entities are free, so that the host
+    // looks at them again.
+    std::vector<ZkDbObjectId> touched;
     for (const ZkDbObjectId& id : dependents) {
         TevDbEntity* entity = nullptr;
         const Zkad::ErrorStatus es = zkdbOpenObject(entity, id, ZkDb::kForWrite);
@@ -123,6 +126,8 @@ void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArra
                 r.flipY = imp->isFlippedY();
                 recorded = true;
             }
+            for (int32_t k = 0; k < anchor->getRelatedIdCount(); ++k)
+                touched.push_back(anchor->getRelatedId(k));
             entity->closeAnchor(anchor);
         }
         // Only what was recorded comes back later: anything else keeps its anchor.
@@ -131,6 +136,16 @@ void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArra
             entity->releaseAnchor();
         }
         entity->close();
+    }
+    for (const ZkDbObjectId& id : touched) {
+        if (id == run->objectId()) {
+            if (run->isWriteEnabled()) run->recordModified();
+            continue;
+        }
+        ZkDbObject* object = nullptr;
+        if (zkdbOpenObject(object, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        object->recordModified();
+        object->close();
     }
 }
 

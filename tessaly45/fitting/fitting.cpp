@@ -20,6 +20,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
+#include "tevbase/notices.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
@@ -774,6 +775,11 @@ void TevbDbFitting::subClose() {
     TevbDbBuildingServiceMember::subClose();
 }
 
+void TevbDbFitting::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    TevbDbBuildingServiceMember::notifyRelated(object, kind, flag);
+    if (kind == kTevNoticeChanged && object) noteJoinedMemberChange(object->objectId());
+}
+
 Zkad::ErrorStatus TevbDbFitting::noteJoinedMemberChange(const ZkDbObjectId& notifier) {
     (void)notifier;
     TevbImpFitting* imp = TevbImpFitting::cast(this->imp());
@@ -785,6 +791,7 @@ Zkad::ErrorStatus TevbDbFitting::noteJoinedMemberChange(const ZkDbObjectId& noti
 Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirection) {
     if (isErased()) return Zkad::eOk;
     return tevbChangeInWriteOpen(*this, [&] {
+        recordGraphicsChange();
         TevbImpFitting* imp = getImpForWrite();
         if (!imp) return Zkad::eWasNotOpen;
         imp->resetPlanCache(viewDirection);

@@ -405,13 +405,17 @@ class TevbDbFitting
 public:
     using TevDbShell::TevDbShell;
 
+    // A notice from an object the fitting refers to (the joined members tell it when they
+    // change, family/jointnotice.h): the base's handling, then noteJoinedMemberChange.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     void subClose() override;
     // A joined member changed: the haloed lines drawn against it go.
     Zkad::ErrorStatus noteJoinedMemberChange(const ZkDbObjectId& notifier);
     // Resets the plan graphics for the current view (the fitting upgraded to write for it and
-    // downgraded again, the graph's update suspended around the downgrade). Nothing for an
-    // erased fitting (0); a failed upgrade ends it with nothing changed and its status (83 when
-    // others hold the fitting open as well), else the downgrade's (0).
+    // downgraded again, the graph's update suspended around the downgrade), recording a change
+    // of its graphics. Nothing for an erased fitting (0); a failed upgrade ends it with nothing
+    // changed and its status (83 when others hold the fitting open as well), else the
+    // downgrade's (0).
     Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
@@ -420,9 +424,16 @@ public:
     // The host's curve protocol over the chain of the definition's segment curves, placed, is
     // the chain curve's (family/chaincurve.h; the chain in fittingcurve.cpp): parameters run
     // through the pieces in order, each piece's range following the end parameter of the one
-    // before; 3 for an empty chain or a query no piece answers. So are the closest point seen
-    // along a direction and the intersection seen along a plane's normal (every piece asked in
-    // turn); the extension to a parameter is the fitting's own (below).
+    // before; 3 for an empty chain or a query no piece answers. So is the intersection seen
+    // along a plane's normal (every piece asked in turn); the closest point seen along a
+    // direction and the extension to a parameter are the fitting's own (below).
+    // The closest point seen along a direction: every piece answers, the answer nearest to the
+    // given point wins (the earlier piece on a tie), and the status is the last piece's (3 for
+    // an empty chain or a piece that cannot be made).
+    using TevDbShell::getClosestPointTo;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
+                                        bool extend = false) const override;
     // A copy moved by distance along the fitting's Y axis, sharing its definition.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;

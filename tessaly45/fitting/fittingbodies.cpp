@@ -447,6 +447,7 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double of
 Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& body) {
     if (takeoffs_.isEmpty()) return Zkad::eOk;
     extentsStale_ = true;
+    int built = 0;
     const Zkad::ErrorStatus es = forEachTakeoffSegment(
         *this,
         [](const TevbGeCurveSweep& s) { return !(std::fabs(s.getLength()) <= kTevbTolerance); },
@@ -458,9 +459,14 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& bo
                 tevReportException(nullptr, 0);
                 return Zkad::eInvalidInput;
             }
+            ++built;
             return Zkad::eOk;
         });
     if (es != Zkad::eOk) return es;
+    // Built for another member's cut, a takeoff none of whose segments reaches into the run
+    // has nothing to cut there: 3, and the member passes it over.
+    if (tevbServiceMode(&TevbServiceState::visitingDependents))
+        return built > 0 ? Zkad::eOk : Zkad::eInvalidInput;
     // Then the cuts of the members that depend on the fitting.
     return cutFacetDependents(body, ownerObject());
 }

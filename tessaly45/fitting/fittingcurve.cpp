@@ -8,12 +8,12 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/chainedits.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tevbase/frameworkmanager.h"
+#include "zk/db/database.h"
 #include "zk/db/curve.h"
 #include "zk/ge/curve3d.h"
-#include "zk/ui/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,13 +57,9 @@ private:
     const TevbDbFitting* fitting_;
 };
 
-void printHint(const char* text) {
-    zkuiPrintf("%s", text);
-}
-
-bool commandIs(const char* name) {
-    return tevFrameworkManager()->commandName() == name;
-}
+// The messages a fitting's edits print under their host commands.
+constexpr int kExtendMessage = 432;
+constexpr int kOffsetMessage = 467;
 
 } // namespace
 
@@ -71,10 +67,16 @@ std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
     return std::make_unique<FittingChain>(this);
 }
 
+Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                   const ZkGeVector3d& direction,
+                                                   ZkGePoint3d& pointOnCurve, bool extend) const {
+    return tevbChainNearestAnswerAlong(*curveChain(), givenPoint, direction, pointOnCurve, extend);
+}
+
 Zkad::ErrorStatus
 TevbDbFitting::getOffsetCurves(double distance,
                                std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
-    if (commandIs("OFFSET")) printHint("\nA fitting is offset as a copy moved along its Y axis.");
+    tevbCommandHint("OFFSET", kOffsetMessage);
     std::unique_ptr<ZkDbObject> copy(clone());
     auto* fitting = TevbDbFitting::cast(copy.get());
     const TevbImpFitting* imp = getImpForRead();
@@ -92,7 +94,7 @@ TevbDbFitting::getOffsetCurves(double distance,
 }
 
 Zkad::ErrorStatus TevbDbFitting::extend(double /*param*/) {
-    if (commandIs("EXTEND")) printHint("\nA fitting cannot be extended.");
+    tevbCommandHint("EXTEND", kExtendMessage);
     return Zkad::eInvalidInput;
 }
 
@@ -231,7 +233,8 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
         if (getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
     }
     const TevbImpFitting* imp = getImpForRead();
-    ZkDbDatabase* db = database();
+    // A fitting not yet in a drawing splits into the working drawing's dictionary.
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     if (!imp || !db) return Zkad::eInvalidInput;
     TevbDictFittingDef dict(db);
     if (!dict.isUsable()) return Zkad::eInvalidInput;

@@ -735,6 +735,14 @@ void drawOneLineSegments(const TevbDbDispRepFitting& rep, TevbDispRepTDataFittin
 
 namespace {
 
+// A copy of a takeoff definition's segment whose path is rebuilt from its own curve and up
+// vector; false when the copy or the path cannot be made.
+bool copyWithRebuiltPath(const TevbGeCurveSweep& sweep, TevbGeCurveSweep& copy) {
+    std::unique_ptr<ZkGeCurve3d> curve = sweep.makeGeCurve();
+    return copy.copyFrom(&sweep) == Zkad::eOk && curve &&
+           copy.setPathFromCurve(curve, sweep.path().normal) == Zkad::eOk;
+}
+
 // Subtype 307's end symbol: a bracket (kind 9) at the end of segment 1 for a first connection
 // of type 7 on a definition of two or more segments, else at the start of segment 0 (the end of
 // segment 0 when the first connection's component exists and its domain is not 1), across the
@@ -997,11 +1005,8 @@ void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const 
                 add(*sweep, true);
                 continue;
             }
-            // A takeoff definition's segment: a copy whose path is rebuilt from its own curve.
             TevbGeCurveSweep copy;
-            std::unique_ptr<ZkGeCurve3d> curve = sweep->makeGeCurve();
-            if (copy.copyFrom(sweep) != Zkad::eOk || !curve ||
-                copy.setPathFromCurve(curve, sweep->path().normal) != Zkad::eOk) {
+            if (!copyWithRebuiltPath(*sweep, copy)) {
                 count = 0;
                 break;
             }
@@ -1250,25 +1255,35 @@ void TevbDbDispRepFitting::drawCurvedGraphics(TevbDispRepTDataFitting* data, int
     int solidCount = 0, pieceCount = 0;
     Zkad::ErrorStatus es = Zkad::eOk;
     {
-        // The piece builder keeps the definition's pieces in its cells: open for write.
-        ZkDbObjectPointer<TevbDbFittingDef> def(use.id, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbFittingDef> open(use.id, ZkDb::kForRead);
+        const TevbImpFittingDef* def = open ? open->getImpForRead() : nullptr;
         if (!def) return;
-        TevbCurvedPieceData pieceData;
-        pieceData.viewDirection = ctx->viewDirection();
-        es = def->buildSolidAndBody(solid.get(), solidCount, pieces, pieceCount, kind, value,
-                                    &pieceData);
-        if (es != Zkad::eOk) solidCount = 0;
-        for (int32_t i = 0; es == Zkad::eOk && i < takeoffs; ++i) {
+        // The takeoff segments' pieces first, then one piece per definition segment; a failed
+        // piece (-1) ends its own walk only.
+        for (int32_t i = 0; i < takeoffs; ++i) {
             const TevbGeCurveSweep* s = imp->getTakeoffSegment(i);
             if (!s) continue;
             Facetmodeler::Body piece;
             const int r = tevbBuildCurvedPiece(solid.get(), piece, kind, db, *s, value);
             if (!countCurvedPiece(r, piece, pieces, solidCount, pieceCount)) break;
         }
-        if (es == Zkad::eOk && ductTransition)
-            for (int32_t i = 0; i < def->getSegmentCount(); ++i)
-                if (const TevbGeCurveSweep* s = def->getSegment(i))
-                    drawTransitionLines(data, *s, use.frame);
+        for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+            const TevbGeCurveSweep* s = def->getSegment(i);
+            if (!s) continue;
+            // A marked segment grows to meet its nearest unmarked neighbour's wall.
+            double d = value;
+            if (value > 0.0 && s->isFlagBit3())
+                d = std::max(0.0, def->getNeighbourWidthOffset(i, value));
+            // A takeoff definition's segment goes as a copy whose path is rebuilt from its own
+            // curve.
+            TevbGeCurveSweep copy;
+            const bool rebuilt = data->usesTakeoff && copyWithRebuiltPath(*s, copy);
+            Facetmodeler::Body piece;
+            const int r =
+                tevbBuildCurvedPiece(solid.get(), piece, kind, db, rebuilt ? copy : *s, d);
+            if (ductTransition && r != -1) drawTransitionLines(data, *s, use.frame);
+            if (!countCurvedPiece(r, piece, pieces, solidCount, pieceCount)) break;
+        }
     }
 
     // The arc pieces: placed, cut by the members depending on the fitting, drawn.

@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/geometry/bodydraw.h"
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/frameaccess.h"
@@ -391,7 +392,7 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
                 auto* imp = const_cast<TevbImpFitting*>(impOf(data));
                 auto solid = std::make_unique<TevbAcisBody>();
                 if (imp && imp->getSolid(solid.get(), 1) == Zkad::eOk) {
-                    tevbDrawFittingSolid(data, std::move(solid));
+                    tevbDrawAcisBody(data->drawContext, solid.release());
                     return;
                 }
             }

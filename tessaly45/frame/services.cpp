@@ -400,6 +400,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
 
     msg->setGraphTracking(false);
     std::vector<ZkDbObjectId> added;
+    added.reserve(paths.size());
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
         if (path.getLeaf(leaf) != Zkad::eOk) continue;

@@ -382,17 +382,21 @@ Zkad::ErrorStatus tevbChainIntersectWithProjected(const TevbCurveChain& chain,
     });
 }
 
-Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
-                                          ZkGePoint3d& onCurve) {
+namespace {
+
+// Every piece answers its closest point through ask(curve, near); the answer nearest to the
+// given point is kept (an equal distance keeps the earlier piece), and the last piece's status
+// is the result.
+template <class Ask>
+Zkad::ErrorStatus nearestPieceAnswer(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                     ZkGePoint3d& onCurve, Ask ask) {
     bool found = false;
     double best = 0.0;
-    Zkad::ErrorStatus last = Zkad::eOk;
     return walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
         ZkGePoint3d near;
-        last = p.curve->getClosestPointTo(given, near);
-        if (last == Zkad::eOk) {
+        const Zkad::ErrorStatus es = ask(*p.curve, near);
+        if (es == Zkad::eOk) {
             const double d = (near - given).length();
-            // An equal distance keeps the earlier piece.
             if (!found || d < best) {
                 best = d;
                 onCurve = near;
@@ -400,8 +404,25 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
             }
         }
         if (!isLast) return false;
-        result = last;
+        result = es;
         return true;
+    });
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                          ZkGePoint3d& onCurve) {
+    return nearestPieceAnswer(chain, given, onCurve, [&](const ZkDbCurve& c, ZkGePoint3d& near) {
+        return c.getClosestPointTo(given, near);
+    });
+}
+
+Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                              bool extend) {
+    return nearestPieceAnswer(chain, given, onCurve, [&](const ZkDbCurve& c, ZkGePoint3d& near) {
+        return c.getClosestPointTo(given, direction, near, extend);
     });
 }
 

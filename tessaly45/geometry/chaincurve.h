@@ -124,6 +124,12 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
 Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
                                              bool extend);
+// The same pieces' answers ranked as the plain closest point ranks them: the answer nearest to
+// the given point in space (an equal distance keeps the earlier piece), and the status of the
+// last piece (3 for an empty chain or a piece that cannot be made).
+Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                              bool extend);
 // Extends the end piece the parameter lies beyond, in that piece's own parameters: the first
 // piece for a parameter below the chain's start, the last for one above its end, and writes it
 // back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter

@@ -207,6 +207,12 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
     return Zkad::eOk;
 }
 
+bool tevbCommandHint(const char* name, int message) {
+    if (!commandIs(name)) return false;
+    printMessage(message);
+    return true;
+}
+
 int tevbSplitCommandMode() {
     if (commandIs("BREAK")) {
         printMessage(kBreakMessage);

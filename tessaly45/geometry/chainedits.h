@@ -44,6 +44,10 @@ Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double distanc
 // after its hint on the command line; 0 for any other.
 int tevbSplitCommandMode();
 
+// Prints the module's string message on the host's command line when the running host command
+// is name (ignoring case); answers whether it is.
+bool tevbCommandHint(const char* name, int message);
+
 // Copies cut at the points. Under the host's "BREAK" and "TRIM" commands each piece of a cut
 // segment gives a copy of its own (the first piece with the segments before it, the second and
 // third with the segments after it), and the chain's joins pass to the copies that share its

@@ -310,6 +310,24 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServi
     return result;
 }
 
+namespace {
+
+// The lists the reconnection from stored connections reads a connector's connections into,
+// kept from member to member (per thread): an open reconnects every member of the drawing, and
+// lists made afresh for every connector and every candidate's connector were a good part of
+// its cost.
+struct StoredConnectionLists {
+    std::vector<ZkDbObjectId> ids, candidateIds;
+    std::vector<int32_t> keys;
+};
+
+StoredConnectionLists& keptStoredConnectionLists() {
+    static thread_local StoredConnectionLists lists;
+    return lists;
+}
+
+} // namespace
+
 Zkad::ErrorStatus
 TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServiceMember* member) {
     if (!member) return Zkad::eNullObjectPointer;
@@ -323,12 +341,18 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
     if (!group) return Zkad::eInvalidInput;
 
     Zkad::ErrorStatus result = Zkad::eOk;
+    // The kept lists are taken for the call (a reconnection reached while this one runs
+    // starts from empty lists of its own) and given back at its end with their room.
+    StoredConnectionLists& kept = keptStoredConnectionLists();
+    std::vector<ZkDbObjectId> ids = std::move(kept.ids), theirs = std::move(kept.candidateIds);
+    std::vector<int32_t> keys = std::move(kept.keys);
+    std::vector<int32_t> theirKeys;
     const TevbRgNodeList subNodes = group->subNodes();
     for (TevbRgNode* j : subNodes) {
         TevbConnectionComponentMember* cj = j->getComponent();
         if (!cj) continue;
-        std::vector<ZkDbObjectId> ids;
-        std::vector<int32_t> keys;
+        ids.clear();
+        keys.clear();
         cj->getConnectedIds(ids);
         cj->getConnectedKeys(keys);
         for (size_t t = 0; t < ids.size(); ++t) {
@@ -345,8 +369,8 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
             for (TevbRgNode* k : candidateGroup->subNodes()) {
                 TevbConnectionComponentMember* ck = k->getComponent();
                 if (!ck) continue;
-                std::vector<ZkDbObjectId> theirs;
-                std::vector<int32_t> theirKeys;
+                theirs.clear();
+                theirKeys.clear();
                 ck->getConnectedIds(theirs);
                 ck->getConnectedKeys(theirKeys);
                 bool listsMember = false, listsThisConnector = false;
@@ -374,6 +398,9 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
             candidate->close();
         }
     }
+    kept.ids = std::move(ids);
+    kept.candidateIds = std::move(theirs);
+    kept.keys = std::move(keys);
     return result;
 }
 

@@ -89,7 +89,8 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getConnectionWidths(ZkDbObje
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {
     TevbQueryTevbDbBldSrvMember::registerProperties();
-    registerProperty(1250, tevbPropertyDisplayName(601));
+    // The widths are lengths in the drawing's units.
+    registerProperty(1250, tevbPropertyDisplayName(601), TevScheduleUnit::kLength);
     return Zkad::eOk;
 }
 

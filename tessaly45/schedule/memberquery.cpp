@@ -214,7 +214,10 @@ void TevbQueryTevbDbBldSrvMember::registerNamed(int32_t id, int resource, TevSch
 }
 
 void TevbQueryTevbDbBldSrvMember::registerCatalogProperty(int32_t base, int32_t code) {
-    registerProperty(base + code, tevbPropertyDisplayName(code));
+    // The connector dimensions (codes 600 to 607) are lengths in the drawing's units.
+    const bool length = code >= 600 && code <= 607;
+    registerProperty(base + code, tevbPropertyDisplayName(code),
+                     length ? TevScheduleUnit::kLength : TevScheduleUnit::kNone);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getStyleName(ZkDbObject* obj,

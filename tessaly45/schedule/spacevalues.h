@@ -22,20 +22,56 @@ struct TevbSpaceConversions {
 // The space query's properties in registration order (601 is not registered: the library's).
 // 614 to 618 are the unit texts of kinds 0 to 4 (TevbQueryTevbDbBldSrvMember::getUnitText), 619
 // the surface area.
-constexpr TevbNamedProperty kTevbSpaceProperties[] = {
-    {600, 724}, {602, 726}, {603, 728}, {604, 729}, {605, 730}, {606, 731}, {607, 732},
-    {608, 733}, {609, 734}, {610, 735}, {611, 736}, {612, 737}, {613, 738}, {614, 739},
-    {615, 740}, {616, 741}, {617, 742}, {618, 743}, {619, 760}};
+constexpr TevbNamedProperty kTevbSpaceProperties[] = {{600, 724},
+                                                      {602, 726, TevScheduleUnit::kVolume},
+                                                      {603, 728},
+                                                      {604, 729},
+                                                      {605, 730},
+                                                      {606, 731},
+                                                      {607, 732},
+                                                      {608, 733},
+                                                      {609, 734},
+                                                      {610, 735},
+                                                      {611, 736},
+                                                      {612, 737},
+                                                      {613, 738},
+                                                      {614, 739},
+                                                      {615, 740},
+                                                      {616, 741},
+                                                      {617, 742},
+                                                      {618, 743},
+                                                      {619, 760, TevScheduleUnit::kArea}};
 // The zone query's properties in registration order; 521 to 525 are the unit texts.
-constexpr TevbNamedProperty kTevbZoneProperties[] = {
-    {500, 646}, {501, 755}, {502, 756}, {503, 724}, {504, 728}, {505, 749}, {506, 729},
-    {507, 730}, {508, 750}, {509, 731}, {510, 732}, {511, 751}, {512, 733}, {513, 752},
-    {514, 734}, {515, 735}, {516, 736}, {517, 737}, {518, 753}, {519, 738}, {520, 754},
-    {521, 739}, {522, 740}, {523, 741}, {524, 742}, {525, 743}};
+constexpr TevbNamedProperty kTevbZoneProperties[] = {{500, 646},
+                                                     {501, 755, TevScheduleUnit::kArea},
+                                                     {502, 756, TevScheduleUnit::kVolume},
+                                                     {503, 724},
+                                                     {504, 728},
+                                                     {505, 749},
+                                                     {506, 729},
+                                                     {507, 730},
+                                                     {508, 750},
+                                                     {509, 731},
+                                                     {510, 732},
+                                                     {511, 751},
+                                                     {512, 733},
+                                                     {513, 752},
+                                                     {514, 734},
+                                                     {515, 735},
+                                                     {516, 736},
+                                                     {517, 737},
+                                                     {518, 753},
+                                                     {519, 738},
+                                                     {520, 754},
+                                                     {521, 739},
+                                                     {522, 740},
+                                                     {523, 741},
+                                                     {524, 742},
+                                                     {525, 743}};
 
-// A space's values 600 and 602 to 613: its name, volume (times conv.volume), change rate, flow, flow percentage
-// (integer), percent flow, flow per share, flow per area, share count (integer) and design
-// values 1 to 4. 24 for another id, the value untouched.
+// A space's values 600 and 602 to 613: its name, volume (times conv.volume), change rate, flow,
+// flow percentage (integer), percent flow, flow per share, flow per area, share count (integer) and
+// design values 1 to 4. 24 for another id, the value untouched.
 template <class Space>
 Zkad::ErrorStatus tevbSpaceValue(const Space& space, int32_t id, TevScheduleValue& value,
                                  const TevbSpaceConversions& conv = {}) {

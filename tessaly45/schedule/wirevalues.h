@@ -73,7 +73,7 @@ inline std::string tevbTickCountText(int count) {
 // its tick count; 8005, 8006 group 2 texts A and B, or group 1's when group 2 shares group 1's
 // texts (option bit 3), 8008 group 2's tick count; 8009, 8010 group 3 texts A and B, 8013 its
 // tick count, 8014 its value; 8019, 8020 group 4 texts A and B, 8022 its tick count. Tick counts
-// as decimal text. 46 for an id without a row.
+// as decimal text that a table writes as the number it is. 46 for an id without a row.
 template <class Style>
 Zkad::ErrorStatus tevbWireStyleValue(const Style& style, int32_t id, TevScheduleValue& value) {
     const bool shared = style.isGroup2SharingGroup1Texts();
@@ -85,7 +85,7 @@ Zkad::ErrorStatus tevbWireStyleValue(const Style& style, int32_t id, TevSchedule
         value.setText(style.getGroup1TextB());
         break;
     case 8004:
-        value.setText(tevbTickCountText(style.getGroup1TickCount()));
+        value.setNumberText(tevbTickCountText(style.getGroup1TickCount()));
         break;
     case 8005:
         value.setText(shared ? style.getGroup1TextA() : style.getGroup2TextA());
@@ -94,7 +94,7 @@ Zkad::ErrorStatus tevbWireStyleValue(const Style& style, int32_t id, TevSchedule
         value.setText(shared ? style.getGroup1TextB() : style.getGroup2TextB());
         break;
     case 8008:
-        value.setText(tevbTickCountText(style.getGroup2TickCount()));
+        value.setNumberText(tevbTickCountText(style.getGroup2TickCount()));
         break;
     case 8009:
         value.setText(style.getGroup3TextA());
@@ -103,7 +103,7 @@ Zkad::ErrorStatus tevbWireStyleValue(const Style& style, int32_t id, TevSchedule
         value.setText(style.getGroup3TextB());
         break;
     case 8013:
-        value.setText(tevbTickCountText(style.getGroup3TickCount()));
+        value.setNumberText(tevbTickCountText(style.getGroup3TickCount()));
         break;
     case 8014:
         value.setReal(style.getGroup3Value());
@@ -115,7 +115,7 @@ Zkad::ErrorStatus tevbWireStyleValue(const Style& style, int32_t id, TevSchedule
         value.setText(style.getGroup4TextB());
         break;
     case 8022:
-        value.setText(tevbTickCountText(style.getGroup4TickCount()));
+        value.setNumberText(tevbTickCountText(style.getGroup4TickCount()));
         break;
     default:
         return Zkad::eWrongObjectType;

@@ -16,6 +16,7 @@
 #include "zk/db/polyline3d.h"
 #include "zk/db/ray.h"
 #include "zk/db/referenceindex.h"
+#include "zk/db/sidefile.h"
 #include "zk/db/sortents.h"
 #include "zk/db/spline.h"
 #include "zk/db/text.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -147,6 +149,37 @@ struct StatementFinalizer {
 };
 using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// What the system or the file said of this thread's last open or save that failed, for the
+// message beside its status.
+thread_local std::string gFailure;
+
+Zkad::ErrorStatus failedWith(Zkad::ErrorStatus es, const std::string& why) {
+    gFailure = why;
+    return es;
+}
+
+Zkad::ErrorStatus failedWith(Zkad::ErrorStatus es, int systemError) {
+    if (systemError != 0) gFailure = std::strerror(systemError);
+    return es;
+}
+
+// SQLite names a file by its full path, which it holds in 512 bytes: a longer path cannot be
+// opened or made, whatever the file system takes.
+constexpr size_t kSqlitePathMax = 512;
+
+bool beyondSqlitePath(const std::string& path) {
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).string();
+    return (ec ? path : full).size() + 2 > kSqlitePathMax;
+}
+
+Zkad::ErrorStatus pathTooLong(const std::string& path) {
+    return failedWith(Zkad::eFileAccessError, "the path is " + std::to_string(path.size()) +
+                                                  " bytes long, longer than the " +
+                                                  std::to_string(kSqlitePathMax - 2) +
+                                                  " bytes a drawing file's path may have");
+}
 
 // What a failed SQLite call means for a file being opened.
 Zkad::ErrorStatus openStatusOf(int rc) {
@@ -488,27 +521,6 @@ bool resolveLinks(const std::string& path, std::string& target) {
     return false;
 }
 
-// Whether `rest`, what follows "<target name>.saving-" in a file name, is "<pid>-<n>" or
-// "<pid>-<n>-journal"; answers the pid.
-bool parseTempSuffix(std::string_view rest, long& pid) {
-    auto digits = [&](size_t maxDigits, unsigned long long& value) {
-        size_t n = 0;
-        value = 0;
-        while (n < rest.size() && n < maxDigits && rest[n] >= '0' && rest[n] <= '9')
-            value = value * 10 + static_cast<unsigned>(rest[n++] - '0');
-        rest.remove_prefix(n);
-        return n > 0;
-    };
-    unsigned long long p = 0, counter = 0;
-    if (!digits(9, p) || rest.empty() || rest[0] != '-') return false;
-    rest.remove_prefix(1);
-    if (!digits(19, counter)) return false;
-    if (!rest.empty() && rest != "-journal") return false;
-    if (p == 0) return false;
-    pid = static_cast<long>(p);
-    return true;
-}
-
 // Whether the file at path begins as a save of ours does: empty (killed before its first write),
 // a drawing file's SQLite header with our application id, or for a "-journal" name an SQLite
 // rollback journal's header. It must be a regular file of this user's, not a link.
@@ -540,32 +552,11 @@ bool looksLikeOurSave(const std::string& path, bool journal) {
 // other content, not a link or folder, not another user's file, not a file of a live process
 // (another program may be saving the same drawing).
 void removeLeftoverSaves(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string prefix =
-        (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) return;
-    const long self = static_cast<long>(::getpid());
-    while (const dirent* entry = ::readdir(dir.get())) {
-        std::string_view name(entry->d_name);
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        long pid = 0;
-        if (!parseTempSuffix(name.substr(prefix.size()), pid)) continue;
-        const std::string file = (slash == std::string::npos ? "" : folder) + std::string(name);
-        if (pid == self) {
-            std::string ownName = file;
-            if (ownName.size() > 8 && ownName.compare(ownName.size() - 8, 8, "-journal") == 0)
-                ownName.resize(ownName.size() - 8);
-            std::lock_guard<std::mutex> lock(gSavesMutex);
-            if (savesUnderWay().count(ownName)) continue;
-        } else if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
-            continue; // the process lives (or is not ours to ask about)
-        }
-        const bool journal = name.size() > 8 && name.substr(name.size() - 8) == "-journal";
-        if (!looksLikeOurSave(file, journal)) continue;
-        ::unlink(file.c_str());
-    }
+    zkdbRemoveLeftoverSideFiles(target, kTempInfix, true, looksLikeOurSave,
+                                [](const std::string& file) {
+                                    std::lock_guard<std::mutex> lock(gSavesMutex);
+                                    return savesUnderWay().count(file) > 0;
+                                });
 }
 
 // The new file of one save: made empty and private beside the target, entered among the saves
@@ -577,15 +568,17 @@ public:
     TempFile(const std::string& target, bool replacing) {
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
-            name_ = target + kTempInfix + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1));
+            name_ = zkdbSideFileName(target, kTempInfix, counter.fetch_add(1));
             {
                 std::lock_guard<std::mutex> lock(gSavesMutex);
                 savesUnderWay().insert(name_);
             }
             fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                          replacing ? 0600 : 0666);
-            if (fd_ < 0) forget();
+            if (fd_ < 0) {
+                error_ = errno;
+                forget();
+            }
         }
     }
     ~TempFile() {
@@ -599,6 +592,8 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     bool made() const { return fd_ >= 0; }
+    // The system's reason the file could not be made.
+    int error() const { return error_; }
     const std::string& name() const { return name_; }
     // Gives the complete file the permissions of the file it replaces, when it replaces one,
     // and syncs it: the one sync of a save.
@@ -624,6 +619,7 @@ private:
 
     std::string name_;
     int fd_ = -1;
+    int error_ = 0;
     bool renamed_ = false;
 };
 
@@ -768,7 +764,11 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     for (int col = 1; col <= 6; ++col)
         if (sqlite3_column_type(st.get(), col) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
     header.format = sqlite3_column_int64(st.get(), 1);
-    if (header.format > kFormatVersion) return Zkad::eNotADrawingFile;
+    if (header.format > kFormatVersion)
+        return failedWith(Zkad::eNotADrawingFile,
+                          "a drawing of format " + std::to_string(header.format) +
+                              ", newer than the format " + std::to_string(kFormatVersion) +
+                              " this program reads");
     header.nextHandle = sqlite3_column_int64(st.get(), 2);
     header.namedObjects = sqlite3_column_int64(st.get(), 3);
     header.blockTable = sqlite3_column_int64(st.get(), 4);
@@ -1003,6 +1003,21 @@ Zkad::ErrorStatus checkRoots(const std::vector<Owned>& objects, const Header& he
     return Zkad::eOk;
 }
 
+// The lists a loader keeps of the rows it takes, kept from one open or save to the next (per
+// thread): a save reads every row back through a loader and an open of a large drawing fills
+// them by the hundred thousand, and lists reserved afresh each time paid for their first touch
+// each time. A loader made while another holds them starts from lists of its own.
+struct LoaderLists {
+    std::vector<Owned> owned;
+    std::vector<uint64_t> ownershipIds;
+    std::vector<ZkDbObject*> handedObjects;
+};
+
+LoaderLists& keptLoaderLists() {
+    static thread_local LoaderLists lists;
+    return lists;
+}
+
 // What an open makes of a drawing's rows: each row's object entered in a new database, the rows
 // in rising handle order, and read through its class; then the checks of the whole drawing. The
 // save passes the rows it writes through one too (see zkdbSaveDrawingFile), which keeps no
@@ -1021,11 +1036,31 @@ public:
         // A drawing handed out builds its reference index from what the reads met.
         filer_.setKeepsReadIds(readIds_ != nullptr);
         if (readIds_) readIds_->reserveReadIds(rows);
+        LoaderLists& kept = keptLoaderLists();
+        owned_.swap(kept.owned);
+        ownershipIds_.swap(kept.ownershipIds);
+        handedObjects_.swap(kept.handedObjects);
+        owned_.clear();
+        ownershipIds_.clear();
+        handedObjects_.clear();
         owned_.reserve(rows);
         if (handedOut) handedObjects_.reserve(rows);
         // An object is owned once: a drawing holds about as many ownership ids as objects.
         ownershipIds_.reserve(rows);
     }
+    // The lists go back to be kept, emptied, unless a loader made meanwhile kept larger ones.
+    ~DrawingLoader() {
+        LoaderLists& kept = keptLoaderLists();
+        if (owned_.capacity() < kept.owned.capacity()) return;
+        owned_.clear();
+        ownershipIds_.clear();
+        handedObjects_.clear();
+        kept.owned.swap(owned_);
+        kept.ownershipIds.swap(ownershipIds_);
+        kept.handedObjects.swap(handedObjects_);
+    }
+    DrawingLoader(const DrawingLoader&) = delete;
+    DrawingLoader& operator=(const DrawingLoader&) = delete;
 
     // Checks the next row's values and enters its object and reads its fields. After a failure
     // the loader reads no more rows. `written`, when given, are the ownership ids the row's data
@@ -1158,17 +1193,25 @@ private:
 // SQLite takes. Answers its size.
 Zkad::ErrorStatus openFile(const std::string& path, SqliteDb& file, uint64_t& size) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Zkad::eFileNotFound : Zkad::eFileAccessError;
-    if (!S_ISREG(info.st_mode)) return Zkad::eFileAccessError;
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        return failedWith(error == ENOENT || error == ENOTDIR ? Zkad::eFileNotFound
+                                                              : Zkad::eFileAccessError,
+                          error);
+    }
+    if (S_ISDIR(info.st_mode)) return failedWith(Zkad::eFileAccessError, "a folder, not a drawing");
+    if (!S_ISREG(info.st_mode))
+        return failedWith(Zkad::eFileAccessError, "not a regular file, not a drawing");
     // SQLite takes an empty file for an empty database; for us it is no drawing.
-    if (info.st_size == 0) return Zkad::eNotADrawingFile;
-    if (::access(path.c_str(), R_OK) != 0) return Zkad::eFileAccessError;
+    if (info.st_size == 0)
+        return failedWith(Zkad::eNotADrawingFile, "an empty file, not a drawing");
+    if (::access(path.c_str(), R_OK) != 0) return failedWith(Zkad::eFileAccessError, errno);
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     file.reset(raw);
-    if (rc != SQLITE_OK) return openStatusOf(rc);
+    if (rc != SQLITE_OK && beyondSqlitePath(path)) return pathTooLong(path);
+    if (rc != SQLITE_OK) return failedWith(openStatusOf(rc), sqlite3_system_errno(raw));
     size = static_cast<uint64_t>(info.st_size);
     return Zkad::eOk;
 }
@@ -1231,7 +1274,12 @@ Zkad::ErrorStatus openDrawingFile(const std::string& path, std::unique_ptr<ZkDbD
 
 } // namespace
 
+const std::string& zkdbDrawingFileFailure() {
+    return gFailure;
+}
+
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
+    gFailure.clear();
     // What killed saves of this drawing left beside it goes first, whatever the open answers.
     std::string target;
     if (resolveLinks(path, target)) removeLeftoverSaves(target);
@@ -1250,15 +1298,9 @@ namespace {
 // over every object of a large drawing. Answers an object's own status when it fails to file
 // itself, 151 for a handle the file cannot hold, eReferenceInvalid when the ownership does not
 // hold together (the file would not open), eFileAccessError when the file cannot be written.
-Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
-                               void (*hook)(ZkDbSaveStage), DrawingLoader& check,
-                               std::vector<ZkDbObject*>& modified) {
-    sqlite3* raw = nullptr;
-    // One thread uses the connection: SQLite need not lock each call.
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    SqliteDb file(raw);
-    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook)(ZkDbSaveStage),
+                                   DrawingLoader& check, std::vector<ZkDbObject*>& modified) {
+    int rc = SQLITE_OK;
     // The file is new and is renamed into place only when complete: no journal to roll back
     // to and no sync but the one before the rename. An object's row is about a kilobyte:
     // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
@@ -1402,6 +1444,23 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     return sqlite3_close(file.release()) == SQLITE_OK ? Zkad::eOk : Zkad::eFileAccessError;
 }
 
+// Writes the drawing into the empty file at path (see writeDrawingInto); a write the system
+// refused leaves its reason (a full disk) for the message.
+Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
+                               void (*hook)(ZkDbSaveStage), DrawingLoader& check,
+                               std::vector<ZkDbObject*>& modified) {
+    sqlite3* raw = nullptr;
+    // One thread uses the connection: SQLite need not lock each call.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteDb file(raw);
+    if (rc != SQLITE_OK) return failedWith(Zkad::eFileAccessError, sqlite3_system_errno(raw));
+    const Zkad::ErrorStatus es = writeDrawingInto(file, db, hook, check, modified);
+    if (es == Zkad::eFileAccessError && file)
+        return failedWith(es, sqlite3_system_errno(file.get()));
+    return es;
+}
+
 // Syncs the folder that holds path, so that the rename is on the disk when the save answers.
 void syncFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -1433,15 +1492,24 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
     if (!db) return Zkad::eNullObjectPointer;
     if (path.empty()) return Zkad::eInvalidInput;
+    gFailure.clear();
     // Every handle lies below the next one, so a next handle the file holds holds them all.
     if (db->nextHandle() > kMaxStored) return Zkad::eIndexOutOfRange;
 
     std::string target;
-    if (!resolveLinks(path, target)) return Zkad::eFileAccessError;
+    if (!resolveLinks(path, target))
+        return failedWith(Zkad::eFileAccessError, "a symbolic link that cannot be followed");
     removeLeftoverSaves(target);
     // A drawing saved over another keeps that file's permissions.
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
+    // Only a file is replaced: a rename over a folder fails, and one over a device or a pipe
+    // would put the drawing in its place.
+    if (replacing && S_ISDIR(old.st_mode)) return failedWith(Zkad::eFileAccessError, EISDIR);
+    if (replacing && !S_ISREG(old.st_mode))
+        return failedWith(
+            Zkad::eFileAccessError,
+            "not a regular file (a device or a pipe), which a drawing never replaces");
     if (replacing) {
         // A file its user may not write is not replaced behind its back, though the folder
         // would let the rename through.
@@ -1455,7 +1523,8 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 
     // The new file sits beside the target so that the rename stays within one file system.
     TempFile temp(target, replacing);
-    if (!temp.made()) return Zkad::eFileAccessError;
+    if (!temp.made()) return failedWith(Zkad::eFileAccessError, temp.error());
+    if (beyondSqlitePath(temp.name())) return pathTooLong(temp.name());
     // Nothing replaces the target that would not open again. Each row goes through what the
     // open does with a row as it is written (its values checked, its object made through its
     // class in a database of its own, entered under its handle and read from the row's bytes,
@@ -1478,14 +1547,15 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check, modified);
         if (es != Zkad::eOk) return es;
-        if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
+        if (!temp.finish(replacing ? &old : nullptr))
+            return failedWith(Zkad::eFileAccessError, errno);
         es = checkSavedDrawing(temp.name(), check);
         if (es == Zkad::eFileAccessError) return es;
         if (es != Zkad::eOk || check.objects() != db->numObjects())
             return Zkad::eSavedFileUnreadable;
     }
     reachStage(hook, ZkDbSaveStage::kFileSynced);
-    if (!temp.renameOver(target)) return Zkad::eFileAccessError;
+    if (!temp.renameOver(target)) return failedWith(Zkad::eFileAccessError, errno);
     syncFolderOf(target);
     db->setFileName(path);
     // Every object was written; those that bore a mark were noted as they were.

@@ -70,6 +70,12 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 // record under two names).
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
 
+// What the system or the file said of the last open or save of this thread that failed, in
+// words for a message beside its status ("Permission denied", "a folder, not a drawing", "a
+// drawing of format 6, newer than the format 5 this program reads"); empty when the status says
+// all there is.
+const std::string& zkdbDrawingFileFailure();
+
 // The checksum a drawing file keeps of each object's data (its row's `checksum`): CRC-32 as zlib
 // computes it. The open refuses a row whose data does not match it.
 int64_t zkdbDrawingDataChecksum(const uint8_t* data, size_t size);

@@ -4,6 +4,9 @@
 #include "zk/rx/generation.h"
 
 #include <atomic>
+#include <dlfcn.h>
+#include <set>
+#include <vector>
 #include <cstdint>
 #include <unordered_map>
 
@@ -114,6 +117,33 @@ void deleteZkRxClass(ZkRxClass* cls) {
     ZkRxDictionary* classes = zkrxClassDictionary();
     if (classes->at(cls->name()) == cls) classes->remove(cls->name());
     delete cls;
+}
+
+size_t zkrxRemoveClassesOfUnloadedCode() {
+    ZkRxDictionary* classes = zkrxClassDictionary();
+    std::vector<ZkRxClass*> all;
+    for (const std::string& name : classes->keys()) {
+        ZkRxObject* entry = classes->at(name);
+        if (entry && entry->isKindOf(ZkRxClass::desc()))
+            all.push_back(static_cast<ZkRxClass*>(entry));
+    }
+    std::set<const ZkRxClass*> gone;
+    for (const ZkRxClass* cls : all) {
+        Dl_info info{};
+        if (cls->constructor() &&
+            dladdr(reinterpret_cast<const void*>(cls->constructor()), &info) == 0)
+            gone.insert(cls);
+    }
+    // Those derived from a class that goes go with it: their parent is deleted.
+    for (bool grew = !gone.empty(); grew;) {
+        grew = false;
+        for (const ZkRxClass* cls : all)
+            if (!gone.count(cls) && cls->myParent() && gone.count(cls->myParent()))
+                if (gone.insert(cls).second) grew = true;
+    }
+    for (ZkRxClass* cls : all)
+        if (gone.count(cls)) deleteZkRxClass(cls);
+    return gone.size();
 }
 
 ZkRxClass* zkrxKeptPlatformClass(ZkRxKeptClass& kept, const char* name, ZkRxClass* (*parent)(),

@@ -62,6 +62,11 @@ ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName, 
                         const std::string& appName = {});
 // Removes a class from "ClassDictionary" and deletes it.
 void deleteZkRxClass(ZkRxClass* cls);
+// Removes from "ClassDictionary" and deletes every class whose creation function lies in no
+// loaded library any more (the library that entered it was unloaded), and every class derived
+// from one of those, so that nothing is made later through code that is gone and a library
+// loaded again enters its classes anew. Answers the number of classes removed.
+size_t zkrxRemoveClassesOfUnloadedCode();
 
 // The creation function of a class whose objects are made by its default constructor: what
 // a class's descriptor calls to make an object of it (a class that makes its objects otherwise

@@ -103,7 +103,8 @@ TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
     std::string info = run(bin + " info " + b + " 2>/dev/null");
     EXPECT_NE(info.find("6 objects"), std::string::npos) << info;
     EXPECT_NE(info.find("ZkDbBlockTableRecord"), std::string::npos) << info;
-    EXPECT_EQ(run(bin + " info " + missing + " 2>&1"), missing + ": eFileNotFound\n");
+    EXPECT_EQ(run(bin + " info " + missing + " 2>&1"),
+              missing + ": no such file (eFileNotFound)\n");
     std::remove(a.c_str());
     std::remove(b.c_str());
 }

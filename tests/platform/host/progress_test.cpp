@@ -86,6 +86,7 @@ TEST(HostProgress, SmallDrawingsShowNone) {
     EXPECT_FALSE(VhProgress::onStandardError("x", 10).shown());
 }
 
+// Form names are taken in any case, as view kinds are.
 TEST(HostSchedule, FormatsByName) {
     struct Case {
         const char* text;
@@ -93,7 +94,8 @@ TEST(HostSchedule, FormatsByName) {
         TevScheduleFormat format;
     } cases[] = {
         {"text", true, TevScheduleFormat::kText}, {"csv", true, TevScheduleFormat::kCsv},
-        {"tsv", true, TevScheduleFormat::kTsv},   {"CSV", false, TevScheduleFormat::kText},
+        {"tsv", true, TevScheduleFormat::kTsv},   {"CSV", true, TevScheduleFormat::kCsv},
+        {"Tsv", true, TevScheduleFormat::kTsv},   {"csvx", false, TevScheduleFormat::kText},
         {"", false, TevScheduleFormat::kText},    {"xlsx", false, TevScheduleFormat::kText}};
     for (const Case& c : cases) {
         TevScheduleFormat format = TevScheduleFormat::kText;

@@ -323,7 +323,9 @@ TEST(HostRender, ViewKindAndDirectionArguments) {
          {DirCase{"0,0,1", true, {0, 0, 1}}, DirCase{"1,-2.5,3e1", true, {1, -2.5, 30}},
           DirCase{"0,0,0", false, {}}, DirCase{"1,2", false, {}}, DirCase{"1,2,3,4", false, {}},
           DirCase{"1,x,3", false, {}}, DirCase{"1,,3", false, {}}, DirCase{"nan,0,1", false, {}},
-          DirCase{"inf,0,1", false, {}}, DirCase{"1e999,0,1", false, {}}}) {
+          DirCase{"inf,0,1", false, {}}, DirCase{"1e999,0,1", false, {}},
+          // Numbers whose length overflows or underflows still give their direction.
+          DirCase{"1e308,1e308,1e308", true, {1, 1, 1}}, DirCase{"0,0,1e-320", true, {0, 0, 1}}}) {
         SCOPED_TRACE(c.text);
         ZkGeVector3d d(7, 7, 7);
         EXPECT_EQ(vhParseDirection(c.text, d), c.ok);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -436,8 +438,29 @@ TEST(ComponentDescription, CollectsTheStyleOnlyOfItsOwnClass) {
     EXPECT_TRUE(otherIds.styles.empty());
 }
 
-// Reals show as "%.6g" shows them, whatever their size, sign and rounding.
-TEST(ScheduleValue, RealsShowAsPrintfShowsThem) {
+// Reals show in the shortest form that reads back as the same value, whatever their size, sign
+// and rounding (a schedule cut to six digits wrote 1234567.891 as 1.23457e+06): without an
+// exponent from 1e-5 to 1e15.
+TEST(ScheduleValue, RealsShowInTheShortestFormThatReadsBack) {
+    const struct {
+        double value;
+        const char* shown;
+    } shown[] = {{1234567.891, "1234567.891"},
+                 {12345.678, "12345.678"},
+                 {100000, "100000"},
+                 {0.1, "0.1"},
+                 {2.0 / 3, "0.6666666666666666"},
+                 {-90, "-90"},
+                 {1e15, "1e+15"},
+                 {0.00012345, "0.00012345"},
+                 {1e-6, "1e-06"},
+                 {-0.0, "-0"},
+                 {5e-324, "5e-324"}};
+    for (const auto& c : shown) {
+        TevScheduleValue value;
+        value.setReal(c.value);
+        EXPECT_EQ(value.display(), c.shown) << c.value;
+    }
     std::vector<double> values = {0.0,
                                   -0.0,
                                   1.0,
@@ -470,14 +493,24 @@ TEST(ScheduleValue, RealsShowAsPrintfShowsThem) {
     for (int i = 0; i < 2000; ++i)
         values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
     for (double v : values) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%.6g", v);
         TevScheduleValue value;
         value.setReal(v);
-        EXPECT_EQ(value.display(), expected) << v;
+        const std::string text = value.display();
         std::string appended = "x";
         value.appendDisplay(appended);
-        EXPECT_EQ(appended, std::string("x") + expected);
+        EXPECT_EQ(appended, "x" + text);
+        if (!std::isfinite(v)) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.6g", v);
+            EXPECT_EQ(text, expected) << v;
+            continue;
+        }
+        const double back = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << v << " shown as " << text;
+        const double size = std::fabs(v);
+        if (size >= 1e-5 && size < 1e15) {
+            EXPECT_EQ(text.find('e'), std::string::npos) << text;
+        }
     }
     TevScheduleValue integer;
     integer.setInteger(std::numeric_limits<int32_t>::min());

@@ -28,24 +28,36 @@ void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
                                            << b.x << "," << b.y << "," << b.z << ")";
 }
 
-// A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its
-// extents along X run from -1 to 1 about its origin.
-ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+// A fitting whose definition is the straight segments given (each swept with Z up, or X up
+// for one along Z), placed at `at`.
+ZkDbObjectId addFittingOfLines(TestDrawing& d, const ZkGePoint3d& at,
+                               const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& lines) {
     TevbDictFittingDef dict(d.get());
     auto* def = new TevbDbFittingDef;
     ZkDbObjectId defId;
-    EXPECT_EQ(dict.add("Straight" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
-    auto* sweep = new TevbGeCurveSweep;
-    std::unique_ptr<ZkGeCurve3d> line =
-        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
-    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-    EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    EXPECT_EQ(dict.add("Lines" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
+    for (const auto& ends : lines) {
+        auto* sweep = new TevbGeCurveSweep;
+        std::unique_ptr<ZkGeCurve3d> line =
+            std::make_unique<ZkGeLineSeg3d>(ends.first, ends.second);
+        const bool alongZ = (ends.second - ends.first).isParallelTo(ZkGeVector3d::kZAxis);
+        EXPECT_EQ(
+            sweep->setPathFromCurve(line, alongZ ? ZkGeVector3d::kXAxis : ZkGeVector3d::kZAxis),
+            Zkad::eOk);
+        EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    }
     def->close();
     auto* fitting = new TevbDbFitting;
     TevbImpFitting* imp = fitting->getImpForWrite();
     EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
     imp->setLocation(at);
     return d.appendToModelSpace(fitting);
+}
+
+// A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its
+// extents along X run from -1 to 1 about its origin.
+ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+    return addFittingOfLines(d, at, {{ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0)}});
 }
 
 ZkDbObjectId addLine(TestDrawing& d, const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -709,5 +721,121 @@ TEST(TevbAnchorFittingToCurve, ASkewedTakeoffOnARoundWallSitsAtTheSkewShift) {
         const ZkGePoint2d p = w.wallPoint(0.3);
         EXPECT_NEAR(p.x, 0.05, 1e-5) << c.alignment;
         EXPECT_NEAR(p.y, std::sqrt(0.0075), 1e-5) << c.alignment;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Turned entities: a fitting whose box runs 2 along X, 1 along Y and 0.5 along Z from its
+// origin. A quarter turn about Y stands it on the curve 0.5 wide from its origin forward; a
+// quarter turn about Z lays it 1 wide behind its origin. Its edges land at the distance asked
+// for, whatever the turn.
+
+namespace {
+
+ZkDbObjectId addBoxFitting(TestDrawing& d, const ZkGePoint3d& at) {
+    const ZkGePoint3d o;
+    return addFittingOfLines(
+        d, at, {{o, ZkGePoint3d(2, 0, 0)}, {o, ZkGePoint3d(0, 1, 0)}, {o, ZkGePoint3d(0, 0, 0.5)}});
+}
+
+struct TurnedCase {
+    bool fittingAnchor;
+    double yRotation, zRotation;
+    int32_t referencePoint;
+    double distance;
+    double width; // along the curve once turned
+};
+
+template <class Anchor>
+void attachTurned(const ZkDbObjectId& fitting, const ZkDbObjectId& line, const TurnedCase& c) {
+    auto* anchor = new Anchor;
+    EXPECT_EQ(anchor->setReferenceId(line), Zkad::eOk);
+    anchor->getPosition()->setDistance(c.distance);
+    anchor->getPosition()->setReferencePoint(c.referencePoint);
+    EXPECT_EQ(anchor->setYRotation(c.yRotation), Zkad::eOk);
+    EXPECT_EQ(anchor->setZRotation(c.zRotation), Zkad::eOk);
+    ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+    EXPECT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+}
+
+ZkDbObjectId anchorTurned(TestDrawing& d, const ZkDbObjectId& line, const TurnedCase& c) {
+    const ZkDbObjectId fitting = addBoxFitting(d, {0, 5, 0});
+    if (c.fittingAnchor)
+        attachTurned<TevbDbAnchorFittingToCurve>(fitting, line, c);
+    else
+        attachTurned<TevbDbAnchorEntToCurve>(fitting, line, c);
+    return fitting;
+}
+
+template <class Anchor> std::pair<double, int32_t> anchoredDistance(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<Anchor> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    const TevAnchorCurvePosition& p = anchor->getImpForRead()->position();
+    return {p.getDistance(), p.getMeasureFrom()};
+}
+
+// The entity's extent along world X once placed: its box corners carried by its frame.
+std::pair<double, double> placedExtentAlongX(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
+    TevOrientedBox box;
+    EXPECT_EQ(entity->getBoundingBlock(box), Zkad::eOk);
+    ZkGeMatrix3d ecs;
+    EXPECT_EQ(entity->getEcs(ecs), Zkad::eOk);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < 8; ++i) {
+        ZkGePoint3d corner = box.base;
+        for (int k = 0; k < 3; ++k)
+            if (i & (1 << k)) corner += box.edge[k];
+        const double x = (ecs * corner).x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
+TEST(TevbAnchorTurned, ATurnedEntityIsPlacedByItsTurnedWidthAndEdges) {
+    const TurnedCase cases[] = {
+        {false, M_PI / 2, 0.0, 1, 2.0, 0.5}, // start edge at 2
+        {false, M_PI / 2, 0.0, 2, 4.0, 0.5}, // end edge at 4
+        {false, 0.0, M_PI / 2, 1, 2.0, 1.0}, {false, 0.0, M_PI / 2, 2, 4.0, 1.0},
+        {true, M_PI / 2, 0.0, 1, 2.0, 0.5},  {true, M_PI / 2, 0.0, 2, 4.0, 0.5},
+        {true, 0.0, M_PI / 2, 2, 4.0, 1.0},
+    };
+    for (const TurnedCase& c : cases) {
+        TestDrawing d;
+        const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+        const ZkDbObjectId fitting = anchorTurned(d, line, c);
+        SCOPED_TRACE(std::string(c.fittingAnchor ? "fitting" : "entity") + " y " +
+                     std::to_string(c.yRotation) + " z " + std::to_string(c.zRotation) + " point " +
+                     std::to_string(c.referencePoint));
+        const auto extent = placedExtentAlongX(fitting);
+        EXPECT_NEAR(extent.second - extent.first, c.width, 1e-4);
+        EXPECT_NEAR(c.referencePoint == 1 ? extent.first : extent.second, c.distance, 1e-4);
+    }
+}
+
+// Moving a turned entity re-derives its distance from its turned box: laid across by a quarter
+// about Z, its start edge lies 1 behind its origin, so moved to x = 3 its start edge sits at 2,
+// and it stays where it was put.
+TEST(TevbAnchorTurned, MovingATurnedEntityMeasuresItsTurnedStartEdge) {
+    for (bool fittingAnchor : {false, true}) {
+        SCOPED_TRACE(fittingAnchor ? "fitting anchor" : "entity anchor");
+        TestDrawing d;
+        const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+        const ZkDbObjectId fitting =
+            anchorTurned(d, line, {fittingAnchor, 0.0, M_PI / 2, 1, 1.0, 1.0});
+        {
+            ZkDbObjectPointer<TevDbEntity> open(fitting, ZkDb::kForWrite);
+            ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(1, 4, 0))),
+                      Zkad::eOk);
+        }
+        const auto distance = fittingAnchor ? anchoredDistance<TevbDbAnchorFittingToCurve>(fitting)
+                                            : anchoredDistance<TevbDbAnchorEntToCurve>(fitting);
+        EXPECT_NEAR(distance.first, 2.0, 1e-4);
+        EXPECT_EQ(distance.second, 0);
+        EXPECT_NEAR(ecsOf(fitting).getCsOrigin().x, 3.0, 1e-4);
+        EXPECT_NEAR(placedExtentAlongX(fitting).first, 2.0, 1e-4);
     }
 }

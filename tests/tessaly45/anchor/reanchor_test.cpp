@@ -147,6 +147,19 @@ TEST(TevbReanchor, NothingAnchoredMeansNothingRecorded) {
     EXPECT_DOUBLE_EQ(tevbRunPlanAngle(run.object(), ZkGeVector3d(0, 0, 1)), M_PI / 2);
 }
 
+// Collecting marks what the released anchors named modified: the run itself, raised for it
+// from a read open and lowered again.
+TEST(TevbReanchor, CollectingMarksTheRunTheAnchorsNamedModified) {
+    AnchoredDuct a;
+    ZkDbObjectPointer<TevbDbSegment> run(a.duct, ZkDb::kForRead);
+    run->clearModified();
+    TevbAnchoredObjectRecordArray records;
+    tevbCollectAnchoredObjects(run.object(), records);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_TRUE(run->isModified());
+    EXPECT_FALSE(run->isWriteEnabled());
+}
+
 namespace {
 
 ZkGePoint3d endOf(const ZkDbObjectId& runId) {

@@ -430,8 +430,8 @@ TEST(TevbDbFitting, AlignToCurvePlacesOnceAndTurnsAReversedFittingHalfATurn) {
 }
 
 // The plan-cache refresh raises a read open for the change and lowers it again, emptying the
-// plan cells; a fitting others hold open as well cannot be raised: 83, it stays open for read
-// only and its plan cells stay as they were.
+// plan cells and recording a change of the graphics; a fitting others hold open as well cannot
+// be raised: 83, it stays open for read only and its plan cells and graphics stay as they were.
 TEST(TevbDbFitting, ThePlanCacheRefreshOfAFittingHeldOpenElsewhereAnswers83) {
     TestDrawing d;
     const ZkDbObjectId id = addFitting(d, addElbow(d));
@@ -458,8 +458,48 @@ TEST(TevbDbFitting, ThePlanCacheRefreshOfAFittingHeldOpenElsewhereAnswers83) {
         EXPECT_FALSE(fitting->isWriteEnabled());
         EXPECT_TRUE(fitting->isReadEnabled());
         EXPECT_EQ(imp->cell(13).get() == nullptr, c.expected == Zkad::eOk);
-        EXPECT_EQ(fitting->graphicsChangeCount(), before);
+        EXPECT_EQ(fitting->graphicsChangeCount(), before + (c.expected == Zkad::eOk ? 1u : 0u));
     }
+}
+
+// A change of a joined member reaches the fitting (the joint notice): the dependents' cell that
+// its haloed lines were drawn against is dropped. A member the fitting is not joined to leaves
+// it alone.
+TEST(TevbDbFitting, AChangedJoinedMemberDropsTheDependentsCell) {
+    TestDrawing d;
+    auto addMember = [&] {
+        auto* member = new TevbDbBuildingServiceMember;
+        member->getImpForWrite()->addConnector(2, ZkGePoint3d(3, 0, 0));
+        return d.appendToModelSpace(member);
+    };
+    const ZkDbObjectId joined = addMember();
+    const ZkDbObjectId other = addMember();
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setFirstJoinedMember(joined, 2), Zkad::eOk);
+        ASSERT_EQ(fitting->setJoined(true), Zkad::eOk);
+    }
+    auto fillCell = [&] {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        TevbImpFitting* imp = TevbImpFitting::cast(fitting->imp());
+        imp->cell(TevbImpFitting::kDependentsCell).reset(TevCacheKey{});
+        imp->cell(TevbImpFitting::kDependentsCell).store(new TevbStorageHaloedLines);
+    };
+    auto cellHolds = [&] {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        return TevbImpFitting::cast(fitting->imp())->cell(TevbImpFitting::kDependentsCell).get() !=
+               nullptr;
+    };
+    auto change = [&](const ZkDbObjectId& member) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> open(member, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation({0, 0, 1})), Zkad::eOk);
+    };
+    fillCell();
+    change(other);
+    EXPECT_TRUE(cellHolds());
+    change(joined);
+    EXPECT_FALSE(cellHolds());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -671,6 +711,17 @@ TEST(TevbImpFitting, FacetBodiesAreCachedAndTakeoffSegmentsAddTheirs) {
     Facetmodeler::Body marked;
     ASSERT_EQ(fitting->getUnmarkedBody(marked), Zkad::eOk);
     EXPECT_NEAR(marked.volume(), plain.volume(), 1e-6);
+    // Built for another member's cut, a takeoff none of whose segments made a body has nothing
+    // to cut: 3 (the member passes it over); with its segment back it has.
+    for (bool switchedOff : {true, false}) {
+        fitting->getTakeoffSegment(0)->setFlagBit19(switchedOff);
+        TevbVisitingDependentsScope visiting;
+        imp->invalidateCache();
+        Facetmodeler::Body forCut;
+        EXPECT_EQ(imp->getModelerBody(forCut, 1), switchedOff ? Zkad::eInvalidInput : Zkad::eOk);
+    }
+    fitting->getTakeoffSegment(0)->setFlagBit19(true);
+    fitting->markGeometryModified();
     TevbAcisBody solid;
     ASSERT_EQ(fitting->getSolid(&solid), Zkad::eOk);
     EXPECT_TRUE(solid.isSolid());

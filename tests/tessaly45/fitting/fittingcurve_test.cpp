@@ -2,6 +2,7 @@
 
 #include "host/edits.h"
 #include "support/drawing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -528,4 +529,56 @@ TEST(TevbFittingCurve, TheClosestPointSeenAlongADirectionIsThePieceUnderIt) {
     expectNear(near, {4, 0, 0}, 1e-9);
     EXPECT_EQ(fitting->getClosestPointTo(ZkGePoint3d(4, 0, 1), ZkGeVector3d(), near),
               Zkad::eInvalidInput);
+}
+
+// The fitting's edit hints are the module's strings, printed under the host command whatever
+// its case: 467 for an offset, 432 for an extension (which is refused all the same).
+TEST(TevbFittingCurve, TheEditHintsAreTheModulesStringsUnderCommandsOfAnyCase) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+    for (const char* command : {"OFFSET", "offset"}) {
+        TevCommandScope scope(command);
+        zkuiOutput()->clear();
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        ASSERT_EQ(fitting->getOffsetCurves(1.0, out), Zkad::eOk);
+        EXPECT_NE(zkuiOutput()->commandLine().find(tevbText(467)), std::string::npos) << command;
+    }
+    for (const char* command : {"EXTEND", "Extend"}) {
+        TevCommandScope scope(command);
+        zkuiOutput()->clear();
+        EXPECT_EQ(fitting->extend(100.0), Zkad::eInvalidInput);
+        EXPECT_NE(zkuiOutput()->commandLine().find(tevbText(432)), std::string::npos) << command;
+    }
+    zkuiOutput()->clear();
+    EXPECT_EQ(fitting->extend(100.0), Zkad::eInvalidInput);
+    EXPECT_TRUE(zkuiOutput()->commandLine().empty());
+}
+
+// A fitting not yet in a drawing splits into the working drawing's definitions: the copy
+// takes the next free name there.
+TEST(TevbFittingCurve, AFittingOutsideADrawingSplitsIntoTheWorkingDrawing) {
+    ChainFitting f;
+    std::unique_ptr<ZkDbObject> loose;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+        loose.reset(fitting->clone());
+    }
+    auto* fitting = TevbDbFitting::cast(loose.get());
+    ASSERT_NE(fitting, nullptr);
+    ASSERT_EQ(fitting->database(), nullptr);
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    ASSERT_EQ(fitting->getSplitCurves(std::vector<double>{5.0}, out), Zkad::eOk);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(TevbDictFittingDef(f.d.get()).has("TEE1"));
+}
+
+// Seen along a slant the arc cannot answer (its view is an ellipse): the line's point is the
+// nearest answer, and the status is the last piece's.
+TEST(TevbFittingCurve, TheClosestPointAlongADirectionAnswersWithTheLastPiecesStatus) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    ZkGePoint3d near(99, 99, 99);
+    EXPECT_EQ(fitting->getClosestPointTo(ZkGePoint3d(4, 0, 5), ZkGeVector3d(0, 1, 1), near),
+              Zkad::eNotApplicable);
+    expectNear(near, {4, 0, 0}, 1e-9);
 }

@@ -45,6 +45,22 @@ protected:
     TevbDbFittingDef* def() { return def_->object(); }
     const TevbImpFittingDef* imp() { return def()->getImpForRead(); }
     TevCacheCell::State state(int cell) { return imp()->cell(cell).getState(); }
+    // An arc leg besides the three lines, with the run's default profile, so that the piece
+    // builder makes a kernel piece as well as facet pieces.
+    void addArcLeg() {
+        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+            ZkGePoint3d(0, 20, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0);
+        ASSERT_EQ(def()->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ZkDbObjectId profileId;
+        ASSERT_EQ(tevbRunDefaultProfileDef(d_.get(), false, profileId), Zkad::eOk);
+        ASSERT_EQ(def()->setSegmentStartProfileFromDef(profileId, 3), Zkad::eOk);
+    }
+    // The piece builder's answer for kind 0 without thickness, into fresh bodies.
+    Zkad::ErrorStatus buildPieces(int& kernelCount, int& facetCount) {
+        TevbAcisBody kernel;
+        Facetmodeler::Body facets;
+        return def()->buildSolidAndBody(&kernel, kernelCount, facets, facetCount, 0, 0.0, nullptr);
+    }
 
     TestDrawing d_;
     ZkDbObjectId styleId_;
@@ -179,13 +195,7 @@ TEST(FittingDefinitionNeighbour, AMarkedSegmentMeetsItsNeighboursOutside) {
 }
 
 TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne) {
-    // An arc leg besides the three lines, so that both a kernel and a facet piece are made.
-    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
-        ZkGePoint3d(0, 20, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0);
-    ASSERT_EQ(def()->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
-    ZkDbObjectId profileId;
-    ASSERT_EQ(tevbRunDefaultProfileDef(d_.get(), false, profileId), Zkad::eOk);
-    ASSERT_EQ(def()->setSegmentStartProfileFromDef(profileId, 3), Zkad::eOk);
+    addArcLeg();
     TevbAcisBody kernel;
     Facetmodeler::Body facets;
     int kernelCount = 0, facetCount = 0;
@@ -218,6 +228,35 @@ TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne)
               Zkad::eOk);
     EXPECT_EQ(kernelCount, 0);
     EXPECT_EQ(facetCount, 3);
+}
+
+// A piece that fails part-way through the piece builder (a kernel fault at each call in turn)
+// leaves no part of the pieces cached: the build answers 3 with neither count, and the next
+// request builds every piece again (the arc's kernel piece and the three legs' facet pieces).
+TEST_F(FittingDefinitionBodies, AFailedPieceCachesNoPartOfThePieces) {
+    addArcLeg();
+    int failures = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        def()->getImpForWrite()->invalidateCache();
+        int kernelCount = 0, facetCount = 0;
+        sk_fail_call(n, SK_KERNEL_FAILURE);
+        const Zkad::ErrorStatus es = buildPieces(kernelCount, facetCount);
+        sk_fail_next_call(0);
+        if (es != Zkad::eOk) {
+            ++failures;
+            EXPECT_EQ(kernelCount, 0);
+            EXPECT_EQ(facetCount, 0);
+            EXPECT_NE(state(7), TevCacheCell::kCurrent);
+            EXPECT_NE(state(10), TevCacheCell::kCurrent);
+        }
+        ASSERT_EQ(buildPieces(kernelCount, facetCount), Zkad::eOk);
+        if (es != Zkad::eOk) {
+            EXPECT_EQ(kernelCount, 1);
+            EXPECT_EQ(facetCount, 3);
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // Kernel faults at each call of a build in turn: the caller's body is emptied, never freed, the

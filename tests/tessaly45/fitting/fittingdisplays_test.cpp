@@ -991,6 +991,56 @@ TEST_F(FittingDisplayTest, CurvedGraphicsDrawThePiecesAndTheTransitionLines) {
     EXPECT_TRUE(drawCurved(TevbDbDispRepDuctFitting1Line::desc(), 1, 0.0).empty());
 }
 
+// The curved graphics count the takeoff segments' pieces first and then build one piece per
+// definition segment: a takeoff piece that fails (a leg without a profile) stops only the
+// takeoff pieces, and the elbow's arc is drawn as it is without the takeoff.
+TEST_F(FittingDisplayTest, AFailedTakeoffPieceLeavesTheDefinitionsPieces) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(elbowDef(), {0, 0, 5});
+    auto drawCurved = [&] {
+        recorder.clear();
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepDuctFitting2Line::desc(), true),
+            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
+        auto* data = TevbDispRepTDataFitting::cast(made.get());
+        data->entity = entity.object();
+        if (tevBeginDisplayRep(rep.object(), &ctx, data) == Zkad::eOk)
+            TevbDbDispRepFitting::cast(rep.object())->drawCurvedGraphics(data, 1, 0.0);
+        tevEndDisplayRep(rep.object(), &ctx, data);
+        return recorder.primitives().size();
+    };
+    const size_t alone = drawCurved();
+    ASSERT_GT(alone, 1u);
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        auto* leg = new TevbGeCurveSweep;
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(40, 0, 5), ZkGePoint3d(50, 0, 5));
+        ASSERT_EQ(leg->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(fitting->addTakeoffSegment(leg), Zkad::eOk);
+    }
+    EXPECT_EQ(drawCurved(), alone);
+}
+
+// A conduit fitting of part subtype 1027 draws its solid in the 1-line view as any kernel solid
+// is drawn, never by the 2-line draw modes: in draw mode 3 no copy set back in colour 255.
+TEST_F(FittingDisplayTest, AConduitFittingOf1027DrawsItsSolidAsAKernelSolid) {
+    const ZkDbObjectId id = addFitting<TevbDbConduitFitting>(elbowDef(), {0, 0, 5});
+    setStyleSubtype(id, 1027);
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepConduitFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    tevbServiceState()->drawModeOverride = false;
+    EXPECT_EQ(last.drawMode, 3);
+    size_t setBack = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        if (p.traits.color == 255) ++setBack;
+    EXPECT_FALSE(recorder.primitives().empty());
+    EXPECT_EQ(setBack, 0u);
+}
+
 // In a 1-line view the end that faces the viewer gets an outline (its connection's profile; a
 // round one of the drawing scale without a profile definition) and the path, projected onto
 // the view plane, stops at it. The elbow is placed as the quarter arc about the origin from
@@ -1290,6 +1340,31 @@ TEST_F(FittingDisplayTest, SubtypeThreeHundredFourDrawsItsTakeoffSolidAlongAnAxi
                 top = top || (std::fabs(q.z - 20.0) < 1e-6 && std::fabs(q.y + 5.0) < 1e-6);
         EXPECT_EQ(top, subtype == 304);
     }
+}
+
+// The fitting entity draws its plan solids itself (through write access): the unmarked solid,
+// and the outer and inner shells only with their thickness.
+TEST_F(FittingDisplayTest, TheFittingEntityDrawsItsPlanSolids) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(elbowDef(), {0, 0, 5});
+    using Draw = Zkad::ErrorStatus (TevbDbFitting::*)(TevDrawContext*);
+    auto drawn = [&](Draw draw) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        EXPECT_EQ((fitting.object()->*draw)(&ctx), Zkad::eOk);
+        return recorder.primitives().size();
+    };
+    EXPECT_GT(drawn(&TevbDbFitting::drawUnmarkedSolid), 0u);
+    EXPECT_EQ(drawn(&TevbDbFitting::drawShellSolid), 0u);
+    EXPECT_EQ(drawn(&TevbDbFitting::drawLiningSolid), 0u);
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setShellThickness(1.0), Zkad::eOk);
+        ASSERT_EQ(fitting->setLiningThickness(0.5), Zkad::eOk);
+    }
+    EXPECT_GT(drawn(&TevbDbFitting::drawShellSolid), 0u);
+    EXPECT_GT(drawn(&TevbDbFitting::drawLiningSolid), 0u);
 }
 
 // A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;

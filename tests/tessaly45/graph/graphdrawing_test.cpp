@@ -350,6 +350,85 @@ TEST_F(GraphReopenTest, AConnectorFilesItsConnectionsInHandleOrder) {
     EXPECT_EQ(handles, (std::vector<uint64_t>{first.handle(), second.handle()}));
 }
 
+namespace {
+
+// A member's connections in the default collection as the graph holds them, in their order:
+// the member's own successors and predecessors, then per connector node its key and its
+// successors and predecessors (by handle and key), so that two drawings' graphs compare.
+std::vector<std::vector<int64_t>> orderedConnections(TevbRgGraphCollection* collection,
+                                                     const std::vector<uint64_t>& handles,
+                                                     ZkDbDatabase* d) {
+    std::vector<std::vector<int64_t>> rows;
+    auto nodes = [](std::vector<int64_t>& row, const TevbRgNodeList& list, bool keys) {
+        row.push_back(-1);
+        for (const TevbRgNode* n : list) {
+            row.push_back(static_cast<int64_t>(n->getObjectId().handle()));
+            if (keys) row.push_back(n->getComponent() ? n->getComponent()->getKey() : -2);
+        }
+    };
+    for (uint64_t handle : handles) {
+        const TevbRgNodeGroup* group = collection->findGroup(d->getObjectId(handle));
+        std::vector<int64_t> row{static_cast<int64_t>(handle)};
+        if (group) {
+            nodes(row, group->successors(), false);
+            nodes(row, group->predecessors(), false);
+            for (const TevbRgNode* sub : group->subNodes()) {
+                row.push_back(sub->getComponent() ? sub->getComponent()->getKey() : -2);
+                nodes(row, sub->successors(), true);
+                nodes(row, sub->predecessors(), true);
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// A network of the size of a sample drawing, drawn as a user draws it (a main run with tees,
+// branches off them drawn later, some members drawn against the flow): opened again from the
+// file, where the members reconnect from their stored connections, it has the graph editing
+// built, connection for connection and in the same order.
+TEST_F(GraphDrawingTest, AReopenedNetworkHasTheGraphEditingBuiltInTheSameOrder) {
+    std::vector<ZkDbObjectId> ids;
+    for (int i = 0; i < 12; ++i) {
+        const double x = 10.0 * i;
+        if (i % 4 == 2)
+            // A tee: through from x to x + 10, a branch up at its middle.
+            ids.push_back(addMember(
+                {ZkGePoint3d(x, 0, 0), ZkGePoint3d(x + 10, 0, 0), ZkGePoint3d(x + 5, 5, 0)}));
+        else if (i % 3 == 1)
+            ids.push_back(addPipe(x + 10, x)); // drawn against the flow
+        else
+            ids.push_back(addPipe(x, x + 10));
+    }
+    for (int i = 2; i < 12; i += 4) {
+        const double x = 10.0 * i + 5;
+        ids.push_back(addMember({ZkGePoint3d(x, 5, 0), ZkGePoint3d(x, 15, 0)}));
+        ids.push_back(addMember({ZkGePoint3d(x, 25, 0), ZkGePoint3d(x, 15, 0)}));
+    }
+    // A member drawn over a joint already made: three connectors meet at one point.
+    ids.push_back(addMember({ZkGePoint3d(40, 0, 0), ZkGePoint3d(40, -10, 0)}));
+    std::vector<uint64_t> handles;
+    for (const ZkDbObjectId& id : ids)
+        handles.push_back(id.handle());
+    const auto edited = orderedConnections(standard(), handles, db.get());
+    ASSERT_GE(connectorEdges(db.get()).size(), 2 * ids.size());
+
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("graph_reopen_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    const std::string file = (dir / "network.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+    registerAsOpened(reopened.get());
+    EXPECT_EQ(orderedConnections(standard(reopened.get()), handles, reopened.get()), edited);
+    reopened.reset();
+    fs::remove_all(dir);
+}
+
 TEST_F(GraphDrawingTest, StoredConnectionsAreUsedAloneWhileTheFlagIsSet) {
     manager()->setCollectionsFlag(true);
     ZkDbObjectId a = addPipe(0, 10);

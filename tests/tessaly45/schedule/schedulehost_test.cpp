@@ -193,8 +193,8 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
     const std::string file = (dir / "schedule.zdw").string();
     const std::string out = (dir / "schedule.txt").string();
     ASSERT_EQ(zkdbSaveDrawingFile(d.get(), file), Zkad::eOk);
-    const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost schedule " + file +
-                                " >" + out + " 2>&1";
+    const std::string command =
+        std::string(VELLUM_BIN_DIR) + "/vellumhost schedule " + file + " >" + out + " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string printed = "\n" + fileContent(out);
@@ -251,7 +251,8 @@ TEST(ScheduleHost, RunningTheQueriesLeavesTheDrawingUnmodified) {
         EXPECT_EQ(tevEvaluateScheduleQuery(*query, d.get(), table, &tevScheduleClassificationOf),
                   Zkad::eOk)
             << cls->name();
-        for (const TevScheduleRow& row : table.rows) listed[cls->name()].push_back(row.id);
+        for (const TevScheduleRow& row : table.rows)
+            listed[cls->name()].push_back(row.id);
     }
     EXPECT_EQ(d.get()->numObjects(), objects);
     EXPECT_EQ(d.get()->nextHandle(), next);
@@ -375,9 +376,20 @@ TEST(ScheduleHost, TheBuildingSampleReadsBackAsTables) {
             EXPECT_EQ(cellOf(runs, row, "Dimension B (in)"), expected.b);
         }
     }
+    // Lengths, areas and volumes name their units: the drawing is in inches, its spaces'
+    // areas and volumes are in square and cubic feet.
+    const nlohmann::json& spaces = tables["TevbQueryTevbDbESpace"];
+    ASSERT_FALSE(spaces["rows"].empty()) << spaces.dump();
+    for (const nlohmann::json& row : spaces["rows"])
+        EXPECT_TRUE(parsesAsNumber(cellOf(spaces, row, "Volume (cu ft)"))) << spaces.dump();
     for (const auto& table : tables.items()) {
         SCOPED_TRACE(table.key());
         std::set<std::string> names;
+        for (const auto& name : table.value()["header"]) {
+            for (const char* bare : {"Volume", "Total Volume", "Total Area", "Surface Area",
+                                     "Connector Dimension A", "Connector Dimension B"})
+                EXPECT_NE(name.get<std::string>(), bare);
+        }
         for (const auto& name : table.value()["header"])
             EXPECT_TRUE(names.insert(name.get<std::string>()).second) << name;
         for (const auto& row : table.value()["rows"])

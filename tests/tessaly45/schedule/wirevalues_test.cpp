@@ -55,6 +55,9 @@ TEST(WireValues, StyleValuesByTickGroup) {
             want.setReal(12.5);
         EXPECT_EQ(tevbWireStyleValue(style, c.id, v), Zkad::eOk) << c.id;
         EXPECT_EQ(v, want) << c.id << " shared " << c.shared;
+        // Tick counts are numbers a table writes as numbers, not as texts ("'3").
+        const bool tickCount = c.id == 8004 || c.id == 8008 || c.id == 8013 || c.id == 8022;
+        EXPECT_EQ(v.isNumberText(), tickCount) << c.id;
     }
     // The wire's own texts and ids of no row have no style value.
     for (int32_t id : {8000, 8003, 8007, 8011, 8012, 8015, 8016, 8017, 8018, 8021, 8023}) {
