@@ -383,10 +383,10 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
                 if (!listsMember) continue;
                 // A connector keeps each member it is joined to once, with one connector key:
                 // an edge to another connector of that member comes back only where the two
-                // connectors meet, as the search joins them, so a member meeting another at
-                // both ends (a copy lying on its original) is not joined at an end to the
-                // other's far connector.
-                if (listsThisConnector || connectorsMeet(ck, cj)) {
+                // connectors meet and may join, as the search joins them, so a member meeting
+                // another at both ends (a copy lying on its original) is not joined at an end to
+                // the other's far connector.
+                if (listsThisConnector || (connectorsMeet(ck, cj) && ck->mayConnect(name_, cj))) {
                     k->getGraph()->addEdge(k, j);
                     candidateGroup->getGraph()->addEdge(candidateGroup, group);
                 }
