@@ -109,7 +109,17 @@ public:
     // would have it left out of the file, or named by an object filed after it and missing:
     // meanwhile the drawing takes no new object.
     bool isBeingSaved() const { return beingSaved_; }
-    void setBeingSaved(bool saving) { beingSaved_ = saving; }
+    // Marks the drawing as being saved for the scope's life; the save makes one.
+    class SaveScope {
+    public:
+        explicit SaveScope(ZkDbDatabase* db) : db_(db) { db_->beingSaved_ = true; }
+        ~SaveScope() { db_->beingSaved_ = false; }
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+
+    private:
+        ZkDbDatabase* db_;
+    };
     // Clears the modified mark of every object; a save does this once the file is written.
     void clearModifiedMarks();
 

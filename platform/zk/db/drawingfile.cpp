@@ -908,15 +908,16 @@ private:
     std::map<std::string, Entry, std::less<>>::iterator last_ = classes_.end();
 };
 
-// Enters one row's object in db and reads its fields through filer. The handles of the
-// ownership ids in its data are appended to ownershipIds: those the reader read, or for a proxy
-// those its bytes hold. With readIds (an open's, whose filer keeps the ids it reads), the ids the
-// read met are handed to the drawing's reference index when they are what the object's filing
-// walk names: a proxy files its bytes as bytes, a read of an older data format or one that asked
-// the filer's kind may read other ids than the object writes. Answers in `entered` the object the
-// drawing holds under the row's handle once the row is taken.
+// Enters one row's object in db and reads its fields through filer; handedOut says whether the
+// object stays in the drawing an open hands out, or is dropped once read (a save's check). The
+// handles of the ownership ids in its data are appended to ownershipIds: those the reader read,
+// or for a proxy those its bytes hold. With readIds (an open's, whose filer keeps the ids it
+// reads), the ids the read met are handed to the drawing's reference index when they are what
+// the object's filing walk names: a proxy files its bytes as bytes, a read of an older data
+// format or one that asked the filer's kind may read other ids than the object writes. Answers
+// in `entered` the object the drawing holds under the row's handle once the row is taken.
 Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
-                          const Row& row, std::vector<uint64_t>& ownershipIds,
+                          const Row& row, bool handedOut, std::vector<uint64_t>& ownershipIds,
                           ZkDbReferenceIndex* readIds, ZkDbObject*& entered) {
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
@@ -956,9 +957,9 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     filer.setDataFormat(row.format);
     filer.setBorrowedBytes(row.data, row.size);
     // An open's read ends as every close does, the class's close hook included. A save's check
-    // (no readIds) drops each object once read, so that a hook would look for objects the check
-    // holds no more (a part's style): it checks the row's data and runs no module logic.
-    es = db->readEnteredObject(obj, &filer, readIds != nullptr);
+    // drops each object once read, so that a hook would look for objects the check holds no
+    // more (a part's style): it checks the row's data and runs no module logic.
+    es = db->readEnteredObject(obj, &filer, handedOut);
     if (es == Zkad::eMakeMeProxy) {
         // Newer data than the loaded class reads: keep the bytes for the next save, when they
         // are a whole stream.
@@ -1087,7 +1088,8 @@ public:
                 es = Zkad::eOk;
             } else {
                 read = true;
-                es = loadRow(db_.get(), filer_, classes_, row, ownershipIds_, readIds_, entered);
+                es = loadRow(db_.get(), filer_, classes_, row, handedOut_, ownershipIds_, readIds_,
+                             entered);
                 if (es == Zkad::eOk) cls = entered->isA();
                 if (es == Zkad::eOk && stamp != 0 && cls != proxyClass_) {
                     if (!source)
@@ -1539,11 +1541,7 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     {
         // The drawing takes no new object while its objects are filed and checked: the save
         // writes those it lists as it begins.
-        struct BeingSaved {
-            ZkDbDatabase* db;
-            explicit BeingSaved(ZkDbDatabase* saved) : db(saved) { db->setBeingSaved(true); }
-            ~BeingSaved() { db->setBeingSaved(false); }
-        } beingSaved(db);
+        const ZkDbDatabase::SaveScope beingSaved(db);
         DrawingLoader check(db->numObjects(), kFormatVersion, false);
         Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook, check, modified);
         if (es != Zkad::eOk) return es;
