@@ -378,19 +378,7 @@ void TevbImpWire::list(TevListWriter& out) const {
     for (int32_t i = 0; i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
-        if (s->getPathType() == kArcPath) {
-            ZkGePoint3d c = s->getArcCenter();
-            c.transformBy(m);
-            out.item(tevbText(589), tevbListPointText(c));
-            out.item(tevbText(601), std::to_string(s->getArcRadius()));
-            out.item(tevbText(588), std::to_string(s->getArcAngle()));
-        } else {
-            ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
-            a.transformBy(m);
-            b.transformBy(m);
-            out.item(tevbText(602), tevbListPointText(a));
-            out.item(tevbText(591), tevbListPointText(b));
-        }
+        listSegmentPath(out, *s, m);
         out.item(tevbText(585), std::to_string(s->getLength()));
     }
     const ZkDbObjectId system = getSystemId();

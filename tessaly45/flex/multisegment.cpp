@@ -495,6 +495,23 @@ void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
     segments_.collectReferences(ids);
 }
 
+void TevbImpMultiSegment::listSegmentPath(TevListWriter& out, const TevbGeCurveSweep& s,
+                                          const ZkGeMatrix3d& m) {
+    if (s.getPathType() == kArcPath) {
+        ZkGePoint3d c = s.getArcCenter();
+        c.transformBy(m);
+        out.item(tevbText(589), tevbListPointText(c));
+        out.item(tevbText(601), std::to_string(s.getArcRadius()));
+        out.item(tevbText(588), std::to_string(s.getArcAngle()));
+        return;
+    }
+    ZkGePoint3d a = s.getCurveStartPoint(), b = s.getCurveEndPoint();
+    a.transformBy(m);
+    b.transformBy(m);
+    out.item(tevbText(602), tevbListPointText(a));
+    out.item(tevbText(591), tevbListPointText(b));
+}
+
 void TevbImpMultiSegment::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     const ZkGeMatrix3d m = placement();
@@ -513,16 +530,7 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
             if (s->isFlagBit18()) out.item(tevbText(591), tevbListPointText(b));
             continue;
         }
-        if (s->getPathType() == kArcPath) {
-            ZkGePoint3d c = s->getArcCenter();
-            c.transformBy(m);
-            out.item(tevbText(589), tevbListPointText(c));
-            out.item(tevbText(601), std::to_string(s->getArcRadius()));
-            out.item(tevbText(588), std::to_string(s->getArcAngle()));
-        } else {
-            out.item(tevbText(602), tevbListPointText(a));
-            out.item(tevbText(591), tevbListPointText(b));
-        }
+        listSegmentPath(out, *s, m);
         out.item(tevbText(585), std::to_string(s->getLength()));
         out.item(tevbText(586), std::to_string(s->getStartRotation()));
         // The start and end profiles, each under its heading with its size lines; the end

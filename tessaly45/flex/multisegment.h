@@ -399,6 +399,12 @@ public:
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
+protected:
+    // Lists where a segment's path runs, placed by m: an arc's centre, radius and angle, a
+    // line's start and end point.
+    static void listSegmentPath(TevListWriter& out, const TevbGeCurveSweep& s,
+                                const ZkGeMatrix3d& m);
+
 private:
     // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
     const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;

@@ -3,11 +3,6 @@
 #include "tessaly45/graph/graphiterator.h"
 #include "tevbase/dbrecord.h"
 #include "zk/db/blockreference.h"
-#include "zk/db/drawingfile.h"
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 TEST_F(GraphDrawingTest, TwoPipesDrawnEndToEndConnectBothWays) {
     ZkDbObjectId a = addPipe(0, 10);
@@ -269,42 +264,22 @@ TEST_F(GraphDrawingTest, ASavedNetworkReopensToTheSameGraph) {
     const std::set<GraphEdge> before = connectorEdges(db.get());
     ASSERT_EQ(before.size(), 4u);
 
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         (std::string("graph_reopen_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    const std::string file = (dir / "network.zdw").string();
-    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
 
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    registerAsOpened(reopened.get());
+    const std::unique_ptr<ZkDbDatabase> reopened = savedAndReopened(db.get());
+    ASSERT_TRUE(reopened);
     EXPECT_EQ(connectorEdges(reopened.get()), before);
     EXPECT_TRUE(data(reopened.get())->getMessageObject()->getGraphTracking());
-    reopened.reset();
-    fs::remove_all(dir);
 }
 
 // Saved to a file of its own and opened again with the connections the file kept, as the frame
-// registers an opened drawing; reopened holds the drawing, the file goes with the test.
+// registers an opened drawing; reopened holds the drawing.
 class GraphReopenTest : public GraphDrawingTest {
 protected:
-    void reopen() {
-        dir = fs::path(::testing::TempDir()) /
-              (std::string("graph_reopen_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        const std::string file = (dir / "drawing.zdw").string();
-        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-        ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-        registerAsOpened(reopened.get());
-    }
+    void reopen() { reopened = savedAndReopened(db.get()); }
     void TearDown() override {
         reopened.reset();
-        if (!dir.empty()) fs::remove_all(dir);
         GraphDrawingTest::TearDown();
     }
-    fs::path dir;
     std::unique_ptr<ZkDbDatabase> reopened;
 };
 
@@ -415,18 +390,9 @@ TEST_F(GraphDrawingTest, AReopenedNetworkHasTheGraphEditingBuiltInTheSameOrder) 
     const auto edited = orderedConnections(standard(), handles, db.get());
     ASSERT_GE(connectorEdges(db.get()).size(), 2 * ids.size());
 
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         (std::string("graph_reopen_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    const std::string file = (dir / "network.zdw").string();
-    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    registerAsOpened(reopened.get());
+    const std::unique_ptr<ZkDbDatabase> reopened = savedAndReopened(db.get());
+    ASSERT_TRUE(reopened);
     EXPECT_EQ(orderedConnections(standard(reopened.get()), handles, reopened.get()), edited);
-    reopened.reset();
-    fs::remove_all(dir);
 }
 
 TEST_F(GraphDrawingTest, StoredConnectionsAreUsedAloneWhileTheFlagIsSet) {

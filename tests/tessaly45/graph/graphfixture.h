@@ -8,10 +8,12 @@
 #include "tessaly45/member/member.h"
 #include "tevbase/spatialindex.h"
 #include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,6 +79,25 @@ protected:
         data(d)->getMessageObject()->setGraphTracking(false);
         services->processMemberUpdates(d, 0);
         manager(d)->setCollectionsFlag(false);
+    }
+
+    // The drawing saved to a file of the test's own and opened again, registered as the frame
+    // registers an opened drawing; null, with a failure, when the save or the open fails.
+    std::unique_ptr<ZkDbDatabase> savedAndReopened(ZkDbDatabase* saved) {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path(::testing::TempDir()) /
+                             (std::string("graph_reopen_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        const std::string file = (dir / "network.zdw").string();
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const bool read = zkdbSaveDrawingFile(saved, file) == Zkad::eOk &&
+                          zkdbOpenDrawingFile(file, reopened) == Zkad::eOk;
+        fs::remove_all(dir);
+        EXPECT_TRUE(read) << file;
+        if (!read) return nullptr;
+        registerAsOpened(reopened.get());
+        return reopened;
     }
 
     void prepare(ZkDbDatabase* d) {
