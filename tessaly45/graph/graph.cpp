@@ -210,12 +210,33 @@ TevbRgGraphCollection::removeMemberGuarded(const TevbDbBuildingServiceMember* me
 
 namespace {
 
+// A connector's extents, measured when first asked and then kept: the reconnection compares a
+// connector of the member with the connectors of every member it lists, and measuring a
+// connector bound to its member's geometry costs that geometry's curves each time.
+class MeasuredOnce {
+public:
+    explicit MeasuredOnce(TevbConnectionComponentMember* component) : component_(component) {}
+    // Null when the connector cannot be measured.
+    const ZkDbExtents* extents() {
+        if (!measured_) {
+            measured_ = true;
+            found_ = component_->getGeomExtents(box_) == Zkad::eOk;
+        }
+        return found_ ? &box_ : nullptr;
+    }
+
+private:
+    TevbConnectionComponentMember* component_;
+    ZkDbExtents box_;
+    bool measured_ = false, found_ = false;
+};
+
 // Whether the two connectors' extents overlap: the spatial search joins no others.
-bool connectorsMeet(TevbConnectionComponentMember* a, TevbConnectionComponentMember* b) {
-    ZkDbExtents boxA, boxB;
-    if (a->getGeomExtents(boxA) != Zkad::eOk || b->getGeomExtents(boxB) != Zkad::eOk)
-        return true; // not measured: joined as the connector kept it
-    return extentsOverlap(boxA, boxB);
+bool connectorsMeet(TevbConnectionComponentMember* a, MeasuredOnce& b) {
+    ZkDbExtents boxA;
+    if (a->getGeomExtents(boxA) != Zkad::eOk) return true; // not measured: joined as kept
+    const ZkDbExtents* boxB = b.extents();
+    return !boxB || extentsOverlap(boxA, *boxB);
 }
 
 } // namespace
@@ -318,7 +339,8 @@ namespace {
 // its cost.
 struct StoredConnectionLists {
     std::vector<ZkDbObjectId> ids, candidateIds;
-    std::vector<int32_t> keys;
+    std::vector<int32_t> keys, candidateKeys;
+    std::vector<TevbRgNode*> subNodes;
 };
 
 StoredConnectionLists& keptStoredConnectionLists() {
@@ -345,12 +367,14 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
     // starts from empty lists of its own) and given back at its end with their room.
     StoredConnectionLists& kept = keptStoredConnectionLists();
     std::vector<ZkDbObjectId> ids = std::move(kept.ids), theirs = std::move(kept.candidateIds);
-    std::vector<int32_t> keys = std::move(kept.keys);
-    std::vector<int32_t> theirKeys;
-    const TevbRgNodeList subNodes = group->subNodes();
+    std::vector<int32_t> keys = std::move(kept.keys), theirKeys = std::move(kept.candidateKeys);
+    // The member's connector nodes as they stand when the reconnection starts.
+    std::vector<TevbRgNode*> subNodes = std::move(kept.subNodes);
+    subNodes.assign(group->subNodes().begin(), group->subNodes().end());
     for (TevbRgNode* j : subNodes) {
         TevbConnectionComponentMember* cj = j->getComponent();
         if (!cj) continue;
+        MeasuredOnce cjMeasured(cj);
         ids.clear();
         keys.clear();
         cj->getConnectedIds(ids);
@@ -386,7 +410,8 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
                 // connectors meet and may join, as the search joins them, so a member meeting
                 // another at both ends (a copy lying on its original) is not joined at an end to
                 // the other's far connector.
-                if (listsThisConnector || (connectorsMeet(ck, cj) && ck->mayConnect(name_, cj))) {
+                if (listsThisConnector ||
+                    (connectorsMeet(ck, cjMeasured) && ck->mayConnect(name_, cj))) {
                     k->getGraph()->addEdge(k, j);
                     candidateGroup->getGraph()->addEdge(candidateGroup, group);
                 }
@@ -401,6 +426,8 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
     kept.ids = std::move(ids);
     kept.candidateIds = std::move(theirs);
     kept.keys = std::move(keys);
+    kept.candidateKeys = std::move(theirKeys);
+    kept.subNodes = std::move(subNodes);
     return result;
 }
 
@@ -536,12 +563,18 @@ std::vector<TevbRgGraphCollection*>
 TevbRgGraphManager::collectionsOf(const TevbDbBuildingServiceMember* member) {
     std::vector<TevbRgGraphCollection*> found;
     if (!member) return found;
-    std::vector<std::string> names;
+    // The list of names is kept from call to call (per thread; a call reached while one runs
+    // starts from a list of its own): an open asks this twice for every member it places.
+    static thread_local std::vector<std::string> kept;
+    std::vector<std::string> names = std::move(kept);
+    names.clear();
     member->getConnectorRuleSetNames(names);
+    found.reserve(names.size());
     for (const std::string& name : names) {
         TevbRgGraphCollection* c = findCollection(name);
         if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
     }
+    kept = std::move(names);
     return found;
 }
 

@@ -367,6 +367,10 @@ Zkad::ErrorStatus TevbRgNodeMap::addEdge(TevbRgNode* from, TevbRgNode* to) {
     // map the node has left without merging (it was given this map directly) joins it too.
     from->edgesIn_ = this;
     if (!listed(from->edgeTargets_, to)) {
+        // The edge lists grow in the node's own steps: grown one by one they were made two or
+        // three times over for a node's first edges, a good part of building a large graph.
+        growFor(from->edgeTargets_, kListGrowth);
+        growFor(to->edgeSources_, kListGrowth);
         from->edgeTargets_.push_back(to);
         to->edgeSources_.push_back(from);
     }

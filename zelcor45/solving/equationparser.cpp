@@ -4,6 +4,7 @@
 
 #include "zk/db/database.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,9 @@ using Term = TevbEquationTerm;
 
 // Divisors of a linear term smaller than this count as zero, as they do in evaluation.
 constexpr double kTolerance = 1e-11;
+
+// The terms a reading makes room for at the start of a parse.
+constexpr size_t kTermRoom = 16;
 
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -195,6 +199,11 @@ Zkad::ErrorStatus TevbEquationParser::parse() {
     if (text_.empty()) return Zkad::eInvalidInput;
     terms_.clear();
     linearTerms_.clear();
+    // Each reading makes a term per token at most: room for a usual equation is made once, not
+    // grown term by term (that growth was a good part of a parse).
+    const size_t room = std::min(text_.size(), kTermRoom);
+    terms_.reserve(room);
+    linearTerms_.reserve(room);
     constant_ = 0.0;
     nonlinear_ = false;
     leftNameSeen_ = false;

@@ -1012,6 +1012,9 @@ struct LoaderLists {
     std::vector<Owned> owned;
     std::vector<uint64_t> ownershipIds;
     std::vector<ZkDbObject*> handedObjects;
+    // The loader's filer's lists of the handles a row's read met (a block of a large drawing
+    // names every entity it holds).
+    std::vector<uint64_t> filerOwnership, filerIds;
 };
 
 LoaderLists& keptLoaderLists() {
@@ -1041,6 +1044,7 @@ public:
         owned_.swap(kept.owned);
         ownershipIds_.swap(kept.ownershipIds);
         handedObjects_.swap(kept.handedObjects);
+        filer_.swapHandleLists(kept.filerOwnership, kept.filerIds);
         owned_.clear();
         ownershipIds_.clear();
         handedObjects_.clear();
@@ -1059,6 +1063,7 @@ public:
         kept.owned.swap(owned_);
         kept.ownershipIds.swap(ownershipIds_);
         kept.handedObjects.swap(handedObjects_);
+        filer_.swapHandleLists(kept.filerOwnership, kept.filerIds);
     }
     DrawingLoader(const DrawingLoader&) = delete;
     DrawingLoader& operator=(const DrawingLoader&) = delete;

@@ -149,6 +149,15 @@ void ZkDbDwgFiler::clear() {
     idHandles_.clear();
 }
 
+void ZkDbDwgFiler::swapHandleLists(std::vector<uint64_t>& ownership, std::vector<uint64_t>& ids) {
+    ownershipHandles_.swap(ownership);
+    idHandles_.swap(ids);
+    ownershipHandles_.clear();
+    idHandles_.clear();
+    ownership.clear();
+    ids.clear();
+}
+
 bool ZkDbDwgFiler::isWholeStream(const uint8_t* bytes, size_t size) {
     for (size_t pos = 0; pos < size;) {
         size_t n = itemLength(bytes, size, pos);

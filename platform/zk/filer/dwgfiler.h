@@ -284,6 +284,10 @@ public:
     // stream since it was last emptied or set, in that order. A reader that reads a stream to
     // its end has passed every ownership id of it: each item is read as its own kind.
     const std::vector<uint64_t>& ownershipHandles() const { return ownershipHandles_; }
+    // Exchanges the filer's lists of handles (ownershipHandles, idHandles) with the given ones,
+    // both sides left empty with their room: a caller that makes a filer for every drawing it
+    // reads or writes keeps the room a container's long list of ids took from one to the next.
+    void swapHandleLists(std::vector<uint64_t>& ownership, std::vector<uint64_t>& ids);
 
     // A filer that keeps ids only: what is written leaves the stream empty (bytes() stays as it
     // is), and the handles of the non-null ids of every kind written are kept in order in
