@@ -1323,21 +1323,15 @@ Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook
     // to write and read of SQLite's default size (a new, empty drawing takes 64 KiB). The
     // header and the tables are committed first, so that a save killed later leaves a file
     // that says whose it is.
-    const std::string schema = "PRAGMA page_size = 16384;"
-                               "PRAGMA journal_mode = OFF;"
-                               "PRAGMA synchronous = OFF;"
-                               "PRAGMA application_id = " +
-                               std::to_string(kApplicationId) +
-                               ";"
-                               "PRAGMA user_version = " +
-                               std::to_string(kFormatVersion) +
-                               ";"
-                               "BEGIN;" +
-                               createTableSql(kHeader) + ";" + createTableSql(kObjects) + ";" +
-                               createTableSql(kSettings) +
-                               ";"
-                               "COMMIT;"
-                               "BEGIN;";
+    std::string schema = "PRAGMA page_size = 16384;"
+                         "PRAGMA journal_mode = OFF;"
+                         "PRAGMA synchronous = OFF;"
+                         "PRAGMA application_id = " +
+                         std::to_string(kApplicationId) +
+                         ";PRAGMA user_version = " + std::to_string(kFormatVersion) + ";BEGIN;";
+    for (const ZkDbFileTable* table : kTables)
+        schema += createTableSql(*table) + ";";
+    schema += "COMMIT;BEGIN;";
     if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Zkad::eFileAccessError;
 

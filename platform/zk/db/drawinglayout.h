@@ -99,6 +99,9 @@ inline constexpr ZkDbFileTable kSettings = {"settings", kSettingColumns,
                                             static_cast<int>(std::size(kSettingColumns)), 4};
 static_assert(static_cast<size_t>(kSettingValue) + 1 == std::size(kSettingColumns));
 
+// Every table, in the order the save creates them.
+inline constexpr const ZkDbFileTable* kTables[] = {&kHeader, &kObjects, &kSettings};
+
 // The table a column belongs to, and the column's name.
 constexpr const ZkDbFileTable& tableOf(HeaderColumn) {
     return kHeader;

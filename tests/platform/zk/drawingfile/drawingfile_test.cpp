@@ -12,7 +12,6 @@
 #include "support/filing.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -308,8 +307,9 @@ TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
     runSqlOn(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
                                    "INSERT INTO parts VALUES (1, 'elbow');");
     // Our application id ('VLMD') but none of our tables.
-    runSqlOn(path("ours-but-empty.vdwg"), "PRAGMA application_id = " + std::to_string(0x564C4D44) +
-                                            "; CREATE TABLE unrelated (x);");
+    runSqlOn(path("ours-but-empty.vdwg"),
+             "PRAGMA application_id = " + std::to_string(ZkDbDrawingLayout::kApplicationId) +
+                 "; CREATE TABLE unrelated (x);");
     fs::create_directories(path("folder.vdwg"));
 
     struct Case {
@@ -359,39 +359,38 @@ TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     const std::string good = readFile(path("a.vdwg"));
     const std::string nod = std::to_string(db.namedObjectsDictionaryId().handle());
-    const std::string leaf = std::to_string(s.doorLeaf.handle());
 
+    using namespace ZkDbDrawingLayout;
+    const std::string leafRow = rowOf(s.doorLeaf.handle());
+    const std::string nodRow = rowOf(nod);
     struct Case {
         std::string sql;
         Zkad::ErrorStatus expected;
     };
     const Case cases[] = {
-        {"UPDATE objects SET data = randomblob(40) WHERE handle = " + leaf,
+        {updateSql({{kData, "randomblob(40)"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kData, "x''"}, {kChecksum, "0"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kData, "'text'"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kOwner, "99999"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kErased, "7"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kHandle, "-5"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kClass, "'ZkRxDictionary'"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kClass, "'ZkDbEntity'"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {deleteSql(kObjects, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kBlockTable, nod}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kNamedObjects, "123456"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kNextHandle, "'x'"}}), Zkad::eCorruptDrawingFile},
+        {deleteSql(kHeader), Zkad::eCorruptDrawingFile},
+        {std::string("INSERT INTO ") + kHeader.name + " SELECT * FROM " + kHeader.name,
          Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET data = x'', checksum = 0 WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET data = 'text' WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET owner = 99999 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET erased = 7 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET handle = -5 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET class = 'ZkRxDictionary' WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET class = 'ZkDbEntity' WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"DELETE FROM objects WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET block_table = " + nod, Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET named_objects = 123456", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET next_handle = 'x'", Zkad::eCorruptDrawingFile},
-        {"DELETE FROM drawing", Zkad::eCorruptDrawingFile},
-        {"INSERT INTO drawing SELECT * FROM drawing", Zkad::eCorruptDrawingFile},
-        {"DROP TABLE objects", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET annotation_scale = -1.0", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET annotation_scale = 'big'", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET proxy_graphics = 2", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET extmax_x = 'far'", Zkad::eCorruptDrawingFile},
-        {"ALTER TABLE drawing DROP COLUMN proxy_graphics", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
-        {"UPDATE drawing SET format = " + std::to_string(ZkDb::kCurrentDataFormat + 1),
+        {dropTableSql(kObjects), Zkad::eCorruptDrawingFile},
+        {updateSql({{kAnnotationScale, "-1.0"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kAnnotationScale, "'big'"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kProxyGraphics, "2"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kExtmaxX, "'far'"}}), Zkad::eCorruptDrawingFile},
+        {dropColumnSql(kProxyGraphics), Zkad::eCorruptDrawingFile},
+        {updateSql({{kMagic, "'SomethingElse'"}}), Zkad::eNotADrawingFile},
+        {updateSql({{kFormat, std::to_string(ZkDb::kCurrentDataFormat + 1)}}),
          Zkad::eNotADrawingFile},
         {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
     };
