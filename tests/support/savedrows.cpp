@@ -41,9 +41,8 @@ bool readSavedRows(const std::string& path, std::vector<SavedRow>& rows) {
         return false;
     }
     sqlite3_stmt* st = nullptr;
-    const std::string query =
-        selectSql(kObjects, kHandle, kObjects.count, std::string(" ORDER BY ") + nameOf(kHandle));
-    bool ok = sqlite3_prepare_v2(file, query.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_prepare_v2(file, selectObjectRowsSql().c_str(), -1, &st, nullptr) == SQLITE_OK;
     int rc = SQLITE_DONE;
     while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         SavedRow row;

@@ -1257,9 +1257,7 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
                              static_cast<uint64_t>(header.objectCount), fileSize / 8)),
                          header.format, true);
     int rc = SQLITE_OK;
-    const std::string query = selectSql(kObjects, kHandle, objectColumnsOf(header.format),
-                                        std::string(" ORDER BY ") + nameOf(kHandle));
-    Statement st = prepare(file, query, &rc);
+    Statement st = prepare(file, selectObjectRowsSql(objectColumnsOf(header.format)), &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Row row;

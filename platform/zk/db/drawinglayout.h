@@ -155,4 +155,10 @@ inline std::string selectSql(const ZkDbFileTable& table, int first, int end,
     return "SELECT " + columnList(table, first, end) + " FROM " + table.name + rest;
 }
 
+// "SELECT handle, ... FROM objects ORDER BY handle": the first `columns` columns of every
+// object's row, in handle order, as the open reads them.
+inline std::string selectObjectRowsSql(int columns = kObjects.count) {
+    return selectSql(kObjects, kHandle, columns, std::string(" ORDER BY ") + nameOf(kHandle));
+}
+
 } // namespace ZkDbDrawingLayout
