@@ -10,12 +10,16 @@
 
 #include "support/files.h"
 #include "support/filing.h"
+#include "vellum_test_paths.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -351,6 +355,77 @@ TEST_F(DrawingFile, TruncatedFilesAreRefused) {
             << Zkad::errorStatusText(es);
         EXPECT_FALSE(read);
     }
+}
+
+namespace {
+
+// The tables of the file at path and their columns, in order, as SQLite reports them; and the
+// file's format (0 when the header does not read).
+std::map<std::string, std::vector<std::string>> tablesInFile(const std::string& path,
+                                                             int64_t& format) {
+    std::map<std::string, std::vector<std::string>> tables;
+    format = 0;
+    sqlite3* file = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(file, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))];
+    sqlite3_finalize(st);
+    for (auto& [name, columns] : tables) {
+        sqlite3_prepare_v2(file, ("SELECT name FROM pragma_table_info('" + name + "')").c_str(), -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    const std::string header = ZkDbDrawingLayout::selectSql(
+        ZkDbDrawingLayout::kHeader, ZkDbDrawingLayout::kFormat, ZkDbDrawingLayout::kFormat + 1);
+    sqlite3_prepare_v2(file, header.c_str(), -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) format = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(file);
+    return tables;
+}
+
+// What the layout gives a file of format: each table of that format with its columns of that
+// format, in order.
+std::map<std::string, std::vector<std::string>> layoutOfFormat(int64_t format) {
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const ZkDbFileTable* table : ZkDbDrawingLayout::kTables) {
+        if (table->sinceFormat > format) continue;
+        std::vector<std::string>& columns = tables[table->name];
+        for (int c = 0; c < table->count; ++c)
+            if (table->columns[c].sinceFormat <= format) columns.push_back(table->columns[c].name);
+    }
+    return tables;
+}
+
+} // namespace
+
+// The layout the save, the open and the tests share says, column by column, what the stored
+// drawings of the first format hold and what a save writes now: the format each table and
+// column came in is what the open goes by when it reads an older file.
+TEST_F(DrawingFile, TheTablesOfStoredAndSavedDrawingsAreTheLayoutOfTheirFormat) {
+    ZkDbDatabase db;
+    buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    std::vector<std::string> files = {path("a.vdwg")};
+    const fs::path data(VELLUM_TEST_DATA_DIR);
+    for (const char* stored : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"})
+        files.push_back((data / stored).string());
+    for (const auto& e : fs::directory_iterator(data / "damaged"))
+        if (e.path().extension() == ".vdwg") files.push_back(e.path().string());
+    std::set<int64_t> formats;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        int64_t format = 0;
+        const auto tables = tablesInFile(file, format);
+        EXPECT_EQ(tables, layoutOfFormat(format));
+        formats.insert(format);
+    }
+    EXPECT_EQ(formats, (std::set<int64_t>{1, ZkDb::kCurrentDataFormat}));
 }
 
 TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
