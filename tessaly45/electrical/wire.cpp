@@ -378,7 +378,7 @@ void TevbImpWire::list(TevListWriter& out) const {
     for (int32_t i = 0; i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
-        listSegmentPath(out, *s, ZkGeMatrix3d::kIdentity);
+        listSegmentPath(out, *s, ZkGeMatrix3d::kIdentity, false);
         out.item(tevbText(585), std::to_string(s->getLength()));
     }
     const ZkDbObjectId system = getSystemId();
