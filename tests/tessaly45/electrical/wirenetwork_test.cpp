@@ -1,4 +1,5 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
+#include "support/drawone.h"
 
 #include "samples.h"
 
@@ -795,13 +796,10 @@ namespace {
 
 // The primitives a viewport draw of the wire gives in plan.
 std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
-    ZkGiRecorder recorder;
-    {
-        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-    }
-    return recorder.primitives();
+    bool drew = false;
+    std::vector<ZkGiPrimitive> primitives = drawnPrimitives(db, id, DrawOptions(), &drew);
+    EXPECT_TRUE(drew);
+    return primitives;
 }
 
 } // namespace
@@ -847,16 +845,12 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
     // In the model view the devices and the panel stand where the wires end: every point of
     // their blocks lies on the wires' plane.
     for (const ZkDbObjectId& part : {sample.panel, sample.devices[0], sample.devices[2]}) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d(-1, -1, 1).normal(),
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(kTevViewKindModel);
-            ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
+        OneDraw draw(
+            db.get(),
+            DrawOptions().view(ZkGeVector3d(-1, -1, 1).normal()).viewKind(kTevViewKindModel));
+        EXPECT_TRUE(draw.object(part));
         size_t points = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : draw.primitives())
             for (const ZkGePoint3d& q : p.worldPoints()) {
                 ++points;
                 EXPECT_NEAR(q.z, 0.0, 1e-9) << part.handle();

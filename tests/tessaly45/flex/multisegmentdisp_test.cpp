@@ -3,6 +3,7 @@
 // lines clipped at the end symbols.
 
 #include "tessaly45/graph/graphfixture.h"
+#include "support/drawone.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/flex/flexruns.h"
@@ -119,18 +120,14 @@ protected:
                                TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
                                bool reduced = false, bool proxy = false) {
         recorder.clear();
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(entity);
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setReducedDetail(reduced);
-        ctx.setProxyGraphics(proxy);
+        OneDraw draw(recorder, db.get(),
+                     DrawOptions().view(view).drawClass(cls).reduced(reduced).proxy(proxy));
         TevbDispRepTDataMultiSegment data;
-        data.entity = entity.object();
-        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep, &ctx, &data);
-        last = Seen{data.orientation, data.drawMode, data.viewIndex, data.usePlanGraphics};
-        if (es == Zkad::eOk) rep->draw(&data);
-        tevEndDisplayRep(rep, &ctx, &data);
-        EXPECT_EQ(ctx.componentDepth(), 0u);
+        const Zkad::ErrorStatus es = draw.representation(rep, id, data, [&] {
+            last = Seen{data.orientation, data.drawMode, data.viewIndex, data.usePlanGraphics};
+        });
+        EXPECT_TRUE(draw.opened());
+        EXPECT_EQ(draw.context().componentDepth(), 0u);
         EXPECT_EQ(data.style, nullptr);
         EXPECT_EQ(data.systemDefinition, nullptr);
         EXPECT_EQ(data.displayProps, nullptr);
