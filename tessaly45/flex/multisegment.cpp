@@ -20,6 +20,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -496,13 +497,15 @@ void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
 }
 
 void TevbImpMultiSegment::listSegmentPath(TevListWriter& out, const TevbGeCurveSweep& s,
-                                          const ZkGeMatrix3d& m) {
+                                          const ZkGeMatrix3d& m, bool baseForms) {
     if (s.getPathType() == kArcPath) {
         ZkGePoint3d c = s.getArcCenter();
         c.transformBy(m);
         out.item(tevbText(589), tevbListPointText(c));
-        out.item(tevbText(601), std::to_string(s.getArcRadius()));
-        out.item(tevbText(588), std::to_string(s.getArcAngle()));
+        const double radius = s.getArcRadius(), angle = s.getArcAngle();
+        out.item(tevbText(601),
+                 baseForms ? tevFormatLengthDefault(radius) : std::to_string(radius));
+        out.item(tevbText(588), baseForms ? tevFormatAngleDefault(angle) : std::to_string(angle));
         return;
     }
     ZkGePoint3d a = s.getCurveStartPoint(), b = s.getCurveEndPoint();
@@ -530,9 +533,10 @@ void TevbImpMultiSegment::list(TevListWriter& out) const {
             if (s->isFlagBit18()) out.item(tevbText(591), tevbListPointText(b));
             continue;
         }
-        listSegmentPath(out, *s, m);
-        out.item(tevbText(585), std::to_string(s->getLength()));
-        out.item(tevbText(586), std::to_string(s->getStartRotation()));
+        listSegmentPath(out, *s, m, true);
+        // The length and the start rotation both in the distance form.
+        out.item(tevbText(585), tevFormatLengthDefault(s->getLength()));
+        out.item(tevbText(586), tevFormatLengthDefault(s->getStartRotation()));
         // The start and end profiles, each under its heading with its size lines; the end
         // profile falls back to the start one.
         const TevProfile* start = s->getStartProfile();

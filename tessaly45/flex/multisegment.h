@@ -271,6 +271,16 @@ public:
     Zkad::ErrorStatus buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
                                       Facetmodeler::Body& facet, bool& facetMade, int kind,
                                       double offset);
+    // One segment of a kind (the end filter: 1 without flag bit 3, 2 with it, else every one),
+    // grown by the offset and placed by m, built as a view along m's z axis sees it
+    // (tevbClassifyCurveToView with m's y and z axes, no drawn kinds): a body seen whole into
+    // solid (answers 3, solids counted), a sheet united into facet (answers 1, facets counted
+    // when the union takes it). solidSheets builds the sheets as kernel solids into solid
+    // instead. 0 for a segment of another kind or seen end-on; -1 when its body failed (a
+    // kernel exception is reported and fails it too).
+    int addSegmentSeenAlongZ(const TevbGeCurveSweep& s, const ZkGeMatrix3d& m, int kind,
+                             double offset, bool solidSheets, void* drawTarget, TevbAcisBody& solid,
+                             int& solids, Facetmodeler::Body& facet, int& facets) const;
 
     // Haloed lines and the plan cache (multisegmentcaches.cpp). Graphics kinds: 0 every
     // segment (a positive offset the insulation outline, a negative one the lining), 1 the
@@ -401,9 +411,10 @@ public:
 
 protected:
     // Lists where a segment's path runs, placed by m: an arc's centre, radius and angle, a
-    // line's start and end point.
+    // line's start and end point. baseForms writes the radius in the base library's distance
+    // form and the angle in its angle form (degrees), else both as plain numbers.
     static void listSegmentPath(TevListWriter& out, const TevbGeCurveSweep& s,
-                                const ZkGeMatrix3d& m);
+                                const ZkGeMatrix3d& m, bool baseForms);
 
 private:
     // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
@@ -560,8 +571,8 @@ public:
                                         bool extend) const;
     // The same seen along a direction: on a smooth path the spline's point seen nearest (3
     // when there is no spline or the direction is refused); otherwise every segment answers
-    // its own (extend passed on) and the one seen nearest wins, an equal distance keeping the
-    // earlier.
+    // its own (extend passed on) and the answer nearest to the given point wins, an equal
+    // distance keeping the earlier; the status is the last segment's.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
                                         bool extend = false) const override;

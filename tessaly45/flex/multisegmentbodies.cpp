@@ -641,6 +641,29 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawFacetBody(TevDrawContext* context, in
 // ---------------------------------------------------------------------------------------------
 // The united body
 
+int TevbImpMultiSegment::addSegmentSeenAlongZ(const TevbGeCurveSweep& s, const ZkGeMatrix3d& m,
+                                              int kind, double offset, bool solidSheets,
+                                              void* drawTarget, TevbAcisBody& solid, int& solids,
+                                              Facetmodeler::Body& facet, int& facets) const {
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    ZkGePoint3d origin;
+    ZkGeVector3d xAxis, yAxis, zAxis;
+    m.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    try {
+        Facetmodeler::Body sheet;
+        const int r = tevbClassifyCurveToView(&solid, &sheet, drawTarget, m, yAxis, zAxis, kind, db,
+                                              s, offset, false, solidSheets);
+        if (r == 3) ++solids;
+        if (r == 1 && facet.unite(sheet)) ++facets;
+        return r;
+    } catch (const std::exception& e) {
+        reportFailure(&e);
+    } catch (...) {
+        reportFailure(nullptr);
+    }
+    return -1;
+}
+
 Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
                                                        Facetmodeler::Body& facet, bool& facetMade,
                                                        int kind, double offset) {
@@ -679,9 +702,6 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
     smoothBuildFailures_ &= ~64u;
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const ZkGeMatrix3d m = placement();
-    ZkGePoint3d origin;
-    ZkGeVector3d xAxis, yAxis, zAxis;
-    m.getCoordSystem(origin, xAxis, yAxis, zAxis);
     int solidPieces = 0, facetPieces = 0;
     bool failed = false;
     Zkad::ErrorStatus last = Zkad::eOk;
@@ -712,19 +732,14 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
                                    (s->getPathType() == kArcPath &&
                                     s->getNormal().isParallelTo(ZkGeVector3d::kZAxis)));
             if (classify) {
-                Facetmodeler::Body sheet;
-                const int r = tevbClassifyCurveToView(&solid, &sheet, nullptr, m, yAxis, zAxis,
-                                                      kind, db, *s, offset, false, false);
+                const int sheets = facetPieces;
+                const int r = addSegmentSeenAlongZ(*s, m, kind, offset, false, nullptr, solid,
+                                                   solidPieces, facet, facetPieces);
                 if (r == -1) {
                     failed = true;
                     last = Zkad::eInvalidInput;
-                } else if (r == 3) {
-                    ++solidPieces;
-                } else if (r == 1) {
-                    if (facet.unite(sheet))
-                        ++facetPieces;
-                    else
-                        last = Zkad::eInvalidInput;
+                } else if (r == 1 && facetPieces == sheets) {
+                    last = Zkad::eInvalidInput;
                 }
             } else {
                 TevbAcisBody piece;

@@ -12,6 +12,7 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodyprojection.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/family/memberbodies.h"
@@ -505,17 +506,8 @@ void TevbDbDispRepMultiSegment::drawFlaggedSegments(TevbDispRepTDataMultiSegment
         if (data->drawContext && imp) drawClippedCurves(data, paths);
         return;
     }
-    case TevbViewKind::kTwoLine: {
-        if (!imp) return;
-        if (data->drawMode != 1 && data->usePlanGraphics) {
-            drawSegmentBodies(data, 2, 0.0);
-            return;
-        }
-        auto solid = std::make_unique<TevbAcisBody>();
-        if (imp->getSolidFlagged(*solid) != Zkad::eOk) return;
-        tevbDrawMultiSegmentSolid(data, std::move(solid));
+    case TevbViewKind::kTwoLine: // the 2-line kind's own
         return;
-    }
     case TevbViewKind::kHaloedLine:
         if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
         return;
@@ -581,15 +573,54 @@ void TevbDbDispRepMultiSegment::drawLining(TevbDispRepTDataMultiSegment* data) {
     drawMemberShell(*this, data, false);
 }
 
-void TevbDbDispRepMultiSegment::drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind,
-                                                  double offset) {
+// ---------------------------------------------------------------------------------------------
+// The 2-line kind's flagged segments
+
+void TevbDbDispRepMultiSegment2Line::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (!imp) return;
-    if (kind == 2 && !imp->hasFlaggedSegments()) return;
-    // The member's united body of the kind, seen in the view (cached along +Z).
-    if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
-        tevbIsZero(offset))
-        drawOutline(data);
+    if (data->drawMode != 1 && data->usePlanGraphics) {
+        drawSegmentBodies(data, 2, 0.0);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidFlagged(*solid) != Zkad::eOk) return;
+    tevbDrawMultiSegmentSolid(data, std::move(solid));
+}
+
+void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind,
+                                                       double offset) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!imp || !ctx) return;
+    // Sheets go into the facet body of a chain whose pieces are united, into the working solid
+    // of one whose pieces are only combined.
+    const bool solidSheets = !imp->isSolidUnion();
+    auto working = std::make_unique<TevbAcisBody>();
+    Facetmodeler::Body united;
+    int solids = 0, sheets = 0;
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = imp->getSegment(i);
+        if (!s) continue;
+        if (imp->addSegmentSeenAlongZ(*s, data->placement, kind, offset, solidSheets, ctx, *working,
+                                      solids, united, sheets) == -1) {
+            solids = 0;
+            break;
+        }
+    }
+    const ZkDbObject* owner = imp->ownerObject();
+    const bool cut = kind != 2 && owner && !tevbServiceMode(&TevbServiceState::visitingDependents);
+    if (solids > 0) {
+        if (cut && tevbCutDependentEndBodies(*working, owner, false) != Zkad::eOk)
+            tevbCutSecondDependentEndBodies(*working, owner, false);
+        tevbDrawAcisBody(ctx, working.release());
+    }
+    if (sheets > 0) {
+        if (cut && tevbSubtractDependentBodies(united, owner, false) != Zkad::eOk)
+            tevbSubtractSecondDependentBodies(united, owner, false);
+        if (!united.isEmpty()) tevbDrawBodyProjected(ctx, std::move(united), imp->location());
+    }
+    if (solids == 0 && sheets == 0 && kind != 2 && tevbIsZero(offset)) drawOutline(data);
 }
 
 // ---------------------------------------------------------------------------------------------

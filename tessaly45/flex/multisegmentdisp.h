@@ -88,9 +88,6 @@ public:
     // nor in the other kinds).
     virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
     virtual void drawLining(TevbDispRepTDataMultiSegment* data);
-    // The member's united body of the kind grown by the offset, seen in the view; the outline
-    // when nothing could be had, the kind is not 2 and the offset is 0.
-    virtual void drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind, double offset);
 
     // One block along each segment, sized by the segment's start profile (1 by 1 without one);
     // seen along +Z in draw mode 1 the path rises by half the height, in draw mode 2 it lies at
@@ -120,13 +117,40 @@ protected:
 // name says:
 // - 1-line: centre lines: the flagged segments' paths with extent lines across their
 //   connection ends; the outline curves (or paths) clipped at the end-symbol outlines.
-// - 2-line: kernel solids (cached united bodies seen straight down); insulation and lining when
-//   thick.
+// - 2-line: kernel solids (cached united bodies seen straight down; the flagged segments there
+//   each as the view sees it, drawSegmentBodies); insulation and lining when thick.
 // - Haloed line: the member's haloed lines (visible ones; the families add the hidden ones).
 // - Model: facet bodies; a body that cannot be had falls back to the outline.
 // - Plan: the outline curves (or paths) unflattened; each flagged segment as its start profile.
 // - Schematic: drawn as the plan kind.
-TEVB_VIEW_KINDS_DECLARE(TevbDbDispRepMultiSegment)
+TEVB_VIEW_KIND_DECLARE(TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment, kOneLine)
+
+class TevbDbDispRepMultiSegment2Line
+    : public TevbMemberViewKind<TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment,
+                                TevbViewKind::kTwoLine> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment2Line);
+
+public:
+    using TevbMemberViewKind::TevbMemberViewKind;
+
+    // Seen straight down with cached graphics (not in draw mode 1): the flagged segments'
+    // bodies (drawSegmentBodies, kind 2, no offset); otherwise their solid, nothing when it
+    // cannot be had.
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;
+    // The segments of a kind (1 without flag bit 3, 2 with it, else every one) grown by the
+    // offset, each built as the view along the member's z axis sees it: pieces seen whole go
+    // into one working solid, drawn as a solid; sheets are united into one facet body, drawn
+    // flat at the member's location. Outside kind 2, and unless dependents are being visited,
+    // the members that depend on the chain are cut out of both first (the first dependents
+    // query, the second only when the first fails). A segment whose body fails ends the walk and
+    // the working solid is not drawn. Nothing built, kind not 2 and no offset: the outline.
+    virtual void drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind, double offset);
+};
+
+TEVB_VIEW_KIND_DECLARE(TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment, kHaloedLine)
+TEVB_VIEW_KIND_DECLARE(TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment, kModel)
+TEVB_VIEW_KIND_DECLARE(TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment, kPlan)
+TEVB_VIEW_KIND_DECLARE(TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment, kSchematic)
 
 // Draws a kernel solid the way the multi-segment kinds do (tevbDrawBodySolid; in draw mode 3
 // the solid where it lies). Takes the solid.

@@ -370,8 +370,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
                    ? Zkad::eOk
                    : Zkad::eInvalidInput;
     }
-    return tevbChainClosestPointAlong(*editableChain(), givenPoint, direction, pointOnCurve,
-                                      extend);
+    return tevbChainNearestAnswerAlong(*editableChain(), givenPoint, direction, pointOnCurve,
+                                       extend);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,

@@ -12,6 +12,7 @@
 #include "../frame/loaded_module.h"
 #include "samples.h"
 #include "support/drawing.h"
+#include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
 #include "tessaly45/family/customblock.h"
@@ -100,27 +101,12 @@ protected:
         pipe->setRiseElevation(elevation, atStart);
     }
 
-    // The primitives one object draws looking down, in plan when asked (otherwise in the
-    // current view's kind); drew, when given, gets the draw's answer.
-    std::vector<ZkGiPrimitive>
-    drawnPrimitives(const ZkDbObjectId& id, bool plan, bool* drew = nullptr,
-                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, kind);
-            if (plan) ctx.setViewKind(kTevViewKindPlan);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            const bool answer = tevDrawObject(&ctx, entity.object());
-            if (drew) *drew = answer;
-        }
-        return recorder.primitives();
-    }
-
     // The world points drawn for one object in plan.
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id,
                                    TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
         std::vector<ZkGePoint3d> points;
-        for (const ZkGiPrimitive& p : drawnPrimitives(id, true, nullptr, kind))
+        for (const ZkGiPrimitive& p : drawnPrimitives(
+                 drawing.get(), id, DrawOptions().drawClass(kind).viewKind(kTevViewKindPlan)))
             for (const ZkGePoint3d& q : p.worldPoints())
                 points.push_back(q);
         return points;
@@ -201,7 +187,8 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     // percentage without a sign.
     for (const ZkDbObjectId& id : pipes) {
         bool drew = false;
-        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, false, &drew);
+        const std::vector<ZkGiPrimitive> primitives =
+            drawnPrimitives(drawing.get(), id, DrawOptions(), &drew);
         ASSERT_TRUE(drew);
         size_t texts = 0;
         for (const ZkGiPrimitive& p : primitives) {
@@ -286,7 +273,8 @@ TEST_F(DrainageTest, TheSlopeAnnotationReadsFromTheLeftOfTheCurrentCoordinateSys
                            {-std::sin(a), std::cos(a), 0}, ZkGeVector3d::kZAxis);
         ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk) << c.name;
         bool drew = false;
-        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, false, &drew);
+        const std::vector<ZkGiPrimitive> primitives =
+            drawnPrimitives(drawing.get(), id, DrawOptions(), &drew);
         ASSERT_TRUE(drew) << c.name;
         // The annotation stands 4 size units (the fixed unit 5 without a viewport) off the
         // pipe; nothing else of the drain reaches beyond the end marks (2 off it).
@@ -681,7 +669,8 @@ TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop)
     };
     for (const Case& c : cases) {
         setOnlyRiser(id, c.atStart, c.riseElevation);
-        const std::vector<ZkGiPrimitive> primitives = drawnPrimitives(id, true);
+        const std::vector<ZkGiPrimitive> primitives =
+            drawnPrimitives(drawing.get(), id, DrawOptions().viewKind(kTevViewKindPlan));
         const ZkGePoint3d end(c.atStart ? 0.0 : 40.0, 800, 0);
         size_t circles = 0, arcs = 0;
         for (const ZkGiPrimitive& p : primitives) {

@@ -1,4 +1,5 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
+#include "support/drawone.h"
 
 #include "samples.h"
 
@@ -7,6 +8,7 @@
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphnode.h"
@@ -17,6 +19,8 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/family/familysupport.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -545,6 +549,34 @@ TEST_F(WireNetworkTest, TheListingShowsTheStyleAndEachTickGroup) {
     EXPECT_EQ(std::count(described.begin(), described.end(), "Style: Power (Branch power)"), 1);
 }
 
+// A wire lists its segments' points in its own coordinate system, as its segments keep them,
+// not placed in the world.
+TEST_F(WireNetworkTest, TheListingGivesSegmentPointsInTheWiresOwnCoordinates) {
+    const ZkDbObjectId id = wire({{5, 5, 0}, {5, 15, 0}, {12, 15, 0}}, 1.0, false);
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    const TevbImpWire* imp = open->getImpForRead();
+    TevListWriter out;
+    imp->list(out);
+    const std::vector<std::string> lines = out.lines();
+    auto listed = [&](int label, const ZkGePoint3d& p) {
+        return std::count(lines.begin(), lines.end(),
+                          tevbText(label) + ": " + tevbListPointText(p));
+    };
+    ASSERT_EQ(imp->getSegmentCount(), 2);
+    const ZkGeMatrix3d placed = imp->placement();
+    ASSERT_FALSE(placed.isEqualTo(ZkGeMatrix3d::kIdentity)) << "the wire's frame is its own";
+    for (int32_t i = 0; i < 2; ++i) {
+        const TevbGeCurveSweep* s = imp->getSegment(i);
+        ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+        EXPECT_EQ(listed(602, a), 1) << i;
+        EXPECT_EQ(listed(591, b), 1) << i;
+        a.transformBy(placed);
+        b.transformBy(placed);
+        EXPECT_EQ(listed(602, a), 0) << i;
+        EXPECT_EQ(listed(591, b), 0) << i;
+    }
+}
+
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
     build({0, 0, 0});
     {
@@ -764,13 +796,10 @@ namespace {
 
 // The primitives a viewport draw of the wire gives in plan.
 std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
-    ZkGiRecorder recorder;
-    {
-        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-    }
-    return recorder.primitives();
+    bool drew = false;
+    std::vector<ZkGiPrimitive> primitives = drawnPrimitives(db, id, DrawOptions(), &drew);
+    EXPECT_TRUE(drew);
+    return primitives;
 }
 
 } // namespace
@@ -816,16 +845,12 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
     // In the model view the devices and the panel stand where the wires end: every point of
     // their blocks lies on the wires' plane.
     for (const ZkDbObjectId& part : {sample.panel, sample.devices[0], sample.devices[2]}) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d(-1, -1, 1).normal(),
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(kTevViewKindModel);
-            ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
+        OneDraw draw(
+            db.get(),
+            DrawOptions().view(ZkGeVector3d(-1, -1, 1).normal()).viewKind(kTevViewKindModel));
+        EXPECT_TRUE(draw.object(part));
         size_t points = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : draw.primitives())
             for (const ZkGePoint3d& q : p.worldPoints()) {
                 ++points;
                 EXPECT_NEAR(q.z, 0.0, 1e-9) << part.handle();

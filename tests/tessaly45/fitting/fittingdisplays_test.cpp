@@ -7,6 +7,7 @@
 #include "kit.h"
 #include "samples.h"
 #include "support/dependentboxes.h"
+#include "support/drawone.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -190,23 +191,19 @@ protected:
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         EXPECT_TRUE(rep);
-        EXPECT_TRUE(entity);
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setReducedDetail(reduced);
-        ctx.setProxyGraphics(proxy);
+        OneDraw draw(recorder, db.get(),
+                     DrawOptions().view(view).drawClass(cls).reduced(reduced).proxy(proxy));
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataFitting::cast(made.get());
         EXPECT_NE(data, nullptr);
-        data->entity = entity.object();
-        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, data);
-        last = Seen{data->orientation, data->drawMode, data->viewIndex, data->usePlanGraphics,
-                    data->usesTakeoff};
-        if (es == Zkad::eOk) rep->draw(data);
-        tevEndDisplayRep(rep.object(), &ctx, data);
-        EXPECT_EQ(ctx.componentDepth(), 0u);
-        EXPECT_EQ(ctx.transformDepth(), 0u);
+        const Zkad::ErrorStatus es = draw.representation(rep.object(), id, *data, [&] {
+            last = Seen{data->orientation, data->drawMode, data->viewIndex, data->usePlanGraphics,
+                        data->usesTakeoff};
+        });
+        EXPECT_TRUE(draw.opened());
+        EXPECT_EQ(draw.context().componentDepth(), 0u);
+        EXPECT_EQ(draw.context().transformDepth(), 0u);
         EXPECT_EQ(data->style, nullptr);
         EXPECT_EQ(data->displayProps, nullptr);
         return es;
@@ -1794,11 +1791,10 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         SCOPED_TRACE(k.kind);
         for (const ZkDbObjectId& id : ids) {
             recorder.clear();
-            TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(k.kind);
-            ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, member.object());
+            OneDraw(
+                recorder, db.get(),
+                DrawOptions().view(k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis).viewKind(k.kind))
+                .object(id);
             EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
         }
     }

@@ -5,6 +5,7 @@
 #include "tessaly45/flex/customfittings.h"
 
 #include "support/drawing.h"
+#include "support/drawone.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/flex/flexdisplays.h"
@@ -260,16 +261,12 @@ protected:
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(d.get(), repClass, true),
                                             ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        TevDrawContext ctx(&recorder, d.get(), view, TevDrawContextClass::kViewportDraw);
-        ctx.setReducedDetail(reduced);
+        OneDraw draw(recorder, d.get(), DrawOptions().view(view).reduced(reduced));
         TevbDispRepTDataMultiSegment data;
-        data.entity = entity.object();
-        if (tevBeginDisplayRep(rep.object(), &ctx, &data) == Zkad::eOk) rep->draw(&data);
-        tevEndDisplayRep(rep.object(), &ctx, &data);
-        EXPECT_EQ(ctx.transformDepth(), 0u);
+        draw.representation(rep.object(), id, data);
+        EXPECT_EQ(draw.context().transformDepth(), 0u);
         std::vector<std::string> out;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : draw.primitives())
             if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
         return out;
     }

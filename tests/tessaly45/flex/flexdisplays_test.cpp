@@ -3,6 +3,7 @@
 // duct hatch, and the haloed lines a run gives other displays.
 
 #include "tessaly45/graph/graphfixture.h"
+#include "support/drawone.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -106,17 +107,12 @@ protected:
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(rep && entity);
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setProxyGraphics(proxy);
+        OneDraw draw(recorder, db.get(), DrawOptions().view(view).drawClass(cls).proxy(proxy));
         TevbDispRepTDataMultiSegment data;
-        data.entity = entity.object();
-        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, &data);
-        if (es == Zkad::eOk) rep->draw(&data);
-        tevEndDisplayRep(rep.object(), &ctx, &data);
-        EXPECT_EQ(ctx.componentDepth(), 0u);
-        EXPECT_EQ(ctx.transformDepth(), 0u);
+        const Zkad::ErrorStatus es = draw.representation(rep.object(), id, data);
+        EXPECT_TRUE(rep && draw.opened());
+        EXPECT_EQ(draw.context().componentDepth(), 0u);
+        EXPECT_EQ(draw.context().transformDepth(), 0u);
         return es;
     }
 

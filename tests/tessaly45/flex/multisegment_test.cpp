@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
@@ -496,12 +497,22 @@ TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
 // The listing gives each segment's start and end profiles under their headings, with their
 // sizes; the end profile falls back to the start one. A smooth path lists the first
 // segment's profile once, before its vertices.
-TEST(TevbMultiSegmentListing, ListsEachSegmentsProfiles) {
-    TestDrawing d;
+namespace {
+
+// A new member whose segment 0 runs 10 along X from the origin.
+TevbDbMultiSegment* memberAlongX() {
     auto* member = new TevbDbMultiSegment;
     std::unique_ptr<ZkGeCurve3d> line =
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
-    ASSERT_EQ(member->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    EXPECT_EQ(member->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    return member;
+}
+
+} // namespace
+
+TEST(TevbMultiSegmentListing, ListsEachSegmentsProfiles) {
+    TestDrawing d;
+    auto* member = memberAlongX();
     auto round = std::make_unique<TevProfile>();
     ASSERT_EQ(round->makeCircle(2.0), Zkad::eOk);
     ASSERT_EQ(member->getImpForWrite()->setStartProfile(std::move(round), 0), Zkad::eOk);
@@ -534,4 +545,26 @@ TEST(TevbMultiSegmentListing, ListsEachSegmentsProfiles) {
         return l.rfind("Start point", 0) == 0;
     });
     EXPECT_LT(size, vertex);
+}
+
+// A segment's length and radius are listed in the base library's distance form, its start
+// rotation in the distance form too, and an arc's angle in the angle form (degrees).
+TEST(TevbMultiSegmentListing, LengthsRadiiAndStartRotationsTakeTheDistanceForm) {
+    TestDrawing d;
+    auto* member = memberAlongX();
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+    ASSERT_EQ(member->setSegmentCurve(arc, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    ASSERT_EQ(member->getImpForWrite()->getSegment(0)->setStartRotation(0.5), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    ZkDbObjectPointer<TevbDbMultiSegment> open(id, ZkDb::kForRead);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    auto item = [](int label, const std::string& value) { return tevbText(label) + ": " + value; };
+    for (const std::string& want : {item(585, "10.0000"), item(586, "0.5000"), item(601, "5.0000"),
+                                    item(588, "90.00"), item(585, "7.8540")}) {
+        SCOPED_TRACE(want);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), want), 1);
+    }
 }

@@ -568,3 +568,38 @@ TEST(TevbMultiSegmentCurve, GrowingTheChainAndItsBodiesThroughTheMember) {
     for (const auto& draw : lines)
         EXPECT_EQ((member.get()->*draw.first)(nullptr, true), (imp->*draw.second)(nullptr, true));
 }
+
+// Seen along a direction the segments' answers are ranked as the plain closest point ranks
+// them, by their distance to the given point, and the last segment's status is the answer.
+TEST(TevbMultiSegmentCurve, AlongADirectionTheNearestAnswerWinsWithTheLastSegmentsStatus) {
+    TestDrawing d;
+    auto chain = [](std::vector<std::unique_ptr<ZkGeCurve3d>> c) {
+        auto member = std::make_unique<TevbDbMultiSegment>();
+        for (size_t i = 0; i < c.size(); ++i)
+            EXPECT_EQ(member->setSegmentCurve(c[i], ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
+        return member;
+    };
+    // A line on the ground, a rise and a line 50 up. From (5, 1, 60) straight down the
+    // ground line is seen nearest (1 across), the upper line lies nearest (about 21 away).
+    std::vector<std::unique_ptr<ZkGeCurve3d>> rising;
+    rising.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    rising.push_back(
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(30, 20, 50)));
+    rising.push_back(
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(30, 20, 50), ZkGePoint3d(0, 20, 50)));
+    ZkGePoint3d got;
+    ASSERT_EQ(chain(std::move(rising))->getClosestPointTo({5, 1, 60}, ZkGeVector3d::kZAxis, got),
+              Zkad::eOk);
+    expectNear(got, {5, 20, 50});
+
+    // A line, then an arc that answers nothing along a slanted direction: the line's point,
+    // with the arc's status.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> bend;
+    bend.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    bend.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                                   ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2));
+    got = ZkGePoint3d(99, 99, 99);
+    EXPECT_EQ(chain(std::move(bend))->getClosestPointTo({4, 0, 5}, ZkGeVector3d(0, 1, 1), got),
+              Zkad::eNotApplicable);
+    expectNear(got, {4, 0, 0});
+}

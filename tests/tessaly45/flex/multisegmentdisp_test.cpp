@@ -3,12 +3,15 @@
 // lines clipped at the end symbols.
 
 #include "tessaly45/graph/graphfixture.h"
+#include "support/drawone.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentdisp.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tevbase/dependents.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
@@ -51,6 +54,13 @@ public:
 class CentreLinesOnly : public TevbDbDispRepMultiSegment1Line {
 public:
     void drawOutline(TevbDispRepTDataMultiSegment*) override {}
+};
+
+// The 2-line kind with its outline counted instead of drawn.
+class SegmentBodies : public TevbDbDispRepMultiSegment2Line {
+public:
+    int outlines = 0;
+    void drawOutline(TevbDispRepTDataMultiSegment*) override { ++outlines; }
 };
 
 class MultiSegmentDisplayTest : public GraphDrawingTest {
@@ -110,22 +120,79 @@ protected:
                                TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
                                bool reduced = false, bool proxy = false) {
         recorder.clear();
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        EXPECT_TRUE(entity);
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setReducedDetail(reduced);
-        ctx.setProxyGraphics(proxy);
+        OneDraw draw(recorder, db.get(),
+                     DrawOptions().view(view).drawClass(cls).reduced(reduced).proxy(proxy));
         TevbDispRepTDataMultiSegment data;
-        data.entity = entity.object();
-        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep, &ctx, &data);
-        last = Seen{data.orientation, data.drawMode, data.viewIndex, data.usePlanGraphics};
-        if (es == Zkad::eOk) rep->draw(&data);
-        tevEndDisplayRep(rep, &ctx, &data);
-        EXPECT_EQ(ctx.componentDepth(), 0u);
+        const Zkad::ErrorStatus es = draw.representation(rep, id, data, [&] {
+            last = Seen{data.orientation, data.drawMode, data.viewIndex, data.usePlanGraphics};
+        });
+        EXPECT_TRUE(draw.opened());
+        EXPECT_EQ(draw.context().componentDepth(), 0u);
         EXPECT_EQ(data.style, nullptr);
         EXPECT_EQ(data.systemDefinition, nullptr);
         EXPECT_EQ(data.displayProps, nullptr);
         return es;
+    }
+
+    // A straight piece of a chain: a round profile of radius 5 unless told otherwise.
+    struct Piece {
+        ZkGePoint3d from, to;
+        bool profile = true;
+        bool flagged = false;
+    };
+    // A flexible duct of straight pieces in the drawing, its pieces united or only combined.
+    ZkDbObjectId addPieces(const std::vector<Piece>& pieces, bool solidUnion = true) {
+        auto* flex = new TevbDbDuctFlex;
+        TevbImpMultiSegment* imp = flex->getImpForWrite();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> line =
+                std::make_unique<ZkGeLineSeg3d>(pieces[i].from, pieces[i].to);
+            EXPECT_EQ(flex->setSegmentCurve(line, ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
+            if (!pieces[i].profile) continue;
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(5.0), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(std::move(p), int32_t(i)), Zkad::eOk);
+        }
+        EXPECT_EQ(flex->updateJointCuts(), Zkad::eOk);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].flagged) {
+                imp->getSegment(int32_t(i))->setFlagBit3(true);
+                imp->setHasFlaggedSegments(true);
+            }
+        EXPECT_EQ(imp->setSolidUnion(solidUnion), Zkad::eOk);
+        imp->TevbImpBuildingServiceMember::setStyleId(styleId);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        return id;
+    }
+
+    // The 2-line kind's segment bodies of a kind and offset seen from above (the recorder holds
+    // what was drawn, rep.outlines how often the outline was).
+    void drawBodies(SegmentBodies& rep, const ZkDbObjectId& id, int kind, double offset) {
+        recorder.clear();
+        rep.outlines = 0;
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        ASSERT_TRUE(entity);
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        TevbDispRepTDataMultiSegment data;
+        data.entity = entity.object();
+        ASSERT_EQ(tevBeginDisplayRep(&rep, &ctx, &data), Zkad::eOk);
+        rep.drawSegmentBodies(&data, kind, offset);
+        tevEndDisplayRep(&rep, &ctx, &data);
+    }
+
+    // The line pieces drawn, each as its two ends.
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> drawnPieces() const {
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> out;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            for (size_t i = 0; i + 1 < points.size(); ++i)
+                out.emplace_back(points[i], points[i + 1]);
+        }
+        return out;
     }
 
     std::vector<std::vector<ZkGePoint3d>> triangles() const {
@@ -461,4 +528,139 @@ TEST_F(MultiSegmentDisplayTest, AnArcWithOneEndMovedTakesANewMiddleWhateverItsMi
     ASSERT_TRUE(arc);
     EXPECT_TRUE(arc->evalPoint(arc->interval().lowerBound()).isEqualTo(ZkGePoint3d(60, -5, 0)));
     EXPECT_NEAR(arc->closestPointTo(inside).distanceTo(inside), 0.0, 1e-6);
+}
+
+// Seen from above, a united chain's straight pieces lying in its plane are each built as the
+// view sees them, as sheets (0.001 wide, standing along the path), united into one facet body
+// and drawn flat at the member's location (its first point, 7 up); no outline.
+TEST_F(MultiSegmentDisplayTest, SheetsOfTheSegmentsAreDrawnFlatAtTheMembersLocation) {
+    const ZkDbObjectId flex = addPieces({{{0, 0, 7}, {60, 0, 7}}, {{60, 0, 7}, {60, 40, 7}}});
+    SegmentBodies rep;
+    drawBodies(rep, flex, 1, 0.0);
+    EXPECT_EQ(rep.outlines, 0);
+    const auto pieces = drawnPieces();
+    ASSERT_FALSE(pieces.empty());
+    double farthest = 0.0;
+    for (const auto& [a, b] : pieces) {
+        EXPECT_NEAR(a.z, 7.0, 1e-9);
+        EXPECT_NEAR(b.z, 7.0, 1e-9);
+        // The sheet of the first piece lies on its path, not 5 to either side.
+        if (a.x < 59.0 && b.x < 59.0) {
+            EXPECT_NEAR(a.y, 0.0, 1e-2);
+            EXPECT_NEAR(b.y, 0.0, 1e-2);
+        }
+        farthest = std::max({farthest, a.x, b.x});
+    }
+    EXPECT_NEAR(farthest, 60.0, 1e-2);
+}
+
+// The pieces seen whole go into the working solid, drawn as its silhouettes seen from above
+// (flat at zero, where the sheets lie at the member's location): a sloped piece of a united
+// chain (after a flat one, drawn as its sheet), and the sheets of a chain whose pieces are only
+// combined (standing along their paths).
+TEST_F(MultiSegmentDisplayTest, PiecesSeenWholeAreDrawnAsTheWorkingSolid) {
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        bool solidUnion;
+        double halfWidth; // how far from the path the solid's lines reach across it
+        double from, to;  // and where they run along it
+    } cases[] = {
+        {"a sloped piece",
+         {{{0, 0, 7}, {30, 0, 7}}, {{30, 0, 7}, {90, 0, 27}}},
+         true,
+         5.0,
+         30.0,
+         90.0},
+        {"combined sheets", {{{0, 0, 7}, {60, 0, 7}}}, false, 1e-3, 0.0, 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId flex = addPieces(c.pieces, c.solidUnion);
+        SegmentBodies rep;
+        drawBodies(rep, flex, 1, 0.0);
+        EXPECT_EQ(rep.outlines, 0);
+        double across = 0.0, from = 1e9, to = -1e9;
+        for (const auto& [a, b] : drawnPieces())
+            for (const ZkGePoint3d& p : {a, b}) {
+                if (std::fabs(p.z) > 1e-9) continue; // a sheet's line at the location
+                across = std::max(across, std::fabs(p.y));
+                from = std::min(from, p.x);
+                to = std::max(to, p.x);
+            }
+        EXPECT_NEAR(across, c.halfWidth, 1e-2);
+        EXPECT_NEAR(from, c.from, 2.0);
+        EXPECT_NEAR(to, c.to, 2.0);
+    }
+}
+
+// A segment whose body fails (no profile) ends the walk: the working solid of the sloped piece
+// before it is not drawn, the sheet already united is; the outline is not drawn.
+TEST_F(MultiSegmentDisplayTest, AFailingSegmentLeavesTheWorkingSolidUndrawn) {
+    const ZkDbObjectId flex = addPieces(
+        {{{0, 0, 7}, {60, 0, 7}}, {{60, 0, 7}, {90, 0, 27}}, {{90, 0, 27}, {120, 0, 27}, false}});
+    SegmentBodies rep;
+    drawBodies(rep, flex, 1, 0.0);
+    EXPECT_EQ(rep.outlines, 0);
+    const auto pieces = drawnPieces();
+    ASSERT_FALSE(pieces.empty());
+    for (const auto& [a, b] : pieces) {
+        EXPECT_NEAR(a.z, 7.0, 1e-9);
+        EXPECT_NEAR(b.z, 7.0, 1e-9);
+        // The first piece's sheet, reaching into the mitre with the sloped one.
+        EXPECT_LT(std::max(a.x, b.x), 62.0);
+    }
+}
+// Nothing built (pieces seen end-on): the outline, but not for kind 2 nor with an offset.
+TEST_F(MultiSegmentDisplayTest, NothingBuiltDrawsTheOutlineOnlyForAPlainBody) {
+    const ZkDbObjectId flex =
+        addPieces({{{0, 0, 7}, {0, 0, 47}, true, true}, {{0, 0, 47}, {0, 0, 87}}});
+    struct Case {
+        int kind;
+        double offset;
+        int outlines;
+    } cases[] = {{1, 0.0, 1}, {0, 0.0, 1}, {1, 0.5, 0}, {2, 0.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.offset));
+        SegmentBodies rep;
+        drawBodies(rep, flex, c.kind, c.offset);
+        EXPECT_EQ(rep.outlines, c.outlines);
+        EXPECT_TRUE(recorder.primitives().empty());
+    }
+}
+
+// The members that depend on the chain are cut out of the sheets it draws, but not for the
+// flagged kind 2; the 2-line kind draws its flagged segments that way seen from above.
+TEST_F(MultiSegmentDisplayTest, DependentsAreCutOutOfTheSegmentBodiesExceptForKindTwo) {
+    const ZkDbObjectId plain = addPieces({{{0, 0, 7}, {60, 0, 7}}});
+    const ZkDbObjectId flagged = addPieces({{{0, 0, 7}, {60, 0, 7}, true, true}});
+    const ZkDbObjectId across = addPieces({{{30, -20, 7}, {30, 20, 7}}});
+    auto* service = tevbDrawingPart<TevDependencyService>(db.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(plain, across), Zkad::eOk);
+    ASSERT_EQ(service->addDependent(flagged, across), Zkad::eOk);
+    // Whether a drawn piece runs over x = 30 along the chain's path.
+    auto over30 = [this] {
+        for (const auto& [a, b] : drawnPieces())
+            if (std::fabs(a.y) < 0.01 && std::fabs(b.y) < 0.01 && std::min(a.x, b.x) < 29.0 &&
+                std::max(a.x, b.x) > 31.0)
+                return true;
+        return false;
+    };
+    SegmentBodies rep;
+    drawBodies(rep, plain, 1, 0.0);
+    ASSERT_FALSE(recorder.primitives().empty());
+    EXPECT_FALSE(over30());
+    drawBodies(rep, flagged, 2, 0.0);
+    ASSERT_FALSE(recorder.primitives().empty());
+    EXPECT_TRUE(over30());
+    for (const auto& [a, b] : drawnPieces())
+        EXPECT_NEAR(a.z, 7.0, 1e-9);
+    // Kind 1 leaves the flagged segment out: nothing built, the outline.
+    drawBodies(rep, flagged, 1, 0.0);
+    EXPECT_TRUE(recorder.primitives().empty());
+    EXPECT_EQ(rep.outlines, 1);
+    // The whole draw seen from above: the flagged segment's sheet, flat.
+    ASSERT_EQ(drawWith(&rep, flagged, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(over30());
 }

@@ -2,6 +2,7 @@
 
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/geometry/crossingcleanup.h"
+#include "support/drawone.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/disprep.h"
@@ -157,15 +158,11 @@ protected:
     }
     // In the fixture's drawing, or in `in` (a drawing opened again).
     std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, ZkDbDatabase* in = nullptr) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, in ? in : db.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(1);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
-        return recorder.primitives();
+        bool drew = false;
+        std::vector<ZkGiPrimitive> primitives =
+            drawnPrimitives(in ? in : db.get(), id, DrawOptions().viewKind(1), &drew);
+        EXPECT_TRUE(drew);
+        return primitives;
     }
 
     CleanupGraphStyles cleanup;

@@ -3,6 +3,7 @@
 // generic part, a device and a panel drawn through every view kind.
 
 #include "tessaly45/mvpart/mvpartdisp.h"
+#include "support/drawone.h"
 
 #include "host/edits.h"
 #include "samples.h"
@@ -191,13 +192,9 @@ protected:
     std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id, int kind,
                                    const ZkGeVector3d& view = ZkGeVector3d::kZAxis,
                                    TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setViewKind(kind);
-        ZkDbObjectPointer<ZkDbEntity> part(id, ZkDb::kForRead);
-        tevDrawObject(&ctx, part.object());
         std::vector<ZkGePoint3d> points;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p :
+             drawnPrimitives(db.get(), id, DrawOptions().view(view).drawClass(cls).viewKind(kind)))
             for (const ZkGePoint3d& q : p.worldPoints())
                 points.push_back(q);
         return points;
@@ -679,14 +676,8 @@ TEST_F(MvPartDisplayTest, APartUnderADuctShowsTheDuctsHaloInTheTwoLinePlan) {
     // each split where a nearer outline crosses it.
     auto pieces = [&] {
         services->processMemberUpdates(db.get(), 0);
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(4);
-        ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
-        tevDrawObject(&ctx, entity.object());
         size_t lines = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p : drawnPrimitives(db.get(), part, DrawOptions().viewKind(4)))
             if (p.worldPoints().size() >= 2 &&
                 p.worldPoints().front().distanceTo(p.worldPoints().back()) > 0.01)
                 ++lines;
@@ -954,14 +945,10 @@ TEST_F(MvPartDisplayTest, AByLayerViewBlockComponentTakesTheLayersColour) {
             ASSERT_EQ(own->setColor(c.colour), Zkad::eOk);
             own->setLayer(c.layer);
         }
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(kTevViewKindPlan);
-        ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
-        tevDrawObject(&ctx, entity.object());
+        OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindPlan));
+        draw.object(part);
         bool found = false;
-        for (const ZkGiPrimitive& p : recorder.primitives()) {
+        for (const ZkGiPrimitive& p : draw.primitives()) {
             const std::vector<ZkGePoint3d> w = p.worldPoints();
             if (w.size() == 2 && w.front().isEqualTo({0, 0, 0}) && w.back().isEqualTo({10, 0, 0})) {
                 found = true;
@@ -969,7 +956,7 @@ TEST_F(MvPartDisplayTest, AByLayerViewBlockComponentTakesTheLayersColour) {
             }
         }
         EXPECT_TRUE(found);
-        EXPECT_EQ(ctx.traitsDepth(), 0u);
+        EXPECT_EQ(draw.context().traitsDepth(), 0u);
     }
 }
 
@@ -1028,24 +1015,21 @@ TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
     const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
     configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
     tevbServiceState()->drawModeOverride = true;
-    ZkGiRecorder recorder;
-    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kXAxis, TevDrawContextClass::kStream);
-    ctx.setProxyGraphics(true);
-    ctx.setViewKind(kTevViewKindModel);
-    ZkDbObjectPointer<ZkDbEntity> part(id, ZkDb::kForRead);
+    OneDraw draw(db.get(), DrawOptions()
+                               .view(ZkGeVector3d::kXAxis)
+                               .drawClass(TevDrawContextClass::kStream)
+                               .proxy()
+                               .viewKind(kTevViewKindModel));
     ZkDbObjectPointer<TevDbDispRep> rep(
         tevRepresentationObjectId(db.get(), TevbDbDispRepMvPartModel::desc(), true),
         ZkDb::kForRead);
     ASSERT_TRUE(rep);
     TevbDispRepTDataMvPartBase data;
-    data.entity = part.object();
-    const Zkad::ErrorStatus begun = tevBeginDisplayRep(rep.object(), &ctx, &data);
-    if (begun == Zkad::eOk) rep->draw(&data);
-    tevEndDisplayRep(rep.object(), &ctx, &data);
+    const Zkad::ErrorStatus begun = draw.representation(rep.object(), id, data);
     tevbServiceState()->drawModeOverride = false;
     ASSERT_EQ(begun, Zkad::eOk);
     bool in255 = false;
-    for (const ZkGiPrimitive& p : recorder.primitives())
+    for (const ZkGiPrimitive& p : draw.primitives())
         in255 = in255 || p.traits.color == 255;
     EXPECT_TRUE(in255);
 }

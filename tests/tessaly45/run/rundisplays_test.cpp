@@ -2,6 +2,7 @@
 // data they work from, and a small network of every family drawn through them.
 
 #include "tessaly45/run/familydisplayfixture.h"
+#include "support/drawone.h"
 
 #include "samples.h"
 
@@ -105,21 +106,16 @@ protected:
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         EXPECT_TRUE(rep);
-        EXPECT_TRUE(entity);
-        TevDrawContext ctx(&recorder, db.get(), view, cls);
-        ctx.setReducedDetail(reduced);
-        ctx.setViewKind(viewKind);
+        OneDraw draw(recorder, db.get(),
+                     DrawOptions().view(view).drawClass(cls).reduced(reduced).viewKind(viewKind));
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataSegment::cast(made.get());
         EXPECT_NE(data, nullptr);
-        data->entity = entity.object();
-        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, data);
-        if (es == Zkad::eOk) rep->draw(data);
-        last = *data;
-        tevEndDisplayRep(rep.object(), &ctx, data);
-        EXPECT_EQ(ctx.componentDepth(), 0u);
+        const Zkad::ErrorStatus es =
+            draw.representation(rep.object(), id, *data, nullptr, [&] { last = *data; });
+        EXPECT_TRUE(draw.opened());
+        EXPECT_EQ(draw.context().componentDepth(), 0u);
         return es;
     }
 
@@ -637,11 +633,10 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         SCOPED_TRACE(k.kind);
         for (const ZkDbObjectId& id : {duct, riser, tray, conduit, pipe, lower, upper}) {
             recorder.clear();
-            TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(k.kind);
-            ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, run.object());
+            OneDraw(
+                recorder, db.get(),
+                DrawOptions().view(k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis).viewKind(k.kind))
+                .object(id);
             if (k.kind != 13) {
                 EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
             }
@@ -651,11 +646,7 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     // tee's hatch filled its outline solid black there.
     for (const ZkDbObjectId& id : {duct, lower, upper, building.tee}) {
         recorder.clear();
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(13);
-        ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForRead);
-        tevDrawObject(&ctx, member.object());
+        OneDraw(recorder, db.get(), DrawOptions().viewKind(13)).object(id);
         size_t filled = 0;
         for (const ZkGiPrimitive& p : recorder.primitives())
             filled += p.isFilled() ? 1 : 0;
@@ -671,14 +662,10 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         std::vector<std::vector<ZkGePoint3d>> out;
         for (int kind : {1, 12})
             for (const ZkDbObjectId& id : ids) {
-                ZkGiRecorder seen;
-                TevDrawContext ctx(&seen, drawing, ZkGeVector3d::kZAxis,
-                                   TevDrawContextClass::kViewportDraw);
-                ctx.setViewKind(kind);
-                ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
-                EXPECT_TRUE(run);
-                if (run) tevDrawObject(&ctx, run.object());
-                for (const ZkGiPrimitive& p : seen.primitives())
+                OneDraw draw(drawing, DrawOptions().viewKind(kind));
+                draw.object(id);
+                EXPECT_TRUE(draw.opened());
+                for (const ZkGiPrimitive& p : draw.primitives())
                     out.push_back(p.worldPoints());
             }
         return out;

@@ -3,6 +3,7 @@
 #include "samples.h"
 
 #include "support/drawing.h"
+#include "support/drawone.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/services.h"
@@ -517,14 +518,10 @@ TEST_F(LabelCurveDisplayTest, TheSampleLinesStopAtTheirLabelsInEveryView) {
                 }
             }
             ASSERT_FALSE(nodes.empty());
-            ZkGiRecorder recorder;
-            {
-                TevDrawContext ctx(&recorder, d.get(), view, TevDrawContextClass::kViewportDraw);
-                ZkDbObjectPointer<ZkDbEntity> entity(lineId, ZkDb::kForRead);
-                ASSERT_TRUE(tevDrawObject(&ctx, entity.object()));
-            }
+            OneDraw draw(d.get(), DrawOptions().view(view));
+            ASSERT_TRUE(draw.object(lineId));
             size_t lines = 0;
-            for (const ZkGiPrimitive& p : recorder.primitives()) {
+            for (const ZkGiPrimitive& p : draw.primitives()) {
                 if (p.kind != ZkGiPrimitiveKind::kPolyline) continue;
                 const std::vector<ZkGePoint3d> points = p.worldPoints();
                 for (size_t k = 0; k + 1 < points.size(); ++k, ++lines)

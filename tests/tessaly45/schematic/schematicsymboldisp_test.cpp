@@ -7,6 +7,7 @@
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "support/drawone.h"
 #include "support/ownedlists.h"
 #include "tevbase/filing.h"
 #include "tevdisplay/dispconfig.h"
@@ -114,19 +115,13 @@ protected:
     // context is taken; with linetype, that linetype is in force.
     std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, bool* lineTaken = nullptr,
                                      const std::string& linetype = std::string()) {
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(kTevViewKindPlan);
-        if (!linetype.empty()) ctx.pushLinetype(linetype);
-        {
-            ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, symbol.object());
-        }
-        std::vector<ZkGiPrimitive> got = recorder.primitives();
+        OneDraw draw(db.get(), DrawOptions().viewKind(kTevViewKindPlan));
+        if (!linetype.empty()) draw.context().pushLinetype(linetype);
+        draw.object(id);
+        std::vector<ZkGiPrimitive> got = draw.primitives();
         if (lineTaken) {
-            ctx.drawPolyline({ZkGePoint3d(500, 0, 0), ZkGePoint3d(501, 0, 0)});
-            *lineTaken = recorder.primitives().size() == got.size() + 1;
+            draw.context().drawPolyline({ZkGePoint3d(500, 0, 0), ZkGePoint3d(501, 0, 0)});
+            *lineTaken = draw.primitives().size() == got.size() + 1;
         }
         return got;
     }

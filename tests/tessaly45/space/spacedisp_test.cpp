@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"
+#include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
 #include "tevbase/filing.h"
@@ -67,15 +68,8 @@ protected:
 
     std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, int kind, bool reduced = false,
                                      TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, cls);
-            ctx.setViewKind(kind);
-            ctx.setReducedDetail(reduced);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, entity.object());
-        }
-        return recorder.primitives();
+        return drawnPrimitives(drawing.get(), id,
+                               DrawOptions().drawClass(cls).viewKind(kind).reduced(reduced));
     }
 
     // The zone's default properties shown the way the zone tests read them: its hatch a solid
@@ -153,23 +147,20 @@ TEST_F(SpaceDisplayTest, ALinkThatCannotBeFollowedLeavesTheSpaceDrawn) {
         ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
         ASSERT_EQ(space->getSurface(1)->setLink(b, 99), Zkad::eOk);
     }
-    ZkGiRecorder recorder;
-    TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
-                       TevDrawContextClass::kViewportDraw);
-    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForRead);
+    OneDraw draw(drawing.get());
     ZkDbObjectPointer<TevDbDispRep> rep(
         tevRepresentationObjectId(drawing.get(), TevbDbDispRepESpacePlan::desc(), true),
         ZkDb::kForRead);
     TevbDispRepTDataESpace data;
-    data.entity = space.object();
-    EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eOk);
-    EXPECT_EQ(data.linkStatus, Zkad::eInvalidInput);
-    EXPECT_TRUE(data.linkLines.empty());
-    EXPECT_TRUE(rep->draw(&data));
-    tevEndDisplayRep(rep.object(), &ctx, &data);
+    const Zkad::ErrorStatus begun = draw.representation(rep.object(), a, data, [&] {
+        EXPECT_EQ(data.linkStatus, Zkad::eInvalidInput);
+        EXPECT_TRUE(data.linkLines.empty());
+    });
+    EXPECT_EQ(begun, Zkad::eOk);
+    EXPECT_TRUE(draw.drew());
     // The boundary is drawn; no link line.
-    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 5), 1u);
-    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 2), 0u);
+    EXPECT_EQ(count(draw.primitives(), ZkGiPrimitiveKind::kPolyline, 5), 1u);
+    EXPECT_EQ(count(draw.primitives(), ZkGiPrimitiveKind::kPolyline, 2), 0u);
 }
 
 // The tags of the base's plan display: each space's area, two decimals, centred on the middle
@@ -234,15 +225,8 @@ TEST_F(SpaceDisplayTest, PlanTagsEachSpaceWithItsAreaAtItsMiddle) {
 // The building's rooms (140 x 210 in) read 204.17 sq ft, not 29400 sq in.
 TEST_F(SpaceDisplayTest, PlanTagGivesTheAreaInTheDrawingsAreaUnit) {
     auto tagOf = [&](ZkDbDatabase* db, const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(kTevViewKindPlan);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            tevDrawObject(&ctx, entity.object());
-        }
-        for (const ZkGiPrimitive& p : recorder.primitives())
+        for (const ZkGiPrimitive& p :
+             drawnPrimitives(db, id, DrawOptions().viewKind(kTevViewKindPlan)))
             if (p.kind == ZkGiPrimitiveKind::kText) return p.string;
         return std::string("(no tag)");
     };
@@ -584,18 +568,14 @@ TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
     ASSERT_EQ(zkdbOpenDrawingFile(file, owned), Zkad::eOk);
     ZkDbDatabase* reopened = owned.get();
     const ZkDbObjectId again = reopened->getObjectId(zone.handle());
-    ZkGiRecorder recorder;
     {
-        TevDrawContext ctx(&recorder, reopened, ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ctx.setViewKind(kTevViewKindPlan);
-        ZkDbObjectPointer<ZkDbEntity> entity(again, ZkDb::kForRead);
-        ASSERT_TRUE(entity);
-        tevDrawObject(&ctx, entity.object());
+        OneDraw draw(reopened, DrawOptions().viewKind(kTevViewKindPlan));
+        draw.object(again);
+        ASSERT_TRUE(draw.opened());
+        ASSERT_EQ(draw.primitives().size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(draw.primitives()[i].worldPoints(), before[i].worldPoints()) << i;
     }
-    ASSERT_EQ(recorder.primitives().size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(recorder.primitives()[i].worldPoints(), before[i].worldPoints()) << i;
     owned.reset();
     fs::remove_all(dir);
 }
