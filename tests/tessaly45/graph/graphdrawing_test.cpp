@@ -168,25 +168,12 @@ TEST_F(GraphDrawingTest, WithTrackingOffNoticesChangeNeitherGraphNorIndex) {
 }
 
 TEST_F(GraphDrawingTest, AMemberInsideABlockReferenceIsFoundThroughItsPath) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("RISER");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
+    const ZkDbObjectId blockId = addBlock("RISER");
     // Tracking is off while the drawing is registered, as when it is opened.
     data()->getMessageObject()->setGraphTracking(false);
     ZkDbObjectId nested =
         addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 5)}, ZkGePoint3d::kOrigin, blockId);
-    ZkDbObjectId reference;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d(50, 0, 0), blockId);
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(50, 0, 0));
     ZkDbObjectId plain = addPipe(0, 10);
 
     services->processMemberUpdates(db.get(), 0);
@@ -216,22 +203,9 @@ TEST_F(GraphDrawingTest, AMemberInsideABlockReferenceIsFoundThroughItsPath) {
 }
 
 TEST_F(GraphDrawingTest, ErasingABlockReferenceTakesItsNestedPathsOutOfTheIndex) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("UNIT");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
+    const ZkDbObjectId blockId = addBlock("UNIT");
     ZkDbObjectId nested = addMember({ZkGePoint3d(0, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
-    ZkDbObjectId reference;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d(5, 0, 0), blockId);
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(5, 0, 0));
     services->processMemberUpdates(db.get(), 1);
     ASSERT_TRUE(data()->getMemberIndex()->contains(TevObjectPath(nested, {reference})));
     {
@@ -331,25 +305,12 @@ TEST_F(GraphReopenTest, AConnectorFilesItsConnectionsInHandleOrder) {
 // stay in the graph, and the drawing opened again, which walks the erased block through the
 // reference, has them joined as the drawing saved had.
 TEST_F(GraphReopenTest, TheMembersOfAnErasedBlockReopenJoinedAsTheDrawingKeptThem) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("UNIT");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
+    const ZkDbObjectId blockId = addBlock("UNIT");
     data()->getMessageObject()->setGraphTracking(false);
     addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
     addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        // At the origin: the block shows its members where they lie in it.
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d::kOrigin, blockId);
-        ZkDbObjectId reference;
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    // At the origin: the block shows its members where they lie in it.
+    addReference(blockId, ZkGePoint3d::kOrigin);
     services->processMemberUpdates(db.get(), 0);
     const std::set<GraphEdge> before = connectorEdges(db.get());
     ASSERT_EQ(before.size(), 2u);
