@@ -1,6 +1,7 @@
 // Saving and opening a drawing file at 1k, 10k and 100k members, side by side with SQLite
-// writing the very same rows (handle, class, owner, erased mark, data, checksum) into a fresh
-// file in one transaction and reading them back. The reference writes as the save does: a new
+// writing the very same rows (every column of the objects table, with the file's own tables as
+// zk/db/drawinglayout.h describes them) into a fresh file in one transaction and reading them
+// back. The reference writes as the save does: a new
 // file beside the target with 16 KiB pages, no rollback journal and no syncs but one of the
 // complete file, renamed over the target, the folder synced. Like the save and the open, it
 // computes each row's checksum as it writes the row (the drawing file's own CRC-32) and checks
@@ -30,6 +31,7 @@
 
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/drawinglayout.h"
 #include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -161,28 +163,30 @@ std::unique_ptr<ZkDbDatabase> buildDrawing(int members) {
     return db;
 }
 
+using namespace ZkDbDrawingLayout;
+
 struct Row {
-    int64_t handle, owner, erased;
+    int64_t handle, owner, erased, format;
     std::string className;
     std::vector<uint8_t> data;
 };
 
-// The rows of a saved drawing, as the reference writes them.
+// The rows of a saved drawing, as the reference writes them (its checksum computed anew).
 std::vector<Row> rowsOf(const std::string& path) {
     std::vector<Row> rows;
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT handle, class, owner, erased, data FROM objects", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, selectSql(kObjects, kHandle, kObjects.count).c_str(), -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         Row r;
-        r.handle = sqlite3_column_int64(st, 0);
-        r.className = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        r.owner = sqlite3_column_int64(st, 2);
-        r.erased = sqlite3_column_int64(st, 3);
-        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
-        r.data.assign(p, p + sqlite3_column_bytes(st, 4));
+        r.handle = sqlite3_column_int64(st, kHandle);
+        r.className = reinterpret_cast<const char*>(sqlite3_column_text(st, kClass));
+        r.owner = sqlite3_column_int64(st, kOwner);
+        r.erased = sqlite3_column_int64(st, kErased);
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, kData));
+        r.data.assign(p, p + sqlite3_column_bytes(st, kData));
+        r.format = sqlite3_column_int64(st, kDataFormat);
         rows.push_back(std::move(r));
     }
     sqlite3_finalize(st);
@@ -199,30 +203,33 @@ void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
     std::remove(temp.c_str());
     sqlite3* db = nullptr;
     sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db,
-                 "PRAGMA page_size = 16384;"
-                 "PRAGMA journal_mode = OFF;"
-                 "PRAGMA synchronous = OFF;"
-                 "BEGIN;"
-                 "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
-                 " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
-                 " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
-                 " object_count INTEGER NOT NULL);"
-                 "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
-                 " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
-                 " checksum INTEGER NOT NULL);"
-                 "INSERT INTO drawing VALUES ('VellumDrawing', 1, 0, 0, 0, 0, 0);",
-                 nullptr, nullptr, nullptr);
+    std::string schema = "PRAGMA page_size = 16384;"
+                         "PRAGMA journal_mode = OFF;"
+                         "PRAGMA synchronous = OFF;"
+                         "BEGIN;";
+    for (const ZkDbFileTable* table : kTables)
+        schema += createTableSql(*table) + ";";
+    sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+    // A header row of the magic, the format and zeros; no settings.
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO objects VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, insertRowSql(kHeader).c_str(), -1, &st, nullptr);
+    for (int c = 0; c < kHeader.count; ++c)
+        sqlite3_bind_int(st, 1 + c, 0);
+    sqlite3_bind_text(st, 1 + kMagic, kDrawingMagic, -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 1 + kFormat, ZkDb::kCurrentDataFormat);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, insertRowSql(kObjects).c_str(), -1, &st, nullptr);
     for (const Row& r : rows) {
-        sqlite3_bind_int64(st, 1, r.handle);
-        sqlite3_bind_text(st, 2, r.className.data(), static_cast<int>(r.className.size()),
+        sqlite3_bind_int64(st, 1 + kHandle, r.handle);
+        sqlite3_bind_text(st, 1 + kClass, r.className.data(), static_cast<int>(r.className.size()),
                           SQLITE_STATIC);
-        sqlite3_bind_int64(st, 3, r.owner);
-        sqlite3_bind_int64(st, 4, r.erased);
-        sqlite3_bind_blob64(st, 5, r.data.data(), r.data.size(), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 6, zkdbDrawingDataChecksum(r.data.data(), r.data.size()));
+        sqlite3_bind_int64(st, 1 + kOwner, r.owner);
+        sqlite3_bind_int64(st, 1 + kErased, r.erased);
+        sqlite3_bind_blob64(st, 1 + kData, r.data.data(), r.data.size(), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 1 + kChecksum,
+                           zkdbDrawingDataChecksum(r.data.data(), r.data.size()));
+        sqlite3_bind_int64(st, 1 + kDataFormat, r.format);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
@@ -250,18 +257,17 @@ size_t referenceRead(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT handle, class, owner, erased, data, checksum FROM objects"
-                       " ORDER BY handle",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db, selectObjectRowsSql().c_str(), -1, &st, nullptr);
     size_t total = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        total += static_cast<size_t>(sqlite3_column_int64(st, 0));
-        total += static_cast<size_t>(sqlite3_column_bytes(st, 1));
-        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
-        const int n = sqlite3_column_bytes(st, 4);
-        if (sqlite3_column_int64(st, 5) != zkdbDrawingDataChecksum(p, static_cast<size_t>(n)))
+        total += static_cast<size_t>(sqlite3_column_int64(st, kHandle));
+        total += static_cast<size_t>(sqlite3_column_bytes(st, kClass));
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, kData));
+        const int n = sqlite3_column_bytes(st, kData);
+        if (sqlite3_column_int64(st, kChecksum) !=
+            zkdbDrawingDataChecksum(p, static_cast<size_t>(n)))
             std::abort();
+        total += static_cast<size_t>(sqlite3_column_int64(st, kDataFormat));
         total += n > 0 ? p[n - 1] : 0;
     }
     sqlite3_finalize(st);

@@ -34,6 +34,7 @@
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/database.h"
+#include "zk/db/drawinglayout.h"
 #include "zk/db/symboltable.h"
 
 #include <sqlite3.h>
@@ -165,10 +166,7 @@ size_t reference(const std::string& path, const ScheduleText& text, const std::s
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> st;
     {
         sqlite3_stmt* raw = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT handle, class, owner, erased, data, checksum, format"
-                           " FROM objects ORDER BY handle",
-                           -1, &raw, nullptr);
+        sqlite3_prepare_v2(db, ZkDbDrawingLayout::selectObjectRowsSql().c_str(), -1, &raw, nullptr);
         st.reset(raw);
     }
     std::vector<std::string> bodies(text.tables.size());
@@ -176,14 +174,15 @@ size_t reference(const std::string& path, const ScheduleText& text, const std::s
     size_t bad = 0;
     char handle[32];
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        const auto id = static_cast<uint64_t>(sqlite3_column_int64(st.get(), 0));
-        const unsigned char* className = sqlite3_column_text(st.get(), 1);
-        const int64_t owner = sqlite3_column_int64(st.get(), 2);
-        const int64_t erased = sqlite3_column_int64(st.get(), 3);
-        const auto* data = static_cast<const Bytef*>(sqlite3_column_blob(st.get(), 4));
-        const int size = sqlite3_column_bytes(st.get(), 4);
-        const auto checksum = static_cast<uLong>(sqlite3_column_int64(st.get(), 5));
-        const int64_t format = sqlite3_column_int64(st.get(), 6);
+        using namespace ZkDbDrawingLayout;
+        const auto id = static_cast<uint64_t>(sqlite3_column_int64(st.get(), kHandle));
+        const unsigned char* className = sqlite3_column_text(st.get(), kClass);
+        const int64_t owner = sqlite3_column_int64(st.get(), kOwner);
+        const int64_t erased = sqlite3_column_int64(st.get(), kErased);
+        const auto* data = static_cast<const Bytef*>(sqlite3_column_blob(st.get(), kData));
+        const int size = sqlite3_column_bytes(st.get(), kData);
+        const auto checksum = static_cast<uLong>(sqlite3_column_int64(st.get(), kChecksum));
+        const int64_t format = sqlite3_column_int64(st.get(), kDataFormat);
         if (!className || owner < 0 || erased < 0 || format < 0 ||
             crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)) != checksum)
             ++bad;

@@ -28,6 +28,7 @@
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/drawinglayout.h"
 #include "zk/db/entity.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dxffiler.h"
@@ -74,8 +75,11 @@ void recomputeChecksums(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_create_function(db, "fuzz_crc32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 &crcFunction, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=OFF; UPDATE objects SET checksum = fuzz_crc32(data);",
-                     nullptr, nullptr, nullptr);
+        using namespace ZkDbDrawingLayout;
+        const std::string sql = std::string("PRAGMA journal_mode=OFF; UPDATE ") + kObjects.name +
+                                " SET " + nameOf(kChecksum) + " = fuzz_crc32(" + nameOf(kData) +
+                                ");";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_close_v2(db);
 }

@@ -1,5 +1,8 @@
 #include "tevbase/classtable.h"
 
+#include "tevbase/registries.h"
+#include "zk/rx/dictionary.h"
+
 struct TevClassTable::Entry {
     TevClassRecord* record = nullptr;
     void (*undo)() = nullptr;
@@ -38,4 +41,24 @@ size_t TevClassTable::recordCount() const {
     for (size_t i = 0; i < count_; ++i)
         if (entries_[i].record) ++records;
     return records;
+}
+
+namespace {
+
+ZkRxClass* listedClass(const char* name) {
+    ZkRxObject* entry = zkrxClassDictionary()->at(name);
+    return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
+}
+
+} // namespace
+
+void tevRegisterPersistentIds(const char* const* names, size_t count, int firstId) {
+    for (size_t i = 0; i < count; ++i)
+        if (ZkRxClass* cls = listedClass(names[i]))
+            tevRegisterPersistentId(cls, firstId + static_cast<int>(i));
+}
+
+void tevUnregisterPersistentIds(const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (ZkRxClass* cls = listedClass(names[i])) tevUnregisterPersistentId(cls);
 }

@@ -219,6 +219,14 @@ template <const auto& Rows, int FirstPersistentId> struct TevClassLists {
         tevclasslists::namesInPlace<compSpecCount>(Rows, &TevClassFacts::compSpecOrder, 0);
 };
 
+// Registers the classes of a module's persistent-id list (names, count: its
+// persistentIdClasses) with the base library, the class at place i under firstId + i. A name
+// that no class of the class dictionary carries is passed by; its place, and its id, stay
+// reserved.
+void tevRegisterPersistentIds(const char* const* names, size_t count, int firstId);
+// Takes the classes of the same list out of the base library's persistent-id registry again.
+void tevUnregisterPersistentIds(const char* const* names, size_t count);
+
 class TevClassTable {
 public:
     // Builds the table: makes each row's record (for the module at moduleHandle, persistent

@@ -66,8 +66,10 @@ Zkad::ErrorStatus TevImpProfileDef::audit(TevAuditInfo* info) {
 Zkad::ErrorStatus TevImpProfileDef::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpDictRecord::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    double factor = data.lengthFactor();
-    if (!profile_ || factor == 1.0) return Zkad::eOk;
+    // Only a conversion that carries a scale scales the shape, as it does the sizes that
+    // records built on this one keep beside it.
+    const double factor = data.lengthFactor();
+    if (!profile_ || !data.hasScale || factor == 1.0) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return profile_->scale(factor, factor);
 }

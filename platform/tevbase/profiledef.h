@@ -39,7 +39,7 @@ public:
 
     // 3 from another class; otherwise the dictionary-record part and a copy of the profile.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // Scales the profile by the conversion's length factor.
+    // Scales the profile by the conversion's length factor when the conversion carries a scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // DWG: the dictionary-record part; the version word; Bool whether a profile follows; the
     // profile. DXF: the dictionary-record part; 100 "TevImpProfileDef", 170; 290 whether a

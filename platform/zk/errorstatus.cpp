@@ -62,8 +62,6 @@ const char* errorStatusText(ErrorStatus es) {
         return "eIndexOutOfRange";
     case eDegenerateGeometry:
         return "eDegenerateGeometry";
-    case eZeroStretchOffset:
-        return "eZeroStretchOffset";
     case eCoverNeedsTwoFaces:
         return "eCoverNeedsTwoFaces";
     case eReferenceInvalid:

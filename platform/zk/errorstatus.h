@@ -33,7 +33,6 @@ enum ErrorStatus : int {
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
     eDegenerateGeometry = 157, // a move by a vector of no length, a curve of no extent
-    eZeroStretchOffset = 158,  // a stretch by an offset of no length, or of a part without style
     eLayerNotDisplayed = 173,  // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,

@@ -11,6 +11,7 @@
 #include "runnel45/utilities/plumbingutils.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
+#include "tevbase/classtable.h"
 #include "tevbase/dbrecord.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
@@ -47,9 +48,8 @@ TevbRgMsgGraph* graphMessageObject(ZkDbDatabase* db) {
 
 Zkad::ErrorStatus RunnelApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
-    for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
-        if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
-            tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
+    tevRegisterPersistentIds(kRunnelPersistentIdClasses, kRunnelPersistentIdCount,
+                             kRunnelFirstPersistentId);
     // Fittings of a drawing just opened are anchored again by the fitting family.
     runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
     runnelRegisterConnectorDomains();
@@ -62,9 +62,7 @@ Zkad::ErrorStatus RunnelApp::unloadApp() {
     runnelUnregisterConnectorDomains();
     runnelSetFittingAnchorUpdate(nullptr);
     runnelUnregisterPipeKind();
-    for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
-        if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
-            tevUnregisterPersistentId(cls);
+    tevUnregisterPersistentIds(kRunnelPersistentIdClasses, kRunnelPersistentIdCount);
     return Zkad::eOk;
 }
 

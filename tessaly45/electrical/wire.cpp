@@ -369,16 +369,16 @@ Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
     return Zkad::eOk;
 }
 
-// The member's listing and the wire's own: each segment in world coordinates (a line's ends, an
-// arc's centre, radius and angle; its length), the system, the style and its tick groups. A
-// wire lists no segment rotations and no insulation or lining, which are the chain's.
+// The member's listing and the wire's own: each segment in the wire's own coordinate system,
+// as the segments keep it (a line's ends, an arc's centre, radius and angle; its length), the
+// system, the style and its tick groups. A wire lists no segment rotations and no insulation or
+// lining, which are the chain's (the chain lists its points placed in the world).
 void TevbImpWire::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    const ZkGeMatrix3d m = placement();
     for (int32_t i = 0; i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
-        listSegmentPath(out, *s, m);
+        listSegmentPath(out, *s, ZkGeMatrix3d::kIdentity);
         out.item(tevbText(585), std::to_string(s->getLength()));
     }
     const ZkDbObjectId system = getSystemId();

@@ -398,29 +398,6 @@ struct TevbRepresentationList {
     std::vector<std::string> representations;
 };
 
-// The filing of a display class that files its version word only (TEV_VERSION_WORD_FILING),
-// running AFTER_READ once a read in either format has succeeded (to complete the components of
-// properties filed by an older version).
-#define TEVB_VERSION_WORD_FILING_THEN(CLASS, BASE, AFTER_READ)                                     \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
-            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
-        if (es == Zkad::eOk) AFTER_READ;                                                           \
-        return es;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
 // One view kind (Kind) of a family's representation (Base), as the class Derived: its creation,
 // its display name, its kind (viewKind), and its level, which files its version word only (DWG:
 // the level below, Int16 45; DXF: the level below, 100 the class name, 170 45). Derived declares

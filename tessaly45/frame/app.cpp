@@ -30,6 +30,7 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
+#include "tevbase/classtable.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
 #include "tevdisplay/display.h"
@@ -105,9 +106,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // The system definitions' kinds answer the rise and drop styles their defaults add.
     tevbRegisterRiseDropKinds();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
-    for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
-        if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
-            tevRegisterPersistentId(cls, kTessalyFirstPersistentId + static_cast<int>(i));
+    tevRegisterPersistentIds(kTessalyPersistentIdClasses, kTessalyPersistentIdCount,
+                             kTessalyFirstPersistentId);
     // The connector styles answer the members' style calls. The wire and schematic families
     // register their connector-style reactor factories here, wires first.
     tevbInstallConnectorStyleCalls();
@@ -156,9 +156,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
             tevUnregisterClassificationManager(classificationManager(i));
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevUnregisterStyleClass(cls);
-    for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
-        if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
-            tevUnregisterPersistentId(cls);
+    tevUnregisterPersistentIds(kTessalyPersistentIdClasses, kTessalyPersistentIdCount);
     zkdbModelerEnd();
     return Zkad::eOk;
 }

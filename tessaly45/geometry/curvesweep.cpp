@@ -6,6 +6,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
@@ -13,6 +14,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -477,6 +479,27 @@ int TevbGeCurveSweep::getJustificationCode(const std::string& name) {
 }
 
 // --- Whole-sweep operations --------------------------------------------------------------------
+
+namespace {
+
+// The connector end body of one end, built in the sweep's drawing or the working drawing.
+Zkad::ErrorStatus addConnectorBodyAt(const TevbGeCurveSweep& sweep, int end, TevbAcisBody* body,
+                                     bool flag, double offset) {
+    ZkDbDatabase* db = sweep.database();
+    return tevbAddConnectorBody(body, end, db ? db : zkdbWorkingDatabase(), sweep, flag, offset);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbGeCurveSweep::addStartConnectorBody(TevbAcisBody* body, bool flag,
+                                                          double offset) const {
+    return addConnectorBodyAt(*this, kTevbConnectorBodyStart, body, flag, offset);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::addEndConnectorBody(TevbAcisBody* body, bool flag,
+                                                        double offset) const {
+    return addConnectorBodyAt(*this, kTevbConnectorBodyEnd, body, flag, offset);
+}
 
 Zkad::ErrorStatus TevbGeCurveSweep::reverse() {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

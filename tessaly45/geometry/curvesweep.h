@@ -24,6 +24,8 @@ constexpr double kTevbSweepUnsetRotation = -100.0;
 // Stored end rotations below this are unset.
 constexpr double kTevbSweepUnsetRotationLimit = -99.0;
 
+class TevbAcisBody;
+
 class TevbGeCurveSweep : public TevImpMassElem {
     TEV_RX_DECLARE_MEMBERS(TevbGeCurveSweep);
 
@@ -219,6 +221,12 @@ public:
     static bool getJustificationName(int code, std::string& name);
     static int getJustificationCode(const std::string& name);
     static bool getJustificationCode(const std::string& name, int& code);
+
+    // Unite the connector end body of the start (end) into the solid (tevbAddConnectorBody with
+    // end index 0 or 1, the flag and the offset), built in the sweep's drawing or, for a sweep
+    // that belongs to none, in the working drawing. The builder's status.
+    Zkad::ErrorStatus addStartConnectorBody(TevbAcisBody* body, bool flag, double offset) const;
+    Zkad::ErrorStatus addEndConnectorBody(TevbAcisBody* body, bool flag, double offset) const;
 
     // Turns the sweep end for end: the path runs the other way, the profiles, rotations,
     // justifications, offsets and cuts change ends. Face normals and flags stay.

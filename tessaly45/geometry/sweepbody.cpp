@@ -724,8 +724,58 @@ Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
     return rebuilt == Zkad::eNotApplicable ? es : rebuilt;
 }
 
-void tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder) {
+TevbArcPiecesBuilder tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder) {
+    const TevbArcPiecesBuilder replaced = gArcPieces;
     gArcPieces = builder;
+    return replaced;
+}
+
+namespace {
+
+// A copy of the sweep that carries the profile of one end (atEnd: the end, else the start) at
+// both ends, with that end's rotation, justification, offset and justification size; path,
+// cuts, face normals and flags stay. A sweep without its own end profile places its end as it
+// places its start, so only the rotation then changes. 3 without the profile.
+Zkad::ErrorStatus copyWithOneEndProfile(const TevbGeCurveSweep& sweep, bool atEnd,
+                                        std::unique_ptr<TevbGeCurveSweep>& copy) {
+    const TevProfile* profile = atEnd ? sweep.getEndProfile() : sweep.getStartProfile();
+    if (!profile) return Zkad::eInvalidInput;
+    copy = std::make_unique<TevbGeCurveSweep>();
+    Zkad::ErrorStatus es = copy->copyFrom(&sweep);
+    if (es != Zkad::eOk) return es;
+    if (atEnd) {
+        if (sweep.hasEndProfile()) {
+            es = copy->setStartProfile(profile->copy());
+            if (es != Zkad::eOk) return es;
+            copy->setStartJustification(sweep.getEndJustification());
+            copy->setStartOffset(sweep.getEndOffset());
+            copy->setStartJustificationSize(sweep.getEndJustificationSize());
+        }
+        copy->setStartRotation(sweep.getEndRotation());
+    }
+    copy->setEndProfileFromDef(ZkDbObjectId());
+    copy->setEndRotation(kTevbSweepUnsetRotation);
+    copy->setEndJustification(copy->getStartJustification());
+    copy->setEndOffset(copy->getStartOffset());
+    copy->setEndJustificationSize(copy->getStartJustificationSize());
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbAddConnectorBody(TevbAcisBody* body, int end, ZkDbDatabase* db,
+                                       const TevbGeCurveSweep& sweep, bool /*flag*/,
+                                       double offset) {
+    if (!body || end < kTevbConnectorBodyStart || end > kTevbConnectorBodyWhole)
+        return Zkad::eInvalidInput;
+    if (sweep.isFlagBit6()) return Zkad::eOk;
+    const ZkGeMatrix3d identity;
+    if (end == kTevbConnectorBodyWhole)
+        return tevbAddSweepBody(body, kTevbSolidBodyKind, db, sweep, identity, offset);
+    std::unique_ptr<TevbGeCurveSweep> oneEnd;
+    const Zkad::ErrorStatus es = copyWithOneEndProfile(sweep, end == kTevbConnectorBodyEnd, oneEnd);
+    if (es != Zkad::eOk) return es;
+    return tevbAddSweepBody(body, kTevbSolidBodyKind, db, *oneEnd, identity, offset);
 }
 
 Zkad::ErrorStatus tevbDeliverSweepSolid(void* target, int kind,

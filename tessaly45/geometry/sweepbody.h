@@ -85,7 +85,27 @@ Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
 using TevbArcPiecesBuilder = Zkad::ErrorStatus (*)(void* target, int kind, ZkDbDatabase* db,
                                                    const TevbGeCurveSweep& sweep,
                                                    const ZkGeMatrix3d& transform, double offset);
-void tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder);
+// Answers the builder it replaces.
+TevbArcPiecesBuilder tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder);
+
+// Which end of a sweep a connector end body is built for.
+constexpr int kTevbConnectorBodyStart = 0;
+constexpr int kTevbConnectorBodyEnd = 1;
+// The whole segment with both its end profiles, as fitting definitions add their segments.
+constexpr int kTevbConnectorBodyWhole = 2;
+
+// Unites into the solid the connector end body of one end of the sweep: the sweep's path swept
+// with that end's profile (start: the start profile; end: the end profile, or the start profile
+// when there is none), placed, turned and cut as the sweep places that end, grown outward by
+// the offset (a negative one shrinks it). Built as a segment's body is (tevbAddSweepBody, solid
+// united): nothing and 0 for a sweep without profile volume (flag bit 6); with explicit
+// placement (flag bit 2) that end's profile extruded upright and offset outward; otherwise
+// swept along the path, an arc whose sweep fails rebuilt from pieces along it. The whole end
+// index builds the segment with both profiles. Without a drawing the working drawing's settings
+// apply. The flag is carried for the callers and changes nothing here. 3 for a null body, an
+// end index outside 0-2 or a missing profile; otherwise the builder's status.
+Zkad::ErrorStatus tevbAddConnectorBody(TevbAcisBody* body, int end, ZkDbDatabase* db,
+                                       const TevbGeCurveSweep& sweep, bool flag, double offset);
 
 // Hands a finished solid to a target the way the body kinds of tevbBuildSweepBody say: united
 // or combined into a solid, as a facet body, or drawn. The solid is used up.

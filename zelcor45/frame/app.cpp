@@ -1,5 +1,6 @@
 #include "zelcor45/frame/app.h"
 
+#include "tevbase/classtable.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/display.h"
 #include "tevresmgr/strings.h"
@@ -25,31 +26,19 @@ ZelcorApp::ZelcorApp(void* const* instanceHandle, TevExtensionModule* extension)
 
 ZelcorApp::~ZelcorApp() = default;
 
-namespace {
-
-// A class of the persistent-id list; null while it is not part of the module.
-ZkRxClass* persistentIdClass(size_t i) {
-    ZkRxObject* entry = zkrxClassDictionary()->at(kZelcorPersistentIdClasses[i]);
-    return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
-}
-
-} // namespace
-
 Zkad::ErrorStatus ZelcorApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     zkdbModelerStart();
     // The representations file the base library's representation data: its display classes
     // and their filing ids must exist before a drawing holding them is read.
     tevInitDisplayClasses();
-    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
-        if (ZkRxClass* cls = persistentIdClass(i))
-            tevRegisterPersistentId(cls, kZelcorFirstPersistentId + static_cast<int>(i));
+    tevRegisterPersistentIds(kZelcorPersistentIdClasses, kZelcorPersistentIdCount,
+                             kZelcorFirstPersistentId);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZelcorApp::unloadApp() {
-    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
-        if (ZkRxClass* cls = persistentIdClass(i)) tevUnregisterPersistentId(cls);
+    tevUnregisterPersistentIds(kZelcorPersistentIdClasses, kZelcorPersistentIdCount);
     zkdbModelerEnd();
     return Zkad::eOk;
 }

@@ -4,6 +4,7 @@
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/drawinglayout.h"
 #include "zk/db/drawingsettings.h"
 #include "zk/db/linetype.h"
 #include "zk/db/arc.h"
@@ -55,7 +56,8 @@
 // ----------------
 // A drawing file is an SQLite database. Its header says it is ours: the SQLite application id
 // is kApplicationId ('VLMD') and the user version is kFormatVersion. Three tables (two before
-// format 4):
+// format 4), whose names and columns zk/db/drawinglayout.h lists for the save, the open and the
+// tests alike:
 //
 //   drawing   exactly one row
 //     magic          TEXT     "VellumDrawing"
@@ -131,9 +133,9 @@
 
 namespace {
 
-constexpr int kApplicationId = 0x564C4D44; // 'VLMD'
+using namespace ZkDbDrawingLayout;
+
 constexpr int kFormatVersion = ZkDb::kCurrentDataFormat;
-constexpr const char* kMagic = "VellumDrawing";
 
 std::atomic<bool> gFailNextWrite{false};
 std::atomic<void (*)(ZkDbSaveStage)> gSaveHook{nullptr};
@@ -203,6 +205,9 @@ Statement prepare(sqlite3* db, const char* sql, int* rc) {
     sqlite3_stmt* st = nullptr;
     *rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     return Statement(st);
+}
+Statement prepare(sqlite3* db, const std::string& sql, int* rc) {
+    return prepare(db, sql.c_str(), rc);
 }
 
 uLong zlibCrc(uLong crc, const uint8_t* p, size_t left) {
@@ -637,17 +642,17 @@ void reachStage(void (*hook)(ZkDbSaveStage), ZkDbSaveStage stage) {
 // Writes the settings table: one row per filed setting, an integer or a real.
 Zkad::ErrorStatus writeSettings(sqlite3* file, const ZkDbDrawingSettings& settings) {
     int rc = SQLITE_OK;
-    Statement insert = prepare(file, "INSERT INTO settings (name, value) VALUES (?, ?)", &rc);
+    Statement insert = prepare(file, insertRowSql(kSettings), &rc);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     size_t count = 0;
     const ZkDbSettingField* fields = zkdbSettingFields(count);
     for (size_t i = 0; i < count; ++i) {
         const double value = fields[i].get(settings);
-        sqlite3_bind_text(insert.get(), 1, fields[i].name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 1 + kSettingName, fields[i].name, -1, SQLITE_STATIC);
         if (fields[i].integer)
-            sqlite3_bind_int64(insert.get(), 2, static_cast<int64_t>(value));
+            sqlite3_bind_int64(insert.get(), 1 + kSettingValue, static_cast<int64_t>(value));
         else
-            sqlite3_bind_double(insert.get(), 2, value);
+            sqlite3_bind_double(insert.get(), 1 + kSettingValue, value);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
     }
@@ -682,31 +687,32 @@ struct Header {
 // real one as a real; no other name. The values are checked when the database takes them.
 Zkad::ErrorStatus readSettingsTable(sqlite3* file, Header& header) {
     int rc = SQLITE_OK;
-    Statement st = prepare(file, "SELECT name, value FROM settings", &rc);
+    Statement st = prepare(file, selectSql(kSettings, kSettingName, kSettingValue + 1), &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     size_t count = 0;
     const ZkDbSettingField* fields = zkdbSettingFields(count);
     std::vector<bool> seen(count, false);
     size_t rows = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        if (++rows > count || sqlite3_column_type(st.get(), 0) != SQLITE_TEXT)
+        if (++rows > count || sqlite3_column_type(st.get(), kSettingName) != SQLITE_TEXT)
             return Zkad::eCorruptDrawingFile;
-        const std::string_view name(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)),
-                                    static_cast<size_t>(sqlite3_column_bytes(st.get(), 0)));
+        const std::string_view name(
+            reinterpret_cast<const char*>(sqlite3_column_text(st.get(), kSettingName)),
+            static_cast<size_t>(sqlite3_column_bytes(st.get(), kSettingName)));
         size_t i = 0;
         while (i < count && name != fields[i].name)
             ++i;
         if (i == count || seen[i]) return Zkad::eCorruptDrawingFile;
         seen[i] = true;
-        const int type = sqlite3_column_type(st.get(), 1);
+        const int type = sqlite3_column_type(st.get(), kSettingValue);
         if (fields[i].integer) {
-            const int64_t value = sqlite3_column_int64(st.get(), 1);
+            const int64_t value = sqlite3_column_int64(st.get(), kSettingValue);
             if (type != SQLITE_INTEGER || value < INT16_MIN || value > INT16_MAX)
                 return Zkad::eCorruptDrawingFile;
             fields[i].set(header.settings, static_cast<double>(value));
         } else {
             if (type != SQLITE_FLOAT) return Zkad::eCorruptDrawingFile;
-            fields[i].set(header.settings, sqlite3_column_double(st.get(), 1));
+            fields[i].set(header.settings, sqlite3_column_double(st.get(), kSettingValue));
         }
     }
     if (rc != SQLITE_DONE) return openStatusOf(rc);
@@ -715,23 +721,26 @@ Zkad::ErrorStatus readSettingsTable(sqlite3* file, Header& header) {
     return Zkad::eOk;
 }
 
-// Reads the settings of a file of format 2 or later from its one header row.
+// Reads the settings of a file of format 2 or later from its one header row: the header's
+// columns from extmax_x on.
 Zkad::ErrorStatus readSettings(sqlite3* file, Header& header) {
     int rc = SQLITE_OK;
-    Statement st = prepare(file,
-                           "SELECT extmax_x, extmax_y, extmax_z, annotation_scale, proxy_graphics"
-                           " FROM drawing",
-                           &rc);
+    Statement st = prepare(file, selectSql(kHeader, kExtmaxX, kProxyGraphics + 1), &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
-    for (int col = 0; col < 4; ++col)
-        if (sqlite3_column_type(st.get(), col) != SQLITE_FLOAT) return Zkad::eCorruptDrawingFile;
-    if (sqlite3_column_type(st.get(), 4) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
-    const ZkGePoint3d extmax{sqlite3_column_double(st.get(), 0), sqlite3_column_double(st.get(), 1),
-                             sqlite3_column_double(st.get(), 2)};
-    const double scale = sqlite3_column_double(st.get(), 3);
-    const int64_t proxy = sqlite3_column_int64(st.get(), 4);
+    // The query's column of a header column.
+    auto at = [](HeaderColumn column) { return column - kExtmaxX; };
+    for (HeaderColumn col : {kExtmaxX, kExtmaxY, kExtmaxZ, kAnnotationScale})
+        if (sqlite3_column_type(st.get(), at(col)) != SQLITE_FLOAT)
+            return Zkad::eCorruptDrawingFile;
+    if (sqlite3_column_type(st.get(), at(kProxyGraphics)) != SQLITE_INTEGER)
+        return Zkad::eCorruptDrawingFile;
+    const ZkGePoint3d extmax{sqlite3_column_double(st.get(), at(kExtmaxX)),
+                             sqlite3_column_double(st.get(), at(kExtmaxY)),
+                             sqlite3_column_double(st.get(), at(kExtmaxZ))};
+    const double scale = sqlite3_column_double(st.get(), at(kAnnotationScale));
+    const int64_t proxy = sqlite3_column_int64(st.get(), at(kProxyGraphics));
     if (!std::isfinite(extmax.x) || !std::isfinite(extmax.y) || !std::isfinite(extmax.z) ||
         !(scale > 0.0) || !std::isfinite(scale) || (proxy != 0 && proxy != 1))
         return Zkad::eCorruptDrawingFile;
@@ -750,38 +759,36 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     if (rc != SQLITE_ROW) return openStatusOf(rc);
     if (sqlite3_column_int(appId.get(), 0) != kApplicationId) return Zkad::eNotADrawingFile;
 
-    Statement st = prepare(file,
-                           "SELECT magic, format, next_handle, named_objects, block_table,"
-                           " layer_table, object_count FROM drawing",
-                           &rc);
+    // The header's columns of format 1.
+    Statement st = prepare(file, selectSql(kHeader, kMagic, kObjectCount + 1), &rc);
     // Ours by its id but without the header table: a damaged file.
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) return Zkad::eCorruptDrawingFile;
     if (rc != SQLITE_ROW) return openStatusOf(rc);
-    const auto* magic = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    if (!magic || std::string(magic) != kMagic) return Zkad::eNotADrawingFile;
-    for (int col = 1; col <= 6; ++col)
+    const auto* magic = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), kMagic));
+    if (!magic || std::string(magic) != kDrawingMagic) return Zkad::eNotADrawingFile;
+    for (int col = kFormat; col <= kObjectCount; ++col)
         if (sqlite3_column_type(st.get(), col) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
-    header.format = sqlite3_column_int64(st.get(), 1);
+    header.format = sqlite3_column_int64(st.get(), kFormat);
     if (header.format > kFormatVersion)
         return failedWith(Zkad::eNotADrawingFile,
                           "a drawing of format " + std::to_string(header.format) +
                               ", newer than the format " + std::to_string(kFormatVersion) +
                               " this program reads");
-    header.nextHandle = sqlite3_column_int64(st.get(), 2);
-    header.namedObjects = sqlite3_column_int64(st.get(), 3);
-    header.blockTable = sqlite3_column_int64(st.get(), 4);
-    header.layerTable = sqlite3_column_int64(st.get(), 5);
-    header.objectCount = sqlite3_column_int64(st.get(), 6);
+    header.nextHandle = sqlite3_column_int64(st.get(), kNextHandle);
+    header.namedObjects = sqlite3_column_int64(st.get(), kNamedObjects);
+    header.blockTable = sqlite3_column_int64(st.get(), kBlockTable);
+    header.layerTable = sqlite3_column_int64(st.get(), kLayerTable);
+    header.objectCount = sqlite3_column_int64(st.get(), kObjectCount);
     if (header.nextHandle < 0 || header.objectCount < 0) return Zkad::eCorruptDrawingFile;
     // Exactly one header row.
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) return Zkad::eCorruptDrawingFile;
     if (rc != SQLITE_DONE) return openStatusOf(rc);
-    if (header.format < 2) return Zkad::eOk;
+    if (header.format < kHeaderColumns[kExtmaxX].sinceFormat) return Zkad::eOk;
     Zkad::ErrorStatus es = readSettings(file, header);
-    if (es != Zkad::eOk || header.format < 4) return es;
+    if (es != Zkad::eOk || header.format < kSettings.sinceFormat) return es;
     return readSettingsTable(file, header);
 }
 
@@ -834,38 +841,49 @@ bool rowFits(const Row& row, uint64_t previousHandle, int64_t fileFormat) {
            row.format <= std::max<int64_t>(fileFormat, 1);
 }
 
+// Whether the rows of a file of this format have their own data format (before, every row's is
+// the file's), and so the number of the objects table's columns, in its order, the file has.
+bool rowsHaveFormat(int64_t fileFormat) {
+    return fileFormat >= kObjectColumns[kDataFormat].sinceFormat;
+}
+int objectColumnsOf(int64_t fileFormat) {
+    return rowsHaveFormat(fileFormat) ? kObjects.count : kDataFormat;
+}
+
 // Reads the current row of the objects query, checking each column's type and the checksum; the
 // loader checks the values (rowFits). A row's data format is the file's before format 4; from
 // format 4 each row has one.
 Zkad::ErrorStatus readRow(sqlite3_stmt* st, int64_t fileFormat, Row& row) {
+    // The type of each column of the objects table, in its order.
     static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT,    SQLITE_INTEGER, SQLITE_INTEGER,
                                  SQLITE_BLOB,    SQLITE_INTEGER, SQLITE_INTEGER};
+    static_assert(std::size(kTypes) == std::size(kObjectColumns));
     // Each column's value is taken once and read through it: a column call costs a look-up of
     // the value and the connection's lock each time, for a dozen calls a row. (Read so, a value
     // is not safe across threads: the connection is this thread's alone.)
-    sqlite3_value* values[7] = {};
-    const int columns = fileFormat >= 4 ? 7 : 6;
+    sqlite3_value* values[std::size(kObjectColumns)] = {};
+    const int columns = objectColumnsOf(fileFormat);
     for (int col = 0; col < columns; ++col) {
         values[col] = sqlite3_column_value(st, col);
         if (sqlite3_value_type(values[col]) != kTypes[col]) return Zkad::eCorruptDrawingFile;
     }
-    const int64_t handle = sqlite3_value_int64(values[0]);
-    const int64_t owner = sqlite3_value_int64(values[2]);
-    const int64_t erased = sqlite3_value_int64(values[3]);
+    const int64_t handle = sqlite3_value_int64(values[kHandle]);
+    const int64_t owner = sqlite3_value_int64(values[kOwner]);
+    const int64_t erased = sqlite3_value_int64(values[kErased]);
     if (handle <= 0 || owner < 0 || (erased != 0 && erased != 1)) return Zkad::eCorruptDrawingFile;
     row.handle = static_cast<uint64_t>(handle);
     row.owner = static_cast<uint64_t>(owner);
     row.erased = erased == 1;
-    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
-    row.className =
-        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_value_bytes(values[1])));
-    row.data = static_cast<const uint8_t*>(sqlite3_value_blob(values[4]));
-    row.size = row.data ? static_cast<size_t>(sqlite3_value_bytes(values[4])) : 0;
-    row.checksum = sqlite3_value_int64(values[5]);
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[kClass]));
+    row.className = std::string_view(name ? name : "",
+                                     static_cast<size_t>(sqlite3_value_bytes(values[kClass])));
+    row.data = static_cast<const uint8_t*>(sqlite3_value_blob(values[kData]));
+    row.size = row.data ? static_cast<size_t>(sqlite3_value_bytes(values[kData])) : 0;
+    row.checksum = sqlite3_value_int64(values[kChecksum]);
     if (row.checksum != checksumOf(row.data, row.size)) return Zkad::eCorruptDrawingFile;
     int64_t format = std::max<int64_t>(fileFormat, 1);
-    if (fileFormat >= 4) {
-        format = sqlite3_value_int64(values[6]);
+    if (rowsHaveFormat(fileFormat)) {
+        format = sqlite3_value_int64(values[kDataFormat]);
         if (format < 1 || format > fileFormat) return Zkad::eCorruptDrawingFile;
     }
     row.format = static_cast<int>(format);
@@ -1239,13 +1257,7 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
                              static_cast<uint64_t>(header.objectCount), fileSize / 8)),
                          header.format, true);
     int rc = SQLITE_OK;
-    Statement st = prepare(file,
-                           header.format >= 4
-                               ? "SELECT handle, class, owner, erased, data, checksum, format"
-                                 " FROM objects ORDER BY handle"
-                               : "SELECT handle, class, owner, erased, data, checksum FROM objects"
-                                 " ORDER BY handle",
-                           &rc);
+    Statement st = prepare(file, selectObjectRowsSql(objectColumnsOf(header.format)), &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Row row;
@@ -1309,62 +1321,41 @@ Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook
     // to write and read of SQLite's default size (a new, empty drawing takes 64 KiB). The
     // header and the tables are committed first, so that a save killed later leaves a file
     // that says whose it is.
-    const std::string schema =
-        "PRAGMA page_size = 16384;"
-        "PRAGMA journal_mode = OFF;"
-        "PRAGMA synchronous = OFF;"
-        "PRAGMA application_id = " +
-        std::to_string(kApplicationId) +
-        ";"
-        "PRAGMA user_version = " +
-        std::to_string(kFormatVersion) +
-        ";"
-        "BEGIN;"
-        "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
-        " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
-        " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
-        " object_count INTEGER NOT NULL, extmax_x REAL NOT NULL, extmax_y REAL NOT NULL,"
-        " extmax_z REAL NOT NULL, annotation_scale REAL NOT NULL,"
-        " proxy_graphics INTEGER NOT NULL);"
-        "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
-        " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
-        " checksum INTEGER NOT NULL, format INTEGER NOT NULL);"
-        "CREATE TABLE settings (name TEXT NOT NULL, value NOT NULL);"
-        "COMMIT;"
-        "BEGIN;";
+    std::string schema = "PRAGMA page_size = 16384;"
+                         "PRAGMA journal_mode = OFF;"
+                         "PRAGMA synchronous = OFF;"
+                         "PRAGMA application_id = " +
+                         std::to_string(kApplicationId) +
+                         ";PRAGMA user_version = " + std::to_string(kFormatVersion) + ";BEGIN;";
+    for (const ZkDbFileTable* table : kTables)
+        schema += createTableSql(*table) + ";";
+    schema += "COMMIT;BEGIN;";
     if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Zkad::eFileAccessError;
 
     const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
-    Statement header = prepare(file.get(),
-                               "INSERT INTO drawing (magic, format, next_handle, named_objects,"
-                               " block_table, layer_table, object_count, extmax_x, extmax_y,"
-                               " extmax_z, annotation_scale, proxy_graphics)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                               &rc);
+    // A row's column c is bound at parameter c + 1.
+    Statement header = prepare(file.get(), insertRowSql(kHeader), &rc);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
-    sqlite3_bind_text(header.get(), 1, kMagic, -1, SQLITE_STATIC);
-    sqlite3_bind_int(header.get(), 2, kFormatVersion);
-    sqlite3_bind_int64(header.get(), 3, static_cast<int64_t>(db->nextHandle()));
-    sqlite3_bind_int64(header.get(), 4,
+    sqlite3_stmt* const h = header.get();
+    sqlite3_bind_text(h, 1 + kMagic, kDrawingMagic, -1, SQLITE_STATIC);
+    sqlite3_bind_int(h, 1 + kFormat, kFormatVersion);
+    sqlite3_bind_int64(h, 1 + kNextHandle, static_cast<int64_t>(db->nextHandle()));
+    sqlite3_bind_int64(h, 1 + kNamedObjects,
                        static_cast<int64_t>(db->namedObjectsDictionaryId().handle()));
-    sqlite3_bind_int64(header.get(), 5, static_cast<int64_t>(db->blockTableId().handle()));
-    sqlite3_bind_int64(header.get(), 6, static_cast<int64_t>(db->layerTableId().handle()));
-    sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(objects.size()));
-    sqlite3_bind_double(header.get(), 8, db->extmax().x);
-    sqlite3_bind_double(header.get(), 9, db->extmax().y);
-    sqlite3_bind_double(header.get(), 10, db->extmax().z);
-    sqlite3_bind_double(header.get(), 11, db->annotationScale());
-    sqlite3_bind_int(header.get(), 12, db->saveProxyGraphics());
+    sqlite3_bind_int64(h, 1 + kBlockTable, static_cast<int64_t>(db->blockTableId().handle()));
+    sqlite3_bind_int64(h, 1 + kLayerTable, static_cast<int64_t>(db->layerTableId().handle()));
+    sqlite3_bind_int64(h, 1 + kObjectCount, static_cast<int64_t>(objects.size()));
+    sqlite3_bind_double(h, 1 + kExtmaxX, db->extmax().x);
+    sqlite3_bind_double(h, 1 + kExtmaxY, db->extmax().y);
+    sqlite3_bind_double(h, 1 + kExtmaxZ, db->extmax().z);
+    sqlite3_bind_double(h, 1 + kAnnotationScale, db->annotationScale());
+    sqlite3_bind_int(h, 1 + kProxyGraphics, db->saveProxyGraphics());
     if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
     Zkad::ErrorStatus es = writeSettings(file.get(), db->drawingSettings());
     if (es != Zkad::eOk) return es;
 
-    Statement insert =
-        prepare(file.get(),
-                "INSERT INTO objects (handle, class, owner, erased, data, checksum, format)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                &rc);
+    Statement insert = prepare(file.get(), insertRowSql(kObjects), &rc);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
@@ -1403,15 +1394,16 @@ Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook
             if (es != Zkad::eOk) return es;
             data = &filer.bytes();
         }
-        sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
-        sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
+        sqlite3_stmt* const st = insert.get();
+        sqlite3_bind_int64(st, 1 + kHandle, static_cast<int64_t>(handle));
+        sqlite3_bind_text(st, 1 + kClass, className->data(), static_cast<int>(className->size()),
                           SQLITE_STATIC);
-        sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
-        sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
-        if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
+        sqlite3_bind_int64(st, 1 + kOwner, static_cast<int64_t>(owner));
+        sqlite3_bind_int(st, 1 + kErased, obj->isErased() ? 1 : 0);
+        if (!bindBlob(st, 1 + kData, *data)) return Zkad::eFileAccessError;
         const int64_t checksum = checksumOf(data->data(), data->size());
-        sqlite3_bind_int64(insert.get(), 6, checksum);
-        sqlite3_bind_int(insert.get(), 7, dataFormat);
+        sqlite3_bind_int64(st, 1 + kChecksum, checksum);
+        sqlite3_bind_int(st, 1 + kDataFormat, dataFormat);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
         // The row goes through what the open does with it, from the bytes just written. The

@@ -1,12 +1,12 @@
 #include "host/host.h"
 #include "support/files.h"
+#include "support/savedrows.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/rx/dictionary.h"
 #include "vellum_test_paths.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -449,12 +449,9 @@ TEST_F(HostCommands, OpenFailuresNameTheirCause) {
     const std::string newer = (dir / "newer.vdw").string();
     fs::copy_file(drawing, newer);
     {
-        sqlite3* file = nullptr;
-        ASSERT_EQ(sqlite3_open(newer.c_str(), &file), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(file, "UPDATE drawing SET format = format + 1", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(file);
+        using namespace ZkDbDrawingLayout;
+        ASSERT_NO_FATAL_FAILURE(
+            runSqlOn(newer, updateSql({{kFormat, nameOf(kFormat) + std::string(" + 1")}})));
     }
     struct Case {
         std::string path, says;

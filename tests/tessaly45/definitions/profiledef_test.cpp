@@ -277,14 +277,18 @@ TEST_F(TevbProfileDefTest, CopyAndUnitConversion) {
         EXPECT_DOUBLE_EQ(def->getWidth(), w0 * f) << c.factor;
         EXPECT_DOUBLE_EQ(def->getProfile()->width(), shape0 * f) << c.factor;
     }
-    // A conversion that carries no scale leaves the nominal sizes as they are.
+    // A conversion that carries no scale leaves the nominal sizes as they are, and the shape
+    // they name with them.
     ZkDbObjectPointer<TevbDbProfileDef> def(a, ZkDb::kForWrite);
     const double w0 = def->getWidth(), h0 = def->getHeight();
+    const double shapeW0 = def->getProfile()->width(), shapeH0 = def->getProfile()->height();
     TevScaleData plain(3.0);
     plain.hasScale = false;
     ASSERT_EQ(def->convertUnits(plain), Zkad::eOk);
     EXPECT_EQ(def->getWidth(), w0);
     EXPECT_EQ(def->getHeight(), h0);
+    EXPECT_EQ(def->getProfile()->width(), shapeW0);
+    EXPECT_EQ(def->getProfile()->height(), shapeH0);
 }
 
 TEST_F(TevbProfileDefTest, TheStandardEntryIsMadeOnlyInAnExistingDictionary) {

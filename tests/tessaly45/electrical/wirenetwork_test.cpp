@@ -7,6 +7,7 @@
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphnode.h"
@@ -17,6 +18,8 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/family/familysupport.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -543,6 +546,34 @@ TEST_F(WireNetworkTest, TheListingShowsTheStyleAndEachTickGroup) {
     }
     const std::vector<std::string> described = listing(styled);
     EXPECT_EQ(std::count(described.begin(), described.end(), "Style: Power (Branch power)"), 1);
+}
+
+// A wire lists its segments' points in its own coordinate system, as its segments keep them,
+// not placed in the world.
+TEST_F(WireNetworkTest, TheListingGivesSegmentPointsInTheWiresOwnCoordinates) {
+    const ZkDbObjectId id = wire({{5, 5, 0}, {5, 15, 0}, {12, 15, 0}}, 1.0, false);
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    const TevbImpWire* imp = open->getImpForRead();
+    TevListWriter out;
+    imp->list(out);
+    const std::vector<std::string> lines = out.lines();
+    auto listed = [&](int label, const ZkGePoint3d& p) {
+        return std::count(lines.begin(), lines.end(),
+                          tevbText(label) + ": " + tevbListPointText(p));
+    };
+    ASSERT_EQ(imp->getSegmentCount(), 2);
+    const ZkGeMatrix3d placed = imp->placement();
+    ASSERT_FALSE(placed.isEqualTo(ZkGeMatrix3d::kIdentity)) << "the wire's frame is its own";
+    for (int32_t i = 0; i < 2; ++i) {
+        const TevbGeCurveSweep* s = imp->getSegment(i);
+        ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+        EXPECT_EQ(listed(602, a), 1) << i;
+        EXPECT_EQ(listed(591, b), 1) << i;
+        a.transformBy(placed);
+        b.transformBy(placed);
+        EXPECT_EQ(listed(602, a), 0) << i;
+        EXPECT_EQ(listed(591, b), 0) << i;
+    }
 }
 
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {

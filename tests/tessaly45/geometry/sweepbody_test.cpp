@@ -1,12 +1,14 @@
 #include "tessaly45/geometry/sweepbody.h"
 
 #include "solidkernel/outcome.h"
+#include "support/drawing.h"
 
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevmodeler/body.h"
+#include "zk/db/dictionary.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -730,6 +732,274 @@ TEST(TevbOffsetCircularProfile, RoundedRectanglesShrinkToSharpCorners) {
     s.setStartProfile(rounded(20, 10, 0.001));
     const Box box{{0, -9.5, -4.5}, {10, 9.5, 4.5}};
     expectBodies(s, -0.5, 19 * 9 * 10, 1e-6, &box);
+}
+
+} // namespace
+
+namespace {
+
+// A 10 long segment along +X from a 2 x 2 square to a 4 x 4 one.
+void taperSquares(TevbGeCurveSweep& s) {
+    setLine(s, {0, 0, 0}, {10, 0, 0});
+    s.setStartProfile(rectangle(2, 2));
+    s.setEndProfile(rectangle(4, 4));
+}
+
+double volumeOf(const TevbAcisBody& body) {
+    return body.isNull() ? 0.0 : body.getVolume();
+}
+
+// Each end's body is the path swept with that end's profile, grown by the offset; the whole
+// index is the segment as it tapers from end to end.
+TEST(TevbAddConnectorBody, EachEndSweepsItsOwnProfileAlongThePath) {
+    struct Case {
+        int end;
+        double offset;
+        double volume;
+        double half; // half the width and height of the square swept
+    } cases[] = {
+        {kTevbConnectorBodyStart, 0, 2 * 2 * 10, 1},
+        {kTevbConnectorBodyEnd, 0, 4 * 4 * 10, 2},
+        {kTevbConnectorBodyStart, 0.5, 3 * 3 * 10, 1.5},
+        {kTevbConnectorBodyEnd, 0.5, 5 * 5 * 10, 2.5},
+        {kTevbConnectorBodyEnd, -0.5, 3 * 3 * 10, 1.5},
+        {kTevbConnectorBodyWhole, 0, 10.0 / 3 * (4 + 16 + 8), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "end " << c.end << " offset " << c.offset);
+        TevbGeCurveSweep s;
+        taperSquares(s);
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbAddConnectorBody(&solid, c.end, nullptr, s, false, c.offset), Zkad::eOk);
+        ASSERT_TRUE(solid.isSolid());
+        EXPECT_NEAR(solid.getVolume(), c.volume, c.volume * 1e-6);
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        const ZkGePoint3d lo = b.getMinPoint(), hi = b.getMaxPoint();
+        EXPECT_NEAR(lo.x, 0, 1e-6);
+        EXPECT_NEAR(hi.x, 10, 1e-6);
+        EXPECT_NEAR(hi.y - lo.y, 2 * c.half, 1e-6);
+        EXPECT_NEAR(hi.z - lo.z, 2 * c.half, 1e-6);
+        // The sweep itself keeps both its profiles.
+        EXPECT_NEAR(s.getStartProfile()->width(), 2, 1e-12);
+        EXPECT_NEAR(s.getEndProfile()->width(), 4, 1e-12);
+    }
+    // The body is united into what the solid already holds.
+    TevbGeCurveSweep s;
+    taperSquares(s);
+    TevbAcisBody both;
+    ASSERT_EQ(tevbAddConnectorBody(&both, kTevbConnectorBodyEnd, nullptr, s, false, 0), Zkad::eOk);
+    ASSERT_EQ(tevbAddConnectorBody(&both, kTevbConnectorBodyStart, nullptr, s, true, 0), Zkad::eOk);
+    EXPECT_NEAR(both.getVolume(), 160, 160 * 1e-6);
+}
+
+// Without an end profile the end is placed as the start is, turned by the end rotation.
+TEST(TevbAddConnectorBody, TheEndTakesItsOwnRotationAndPlacement) {
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {10, 0, 0});
+    s.setStartProfile(rectangle(2, 6));
+    s.setEndRotation(M_PI / 2);
+    ZkGeBoundBlock3d start, end;
+    TevbAcisBody a, b;
+    ASSERT_EQ(tevbAddConnectorBody(&a, kTevbConnectorBodyStart, nullptr, s, false, 0), Zkad::eOk);
+    ASSERT_EQ(tevbAddConnectorBody(&b, kTevbConnectorBodyEnd, nullptr, s, false, 0), Zkad::eOk);
+    EXPECT_NEAR(a.getVolume(), 120, 1e-6);
+    EXPECT_NEAR(b.getVolume(), 120, 1e-6);
+    ASSERT_EQ(a.getBoundingBox(start), Zkad::eOk);
+    ASSERT_EQ(b.getBoundingBox(end), Zkad::eOk);
+    const ZkGeVector3d sa = start.getMaxPoint() - start.getMinPoint();
+    const ZkGeVector3d eb = end.getMaxPoint() - end.getMinPoint();
+    EXPECT_NEAR(sa.y, eb.z, 1e-6);
+    EXPECT_NEAR(sa.z, eb.y, 1e-6);
+    EXPECT_GT(std::fabs(sa.y - sa.z), 1);
+    // An end profile of its own comes with its own justification: the top row on the path.
+    s.setEndProfile(rectangle(4, 4));
+    s.setEndRotation(0);
+    s.setEndJustification(2);
+    TevbAcisBody top;
+    ASSERT_EQ(tevbAddConnectorBody(&top, kTevbConnectorBodyEnd, nullptr, s, false, 0), Zkad::eOk);
+    EXPECT_NEAR(top.getVolume(), 160, 1e-6);
+    ASSERT_EQ(top.getBoundingBox(end), Zkad::eOk);
+    EXPECT_NEAR(end.getMinPoint().z, -4, 1e-6);
+    EXPECT_NEAR(end.getMaxPoint().z, 0, 1e-6);
+    EXPECT_NEAR(end.getMinPoint().y, -2, 1e-6);
+    EXPECT_NEAR(end.getMaxPoint().y, 2, 1e-6);
+}
+
+// A sweep without profile volume adds nothing, whichever end; an explicitly placed one adds its
+// end's profile grown by the offset and extruded upright by that end's justification size.
+TEST(TevbAddConnectorBody, NoVolumeAddsNothingAndExplicitPlacementExtrudesTheEndUpright) {
+    for (int end : {0, 1, 2}) {
+        SCOPED_TRACE(end);
+        TevbGeCurveSweep s;
+        taperSquares(s);
+        s.setFlagBit6(true);
+        TevbAcisBody solid;
+        EXPECT_EQ(tevbAddConnectorBody(&solid, end, nullptr, s, false, 0.5), Zkad::eOk);
+        EXPECT_TRUE(solid.isNull());
+        s.setExplicitPlacement(true);
+        EXPECT_EQ(tevbAddConnectorBody(&solid, end, nullptr, s, false, 0.5), Zkad::eOk);
+        EXPECT_TRUE(solid.isNull());
+        TevbGeCurveSweep empty;
+        empty.setFlagBit6(true);
+        EXPECT_EQ(tevbAddConnectorBody(&solid, end, nullptr, empty, false, 0), Zkad::eOk);
+        EXPECT_TRUE(solid.isNull());
+    }
+    struct Case {
+        int end;
+        double offset;
+        double volume, lo, hi;
+    } cases[] = {
+        // Start: 2 x 4 grown by 0.5 to 3 x 5, centred on the start point over a height of 3.
+        {kTevbConnectorBodyStart, 0.5, 3 * 5 * 3, -1.5, 1.5},
+        {kTevbConnectorBodyStart, 0, 2 * 4 * 3, -1.5, 1.5},
+        // End: 6 x 2 grown to 7 x 3, hanging 2 below the start point (bottom row on the path).
+        {kTevbConnectorBodyEnd, 0.5, 7 * 3 * 2, -2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "end " << c.end << " offset " << c.offset);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 4));
+        s.setEndProfile(rectangle(6, 2));
+        s.setExplicitPlacement(true);
+        s.setStartJustificationSize(3);
+        s.setEndJustification(8);
+        s.setEndJustificationSize(2);
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbAddConnectorBody(&solid, c.end, nullptr, s, false, c.offset), Zkad::eOk);
+        EXPECT_NEAR(solid.getVolume(), c.volume, c.volume * 1e-6);
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        EXPECT_NEAR(b.getMinPoint().z, c.lo, 1e-6);
+        EXPECT_NEAR(b.getMaxPoint().z, c.hi, 1e-6);
+    }
+}
+
+// Round a quarter turn of radius 10 each end's round profile is revolved along the arc: the
+// volume is the profile's area times the arc's length.
+TEST(TevbAddConnectorBody, AnArcPathSweepsTheEndProfileRoundTheBend) {
+    const double pi = M_PI, length = 10 * pi / 2;
+    struct Case {
+        int end;
+        double offset, radius;
+    } cases[] = {{kTevbConnectorBodyStart, 0, 1},
+                 {kTevbConnectorBodyEnd, 0, 1.5},
+                 {kTevbConnectorBodyEnd, 0.25, 1.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "end " << c.end << " offset " << c.offset);
+        TevbGeCurveSweep s;
+        setArc(s);
+        s.setStartProfile(circle(1));
+        s.setEndProfile(circle(1.5));
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbAddConnectorBody(&solid, c.end, nullptr, s, false, c.offset), Zkad::eOk);
+        const double volume = pi * c.radius * c.radius * length;
+        EXPECT_NEAR(solid.getVolume(), volume, volume * 2e-3);
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        EXPECT_NEAR(b.getMaxPoint().z, c.radius, 1e-4);
+        EXPECT_NEAR(b.getMaxPoint().x, 10 + c.radius, 1e-4);
+    }
+}
+
+TEST(TevbAddConnectorBody, RefusesABadEndIndexANullBodyAndAMissingProfile) {
+    TevbGeCurveSweep s;
+    taperSquares(s);
+    TevbAcisBody solid;
+    for (int end : {-1, 3, 7}) {
+        SCOPED_TRACE(end);
+        EXPECT_EQ(tevbAddConnectorBody(&solid, end, nullptr, s, false, 0), Zkad::eInvalidInput);
+        EXPECT_TRUE(solid.isNull());
+    }
+    EXPECT_EQ(tevbAddConnectorBody(nullptr, 0, nullptr, s, false, 0), Zkad::eInvalidInput);
+    for (bool explicitPlacement : {false, true}) {
+        for (int end : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "explicit " << explicitPlacement << " end " << end);
+            TevbGeCurveSweep none;
+            setLine(none, {0, 0, 0}, {10, 0, 0});
+            none.setExplicitPlacement(explicitPlacement);
+            none.setStartJustificationSize(3);
+            EXPECT_EQ(tevbAddConnectorBody(&solid, end, nullptr, none, false, 0),
+                      Zkad::eInvalidInput);
+            EXPECT_TRUE(solid.isNull());
+        }
+    }
+}
+
+// What the arc builder was handed when an arc's sweep failed.
+struct ArcCall {
+    int calls = 0;
+    ZkDbDatabase* db = nullptr;
+    double startWidth = 0;
+    double offset = 0;
+};
+ArcCall gArcCall;
+
+Zkad::ErrorStatus recordArcPieces(void* /*target*/, int /*kind*/, ZkDbDatabase* db,
+                                  const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& /*transform*/,
+                                  double offset) {
+    ++gArcCall.calls;
+    gArcCall.db = db;
+    gArcCall.startWidth = sweep.getStartProfile() ? sweep.getStartProfile()->width() : -1;
+    gArcCall.offset = offset;
+    return Zkad::eOk;
+}
+
+// The swept path's two forwarders build the connector body of their own end, in the working
+// drawing for a sweep that belongs to none and in its owner's drawing otherwise; an arc whose
+// sweep fails goes on to pieces along it with the same drawing, end profile and offset.
+TEST(TevbGeCurveSweepConnectorBodies, EachEndForwardsItsIndexDrawingFlagAndOffset) {
+    TestDrawing working;
+    TevbGeCurveSweep line;
+    taperSquares(line);
+    TevbAcisBody start, end;
+    ASSERT_EQ(line.addStartConnectorBody(&start, false, 0.5), Zkad::eOk);
+    ASSERT_EQ(line.addEndConnectorBody(&end, true, 0.5), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(start), 3 * 3 * 10, 1e-6);
+    EXPECT_NEAR(volumeOf(end), 5 * 5 * 10, 1e-6);
+    line.setFlagBit6(true);
+    TevbAcisBody nothing;
+    EXPECT_EQ(line.addEndConnectorBody(&nothing, false, 0), Zkad::eOk);
+    EXPECT_TRUE(nothing.isNull());
+    EXPECT_EQ(line.addStartConnectorBody(nullptr, false, 0), Zkad::eInvalidInput);
+
+    TestDrawing other(false);
+    auto* owner = new ZkDbDictionary;
+    ASSERT_FALSE(other.add(owner).isNull());
+    const TevbArcPiecesBuilder installed = tevbSetArcPiecesBuilder(&recordArcPieces);
+    struct Case {
+        const char* name;
+        bool owned;
+        bool atEnd;
+        double width;
+    } cases[] = {{"start, no drawing", false, false, 2},
+                 {"end, no drawing", false, true, 3},
+                 {"start, owned", true, false, 2},
+                 {"end, owned", true, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gArcCall = ArcCall();
+        TevbGeCurveSweep arc;
+        setArc(arc);
+        arc.setStartProfile(circle(1));
+        arc.setEndProfile(circle(1.5));
+        // A justification code outside 0-9 makes the sweep fail, so the arc goes to pieces.
+        arc.setStartJustification(12);
+        arc.setEndJustification(12);
+        if (c.owned) arc.setOwnerObject(owner);
+        TevbAcisBody solid;
+        const Zkad::ErrorStatus es = c.atEnd ? arc.addEndConnectorBody(&solid, false, 0.25)
+                                             : arc.addStartConnectorBody(&solid, false, 0.25);
+        EXPECT_EQ(es, Zkad::eOk);
+        EXPECT_EQ(gArcCall.calls, 1);
+        EXPECT_EQ(gArcCall.db, c.owned ? other.get() : working.get());
+        EXPECT_NEAR(gArcCall.startWidth, c.width, 1e-9);
+        EXPECT_EQ(gArcCall.offset, 0.25);
+        arc.setOwnerObject(nullptr);
+    }
+    tevbSetArcPiecesBuilder(installed);
 }
 
 } // namespace

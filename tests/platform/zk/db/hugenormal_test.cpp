@@ -137,19 +137,8 @@ TEST(HugeNormals, ACircleOrArcReadWithAHugeNormalOpensAndSavesToAFileThatOpensAg
         ASSERT_EQ(zkdbSaveDrawingFile(&db, file), Zkad::eOk);
         // The disc's normal, (0, 0, 1), is the Vector3d just before the end (a circle) or before
         // the two angles (an arc): its z is the only 1.0 at that place. Made (1e154, 0, 1e154).
-        std::vector<uint8_t> data;
-        {
-            sqlite3* f = nullptr;
-            sqlite3_open(file.c_str(), &f);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(f, "SELECT data FROM objects WHERE handle = ?", -1, &st, nullptr);
-            sqlite3_bind_int64(st, 1, static_cast<int64_t>(id.handle()));
-            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-            const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
-            data.assign(p, p + sqlite3_column_bytes(st, 0));
-            sqlite3_finalize(st);
-            sqlite3_close(f);
-        }
+        std::vector<uint8_t> data = rowDataOf(file, id.handle());
+        ASSERT_FALSE(data.empty());
         const double zAxis[3] = {0.0, 0.0, 1.0};
         auto at = std::search(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(zAxis),
                               reinterpret_cast<const uint8_t*>(zAxis) + sizeof zAxis);

@@ -17,7 +17,6 @@
 #include "support/filing.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
@@ -111,22 +110,6 @@ Sample buildSample(ZkDbDatabase& db) {
     return s;
 }
 
-std::vector<uint8_t> rowData(const std::string& path, uint64_t handle) {
-    std::vector<uint8_t> data;
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT data FROM objects WHERE handle = ?", -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, static_cast<int64_t>(handle));
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
-        data.assign(p, p + sqlite3_column_bytes(st, 0));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return data;
-}
-
 // A symbol table's data with one more name for a record it holds.
 std::vector<uint8_t> withSecondName(const std::vector<uint8_t>& tableData, const std::string& alias,
                                     uint64_t record) {
@@ -164,6 +147,18 @@ std::string h(uint64_t handle) {
     return std::to_string(handle);
 }
 
+using namespace ZkDbDrawingLayout;
+
+// SQL that enters a copy of the row that `where` picks under another handle, as a row of its own.
+std::string copiedRowSql(const std::string& handle, const std::string& where) {
+    return copyRowSql(handle, where) + "; " + addToObjectCountSql(1);
+}
+
+// SQL that removes the row of handle.
+std::string removedRowSql(uint64_t handle) {
+    return deleteSql(kObjects, rowOf(handle)) + "; " + addToObjectCountSql(-1);
+}
+
 // Each damage, applied to a saved sample drawing. The first ones are the reproducers of faults
 // the reader once let through.
 const std::vector<Damage>& damages() {
@@ -171,115 +166,92 @@ const std::vector<Damage>& damages() {
         {"block-record-under-two-names", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
              setRowDataOf(p, s.blockTable,
-                          withSecondName(rowData(p, s.blockTable), "Gate", s.door));
+                          withSecondName(rowDataOf(p, s.blockTable), "Gate", s.door));
          }},
         {"layer-record-under-two-names", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             setRowDataOf(p, s.layerTable, withSecondName(rowData(p, s.layerTable), "0", s.walls));
+             setRowDataOf(p, s.layerTable,
+                          withSecondName(rowDataOf(p, s.layerTable), "0", s.walls));
          }},
         {"handle-2to63-minus-1", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(
-                 p,
-                 "INSERT INTO objects SELECT " + kMaxHandleText +
-                     ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
-                     h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
+             runSqlOn(p, copiedRowSql(kMaxHandleText, rowOf(s.modelLine)));
          }},
         {"handle-2to63-minus-2", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(
-                 p,
-                 "INSERT INTO objects SELECT " + kLastHandleText +
-                     ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
-                     h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
+             runSqlOn(p, copiedRowSql(kLastHandleText, rowOf(s.modelLine)));
          }},
         {"next-handle-2to63-minus-1", Zkad::eOk,
          [](const std::string& p, const Sample&) {
-             runSqlOn(p, "UPDATE drawing SET next_handle = " + kMaxHandleText);
+             runSqlOn(p, updateSql({{kNextHandle, kMaxHandleText}}));
          }},
         {"next-handle-0", Zkad::eOk,
          [](const std::string& p, const Sample&) {
-             runSqlOn(p, "UPDATE drawing SET next_handle = 0");
+             runSqlOn(p, updateSql({{kNextHandle, "0"}}));
          }},
         {"next-handle-negative", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample&) {
-             runSqlOn(p, "UPDATE drawing SET next_handle = -3");
+             runSqlOn(p, updateSql({{kNextHandle, "-3"}}));
          }},
         {"owner-negative", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p,
-                      "UPDATE objects SET owner = -" + h(s.door) + " WHERE handle = " + h(s.leaf));
+             runSqlOn(p, updateSql({{kOwner, "-" + h(s.door)}}, rowOf(s.leaf)));
          }},
         {"owner-2to63-minus-1", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET owner = " + kMaxHandleText +
-                             " WHERE handle = " + h(s.leaf));
+             runSqlOn(p, updateSql({{kOwner, kMaxHandleText}}, rowOf(s.leaf)));
          }},
         {"owners-own-each-other", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p,
-                      "UPDATE objects SET owner = " + h(s.leaf) + " WHERE handle = " + h(s.door));
+             runSqlOn(p, updateSql({{kOwner, h(s.leaf)}}, rowOf(s.door)));
          }},
         {"owner-of-itself", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET owner = handle WHERE handle = " + h(s.modelLine));
+             runSqlOn(p, updateSql({{kOwner, nameOf(kHandle)}}, rowOf(s.modelLine)));
          }},
         {"owner-cycle-of-three-above-a-tree", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET owner = " + h(s.frame) + " WHERE handle = " +
-                             h(s.door) + "; UPDATE objects SET owner = " + h(s.leaf) +
-                             " WHERE handle = " + h(s.frame));
+             runSqlOn(p, updateSql({{kOwner, h(s.frame)}}, rowOf(s.door)) + "; " +
+                             updateSql({{kOwner, h(s.leaf)}}, rowOf(s.frame)));
          }},
         {"block-entity-that-is-missing", Zkad::eCorruptDrawingFile,
-         [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.leaf) +
-                             "; UPDATE drawing SET object_count = object_count - 1");
-         }},
+         [](const std::string& p, const Sample& s) { runSqlOn(p, removedRowSql(s.leaf)); }},
         {"dictionary-entry-that-is-missing", Zkad::eCorruptDrawingFile,
-         [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.anonymous) +
-                             "; UPDATE drawing SET object_count = object_count - 1");
-         }},
+         [](const std::string& p, const Sample& s) { runSqlOn(p, removedRowSql(s.anonymous)); }},
         {"table-record-that-is-missing", Zkad::eCorruptDrawingFile,
-         [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.walls) +
-                             "; UPDATE drawing SET object_count = object_count - 1");
-         }},
+         [](const std::string& p, const Sample& s) { runSqlOn(p, removedRowSql(s.walls)); }},
         {"owner-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET owner = 99999 WHERE handle = " + h(s.leaf));
+             runSqlOn(p, updateSql({{kOwner, "99999"}}, rowOf(s.leaf)));
          }},
         {"owner-foreign", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
              // The door block holds the leaf; its row names model space for its owner.
-             runSqlOn(p, "UPDATE objects SET owner = " + h(s.modelSpace) +
-                             " WHERE handle = " + h(s.leaf));
+             runSqlOn(p, updateSql({{kOwner, h(s.modelSpace)}}, rowOf(s.leaf)));
          }},
         {"owner-none-for-an-owned-object", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET owner = 0 WHERE handle = " + h(s.walls));
+             runSqlOn(p, updateSql({{kOwner, "0"}}, rowOf(s.walls)));
          }},
         {"dictionary-owned-twice", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
              // A second dictionary holding the same entry as the first.
-             runSqlOn(p, "INSERT INTO objects SELECT " + kLastHandleText +
-                             ", class, owner, erased, data, checksum, format FROM objects"
-                             " WHERE handle = (SELECT owner FROM objects WHERE handle = " +
-                             h(s.anonymous) +
-                             "); UPDATE drawing SET object_count = object_count + 1");
+             const std::string ownerOfEntry =
+                 "(" + selectSql(kObjects, kOwner, kOwner + 1, " WHERE " + rowOf(s.anonymous)) +
+                 ")";
+             runSqlOn(p, copiedRowSql(kLastHandleText, rowOf(ownerOfEntry)));
          }},
         {"entity-of-an-unknown-class", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p,
-                      "UPDATE objects SET class = 'NoSuchClass' WHERE handle = " + h(s.modelLine));
+             runSqlOn(p, updateSql({{kClass, "'NoSuchClass'"}}, rowOf(s.modelLine)));
          }},
         {"block-of-an-unknown-class", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET class = 'NoSuchBlock' WHERE handle = " + h(s.door));
+             runSqlOn(p, updateSql({{kClass, "'NoSuchBlock'"}}, rowOf(s.door)));
          }},
         {"entity-erased", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSqlOn(p, "UPDATE objects SET erased = 1 WHERE handle = " + h(s.modelLine));
+             runSqlOn(p, updateSql({{kErased, "1"}}, rowOf(s.modelLine)));
          }},
     };
     return list;

@@ -10,13 +10,16 @@
 
 #include "support/files.h"
 #include "support/filing.h"
+#include "vellum_test_paths.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -308,8 +311,9 @@ TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
     runSqlOn(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
                                    "INSERT INTO parts VALUES (1, 'elbow');");
     // Our application id ('VLMD') but none of our tables.
-    runSqlOn(path("ours-but-empty.vdwg"), "PRAGMA application_id = " + std::to_string(0x564C4D44) +
-                                            "; CREATE TABLE unrelated (x);");
+    runSqlOn(path("ours-but-empty.vdwg"),
+             "PRAGMA application_id = " + std::to_string(ZkDbDrawingLayout::kApplicationId) +
+                 "; CREATE TABLE unrelated (x);");
     fs::create_directories(path("folder.vdwg"));
 
     struct Case {
@@ -353,45 +357,115 @@ TEST_F(DrawingFile, TruncatedFilesAreRefused) {
     }
 }
 
+namespace {
+
+// The tables of the file at path and their columns, in order, as SQLite reports them; and the
+// file's format (0 when the header does not read).
+std::map<std::string, std::vector<std::string>> tablesInFile(const std::string& path,
+                                                             int64_t& format) {
+    std::map<std::string, std::vector<std::string>> tables;
+    format = 0;
+    sqlite3* file = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(file, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))];
+    sqlite3_finalize(st);
+    for (auto& [name, columns] : tables) {
+        sqlite3_prepare_v2(file, ("SELECT name FROM pragma_table_info('" + name + "')").c_str(), -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    const std::string header = ZkDbDrawingLayout::selectSql(
+        ZkDbDrawingLayout::kHeader, ZkDbDrawingLayout::kFormat, ZkDbDrawingLayout::kFormat + 1);
+    sqlite3_prepare_v2(file, header.c_str(), -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) format = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(file);
+    return tables;
+}
+
+// What the layout gives a file of format: each table of that format with its columns of that
+// format, in order.
+std::map<std::string, std::vector<std::string>> layoutOfFormat(int64_t format) {
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const ZkDbFileTable* table : ZkDbDrawingLayout::kTables) {
+        if (table->sinceFormat > format) continue;
+        std::vector<std::string>& columns = tables[table->name];
+        for (int c = 0; c < table->count; ++c)
+            if (table->columns[c].sinceFormat <= format) columns.push_back(table->columns[c].name);
+    }
+    return tables;
+}
+
+} // namespace
+
+// The layout the save, the open and the tests share says, column by column, what the stored
+// drawings of the first format hold and what a save writes now: the format each table and
+// column came in is what the open goes by when it reads an older file.
+TEST_F(DrawingFile, TheTablesOfStoredAndSavedDrawingsAreTheLayoutOfTheirFormat) {
+    ZkDbDatabase db;
+    buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    std::vector<std::string> files = {path("a.vdwg")};
+    const fs::path data(VELLUM_TEST_DATA_DIR);
+    for (const char* stored : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"})
+        files.push_back((data / stored).string());
+    for (const auto& e : fs::directory_iterator(data / "damaged"))
+        if (e.path().extension() == ".vdwg") files.push_back(e.path().string());
+    std::set<int64_t> formats;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        int64_t format = 0;
+        const auto tables = tablesInFile(file, format);
+        EXPECT_EQ(tables, layoutOfFormat(format));
+        formats.insert(format);
+    }
+    EXPECT_EQ(formats, (std::set<int64_t>{1, ZkDb::kCurrentDataFormat}));
+}
+
 TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
     ZkDbDatabase db;
     Sample s = buildSample(db);
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     const std::string good = readFile(path("a.vdwg"));
     const std::string nod = std::to_string(db.namedObjectsDictionaryId().handle());
-    const std::string leaf = std::to_string(s.doorLeaf.handle());
 
+    using namespace ZkDbDrawingLayout;
+    const std::string leafRow = rowOf(s.doorLeaf.handle());
+    const std::string nodRow = rowOf(nod);
     struct Case {
         std::string sql;
         Zkad::ErrorStatus expected;
     };
     const Case cases[] = {
-        {"UPDATE objects SET data = randomblob(40) WHERE handle = " + leaf,
+        {updateSql({{kData, "randomblob(40)"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kData, "x''"}, {kChecksum, "0"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kData, "'text'"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kOwner, "99999"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kErased, "7"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kHandle, "-5"}}, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kClass, "'ZkRxDictionary'"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kClass, "'ZkDbEntity'"}}, nodRow), Zkad::eCorruptDrawingFile},
+        {deleteSql(kObjects, leafRow), Zkad::eCorruptDrawingFile},
+        {updateSql({{kBlockTable, nod}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kNamedObjects, "123456"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kNextHandle, "'x'"}}), Zkad::eCorruptDrawingFile},
+        {deleteSql(kHeader), Zkad::eCorruptDrawingFile},
+        {std::string("INSERT INTO ") + kHeader.name + " SELECT * FROM " + kHeader.name,
          Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET data = x'', checksum = 0 WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET data = 'text' WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET owner = 99999 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET erased = 7 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET handle = -5 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET class = 'ZkRxDictionary' WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"UPDATE objects SET class = 'ZkDbEntity' WHERE handle = " + nod,
-         Zkad::eCorruptDrawingFile},
-        {"DELETE FROM objects WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET block_table = " + nod, Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET named_objects = 123456", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET next_handle = 'x'", Zkad::eCorruptDrawingFile},
-        {"DELETE FROM drawing", Zkad::eCorruptDrawingFile},
-        {"INSERT INTO drawing SELECT * FROM drawing", Zkad::eCorruptDrawingFile},
-        {"DROP TABLE objects", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET annotation_scale = -1.0", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET annotation_scale = 'big'", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET proxy_graphics = 2", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET extmax_x = 'far'", Zkad::eCorruptDrawingFile},
-        {"ALTER TABLE drawing DROP COLUMN proxy_graphics", Zkad::eCorruptDrawingFile},
-        {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
-        {"UPDATE drawing SET format = " + std::to_string(ZkDb::kCurrentDataFormat + 1),
+        {dropTableSql(kObjects), Zkad::eCorruptDrawingFile},
+        {updateSql({{kAnnotationScale, "-1.0"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kAnnotationScale, "'big'"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kProxyGraphics, "2"}}), Zkad::eCorruptDrawingFile},
+        {updateSql({{kExtmaxX, "'far'"}}), Zkad::eCorruptDrawingFile},
+        {dropColumnSql(kProxyGraphics), Zkad::eCorruptDrawingFile},
+        {updateSql({{kMagic, "'SomethingElse'"}}), Zkad::eNotADrawingFile},
+        {updateSql({{kFormat, std::to_string(ZkDb::kCurrentDataFormat + 1)}}),
          Zkad::eNotADrawingFile},
         {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
     };

@@ -13,7 +13,6 @@
 #include "zk/filer/dwgfiler.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -254,29 +253,34 @@ TEST_F(KeptSettings, SettingThemAllAtOnceChangesNoneWhenOneIsRefused) {
 }
 
 TEST_F(KeptSettings, DamagedSettingsAreRefused) {
+    using namespace ZkDbDrawingLayout;
+    // A setting's row given another value.
+    auto valueOf = [](const char* name, const char* value) {
+        return updateSql({{kSettingValue, value}}, settingNamed(name));
+    };
     struct Case {
         const char* what;
-        const char* sql;
+        std::string sql;
     };
     const Case cases[] = {
-        {"a setting missing", "DELETE FROM settings WHERE name = 'USERR4'"},
-        {"an unknown setting", "INSERT INTO settings VALUES ('USERR6', 1.0)"},
-        {"a real as text", "UPDATE settings SET value = 'two' WHERE name = 'PDSIZE'"},
-        {"an integer as a real", "UPDATE settings SET value = 1.0 WHERE name = 'MIRRTEXT'"},
-        {"a real as an integer", "UPDATE settings SET value = 1 WHERE name = 'TEXTSIZE'"},
-        {"an integer beyond 16 bits", "UPDATE settings SET value = 65537 WHERE name = 'MIRRTEXT'"},
-        {"MIRRTEXT 2", "UPDATE settings SET value = 2 WHERE name = 'MIRRTEXT'"},
-        {"TEXTSIZE negative", "UPDATE settings SET value = -1.0 WHERE name = 'TEXTSIZE'"},
-        {"DIMLUNIT 0", "UPDATE settings SET value = 0 WHERE name = 'DIMLUNIT'"},
-        {"LTSCALE negative", "UPDATE settings SET value = -1.0 WHERE name = 'LTSCALE'"},
-        {"LTSCALE twice", "INSERT INTO settings VALUES ('LTSCALE', 2.0)"},
-        {"a UCS axis stretched", "UPDATE settings SET value = 3.0 WHERE name = 'UCSXDIR_X'"},
-        {"a huge user real", "UPDATE settings SET value = 1e999 WHERE name = 'USERR1'"},
-        {"no settings table", "DROP TABLE settings"},
-        {"a row's data format 0", "UPDATE objects SET format = 0 WHERE handle = 1"},
+        {"a setting missing", deleteSql(kSettings, settingNamed("USERR4"))},
+        {"an unknown setting", insertSql(kSettings, "'USERR6', 1.0")},
+        {"a real as text", valueOf("PDSIZE", "'two'")},
+        {"an integer as a real", valueOf("MIRRTEXT", "1.0")},
+        {"a real as an integer", valueOf("TEXTSIZE", "1")},
+        {"an integer beyond 16 bits", valueOf("MIRRTEXT", "65537")},
+        {"MIRRTEXT 2", valueOf("MIRRTEXT", "2")},
+        {"TEXTSIZE negative", valueOf("TEXTSIZE", "-1.0")},
+        {"DIMLUNIT 0", valueOf("DIMLUNIT", "0")},
+        {"LTSCALE negative", valueOf("LTSCALE", "-1.0")},
+        {"LTSCALE twice", insertSql(kSettings, "'LTSCALE', 2.0")},
+        {"a UCS axis stretched", valueOf("UCSXDIR_X", "3.0")},
+        {"a huge user real", valueOf("USERR1", "1e999")},
+        {"no settings table", dropTableSql(kSettings)},
+        {"a row's data format 0", updateSql({{kDataFormat, "0"}}, rowOf(1))},
         {"a row's data format above the file's",
-         "UPDATE objects SET format = format + 1 WHERE handle = 1"},
-        {"a row's data format as text", "UPDATE objects SET format = 'x' WHERE handle = 1"},
+         updateSql({{kDataFormat, nameOf(kDataFormat) + std::string(" + 1")}}, rowOf(1))},
+        {"a row's data format as text", updateSql({{kDataFormat, "'x'"}}, rowOf(1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +299,7 @@ TEST_F(KeptSettings, AFileWithoutTheLinetypeScaleKeepsANewDrawingsScale) {
     ZkDbDatabase db;
     ASSERT_EQ(db.setDrawingSettings(changedSettings()), Zkad::eOk);
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-    runSqlOn(path("a.vdwg"), "DELETE FROM settings WHERE name = 'LTSCALE'");
+    runSqlOn(path("a.vdwg"), deleteSql(ZkDbDrawingLayout::kSettings, settingNamed("LTSCALE")));
     std::unique_ptr<ZkDbDatabase> read;
     ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
     EXPECT_EQ(read->ltscale(), 1.0);
@@ -337,8 +341,9 @@ uint64_t writeFormat3Drawing(const std::string& file) {
     out.writeString("from format 3");
     out.writeSoftPointerId(ZkDbObjectId());
     setRowDataOf(file, id.handle(), out.bytes());
-    runSqlOn(file, "ALTER TABLE objects DROP COLUMN format; DROP TABLE settings;"
-                   " UPDATE drawing SET format = 3; PRAGMA user_version = 3");
+    using namespace ZkDbDrawingLayout;
+    runSqlOn(file, dropColumnSql(kDataFormat) + "; " + dropTableSql(kSettings) + "; " +
+                       updateSql({{kFormat, "3"}}) + "; PRAGMA user_version = 3");
     return id.handle();
 }
 

@@ -74,7 +74,7 @@ TEST(RuntimeClasses, ADamagedRowIsRefusedInAFreshProcessAsLater) {
         ASSERT_EQ(zkdbSaveDrawingFile(&db, file), Zkad::eOk);
         // A row of the class whose data is empty: no class reads its fields from nothing.
         setRowDataOf(file, id.handle(), {});
-        runSqlOn(file, "UPDATE objects SET class = '" + std::string(cls) + "'");
+        runSqlOn(file, updateSql({{ZkDbDrawingLayout::kClass, "'" + std::string(cls) + "'"}}));
     }
 
     // This program again, running only the case above, with no sharding.

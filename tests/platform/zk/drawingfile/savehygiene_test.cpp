@@ -15,7 +15,6 @@
 #include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <tuple>
@@ -669,22 +668,10 @@ TEST_F(SavedDrawings, ASaveReadsBackOnlyTheRowsOfObjectsChangedSinceTheirDataWas
 std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>>
 objectRows(const std::string& file) {
     std::vector<std::tuple<int64_t, std::vector<uint8_t>, int64_t>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT handle, data, checksum FROM objects ORDER BY handle", -1, &st,
-                       nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
-        rows.emplace_back(sqlite3_column_int64(st, 0),
-                          std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, 1)),
-                          sqlite3_column_int64(st, 2));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    std::vector<SavedRow> saved;
+    readSavedRows(file, saved);
+    for (SavedRow& row : saved)
+        rows.emplace_back(static_cast<int64_t>(row.handle), std::move(row.data), row.checksum);
     return rows;
 }
 
@@ -827,21 +814,14 @@ TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
         obj->close();
     }
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-    sqlite3* file = nullptr;
-    ASSERT_EQ(sqlite3_open(path("a.vdwg").c_str(), &file), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(file, "SELECT data, checksum FROM objects", -1, &st, nullptr);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
-        EXPECT_EQ(sqlite3_column_int64(st, 1), rowCrc32(data, size)) << size;
-        EXPECT_EQ(zkdbDrawingDataChecksum(data, size), rowCrc32(data, size)) << size;
-        ++rows;
+    std::vector<SavedRow> rows;
+    ASSERT_TRUE(readSavedRows(path("a.vdwg"), rows));
+    for (const SavedRow& row : rows) {
+        const size_t size = row.data.size();
+        EXPECT_EQ(row.checksum, rowCrc32(row.data)) << size;
+        EXPECT_EQ(zkdbDrawingDataChecksum(row.data.data(), size), rowCrc32(row.data)) << size;
     }
-    sqlite3_finalize(st);
-    sqlite3_close(file);
-    EXPECT_EQ(rows, 300);
+    EXPECT_EQ(rows.size(), 300u);
     EXPECT_EQ(objectsIn(path("a.vdwg")), 300);
 }
 
