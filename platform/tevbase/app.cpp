@@ -233,7 +233,7 @@ ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* packet, TevAppZor* a
         app->setUpWorkingDrawing();
         return ZkRx::kRetOK;
     case ZkRx::kUnloadDwgMsg:
-        app->discardPendingUpdates();
+        app->drawingClosing(static_cast<ZkDbDatabase*>(packet));
         return ZkRx::kRetOK;
     default:
         return ZkRx::kRetOK;

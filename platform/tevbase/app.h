@@ -67,6 +67,12 @@ public:
     virtual Zkad::ErrorStatus onUnload() { return Zkad::eOk; }
     virtual Zkad::ErrorStatus setUpWorkingDrawing() { return Zkad::eOk; }
     virtual Zkad::ErrorStatus discardPendingUpdates() { return Zkad::eOk; }
+    // A drawing is about to close: db is the drawing that closes (null when the host named
+    // none), which need not be the working drawing. Runs discardPendingUpdates unless a module
+    // overrides it.
+    virtual Zkad::ErrorStatus drawingClosing(ZkDbDatabase* /*db*/) {
+        return discardPendingUpdates();
+    }
     virtual void getDependencyNames(std::vector<std::string>& /*names*/) {}
     virtual std::string& getDisplayName(std::string& name) {
         name = moduleName_;
@@ -130,7 +136,7 @@ void tevSetScheduleInitFailure(const std::string& moduleName, Zkad::ErrorStatus 
 // notices for the application; the dependency-names message appends getDependencyNames to the
 // list the packet points to; unload stops listening and runs unloadDisplayRepresentations,
 // uninitScheduleData and onUnload. A drawing that becomes the working drawing gets
-// setUpWorkingDrawing; one that closes gets discardPendingUpdates.
+// setUpWorkingDrawing; one that closes gets drawingClosing with that drawing.
 //
 // The host's notices, for a clone between two drawings (source, target), whatever started it
 // (copy, insert, write-block):

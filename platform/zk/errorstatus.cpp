@@ -104,6 +104,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eSavedFileUnreadable";
     case eDrawingBeingSaved:
         return "eDrawingBeingSaved";
+    case eCannotBeErased:
+        return "eCannotBeErased";
     case eObjectFromSession:
         return "eObjectFromSession";
     case eNoSuchProperty:

@@ -57,6 +57,7 @@ enum ErrorStatus : int {
     eFileHasHardLinks = 414,    // a save over a drawing file that has other names (hard links)
     eSavedFileUnreadable = 415, // a save whose new file did not read back: the old file stays
     eDrawingBeingSaved = 416,   // an object added to a drawing while a save writes it
+    eCannotBeErased = 417,      // an erase of an object the drawing cannot be without (a layout)
 
     // The modules' own negative values.
     eObjectFromSession = -26,

@@ -90,8 +90,8 @@ Zkad::ErrorStatus RunnelApp::onDatabaseLoaded() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus RunnelApp::onDatabaseUnloaded() {
-    if (TevbRgMsgGraph* graph = graphMessageObject(zkdbWorkingDatabase()))
+Zkad::ErrorStatus RunnelApp::onDatabaseUnloaded(ZkDbDatabase* db) {
+    if (TevbRgMsgGraph* graph = graphMessageObject(db ? db : zkdbWorkingDatabase()))
         graph->unsubscribeClasses(graphMemberClasses());
     return Zkad::eOk;
 }

@@ -32,7 +32,10 @@ public:
     // hears the plumbing member classes; a drawing read from a file whose fittings were not
     // anchored again yet is, once.
     Zkad::ErrorStatus onDatabaseLoaded();
-    Zkad::ErrorStatus onDatabaseUnloaded();
+    // Teardown of a drawing that closes (the working drawing when db is null): its graph no
+    // longer hears the plumbing member classes. Another drawing's graph, the working one's
+    // included, keeps hearing them.
+    Zkad::ErrorStatus onDatabaseUnloaded(ZkDbDatabase* db = nullptr);
     // Tessaly45 must be loaded first.
     void addDependencies(std::vector<std::string>& names);
     std::string& displayName(std::string& name);
@@ -61,6 +64,7 @@ public:
     Zkad::ErrorStatus onUnload() override { return unloadApp(); }
     Zkad::ErrorStatus setUpWorkingDrawing() override { return onDatabaseLoaded(); }
     Zkad::ErrorStatus discardPendingUpdates() override { return onDatabaseUnloaded(); }
+    Zkad::ErrorStatus drawingClosing(ZkDbDatabase* db) override { return onDatabaseUnloaded(db); }
     void getDependencyNames(std::vector<std::string>& names) override { addDependencies(names); }
     std::string& getDisplayName(std::string& name) override { return displayName(name); }
     Zkad::ErrorStatus initScheduleData() override { return initScheduleDataOfModule(); }

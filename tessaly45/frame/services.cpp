@@ -263,8 +263,11 @@ Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxC
             return entity.openStatus();
         }
         if (const auto* reference = ZkDbBlockReference::cast(entity.object())) {
+            // An erased block is walked too: erasing a block leaves its entities as they are
+            // (the drawing keeps them, and an undo brings the block back), so its members stay
+            // in the graph as in the drawing that was saved.
             ZkDbObjectPointer<ZkDbBlockTableRecord> block(reference->blockTableRecord(),
-                                                          ZkDb::kForRead);
+                                                          ZkDb::kForRead, true);
             // A reference nested in itself would never end the walk.
             const bool cycle = std::find(stack.begin(), stack.end(), id) != stack.end();
             if (block && !block->isLayout() && !cycle) {

@@ -146,7 +146,8 @@ bool TevbImpConnectorStyle::mayConnect(const std::string& setName,
     TevbDbConnectorStyle* otherStyle = nullptr;
     const TevbImpConnectorStyle* otherImp = this;
     if (otherId.isNull() || otherId != ownerId()) {
-        if (TevbDbConnectorStyle::openAndCast(otherStyle, otherId, ZkDb::kForRead) != Zkad::eOk)
+        if (TevbDbConnectorStyle::openAndCast(otherStyle, otherId, ZkDb::kForRead, true) !=
+            Zkad::eOk)
             return true;
         otherImp = otherStyle->getImpForRead();
     }
@@ -564,11 +565,14 @@ const std::string& tevbStringArrayAt(const std::vector<std::string>& list, int32
 
 namespace {
 
-// A style open for read for the length of a call; the style of both sides opens once.
+// A style open for read for the length of a call; the style of both sides opens once. An
+// erased style opens too: the connectors still name it (an undo or un-erase brings it back), and
+// the graph takes and lets go of its members, and a drawing opened again joins them, by its rule
+// sets whether it is erased or not.
 class OpenStyle {
 public:
     explicit OpenStyle(const ZkDbObjectId& id) {
-        status_ = TevbDbConnectorStyle::openAndCast(style_, id, ZkDb::kForRead);
+        status_ = TevbDbConnectorStyle::openAndCast(style_, id, ZkDb::kForRead, true);
     }
     ~OpenStyle() {
         if (style_) style_->close();

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "support/savedrows.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/dbobject.h"
@@ -266,6 +267,38 @@ TEST_P(SavedSamples, EachSaveAfterAChangeWritesWhatEveryObjectFilesThen) {
              zkdbFailNextDrawingFileWrite();
              EXPECT_EQ(host_->saveDrawing(db, path("drawing.vdw")), Zkad::eFileAccessError);
          }},
+        // The undo goes back over every step since the redo (the clone and the insert
+        // included): the members it erases leave the graph.
+        {"model space's record erased (refused)",
+         [&] {
+             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+             ASSERT_TRUE(space);
+             EXPECT_EQ(space->erase(), Zkad::eCannotBeErased);
+             EXPECT_FALSE(space->isErased());
+         }},
+        {"undo", [&] { EXPECT_EQ(db->undo(), Zkad::eOk); }},
+        {"every other block's record erased",
+         [&] {
+             ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForRead);
+             ASSERT_TRUE(table);
+             for (const ZkDbObjectId& id : table->recordIds()) {
+                 ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForWrite);
+                 if (block && !block->isLayout()) EXPECT_EQ(block->erase(), Zkad::eOk);
+             }
+         }},
+        {"undo", [&] { EXPECT_EQ(db->undo(), Zkad::eOk); }},
+        // The members keep their connections while the style their connectors name is erased,
+        // and after the undo brings it back.
+        {"every connector style erased",
+         [&] {
+             for (const ZkDbObject* obj : db->objectsInHandleOrder()) {
+                 if (!TevbDbConnectorStyle::cast(obj) || obj->isErased()) continue;
+                 ZkDbObjectPointer<ZkDbObject> style(obj->objectId(), ZkDb::kForWrite);
+                 ASSERT_TRUE(style);
+                 EXPECT_EQ(style->erase(), Zkad::eOk);
+             }
+         }},
+        {"undo", [&] { EXPECT_EQ(db->undo(), Zkad::eOk); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -43,11 +43,15 @@ ZkDbObjectId TestDrawing::appendToModelSpace(ZkDbEntity* entity) {
     return appendToBlock(db_->modelSpaceId(), entity);
 }
 
-ZkDbObjectId TestDrawing::appendToBlock(const ZkDbObjectId& block, ZkDbEntity* entity) {
+ZkDbObjectId testAppendToBlock(const ZkDbObjectId& block, ZkDbEntity* entity) {
     ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
     ZkDbObjectId id;
     Zkad::ErrorStatus es = record ? record->appendZkDbEntity(id, entity) : record.openStatus();
     return closeAdded(es, entity, id, "appending an entity to a block");
+}
+
+ZkDbObjectId TestDrawing::appendToBlock(const ZkDbObjectId& block, ZkDbEntity* entity) {
+    return testAppendToBlock(block, entity);
 }
 
 ZkDbObjectId TestDrawing::addBlock(const std::string& name) {

@@ -9,6 +9,10 @@ class ZkDbDatabase;
 class ZkDbEntity;
 class ZkDbObject;
 
+// Appends entity to the block given (its id names the drawing) and closes it: its id, or, with a
+// test failure, the null id (the entity deleted) when the block does not open or refuses it.
+ZkDbObjectId testAppendToBlock(const ZkDbObjectId& block, ZkDbEntity* entity);
+
 // A new drawing for a test, made the working drawing for the fixture's lifetime (the drawing
 // that was working before is restored at the end). The helpers add objects the way the modules
 // do and close them again, so a test starts from closed objects it opens itself; a failed add

@@ -139,6 +139,11 @@ bool ZkDbBlockTableRecord::isLayout() const {
            zkdbEqualsIgnoreCase(getName(), "*Paper_Space");
 }
 
+Zkad::ErrorStatus ZkDbBlockTableRecord::subErase(bool erasing) {
+    if (erasing && isLayout()) return Zkad::eCannotBeErased;
+    return ZkDbSymbolTableRecord::subErase(erasing);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Filing
 

@@ -95,6 +95,9 @@ public:
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    // The layouts ("*Model_Space", "*Paper_Space") cannot be erased (eCannotBeErased): every
+    // drawing has them, and the drawing's entities are found through them.
+    Zkad::ErrorStatus subErase(bool erasing) override;
 
 private:
     std::vector<ZkDbObjectId> entities_;

@@ -162,3 +162,31 @@ TEST_F(RunnelAppTest, TheGraphHearsSchematicPipesOnceWhileTheDrawingIsSetUp) {
     runnelEntryPoint(ZkRx::kUnloadDwgMsg, drawing.get());
     EXPECT_EQ(pipeSubscriptions(), 0);
 }
+
+// A drawing that closes takes its own graph off the plumbing classes: the working drawing's
+// graph, set up before, goes on hearing schematic pipes when another drawing closes.
+TEST_F(RunnelAppTest, ClosingAnotherDrawingLeavesTheWorkingDrawingsGraphHearingSchematicPipes) {
+    TestDrawing working;
+    TestDrawing other;
+    auto pipeSubscriptions = [](ZkDbDatabase* db) {
+        TevbRgMsgGraph* graph =
+            TessalyServices::instance()->getDatabaseData(db)->getMessageObject();
+        int n = 0;
+        for (ZkRxClass* cls : tevDbRecordOf(db)->subscriptions(graph))
+            if (cls == TevbDbSchematicPipe::desc()) ++n;
+        return n;
+    };
+    ZkDbDatabase* previous = zkdbWorkingDatabase();
+    zkdbSetWorkingDatabase(other.get());
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, other.get());
+    zkdbSetWorkingDatabase(working.get());
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, working.get());
+    ASSERT_EQ(pipeSubscriptions(working.get()), 1);
+    ASSERT_EQ(pipeSubscriptions(other.get()), 1);
+    runnelEntryPoint(ZkRx::kUnloadDwgMsg, other.get());
+    EXPECT_EQ(pipeSubscriptions(working.get()), 1);
+    EXPECT_EQ(pipeSubscriptions(other.get()), 0);
+    runnelEntryPoint(ZkRx::kUnloadDwgMsg, working.get());
+    EXPECT_EQ(pipeSubscriptions(working.get()), 0);
+    zkdbSetWorkingDatabase(previous);
+}

@@ -429,6 +429,35 @@ TEST_F(TevbConnectorStyleTest, TheMembersReachTheStylesThroughTheConnectivityCal
     tevbSetMemberConnectivity(previous);
 }
 
+// The connectors go on naming a style that is erased (an undo brings it back): it answers for
+// them as before, its rule sets and its rules, also as the other connector's style.
+TEST_F(TevbConnectorStyleTest, AnErasedStyleAnswersForTheConnectorsThatNameIt) {
+    const ZkDbObjectId style = addStyle("S", {{"Pipe", new TevbRlFlow}});
+    const ZkDbObjectId other = addStyle("T", {{"Pipe", new TevbRlFlow}});
+    Side a(style), b(other);
+    a.c->setFlowDirection(1);
+    b.c->setFlowDirection(1);
+    TevbMemberConnectivity* previous = &tevbMemberConnectivity();
+    tevbSetMemberConnectivity(tevbConnectorStyleCalls());
+    TevbMemberConnectivity& calls = tevbMemberConnectivity();
+    for (const ZkDbObjectId& id : {style, other}) {
+        ZkDbObjectPointer<TevbDbConnectorStyle> erasing(id, ZkDb::kForWrite);
+        ASSERT_EQ(erasing->erase(), Zkad::eOk);
+    }
+    std::vector<std::string> names;
+    EXPECT_EQ(calls.getRuleSetNames(style, names), Zkad::eOk);
+    EXPECT_EQ(names, std::vector<std::string>{"Pipe"});
+    // Two connectors of one flow direction do not meet under the flow rule, erased or not.
+    EXPECT_FALSE(calls.styleMayConnect(style, "Pipe", *a.c, *b.c));
+    EXPECT_FALSE(a.c->mayConnect("Pipe", b.c));
+    EXPECT_FALSE(calls.rulesAgree(TevbRlFlow::desc(), "Pipe", *a.c, *b.c));
+    b.c->setFlowDirection(2);
+    EXPECT_TRUE(calls.styleMayConnect(style, "Pipe", *a.c, *b.c));
+    EXPECT_TRUE(a.c->mayConnect("Pipe", b.c));
+    EXPECT_TRUE(calls.rulesAgree(TevbRlFlow::desc(), "Pipe", *a.c, *b.c));
+    tevbSetMemberConnectivity(previous);
+}
+
 TEST_F(TevbConnectorStyleTest, DwgAndDxfFilingKeepSetsRulesAndModes) {
     auto* never = new TevbRlGauge;
     never->setMode(1);

@@ -1,6 +1,8 @@
 #include "graphfixture.h"
 
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphiterator.h"
+#include "tessaly45/graph/rules.h"
 #include "tevbase/dbrecord.h"
 #include "zk/db/blockreference.h"
 
@@ -166,25 +168,12 @@ TEST_F(GraphDrawingTest, WithTrackingOffNoticesChangeNeitherGraphNorIndex) {
 }
 
 TEST_F(GraphDrawingTest, AMemberInsideABlockReferenceIsFoundThroughItsPath) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("RISER");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
+    const ZkDbObjectId blockId = addBlock("RISER");
     // Tracking is off while the drawing is registered, as when it is opened.
     data()->getMessageObject()->setGraphTracking(false);
     ZkDbObjectId nested =
         addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 5)}, ZkGePoint3d::kOrigin, blockId);
-    ZkDbObjectId reference;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d(50, 0, 0), blockId);
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(50, 0, 0));
     ZkDbObjectId plain = addPipe(0, 10);
 
     services->processMemberUpdates(db.get(), 0);
@@ -214,22 +203,9 @@ TEST_F(GraphDrawingTest, AMemberInsideABlockReferenceIsFoundThroughItsPath) {
 }
 
 TEST_F(GraphDrawingTest, ErasingABlockReferenceTakesItsNestedPathsOutOfTheIndex) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("UNIT");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
+    const ZkDbObjectId blockId = addBlock("UNIT");
     ZkDbObjectId nested = addMember({ZkGePoint3d(0, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
-    ZkDbObjectId reference;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d(5, 0, 0), blockId);
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(5, 0, 0));
     services->processMemberUpdates(db.get(), 1);
     ASSERT_TRUE(data()->getMemberIndex()->contains(TevObjectPath(nested, {reference})));
     {
@@ -323,6 +299,67 @@ TEST_F(GraphReopenTest, AConnectorFilesItsConnectionsInHandleOrder) {
     for (const ZkDbObjectId& id : ids)
         handles.push_back(id.handle());
     EXPECT_EQ(handles, (std::vector<uint64_t>{first.handle(), second.handle()}));
+}
+
+// Erasing a block leaves its entities as they are: the members of a block a reference shows
+// stay in the graph, and the drawing opened again, which walks the erased block through the
+// reference, has them joined as the drawing saved had.
+TEST_F(GraphReopenTest, TheMembersOfAnErasedBlockReopenJoinedAsTheDrawingKeptThem) {
+    const ZkDbObjectId blockId = addBlock("UNIT");
+    data()->getMessageObject()->setGraphTracking(false);
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
+    addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
+    // At the origin: the block shows its members where they lie in it.
+    addReference(blockId, ZkGePoint3d::kOrigin);
+    services->processMemberUpdates(db.get(), 0);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 2u);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForWrite);
+        ASSERT_EQ(block->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(connectorEdges(db.get()), before);
+    reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(connectorEdges(reopened.get()), before);
+}
+
+// The connectors of a member go on naming their style when it is erased: the graph takes and
+// lets go of the member by the erased style's rule sets, the drawing opened again joins its
+// members as the drawing saved had them, and an undo that brings the style back changes nothing.
+TEST_F(GraphReopenTest, MembersWhoseConnectorStyleIsErasedKeepTheirConnections) {
+    tevbGraphSetStyleCalls(tevbConnectorStyleCalls());
+    {
+        auto* style = new TevbDbConnectorStyle;
+        ASSERT_EQ(style->addRule(TevbRgGraphManager::defaultCollectionName(), new TevbRlDomain),
+                  Zkad::eOk);
+        ASSERT_EQ(TevbDictConnectorStyle(db.get()).add("S", style, styleId), Zkad::eOk);
+        style->close();
+    }
+    const ZkDbObjectId a = addPipe(0, 10);
+    const ZkDbObjectId b = addPipe(10, 20);
+    const ZkDbObjectId c = addPipe(20, 30);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 4u);
+
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(connectorEdges(db.get()), before);
+    reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(connectorEdges(reopened.get()), before);
+    // An erase of a member lets go of it while its style is erased.
+    erase(c);
+    EXPECT_EQ(group(c), nullptr);
+    EXPECT_FALSE(joined(b, c));
+    EXPECT_EQ(db->undo(), Zkad::eOk);
+    EXPECT_FALSE(ZkDbObjectId(styleId).isErased());
+    EXPECT_EQ(connectorEdges(db.get()), before);
+    EXPECT_TRUE(joined(a, b));
+    db->setUndoRecording(false);
 }
 
 namespace {

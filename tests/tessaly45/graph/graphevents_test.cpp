@@ -35,21 +35,8 @@ TEST_F(GraphDrawingTest, BlockReferenceEventsKeepTheStrongestPerReference) {
 }
 
 TEST_F(GraphDrawingTest, TheReactorQueuesChangesOfBlockReferencesOnly) {
-    ZkDbObjectId blockId;
-    {
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("B");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-    }
-    ZkDbObjectId reference;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(ZkGePoint3d(0, 0, 0), blockId);
-        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
-        ref->close();
-    }
+    const ZkDbObjectId blockId = addBlock("B");
+    const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(0, 0, 0));
     TevbRgMsgGraph* msg = data()->getMessageObject();
     // The append came while the reference was still in its first open.
     EXPECT_EQ(msg->queuedEvent(reference), -1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/drawing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
@@ -7,6 +8,7 @@
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/spatialindex.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/symboltable.h"
@@ -138,6 +140,16 @@ protected:
         EXPECT_EQ(space->appendZkDbEntity(id, member), Zkad::eOk);
         member->close();
         return id;
+    }
+    // A new, empty block of that name, its base point at the origin.
+    ZkDbObjectId addBlock(const std::string& name) {
+        ZkDbObjectId id;
+        EXPECT_EQ(zkdbCreateBlock(db.get(), name, ZkGePoint3d::kOrigin, id), Zkad::eOk) << name;
+        return id;
+    }
+    // A reference in model space that shows the block at `at`.
+    ZkDbObjectId addReference(const ZkDbObjectId& block, const ZkGePoint3d& at) {
+        return testAppendToBlock(db->modelSpaceId(), new ZkDbBlockReference(at, block));
     }
     ZkDbObjectId addPipe(double from, double to) {
         return addMember({ZkGePoint3d(from, 0, 0), ZkGePoint3d(to, 0, 0)});

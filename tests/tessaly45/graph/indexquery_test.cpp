@@ -10,25 +10,12 @@ class IndexQueryTest : public GraphDrawingTest {
 protected:
     void SetUp() override {
         GraphDrawingTest::SetUp();
-        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-        auto* block = new ZkDbBlockTableRecord;
-        block->setName("UNIT");
-        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
-        block->close();
-        table.close();
+        blockId = addBlock("UNIT");
         nested =
             addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 5)}, ZkGePoint3d::kOrigin, blockId);
-        first = addReference({50, 0, 0});
-        second = addReference({60, 0, 0});
+        first = addReference(blockId, {50, 0, 0});
+        second = addReference(blockId, {60, 0, 0});
         services->processMemberUpdates(db.get(), 1);
-    }
-    ZkDbObjectId addReference(const ZkGePoint3d& at) {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(at, blockId);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
-        ref->close();
-        return id;
     }
     std::vector<ZkDbObjectId> query(const ZkGePoint3d& a, const ZkGePoint3d& b) {
         std::vector<ZkDbObjectId> ids;

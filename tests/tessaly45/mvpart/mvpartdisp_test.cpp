@@ -1014,7 +1014,6 @@ TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
         {{"PART_SOLID", tevStandardDisplayName(kTevViewKindPlan), {6}}});
     const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
     configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
-    tevbServiceState()->drawModeOverride = true;
     OneDraw draw(db.get(), DrawOptions()
                                .view(ZkGeVector3d::kXAxis)
                                .drawClass(TevDrawContextClass::kStream)
@@ -1025,6 +1024,8 @@ TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
         ZkDb::kForRead);
     ASSERT_TRUE(rep);
     TevbDispRepTDataMvPartBase data;
+    // Set only around the draw, so that no early return leaves it set for the tests after.
+    tevbServiceState()->drawModeOverride = true;
     const Zkad::ErrorStatus begun = draw.representation(rep.object(), id, data);
     tevbServiceState()->drawModeOverride = false;
     ASSERT_EQ(begun, Zkad::eOk);

@@ -75,14 +75,6 @@ protected:
         run->close();
         return id;
     }
-    ZkDbObjectId addReference(const ZkDbObjectId& block, const ZkGePoint3d& at) {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        auto* ref = new ZkDbBlockReference(at, block);
-        ZkDbObjectId id;
-        EXPECT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
-        ref->close();
-        return id;
-    }
     // The ducts' haloed-line display in the drawing, showing the body (component 0) only.
     void showHaloedBodies() {
         tevDisplayConfigId(db.get(), true);

@@ -127,6 +127,31 @@ TEST(Blocks, ExtentsOfABlocksEntitiesLeaveErasedOnesOut) {
     expectNear(ext.maxPoint, {2, 1, 0}, "max");
 }
 
+// Every drawing has its layouts and finds its entities through them: an erase of either is
+// refused and leaves it as it was, while any other block erases and comes back, its entities
+// left as they are.
+TEST(Blocks, TheLayoutsCannotBeErasedOtherBlocksCan) {
+    TestDrawing drawing;
+    ZkDbDatabase& db = drawing.db();
+    for (const ZkDbObjectId& id : {db.modelSpaceId(), db.paperSpaceId()}) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> layout(id, ZkDb::kForWrite);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->erase(), Zkad::eCannotBeErased) << layout->getName();
+        EXPECT_FALSE(layout->isErased()) << layout->getName();
+        EXPECT_EQ(layout->erase(false), Zkad::eOk) << layout->getName();
+    }
+    EXPECT_STREQ(Zkad::errorStatusText(Zkad::eCannotBeErased), "eCannotBeErased");
+    const ZkDbObjectId id = makeBlock(db, "Box", {0, 0, 0});
+    const ZkDbObjectId line = drawing.appendToBlock(id, new ZkDbLine({0, 0, 0}, {2, 1, 0}));
+    for (bool erasing : {true, false}) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForWrite, true);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->erase(erasing), Zkad::eOk);
+        EXPECT_EQ(block->isErased(), erasing);
+        EXPECT_FALSE(line.isErased());
+    }
+}
+
 TEST(BlockReferences, DrawTheirBlockUnderTheirTransformWithByBlockTraits) {
     TestDrawing drawing;
     ZkDbDatabase& db = drawing.db();
