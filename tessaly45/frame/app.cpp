@@ -169,6 +169,18 @@ Zkad::ErrorStatus TessalyApp::discardPendingUpdates() {
     return Zkad::eOk;
 }
 
+// A drawing open beside the working one (the file of an insert, any drawing read for a
+// command) may close while the working drawing's updates from a copy are still deferred until
+// its next set-up: emptying the current drawing's sets then would lose them, and the members
+// near the copied ones would keep halo lines drawn without them.
+Zkad::ErrorStatus TessalyApp::drawingClosing(ZkDbDatabase* db) {
+    if (!db) return discardPendingUpdates();
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return Zkad::eOk;
+    if (TevbDatabaseDataTessaly* data = services->findDatabaseData(db)) data->clearPendingSets();
+    return Zkad::eOk;
+}
+
 void TessalyApp::getDependencyNames(std::vector<std::string>& names) {
     names.push_back("TevArchBase40");
     names.push_back("TevScheduleData40");

@@ -28,6 +28,9 @@ public:
     Zkad::ErrorStatus onUnload() override;
     Zkad::ErrorStatus setUpWorkingDrawing() override;
     Zkad::ErrorStatus discardPendingUpdates() override;
+    // Empties the pending-update sets of the drawing that closes (the current drawing's when the
+    // host names none), never another drawing's.
+    Zkad::ErrorStatus drawingClosing(ZkDbDatabase* db) override;
     void getDependencyNames(std::vector<std::string>& names) override;
     std::string& getDisplayName(std::string& name) override;
     Zkad::ErrorStatus initScheduleData() override;

@@ -6,6 +6,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/family/runprops.h"
+#include "tessaly45/frame/entry.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -14,6 +15,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/idmapping.h"
 #include "zk/filer/filertype.h"
 #include "zk/gi/recorder.h"
 #include "zk/rx/dictionary.h"
@@ -591,6 +593,55 @@ TEST_F(RunCacheTest, ErasingARunHandsItsDependentsOn) {
     }
     const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
     EXPECT_EQ(data()->pendingPaths, expected);
+}
+
+// An insert of a drawing file whose block reference shows a duct crossing above one of the
+// working drawing's defers the working drawing's updates until its next set-up. A drawing that
+// closes before then (the inserted file let go, or another one the user had open) empties its
+// own pending updates, not the working drawing's: after the set-up the lower duct's halo lines
+// are drawn again against the inserted duct.
+TEST_F(RunCacheTest, AnotherDrawingClosingKeepsTheWorkingDrawingsDeferredUpdates) {
+    struct Case {
+        const char* closing;
+        bool insertedFile;
+        const char* block;
+        double x; // where the case's ducts cross, apart from the other case's
+    } cases[] = {{"the inserted file", true, "NEST", 100},
+                 {"a drawing open beside", false, "BESIDE", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closing);
+        showHaloedBodies();
+        const ZkDbObjectId lower = addDuct({c.x, 0, 0});
+        auto inserted = std::make_unique<ZkDbDatabase>();
+        auto beside = std::make_unique<ZkDbDatabase>();
+        prepare(inserted.get());
+        prepare(beside.get());
+        ZkDbObjectId block;
+        ASSERT_EQ(zkdbCreateBlock(inserted.get(), c.block, ZkGePoint3d::kOrigin, block), Zkad::eOk);
+        const ZkDbObjectId nested = addDuct({5, -5, 3}, kQuarterTurn, block);
+        testAppendToBlock(inserted->modelSpaceId(), new ZkDbBlockReference({c.x, 0, 0}, block));
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get()), ZkRx::kRetOK);
+        // Drawn once with nothing above it: the lower duct keeps lines with no halo.
+        EXPECT_EQ(haloedPolylines(lower, true), 0u);
+        ASSERT_TRUE(services->isPlanCacheInUse());
+
+        ZkDbIdMapping mapping;
+        ASSERT_EQ(db->insert(inserted.get(), mapping), Zkad::eOk);
+        ZkDbIdPair copied(nested, ZkDbObjectId(), false);
+        ASSERT_TRUE(mapping.compute(copied));
+        ASSERT_TRUE(data()->updatesOutstanding);
+        ASSERT_EQ(data()->pendingObjects.size(), 1u);
+        EXPECT_EQ(data()->pendingObjects.front().leaf, copied.value());
+        std::unique_ptr<ZkDbDatabase>& closing = c.insertedFile ? inserted : beside;
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kUnloadDwgMsg, closing.get()), ZkRx::kRetOK);
+        closing.reset();
+        EXPECT_EQ(data()->pendingObjects.size(), 1u);
+
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get()), ZkRx::kRetOK);
+        EXPECT_FALSE(services->isDeferringUpdates());
+        EXPECT_GT(haloedPolylines(lower, true), 0u);
+        tevbRegenerationRequests().clear();
+    }
 }
 
 } // namespace
