@@ -453,15 +453,18 @@ void TessalyApp::processCopiedDrawings(ZkDbDatabase* db,
             services->processMemberUpdates(d, 0);
         TevbDatabaseDataTessaly* data = nullptr;
         int pendingBefore = 0;
+        bool stillOwed = false;
         if (!keepPending) {
             data = services->getDatabaseData(db);
             pendingBefore = data ? data->pendingObjectCount() : 0;
+            // An earlier insert's updates not yet applied stay owed, whatever this one adds.
+            stillOwed = data && data->updatesOutstanding && services->isDeferringUpdates();
             services->setDeferredUpdates(true, true);
         }
         services->processMemberUpdates(db, 1);
         if (keepPending) return;
         if (data) {
-            if (data->pendingObjectCount() > pendingBefore) {
+            if (stillOwed || data->pendingObjectCount() > pendingBefore) {
                 data->updatesOutstanding = true;
             } else {
                 data->updatesOutstanding = false;

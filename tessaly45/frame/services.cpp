@@ -115,7 +115,10 @@ void TessalyServices::setCurrentDatabase(ZkDbDatabase* db) {
     if (tevIsDatabaseGone(db)) db = nullptr;
     if (db == state_.currentDatabase) return;
     state_.currentDatabase = db;
-    if (TevbDatabaseDataTessaly* data = getDatabaseData(db)) data->clearPendingSets();
+    TevbDatabaseDataTessaly* data = getDatabaseData(db);
+    // An insert leaves the working drawing's updates deferred until its next set-up: a drawing
+    // that becomes current again before then keeps what it still owes.
+    if (data && !(state_.deferringUpdates && data->updatesOutstanding)) data->clearPendingSets();
 }
 
 namespace {

@@ -644,4 +644,58 @@ TEST_F(RunCacheTest, AnotherDrawingClosingKeepsTheWorkingDrawingsDeferredUpdates
     }
 }
 
+// Two inserts in a row, with no set-up of the working drawing between them: the second one
+// keeps the updates the first one deferred, whether its own file holds a duct crossing another
+// of the working drawing's or no member at all. After the set-up every lower duct draws its
+// halo against the inserted duct above it.
+TEST_F(RunCacheTest, ASecondInsertKeepsTheFirstInsertsDeferredUpdates) {
+    // A drawing holding one reference at x to a block named `name`, with a duct crossing above
+    // the origin of the block when `withDuct` is set.
+    auto fileWithBlock = [this](const char* name, double x, bool withDuct) {
+        auto file = std::make_unique<ZkDbDatabase>();
+        prepare(file.get());
+        ZkDbObjectId block;
+        EXPECT_EQ(zkdbCreateBlock(file.get(), name, ZkGePoint3d::kOrigin, block), Zkad::eOk);
+        if (withDuct) addDuct({5, -5, 3}, kQuarterTurn, block);
+        testAppendToBlock(file->modelSpaceId(), new ZkDbBlockReference({x, 0, 0}, block));
+        return file;
+    };
+    struct Case {
+        const char* second;
+        bool secondHasDuct;
+        const char* blocks[2];
+        double x; // where the case's ducts cross, apart from the other case's
+        size_t pendingAfterSecond;
+    } cases[] = {{"a file whose duct crosses another duct", true, {"FIRST_A", "SECOND_A"}, 100, 2},
+                 {"a file without members", false, {"FIRST_B", "SECOND_B"}, 300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        showHaloedBodies();
+        const ZkDbObjectId firstLower = addDuct({c.x, 0, 0});
+        const ZkDbObjectId secondLower = addDuct({c.x + 50, 0, 0});
+        std::unique_ptr<ZkDbDatabase> first = fileWithBlock(c.blocks[0], c.x, true);
+        std::unique_ptr<ZkDbDatabase> second =
+            fileWithBlock(c.blocks[1], c.x + 50, c.secondHasDuct);
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get()), ZkRx::kRetOK);
+        EXPECT_EQ(haloedPolylines(firstLower, true), 0u);
+        EXPECT_EQ(haloedPolylines(secondLower, true), 0u);
+        ASSERT_TRUE(services->isPlanCacheInUse());
+
+        ZkDbIdMapping firstMapping, secondMapping;
+        ASSERT_EQ(db->insert(first.get(), firstMapping), Zkad::eOk);
+        ASSERT_TRUE(data()->updatesOutstanding);
+        ASSERT_EQ(data()->pendingObjects.size(), 1u);
+        ASSERT_EQ(db->insert(second.get(), secondMapping), Zkad::eOk);
+        EXPECT_TRUE(data()->updatesOutstanding);
+        EXPECT_TRUE(services->isDeferringUpdates());
+        EXPECT_EQ(data()->pendingObjects.size(), c.pendingAfterSecond);
+
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db.get()), ZkRx::kRetOK);
+        EXPECT_FALSE(services->isDeferringUpdates());
+        EXPECT_GT(haloedPolylines(firstLower, true), 0u);
+        EXPECT_EQ(haloedPolylines(secondLower, true) > 0u, c.secondHasDuct);
+        tevbRegenerationRequests().clear();
+    }
+}
+
 } // namespace
