@@ -276,6 +276,16 @@ size_t referenceRead(const std::string& path) {
     return total;
 }
 
+// A save or open of the benchmark's own files that fails ends the run with what failed and
+// why (a folder that does not exist or cannot be written, a full disc), not a bare abort.
+void mustSucceed(Zkad::ErrorStatus es, const char* what, const std::string& path) {
+    if (es == Zkad::eOk) return;
+    const std::string& why = zkdbDrawingFileFailure();
+    std::fprintf(stderr, "drawingfile_bench: %s %s failed (status %d%s%s)\n", what, path.c_str(),
+                 static_cast<int>(es), why.empty() ? "" : ": ", why.c_str());
+    std::exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -295,7 +305,7 @@ int main(int argc, char** argv) {
     std::printf("%-40s %14s | %14s | %7s\n", "members", "drawing file", "SQLite", "ratio");
     for (int members : sizes) {
         std::unique_ptr<ZkDbDatabase> db = buildDrawing(members);
-        if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
+        mustSucceed(zkdbSaveDrawingFile(db.get(), ours), "saving", ours);
         const std::vector<Row> rows = rowsOf(ours);
         size_t bytes = 0;
         for (const Row& r : rows)
@@ -311,26 +321,22 @@ int main(int argc, char** argv) {
         const double budget = members >= 100000 ? 20.0 : 4.0;
         double spent = 0;
         while (saves.size() < 5 || spent < budget) {
-            saves.push_back(bench::onceTimes([&] {
-                if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
-            }));
+            saves.push_back(bench::onceTimes(
+                [&] { mustSucceed(zkdbSaveDrawingFile(db.get(), ours), "saving", ours); }));
             writes.push_back(bench::onceTimes([&] { referenceWrite(reference, rows); }));
             for (ZkDbObject* obj : objects)
                 obj->recordModified();
-            fullSaves.push_back(bench::onceTimes([&] {
-                if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
-            }));
+            fullSaves.push_back(bench::onceTimes(
+                [&] { mustSucceed(zkdbSaveDrawingFile(db.get(), ours), "saving", ours); }));
             // Closing the drawing is not part of the open: the drawing read is closed untimed.
             std::unique_ptr<ZkDbDatabase> read;
-            opens.push_back(bench::onceTimes([&] {
-                if (zkdbOpenDrawingFile(ours, read) != Zkad::eOk) std::abort();
-            }));
+            opens.push_back(bench::onceTimes(
+                [&] { mustSucceed(zkdbOpenDrawingFile(ours, read), "opening", ours); }));
             const bench::Times index =
                 bench::onceTimes([&] { zkdbBuildReferenceIndex(read.get()); });
             afterOpens.push_back({opens.back().wall + index.wall, opens.back().cpu + index.cpu});
-            openedSaves.push_back(bench::onceTimes([&] {
-                if (zkdbSaveDrawingFile(read.get(), opened) != Zkad::eOk) std::abort();
-            }));
+            openedSaves.push_back(bench::onceTimes(
+                [&] { mustSucceed(zkdbSaveDrawingFile(read.get(), opened), "saving", opened); }));
             read.reset();
             reads.push_back(bench::onceTimes([&] { sink += referenceRead(reference); }));
             spent += saves.back().wall + writes.back().wall + opens.back().wall + reads.back().wall;
