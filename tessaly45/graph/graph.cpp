@@ -10,6 +10,7 @@
 #include "tevbase/spatialindex.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/tol.h"
 
 #include <algorithm>
@@ -285,6 +286,37 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectTo(const TevbDbBuildingServiceMe
     return es;
 }
 
+namespace {
+
+// The index's paths near a member measured in its block's coordinates. The index holds the
+// extents each path shows in the drawing, so the extents are carried through every indexed
+// path of the member (a member inside a block is seen where each reference places the block);
+// a member the index does not hold is searched as measured. Each candidate path comes once.
+void queryThroughPaths(const TevSpatialIndex& index, const ZkDbObjectId& member,
+                       const ZkDbExtents& extents, std::vector<TevObjectPath>& candidates) {
+    std::vector<TevObjectPath> paths;
+    if (index.getPaths(member, paths) != Zkad::eOk || paths.empty()) {
+        index.queryBox(extents.minPoint, extents.maxPoint, candidates);
+        return;
+    }
+    std::vector<TevObjectPath> found;
+    for (const TevObjectPath& path : paths) {
+        ZkGeMatrix3d xform;
+        if (path.getTransform(xform) != Zkad::eOk) continue;
+        ZkDbExtents shown = extents;
+        shown.transformBy(xform);
+        // A member of the drawing's own spaces has one path: its query's answer is the list.
+        std::vector<TevObjectPath>& into = paths.size() == 1 ? candidates : found;
+        index.queryBox(shown.minPoint, shown.maxPoint, into);
+        for (TevObjectPath& p : found)
+            if (std::find(candidates.begin(), candidates.end(), p) == candidates.end())
+                candidates.push_back(std::move(p));
+        found.clear();
+    }
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServiceMember* member) {
     if (!member || member->getConnectionComponentCount() == 0 || member->objectId().isNull())
         return Zkad::eOk;
@@ -308,7 +340,7 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServi
     } else {
         ZkDbExtents extents;
         if (member->getGeomExtents(extents) == Zkad::eOk)
-            index->queryBox(extents.minPoint, extents.maxPoint, candidates);
+            queryThroughPaths(*index, member->objectId(), extents, candidates);
     }
     if (candidates.empty()) return result;
     TevbRgGraphCollection* collection = manager_ ? manager_->findCollection(name_) : this;

@@ -443,3 +443,51 @@ TEST_F(GraphDrawingTest, StoredConnectionsAreUsedAloneWhileTheFlagIsSet) {
     manager()->connectInCollections(pb.object());
     EXPECT_TRUE(joined(a, b));
 }
+
+// Two members of a block joined end to end are joined wherever a reference shows the block:
+// the search measures them where the reference places them, as the index holds them. A member
+// of model space lying at a nested member's end as the reference shows it belongs to another
+// block and is not joined. The drawing opened again has the same connections.
+TEST_F(GraphReopenTest, MembersOfABlockJoinWhereverAReferenceShowsTheBlock) {
+    const struct {
+        ZkGePoint3d at;
+        double rotation;
+    } cases[] = {{ZkGePoint3d(100, 50, 0), 0.0}, {ZkGePoint3d(100, 50, 0), 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        db = std::make_unique<ZkDbDatabase>();
+        zkdbSetWorkingDatabase(db.get());
+        prepare(db.get());
+        styleId = db->namedObjectsDictionaryId();
+        const ZkDbObjectId blockId = addBlock("UNIT");
+        data()->getMessageObject()->setGraphTracking(false);
+        const ZkDbObjectId a =
+            addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
+        const ZkDbObjectId b = addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0)},
+                                         ZkGePoint3d::kOrigin, blockId);
+        const ZkDbObjectId ref = addReference(blockId, c.at);
+        ZkGePoint3d end(20, 0, 0);
+        {
+            ZkDbObjectPointer<ZkDbBlockReference> r(ref, ZkDb::kForWrite);
+            ASSERT_EQ(r->setRotation(c.rotation), Zkad::eOk);
+            end.transformBy(r->blockTransform());
+        }
+        services->processMemberUpdates(db.get(), 0);
+        data()->getMessageObject()->setGraphTracking(true);
+        const ZkDbObjectId outside = addMember({end, end + ZkGeVector3d(5, 0, 0)});
+        const std::set<GraphEdge> edges = connectorEdges(db.get());
+        EXPECT_EQ(edges, (std::set<GraphEdge>{{a.handle(), 2, b.handle(), 1},
+                                              {b.handle(), 1, a.handle(), 2}}));
+        EXPECT_FALSE(joined(b, outside));
+        EXPECT_FALSE(joined(outside, b));
+        // Moving a member away and back joins it again.
+        moveTo(a, ZkGePoint3d(50, 0, 0));
+        EXPECT_FALSE(joined(a, b));
+        moveTo(a, ZkGePoint3d::kOrigin);
+        EXPECT_EQ(connectorEdges(db.get()), edges);
+        reopen();
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(connectorEdges(reopened.get()), edges);
+        reopened.reset();
+    }
+}
