@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zk/db/blockreference.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
@@ -115,7 +116,7 @@ public:
     // kMaxBlockNesting are not drawn (a block that holds itself ends there). False when the
     // block does not open.
     bool drawBlock(const ZkDbObjectId& blockId, const ZkGeMatrix3d& transform);
-    static constexpr int kMaxBlockNesting = 32;
+    static constexpr int kMaxBlockNesting = kZkDbMaxBlockNesting;
     int blockNesting() const { return nesting_; }
 
     // The view kind of the display configuration this draw follows (1 plan, 2 model, ...; the

@@ -271,8 +271,10 @@ Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxC
             // in the graph as in the drawing that was saved.
             ZkDbObjectPointer<ZkDbBlockTableRecord> block(reference->blockTableRecord(),
                                                           ZkDb::kForRead, true);
-            // A reference nested in itself would never end the walk.
-            const bool cycle = std::find(stack.begin(), stack.end(), id) != stack.end();
+            // A reference nested in itself would never end the walk, and one nested deeper than
+            // a reference shows is not walked either (the drawing may hold any chain).
+            const bool cycle = std::find(stack.begin(), stack.end(), id) != stack.end() ||
+                               stack.size() >= static_cast<size_t>(kZkDbMaxBlockNesting);
             if (block && !block->isLayout() && !cycle) {
                 const std::vector<ZkDbObjectId> inner = block->entityIds();
                 block.close();

@@ -73,8 +73,6 @@ ZkGeMatrix3d ZkDbBlockReference::blockTransform() const {
 
 namespace {
 
-// Blocks showing blocks deeper than this are taken for a block that shows itself.
-constexpr int kMaxBlockNesting = 32;
 thread_local int gNestingDepth = 0;
 
 struct NestingGuard {
@@ -87,7 +85,7 @@ struct NestingGuard {
 Zkad::ErrorStatus ZkDbBlockReference::getGeomExtents(ZkDbExtents& extents) const {
     if (blockId_.isNull()) return Zkad::eNotApplicable;
     NestingGuard guard;
-    if (gNestingDepth > kMaxBlockNesting) return Zkad::eInvalidInput;
+    if (gNestingDepth > kZkDbMaxBlockNesting) return Zkad::eInvalidInput;
     ZkDbExtents inBlock;
     {
         ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
@@ -103,7 +101,7 @@ Zkad::ErrorStatus ZkDbBlockReference::getGeomExtents(ZkDbExtents& extents) const
 bool ZkDbBlockReference::worldDraw(ZkGiWorldDraw* wd) const {
     if (!wd || blockId_.isNull()) return false;
     NestingGuard guard;
-    if (gNestingDepth > kMaxBlockNesting) return false;
+    if (gNestingDepth > kZkDbMaxBlockNesting) return false;
     std::vector<ZkDbObjectId> ids;
     {
         ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);

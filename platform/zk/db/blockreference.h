@@ -8,6 +8,11 @@
 // the normal and scaled by three factors. The block keeps no list of its references; it finds
 // them in the drawing (`ZkDbBlockTableRecord::getBlockReferenceIds`), so the two never
 // disagree after a read, an undo or an erase.
+// References nested deeper than this (a reference showing a block that holds a reference, and
+// so on) are taken for a block that shows itself: they are neither drawn nor measured, and
+// walkers of nested blocks stop there.
+constexpr int kZkDbMaxBlockNesting = 32;
+
 class ZkDbBlockReference : public ZkDbEntity {
     ZK_RX_DECLARE_MEMBERS(ZkDbBlockReference);
 

@@ -324,6 +324,27 @@ TEST_F(GraphReopenTest, TheMembersOfAnErasedBlockReopenJoinedAsTheDrawingKeptThe
     EXPECT_EQ(connectorEdges(reopened.get()), before);
 }
 
+// Blocks nested deeper than a reference can show (a chain of references each showing the next
+// block, as a damaged or hostile drawing may hold) are not walked past that depth: registering
+// the drawing's members ends, where walking every level ran out of stack. The members within
+// the depth a reference shows join as usual.
+TEST_F(GraphDrawingTest, MembersNestedDeeperThanAReferenceShowsAreNotWalked) {
+    data()->getMessageObject()->setGraphTracking(false);
+    const int levels = 20000;
+    std::vector<ZkDbObjectId> blocks;
+    for (int i = 0; i < levels; ++i)
+        blocks.push_back(addBlock("NEST" + std::to_string(i)));
+    for (int i = 0; i + 1 < levels; ++i)
+        testAppendToBlock(blocks[i], new ZkDbBlockReference(ZkGePoint3d::kOrigin, blocks[i + 1]));
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)}, ZkGePoint3d::kOrigin, blocks[1]);
+    addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(20, 0, 0)}, ZkGePoint3d::kOrigin, blocks[1]);
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)}, ZkGePoint3d::kOrigin,
+              blocks[levels - 1]);
+    addReference(blocks[0], ZkGePoint3d::kOrigin);
+    services->processMemberUpdates(db.get(), 0);
+    EXPECT_EQ(connectorEdges(db.get()).size(), 2u);
+}
+
 // The connectors of a member go on naming their style when it is erased: the graph takes and
 // lets go of the member by the erased style's rule sets, the drawing opened again joins its
 // members as the drawing saved had them, and an undo that brings the style back changes nothing.
