@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t kListGrowth = 8;
 constexpr size_t kNodeListGrowth = 256;
 
 bool listed(const TevbRgNodeList& list, const TevbRgNode* node) {
@@ -19,14 +18,9 @@ void removeFirst(TevbRgNodeList& list, const TevbRgNode* node) {
     if (it != list.end()) list.erase(it);
 }
 
-// A node's own lists grow in fixed steps: they stay short.
-void growFor(TevbRgNodeList& list, size_t step) {
-    if (list.size() == list.capacity()) list.reserve(list.capacity() + step);
-}
-
 // The node list grows by at least its step and by half of what it holds, so that a large
 // map is built in amortised constant time per node.
-void growNodeList(TevbRgNodeList& list) {
+void growNodeList(TevbRgNodeVector& list) {
     if (list.size() == list.capacity())
         list.reserve(list.capacity() + std::max(kNodeListGrowth, list.capacity() / 2));
 }
@@ -92,7 +86,6 @@ Zkad::ErrorStatus TevbRgNode::link(TevbRgNodeList& list, TevbRgNode* node) {
         node->graph_ = graph_;
     }
     if (listed(list, node)) return Zkad::eDuplicateKey;
-    growFor(list, kListGrowth);
     list.push_back(node);
     return Zkad::eOk;
 }
@@ -154,7 +147,6 @@ TevbRgNode* TevbRgNodeGroup::getSubNode(int32_t i) const {
 
 Zkad::ErrorStatus TevbRgNodeGroup::addSubNode(TevbRgNode* node) {
     if (!node || listed(subNodes_, node)) return Zkad::eOk;
-    growFor(subNodes_, kListGrowth);
     subNodes_.push_back(node);
     return Zkad::eOk;
 }
@@ -242,7 +234,7 @@ void TevbRgNodeMap::dropTogether(std::initializer_list<TevbRgNodeMap*> maps) {
         }
     });
     for (TevbRgNodeMap* map : going) {
-        TevbRgNodeList nodes;
+        TevbRgNodeVector nodes;
         nodes.swap(map->nodes_);
         map->live_ = 0;
         map->holes_ = 0;
@@ -330,7 +322,7 @@ Zkad::ErrorStatus TevbRgNodeMap::addNode(TevbRgNode* node) {
     if (other && other != this) {
         // The other map comes along whole, its nodes in its order, each with its edge list.
         other->compact();
-        TevbRgNodeList moving;
+        TevbRgNodeVector moving;
         moving.swap(other->nodes_);
         other->live_ = 0;
         other->holes_ = 0;
@@ -367,10 +359,6 @@ Zkad::ErrorStatus TevbRgNodeMap::addEdge(TevbRgNode* from, TevbRgNode* to) {
     // map the node has left without merging (it was given this map directly) joins it too.
     from->edgesIn_ = this;
     if (!listed(from->edgeTargets_, to)) {
-        // The edge lists grow in the node's own steps: grown one by one they were made two or
-        // three times over for a node's first edges, a good part of building a large graph.
-        growFor(from->edgeTargets_, kListGrowth);
-        growFor(to->edgeSources_, kListGrowth);
         from->edgeTargets_.push_back(to);
         to->edgeSources_.push_back(from);
     }
