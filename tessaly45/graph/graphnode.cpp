@@ -115,24 +115,26 @@ TevbRgNodeGroup::TevbRgNodeGroup(const TevbDbBuildingServiceMember* member) {
     if (!member) return;
     setObjectId(member->objectId());
     const int32_t count = member->getConnectionComponentCount();
-    std::vector<TevbRgNode*> nodes(count > 0 ? count : 0, nullptr);
-    std::vector<TevbConnectionComponentMember*> components(nodes.size(), nullptr);
+    // The node of each connector (null where a connector is missing), by connector position;
+    // a node keeps its connector. Held in place for the members' usual few connectors.
+    TevbInlineList<TevbRgNode*, 8> nodes;
     // The graph's links are not filed data: a member open for read still takes its nodes.
     for (int32_t i = 0; i < count; ++i) {
-        components[i] =
+        auto* component =
             const_cast<TevbConnectionComponentMember*>(member->getConnectionComponent(i));
-        if (!components[i]) continue;
-        nodes[i] = new TevbRgNode(components[i]);
-        nodes[i]->setObjectId(member->objectId());
-        addSubNode(nodes[i]);
+        nodes.push_back(component ? new TevbRgNode(component) : nullptr);
+        if (!component) continue;
+        nodes.back()->setObjectId(member->objectId());
+        addSubNode(nodes.back());
     }
-    for (int32_t i = 0; i < count; ++i) {
-        if (!nodes[i]) continue;
-        for (int32_t j = 0; j < count; ++j) {
-            if (j == i || !nodes[j]) continue;
-            if (!components[i]->isInternallyConnectedTo(components[j]->getKey())) continue;
-            nodes[i]->addSuccessor(nodes[j]);
-            nodes[j]->addPredecessor(nodes[i]);
+    for (TevbRgNode* from : nodes) {
+        if (!from) continue;
+        for (TevbRgNode* to : nodes) {
+            if (to == from || !to) continue;
+            if (!from->getComponent()->isInternallyConnectedTo(to->getComponent()->getKey()))
+                continue;
+            from->addSuccessor(to);
+            to->addPredecessor(from);
         }
     }
 }
