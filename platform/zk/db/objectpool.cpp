@@ -39,9 +39,6 @@ constexpr size_t kStep = 16;
 constexpr size_t kClasses = kZkDbPooledObjectLimit / kStep;
 constexpr size_t kFirstRegion = size_t(2) << 20;
 constexpr size_t kLargestRegion = size_t(64) << 20;
-// A cache line, and how much of the next free block an allocation fetches ahead.
-constexpr size_t kLine = 64;
-constexpr size_t kFetched = 2048;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -100,21 +97,14 @@ public:
         const size_t cls = classOf(size);
         SpinLock::Guard guard(lock_);
         ++inUse_;
-        const size_t bytes = (cls + 1) * kStep;
         if (FreeBlock* block = free_[cls]) {
             // Freed blocks lie wherever their objects were: the next one of the class is
-            // fetched now, as far as its object will be written (up to kFetched bytes), so that
-            // making the next object does not wait on memory.
+            // fetched now, so that taking it does not wait on memory.
             free_[cls] = block->next;
-            if (block->next) {
-                const char* at = reinterpret_cast<const char*>(block->next);
-                const size_t fetched = std::min(bytes, kFetched);
-                for (size_t offset = 0; offset < fetched; offset += kLine)
-                    __builtin_prefetch(at + offset, 1);
-                __builtin_prefetch(at + fetched - 1, 1);
-            }
+            __builtin_prefetch(block->next, 1);
             return block;
         }
+        const size_t bytes = (cls + 1) * kStep;
         if (static_cast<size_t>(end_ - next_) < bytes) newRegion(bytes);
         void* p = next_;
         next_ += bytes;
