@@ -771,74 +771,67 @@ bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServic
 // ---------------------------------------------------------------------------------------------
 // TevbRgOpenPlacement
 
-// The stored connections of every member reconnected from the table, read in one pass: per
-// member (a record) its connector nodes in order, each with its lists; per listed id the
+// The stored connections of every member reconnected from the table: per member placed (a
+// record) its connector nodes in order, each with its lists, read as the member joins the
+// default collection (its connectors were just read to make its nodes); per listed id the
 // neighbour's group and, where the neighbour is a record too, that record.
 class TevbRgOpenPlacement::Table {
 public:
     struct Record {
         ZkDbObjectId id;
-        TevbRgNodeGroup* group = nullptr;
-        size_t first = 0, count = 0; // connectors
+        TevbRgNodeGroup* group = nullptr; // null: replaced
+        size_t first = 0, count = 0;      // connectors
+        int32_t replacedBy = -1;
     };
 
-    // A record for each placed member the default collection holds a group for; placed
-    // members without one are reconnected one by one.
-    void read(const TevbRgGraphCollection& standard, std::vector<Placed>& placed,
-              std::vector<int32_t>& recordOf) {
-        recordOf.assign(placed.size(), -1);
-        size_t connectorCount = 0, idCount = 0, keyCount = 0;
-        records_.reserve(placed.size());
-        for (size_t i = 0; i < placed.size(); ++i) {
-            if (!placed[i].fromTable) continue;
-            TevbRgNodeGroup* group = standard.findGroup(placed[i].id);
-            if (!group) continue;
-            recordOf[i] = static_cast<int32_t>(records_.size());
-            Record r;
-            r.id = placed[i].id;
-            r.group = group;
-            r.count = group->subNodes().size();
-            records_.push_back(r);
-            for (const TevbRgNode* node : group->subNodes()) {
-                if (const TevbConnectionComponentMember* c = node->getComponent()) {
-                    idCount += c->connectedIds().size();
-                    keyCount += c->connectedKeys().size();
-                }
+    explicit Table(size_t members) { records_.reserve(members); }
+
+    // The record of a member that has just joined the default collection as the group. A
+    // member placed again (a member of a block that several references show) has a new group:
+    // its earlier record, whose nodes went with the earlier group, is replaced by this one.
+    int32_t add(const ZkDbObjectId& id, TevbRgNodeGroup* group, bool again) {
+        const auto index = static_cast<int32_t>(records_.size());
+        if (again) replace(id, index);
+        if (!byId_.empty() || again) byId_[id] = index;
+        Record r;
+        r.id = id;
+        r.group = group;
+        r.first = connectors_.size();
+        r.count = group->subNodes().size();
+        for (TevbRgNode* node : group->subNodes()) {
+            ConnectorLists c;
+            c.node = node;
+            c.first = ids_.size();
+            keyFirst_.push_back(keys_.size());
+            if (const TevbConnectionComponentMember* component = node->getComponent()) {
+                ids_.insert(ids_.end(), component->connectedIds().begin(),
+                            component->connectedIds().end());
+                keys_.insert(keys_.end(), component->connectedKeys().begin(),
+                             component->connectedKeys().end());
+                c.stored.count = component->connectedIds().size();
+                c.stored.keyCount = component->connectedKeys().size();
             }
-            connectorCount += r.count;
+            connectors_.push_back(c);
         }
-        connectors_.reserve(connectorCount);
-        ids_.reserve(idCount);
-        keys_.reserve(keyCount);
-        std::vector<size_t> keyFirst;
-        keyFirst.reserve(connectorCount);
-        for (Record& r : records_) {
-            r.first = connectors_.size();
-            for (TevbRgNode* node : r.group->subNodes()) {
-                ConnectorLists c;
-                c.node = node;
-                c.first = ids_.size();
-                keyFirst.push_back(keys_.size());
-                if (const TevbConnectionComponentMember* component = node->getComponent()) {
-                    ids_.insert(ids_.end(), component->connectedIds().begin(),
-                                component->connectedIds().end());
-                    keys_.insert(keys_.end(), component->connectedKeys().begin(),
-                                 component->connectedKeys().end());
-                    c.stored.count = component->connectedIds().size();
-                    c.stored.keyCount = component->connectedKeys().size();
-                }
-                connectors_.push_back(c);
-            }
-        }
-        // The lists are where the table holds them once every list is in.
+        records_.push_back(r);
+        return index;
+    }
+
+    // Once every member is placed: the lists where the table holds them, and the neighbours.
+    void finish(const TevbRgGraphCollection& standard) {
         for (size_t i = 0; i < connectors_.size(); ++i) {
             connectors_[i].stored.ids = ids_.data() + connectors_[i].first;
-            connectors_[i].stored.keys = keys_.data() + keyFirst[i];
+            connectors_[i].stored.keys = keys_.data() + keyFirst_[i];
         }
         resolveNeighbours(standard);
     }
 
-    const Record& record(size_t i) const { return records_[i]; }
+    // The record that stands for the member now.
+    const Record& live(int32_t index) const {
+        while (records_[static_cast<size_t>(index)].replacedBy >= 0)
+            index = records_[static_cast<size_t>(index)].replacedBy;
+        return records_[static_cast<size_t>(index)];
+    }
     const ConnectorLists* connectors(const Record& r) const { return connectors_.data() + r.first; }
 
     // The neighbour the id at that place of the table names: from the table where it is a
@@ -858,6 +851,20 @@ public:
     }
 
 private:
+    void replace(const ZkDbObjectId& id, int32_t by) {
+        if (byId_.empty()) {
+            // The first member placed again: from now on the records are found by id.
+            byId_.reserve(records_.capacity());
+            for (size_t i = 0; i < records_.size(); ++i)
+                byId_[records_[i].id] = static_cast<int32_t>(i);
+        }
+        auto it = byId_.find(id);
+        if (it == byId_.end()) return;
+        Record& old = records_[static_cast<size_t>(it->second)];
+        old.group = nullptr;
+        old.replacedBy = by;
+    }
+
     // Each listed id's group in the default collection, and its record. A group's cursor, a
     // field any walk may use, holds its record's place for the time of the pass (checked
     // against the record, so a cursor some walk left names nothing), and is put back after.
@@ -873,7 +880,7 @@ private:
         cursors.reserve(records_.size());
         for (size_t i = 0; i < records_.size(); ++i) {
             TevbRgNodeGroup* group = records_[i].group;
-            if (recordOf(group) >= 0) continue; // a member placed twice: its first record
+            if (!group) continue; // replaced
             cursors.emplace_back(group, group->getCursor());
             group->setCursor(static_cast<int32_t>(i + 1));
         }
@@ -890,10 +897,12 @@ private:
 
     std::vector<Record> records_;
     std::vector<ConnectorLists> connectors_;
+    std::vector<size_t> keyFirst_;
     std::vector<ZkDbObjectId> ids_;
     std::vector<int32_t> keys_;
     std::vector<TevbRgNodeGroup*> neighbourGroups_;
     std::vector<int32_t> neighbourRecords_;
+    std::unordered_map<ZkDbObjectId, int32_t> byId_; // from the first member placed again
 };
 
 namespace {
@@ -978,6 +987,7 @@ TevbRgOpenPlacement::TevbRgOpenPlacement(TevbRgGraphManager* manager, size_t mem
     standard_ = standard;
     drawing_ = db;
     collections_.reserve(members);
+    table_ = std::make_unique<Table>(members);
     constexpr size_t kLargest = 1u << 30;
     if (members > 256 && standard->getMemberGraph()->isEmpty())
         standard->setHashSize(static_cast<int32_t>(std::min(members, kLargest)));
@@ -999,13 +1009,18 @@ void TevbRgOpenPlacement::add(const TevbDbBuildingServiceMember* member) {
     const std::vector<TevbRgGraphCollection*> joined = manager_->collectionsOf(member);
     p.firstCollection = static_cast<uint32_t>(collections_.size());
     p.collectionCount = static_cast<uint32_t>(joined.size());
+    p.connects = member->getConnectionComponentCount() != 0 && !p.id.isNull();
+    // Reconnected from the table: a member of this drawing that joins the default collection.
+    const bool tabled = p.connects && member->database() == drawing_ &&
+                        std::find(joined.begin(), joined.end(), standard_) != joined.end();
+    const bool again = tabled && standard_->findGroup(p.id);
     for (TevbRgGraphCollection* c : joined) {
         collections_.push_back(c);
         c->addMemberGuarded(member);
     }
-    p.connects = member->getConnectionComponentCount() != 0 && !p.id.isNull();
-    p.fromTable = p.connects && member->database() == drawing_ &&
-                  std::find(joined.begin(), joined.end(), standard_) != joined.end();
+    if (tabled)
+        if (TevbRgNodeGroup* group = standard_->findGroup(p.id))
+            p.record = table_->add(p.id, group, again);
     placed_.push_back(p);
 }
 
@@ -1020,9 +1035,8 @@ void TevbRgOpenPlacement::connect() {
         }
         return;
     }
-    Table table;
-    std::vector<int32_t> recordOf;
-    table.read(*standard_, placed_, recordOf);
+    Table& table = *table_;
+    table.finish(*standard_);
     const bool forced = manager_->getForceSearch();
     for (size_t i = 0; i < placed_.size(); ++i) {
         const Placed& p = placed_[i];
@@ -1032,8 +1046,8 @@ void TevbRgOpenPlacement::connect() {
         for (uint32_t c = 0; c < p.collectionCount; ++c) {
             TevbRgGraphCollection* collection = collections_[p.firstCollection + c];
             collection->setForcingSearch(forced);
-            if (collection == standard_ && recordOf[i] >= 0) {
-                const Table::Record& r = table.record(static_cast<size_t>(recordOf[i]));
+            if (collection == standard_ && p.record >= 0) {
+                const Table::Record& r = table.live(p.record);
                 Zkad::ErrorStatus result;
                 {
                     TableNeighbours<Table> neighbours(table, standard_, member);

@@ -169,8 +169,8 @@ private:
     struct Placed {
         ZkDbObjectId id;
         uint32_t firstCollection = 0, collectionCount = 0;
-        bool connects = false;  // connectors, an id: connectMember does more than answer 0
-        bool fromTable = false; // reconnected from the table in the default collection
+        bool connects = false; // connectors, an id: connectMember does more than answer 0
+        int32_t record = -1;   // reconnected from that record of the table
     };
     class Table;
 
@@ -178,6 +178,7 @@ private:
     TevbRgGraphCollection* standard_ = nullptr; // null: the bulk does not apply
     std::vector<Placed> placed_;
     std::vector<TevbRgGraphCollection*> collections_; // each member's, one after another
+    std::unique_ptr<Table> table_;
     // The drawing whose graph is this manager's (members of another drawing are connected
     // one by one, as the reconnection looks their graph up by their drawing).
     ZkDbDatabase* drawing_ = nullptr;
