@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t kListGrowth = 8;
 constexpr size_t kNodeListGrowth = 256;
 
 bool listed(const TevbRgNodeList& list, const TevbRgNode* node) {
@@ -19,14 +18,9 @@ void removeFirst(TevbRgNodeList& list, const TevbRgNode* node) {
     if (it != list.end()) list.erase(it);
 }
 
-// A node's own lists grow in fixed steps: they stay short.
-void growFor(TevbRgNodeList& list, size_t step) {
-    if (list.size() == list.capacity()) list.reserve(list.capacity() + step);
-}
-
 // The node list grows by at least its step and by half of what it holds, so that a large
 // map is built in amortised constant time per node.
-void growNodeList(TevbRgNodeList& list) {
+void growNodeList(TevbRgNodeVector& list) {
     if (list.size() == list.capacity())
         list.reserve(list.capacity() + std::max(kNodeListGrowth, list.capacity() / 2));
 }
@@ -92,7 +86,6 @@ Zkad::ErrorStatus TevbRgNode::link(TevbRgNodeList& list, TevbRgNode* node) {
         node->graph_ = graph_;
     }
     if (listed(list, node)) return Zkad::eDuplicateKey;
-    growFor(list, kListGrowth);
     list.push_back(node);
     return Zkad::eOk;
 }
@@ -122,24 +115,26 @@ TevbRgNodeGroup::TevbRgNodeGroup(const TevbDbBuildingServiceMember* member) {
     if (!member) return;
     setObjectId(member->objectId());
     const int32_t count = member->getConnectionComponentCount();
-    std::vector<TevbRgNode*> nodes(count > 0 ? count : 0, nullptr);
-    std::vector<TevbConnectionComponentMember*> components(nodes.size(), nullptr);
+    // The node of each connector (null where a connector is missing), by connector position;
+    // a node keeps its connector. Held in place for the members' usual few connectors.
+    TevbInlineList<TevbRgNode*, 8> nodes;
     // The graph's links are not filed data: a member open for read still takes its nodes.
     for (int32_t i = 0; i < count; ++i) {
-        components[i] =
+        auto* component =
             const_cast<TevbConnectionComponentMember*>(member->getConnectionComponent(i));
-        if (!components[i]) continue;
-        nodes[i] = new TevbRgNode(components[i]);
-        nodes[i]->setObjectId(member->objectId());
-        addSubNode(nodes[i]);
+        nodes.push_back(component ? new TevbRgNode(component) : nullptr);
+        if (!component) continue;
+        nodes.back()->setObjectId(member->objectId());
+        addSubNode(nodes.back());
     }
-    for (int32_t i = 0; i < count; ++i) {
-        if (!nodes[i]) continue;
-        for (int32_t j = 0; j < count; ++j) {
-            if (j == i || !nodes[j]) continue;
-            if (!components[i]->isInternallyConnectedTo(components[j]->getKey())) continue;
-            nodes[i]->addSuccessor(nodes[j]);
-            nodes[j]->addPredecessor(nodes[i]);
+    for (TevbRgNode* from : nodes) {
+        if (!from) continue;
+        for (TevbRgNode* to : nodes) {
+            if (to == from || !to) continue;
+            if (!from->getComponent()->isInternallyConnectedTo(to->getComponent()->getKey()))
+                continue;
+            from->addSuccessor(to);
+            to->addPredecessor(from);
         }
     }
 }
@@ -154,7 +149,6 @@ TevbRgNode* TevbRgNodeGroup::getSubNode(int32_t i) const {
 
 Zkad::ErrorStatus TevbRgNodeGroup::addSubNode(TevbRgNode* node) {
     if (!node || listed(subNodes_, node)) return Zkad::eOk;
-    growFor(subNodes_, kListGrowth);
     subNodes_.push_back(node);
     return Zkad::eOk;
 }
@@ -242,7 +236,7 @@ void TevbRgNodeMap::dropTogether(std::initializer_list<TevbRgNodeMap*> maps) {
         }
     });
     for (TevbRgNodeMap* map : going) {
-        TevbRgNodeList nodes;
+        TevbRgNodeVector nodes;
         nodes.swap(map->nodes_);
         map->live_ = 0;
         map->holes_ = 0;
@@ -330,7 +324,7 @@ Zkad::ErrorStatus TevbRgNodeMap::addNode(TevbRgNode* node) {
     if (other && other != this) {
         // The other map comes along whole, its nodes in its order, each with its edge list.
         other->compact();
-        TevbRgNodeList moving;
+        TevbRgNodeVector moving;
         moving.swap(other->nodes_);
         other->live_ = 0;
         other->holes_ = 0;
@@ -367,10 +361,6 @@ Zkad::ErrorStatus TevbRgNodeMap::addEdge(TevbRgNode* from, TevbRgNode* to) {
     // map the node has left without merging (it was given this map directly) joins it too.
     from->edgesIn_ = this;
     if (!listed(from->edgeTargets_, to)) {
-        // The edge lists grow in the node's own steps: grown one by one they were made two or
-        // three times over for a node's first edges, a good part of building a large graph.
-        growFor(from->edgeTargets_, kListGrowth);
-        growFor(to->edgeSources_, kListGrowth);
         from->edgeTargets_.push_back(to);
         to->edgeSources_.push_back(from);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/inlinelist.h"
 #include "zk/db/objectid.h"
 #include "zk/db/objectpool.h"
 #include "zk/errorstatus.h"
@@ -15,9 +16,17 @@ class TevbRgNode;
 class TevbRgNodeMap;
 
 // A node's lists (its edges, a group's sub-nodes): short, made and dropped by the hundred
-// thousand as a drawing opens and closes, so they come from the object pool as the drawing's
-// objects do.
-using TevbRgNodeList = std::vector<TevbRgNode*, ZkDbPoolAllocator<TevbRgNode*>>;
+// thousand as a drawing opens and closes. Each holds its first three entries inside the node,
+// which covers most nodes of a network: a member node has an edge each way per neighbour (two
+// along a chain), a pipe's connector one (the connector it meets), a duct's or a fitting's end
+// connector three (its member's other two connectors and the one it meets), and a group two or
+// three sub-nodes. A longer list (a connector bound to its member's body, a cross) spills to
+// the object pool, where the drawing's objects live.
+constexpr size_t kTevbRgNodeListInline = 3;
+using TevbRgNodeList =
+    TevbInlineList<TevbRgNode*, kTevbRgNodeListInline, ZkDbPoolAllocator<TevbRgNode*>>;
+// A node map's own list of nodes: long, grown in steps.
+using TevbRgNodeVector = std::vector<TevbRgNode*, ZkDbPoolAllocator<TevbRgNode*>>;
 
 // A node of the connectivity graph: a member (a group node) or one of its connectors. Edges
 // are directed: a node lists the nodes it leads to (successors) and the nodes that lead to it
@@ -181,7 +190,7 @@ private:
     // Closes the holes of the list, keeping the order.
     void compact() const;
 
-    mutable TevbRgNodeList nodes_; // with holes (null) where nodes left
+    mutable TevbRgNodeVector nodes_; // with holes (null) where nodes left
     size_t live_ = 0;
     mutable size_t holes_ = 0;
 };

@@ -39,7 +39,7 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-template <class T> bool contains(const std::vector<T>& list, const T& value) {
+template <class List, class T> bool contains(const List& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -55,7 +55,7 @@ void TevbConnectionComponentMember::operator delete(void* p, size_t size) {
 
 TevbConnectionComponentMember::~TevbConnectionComponentMember() {
     // Copy first: a node's answer may change this component's list.
-    const std::vector<TevbRgNode*> nodes = nodes_;
+    const TevbRgNodeRefs nodes = nodes_;
     for (TevbRgNode* node : nodes)
         tevbMemberConnectivity().setNodeComponent(node, nullptr);
 }

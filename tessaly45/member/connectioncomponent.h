@@ -5,6 +5,7 @@
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
 #include "tessaly45/base/filedlevel.h"
+#include "tessaly45/base/inlinelist.h"
 
 #include <cstdint>
 #include <memory>
@@ -144,7 +145,10 @@ private:
     int32_t connectionType_ = 0;
     int32_t endPairing_ = 0;
     bool bound_ = false;
-    std::vector<TevbRgNode*> nodes_;
+    // The graph nodes standing for the connector: one per collection holding its member, so
+    // the first two are kept in place.
+    using TevbRgNodeRefs = TevbInlineList<TevbRgNode*, 2>;
+    TevbRgNodeRefs nodes_;
     std::vector<ZkDbObjectId> connectedIds_;
     std::vector<int32_t> connectedKeys_;
     mutable int32_t flags_ = 0;

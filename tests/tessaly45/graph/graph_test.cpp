@@ -190,6 +190,52 @@ TEST(GraphNode, LinkingRefusesNullAndDuplicatesAndMovesNodesOfOtherMaps) {
     mine.addNode(b);
 }
 
+// A hub with more neighbours each way than a node holds inside itself, and a group with more
+// sub-nodes: their lists keep the order of a plain list the removals are made from, whichever
+// end or middle goes, and a node removed leaves nothing pointing at it.
+TEST(GraphNodeMap, LongListsKeepTheirOrderThroughRemovalsAtBothEndsAndInTheMiddle) {
+    TevbRgNodeMap map;
+    TevbRgNode* hub = numbered(100);
+    std::vector<TevbRgNode*> around;
+    for (uint64_t n = 1; n <= 9; ++n) {
+        around.push_back(numbered(n));
+        map.addEdge(hub, around.back());
+        map.addEdge(around.back(), hub);
+    }
+    for (size_t i : {size_t{0}, size_t{7}, size_t{3}, size_t{0}, size_t{4}}) {
+        ASSERT_EQ(map.removeNode(around[i]), Zkad::eOk);
+        around.erase(around.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_EQ(handles(hub->successors()), handles(around));
+        EXPECT_EQ(handles(hub->predecessors()), handles(around));
+    }
+    EXPECT_EQ(handles(around), (std::vector<uint64_t>{3, 4, 6, 7}));
+    // The hub goes while its neighbours stay: none lists it.
+    ASSERT_EQ(map.removeNode(hub), Zkad::eOk);
+    for (TevbRgNode* n : around) {
+        EXPECT_TRUE(n->successors().empty() && n->predecessors().empty());
+        EXPECT_FALSE(map.hasEdge(n, hub));
+    }
+
+    auto* group = new TevbRgNodeGroup;
+    std::vector<TevbRgNode*> subs;
+    for (uint64_t n = 11; n <= 16; ++n) {
+        subs.push_back(numbered(n));
+        group->addSubNode(subs.back());
+    }
+    map.addEdge(subs[1], subs[4]);
+    group->removeSubNode(5);
+    group->removeSubNode(0);
+    group->insertSubNode(2, around[0]);
+    EXPECT_EQ(handles(group->subNodes()), (std::vector<uint64_t>{12, 13, 3, 14, 15}));
+    group->removeSubNode(4); // the node 15 leaves its map with its edge
+    EXPECT_TRUE(subs[1]->successors().empty());
+    const ZkDbObjectId three = around[0]->getObjectId();
+    group->removeSubNode(2); // a node of the map goes through it
+    EXPECT_EQ(map.findNode(three), nullptr);
+    EXPECT_EQ(handles(group->subNodes()), (std::vector<uint64_t>{12, 13, 14}));
+    delete group;
+}
+
 TEST(GraphNodeGroup, InsertingSubNodesFollowsThePositionRules) {
     struct Case {
         int32_t position;
