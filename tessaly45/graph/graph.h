@@ -142,9 +142,9 @@ private:
 // collections as addToCollections has it join them (add), and then every member is connected in
 // the order added as connectInCollections connects each (connect), with one difference in how:
 // where the default collection reconnects from stored connections, the connections every
-// member's connectors read from the file are first read into one table (counted, then read
-// once), and the edges are made from the table without opening each neighbour again and reading
-// its lists. The edges, their order, and the members that fall back to the spatial search are
+// member's connectors read from the file are read into one table as the member joins (its
+// connectors are at hand then), and the edges are made from the table without opening each
+// neighbour again and reading its lists. The edges, their order, and the members that fall back to the spatial search are
 // those of connecting member by member. Where the bulk does not apply (the manager busy, a
 // forced search, stored connections not in use), add and connect are addToCollections and
 // connectInCollections member by member.
