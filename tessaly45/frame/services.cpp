@@ -379,7 +379,7 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
             manager->setForceSearch(forced);
             manager->setCollectionsFlag(stored);
             state_.planCacheInUse = planCache;
-            placeMembers(db, *graph, paths, foreign, 0, false);
+            placeMembers(db, *graph, paths, foreign, 0, false, false);
             manager->setSuspendFlag(wasSuspended);
             manager->setForceSearch(wasForced);
             manager->setCollectionsFlag(wasStored);
@@ -389,7 +389,7 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
         msg->finishEvents();
         return;
     }
-    placeMembers(db, *graph, collected.paths(), foreign, mode, db == working);
+    placeMembers(db, *graph, collected.paths(), foreign, mode, db == working, mode == 0);
     msg->finishEvents();
     if (db == working) {
         std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
@@ -399,7 +399,7 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
 
 void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
                                    const std::vector<TevObjectPath>& paths, ZkRxClass* foreign,
-                                   int mode, bool working) {
+                                   int mode, bool working, bool bulk) {
     TevbRgMsgGraph* msg = graph.messageObjectForFlags();
     TevSpatialIndex* memberIndex = graph.getMemberIndex();
     TevSpatialIndex* foreignIndex = graph.getForeignMemberIndex();
@@ -407,8 +407,8 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
     if (!msg || !memberIndex || !foreignIndex || !manager) return;
 
     msg->setGraphTracking(false);
-    std::vector<ZkDbObjectId> added;
-    added.reserve(paths.size());
+    // The members join the graph as they are met and are connected once all have joined.
+    TevbRgOpenPlacement added(manager, paths.size(), bulk);
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
         if (path.getLeaf(leaf) != Zkad::eOk) continue;
@@ -435,10 +435,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
                 member->enablePlanCache();
                 if (state_.planCacheInUse) addPendingObject(full);
             }
-            if (!placed) {
-                manager->addToCollections(member);
-                added.push_back(leaf);
-            }
+            if (!placed) added.add(member);
             handOffToRecord(leaf, msg);
             member->close();
             continue;
@@ -454,13 +451,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         obj->close();
     }
 
-    for (const ZkDbObjectId& id : added) {
-        TevbDbBuildingServiceMember* member = nullptr;
-        if (TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead) != Zkad::eOk)
-            continue;
-        manager->connectInCollections(member);
-        member->close();
-    }
+    added.connect();
 
     msg->setGraphTracking(true);
 }

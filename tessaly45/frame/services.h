@@ -166,10 +166,11 @@ private:
     void updateMembers(ZkDbDatabase* db, int mode, bool defer);
     // The members (and foreign members, of class foreign) of the paths collected under the
     // entities looked at, placed in the indexes and the graph (mode as processMemberUpdates's;
-    // working: the drawing is the working drawing).
+    // working: the drawing is the working drawing; bulk: the members are connected in bulk
+    // where the graph reconnects them from stored connections, as after an open).
     void placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData& graph,
                       const std::vector<TevObjectPath>& paths, ZkRxClass* foreign, int mode,
-                      bool working);
+                      bool working, bool bulk);
     void applyPendingObjects(TevbDatabaseDataTessaly* data);
     void applyPendingPaths(TevbDatabaseDataTessaly* data, bool regenerate);
 

@@ -326,6 +326,11 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServi
         result = reconnectFromStoredConnections(member);
         if (result == Zkad::eOk) return Zkad::eOk;
     }
+    return searchNeighbours(member, result);
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::searchNeighbours(const TevbDbBuildingServiceMember* member,
+                                                          Zkad::ErrorStatus result) {
     TevbRgNodeGroup* group = findGroup(member->objectId());
     if (!group) return result;
     ZkDbDatabase* db = member->database();
@@ -365,20 +370,172 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServi
 
 namespace {
 
-// The lists the reconnection from stored connections reads a connector's connections into,
-// kept from member to member (per thread): an open reconnects every member of the drawing, and
-// lists made afresh for every connector and every candidate's connector were a good part of
-// its cost.
-struct StoredConnectionLists {
-    std::vector<ZkDbObjectId> ids, candidateIds;
-    std::vector<int32_t> keys, candidateKeys;
-    std::vector<TevbRgNode*> subNodes;
+// A connector's connections as read from the file: the members' ids and, for each, the key of
+// the connector it was joined at (a key list shorter than the id list leaves the last ids
+// without a key).
+struct StoredLists {
+    const ZkDbObjectId* ids = nullptr;
+    size_t count = 0;
+    const int32_t* keys = nullptr;
+    size_t keyCount = 0;
 };
 
-StoredConnectionLists& keptStoredConnectionLists() {
-    static thread_local StoredConnectionLists lists;
+// One connector node of a member with its stored connections; `first` is where they start in
+// the open's table (unused when they are read from the connector itself).
+struct ConnectorLists {
+    TevbRgNode* node = nullptr;
+    StoredLists stored;
+    size_t first = 0;
+};
+
+// A member a stored list names: its group (null: none in the graph, passed over), the status
+// of opening it, and its connectors with their stored connections.
+struct Neighbour {
+    TevbRgNodeGroup* group = nullptr;
+    Zkad::ErrorStatus status = Zkad::eOk;
+    const ConnectorLists* begin = nullptr;
+    const ConnectorLists* end = nullptr;
+};
+
+// The group's connector nodes, in order, each with the connections its connector keeps.
+void listConnectors(const TevbRgNodeGroup* group, std::vector<ConnectorLists>& out) {
+    out.clear();
+    for (TevbRgNode* node : group->subNodes()) {
+        ConnectorLists c;
+        c.node = node;
+        if (const TevbConnectionComponentMember* component = node->getComponent()) {
+            c.stored.ids = component->connectedIds().data();
+            c.stored.count = component->connectedIds().size();
+            c.stored.keys = component->connectedKeys().data();
+            c.stored.keyCount = component->connectedKeys().size();
+        }
+        out.push_back(c);
+    }
+}
+
+// The lists the reconnection lists connectors into, kept from member to member (per thread):
+// an open reconnects every member of the drawing, and lists made afresh for every member were
+// a good part of its cost.
+struct KeptConnectorLists {
+    std::vector<ConnectorLists> mine, theirs;
+};
+
+KeptConnectorLists& keptConnectorLists() {
+    static thread_local KeptConnectorLists lists;
     return lists;
 }
+
+// The neighbours read from the objects themselves: each opened while its connectors' lists are
+// read, as editing reconnects a member. The kept lists are taken for the source's life (a
+// reconnection reached while one runs starts from empty lists of its own) and given back.
+class ObjectNeighbours {
+public:
+    explicit ObjectNeighbours(const TevbRgGraphCollection* collection)
+        : collection_(collection), theirs_(std::move(keptConnectorLists().theirs)) {}
+    ~ObjectNeighbours() {
+        release();
+        keptConnectorLists().theirs = std::move(theirs_);
+    }
+    ObjectNeighbours(const ObjectNeighbours&) = delete;
+    ObjectNeighbours& operator=(const ObjectNeighbours&) = delete;
+
+    Neighbour find(const ZkDbObjectId& id) {
+        Neighbour n;
+        n.group = collection_->findGroup(id);
+        if (!n.group) return n;
+        n.status = TevbDbBuildingServiceMember::openAndCast(open_, id, ZkDb::kForRead);
+        if (n.status != Zkad::eOk) {
+            open_ = nullptr;
+            return n;
+        }
+        listConnectors(n.group, theirs_);
+        n.begin = theirs_.data();
+        n.end = theirs_.data() + theirs_.size();
+        return n;
+    }
+    // The neighbour is open while its connectors are measured.
+    void beforeMeasuring() {}
+    void release() {
+        if (open_) open_->close();
+        open_ = nullptr;
+    }
+
+private:
+    const TevbRgGraphCollection* collection_;
+    TevbDbBuildingServiceMember* open_ = nullptr;
+    std::vector<ConnectorLists> theirs_;
+};
+
+// Edges from a member's stored connections, the one set of rules for editing and for an open:
+// for each connector j of the member and each member its lists name, the neighbour's connectors
+// k that list the member join k -> j (and the neighbour's group to the member's) where k lists
+// the member with j's key, or the two connectors meet and may join; j -> k (and the member's
+// group to the neighbour's) where j lists the neighbour with k's key. The answer is the status
+// of opening the last neighbour in the graph (0 without one).
+template <class Neighbours>
+Zkad::ErrorStatus reconnectStored(const std::string& name, const ZkDbObjectId& memberId,
+                                  TevbRgNodeGroup* group, const ConnectorLists* mineBegin,
+                                  const ConnectorLists* mineEnd, Neighbours& neighbours) {
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (const ConnectorLists* mine = mineBegin; mine != mineEnd; ++mine) {
+        TevbRgNode* j = mine->node;
+        TevbConnectionComponentMember* cj = j->getComponent();
+        if (!cj) continue;
+        MeasuredOnce cjMeasured(cj);
+        const StoredLists& ours = mine->stored;
+        for (size_t t = 0; t < ours.count; ++t) {
+            const Neighbour n = neighbours.find(*mine, t);
+            if (!n.group) continue;
+            if (n.status != Zkad::eOk) {
+                result = n.status;
+                continue;
+            }
+            result = Zkad::eOk;
+            for (const ConnectorLists* theirs = n.begin; theirs != n.end; ++theirs) {
+                TevbRgNode* k = theirs->node;
+                TevbConnectionComponentMember* ck = k->getComponent();
+                if (!ck) continue;
+                const StoredLists& kept = theirs->stored;
+                bool listsMember = false, listsThisConnector = false;
+                for (size_t u = 0; u < kept.count; ++u) {
+                    if (kept.ids[u] != memberId) continue;
+                    listsMember = true;
+                    if (u < kept.keyCount && kept.keys[u] == cj->getKey())
+                        listsThisConnector = true;
+                }
+                if (!listsMember) continue;
+                // A connector keeps each member it is joined to once, with one connector key:
+                // an edge to another connector of that member comes back only where the two
+                // connectors meet and may join, as the search joins them, so a member meeting
+                // another at both ends (a copy lying on its original) is not joined at an end to
+                // the other's far connector.
+                bool joins = listsThisConnector;
+                if (!joins) {
+                    neighbours.beforeMeasuring();
+                    joins = connectorsMeet(ck, cjMeasured) && ck->mayConnect(name, cj);
+                }
+                if (joins) {
+                    k->getGraph()->addEdge(k, j);
+                    n.group->getGraph()->addEdge(n.group, group);
+                }
+                if (t < ours.keyCount && ck->getKey() == ours.keys[t]) {
+                    k->getGraph()->addEdge(j, k);
+                    n.group->getGraph()->addEdge(group, n.group);
+                }
+            }
+            neighbours.release();
+        }
+    }
+    return result;
+}
+
+// The neighbours of editing's reconnection, found by the ids a connector's lists hold.
+class ListedNeighbours : public ObjectNeighbours {
+public:
+    using ObjectNeighbours::find;
+    using ObjectNeighbours::ObjectNeighbours;
+    Neighbour find(const ConnectorLists& mine, size_t t) { return find(mine.stored.ids[t]); }
+};
 
 } // namespace
 
@@ -394,72 +551,16 @@ TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServic
     TevbRgNodeGroup* group = collection->findGroup(member->objectId());
     if (!group) return Zkad::eInvalidInput;
 
-    Zkad::ErrorStatus result = Zkad::eOk;
-    // The kept lists are taken for the call (a reconnection reached while this one runs
-    // starts from empty lists of its own) and given back at its end with their room.
-    StoredConnectionLists& kept = keptStoredConnectionLists();
-    std::vector<ZkDbObjectId> ids = std::move(kept.ids), theirs = std::move(kept.candidateIds);
-    std::vector<int32_t> keys = std::move(kept.keys), theirKeys = std::move(kept.candidateKeys);
     // The member's connector nodes as they stand when the reconnection starts.
-    std::vector<TevbRgNode*> subNodes = std::move(kept.subNodes);
-    subNodes.assign(group->subNodes().begin(), group->subNodes().end());
-    for (TevbRgNode* j : subNodes) {
-        TevbConnectionComponentMember* cj = j->getComponent();
-        if (!cj) continue;
-        MeasuredOnce cjMeasured(cj);
-        ids.clear();
-        keys.clear();
-        cj->getConnectedIds(ids);
-        cj->getConnectedKeys(keys);
-        for (size_t t = 0; t < ids.size(); ++t) {
-            TevbRgNodeGroup* candidateGroup = collection->findGroup(ids[t]);
-            if (!candidateGroup) continue;
-            TevbDbBuildingServiceMember* candidate = nullptr;
-            Zkad::ErrorStatus es =
-                TevbDbBuildingServiceMember::openAndCast(candidate, ids[t], ZkDb::kForRead);
-            if (es != Zkad::eOk) {
-                result = es;
-                continue;
-            }
-            result = Zkad::eOk;
-            for (TevbRgNode* k : candidateGroup->subNodes()) {
-                TevbConnectionComponentMember* ck = k->getComponent();
-                if (!ck) continue;
-                theirs.clear();
-                theirKeys.clear();
-                ck->getConnectedIds(theirs);
-                ck->getConnectedKeys(theirKeys);
-                bool listsMember = false, listsThisConnector = false;
-                for (size_t u = 0; u < theirs.size(); ++u) {
-                    if (theirs[u] != member->objectId()) continue;
-                    listsMember = true;
-                    if (u < theirKeys.size() && theirKeys[u] == cj->getKey())
-                        listsThisConnector = true;
-                }
-                if (!listsMember) continue;
-                // A connector keeps each member it is joined to once, with one connector key:
-                // an edge to another connector of that member comes back only where the two
-                // connectors meet and may join, as the search joins them, so a member meeting
-                // another at both ends (a copy lying on its original) is not joined at an end to
-                // the other's far connector.
-                if (listsThisConnector ||
-                    (connectorsMeet(ck, cjMeasured) && ck->mayConnect(name_, cj))) {
-                    k->getGraph()->addEdge(k, j);
-                    candidateGroup->getGraph()->addEdge(candidateGroup, group);
-                }
-                if (t < keys.size() && ck->getKey() == keys[t]) {
-                    k->getGraph()->addEdge(j, k);
-                    candidateGroup->getGraph()->addEdge(group, candidateGroup);
-                }
-            }
-            candidate->close();
-        }
+    std::vector<ConnectorLists> mine = std::move(keptConnectorLists().mine);
+    listConnectors(group, mine);
+    Zkad::ErrorStatus result;
+    {
+        ListedNeighbours neighbours(collection);
+        result = reconnectStored(name_, member->objectId(), group, mine.data(),
+                                 mine.data() + mine.size(), neighbours);
     }
-    kept.ids = std::move(ids);
-    kept.candidateIds = std::move(theirs);
-    kept.keys = std::move(keys);
-    kept.candidateKeys = std::move(theirKeys);
-    kept.subNodes = std::move(subNodes);
+    keptConnectorLists().mine = std::move(mine);
     return result;
 }
 
@@ -665,4 +766,301 @@ bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServic
         for (const TevbRgNode* s : sub->successors())
             note(s);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgOpenPlacement
+
+// The stored connections of every member reconnected from the table: per member placed (a
+// record) its connector nodes in order, each with its lists, read as the member joins the
+// default collection (its connectors were just read to make its nodes); per listed id the
+// neighbour's group and, where the neighbour is a record too, that record.
+class TevbRgOpenPlacement::Table {
+public:
+    struct Record {
+        ZkDbObjectId id;
+        TevbRgNodeGroup* group = nullptr; // null: replaced
+        size_t first = 0, count = 0;      // connectors
+        int32_t replacedBy = -1;
+    };
+
+    explicit Table(size_t members) { records_.reserve(members); }
+
+    // The record of a member that has just joined the default collection as the group. A
+    // member placed again (a member of a block that several references show) has a new group:
+    // its earlier record, whose nodes went with the earlier group, is replaced by this one.
+    int32_t add(const ZkDbObjectId& id, TevbRgNodeGroup* group, bool again) {
+        const auto index = static_cast<int32_t>(records_.size());
+        if (again) replace(id, index);
+        if (!byId_.empty() || again) byId_[id] = index;
+        Record r;
+        r.id = id;
+        r.group = group;
+        r.first = connectors_.size();
+        r.count = group->subNodes().size();
+        for (TevbRgNode* node : group->subNodes()) {
+            ConnectorLists c;
+            c.node = node;
+            c.first = ids_.size();
+            keyFirst_.push_back(keys_.size());
+            if (const TevbConnectionComponentMember* component = node->getComponent()) {
+                ids_.insert(ids_.end(), component->connectedIds().begin(),
+                            component->connectedIds().end());
+                keys_.insert(keys_.end(), component->connectedKeys().begin(),
+                             component->connectedKeys().end());
+                c.stored.count = component->connectedIds().size();
+                c.stored.keyCount = component->connectedKeys().size();
+            }
+            connectors_.push_back(c);
+        }
+        records_.push_back(r);
+        return index;
+    }
+
+    // Once every member is placed: the lists where the table holds them, and the neighbours.
+    void finish(const TevbRgGraphCollection& standard) {
+        for (size_t i = 0; i < connectors_.size(); ++i) {
+            connectors_[i].stored.ids = ids_.data() + connectors_[i].first;
+            connectors_[i].stored.keys = keys_.data() + keyFirst_[i];
+        }
+        resolveNeighbours(standard);
+    }
+
+    // The record that stands for the member now.
+    const Record& live(int32_t index) const {
+        while (records_[static_cast<size_t>(index)].replacedBy >= 0)
+            index = records_[static_cast<size_t>(index)].replacedBy;
+        return records_[static_cast<size_t>(index)];
+    }
+    const ConnectorLists* connectors(const Record& r) const { return connectors_.data() + r.first; }
+
+    // The neighbour the id at that place of the table names: from the table where it is a
+    // record (not opened), else from the object.
+    Neighbour find(const ConnectorLists& mine, size_t t, ObjectNeighbours& objects,
+                   ZkDbObjectId& unopened) const {
+        const size_t at = mine.first + t;
+        Neighbour n;
+        n.group = neighbourGroups_[at];
+        if (!n.group) return n;
+        const int32_t r = neighbourRecords_[at];
+        if (r < 0) return objects.find(ids_[at]);
+        n.begin = connectors(records_[static_cast<size_t>(r)]);
+        n.end = n.begin + records_[static_cast<size_t>(r)].count;
+        unopened = ids_[at];
+        return n;
+    }
+
+private:
+    void replace(const ZkDbObjectId& id, int32_t by) {
+        if (byId_.empty()) {
+            // The first member placed again: from now on the records are found by id.
+            byId_.reserve(records_.capacity());
+            for (size_t i = 0; i < records_.size(); ++i)
+                byId_[records_[i].id] = static_cast<int32_t>(i);
+        }
+        auto it = byId_.find(id);
+        if (it == byId_.end()) return;
+        Record& old = records_[static_cast<size_t>(it->second)];
+        old.group = nullptr;
+        old.replacedBy = by;
+    }
+
+    // Each listed id's group in the default collection, and its record. A group's cursor, a
+    // field any walk may use, holds its record's place for the time of the pass (checked
+    // against the record, so a cursor some walk left names nothing), and is put back after.
+    void resolveNeighbours(const TevbRgGraphCollection& standard) {
+        auto recordOf = [this](const TevbRgNodeGroup* group) -> int32_t {
+            const int32_t cursor = group->getCursor();
+            return cursor > 0 && static_cast<size_t>(cursor) <= records_.size() &&
+                           records_[static_cast<size_t>(cursor) - 1].group == group
+                       ? cursor - 1
+                       : -1;
+        };
+        std::vector<std::pair<TevbRgNodeGroup*, int32_t>> cursors;
+        cursors.reserve(records_.size());
+        for (size_t i = 0; i < records_.size(); ++i) {
+            TevbRgNodeGroup* group = records_[i].group;
+            if (!group) continue; // replaced
+            cursors.emplace_back(group, group->getCursor());
+            group->setCursor(static_cast<int32_t>(i + 1));
+        }
+        neighbourGroups_.resize(ids_.size());
+        neighbourRecords_.resize(ids_.size());
+        for (size_t i = 0; i < ids_.size(); ++i) {
+            TevbRgNodeGroup* group = standard.findGroup(ids_[i]);
+            neighbourGroups_[i] = group;
+            neighbourRecords_[i] = group ? recordOf(group) : -1;
+        }
+        for (const auto& [group, cursor] : cursors)
+            group->setCursor(cursor);
+    }
+
+    std::vector<Record> records_;
+    std::vector<ConnectorLists> connectors_;
+    std::vector<size_t> keyFirst_;
+    std::vector<ZkDbObjectId> ids_;
+    std::vector<int32_t> keys_;
+    std::vector<TevbRgNodeGroup*> neighbourGroups_;
+    std::vector<int32_t> neighbourRecords_;
+    std::unordered_map<ZkDbObjectId, int32_t> byId_; // from the first member placed again
+};
+
+namespace {
+
+// A member of the open's table opened only when something needs it open.
+class OpenedWhenNeeded {
+public:
+    explicit OpenedWhenNeeded(const ZkDbObjectId& id) : id_(id) {}
+    ~OpenedWhenNeeded() {
+        if (member_) member_->close();
+    }
+    OpenedWhenNeeded(const OpenedWhenNeeded&) = delete;
+    OpenedWhenNeeded& operator=(const OpenedWhenNeeded&) = delete;
+
+    // Null when it does not open.
+    TevbDbBuildingServiceMember* get() {
+        if (!tried_) {
+            tried_ = true;
+            if (TevbDbBuildingServiceMember::openAndCast(member_, id_, ZkDb::kForRead) != Zkad::eOk)
+                member_ = nullptr;
+        }
+        return member_;
+    }
+
+private:
+    ZkDbObjectId id_;
+    TevbDbBuildingServiceMember* member_ = nullptr;
+    bool tried_ = false;
+};
+
+// The neighbours of a member reconnected from the open's table. A neighbour that is a record
+// of the table opened in the open's first pass and nothing since has opened it for write or
+// erased it, so it is taken as opening, and it is not opened; where connectors are measured,
+// the member and the neighbour are opened first, as they are open when editing measures them.
+template <class Table> class TableNeighbours {
+public:
+    TableNeighbours(const Table& table, const TevbRgGraphCollection* collection,
+                    OpenedWhenNeeded& member)
+        : table_(table), objects_(collection), member_(member) {}
+    ~TableNeighbours() { release(); }
+    TableNeighbours(const TableNeighbours&) = delete;
+    TableNeighbours& operator=(const TableNeighbours&) = delete;
+
+    Neighbour find(const ConnectorLists& mine, size_t t) {
+        return table_.find(mine, t, objects_, unopened_);
+    }
+    void beforeMeasuring() {
+        member_.get();
+        if (unopened_.isNull()) return;
+        if (TevbDbBuildingServiceMember::openAndCast(opened_, unopened_, ZkDb::kForRead) !=
+            Zkad::eOk)
+            opened_ = nullptr;
+        unopened_ = ZkDbObjectId();
+    }
+    void release() {
+        if (opened_) opened_->close();
+        opened_ = nullptr;
+        unopened_ = ZkDbObjectId();
+        objects_.release();
+    }
+
+private:
+    const Table& table_;
+    ObjectNeighbours objects_;
+    OpenedWhenNeeded& member_;
+    ZkDbObjectId unopened_;
+    TevbDbBuildingServiceMember* opened_ = nullptr;
+};
+
+} // namespace
+
+TevbRgOpenPlacement::TevbRgOpenPlacement(TevbRgGraphManager* manager, size_t members, bool bulk)
+    : manager_(manager) {
+    placed_.reserve(members);
+    if (!bulk || !manager || manager->getSuspendFlag() || manager->getForceSearch()) return;
+    TevbRgGraphCollection* standard =
+        manager->findCollection(TevbRgGraphManager::defaultCollectionName());
+    if (!standard || !standard->isUsingStoredConnections()) return;
+    ZkDbDatabase* db = manager->getDatabase();
+    const TevbGraphDrawingData* data = db ? tevbFindDrawingPart<TevbGraphDrawingData>(db) : nullptr;
+    if (!data || data->graphManager() != manager) return;
+    standard_ = standard;
+    drawing_ = db;
+    collections_.reserve(members);
+    table_ = std::make_unique<Table>(members);
+    constexpr size_t kLargest = 1u << 30;
+    if (members > 256 && standard->getMemberGraph()->isEmpty())
+        standard->setHashSize(static_cast<int32_t>(std::min(members, kLargest)));
+}
+
+TevbRgOpenPlacement::~TevbRgOpenPlacement() = default;
+
+void TevbRgOpenPlacement::add(const TevbDbBuildingServiceMember* member) {
+    if (!member || !manager_) return;
+    Placed p;
+    p.id = member->objectId();
+    if (!standard_) {
+        manager_->addToCollections(member);
+        placed_.push_back(p);
+        return;
+    }
+    // As addToCollections: every collection the member's rule sets name, each once, in order;
+    // kept for connecting it.
+    const std::vector<TevbRgGraphCollection*> joined = manager_->collectionsOf(member);
+    p.firstCollection = static_cast<uint32_t>(collections_.size());
+    p.collectionCount = static_cast<uint32_t>(joined.size());
+    p.connects = member->getConnectionComponentCount() != 0 && !p.id.isNull();
+    // Reconnected from the table: a member of this drawing that joins the default collection.
+    const bool tabled = p.connects && member->database() == drawing_ &&
+                        std::find(joined.begin(), joined.end(), standard_) != joined.end();
+    const bool again = tabled && standard_->findGroup(p.id);
+    for (TevbRgGraphCollection* c : joined) {
+        collections_.push_back(c);
+        c->addMemberGuarded(member);
+    }
+    if (tabled)
+        if (TevbRgNodeGroup* group = standard_->findGroup(p.id))
+            p.record = table_->add(p.id, group, again);
+    placed_.push_back(p);
+}
+
+void TevbRgOpenPlacement::connect() {
+    if (!standard_) {
+        for (const Placed& p : placed_) {
+            TevbDbBuildingServiceMember* member = nullptr;
+            if (TevbDbBuildingServiceMember::openAndCast(member, p.id, ZkDb::kForRead) != Zkad::eOk)
+                continue;
+            manager_->connectInCollections(member);
+            member->close();
+        }
+        return;
+    }
+    Table& table = *table_;
+    table.finish(*standard_);
+    const bool forced = manager_->getForceSearch();
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        const Placed& p = placed_[i];
+        // As connectInCollections, collection by collection; a member without connectors is
+        // connected nowhere, as connectMember answers 0 at once.
+        OpenedWhenNeeded member(p.id);
+        for (uint32_t c = 0; c < p.collectionCount; ++c) {
+            TevbRgGraphCollection* collection = collections_[p.firstCollection + c];
+            collection->setForcingSearch(forced);
+            if (collection == standard_ && p.record >= 0) {
+                const Table::Record& r = table.live(p.record);
+                Zkad::ErrorStatus result;
+                {
+                    TableNeighbours<Table> neighbours(table, standard_, member);
+                    const ConnectorLists* mine = table.connectors(r);
+                    result = reconnectStored(standard_->getName(), r.id, r.group, mine,
+                                             mine + r.count, neighbours);
+                }
+                if (result != Zkad::eOk && member.get())
+                    standard_->searchNeighbours(member.get(), result);
+            } else if (p.connects && member.get()) {
+                collection->connectMember(member.get());
+            }
+            collection->setForcingSearch(false);
+        }
+    }
 }

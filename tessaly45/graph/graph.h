@@ -49,6 +49,10 @@ public:
     Zkad::ErrorStatus connectMember(const TevbDbBuildingServiceMember* member);
     // Edges from the connections the member's connectors read from the file.
     Zkad::ErrorStatus reconnectFromStoredConnections(const TevbDbBuildingServiceMember* member);
+    // The spatial search of connectMember for a member whose stored connections did not
+    // answer (result: what they answered, kept where the search decides nothing).
+    Zkad::ErrorStatus searchNeighbours(const TevbDbBuildingServiceMember* member,
+                                       Zkad::ErrorStatus result);
     // Erased: removed. Otherwise, unless the manager is busy, removed, added and connected.
     void updateMember(const TevbDbBuildingServiceMember* member);
     // Every member of the drawing leaves, joins again and is connected again.
@@ -124,6 +128,7 @@ public:
     Zkad::ErrorStatus updateById(const ZkDbObjectId& id);
 
 private:
+    friend class TevbRgOpenPlacement;
     std::vector<TevbRgGraphCollection*> collectionsOf(const TevbDbBuildingServiceMember* member);
 
     bool busy_ = false;
@@ -131,6 +136,52 @@ private:
     TevDatabaseData* owner_;
     std::vector<std::unique_ptr<TevbRgGraphCollection>> collections_;
     bool forceSearch_ = false;
+};
+
+// The members an open places in a drawing's graph, connected in bulk. Each member joins its
+// collections as addToCollections has it join them (add), and then every member is connected in
+// the order added as connectInCollections connects each (connect), with one difference in how:
+// where the default collection reconnects from stored connections, the connections every
+// member's connectors read from the file are read into one table as the member joins (its
+// connectors are at hand then), and the edges are made from the table without opening each
+// neighbour again and reading its lists. The edges, their order, and the members that fall back to the spatial search are
+// those of connecting member by member. Where the bulk does not apply (the manager busy, a
+// forced search, stored connections not in use), add and connect are addToCollections and
+// connectInCollections member by member.
+class TevbRgOpenPlacement {
+public:
+    // Without bulk, or where it does not apply, member by member. With it, sizes the default
+    // collection's group index and node maps for that many members while the collection is
+    // empty.
+    TevbRgOpenPlacement(TevbRgGraphManager* manager, size_t members, bool bulk);
+    ~TevbRgOpenPlacement();
+    TevbRgOpenPlacement(const TevbRgOpenPlacement&) = delete;
+    TevbRgOpenPlacement& operator=(const TevbRgOpenPlacement&) = delete;
+
+    // The member (open for read) joins its collections; it is connected by connect().
+    void add(const TevbDbBuildingServiceMember* member);
+    // Every member added, connected in the order added. Members are opened again only where
+    // connecting needs them open: other collections, the spatial search, and connectors
+    // measured against a neighbour's.
+    void connect();
+
+private:
+    struct Placed {
+        ZkDbObjectId id;
+        uint32_t firstCollection = 0, collectionCount = 0;
+        bool connects = false; // connectors, an id: connectMember does more than answer 0
+        int32_t record = -1;   // reconnected from that record of the table
+    };
+    class Table;
+
+    TevbRgGraphManager* manager_;
+    TevbRgGraphCollection* standard_ = nullptr; // null: the bulk does not apply
+    std::vector<Placed> placed_;
+    std::vector<TevbRgGraphCollection*> collections_; // each member's, one after another
+    std::unique_ptr<Table> table_;
+    // The drawing whose graph is this manager's (members of another drawing are connected
+    // one by one, as the reconnection looks their graph up by their drawing).
+    ZkDbDatabase* drawing_ = nullptr;
 };
 
 // Holds a graph manager busy for a scope: sets the flag and puts back what it was on every way

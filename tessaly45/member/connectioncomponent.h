@@ -69,6 +69,9 @@ public:
     // The connections as last read from a file.
     void getConnectedIds(std::vector<ZkDbObjectId>& ids) const;
     void getConnectedKeys(std::vector<int32_t>& keys) const;
+    // The same lists, read where they are kept.
+    const std::vector<ZkDbObjectId>& connectedIds() const { return connectedIds_; }
+    const std::vector<int32_t>& connectedKeys() const { return connectedKeys_; }
 
     int32_t flags() const { return flags_; }
     // The member this component belongs to, or null.

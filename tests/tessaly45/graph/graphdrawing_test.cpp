@@ -1,10 +1,15 @@
 #include "graphfixture.h"
 
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphiterator.h"
 #include "tessaly45/graph/rules.h"
 #include "tevbase/dbrecord.h"
+#include "tessaly45/run/runs.h"
 #include "zk/db/blockreference.h"
+#include "zk/ge/line3d.h"
 
 TEST_F(GraphDrawingTest, TwoPipesDrawnEndToEndConnectBothWays) {
     ZkDbObjectId a = addPipe(0, 10);
@@ -416,6 +421,49 @@ std::vector<std::vector<int64_t>> orderedConnections(TevbRgGraphCollection* coll
     return rows;
 }
 
+// The connections of every member of the handles in each of the drawing's collections, one
+// collection after another.
+std::vector<std::vector<int64_t>> connectionsInEveryCollection(TevbRgGraphManager* manager,
+                                                               const std::vector<uint64_t>& handles,
+                                                               ZkDbDatabase* d) {
+    std::vector<std::vector<int64_t>> rows;
+    for (int32_t i = 0; i < manager->getCollectionCount(); ++i) {
+        const auto these = orderedConnections(manager->getCollection(i), handles, d);
+        rows.push_back({-3, i});
+        rows.insert(rows.end(), these.begin(), these.end());
+    }
+    return rows;
+}
+
+// Graph test styles naming more rule sets: a connector whose style is the drawing's block table
+// also names the wire rule set, one whose style is the layer table the schematic rule set, and
+// two connectors of the one style join in it.
+class StylesOfThreeCollections : public GraphTestStyles {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string& ruleSetName,
+                         const TevbConnectionComponentMember& a,
+                         const TevbConnectionComponentMember& b) const override {
+        if (ruleSetName == TevbRgGraphManager::defaultCollectionName()) return !styleId.isNull();
+        return !styleId.isNull() && ruleSetName == otherSet(styleId) &&
+               a.getStyleId() == b.getStyleId();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        Zkad::ErrorStatus es = GraphTestStyles::getRuleSetNames(styleId, names);
+        if (es == Zkad::eOk && !otherSet(styleId).empty()) names.push_back(otherSet(styleId));
+        return es;
+    }
+
+private:
+    static std::string otherSet(const ZkDbObjectId& styleId) {
+        const ZkDbDatabase* d = styleId.database();
+        if (!d) return {};
+        if (styleId == d->blockTableId()) return "TevbWireCleanup";
+        if (styleId == d->layerTableId()) return "TevbSchematicCleanup";
+        return {};
+    }
+};
+
 } // namespace
 
 // A network of the size of a sample drawing, drawn as a user draws it (a main run with tees,
@@ -511,4 +559,125 @@ TEST_F(GraphReopenTest, MembersOfABlockJoinWhereverAReferenceShowsTheBlock) {
         EXPECT_EQ(connectorEdges(reopened.get()), edges);
         reopened.reset();
     }
+}
+
+// An open reconnects the drawing's members from their stored connections in bulk; the graph it
+// builds is the one reconnecting the members one by one builds from the same file (as a
+// registration put off does), in every collection, and, where the file holds what editing
+// built, editing's own. The network holds what the bulk reconnection must get right: runs with a
+// fitting between each two (a run's connector bound to its body meets both neighbours, which
+// keep the run under another connector's key, so the connectors are measured), a copy lying on
+// its original, a tee with two connectors joined to one pipe, two members of a block shown by
+// two references (placed once for each), members of the wire and schematic rule sets, and a
+// pipe whose stored neighbour was erased while the graph did not follow.
+TEST_F(GraphReopenTest, AnOpenBuildsInBulkTheGraphOfMemberByMemberAndOfEditing) {
+    StylesOfThreeCollections threeSets;
+    tevbGraphSetStyleCalls(&threeSets);
+    const ZkDbObjectId standardStyle = styleId;
+    std::vector<ZkDbObjectId> ids;
+
+    const ZkDbObjectId blockId = addBlock("UNIT");
+    data()->getMessageObject()->setGraphTracking(false);
+    ids.push_back(addMember({ZkGePoint3d(0, 100, 0), ZkGePoint3d(10, 100, 0)}, ZkGePoint3d::kOrigin,
+                            blockId));
+    ids.push_back(addMember({ZkGePoint3d(10, 100, 0), ZkGePoint3d(20, 100, 0)},
+                            ZkGePoint3d::kOrigin, blockId));
+    addReference(blockId, ZkGePoint3d::kOrigin);
+    addReference(blockId, ZkGePoint3d(0, 50, 0));
+    services->processMemberUpdates(db.get(), 0);
+    data()->getMessageObject()->setGraphTracking(true);
+
+    ZkDbObjectId fittingDef;
+    {
+        auto* def = new TevbDbFittingDef;
+        ASSERT_EQ(TevbDictFittingDef(db.get()).add("Straight", def, fittingDef), Zkad::eOk);
+        auto* sweep = new TevbGeCurveSweep;
+        std::unique_ptr<ZkGeCurve3d> line =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis);
+        def->appendSegment(sweep);
+        def->close();
+    }
+    auto append = [&](ZkDbEntity* member) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, member), Zkad::eOk);
+        member->close();
+        ids.push_back(id);
+    };
+    for (int i = 0; i < 5; ++i) {
+        const ZkGePoint3d at(10.0 * i, 0, 0);
+        if (i % 2 == 0) {
+            auto* run = new TevbDbDuct; // from (0, 0, 0) to (10, 0, 0) about its location
+            run->getImpForWrite()->setLocation(at);
+            run->syncConnectionComponents(styleId, 0);
+            append(run);
+            continue;
+        }
+        auto* fitting = new TevbDbFitting;
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        imp->setFittingDefId(fittingDef);
+        imp->setLocation(at);
+        imp->addConnector(1, ZkGePoint3d(0, 0, 0));
+        imp->addConnector(2, ZkGePoint3d(10, 0, 0));
+        fitting->syncConnectionComponents(styleId, 0);
+        append(fitting);
+    }
+    ids.push_back(addPipe(60, 70));
+    ids.push_back(addPipe(60, 70));
+    ids.push_back(addPipe(70, 80));
+    ids.push_back(
+        addMember({ZkGePoint3d(90, 0, 0), ZkGePoint3d(100, 0, 0), ZkGePoint3d(100, 10, 0)}));
+    ids.push_back(addMember({ZkGePoint3d(100, 0, 0), ZkGePoint3d(100, 10, 0)}));
+    for (const ZkDbObjectId& style : {db->blockTableId(), db->layerTableId()}) {
+        styleId = style;
+        const double y = style == db->blockTableId() ? -20 : -40;
+        ids.push_back(addMember({ZkGePoint3d(0, y, 0), ZkGePoint3d(10, y, 0)}));
+        ids.push_back(addMember({ZkGePoint3d(10, y, 0), ZkGePoint3d(20, y, 0)}));
+        ids.push_back(addMember({ZkGePoint3d(20, y, 0), ZkGePoint3d(10, y, 0)}));
+    }
+    styleId = standardStyle;
+    std::vector<uint64_t> handles;
+    for (const ZkDbObjectId& id : ids)
+        handles.push_back(id.handle());
+    const auto edited = connectionsInEveryCollection(manager(), handles, db.get());
+    ASSERT_GE(connectorEdges(db.get()).size(), 2 * ids.size());
+    EXPECT_FALSE(manager()->getCollection(1)->getMemberGraph()->isEmpty());
+    EXPECT_FALSE(manager()->getCollection(2)->getMemberGraph()->isEmpty());
+
+    const ZkDbObjectId gone = addPipe(120, 130);
+    const ZkDbObjectId left = addPipe(130, 140);
+    ASSERT_TRUE(joined(left, gone));
+    data()->getMessageObject()->setGraphTracking(false);
+    erase(gone);
+    data()->getMessageObject()->setGraphTracking(true);
+    std::vector<uint64_t> all = handles;
+    all.push_back(gone.handle());
+    all.push_back(left.handle());
+
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "graph_reopen_bulk";
+    fs::create_directories(dir);
+    const std::string file = (dir / "network.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> oneByOne;
+    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+    ASSERT_EQ(zkdbOpenDrawingFile(file, oneByOne), Zkad::eOk);
+    fs::remove_all(dir);
+    registerAsOpened(reopened.get());
+    // The registration put off places the members one by one when the graph is first asked for.
+    prepare(oneByOne.get());
+    services->getDatabaseData(oneByOne.get())->graphManagerForFlags()->setCollectionsFlag(true);
+    services->getDatabaseData(oneByOne.get())->messageObjectForFlags()->setGraphTracking(false);
+    services->deferMemberRegistration(oneByOne.get());
+    ASSERT_TRUE(services->getDatabaseData(oneByOne.get())->graph()->isRegistrationDeferred());
+    manager(oneByOne.get())->setCollectionsFlag(false);
+    data(oneByOne.get())->getMessageObject()->setGraphTracking(true);
+
+    EXPECT_EQ(connectionsInEveryCollection(manager(reopened.get()), all, reopened.get()),
+              connectionsInEveryCollection(manager(oneByOne.get()), all, oneByOne.get()));
+    EXPECT_EQ(connectionsInEveryCollection(manager(reopened.get()), handles, reopened.get()),
+              edited);
+    services->setCurrentDatabase(nullptr);
+    oneByOne.reset();
 }
