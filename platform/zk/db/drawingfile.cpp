@@ -1168,13 +1168,8 @@ public:
         // the drawing holds only the objects the rows made (a read may have added others), the
         // marks are cleared through the list of them, without a walk of the drawing's table.
         if (handedOut_ && db->numObjects() == handedObjects_.size()) {
-            // The objects were made row after row, long out of the cache by now: each is
-            // fetched a few objects ahead of its mark.
-            const size_t count = handedObjects_.size();
-            for (size_t i = 0; i < count; ++i) {
-                if (i + kMarksAhead < count) __builtin_prefetch(handedObjects_[i + kMarksAhead], 1);
-                handedObjects_[i]->clearModified();
-            }
+            for (ZkDbObject* obj : handedObjects_)
+                obj->clearModified();
         } else if (handedOut_) {
             db->clearModifiedMarks();
         }
@@ -1197,9 +1192,6 @@ private:
         ZkRxClass* cls = nullptr;
         return classes_.find(row.className, cls) && cls && cls == source->isA();
     }
-
-    // How many objects ahead of the one whose mark is cleared the next is fetched.
-    static constexpr size_t kMarksAhead = 8;
 
     static std::unique_ptr<ZkDbDatabase> newDatabase() {
         registerDatabaseClasses();
