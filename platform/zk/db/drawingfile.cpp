@@ -1310,6 +1310,20 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
 
 namespace {
 
+// Asks for the memory of obj ahead of its filing. Its size is not known here: the objects of a
+// drawing made or read one after another lie one after another, so when the next one starts
+// a little after it, everything up to there is fetched (a member's fields span a kilobyte and
+// more); else its first two cache lines. A prefetch never faults, whatever the address.
+void prefetchObject(const ZkDbObject* obj, const ZkDbObject* next) {
+    constexpr ptrdiff_t kLine = 64, kMost = 2048;
+    const auto* at = reinterpret_cast<const char*>(obj);
+    const ptrdiff_t gap = next ? reinterpret_cast<const char*>(next) - at : 0;
+    const ptrdiff_t span = gap > 0 && gap <= kMost ? gap : 2 * kLine;
+    for (ptrdiff_t offset = 0; offset < span; offset += kLine)
+        __builtin_prefetch(at + offset);
+    __builtin_prefetch(at + span - 1);
+}
+
 // Writes the whole drawing into the empty file at path: the objects are filed one by one, each
 // straight into its row, and each row as written is passed to `check` (which stops taking rows
 // at the first it refuses). The objects that bear a modified mark are appended to `modified`,
@@ -1367,12 +1381,10 @@ Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook
     std::vector<uint64_t> proxyOwnershipIds;
     for (size_t i = 0; i < objects.size(); ++i) {
         ZkDbObject* const obj = objects[i];
-        // The objects lie apart in memory: what the row after next reads of its object is
-        // fetched while this one is written.
-        if (i + 2 < objects.size()) {
-            __builtin_prefetch(objects[i + 2]);
-            __builtin_prefetch(reinterpret_cast<const char*>(objects[i + 2]) + 63);
-        }
+        // The objects lie apart in memory: the object of the row after next is fetched while
+        // this one is written (filing an object reads all of its fields).
+        if (i + 2 < objects.size())
+            prefetchObject(objects[i + 2], i + 3 < objects.size() ? objects[i + 3] : nullptr);
         if (obj->isModified()) modified.push_back(obj);
         const uint64_t handle = obj->objectId().handle();
         const uint64_t owner = obj->ownerId().handle();

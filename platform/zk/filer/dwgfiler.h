@@ -137,7 +137,7 @@ public:
         out[0] = ZkDb::kDwgString;
         const auto length = static_cast<uint32_t>(n);
         std::memcpy(out + 1, &length, 4);
-        std::memcpy(out + 5, value.data(), n);
+        copyText(out + 5, value.data(), n);
         size_ = at + 5 + n;
         return status_;
     }
@@ -336,6 +336,26 @@ private:
     static uint8_t flagByte(bool value) {
         return value ? 1 : 0;
     }
+    // Copies a string's n bytes into the stream. A short one (most of what a drawing's objects
+    // file: names, descriptions) goes in two moves of fixed width that may overlap, made inline,
+    // where a call to memcpy cost more than its copy; exactly the n bytes are read and written.
+    static void copyText(uint8_t* out, const char* in, size_t n) {
+        if (n >= 8 && n <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, in, 8);
+            std::memcpy(&tail, in + n - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + n - 8, &tail, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t head, tail;
+            std::memcpy(&head, in, 4);
+            std::memcpy(&tail, in + n - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + n - 4, &tail, 4);
+        } else if (n != 0) {
+            std::memcpy(out, in, n);
+        }
+    }
     // The width of the numbers a payload is made of, for the byte order of the out-of-line path.
     template <class T> static constexpr size_t numberWidth() {
         if constexpr (std::is_arithmetic<T>::value)
@@ -348,11 +368,13 @@ private:
     template <class T> Zkad::ErrorStatus putInline(ZkDb::DwgItemType type, const T& payload) {
         static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % numberWidth<T>() == 0,
                       "a fixed payload is numbers of one width");
-        if (idsOnly_) return status_;
-        // Growing the stream is left out of line.
+        // Growing the stream is left out of line. A filer keeping ids only has no room
+        // (writeLimit_ is 0), so that one test in the items' way stands for both.
         const size_t at = size_;
-        if (!kInlineItems || at + sizeof(T) >= writeLimit_)
+        if (!kInlineItems || at + sizeof(T) >= writeLimit_) {
+            if (idsOnly_) return status_;
             return putNumbers(type, &payload, numberWidth<T>(), sizeof(T));
+        }
         uint8_t* out = bytes_.data() + at;
         out[0] = type;
         std::memcpy(out + 1, &payload, sizeof(T));

@@ -496,6 +496,50 @@ TEST(DwgFiler, StringsAndIdsKeepTheirByteFormAsTheStreamGrows) {
     EXPECT_EQ(borrowed.ownershipHandles(), owned);
 }
 
+TEST(DwgFiler, AStringOfEveryShortLengthIsWrittenByteForByteBetweenItsNeighbours) {
+    // A short string is copied in moves of fixed width that overlap: every byte of a text whose
+    // bytes all differ lands in its place, for each length around the moves' widths, in a
+    // stream with room (in place) and in a fresh one (grown out of line), and the items on
+    // either side keep their bytes.
+    auto textOf = [](size_t n) {
+        std::string text;
+        for (size_t k = 0; k < n; ++k)
+            text.push_back(char(1 + (k * 37 + n) % 251));
+        return text;
+    };
+    for (bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "in place" : "grown");
+        for (size_t n = 0; n <= 40; ++n) {
+            SCOPED_TRACE(n);
+            ZkDbDwgFiler f;
+            if (roomy) {
+                f.writeString(std::string(200, 'x'));
+                f.clear();
+            }
+            const std::string text = textOf(n);
+            f.writeInt8(-1);
+            f.writeString(text);
+            f.writeInt8(-2);
+            std::vector<uint8_t> expected = {ZkDb::kDwgInt8, 0xFF, ZkDb::kDwgString};
+            for (int b = 0; b < 4; ++b)
+                expected.push_back(uint8_t(n >> (8 * b)));
+            expected.insert(expected.end(), text.begin(), text.end());
+            expected.insert(expected.end(), {ZkDb::kDwgInt8, 0xFE});
+            ASSERT_EQ(f.bytes(), expected);
+            int8_t before = 0, after = 0;
+            std::string read = "left over";
+            f.rewind();
+            EXPECT_EQ(f.readInt8(&before), Zkad::eOk);
+            EXPECT_EQ(f.readString(&read), Zkad::eOk);
+            EXPECT_EQ(f.readInt8(&after), Zkad::eOk);
+            EXPECT_EQ(read, text);
+            EXPECT_EQ(before, -1);
+            EXPECT_EQ(after, -2);
+            EXPECT_TRUE(f.atEnd());
+        }
+    }
+}
+
 TEST(DwgFiler, DamagedStringsAndIdsAndAnEarlierErrorFailTheirReadsWithZeroValues) {
     // Borrowed bytes are checked only as they are read: a string whose length runs past the end
     // or is cut short, and an id cut short, fail there and are not consumed.
