@@ -169,26 +169,37 @@ int drawingInfo(const std::string& folder, const std::string& path) {
     loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db;
     if (!openForCommand(host, path, db)) return 1;
+    // The counts come first and the listing after them: the objects are walked twice, so that
+    // the listing is written as it is made. A large drawing lists a million lines, which kept
+    // until the end cost a heap block each. Each part is written up to its first NUL, as a
+    // print of it stops there.
     std::map<std::string, int> counts;
-    std::vector<std::pair<std::string, std::vector<std::string>>> listings;
     for (const ZkDbObjectId& id : db->objectIds()) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
         ++counts[storedClassName(obj)];
-        TevListWriter out;
-        // Objects and entities of the base library alike list what their data says.
-        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
-        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);
-        if (!out.lines().empty()) listings.emplace_back(storedClassName(obj), out.lines());
         obj->close();
     }
     std::printf("%s: %zu objects\n", path.c_str(), db->numObjects());
     for (const auto& c : counts)
         std::printf("  %-40s %d\n", c.first.c_str(), c.second);
-    for (const auto& l : listings) {
-        std::printf("%s\n", l.first.c_str());
-        for (const std::string& line : l.second)
-            std::printf("  %s\n", line.c_str());
+    for (const ZkDbObjectId& id : db->objectIds()) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
+        TevListWriter out;
+        // Objects and entities of the base library alike list what their data says.
+        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
+        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);
+        if (!out.lines().empty()) {
+            std::fputs(storedClassName(obj).c_str(), stdout);
+            std::fputc('\n', stdout);
+            for (const std::string& line : out.lines()) {
+                std::fputs("  ", stdout);
+                std::fputs(line.c_str(), stdout);
+                std::fputc('\n', stdout);
+            }
+        }
+        obj->close();
     }
     host.closeDrawing(db);
     return 0;
