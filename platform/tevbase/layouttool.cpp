@@ -400,7 +400,9 @@ std::string formatNumber(double v) {
 }
 
 std::string formatTriple(double x, double y, double z) {
-    return "(" + formatNumber(x) + ", " + formatNumber(y) + ", " + formatNumber(z) + ")";
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g)", x, y, z);
+    return text;
 }
 
 } // namespace

@@ -18,13 +18,15 @@
 #include "zk/ge/plane.h"
 #include "zk/rx/object.h"
 
-#include <sstream>
+#include <cstdio>
 #include <vector>
 
 std::string tevbListPointText(const ZkGePoint3d& p) {
-    std::ostringstream s;
-    s << p.x << ", " << p.y << ", " << p.z;
-    return s.str();
+    // As a stream writes a number by default (six significant digits), without making a stream
+    // for every point a listing shows.
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6g, %.6g, %.6g", p.x, p.y, p.z);
+    return text;
 }
 
 bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
