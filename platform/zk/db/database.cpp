@@ -646,6 +646,11 @@ void ZkDbDatabase::noteHandle(uint64_t handle, ZkDbObject* obj) {
     // were out of reach) join the list as it grows, so that the list answers for every handle
     // below its size.
     const uint64_t from = byHandle_.size();
+    if (handle == from) {
+        // The next handle, as a read enters them: nothing lies between.
+        byHandle_.push_back(obj);
+        return;
+    }
     byHandle_.resize(handle + 1, nullptr);
     for (auto it = objects_.lower_bound(from); it != objects_.end() && it->first < handle; ++it)
         byHandle_[it->first] = it->second.get();
