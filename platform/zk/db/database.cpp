@@ -324,8 +324,11 @@ ZkDbDatabase::~ZkDbDatabase() {
         r->goodbye(this);
     if (gWorkingDatabase == this) gWorkingDatabase = nullptr;
     // Objects go in reverse handle order, so owners outlive what they own.
-    while (!objects_.empty())
-        objects_.erase(std::prev(objects_.end()));
+    while (!objects_.empty()) {
+        auto last = std::prev(objects_.end());
+        noteHandle(last->first, nullptr);
+        objects_.erase(last);
+    }
     zkdbForgetChangeStamps(this);
     referenceIndex_.reset();
 }
@@ -345,6 +348,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     obj->opens_.push_back(ZkDb::kForWrite);
     obj->modified_ = true;
     objects_[handle].reset(obj);
+    noteHandle(handle, obj);
     id = obj->id_;
     firstOpen_.insert(handle);
     ZkDbReferenceIndex* index = zkdbReferenceIndex(this);
@@ -377,6 +381,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_
         objects_.emplace_hint(objects_.end(), handle, std::unique_ptr<ZkDbObject>(obj));
     else
         objects_[handle].reset(obj);
+    noteHandle(handle, obj);
     if (handle >= nextHandle_) nextHandle_ = handle + 1;
     linkExtensionDictionary(obj);
     // A drawing being read has no index yet; one built already takes the object in (its
@@ -406,6 +411,7 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     obj->id_ = old->id_;
     obj->ownerId_ = old->ownerId_;
     obj->erased_ = old->erased_;
+    noteHandle(handle, obj);
     it->second.reset(obj);
     zkdbNoteChanged(obj);
     linkExtensionDictionary(obj);
@@ -428,6 +434,7 @@ Zkad::ErrorStatus ZkDbDatabase::dropReadObject(uint64_t handle) {
             extensionDictionaries_.erase(link);
     }
     zkdbReferenceIndex(this)->forget(handle, owner);
+    noteHandle(handle, nullptr);
     objects_.erase(it);
     return Zkad::eOk;
 }
@@ -622,8 +629,32 @@ ZkDbTransactionManager* ZkDbDatabase::createTransactionManager() {
 }
 
 ZkDbObject* ZkDbDatabase::objectAt(uint64_t handle) const {
+    if (handle < byHandle_.size()) return byHandle_[handle];
     auto it = objects_.find(handle);
     return it == objects_.end() ? nullptr : it->second.get();
+}
+
+void ZkDbDatabase::noteHandle(uint64_t handle, ZkDbObject* obj) {
+    if (handle < byHandle_.size()) {
+        byHandle_[handle] = obj;
+        return;
+    }
+    // Within reach: at most twice the objects the table holds, and a margin for a new drawing.
+    constexpr uint64_t kMargin = 4096;
+    if (!obj || handle >= 2 * static_cast<uint64_t>(objects_.size()) + kMargin) return;
+    // The handles between the list's end and this one that the table holds (entered while they
+    // were out of reach) join the list as it grows, so that the list answers for every handle
+    // below its size.
+    const uint64_t from = byHandle_.size();
+    if (handle == from) {
+        // The next handle, as a read enters them: nothing lies between.
+        byHandle_.push_back(obj);
+        return;
+    }
+    byHandle_.resize(handle + 1, nullptr);
+    for (auto it = objects_.lower_bound(from); it != objects_.end() && it->first < handle; ++it)
+        byHandle_[it->first] = it->second.get();
+    byHandle_[handle] = obj;
 }
 
 void ZkDbDatabase::notifyModified(const ZkDbObject* obj) {
@@ -658,6 +689,7 @@ Zkad::ErrorStatus ZkDbDatabase::discardNewObject(uint64_t handle) {
     for (auto x = extensionDictionaries_.begin(); x != extensionDictionaries_.end();)
         x = x->second == handle ? extensionDictionaries_.erase(x) : std::next(x);
     zkdbReferenceIndex(this)->forget(handle, obj->ownerId_.handle());
+    noteHandle(handle, nullptr);
     objects_.erase(it);
     return Zkad::eOk;
 }

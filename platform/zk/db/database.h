@@ -96,7 +96,7 @@ public:
     // link is made when a ZkDbExtensionDictionary owned by the object is added or read (the
     // first one wins).
     ZkDbObjectId extensionDictionaryOf(uint64_t handle) const;
-    bool hasHandle(uint64_t handle) const { return objects_.count(handle) != 0; }
+    bool hasHandle(uint64_t handle) const { return objectAt(handle) != nullptr; }
     size_t numObjects() const { return objects_.size(); }
     // Every id of the drawing, in handle order, erased ones included.
     std::vector<ZkDbObjectId> objectIds() const;
@@ -282,6 +282,15 @@ private:
         std::map<uint64_t, std::unique_ptr<ZkDbObject>, std::less<uint64_t>,
                  ZkDbPoolAllocator<std::pair<const uint64_t, std::unique_ptr<ZkDbObject>>>>;
     ObjectTable objects_;
+    // The objects again, by handle, for the handles below the list's size (null where none):
+    // every open finds its object by handle, and a drawing's handles run from 1 with few gaps,
+    // so a look-up here is one read where the table's is a walk down a tree of some 17 levels
+    // at 100,000 objects. A handle far beyond the objects' count (a file may hold any) stays in
+    // the table alone, so the list is never longer than twice the objects and a margin.
+    std::vector<ZkDbObject*> byHandle_;
+    // Enters the object (null: none) under the handle in byHandle_, growing it when the handle
+    // lies within reach.
+    void noteHandle(uint64_t handle, ZkDbObject* obj);
     std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
     uint64_t nextHandle_ = 1;
     ZkDbObjectId namedObjectsDictionaryId_;
