@@ -1037,15 +1037,14 @@ void TevbRgOpenPlacement::connect() {
     }
     Table& table = *table_;
     table.finish(*standard_);
-    const bool forced = manager_->getForceSearch();
     for (size_t i = 0; i < placed_.size(); ++i) {
         const Placed& p = placed_[i];
-        // As connectInCollections, collection by collection; a member without connectors is
-        // connected nowhere, as connectMember answers 0 at once.
+        // As connectInCollections, collection by collection (the bulk applies only while the
+        // manager forces no search, so no collection is told to force one); a member without
+        // connectors is connected nowhere, as connectMember answers 0 at once.
         OpenedWhenNeeded member(p.id);
         for (uint32_t c = 0; c < p.collectionCount; ++c) {
             TevbRgGraphCollection* collection = collections_[p.firstCollection + c];
-            collection->setForcingSearch(forced);
             if (collection == standard_ && p.record >= 0) {
                 const Table::Record& r = table.live(p.record);
                 Zkad::ErrorStatus result;
@@ -1060,7 +1059,6 @@ void TevbRgOpenPlacement::connect() {
             } else if (p.connects && member.get()) {
                 collection->connectMember(member.get());
             }
-            collection->setForcingSearch(false);
         }
     }
 }
