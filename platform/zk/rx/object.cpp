@@ -3,8 +3,11 @@
 #include "zk/rx/dictionary.h"
 #include "zk/rx/generation.h"
 
+#include <algorithm>
 #include <atomic>
-#include <dlfcn.h>
+#include <iterator>
+#include <link.h>
+#include <utility>
 #include <set>
 #include <vector>
 #include <cstdint>
@@ -119,6 +122,39 @@ void deleteZkRxClass(ZkRxClass* cls) {
     delete cls;
 }
 
+namespace {
+
+// The address ranges of the segments every loaded object maps (the program and each library still
+// loaded), sorted by start: what dladdr tests before it looks for the nearest symbol, a search
+// through the object's whole symbol table that made each call cost microseconds.
+std::vector<std::pair<uintptr_t, uintptr_t>> loadedSegments() {
+    std::vector<std::pair<uintptr_t, uintptr_t>> segments;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* out = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD) continue;
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                out->emplace_back(start, start + segment.p_memsz);
+            }
+            return 0;
+        },
+        &segments);
+    std::sort(segments.begin(), segments.end());
+    return segments;
+}
+
+bool isLoaded(const std::vector<std::pair<uintptr_t, uintptr_t>>& segments, uintptr_t address) {
+    auto after = std::upper_bound(segments.begin(), segments.end(), address,
+                                  [](uintptr_t a, const auto& s) { return a < s.first; });
+    // Segments do not overlap: the one starting last at or below the address is the only one
+    // that can hold it.
+    return after != segments.begin() && address < std::prev(after)->second;
+}
+
+} // namespace
+
 size_t zkrxRemoveClassesOfUnloadedCode() {
     ZkRxDictionary* classes = zkrxClassDictionary();
     std::vector<ZkRxClass*> all;
@@ -127,11 +163,12 @@ size_t zkrxRemoveClassesOfUnloadedCode() {
         if (entry && entry->isKindOf(ZkRxClass::desc()))
             all.push_back(static_cast<ZkRxClass*>(entry));
     }
+    // A class whose constructor lies in no loaded object came from code that was unloaded.
+    const std::vector<std::pair<uintptr_t, uintptr_t>> segments = loadedSegments();
     std::set<const ZkRxClass*> gone;
     for (const ZkRxClass* cls : all) {
-        Dl_info info{};
         if (cls->constructor() &&
-            dladdr(reinterpret_cast<const void*>(cls->constructor()), &info) == 0)
+            !isLoaded(segments, reinterpret_cast<uintptr_t>(cls->constructor())))
             gone.insert(cls);
     }
     // Those derived from a class that goes go with it: their parent is deleted.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 TEST(ClassRuntime, ClassesHangBelowTheirParentsAndCastChecksTheClass) {
     ZkRxClass* base = newZkRxClass("TestRxBase", "ZkRxObject");
     ASSERT_NE(base, nullptr);
@@ -76,6 +79,35 @@ TEST(ClassRuntime, AClassKeptByItsDescIsFoundAnewOnceTheDictionaryChanged) {
     EXPECT_TRUE(third->isDerivedFrom(TestRxKeptBase::desc()));
     deleteZkRxClass(third);
     deleteZkRxClass(TestRxKeptBase::desc());
+}
+
+namespace {
+ZkRxObject* makeNothing() {
+    return nullptr;
+}
+} // namespace
+
+// A class goes with its code: one made by this program or by a library still loaded stays, one
+// whose creation function lies where nothing is loaded goes, and its children with it.
+TEST(ClassRuntime, OnlyClassesWhoseCodeIsGoneAreRemoved) {
+    const auto nowhere = reinterpret_cast<ZkRxCreateFn>(uintptr_t(64));
+    const auto inLibrary = reinterpret_cast<ZkRxCreateFn>(&std::abort);
+    ASSERT_NE(newZkRxClass("TestRxOfProgram", "ZkRxObject", 0, 0, 0, &makeNothing), nullptr);
+    ASSERT_NE(newZkRxClass("TestRxOfLibrary", "ZkRxObject", 0, 0, 0, inLibrary), nullptr);
+    ASSERT_NE(newZkRxClass("TestRxWithoutCode", "ZkRxObject"), nullptr);
+    ASSERT_NE(newZkRxClass("TestRxOfGoneCode", "ZkRxObject", 0, 0, 0, nowhere), nullptr);
+    ASSERT_NE(newZkRxClass("TestRxChildOfGone", "TestRxOfGoneCode", 0, 0, 0, &makeNothing),
+              nullptr);
+    EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 2u);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRxOfGoneCode"), nullptr);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRxChildOfGone"), nullptr);
+    for (const char* kept : {"TestRxOfProgram", "TestRxOfLibrary", "TestRxWithoutCode"}) {
+        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kept));
+        ASSERT_NE(cls, nullptr) << kept;
+        deleteZkRxClass(cls);
+    }
+    // Every class the platform entered is still there.
+    EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 0u);
 }
 
 TEST(ClassRuntime, SystemRegistryHoldsItsThreeEntries) {
