@@ -173,8 +173,9 @@ int drawingInfo(const std::string& folder, const std::string& path) {
     // the listing is written as it is made. A large drawing lists a million lines, which kept
     // until the end cost a heap block each. Each part is written up to its first NUL, as a
     // print of it stops there.
+    const std::vector<ZkDbObjectId> ids = db->objectIds();
     std::map<std::string, int> counts;
-    for (const ZkDbObjectId& id : db->objectIds()) {
+    for (const ZkDbObjectId& id : ids) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
         ++counts[storedClassName(obj)];
@@ -183,10 +184,11 @@ int drawingInfo(const std::string& folder, const std::string& path) {
     std::printf("%s: %zu objects\n", path.c_str(), db->numObjects());
     for (const auto& c : counts)
         std::printf("  %-40s %d\n", c.first.c_str(), c.second);
-    for (const ZkDbObjectId& id : db->objectIds()) {
+    TevListWriter out;
+    for (const ZkDbObjectId& id : ids) {
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
-        TevListWriter out;
+        out.clear();
         // Objects and entities of the base library alike list what their data says.
         if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
         if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);

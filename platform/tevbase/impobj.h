@@ -70,10 +70,17 @@ using TevReferenceCollector = std::vector<ZkDbObjectId>;
 // Lines of an object's listing.
 class TevListWriter {
 public:
-    void line(const std::string& text) { lines_.push_back(text); }
-    // A labelled line: "label: value".
-    void item(const std::string& label, const std::string& value) { line(label + ": " + value); }
+    void line(std::string text) { lines_.push_back(std::move(text)); }
+    // A labelled line: "label: value", made in one string.
+    void item(const std::string& label, const std::string& value) {
+        std::string text;
+        text.reserve(label.size() + 2 + value.size());
+        text.append(label).append(": ").append(value);
+        lines_.push_back(std::move(text));
+    }
     const std::vector<std::string>& lines() const { return lines_; }
+    // Forgets the lines and keeps their room: a listing of many objects reuses one writer.
+    void clear() { lines_.clear(); }
 
 private:
     std::vector<std::string> lines_;

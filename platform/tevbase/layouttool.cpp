@@ -6,6 +6,7 @@
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
+#include "tevbase/lengthformat.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 ZK_RX_DEFINE_MEMBERS(TevImpLayoutTool, TevImpObj)
 ZK_RX_DEFINE_MEMBERS(TevDbLayoutTool, TevDbEntity)
@@ -394,14 +394,21 @@ Zkad::ErrorStatus TevImpLayoutTool::dxfOutFields(ZkDbDxfFiler* filer) const {
 namespace {
 
 std::string formatNumber(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g", v);
+    std::string text;
+    tevAppendGeneral(text, v);
     return text;
 }
 
 std::string formatTriple(double x, double y, double z) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g)", x, y, z);
+    std::string text;
+    text.reserve(48);
+    text += '(';
+    tevAppendGeneral(text, x);
+    text += ", ";
+    tevAppendGeneral(text, y);
+    text += ", ";
+    tevAppendGeneral(text, z);
+    text += ')';
     return text;
 }
 

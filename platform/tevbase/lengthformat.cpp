@@ -57,6 +57,13 @@ std::string tevFormatFixed(double value, int precision) {
     return printf1("%.*f", precision, value);
 }
 
+void tevAppendGeneral(std::string& out, double value) {
+    // The longest is a sign, six digits, a point and an exponent of three digits ("-1.23457e-308").
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    out.append(buf, r.ptr);
+}
+
 std::string tevFormatLength(double value, int unitMode, int precision) {
     if (precision < 0) precision = 0;
     switch (unitMode) {

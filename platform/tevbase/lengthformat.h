@@ -12,3 +12,8 @@ std::string tevFormatLength(double value, int unitMode, int precision);
 // The value with precision decimals, as "%.*f" writes it in the C locale into 64 bytes (to_chars
 // for a finite value, which is several times faster: schedules write millions of these).
 std::string tevFormatFixed(double value, int precision);
+
+// Appends the value as "%.6g" writes it in the C locale (six significant digits, an exponent of
+// at least two digits where one is needed, "inf" and "nan" as printf spells them): to_chars,
+// which writes the same characters several times faster. Listings print every point this way.
+void tevAppendGeneral(std::string& out, double value);

@@ -7,6 +7,7 @@
 #include "tessaly45/member/member.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layouttool.h"
+#include "tevbase/lengthformat.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
@@ -18,14 +19,18 @@
 #include "zk/ge/plane.h"
 #include "zk/rx/object.h"
 
-#include <cstdio>
 #include <vector>
 
 std::string tevbListPointText(const ZkGePoint3d& p) {
     // As a stream writes a number by default (six significant digits), without making a stream
     // for every point a listing shows.
-    char text[96];
-    std::snprintf(text, sizeof text, "%.6g, %.6g, %.6g", p.x, p.y, p.z);
+    std::string text;
+    text.reserve(48);
+    tevAppendGeneral(text, p.x);
+    text += ", ";
+    tevAppendGeneral(text, p.y);
+    text += ", ";
+    tevAppendGeneral(text, p.z);
     return text;
 }
 

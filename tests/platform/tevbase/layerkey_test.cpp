@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -70,6 +71,65 @@ TEST(LengthFormat, FixedDecimalsAreWhatPrintfWrites) {
     }
     EXPECT_GT(tevFormatFixed(1e58, 8).size(), 63u);
     EXPECT_EQ(tevFormatFixed(-1e300, 0).size(), 302u);
+}
+
+// Listings print numbers through tevAppendGeneral where they printed "%.6g": the characters
+// must not change, at the edges of the two notations, in rounding up to a new digit, at the
+// limits of the doubles, and for any bit pattern at all.
+TEST(LengthFormat, AGeneralNumberIsWhatSixDigitPrintfWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.1,
+                                  1.0 / 3.0,
+                                  1e-4,
+                                  9.999995e-5,
+                                  1e-5,
+                                  -1e-5,
+                                  99999.95,
+                                  999999.0,
+                                  999999.5,
+                                  9999995.0,
+                                  1e6,
+                                  123456.0,
+                                  1234567.0,
+                                  0.000123456789,
+                                  2.5,
+                                  0.5,
+                                  1.5e-7,
+                                  1e15,
+                                  1e16,
+                                  1e21,
+                                  1e100,
+                                  -1e-100,
+                                  1e300,
+                                  1.7976931348623157e308,
+                                  2.2250738585072014e-308,
+                                  5e-324,
+                                  -5e-324,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(52);
+    std::uniform_real_distribution<double> exponent(-8, 12), mantissa(-10, 10);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+        // Rounded to fewer digits than shown, as coordinates usually are.
+        values.push_back(std::round(values.back() * 1000.0) / 1000.0);
+        const uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.6g", v);
+        std::string text = "x=";
+        tevAppendGeneral(text, v);
+        EXPECT_EQ(text, std::string("x=") + expected) << v;
+    }
 }
 
 TEST(DrawingSetup, FilesItsFieldsAndRefusesBadModes) {
