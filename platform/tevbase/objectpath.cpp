@@ -2,6 +2,7 @@
 
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/matrix3d.h"
 
 Zkad::ErrorStatus TevObjectPath::getTransform(ZkGeMatrix3d& xform) const {
@@ -32,10 +33,15 @@ Zkad::ErrorStatus TevObjectPath::getExtents(ZkDbExtents& extents) const {
     es = entity ? entity->getGeomExtents(measured) : Zkad::eWrongObjectType;
     if (!borrowed) obj->close();
     if (es != Zkad::eOk) return es;
-    ZkGeMatrix3d xform;
-    es = getTransform(xform);
-    if (es != Zkad::eOk) return es;
-    measured.transformBy(xform);
+    // Without containers the transform is the identity, which carries finite extents to
+    // themselves: usable extents are answered as measured (others, an infinite ray's, still go
+    // through it, as the identity's products with infinities are not the extents).
+    if (!containers.empty() || !zkgeAllUsable(measured.minPoint, measured.maxPoint)) {
+        ZkGeMatrix3d xform;
+        es = getTransform(xform);
+        if (es != Zkad::eOk) return es;
+        measured.transformBy(xform);
+    }
     extents = measured;
     return Zkad::eOk;
 }

@@ -1,6 +1,16 @@
 #include "tevbase/pathset.h"
 
+#include "zk/db/objectidhash.h"
+
 #include <algorithm>
+
+size_t TevObjectPathSet::PathHash::operator()(const TevObjectPath& path) const noexcept {
+    const std::hash<ZkDbObjectId> hash;
+    size_t h = hash(path.leaf);
+    for (const ZkDbObjectId& container : path.containers)
+        h = h * 31 + hash(container);
+    return h;
+}
 
 Zkad::ErrorStatus TevObjectPathSet::add(const TevObjectPath& path) {
     if (!lookup_.insert(path).second) return Zkad::eDuplicateKey;

@@ -2,11 +2,12 @@
 
 #include "tevbase/objectpath.h"
 
-#include <set>
+#include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 // An ordered set of object paths: paths keep the order they were added in and a path equal to
-// one already held is refused.
+// one already held is refused (a hashed look-up finds it: an open adds every member's path).
 class TevObjectPathSet {
 public:
     using const_iterator = std::vector<TevObjectPath>::const_iterator;
@@ -29,6 +30,10 @@ public:
     const_iterator end() const { return paths_.end(); }
 
 private:
+    // Leaf and containers, as paths compare.
+    struct PathHash {
+        size_t operator()(const TevObjectPath& path) const noexcept;
+    };
     std::vector<TevObjectPath> paths_;
-    std::set<TevObjectPath> lookup_;
+    std::unordered_set<TevObjectPath, PathHash> lookup_;
 };

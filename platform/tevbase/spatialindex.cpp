@@ -76,14 +76,21 @@ uint32_t TevSpatialIndex::Table<Key, Hash>::find(const Key& key) const {
 
 template <class Key, class Hash>
 void TevSpatialIndex::Table<Key, Hash>::set(const Key& key, uint32_t value) {
+    exchange(key, value);
+}
+
+template <class Key, class Hash>
+uint32_t TevSpatialIndex::Table<Key, Hash>::exchange(const Key& key, uint32_t value) {
     // At most seven tenths full, so that runs of occupied slots stay short.
     if ((size_ + 1) * 10 > slots_.size() * 7) grow();
     Slot& slot = slots_[locate(key)];
-    if (slot.value == kNone) {
+    const uint32_t stored = slot.value;
+    if (stored == kNone) {
         slot.key = key;
         ++size_;
     }
     slot.value = value;
+    return stored;
 }
 
 template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::erase(const Key& key) {
@@ -110,7 +117,20 @@ template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::clear()
 }
 
 template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::grow() {
-    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    rehash(std::max<size_t>(16, slots_.size() * 2));
+}
+
+template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::reserve(size_t keys) {
+    // Slot numbers are 32 bits: no table holds more keys than they number.
+    keys = std::min<size_t>(keys, kNone);
+    size_t slotCount = std::max<size_t>(16, slots_.size());
+    while (keys * 10 > slotCount * 7)
+        slotCount *= 2;
+    if (slotCount > slots_.size()) rehash(slotCount);
+}
+
+template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::rehash(size_t slotCount) {
+    std::vector<Slot> old(slotCount);
     old.swap(slots_);
     for (const Slot& slot : old)
         if (slot.value != kNone) slots_[locate(slot.key)] = slot;
@@ -167,8 +187,7 @@ void TevSpatialIndex::listInCell(const CellKey& key, uint32_t slot) {
     }
     // Order inside a cell does not matter: queries sort what they find.
     links_[link].entry = slot;
-    links_[link].next = cells_.find(key);
-    cells_.set(key, link);
+    links_[link].next = cells_.exchange(key, link);
 }
 
 void TevSpatialIndex::unlistFromCell(const CellKey& key, uint32_t slot) {
@@ -457,6 +476,14 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
         measure(slot);
     }
     return Zkad::eOk;
+}
+
+void TevSpatialIndex::reserve(size_t entries) {
+    leaves_.reserve(entries);
+    cells_.reserve(entries);
+    entries = std::min<size_t>(entries, kNone);
+    links_.reserve(entries);
+    chunks_.reserve((entries >> kChunkBits) + 1);
 }
 
 void TevSpatialIndex::clear() {

@@ -35,7 +35,8 @@ class ZkDbDatabase;
 // Its tables are flat: entries in slots (chunks of a fixed size that never move), the leaves and
 // the cells in open hash tables of slot numbers, each cell's entries a list threaded through one
 // array of links. A drawing's open indexes every member, so adding an entry allocates nothing of
-// its own (a chunk now and then; the tables grow by doubling; freed slots and links are reused).
+// its own (a chunk now and then; the tables grow by doubling unless reserved; freed slots and links
+// are reused).
 class TevSpatialIndex {
 public:
     TevSpatialIndex(ZkDbDatabase* db, int levels, double cellSize);
@@ -79,6 +80,11 @@ public:
     // The drawing's unit code changed: the cell size keeps its length in the new units and
     // every entry is measured again. Equal codes change nothing.
     Zkad::ErrorStatus unitsChanged(int oldCode, int newCode);
+    // Makes room for that many entries in all (an open knows how many members it indexes): the
+    // tables of leaves and of cells take that many keys without growing (an entry lists in one
+    // cell at least), and the entries' chunks and the links are reserved. A count below what the
+    // index holds changes nothing.
+    void reserve(size_t entries);
     // Forgets every entry.
     void clear();
 
@@ -101,6 +107,10 @@ private:
         uint32_t find(const Key& key) const;
         // Stores a number (not kNone) for the key, replacing what was stored.
         void set(const Key& key, uint32_t value);
+        // As set, in one look-up; answers what was stored (kNone when the key was absent).
+        uint32_t exchange(const Key& key, uint32_t value);
+        // Room for that many keys in all, so that storing up to that many grows nothing.
+        void reserve(size_t keys);
         void erase(const Key& key);
         void clear();
 
@@ -112,6 +122,7 @@ private:
         size_t home(const Key& key) const { return Hash()(key) & (slots_.size() - 1); }
         size_t locate(const Key& key) const; // the key's slot, or the free slot ending its run
         void grow();
+        void rehash(size_t slotCount);
         std::vector<Slot> slots_;
         size_t size_ = 0;
     };

@@ -407,6 +407,9 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
     if (!msg || !memberIndex || !foreignIndex || !manager) return;
 
     msg->setGraphTracking(false);
+    // The member index is sized once for the paths (most are members), where it would grow by
+    // doubling while they are added; the foreign members' index, mostly empty, grows as needed.
+    memberIndex->reserve(memberIndex->size() + paths.size());
     // The members join the graph as they are met and are connected once all have joined.
     TevbRgOpenPlacement added(manager, paths.size(), bulk);
     for (const TevObjectPath& path : paths) {

@@ -732,8 +732,16 @@ TevbRgGraphManager::updateInCollections(const TevbDbBuildingServiceMember* membe
 
 Zkad::ErrorStatus
 TevbRgGraphManager::connectInCollections(const TevbDbBuildingServiceMember* member) {
+    const std::vector<TevbRgGraphCollection*> collections = collectionsOf(member);
+    return connectIn(member, collections.data(), collections.size());
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::connectIn(const TevbDbBuildingServiceMember* member,
+                                                TevbRgGraphCollection* const* collections,
+                                                size_t count) {
     Zkad::ErrorStatus result = Zkad::eOk;
-    for (TevbRgGraphCollection* c : collectionsOf(member)) {
+    for (size_t i = 0; i < count; ++i) {
+        TevbRgGraphCollection* c = collections[i];
         c->setForcingSearch(forceSearch_);
         result = c->connectMember(member);
         c->setForcingSearch(false);
@@ -977,6 +985,7 @@ private:
 TevbRgOpenPlacement::TevbRgOpenPlacement(TevbRgGraphManager* manager, size_t members, bool bulk)
     : manager_(manager) {
     placed_.reserve(members);
+    collections_.reserve(members);
     if (!bulk || !manager || manager->getSuspendFlag() || manager->getForceSearch()) return;
     TevbRgGraphCollection* standard =
         manager->findCollection(TevbRgGraphManager::defaultCollectionName());
@@ -986,7 +995,6 @@ TevbRgOpenPlacement::TevbRgOpenPlacement(TevbRgGraphManager* manager, size_t mem
     if (!data || data->graphManager() != manager) return;
     standard_ = standard;
     drawing_ = db;
-    collections_.reserve(members);
     table_ = std::make_unique<Table>(members);
     constexpr size_t kLargest = 1u << 30;
     if (members > 256 && standard->getMemberGraph()->isEmpty())
@@ -999,11 +1007,6 @@ void TevbRgOpenPlacement::add(const TevbDbBuildingServiceMember* member) {
     if (!member || !manager_) return;
     Placed p;
     p.id = member->objectId();
-    if (!standard_) {
-        manager_->addToCollections(member);
-        placed_.push_back(p);
-        return;
-    }
     // As addToCollections: every collection the member's rule sets name, each once, in order;
     // kept for connecting it.
     const std::vector<TevbRgGraphCollection*> joined = manager_->collectionsOf(member);
@@ -1011,7 +1014,7 @@ void TevbRgOpenPlacement::add(const TevbDbBuildingServiceMember* member) {
     p.collectionCount = static_cast<uint32_t>(joined.size());
     p.connects = member->getConnectionComponentCount() != 0 && !p.id.isNull();
     // Reconnected from the table: a member of this drawing that joins the default collection.
-    const bool tabled = p.connects && member->database() == drawing_ &&
+    const bool tabled = standard_ && p.connects && member->database() == drawing_ &&
                         std::find(joined.begin(), joined.end(), standard_) != joined.end();
     const bool again = tabled && standard_->findGroup(p.id);
     for (TevbRgGraphCollection* c : joined) {
@@ -1027,10 +1030,12 @@ void TevbRgOpenPlacement::add(const TevbDbBuildingServiceMember* member) {
 void TevbRgOpenPlacement::connect() {
     if (!standard_) {
         for (const Placed& p : placed_) {
+            // As connectInCollections, in the collections the member joined.
+            if (p.collectionCount == 0) continue;
             TevbDbBuildingServiceMember* member = nullptr;
             if (TevbDbBuildingServiceMember::openAndCast(member, p.id, ZkDb::kForRead) != Zkad::eOk)
                 continue;
-            manager_->connectInCollections(member);
+            manager_->connectIn(member, collections_.data() + p.firstCollection, p.collectionCount);
             member->close();
         }
         return;

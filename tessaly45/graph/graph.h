@@ -130,6 +130,9 @@ public:
 private:
     friend class TevbRgOpenPlacement;
     std::vector<TevbRgGraphCollection*> collectionsOf(const TevbDbBuildingServiceMember* member);
+    // As connectInCollections, in the count collections given (the member's).
+    Zkad::ErrorStatus connectIn(const TevbDbBuildingServiceMember* member,
+                                TevbRgGraphCollection* const* collections, size_t count);
 
     bool busy_ = false;
     int32_t hashSize_ = 256;
@@ -144,10 +147,11 @@ private:
 // where the default collection reconnects from stored connections, the connections every
 // member's connectors read from the file are read into one table as the member joins (its
 // connectors are at hand then), and the edges are made from the table without opening each
-// neighbour again and reading its lists. The edges, their order, and the members that fall back to the spatial search are
-// those of connecting member by member. Where the bulk does not apply (the manager busy, a
-// forced search, stored connections not in use), add and connect are addToCollections and
-// connectInCollections member by member.
+// neighbour again and reading its lists. The edges, their order, and the members that fall back to
+// the spatial search are those of connecting member by member. Where the bulk does not apply (the
+// manager busy, a forced search, stored connections not in use), add and connect are
+// addToCollections and connectInCollections member by member, in the collections each member's add
+// found (a member in none is not opened again).
 class TevbRgOpenPlacement {
 public:
     // Without bulk, or where it does not apply, member by member. With it, sizes the default

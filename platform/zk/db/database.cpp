@@ -598,19 +598,29 @@ ZkDbObjectId ZkDbDatabase::getObjectId(uint64_t handle) const {
                              : ZkDbObjectId();
 }
 
+template <class Visit> void ZkDbDatabase::visitInHandleOrder(Visit visit) const {
+    // The list by handle holds every object when it reaches the last handle: it is read in
+    // order, one read a handle, where the table walks from node to node.
+    if (objects_.empty() || objects_.rbegin()->first < byHandle_.size()) {
+        for (ZkDbObject* obj : byHandle_)
+            if (obj) visit(obj);
+        return;
+    }
+    for (const auto& e : objects_)
+        visit(e.second.get());
+}
+
 std::vector<ZkDbObjectId> ZkDbDatabase::objectIds() const {
     std::vector<ZkDbObjectId> ids;
     ids.reserve(objects_.size());
-    for (const auto& e : objects_)
-        ids.push_back(e.second->objectId());
+    visitInHandleOrder([&](const ZkDbObject* obj) { ids.push_back(obj->objectId()); });
     return ids;
 }
 
 std::vector<ZkDbObject*> ZkDbDatabase::objectsInHandleOrder() const {
     std::vector<ZkDbObject*> objects;
     objects.reserve(objects_.size());
-    for (const auto& e : objects_)
-        objects.push_back(e.second.get());
+    visitInHandleOrder([&](ZkDbObject* obj) { objects.push_back(obj); });
     return objects;
 }
 

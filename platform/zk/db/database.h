@@ -291,6 +291,8 @@ private:
     // Enters the object (null: none) under the handle in byHandle_, growing it when the handle
     // lies within reach.
     void noteHandle(uint64_t handle, ZkDbObject* obj);
+    // Calls visit with every object in handle order.
+    template <class Visit> void visitInHandleOrder(Visit visit) const;
     std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
     uint64_t nextHandle_ = 1;
     ZkDbObjectId namedObjectsDictionaryId_;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 TEST(ObjectPath, EqualityAndOrderIgnoreTheDrawingTheyAreSeenIn) {
     ZkDbDatabase db, other;
@@ -47,6 +50,35 @@ TEST(ObjectPath, ExtentsAreTheLeafsCarriedThroughEveryContainerOutermostFirst) {
     EXPECT_EQ(wrong.getExtents(ext), Zkad::eWrongObjectType);
     TevObjectPath notEntity(db.layerTableId());
     EXPECT_EQ(notEntity.getExtents(ext), Zkad::eWrongObjectType);
+}
+
+// A path without containers answers its leaf's extents as the identity transform carries them,
+// whatever the numbers: signed zeros, huge, infinite and not-a-number coordinates included.
+TEST(ObjectPath, ExtentsWithoutContainersAreTheLeafsAsTheIdentityCarriesThem) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> boxes = {
+        {{0, 0, 0}, {1, 2, 3}},          {{-5.5, -0.0, -1e-300}, {-0.0, 7.25, 0}},
+        {{-1e250, 3, 4}, {1e250, 5, 6}}, {{-inf, 0, 0}, {1, 1, 1}},
+        {{0, -inf, 0}, {1, inf, 1}},     {{0, 0, nan}, {1, 1, 1}},
+        {{2, 2, 2}, {1, 1, 1}},
+    };
+    auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || (a == b && !std::isnan(a));
+    };
+    for (const auto& [lo, hi] : boxes) {
+        ZkDbDatabase db;
+        const ZkDbObjectId box = addBox(db.modelSpaceId(), lo, hi);
+        ZkDbExtents expected(lo, hi);
+        expected.transformBy(ZkGeMatrix3d());
+        ZkDbExtents got;
+        ASSERT_EQ(TevObjectPath(box).getExtents(got), Zkad::eOk);
+        auto sameAt = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+            return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+        };
+        EXPECT_TRUE(sameAt(got.minPoint, expected.minPoint)) << lo.x << " " << lo.y;
+        EXPECT_TRUE(sameAt(got.maxPoint, expected.maxPoint)) << lo.x << " " << lo.y;
+    }
 }
 
 TEST(ObjectPathSet, KeepsInsertionOrderRefusesDuplicatesAndMerges) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 std::vector<ZkDbObjectId> leaves(const std::vector<TevObjectPath>& paths) {
@@ -249,9 +251,12 @@ TEST_F(IndexFixture, AnEntryOverManyCellsIsAnsweredOnceInTheOrderItWasAdded) {
     EXPECT_EQ(inBox({0, 0, 0}, {0, 0, 0}), near);
 }
 
+namespace {
+
 // Random adds (of leaves and of paths through references), moves, updates and removals, with
-// every answer compared against a plain list of what was added and last measured.
-TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
+// every answer compared against a plain list of what was added and last measured. Before the
+// steps named, the index is reserved for the count given more than it holds.
+void runRandomEdits(const std::map<int, size_t>& reserves) {
     ZkDbDatabase db;
     TevSpatialIndex index(&db, 2, 4.0);
     const ZkDbObjectId ms = db.modelSpaceId();
@@ -296,6 +301,8 @@ TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
     std::vector<ZkDbObjectId> leaves;
     std::vector<ZkDbObjectId> inBlock;
     for (int step = 0; step < 1500; ++step) {
+        const auto reserve = reserves.find(step);
+        if (reserve != reserves.end()) index.reserve(index.size() + reserve->second);
         const uint32_t op = next(10);
         ZkGePoint3d lo, hi;
         if (op < 3 || leaves.empty()) {
@@ -402,4 +409,18 @@ TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
         }
     }
     EXPECT_GT(known.size(), 100u);
+}
+
+} // namespace
+
+TEST(SpatialIndex, RandomEditsAnswerAsAPlainListOfTheEntriesDoes) {
+    runRandomEdits({});
+}
+
+// Reserved up front (as an open reserves for its members), beyond what is added, and again
+// while entries, removals and their shifted runs are in the tables, and for fewer than held.
+TEST(SpatialIndex, AReservedIndexAnswersAsAPlainListOfTheEntriesDoes) {
+    runRandomEdits({{0, 400}});
+    runRandomEdits({{0, 5000}, {700, 3000}});
+    runRandomEdits({{300, 0}, {600, 1}, {900, 20000}});
 }

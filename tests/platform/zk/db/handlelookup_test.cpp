@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // A drawing finds its objects by handle through a list beside its table for the handles it can
@@ -68,4 +69,42 @@ TEST(HandleLookup, ObjectsThatLeaveOrAreReplacedAreNoLongerFound) {
     ASSERT_EQ(db.addZkDbObject(id, appended), Zkad::eOk);
     EXPECT_EQ(db.objectAt(id.handle()), appended);
     appended->close();
+}
+
+// The drawing's walks in handle order read the list when it holds every object and the table
+// otherwise: both answer every object once, in rising handle order, as objects come and go.
+TEST(HandleLookup, WalksInHandleOrderAnswerEveryObjectOnceWhereverTheHandlesLie) {
+    const uint64_t far = uint64_t(1) << 40;
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> handles; // entered in this order
+        std::vector<uint64_t> dropped;
+    };
+    const std::vector<Case> cases = {
+        {"dense", {1, 2, 3, 4, 5}, {}},
+        {"gaps, out of order", {1, 9, 4, 2, 30, 17}, {}},
+        {"last handle out of reach", {1, 2, 3, far, 5}, {}},
+        {"out of reach dropped", {1, 2, 3, far, 5}, {far, 2}},
+        {"all dropped", {1, 2}, {1, 2}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        ZkDbDatabase db(false);
+        const std::vector<ZkDbObject*> made = enter(db, c.handles);
+        std::map<uint64_t, ZkDbObject*> expected;
+        for (size_t i = 0; i < c.handles.size(); ++i)
+            expected[c.handles[i]] = made[i];
+        for (uint64_t h : c.dropped) {
+            EXPECT_EQ(db.dropReadObject(h), Zkad::eOk) << c.name;
+            expected.erase(h);
+        }
+        std::vector<ZkDbObject*> objects;
+        std::vector<ZkDbObjectId> ids;
+        for (const auto& [handle, obj] : expected) {
+            objects.push_back(obj);
+            ids.push_back(ZkDbObjectId(&db, handle));
+        }
+        EXPECT_EQ(db.objectsInHandleOrder(), objects) << c.name;
+        EXPECT_EQ(db.objectIds(), ids) << c.name;
+    }
 }
