@@ -482,8 +482,12 @@ void TevSpatialIndex::reserve(size_t entries) {
     leaves_.reserve(entries);
     cells_.reserve(entries);
     entries = std::min<size_t>(entries, kNone);
-    links_.reserve(entries);
-    chunks_.reserve((entries >> kChunkBits) + 1);
+    // The lists grow at least by doubling: an index reserved again and again for a few more
+    // entries (each update of a handful of members) copies its links once in a while, not on
+    // every reserve.
+    if (entries > links_.capacity()) links_.reserve(std::max(entries, 2 * links_.capacity()));
+    const size_t chunks = (entries >> kChunkBits) + 1;
+    if (chunks > chunks_.capacity()) chunks_.reserve(std::max(chunks, 2 * chunks_.capacity()));
 }
 
 void TevSpatialIndex::clear() {
