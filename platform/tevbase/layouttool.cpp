@@ -403,11 +403,7 @@ std::string formatTriple(double x, double y, double z) {
     std::string text;
     text.reserve(48);
     text += '(';
-    tevAppendGeneral(text, x);
-    text += ", ";
-    tevAppendGeneral(text, y);
-    text += ", ";
-    tevAppendGeneral(text, z);
+    tevAppendGeneralTriple(text, x, y, z);
     text += ')';
     return text;
 }

@@ -64,6 +64,14 @@ void tevAppendGeneral(std::string& out, double value) {
     out.append(buf, r.ptr);
 }
 
+void tevAppendGeneralTriple(std::string& out, double x, double y, double z) {
+    tevAppendGeneral(out, x);
+    out += ", ";
+    tevAppendGeneral(out, y);
+    out += ", ";
+    tevAppendGeneral(out, z);
+}
+
 std::string tevFormatLength(double value, int unitMode, int precision) {
     if (precision < 0) precision = 0;
     switch (unitMode) {

@@ -17,3 +17,5 @@ std::string tevFormatFixed(double value, int precision);
 // at least two digits where one is needed, "inf" and "nan" as printf spells them): to_chars,
 // which writes the same characters several times faster. Listings print every point this way.
 void tevAppendGeneral(std::string& out, double value);
+// Appends three numbers so, separated by ", ": how listings show a point or a vector.
+void tevAppendGeneralTriple(std::string& out, double x, double y, double z);

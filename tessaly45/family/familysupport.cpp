@@ -26,11 +26,7 @@ std::string tevbListPointText(const ZkGePoint3d& p) {
     // for every point a listing shows.
     std::string text;
     text.reserve(48);
-    tevAppendGeneral(text, p.x);
-    text += ", ";
-    tevAppendGeneral(text, p.y);
-    text += ", ";
-    tevAppendGeneral(text, p.z);
+    tevAppendGeneralTriple(text, p.x, p.y, p.z);
     return text;
 }
 
