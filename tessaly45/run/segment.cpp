@@ -29,6 +29,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
+#include "tevbase/lengthformat.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
@@ -897,21 +898,24 @@ void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpSegment::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    out.item(tevbRunText(kTevbRunLabelLength), std::to_string(getLength()));
-    out.item(tevbRunText(kTevbRunLabelNetLength), std::to_string(getNetLength()));
+    // Lengths and angles with six decimals, as std::to_string writes a double ("%f"), through
+    // to_chars: a large drawing lists hundreds of thousands of them.
+    out.item(tevbRunText(kTevbRunLabelLength), tevFormatFixed(getLength(), 6));
+    out.item(tevbRunText(kTevbRunLabelNetLength), tevFormatFixed(getNetLength(), 6));
     if (getPathType() == kArcPath) {
         ZkGePoint3d center = sweep_->getArcCenter();
         center.transformBy(placement());
         out.item(tevbRunText(kTevbRunLabelCenter), tevbListPointText(center));
-        out.item(tevbRunText(kTevbRunLabelRadius), std::to_string(getArcRadius()));
-        out.item(tevbRunText(kTevbRunLabelAngle), std::to_string(getArcAngle()));
+        out.item(tevbRunText(kTevbRunLabelRadius), tevFormatFixed(getArcRadius(), 6));
+        out.item(tevbRunText(kTevbRunLabelAngle), tevFormatFixed(getArcAngle(), 6));
     } else {
         out.item(tevbRunText(kTevbRunLabelStartPoint), tevbListPointText(getStartPoint()));
         out.item(tevbRunText(kTevbRunLabelEndPoint), tevbListPointText(getEndPoint()));
     }
     if (!tevbIsZero(insulation_))
-        out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
-    if (!tevbIsZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
+        out.item(tevbRunText(kTevbRunLabelInsulation), tevFormatFixed(insulation_, 6));
+    if (!tevbIsZero(lining_))
+        out.item(tevbRunText(kTevbRunLabelLining), tevFormatFixed(lining_, 6));
     // The end definitions with what they take up (a definition that does not open takes up
     // nothing and is not listed).
     const struct {
@@ -927,7 +931,7 @@ void TevbImpSegment::list(TevListWriter& out) const {
     for (const auto& e : ends) {
         if (e.id.isNull() || tevbIsZero(e.length)) continue;
         tevbStyleDisplayName(out, e.id, tevbRunText(e.label));
-        out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
+        out.item(tevbRunText(kTevbRunLabelLength), tevFormatFixed(e.length, 6));
     }
     if (!thirdDef_.isNull())
         tevbStyleDisplayName(out, thirdDef_, tevbRunText(kTevbRunLabelThirdFitting));

@@ -62,7 +62,7 @@ TEST(LengthFormat, FixedDecimalsAreWhatPrintfWrites) {
     for (int i = 0; i < 2000; ++i)
         values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
     for (double v : values) {
-        for (int precision : {0, 2, 4, 8}) {
+        for (int precision : {0, 2, 4, 6, 8}) {
             char expected[400];
             std::snprintf(expected, sizeof expected, "%.*f", precision, v);
             EXPECT_EQ(tevFormatFixed(v, precision), expected) << v << " " << precision;
