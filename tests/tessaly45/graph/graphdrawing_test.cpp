@@ -655,15 +655,11 @@ TEST_F(GraphReopenTest, AnOpenBuildsInBulkTheGraphOfMemberByMemberAndOfEditing) 
     all.push_back(gone.handle());
     all.push_back(left.handle());
 
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "graph_reopen_bulk";
-    fs::create_directories(dir);
-    const std::string file = (dir / "network.zdw").string();
-    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> oneByOne;
-    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
-    ASSERT_EQ(zkdbOpenDrawingFile(file, oneByOne), Zkad::eOk);
-    fs::remove_all(dir);
+    // Two opens of one saved file.
+    std::vector<std::unique_ptr<ZkDbDatabase>> read = savedAndReadBack(db.get(), 2);
+    ASSERT_EQ(read.size(), 2u);
+    reopened = std::move(read[0]);
+    std::unique_ptr<ZkDbDatabase> oneByOne = std::move(read[1]);
     registerAsOpened(reopened.get());
     // The registration put off places the members one by one when the graph is first asked for.
     prepare(oneByOne.get());

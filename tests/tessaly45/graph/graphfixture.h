@@ -83,23 +83,32 @@ protected:
         manager(d)->setCollectionsFlag(false);
     }
 
-    // The drawing saved to a file of the test's own and opened again, registered as the frame
-    // registers an opened drawing; null, with a failure, when the save or the open fails.
-    std::unique_ptr<ZkDbDatabase> savedAndReopened(ZkDbDatabase* saved) {
+    // The drawing saved to a file of the test's own and opened from it that many times, none of
+    // the opens registered; empty, with a failure, when the save or an open fails.
+    std::vector<std::unique_ptr<ZkDbDatabase>> savedAndReadBack(ZkDbDatabase* saved, size_t opens) {
         namespace fs = std::filesystem;
         const fs::path dir = fs::path(::testing::TempDir()) /
                              (std::string("graph_reopen_") +
                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         const std::string file = (dir / "network.zdw").string();
-        std::unique_ptr<ZkDbDatabase> reopened;
-        const bool read = zkdbSaveDrawingFile(saved, file) == Zkad::eOk &&
-                          zkdbOpenDrawingFile(file, reopened) == Zkad::eOk;
+        std::vector<std::unique_ptr<ZkDbDatabase>> read(opens);
+        bool ok = zkdbSaveDrawingFile(saved, file) == Zkad::eOk;
+        for (std::unique_ptr<ZkDbDatabase>& opened : read)
+            ok = ok && zkdbOpenDrawingFile(file, opened) == Zkad::eOk;
         fs::remove_all(dir);
-        EXPECT_TRUE(read) << file;
-        if (!read) return nullptr;
-        registerAsOpened(reopened.get());
-        return reopened;
+        EXPECT_TRUE(ok) << file;
+        if (!ok) read.clear();
+        return read;
+    }
+
+    // The drawing saved to a file of the test's own and opened again, registered as the frame
+    // registers an opened drawing; null, with a failure, when the save or the open fails.
+    std::unique_ptr<ZkDbDatabase> savedAndReopened(ZkDbDatabase* saved) {
+        std::vector<std::unique_ptr<ZkDbDatabase>> read = savedAndReadBack(saved, 1);
+        if (read.empty()) return nullptr;
+        registerAsOpened(read.front().get());
+        return std::move(read.front());
     }
 
     void prepare(ZkDbDatabase* d) {
