@@ -9,6 +9,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/lengthformat.h"
 #include "tevbase/units.h"
 #include "tevbase/versionfiling.h"
 #include "tevbenummap/enummap.h"
@@ -66,10 +67,11 @@ const DesignDefault kDesignDefaults[] = {
 constexpr int32_t kDesignFlagProperty = 960;
 
 // A length for the listing: decimal, four places.
-std::string decimal(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+// A length entry of a definition's listing: decimal (unit mode 2) at the drawing's current
+// precision (the definition's own drawing, else the working one).
+std::string decimal(const TevImpObj& def, double value) {
+    ZkDbDatabase* db = def.database() ? def.database() : zkdbWorkingDatabase();
+    return tevFormatLength(value, 2, tevDrawingLinearPrecision(db));
 }
 
 // The duct and pipe values: stored when they differ by more than the point tolerance, 0 or
@@ -605,9 +607,9 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
 
 void TevbImpDuctSystemDef::list(TevListWriter& out) const {
     TevbImpSystemDef::list(out);
-    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(valueC_));
-    if (valueA_ > 0) out.item(tevbText(kLabelValueA), decimal(valueA_));
-    if (valueB_ > 0) out.item(tevbText(kLabelValueB), decimal(valueB_));
+    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(*this, valueC_));
+    if (valueA_ > 0) out.item(tevbText(kLabelValueA), decimal(*this, valueA_));
+    if (valueB_ > 0) out.item(tevbText(kLabelValueB), decimal(*this, valueB_));
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::getValueA(double& out) const {
@@ -700,7 +702,7 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
 
 void TevbImpPipeSystemDef::list(TevListWriter& out) const {
     TevbImpSystemDef::list(out);
-    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(valueC_));
+    if (valueC_ > 0) out.item(tevbText(kLabelValueC), decimal(*this, valueC_));
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::getValueC(double& out) const {

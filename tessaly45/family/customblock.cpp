@@ -23,12 +23,18 @@ namespace {
 using Data = TevbCustomSegmentBlockData;
 
 // Whether id opens as a block table record of db.
-bool isBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
-    if (id.isNull() || (db && id.database() != db)) return false;
+// How id opens as a block table record of db: 0, the open's own status (16 for a null id, 46
+// for an object that is no block, ...), or 35 for a block of another drawing.
+Zkad::ErrorStatus openAsBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
+    if (!id.isNull() && db && id.database() != db) return Zkad::eWrongDatabase;
     ZkDbBlockTableRecord* block = nullptr;
-    if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    block->close();
-    return true;
+    const Zkad::ErrorStatus es = zkdbOpenObject(block, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) block->close();
+    return es;
+}
+
+bool isBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
+    return !id.isNull() && openAsBlockOf(id, db) == Zkad::eOk;
 }
 
 } // namespace
@@ -229,10 +235,13 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::dxfInFields(ZkDbDxfFiler* filer) {
 Zkad::ErrorStatus TevbCustomSegmentBlock::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDispCompEnt::audit(info);
     if (es != Zkad::eOk) return es;
-    if (!info || !ownerObject() || isBlockOf(blockId_, database())) return Zkad::eOk;
-    tevbAuditClearedId(*this, *info, blockId_, tevLoadString(tevbResourceModule(), 224),
-                       Zkad::eReferenceInvalid, isA()->name(), true);
-    return Zkad::eReferenceInvalid;
+    if (!info || !ownerObject()) return Zkad::eOk;
+    // The block is reported with why it does not open, and that is the answer.
+    const Zkad::ErrorStatus check = openAsBlockOf(blockId_, database());
+    if (check == Zkad::eOk) return Zkad::eOk;
+    tevbAuditClearedId(*this, *info, blockId_, tevLoadString(tevbResourceModule(), 224), check,
+                       isA()->name(), true);
+    return check;
 }
 
 void TevbCustomSegmentBlock::collectReferences(TevReferenceCollector& ids) const {

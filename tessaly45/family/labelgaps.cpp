@@ -200,44 +200,6 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> memberCurves(TevbDbBuildingServiceMemb
     return curves;
 }
 
-// The pieces of a whole path split at points, cut back (or carried on) to the ends of the
-// gapped path: the piece that starts where the whole path starts starts where the gapped one
-// does, the piece that ends where it ends ends there too, and a piece that the gap takes whole
-// is dropped (left null).
-void gapEndPieces(const ZkGeCurve3d& whole, const ZkGeCurve3d& gapped,
-                  std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) {
-    ZkGeInterval wholeRange, gappedRange;
-    whole.getInterval(wholeRange);
-    gapped.getInterval(gappedRange);
-    const ZkGePoint3d ends[2] = {whole.evalPoint(wholeRange.lowerBound()),
-                                 whole.evalPoint(wholeRange.upperBound())};
-    const ZkGePoint3d gappedEnds[2] = {gapped.evalPoint(gappedRange.lowerBound()),
-                                       gapped.evalPoint(gappedRange.upperBound())};
-    for (auto& piece : pieces) {
-        if (!piece) continue;
-        for (int end = 0; end < 2 && piece; ++end) {
-            ZkGeInterval range;
-            piece->getInterval(range);
-            const ZkGePoint3d at = piece->evalPoint(end ? range.upperBound() : range.lowerBound());
-            const ZkGePoint3d other =
-                piece->evalPoint(end ? range.lowerBound() : range.upperBound());
-            if (!at.isEqualTo(ends[end]) || at.isEqualTo(gappedEnds[end])) continue;
-            // A new end on the whole path at or past the piece's other end leaves nothing.
-            double moved = 0.0;
-            if (whole.isOn(gappedEnds[end], moved)) {
-                const double kept = whole.paramOf(other);
-                if (end ? moved <= kept : moved >= kept) {
-                    piece.reset();
-                    break;
-                }
-            }
-            if ((end ? tevbSetCurveEndPoint(piece.get(), gappedEnds[end])
-                     : tevbSetCurveStartPoint(piece.get(), gappedEnds[end])) != Zkad::eOk)
-                piece.reset();
-        }
-    }
-}
-
 // What the work on one member shares: the member, its drawing's gap length, the view.
 struct Setup {
     TevbDbBuildingServiceMember* member = nullptr;
@@ -464,8 +426,16 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
     std::vector<std::unique_ptr<ZkGeCurve3d>> split;
     bool cut = false;
     if (!splitPoints.empty()) {
-        es = fittingSplit ? tevbMemberKindOf(*s.member).labelGapSplit(*s.member, splitPoints, split)
-                          : s.member->splitCurveAtPoints(splitPoints, split);
+        // A run's own split takes its takeoff end gaps off; outside the end-gap variant the run
+        // stands for its whole path, which the member's plain split cuts.
+        const ZkRxClass* segment = segmentClass();
+        const bool wholeRun = !endGap && segment && s.member->isKindOf(segment);
+        if (fittingSplit)
+            es = tevbMemberKindOf(*s.member).labelGapSplit(*s.member, splitPoints, split);
+        else if (wholeRun)
+            es = s.member->TevbDbBuildingServiceMember::splitCurveAtPoints(splitPoints, split);
+        else
+            es = s.member->splitCurveAtPoints(splitPoints, split);
         cut = es == Zkad::eOk;
     }
     if (!cut) {
@@ -474,11 +444,6 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
             pieces.push_back(std::move(curve));
         }
         return Zkad::eOk;
-    }
-    if (endGap && !fittingSplit && !smooth && curves.size() == 1) {
-        // A run: its pieces come from the split of its whole path; the ends take the gaps.
-        if (std::unique_ptr<ZkGeCurve3d> whole = s.member->getPathCurve())
-            gapEndPieces(*whole, *curves.front(), split);
     }
     const double tol = s.gap / 8;
     for (const auto& piece : split) {

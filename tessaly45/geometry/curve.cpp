@@ -9,6 +9,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/arc.h"
 #include "zk/db/entity.h"
@@ -166,18 +167,6 @@ tevbArcKeepingSagitta(const ZkGePoint3d& oldStart, const ZkGePoint3d& oldEnd,
 std::string tevbFormatDistance(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
-
-std::string tevbFormatAngle(double radians) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", radians * 180.0 / M_PI);
-    return text;
-}
-
-std::string tevbFormatPoint(const ZkGePoint3d& p) {
-    char text[160];
-    std::snprintf(text, sizeof text, "(%.4f, %.4f, %.4f)", p.x, p.y, p.z);
     return text;
 }
 
@@ -364,7 +353,8 @@ Zkad::ErrorStatus TevbGeCurve::audit(TevAuditInfo* info) {
 
 void TevbGeCurve::list(TevListWriter& out) const {
     TevImpLayoutTool::list(out);
-    out.item(tevbText(584), tevbFormatDistance(getLength()));
+    // The base listing's distance entry: the default unit and precision.
+    out.item(tevbText(584), tevFormatLengthDefault(getLength()));
 }
 
 Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {

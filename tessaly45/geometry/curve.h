@@ -277,10 +277,8 @@ tevbArcKeepingSagitta(const ZkGePoint3d& oldStart, const ZkGePoint3d& oldEnd,
                       const ZkGePoint3d& oldMiddle, const ZkGeVector3d& normal,
                       const ZkGePoint3d& start, const ZkGePoint3d& end);
 
-// The texts of listed values.
+// A distance as a text, four decimals.
 std::string tevbFormatDistance(double value);
-std::string tevbFormatAngle(double radians);
-std::string tevbFormatPoint(const ZkGePoint3d& point);
 
 // The host entity a made path curve stands for: a line segment becomes a line, a circular arc
 // an arc about the same normal running over the same points (a full turn a circle). Null for

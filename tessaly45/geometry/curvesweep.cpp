@@ -12,7 +12,9 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/layouttool.h"
+#include "tevbase/lengthformat.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
@@ -837,16 +839,23 @@ Zkad::ErrorStatus TevbGeCurveSweep::audit(TevAuditInfo* info) {
 
 void TevbGeCurveSweep::list(TevListWriter& out) const {
     TevImpMassElem::list(out);
+    // The base listing's entries: points as listings show every point, distances in the
+    // default unit and precision, angles in degrees at the default precision.
+    auto point = [](const ZkGePoint3d& p) {
+        std::string text;
+        tevAppendGeneralTriple(text, p.x, p.y, p.z);
+        return text;
+    };
     if (path_.kind == kTevbPathLine) {
-        out.item(tevbText(kLabelStartPoint), tevbFormatPoint(getCurveStartPoint()));
-        out.item(tevbText(kLabelEndPoint), tevbFormatPoint(getCurveEndPoint()));
+        out.item(tevbText(kLabelStartPoint), point(getCurveStartPoint()));
+        out.item(tevbText(kLabelEndPoint), point(getCurveEndPoint()));
     } else if (path_.kind == kTevbPathArc) {
-        out.item(tevbText(kLabelCenter), tevbFormatPoint(path_.center));
-        out.item(tevbText(kLabelRadius), tevbFormatDistance(path_.radius));
-        out.item(tevbText(kLabelAngle), tevbFormatAngle(path_.angle));
+        out.item(tevbText(kLabelCenter), point(path_.center));
+        out.item(tevbText(kLabelRadius), tevFormatLengthDefault(path_.radius));
+        out.item(tevbText(kLabelAngle), tevFormatAngleDefault(path_.angle));
     }
-    out.item(tevbText(kLabelLength), tevbFormatDistance(getLength()));
-    out.item(tevbText(kLabelStartRotation), tevbFormatAngle(startRotation_));
+    out.item(tevbText(kLabelLength), tevFormatLengthDefault(getLength()));
+    out.item(tevbText(kLabelStartRotation), tevFormatAngleDefault(startRotation_));
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::convertUnits(const TevScaleData& data) {

@@ -656,13 +656,16 @@ void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDro
     ZkGeMatrix3d local;
     local.setCoordSystem(data.inversePlacement * p, x, y, z);
     ZkGeMatrix3d frame = data.placement * local;
-    // Read in the drawing's coordinate system (its X axis is the world's here).
+    // Turned to read in the drawing's current user coordinate system, by that system's X axis.
     {
         ZkGePoint3d o = originOf(frame);
         ZkGeVector3d fx = tevbUnitAxis(frame, 0), fy = tevbUnitAxis(frame, 1),
                      fz = tevbUnitAxis(frame, 2);
-        const double a = ZkGeVector3d::kXAxis.dotProduct(fx);
-        const double b = ZkGeVector3d::kXAxis.dotProduct(fy);
+        const ZkDbDatabase* drawing = data.drawContext->database();
+        const ZkGeVector3d ucsX =
+            drawing ? tevbUnitAxis(drawing->ucs(), 0) : ZkGeVector3d(ZkGeVector3d::kXAxis);
+        const double a = ucsX.dotProduct(fx);
+        const double b = ucsX.dotProduct(fy);
         if (b > M_PI / 4.0) {
             fy = -fy;
         } else if (b < -M_PI / 4.0) {

@@ -224,11 +224,12 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
         double lengths[2] = {0.0, 0.0};
         for (const bool atEnd : {false, true}) {
-            const ZkDbObjectId& id = atEnd ? endDef_ : startDef_;
-            TevbOpenFittingDef def(id);
+            // The main definitions, opened so that one that does not open as a definition is
+            // reported (an erased one, or none, is quietly left out).
+            TevbOpenFittingDef def(atEnd ? openEndFittingDef() : openStartFittingDef());
             if (!def) continue;
             if (own) {
-                lengths[atEnd] = fittingLength(id, atEnd ? 2 : 1);
+                lengths[atEnd] = fittingLength(def.get()->objectId(), atEnd ? 2 : 1);
                 continue;
             }
             // A part that cannot be built is left out; the rest of the body still is.

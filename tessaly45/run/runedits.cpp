@@ -4,6 +4,8 @@
 #include "tessaly45/run/runedits.h"
 #include "zk/ge/finite.h"
 
+#include "tessaly45/family/endgap.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/anchor.h"
@@ -16,6 +18,7 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -263,6 +266,63 @@ Zkad::ErrorStatus TevbDbSegment::trimByLength(bool fromStart, double length) {
     return rebuildOnCurve(std::move(bounded), runNormal(this));
 }
 
+Zkad::ErrorStatus
+TevbDbSegment::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkGeCurve3d> path = pathCurveOf(this);
+    if (!path) return Zkad::eInvalidInput;
+    // The points in the order of the run's own parameter (a point whose parameter the run
+    // cannot give goes last); equal parameters keep the order they came in.
+    struct Ordered {
+        double param;
+        bool known;
+        ZkGePoint3d point;
+    };
+    std::vector<Ordered> ordered;
+    ordered.reserve(points.size());
+    for (const ZkGePoint3d& point : points) {
+        double param = 0.0;
+        const bool known = getParamAtPoint(point, param) == Zkad::eOk;
+        ordered.push_back({param, known, point});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
+        if (a.known != b.known) return a.known;
+        return a.known && a.param < b.param;
+    });
+    // The path as the outline shows it: shortened (or lengthened) at each end joined to a
+    // takeoff fitting by that fitting's gap.
+    std::unique_ptr<ZkGeCurve3d> gapped = path->copy();
+    tevbApplyEndGapEitherEnd(this, gapped.get());
+    ZkGeInterval range;
+    gapped->getInterval(range);
+    const double a = range.lowerBound(), b = range.upperBound();
+    auto bounded = [&](double from, double to) {
+        std::unique_ptr<ZkGeCurve3d> piece = gapped->copy();
+        tevbTrimPathCurve(*piece, from, to);
+        return piece;
+    };
+    bool cut = false;
+    double last = a;
+    for (const Ordered& o : ordered) {
+        // What is left of the gapped path after the last cut: a point before that cut, off the
+        // path or in a gap is passed over.
+        if (!bounded(last, b)->isOn(o.point)) continue;
+        const double p = gapped->paramOf(o.point);
+        // A second point at the same place cuts no empty piece.
+        if (cut && std::fabs(p - last) <= 1e-12) continue;
+        if (p - a > 1e-12) curves.push_back(bounded(last, p));
+        last = p;
+        cut = true;
+    }
+    if (!cut) {
+        curves.push_back(std::move(path));
+        return Zkad::eOk;
+    }
+    if (b - last > 1e-12) curves.push_back(bounded(last, b));
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObjectId& newId) {
     newId = ZkDbObjectId();
     std::unique_ptr<ZkGeCurve3d> path = pathCurveOf(this);
@@ -283,6 +343,13 @@ Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObje
         reattach(this, nullptr, records);
         return Zkad::eNotOpenForWrite;
     }
+    // The new run would join the drawing on this run's layer: a locked one refuses it, as
+    // adding any new member does. Asked before the run is made, so that making it (the defaults
+    // of the drawing it takes) leaves nothing behind.
+    if (tevIsOnLockedLayer(this)) {
+        reattach(this, nullptr, records);
+        return Zkad::eNullObjectId;
+    }
     ZkDbDatabase* db = database();
     ZkRxObject* made = isA()->create();
     auto* newRun = TevbDbSegment::cast(made);
@@ -293,23 +360,25 @@ Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObje
     }
     newRun->setDatabaseDefaults(db);
     TevbImpSegment* newImp = newRun->getImpForWrite();
-    TevbImpSegment* imp = getImpForWrite();
-    if (!newImp || !imp || newImp->copyFrom(imp) != Zkad::eOk) {
+    const TevbImpSegment* source = getImpForRead();
+    if (!newImp || !source || newImp->copyFrom(source) != Zkad::eOk) {
         delete newRun;
         reattach(this, nullptr, records);
         return Zkad::eNullObjectId;
     }
     newRun->setLayer(layer());
-    // The cut ends are free: the new run keeps the old end's connection, this run its start's.
-    newImp->setStartConnection(ZkDbObjectId(), 0);
-    imp->setEndConnection(ZkDbObjectId(), 0);
+    // The new run joins the space that holds this run; nothing of this run has changed before
+    // it is in.
     ZkDbBlockTableRecord* space = nullptr;
     ZkDbObjectId owner = ownerId();
-    if (owner.isNull() || zkdbOpenObject(space, owner, ZkDb::kForWrite) != Zkad::eOk) {
+    if (owner.isNull() ||
+        zkdbOpenObject(space, owner, ZkDb::kForWrite) != Zkad::eOk) {
         delete newRun;
         reattach(this, nullptr, records);
         return Zkad::eNullObjectId;
     }
+    // The cut ends are free: the new run keeps the old end's connection, this run its start's.
+    newImp->setStartConnection(ZkDbObjectId(), 0);
     const Zkad::ErrorStatus added = space->appendZkDbEntity(newId, newRun);
     space->close();
     if (added != Zkad::eOk) {
@@ -318,6 +387,7 @@ Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObje
         reattach(this, nullptr, records);
         return Zkad::eNullObjectId;
     }
+    if (TevbImpSegment* imp = getImpForWrite()) imp->setEndConnection(ZkDbObjectId(), 0);
     const Zkad::ErrorStatus moved = newRun->extend(true, q);
     newRun->close();
     if (moved == Zkad::eOk) extend(false, q);

@@ -61,6 +61,8 @@ ZkDbObject* tevbOpenFittingDefForRead(const ZkDbObjectId& id, const char* what);
 class TevbOpenFittingDef {
 public:
     explicit TevbOpenFittingDef(const ZkDbObjectId& id);
+    // Takes over a definition already open (or none), to close it when this goes.
+    explicit TevbOpenFittingDef(ZkDbObject* opened) : obj_(opened) {}
     ~TevbOpenFittingDef();
     TevbOpenFittingDef(const TevbOpenFittingDef&) = delete;
     TevbOpenFittingDef& operator=(const TevbOpenFittingDef&) = delete;

@@ -970,10 +970,13 @@ Zkad::ErrorStatus TevbImpSegment::convertUnits(const TevScaleData& data) {
     tevAdoptEmbedded(this, sweep_.get());
     es = sweep_->convertUnits(data);
     if (es != Zkad::eOk) return es;
-    const double f = data.lengthFactor();
-    if (f != 1.0) {
+    // The thicknesses and the own profile are sizes: they follow a conversion that carries a
+    // scale, whatever its factor, and stay as they are when it carries none. Thicknesses take
+    // the length factor (a mirrored scale still converts lengths, never to a negative
+    // thickness).
+    if (data.hasScale) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        scaleThickness(f);
+        scaleThickness(data.lengthFactor());
         if (ownProfile_) {
             tevAdoptEmbedded(this, ownProfile_.get());
             ownProfile_->scale(data.scale.sx, data.scale.sy);

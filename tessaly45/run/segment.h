@@ -507,11 +507,20 @@ public:
     Zkad::ErrorStatus extend(double param) override;
     // Cuts length off the start (fromStart) or the end.
     Zkad::ErrorStatus trimByLength(bool fromStart, double length);
+    // The world path cut at the points for the outline display, with the takeoff end gaps of
+    // the fittings joined at its ends taken off first: the points in the run's own parameter
+    // order, each on what is left of the gapped path cutting a piece there, then the tail; a
+    // point off the gapped path (in a gap too) is passed over, and when none lies on it the
+    // whole path comes back as it is. 3 for no points or no path.
+    Zkad::ErrorStatus
+    splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                       std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
     // Breaks the run at a point of its path: this run keeps the part before it and its start
     // connection, a new run of its class takes the part after it and the end connection, and
     // what was anchored to the run hangs on the piece that carries it. 3 for a point off the
     // path or at an end, 45 when the run cannot be opened for write, 16 when the new run cannot
-    // be made; the anchored entities are re-attached to this run on every failure.
+    // be made or added to the drawing (on a locked layer too), with nothing changed; the
+    // anchored entities are re-attached to this run on every failure.
     Zkad::ErrorStatus breakAtPoint(const ZkGePoint3d& point, ZkDbObjectId& newId);
 
     // The operations of the run's table (segment.ops).

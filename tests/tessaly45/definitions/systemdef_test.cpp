@@ -339,3 +339,23 @@ TEST(SystemDef, AuditNullsADanglingCatalogReferenceAndCountsIt) {
     pipe->getCatalogDataAt(0)->getFieldAt(0)->getObjectIdValue(id);
     EXPECT_TRUE(id.isNull());
 }
+
+// The duct and pipe values are listed as lengths in decimal units at the drawing's current
+// precision.
+TEST(SystemDef, ValuesAreListedAtTheDrawingsPrecision) {
+    ZkDbDatabase db;
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(&db, true), ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        ASSERT_EQ(setup->setLinearPrecision(2), Zkad::eOk);
+    }
+    auto* def = new TevbDbPipeSystemDef;
+    ZkDbObjectId id;
+    ASSERT_EQ(TevbDictPipeSystemDef(&db).add("Listed", def, id), Zkad::eOk);
+    ASSERT_EQ(def->setValueC(7.126), Zkad::eOk);
+    TevListWriter out;
+    def->getImpForRead()->list(out);
+    def->close();
+    ASSERT_FALSE(out.lines().empty());
+    EXPECT_EQ(out.lines().back(), "Value C: 7.13");
+}

@@ -8,6 +8,7 @@
 #include "tessaly45/base/strings.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -188,5 +189,47 @@ TEST(PipeDisplayProps, Version30GainsADefaultSixthComponent) {
         EXPECT_EQ(back->component(0)->color(), 5);
         EXPECT_EQ(back->component(5)->name(), tevLoadString(tevbResourceModule(), 465));
         EXPECT_EQ(back->customSegmentBlockCount(), 1);
+    }
+}
+
+// The audit reports a block that does not open as a block of the drawing with why it does not,
+// and answers that: 16 for no block, 46 for an object that is no block, 35 for a block of
+// another drawing; a block that opens passes.
+TEST(CustomSegmentBlock, AuditAnswersWhyTheBlockDoesNotOpen) {
+    TestDrawing d;
+    TestDrawing other;
+    const ZkDbObjectId hanger = d.addBlock("HANGER");
+    const ZkDbObjectId line = d.appendToModelSpace(new ZkDbLine);
+    const ZkDbObjectId foreign = other.addBlock("FOREIGN");
+    struct Case {
+        const char* what;
+        ZkDbObjectId block;
+        Zkad::ErrorStatus status;
+    } cases[] = {
+        {"no block", ZkDbObjectId(), Zkad::eNullObjectId},
+        {"a line", line, Zkad::eWrongObjectType},
+        {"a block of another drawing", foreign, Zkad::eWrongDatabase},
+        {"a block", hanger, Zkad::eOk},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* props = new TevbDbDispPropsDuct;
+        auto* record = new TevbCustomSegmentBlock;
+        if (!c.block.isNull()) ASSERT_EQ(record->setBlockId(c.block), Zkad::eOk);
+        ASSERT_EQ(props->appendCustomSegmentBlock(record), Zkad::eOk);
+        const ZkDbObjectId id = d.addToNamedObjects("PROPS " + std::to_string(n++), props);
+        ZkDbObjectPointer<TevbDbDispPropsDuct> open(id, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        auto* held = const_cast<TevbCustomSegmentBlock*>(
+            TevbCustomSegmentBlock::cast(open->customSegmentBlocks().at(0)));
+        ASSERT_NE(held, nullptr);
+        TevAuditInfo check(false);
+        EXPECT_EQ(held->audit(&check), c.status);
+        EXPECT_EQ(check.numErrors(), c.status == Zkad::eOk ? 0 : 1);
+        if (c.status != Zkad::eOk) {
+            ASSERT_EQ(check.reports().size(), 1u);
+            EXPECT_EQ(check.reports()[0].statusText, Zkad::errorStatusText(c.status));
+        }
     }
 }

@@ -83,11 +83,12 @@ protected:
     // The pieces of the member's lines as (start x, end x) along the run.
     std::vector<std::pair<double, double>> cut(const ZkDbObjectId& member,
                                                Zkad::ErrorStatus expected = Zkad::eOk,
-                                               TevDrawContext* context = nullptr) {
+                                               TevDrawContext* context = nullptr,
+                                               bool endGap = false) {
         ZkDbObjectPointer<ZkDbObject> object(member, ZkDb::kForWrite);
         std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-        EXPECT_EQ(tevbCutCurvesAtLabels(context, object.object(), pieces, context != nullptr, false,
-                                        false),
+        EXPECT_EQ(tevbCutCurvesAtLabels(context, object.object(), pieces, context != nullptr,
+                                        endGap, false),
                   expected);
         EXPECT_FALSE(tevbServiceState()->visitingDependents);
         std::vector<std::pair<double, double>> out;
@@ -265,11 +266,14 @@ TEST_F(LabelGapsTest, AnArcRunIsCutIntoArcsOfItsCircle) {
     EXPECT_NEAR(ends[1][1].distanceTo(ZkGePoint3d(0, 10, 0)), 0.0, 1e-9);
 }
 
-// A split that fails must not make the member vanish: it is handed back whole.
+// A split that fails must not make the member vanish: it is handed back whole. (A run's own
+// split is the one the end-gap variant asks; outside it the run's whole path is cut.)
 TEST_F(LabelGapsTest, AFailedSplitHandsBackTheWholeMember) {
     const ZkDbObjectId unsplittable = drawing.appendToModelSpace(new UnsplittableRun);
     addLabel(unsplittable, ZkGePoint3d(5, 0, 0));
-    expectPieces(cut(unsplittable), {{0, 10}});
+    expectPieces(cut(unsplittable, Zkad::eOk, nullptr, true), {{0, 10}});
+    // Outside the end-gap variant the whole path is cut as any member's.
+    expectPieces(cut(unsplittable), {{0, 4}, {6, 10}});
 }
 
 // Two labels on one run, one of them near its end: each cuts its own gap.

@@ -401,12 +401,13 @@ TEST(RunDisplayProps, AuditTakesOutEmptyCustomSegmentBlocks) {
     const ZkDbObjectId id = d.addToNamedObjects("DUCT PROPS", duct);
     ZkDbObjectPointer<TevbDbDispPropsDuct> open(id, ZkDb::kForWrite);
     ASSERT_TRUE(open);
+    // The answer is why the block does not open: there is none (16).
     TevAuditInfo check(false);
-    EXPECT_EQ(open->audit(&check), Zkad::eReferenceInvalid);
+    EXPECT_EQ(open->audit(&check), Zkad::eNullObjectId);
     EXPECT_EQ(check.numErrors(), 1);
     EXPECT_EQ(open->customSegmentBlockCount(), 2);
     TevAuditInfo fix(true);
-    EXPECT_EQ(open->audit(&fix), Zkad::eReferenceInvalid);
+    EXPECT_EQ(open->audit(&fix), Zkad::eNullObjectId);
     EXPECT_EQ(fix.numFixes(), 1);
     ASSERT_EQ(open->customSegmentBlockCount(), 1);
     const auto* left = TevbCustomSegmentBlock::cast(open->customSegmentBlocks().at(0));

@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/base/strings.h"
 
 #include "tevbase/layouttool.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -681,6 +682,24 @@ TEST(TevbGeCurveSweep, ListingNamesThePathAndRotation) {
     TevListWriter out;
     s.list(out);
     ASSERT_EQ(out.lines().size(), 4u);
-    EXPECT_NE(out.lines()[1].find("(10.0000, 0.0000, 0.0000)"), std::string::npos);
+    EXPECT_NE(out.lines()[1].find(": 10, 0, 0"), std::string::npos);
     EXPECT_NE(out.lines()[2].find("10.0000"), std::string::npos);
+}
+
+// The listing's entries in the base listing's forms: points as every listing shows them,
+// distances in the default unit and precision, angles (the arc's and the start rotation) in
+// degrees at the default precision.
+TEST(TevbGeCurveSweep, ListingGivesDistancesAndAnglesInTheBaseForms) {
+    TevbGeCurveSweep s;
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), kUp, ZkGeVector3d(1, 0, 0), 4.0, 0.0, M_PI / 2);
+    ASSERT_EQ(s.setPathFromCurve(arc, kUp), Zkad::eOk);
+    s.setStartRotation(0.5);
+    TevListWriter out;
+    s.list(out);
+    ASSERT_EQ(out.lines().size(), 5u);
+    EXPECT_EQ(out.lines()[1], tevbText(601) + ": 4.0000");
+    EXPECT_EQ(out.lines()[2], tevbText(588) + ": 90.00");
+    EXPECT_EQ(out.lines()[3], tevbText(585) + ": 6.2832");
+    EXPECT_EQ(out.lines()[4], tevbText(586) + ": 28.65");
 }

@@ -571,3 +571,36 @@ TEST_F(RunEndGraphicsTest, PlanEndSymbolsTakeTheJoinedFittingsNormal) {
     EXPECT_TRUE(across("a fitting at the start").isParallelTo(ZkGeVector3d::kYAxis));
     tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
 }
+
+// The 2-line symbol's frame is turned to read in the drawing's current user coordinate system:
+// a run along X seen along +X has the frame X (0, 1, 0), Y (0, 0, 1), which a UCS whose X axis
+// runs along -Y turns half round, along +Z flips in Y and along -Z flips in X; a UCS along +Y
+// (or the world's) leaves it.
+TEST_F(RunEndGraphicsTest, TwoLineSymbolsReadInTheDrawingsUcs) {
+    struct Case {
+        const char* what;
+        ZkGeVector3d ucsX, ucsY;
+        ZkGeVector3d frameX, frameY;
+    };
+    const Case cases[] = {
+        {"world", {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"X along +Y", {0, 1, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"X along -Y", {0, -1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {"X along +Z", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {"X along -Z", {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+    };
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkGeMatrix3d ucs;
+        ucs.setCoordSystem(ZkGePoint3d::kOrigin, c.ucsX, c.ucsY, c.ucsX.crossProduct(c.ucsY));
+        ASSERT_EQ(db->setUcs(ucs), Zkad::eOk);
+        auto draw = drawOf(id, {1, 0, 0}, 5);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, true, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_TRUE(axisOf(symbols[0].frame, 0).isEqualTo(c.frameX));
+        EXPECT_TRUE(axisOf(symbols[0].frame, 1).isEqualTo(c.frameY));
+    }
+    ASSERT_EQ(db->setUcs(ZkGeMatrix3d::kIdentity), Zkad::eOk);
+}

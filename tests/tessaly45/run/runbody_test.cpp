@@ -869,3 +869,42 @@ TEST_F(RunBodyTest, EndDefinitionsOpenOrReportWhyNot) {
 }
 
 } // namespace
+
+namespace {
+
+// The facet body opens the run's main end definitions as the run does: an id that names no
+// fitting definition is reported (and leaves its end out of the body), while an end without a
+// definition is quietly none.
+TEST_F(RunBodyTest, TheFacetBodyReportsAnEndDefinitionThatDoesNotOpen) {
+    FlangeDefinitions flanges;
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    Facetmodeler::Body body;
+    tevClearReportedError();
+    ASSERT_EQ(imp->getBody(body), Zkad::eOk);
+    EXPECT_EQ(tevLastReportedError(), Zkad::eOk);
+
+    // The start given an id of another class, through the run's DXF form (the setter refuses
+    // it).
+    {
+        ZkDbDxfFiler out(ZkDb::kCopyFiler, drawing.get());
+        ASSERT_EQ(imp->dxfOutFields(&out), Zkad::eOk);
+        ZkDbDxfFiler in(ZkDb::kCopyFiler, drawing.get());
+        for (ZkDbDxfItem item : out.items()) {
+            if (item.groupCode == 343) item.id = drawing.get()->namedObjectsDictionaryId();
+            in.writeItem(item);
+        }
+        in.rewind();
+        ASSERT_EQ(imp->dxfInFields(&in), Zkad::eOk);
+    }
+    for (auto build : {&TevbImpSegment::getBody, &TevbImpSegment::getRunBody,
+                       &TevbImpSegment::getEndFittingBody}) {
+        tevClearReportedError();
+        EXPECT_EQ((imp->*build)(body), Zkad::eOk);
+        EXPECT_EQ(tevLastReportedError(), Zkad::eWrongObjectType);
+    }
+    tevClearReportedError();
+}
+
+} // namespace

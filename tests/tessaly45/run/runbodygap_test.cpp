@@ -284,3 +284,55 @@ TEST_F(RunBodyGapTest, ViewBodiesPlaceTheEndPartOnTheGappedPath) {
         EXPECT_NEAR(solid->getVolume(), 6 * 4 * kTevbSheetThickness + 2 * 6 * 3, 1e-6);
     }
 }
+
+namespace {
+
+// The pieces' ends along X, in order.
+std::vector<std::pair<double, double>>
+piecesAlongX(const std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) {
+    std::vector<std::pair<double, double>> ends;
+    for (const auto& piece : pieces) {
+        ZkGePoint3d start, end;
+        EXPECT_TRUE(piece->hasStartPoint(start) && piece->hasEndPoint(end));
+        ends.emplace_back(start.x, end.x);
+    }
+    return ends;
+}
+
+} // namespace
+
+// The run's own split takes the takeoff gap off first: a run 0..10 whose end is joined to a
+// takeoff fitting with a gap of 2 splits at 4 into 0..4 and 4..8; a point in the gap lies on
+// no part of the gapped path, so the whole path comes back.
+TEST_F(RunBodyGapTest, TheRunsOwnSplitTakesTheTakeoffGapOff) {
+    const ZkDbObjectId id = addDuct(2, 2);
+    ASSERT_FALSE(id.isNull());
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    using Ends = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* what;
+        std::vector<ZkGePoint3d> points;
+        Ends pieces;
+    } cases[] = {
+        {"at 4", {{4, 0, 0}}, {{0, 4}, {4, 8}}},
+        {"at 6 and 2, in path order", {{6, 0, 0}, {2, 0, 0}}, {{0, 2}, {2, 6}, {6, 8}}},
+        {"at 9, inside the gap: the whole path", {{9, 0, 0}}, {{0, 10}}},
+        {"at 3 and 9: the point in the gap passed over", {{3, 0, 0}, {9, 0, 0}}, {{0, 3}, {3, 8}}},
+        {"off the path: the whole path", {{4, 1, 0}}, {{0, 10}}},
+    };
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ASSERT_EQ(run->splitCurveAtPoints(c.points, pieces), Zkad::eOk);
+        const Ends got = piecesAlongX(pieces);
+        ASSERT_EQ(got.size(), c.pieces.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, c.pieces[i].first, 1e-9) << i;
+            EXPECT_NEAR(got[i].second, c.pieces[i].second, 1e-9) << i;
+        }
+    }
+    std::vector<std::unique_ptr<ZkGeCurve3d>> none;
+    EXPECT_EQ(run->splitCurveAtPoints({}, none), Zkad::eInvalidInput);
+}

@@ -240,3 +240,44 @@ TEST(TevbRunBreak, TheNewRunKeepsTheEndConnectionAndThisRunItsStart) {
     piece->getImpForRead()->getEndConnection(cid, index);
     EXPECT_EQ(cid, endObject);
 }
+
+// A run on a locked layer cannot give the drawing a second run: the break answers 16 and
+// leaves the run, its connections and the drawing as they were.
+TEST(TevbRunBreak, OnALockedLayerNothingChanges) {
+    TestDrawing d;
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(d.db().layerTableId(), ZkDb::kForWrite);
+        auto* layer = new ZkDbLayerTableRecord;
+        layer->setName("Locked");
+        ZkDbObjectId layerId;
+        ASSERT_EQ(layers->add(layerId, layer), Zkad::eOk);
+        layer->setIsLocked(true);
+        layer->close();
+    }
+    const ZkDbObjectId startObject = d.appendToModelSpace(new ZkDbLine);
+    const ZkDbObjectId endObject = d.appendToModelSpace(new ZkDbLine);
+    auto* duct = new TevbDbDuct;
+    duct->getImpForWrite()->setStartConnection(startObject, 1);
+    duct->getImpForWrite()->setEndConnection(endObject, 2);
+    duct->setLayer("Locked");
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    const size_t before = d.db().numObjects();
+    ZkDbObjectId newId;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->breakAtPoint(ZkGePoint3d(4, 0, 0), newId), Zkad::eNullObjectId);
+    }
+    EXPECT_TRUE(newId.isNull());
+    EXPECT_EQ(d.db().numObjects(), before);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    expectNear(startOf(*run.object()), {0, 0, 0});
+    expectNear(endOf(*run.object()), {10, 0, 0});
+    ZkDbObjectId cid;
+    uint32_t index = 0;
+    run->getImpForRead()->getStartConnection(cid, index);
+    EXPECT_EQ(cid, startObject);
+    run->getImpForRead()->getEndConnection(cid, index);
+    EXPECT_EQ(cid, endObject);
+    EXPECT_EQ(index, 2u);
+}

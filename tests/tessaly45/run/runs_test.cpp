@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/layerkey.h"
 #include "tevbase/classification.h"
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
@@ -101,6 +102,23 @@ TEST(RunFamilies, RunsAndStylesOpenAsTheirClassesOnly) {
     EXPECT_EQ(TevbDbDuct::openAndCast(duct, pipeId, ZkDb::kForRead), Zkad::eWrongObjectType);
     EXPECT_EQ(TevbDbPipe::openAndCast(pipe, pipeId, ZkDb::kForWrite), Zkad::eOk);
     pipe->close();
+}
+
+// The layer-key slot reads each run's type word: applied with no key, a run without a system
+// definition goes on the layer its type word gives any entity.
+TEST(RunFamilies, TheLayerKeySlotReadsTheTypeWord) {
+    TestDrawing d;
+    for (size_t i = 0; i < tevbRunFamilyCount(); ++i) {
+        const TevbRunFamily& f = tevbRunFamilies()[i];
+        SCOPED_TRACE(f.name);
+        const ZkDbObjectId id = d.appendToModelSpace(ZkDbEntity::cast(kCases[i].makeRun()));
+        ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(tevbApplyLayerKey(run.object(), nullptr), Zkad::eOk);
+        TevbDbDuct probe;
+        ASSERT_EQ(tevApplyLayerKey(&probe, f.typeWord), Zkad::eOk);
+        EXPECT_EQ(run->layer(), probe.layer());
+    }
 }
 
 // A style's new run: the drawing's defaults, the style itself, the layer of the family's key,

@@ -817,3 +817,41 @@ TEST(TevbImpSegment, StyleGivesProfileRotationAndConnectorProfiles) {
     }
     EXPECT_EQ(run.setStyleId(ZkDbObjectId()), Zkad::eNullObjectId);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Unit conversion
+
+// The thicknesses and the run's own profile are sizes: a conversion that carries a scale
+// scales them (a factor of 1 along X included: the profile still takes the Y factor), one that
+// carries none leaves them as they were, whatever its factor.
+TEST(TevbImpSegment, ConversionScalesThicknessesAndOwnProfileOnlyWhenItCarriesAScale) {
+    struct Case {
+        const char* what;
+        ZkGeScale3d scale;
+        bool hasScale;
+        double insulation, lining, width, height;
+    } cases[] = {
+        {"a scale of 2", {2, 2, 2}, true, 2.0, 1.0, 8.0, 4.0},
+        {"a mirrored scale of 2", {-2, 2, 2}, true, 2.0, 1.0, 8.0, 4.0},
+        {"no scale, factor 2", {2, 2, 2}, false, 1.0, 0.5, 4.0, 2.0},
+        {"a scale of 1 along X, 3 along Y", {1, 3, 1}, true, 1.0, 0.5, 4.0, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevbImpSegment run;
+        ASSERT_EQ(run.setInsulationThickness(1.0), Zkad::eOk);
+        ASSERT_EQ(run.setLiningThickness(0.5), Zkad::eOk);
+        auto own = std::make_unique<TevProfile>();
+        ASSERT_EQ(own->makeRectangle(4.0, 2.0), Zkad::eOk);
+        ASSERT_EQ(run.replaceOwnProfile(std::move(own)), Zkad::eOk);
+        TevScaleData data;
+        data.scale = c.scale;
+        data.hasScale = c.hasScale;
+        ASSERT_EQ(run.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(run.getInsulationThickness(), c.insulation);
+        EXPECT_DOUBLE_EQ(run.getLiningThickness(), c.lining);
+        ASSERT_NE(run.getOwnProfile(), nullptr);
+        EXPECT_NEAR(run.getOwnProfile()->width(), c.width, 1e-9);
+        EXPECT_NEAR(run.getOwnProfile()->height(), c.height, 1e-9);
+    }
+}
