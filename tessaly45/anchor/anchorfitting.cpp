@@ -193,16 +193,19 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dxfOutFields(ZkDbDxfFiler* filer)
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevbImpCurveAnchor::convertUnits(data);
+    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    const double f = data.lengthFactor();
-    if (f != 1.0) {
-        if (profile_) profile_->scale(f, f);
+    // Only a conversion that carries a scale scales the run's cross-section: the profile by the
+    // scale's x and y factors, the sizes and the offset as lengths.
+    if (data.hasScale) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        const double f = data.lengthFactor();
+        if (profile_) profile_->scale(data.scale.sx, data.scale.sy);
         width_ *= f;
         height_ *= f;
         offset_ *= f;
     }
-    return Zkad::eOk;
+    return position_.convertUnits(data);
 }
 
 // Accessors

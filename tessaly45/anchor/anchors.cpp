@@ -4,6 +4,8 @@
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/classid.h"
+#include "tessaly45/base/strings.h"
+#include "tevbase/formatters.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/framework.h"
@@ -42,6 +44,15 @@ namespace {
 // The automation class ids of the three anchors (the texts of the resource strings).
 const char* const kEntToCurveClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E02}";
 const char* const kEntToMemberClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E01}";
+
+// The listing's texts: the labels of the flip and rotation lines, and the texts that make up
+// the flip line.
+constexpr int kLabelFlip = 511;
+constexpr int kLabelRotation = 512;
+constexpr int kTextFlipX = 513;
+constexpr int kTextFlipY = 514;
+constexpr int kTextFlipZ = 515;
+constexpr int kTextNotFlipped = 516;
 
 } // namespace
 
@@ -197,12 +208,12 @@ void TevbImpCurveAnchor::list(TevListWriter& out) const {
     TevImpAnchorToRef::list(out);
     position_.list(out);
     std::string flips;
-    if (isFlippedX()) flips += "Flipped X";
-    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
-    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
-    if (flips.empty()) flips = "Not flipped";
-    out.item("Rotation", std::to_string(zRotation_));
-    out.item("Flip", flips);
+    if (isFlippedX()) flips += tevbText(kTextFlipX);
+    if (isFlippedY()) flips += tevbText(kTextFlipY);
+    if (isFlippedZ()) flips += tevbText(kTextFlipZ);
+    if (flips.empty()) flips = tevbText(kTextNotFlipped);
+    out.item(tevbText(kLabelRotation), tevFormatAngleDefault(zRotation_));
+    out.item(tevbText(kLabelFlip), flips);
 }
 
 Zkad::ErrorStatus TevbImpCurveAnchor::convertUnits(const TevScaleData& data) {

@@ -46,6 +46,8 @@ class TevbImpCurveAnchor : public TevImpAnchorToRef {
 public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
+    // The base lines and the position's, then the Z rotation as an angle and the flips (the
+    // texts of the flipped axes one after the other, or the text for none).
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // A mirroring goes through applyMirror (re-anchoring from the mirrored origin when the
@@ -277,6 +279,8 @@ public:
     // version 34). DXF: 100 "TevbImpAnchorFittingToCurve", 170, the profile, the position, 40,
     // 41, 10, 42, 79, 73, 50, 51, 52, 90, 63.
     TEVB_DECLARE_FILED_LEVEL(33);
+    // The anchor base's conversion; a conversion that carries a scale then scales the profile by
+    // its x and y factors and width, height and offset as lengths; then the position's.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;

@@ -79,6 +79,12 @@ const TevStringEntry kStrings[] = {
     {508, "Height"},
     {509, "Diameter"},
     {510, "Width"},
+    {511, "Flipped"},
+    {512, "Rotation"},
+    {513, "X"},
+    {514, "Y"},
+    {515, "Z"},
+    {516, "None"},
     {427, "This drawing was saved with an older version of the building-services settings."},
     {428, "This drawing was saved with a newer version of the building-services settings."},
     {219, "A part data field refers to an object that is missing from the drawing or is no "
@@ -216,7 +222,8 @@ const TevStringEntry kStrings[] = {
     {425, "Material"},
     {426, "Domain"},
     {431, "Extended geometry"},
-    {432, "The end segment nearest the point is extended to it."},
+    {432, "Extend: a chain of segments has its end segment nearest the point extended to it; a "
+          "fitting cannot be extended."},
     {435, "Flow direction"},
     {449, "Fittings"},
     {450, "Fittings hidden"},
@@ -235,7 +242,8 @@ const TevStringEntry kStrings[] = {
     {464, "Lining hidden"},
     {465, "Rise and drop"},
     {466, "Label"},
-    {467, "Each segment is offset; arcs offset to nothing are left out."},
+    {467, "Offset: a chain of segments is offset segment by segment, arcs offset to nothing left "
+          "out; a fitting is copied and moved by the distance."},
     {468, "Break: each object is cut as its kind allows; a part stays whole."},
     {469, "Trim: each object is cut as its kind allows; a part stays whole."},
     {471, "Intersecting geometry"},

@@ -3,6 +3,7 @@
 #include "tessaly45/base/filedcode.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
+#include "tevbase/formatters.h"
 #include "tevbase/geo.h"
 #include "tevbase/impobj.h"
 #include "tevbase/objectcheck.h"
@@ -26,8 +27,11 @@
 // filed value of 7 or more reads as value - 65536), Double spacing; older data keeps what the
 // member has. DXF: 63 pattern code (a signed 16-bit value), 40 spacing, in either order, read
 // through the setters. Listing: the pattern's name and the spacing (a zero spacing is listed as
-// the scale of the member's drawing, else of the working drawing, which it stands for).
-template <class Base, bool NotifiesChange> class TevbTrayPatternImp : public Base {
+// the scale of the member's drawing, else of the working drawing, which it stands for); a
+// fitting lists the spacing as a length in the listing's default unit and precision, as it
+// lists its thicknesses (SpacingAsLength), a run with six decimals.
+template <class Base, bool NotifiesChange, bool SpacingAsLength = false>
+class TevbTrayPatternImp : public Base {
 public:
     static constexpr int32_t kDefaultPatternCode = 6;
     int32_t getPatternCode() const { return patternCode_; }
@@ -72,7 +76,8 @@ public:
         ZkDbDatabase* db = this->database() ? this->database() : zkdbWorkingDatabase();
         const double spacing =
             std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(db) : patternSpacing_;
-        out.item(tevbText(kTevbPatternSpacingLabel), std::to_string(spacing));
+        out.item(tevbText(kTevbPatternSpacingLabel),
+                 SpacingAsLength ? tevFormatLengthDefault(spacing) : std::to_string(spacing));
     }
 
 private:

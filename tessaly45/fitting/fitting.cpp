@@ -18,6 +18,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/notices.h"
@@ -613,8 +614,10 @@ void TevbImpFitting::list(TevListWriter& out) const {
     getEndPoints(points);
     for (const ZkGePoint3d& p : points)
         out.item(tevbText(kLabelConnectionPoint), tevbListPointText(p));
-    if (!tevbIsZero(insulation_)) out.item(tevbText(kLabelInsulation), std::to_string(insulation_));
-    if (!tevbIsZero(lining_)) out.item(tevbText(kLabelLining), std::to_string(lining_));
+    // The thicknesses as lengths in the listing's default unit and precision.
+    if (!tevbIsZero(insulation_))
+        out.item(tevbText(kLabelInsulation), tevFormatLengthDefault(insulation_));
+    if (!tevbIsZero(lining_)) out.item(tevbText(kLabelLining), tevFormatLengthDefault(lining_));
     if (!takeoffDefId_.isNull())
         out.item(tevbText(kLabelTakeoffDefinition), takeoffDefId_.asString());
 }
@@ -622,7 +625,8 @@ void TevbImpFitting::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpFitting::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (data.scale.sx == 1.0 && data.scale.sy == 1.0 && data.scale.sz == 1.0) return Zkad::eOk;
+    // A conversion that carries no scale leaves the fitting's own lengths as they are.
+    if (!data.hasScale) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = takeoffs_.convertUnits(data);
     if (es != Zkad::eOk) return es;

@@ -354,7 +354,11 @@ public:
     // the drawing, counting each in fixes.
     using TevbPlacedExtentsImp::validate;
     Zkad::ErrorStatus validate(bool deep) const override;
+    // The base lines, the connection points, the non-zero thicknesses (lengths in the listing's
+    // default form) and the takeoff definition when set.
     void list(TevListWriter& out) const override;
+    // The member's conversion; a conversion that carries a scale then scales the takeoff
+    // segments, both thicknesses and the takeoff frame's origin (not its axes).
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     // The fitting's matrix (own to world coordinates).

@@ -672,6 +672,8 @@ Zkad::ErrorStatus TevbImpFittingDef::setDatabaseDefaults(ZkDbDatabase* db) {
 Zkad::ErrorStatus TevbImpFittingDef::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(data);
     if (es != Zkad::eOk) return es;
+    // A scale of 1 changes no length: the segments and the cached bodies stay as they are.
+    if (data.lengthFactor() == 1.0) return Zkad::eOk;
     segments_.convertUnits(data);
     invalidateCache();
     return Zkad::eOk;

@@ -87,6 +87,7 @@ public:
     // +X and +Y meeting at the origin, swept with the drawing's "INTERNAL_DEFAULT" round
     // profile (added when missing).
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    // Nothing for a scale of 1; else the segments' and the cached bodies emptied.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     // Empties the twelve cells and marks the bound block stale.

@@ -122,7 +122,7 @@ class TevbDbPipeFittingStyle
 // code cross rungs) at a spacing (0 draws none), kept and filed as family/traypatternimp.h says;
 // a change marks the graphics only.
 
-using TevbFittingTrayPattern = TevbTrayPatternImp<TevbImpFitting, false>;
+using TevbFittingTrayPattern = TevbTrayPatternImp<TevbImpFitting, false, true>;
 class TevbImpCableTrayFitting
     : public TevbFittingImpShell<TevbImpCableTrayFitting, TevbFittingTrayPattern,
                                  TevbFittingTrayPattern> {

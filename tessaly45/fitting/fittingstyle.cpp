@@ -258,10 +258,11 @@ Zkad::ErrorStatus TevbImpFittingStyle::setObjectDefaults(ZkDbObject* owner) {
 Zkad::ErrorStatus TevbImpFittingStyle::convertUnits(const TevScaleData& scale) {
     Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(scale);
     if (es != Zkad::eOk) return es;
-    records_.convertUnits(scale);
-    data()->convertUnits(scale);
+    // A scale of 1 changes no length: the records and the part data are not touched either.
     const double factor = scale.lengthFactor();
     if (factor == 1.0) return Zkad::eOk;
+    records_.convertUnits(scale);
+    data()->convertUnits(scale);
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     for (double& d : dimensions_)
         d *= factor;

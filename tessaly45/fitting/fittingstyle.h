@@ -107,7 +107,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
-    // The records' and the part data's, and dimensions 1 to 4 (not the angle) scaled.
+    // Nothing for a scale of 1; else the records' and the part data's, and dimensions 1 to 4
+    // (not the angle) scaled.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:

@@ -2,11 +2,13 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/formatters.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
 #include "zk/db/arc.h"
@@ -380,6 +382,76 @@ TEST(TevbAnchorFittingToCurve, SetProfileCentresItAndTakesItsSize) {
     EXPECT_FALSE(anchor.getImpForRead()->needsRebuild());
     ASSERT_EQ(anchor.setProfile(nullptr), Zkad::eOk);
     EXPECT_EQ(anchor.getImpForRead()->getProfile(), nullptr);
+}
+
+// The listing ends with the Z rotation as an angle in degrees and the flip line: the texts of
+// the flipped axes one after the other (X before Z), or the text for none. Both curve anchors
+// list so.
+TEST(TevbAnchorListing, TheZRotationIsAnAngleAndTheFlipsAreTheModulesTexts) {
+    const auto lastTwo = [](const TevImpObj& imp) {
+        TevListWriter out;
+        imp.list(out);
+        const std::vector<std::string>& lines = out.lines();
+        return lines.size() < 2 ? std::pair<std::string, std::string>()
+                                : std::pair{lines[lines.size() - 2], lines.back()};
+    };
+    const std::string rotation = tevbText(512) + ": ";
+    const std::string flip = tevbText(511) + ": ";
+    {
+        TevbDbAnchorEntToCurve anchor;
+        ASSERT_EQ(anchor.setZRotation(M_PI / 2), Zkad::eOk);
+        ASSERT_EQ(anchor.setFlippedX(true), Zkad::eOk);
+        ASSERT_EQ(anchor.setFlippedZ(true), Zkad::eOk);
+        const auto [angleLine, flipLine] = lastTwo(*anchor.getImpForRead());
+        EXPECT_EQ(angleLine, rotation + "90.00");
+        EXPECT_EQ(flipLine, flip + tevbText(513) + tevbText(515));
+    }
+    {
+        TevbDbAnchorFittingToCurve anchor;
+        ASSERT_EQ(anchor.setZRotation(-M_PI / 4), Zkad::eOk);
+        const auto [angleLine, flipLine] = lastTwo(*anchor.getImpForRead());
+        EXPECT_EQ(angleLine, rotation + tevFormatAngleDefault(-M_PI / 4));
+        EXPECT_EQ(flipLine, flip + tevbText(516));
+        ASSERT_EQ(anchor.setFlippedY(true), Zkad::eOk);
+        EXPECT_EQ(lastTwo(*anchor.getImpForRead()).second, flip + tevbText(514));
+    }
+    for (int id = 511; id <= 516; ++id)
+        EXPECT_FALSE(tevbText(id).empty()) << id;
+}
+
+// A unit conversion that carries a scale scales the fitting anchor's profile by its x and y
+// factors and its width, height and offset by the x factor, and the position's distance with
+// them; one that carries none leaves the cross-section as it is.
+TEST(TevbAnchorFittingToCurve, UnitConversionScalesTheCrossSectionOnlyWithAScale) {
+    struct Case {
+        bool hasScale;
+        double width, height, offset;
+        ZkGePoint2d lo, hi;
+    } cases[] = {
+        {true, 0.4, 0.2, 0.6, {-0.2, -0.15}, {0.2, 0.15}},
+        {false, 0.2, 0.1, 0.3, {-0.1, -0.05}, {0.1, 0.05}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hasScale);
+        TevbDbAnchorFittingToCurve anchor;
+        auto* profile = new TevProfile;
+        profile->makeRectangle(0.2, 0.1);
+        ASSERT_EQ(anchor.setProfile(profile), Zkad::eOk);
+        ASSERT_EQ(anchor.setOffset(0.3), Zkad::eOk);
+        anchor.getPosition()->setDistance(5.0);
+        TevScaleData data;
+        data.scale = ZkGeScale3d(2.0, 3.0, 1.0);
+        data.hasScale = c.hasScale;
+        ASSERT_EQ(anchor.getImpForWrite()->convertUnits(data), Zkad::eOk);
+        EXPECT_NEAR(anchor.getProfileWidth(), c.width, 1e-12);
+        EXPECT_NEAR(anchor.getProfileHeight(), c.height, 1e-12);
+        EXPECT_NEAR(anchor.getOffset(), c.offset, 1e-12);
+        ZkGePoint2d lo, hi;
+        ASSERT_TRUE(anchor.getImpForRead()->getProfile()->getExtents(lo, hi));
+        EXPECT_TRUE(lo.isEqualTo(c.lo)) << lo.x << ", " << lo.y;
+        EXPECT_TRUE(hi.isEqualTo(c.hi)) << hi.x << ", " << hi.y;
+        if (c.hasScale) EXPECT_DOUBLE_EQ(anchor.getPosition()->getDistance(), 10.0);
+    }
 }
 
 TEST(TevbAnchorFittingToCurve, XRotationRaisesOnlyItsOwnRebuildFlag) {

@@ -4,6 +4,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -676,6 +677,42 @@ TEST(TevbImpFitting, ListingShowsTheConnectionPoints) {
     fitting->getImpForRead()->list(full);
     ASSERT_EQ(full.lines().size(), base.lines().size() + 2);
     EXPECT_NE(full.lines().back().find("0, 10, 0"), std::string::npos) << full.lines().back();
+}
+
+// The thickness lines give the thicknesses as lengths in the listing's default unit and
+// precision, after the connection points.
+TEST(TevbImpFitting, ListingGivesTheThicknessesAsLengths) {
+    TestDrawing d;
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    ASSERT_EQ(imp->setInsulationThickness(1.5), Zkad::eOk);
+    ASSERT_EQ(imp->setLiningThickness(0.25), Zkad::eOk);
+    TevListWriter out;
+    imp->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], tevbText(533) + ": 1.5000");
+    EXPECT_EQ(lines.back(), tevbText(534) + ": 0.2500");
+}
+
+// A unit conversion that carries no scale leaves the fitting's thicknesses as they are; one
+// that carries a scale multiplies them by its x factor.
+TEST(TevbImpFitting, UnitConversionScalesTheThicknessesOnlyWithAScale) {
+    TestDrawing d;
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    for (const bool hasScale : {false, true}) {
+        SCOPED_TRACE(hasScale);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        ASSERT_EQ(imp->setInsulationThickness(1.5), Zkad::eOk);
+        ASSERT_EQ(imp->setLiningThickness(0.25), Zkad::eOk);
+        TevScaleData data(2.0);
+        data.hasScale = hasScale;
+        ASSERT_EQ(imp->convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(imp->getInsulationThickness(), hasScale ? 3.0 : 1.5);
+        EXPECT_DOUBLE_EQ(imp->getLiningThickness(), hasScale ? 0.5 : 0.25);
+    }
 }
 
 } // namespace

@@ -554,6 +554,18 @@ TEST(TevbFittingCurve, TheEditHintsAreTheModulesStringsUnderCommandsOfAnyCase) {
     EXPECT_TRUE(zkuiOutput()->commandLine().empty());
 }
 
+// The offset and extend hints are printed for fittings as well as for chains of segments, so
+// they say what each command does to a fitting (as the break and trim hints say what it does
+// to a part): an offset moves a copy, an extension is refused.
+TEST(TevbFittingCurve, TheOffsetAndExtendHintsSayWhatAFittingDoes) {
+    const std::string offset = tevbText(467), extend = tevbText(432);
+    EXPECT_NE(offset.find("a fitting is copied and moved"), std::string::npos) << offset;
+    EXPECT_NE(extend.find("a fitting cannot be extended"), std::string::npos) << extend;
+    // What they say of a chain stays.
+    EXPECT_NE(offset.find("arcs offset to nothing"), std::string::npos) << offset;
+    EXPECT_NE(extend.find("end segment nearest the point"), std::string::npos) << extend;
+}
+
 // A fitting not yet in a drawing splits into the working drawing's definitions: the copy
 // takes the next free name there.
 TEST(TevbFittingCurve, AFittingOutsideADrawingSplitsIntoTheWorkingDrawing) {

@@ -124,6 +124,21 @@ TEST_F(FittingDefinitionBodies, FacetBodiesOfTheKindsAndTheirCells) {
     EXPECT_NEAR(solid.getVolume(), marked.volume(), 0.05 * marked.volume());
 }
 
+// A unit conversion with a scale of 1 changes no length and keeps the cached bodies; another
+// scale converts the segments and empties the cells.
+TEST_F(FittingDefinitionBodies, AUnitScaleKeepsTheCachedBodies) {
+    Facetmodeler::Body before;
+    ASSERT_EQ(def()->getBody(before), Zkad::eOk);
+    ASSERT_EQ(state(0), TevCacheCell::kCurrent);
+    ASSERT_EQ(def()->convertUnits(TevScaleData(1.0)), Zkad::eOk);
+    EXPECT_EQ(state(0), TevCacheCell::kCurrent);
+    ASSERT_EQ(def()->convertUnits(TevScaleData(2.0)), Zkad::eOk);
+    EXPECT_NE(state(0), TevCacheCell::kCurrent);
+    Facetmodeler::Body after;
+    ASSERT_EQ(def()->getBody(after), Zkad::eOk);
+    EXPECT_NEAR(after.volume(), 8.0 * before.volume(), 1e-3 * after.volume());
+}
+
 TEST_F(FittingDefinitionBodies, ABlockMakesTheMainSolidAlone) {
     const ZkDbObjectId block = d_.addBlock("FITTING_BODY");
     BODY* box = nullptr;

@@ -6,7 +6,10 @@
 #include "tessaly45/family/familyrecordcheck.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/registration.h"
+#include "tessaly45/member/layerkey.h"
+#include "tevbase/formatters.h"
 #include "tevbase/layerkey.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevbase/units.h"
 #include "tevresmgr/strings.h"
@@ -210,6 +213,29 @@ TEST(FittingFamilies, NewTrayFittingListsItsPatternAndTheDrawingScale) {
     EXPECT_TRUE(found) << pattern;
 }
 
+// A tray fitting lists its pattern spacing as it lists its thicknesses, a length in the
+// listing's default unit and precision; a zero spacing stands for the drawing's scale, listed
+// the same way.
+TEST(FittingFamilies, TrayFittingListsItsSpacingAsALength) {
+    TestDrawing d;
+    const ZkDbObjectId id = d.appendToModelSpace(new TevbDbCableTrayFitting);
+    const auto spacingLine = [&] {
+        ZkDbObjectPointer<TevbDbCableTrayFitting> tray(id, ZkDb::kForRead);
+        TevListWriter out;
+        tray->getImpForRead()->list(out);
+        const std::string label = tevbText(kTevbPatternSpacingLabel) + ": ";
+        for (const std::string& line : out.lines())
+            if (line.rfind(label, 0) == 0) return line.substr(label.size());
+        return std::string("(none)");
+    };
+    EXPECT_EQ(spacingLine(), tevFormatLengthDefault(tevDrawingScale(d.get())));
+    {
+        ZkDbObjectPointer<TevbDbCableTrayFitting> tray(id, ZkDb::kForWrite);
+        ASSERT_EQ(tray->getImpForWrite()->setPatternSpacing(2.5), Zkad::eOk);
+    }
+    EXPECT_EQ(spacingLine(), "2.5000");
+}
+
 // A sample fitting of a style takes the definition named like the style, which gains a
 // quarter-turn arc when it has no segment; a style without such a definition gives a sample
 // without one.
@@ -246,6 +272,28 @@ TEST(FittingFamilies, SampleEntityTakesTheDefinitionNamedLikeItsStyle) {
     std::unique_ptr<TevbDbDuctFitting> sample(s->createSampleEntity());
     ASSERT_NE(sample, nullptr);
     EXPECT_TRUE(sample->getFittingDefId().isNull());
+}
+
+// Each family's type word is what the layer-key slot answers: a fitting of no system given no
+// key takes the layer that the drawing's layer-key style names for its family's word.
+TEST(FittingFamilies, TheLayerKeySlotAnswersEachFamilysTypeWord) {
+    TestDrawing d;
+    const char* const words[] = {"DUCTFITTING", "PIPEFITTING", "CABLETRAYFITTING",
+                                 "CONDUITFITTING"};
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(d.get()),
+                                                    ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        for (const char* word : words)
+            ASSERT_EQ(style->setLayerKey(word, std::string("Layer of ") + word), Zkad::eOk);
+    }
+    TevbDbFitting* const fittings[] = {new TevbDbDuctFitting, new TevbDbPipeFitting,
+                                       new TevbDbCableTrayFitting, new TevbDbConduitFitting};
+    for (size_t i = 0; i < 4; ++i) {
+        std::unique_ptr<TevbDbFitting> fitting(fittings[i]);
+        EXPECT_EQ(tevbApplyLayerKey(fitting.get(), nullptr), Zkad::eOk) << words[i];
+        EXPECT_EQ(fitting->layer(), std::string("Layer of ") + words[i]);
+    }
 }
 
 // A sample fitting takes its layer through the member's layer key with no key named: its

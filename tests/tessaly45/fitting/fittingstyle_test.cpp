@@ -197,3 +197,24 @@ TEST(FittingStyle, ConnectionFramesTakeTheStylesProfilesAndTheSegmentsRotation) 
     EXPECT_EQ(profile, round);
     EXPECT_EQ(def->getConnectionFrame(4, profile, direction, x), Zkad::eInvalidInput);
 }
+
+// A unit conversion with a scale of 1 changes no length: it leaves the style, its records and
+// its part data untouched (not even marked modified); another scale converts them.
+TEST(FittingStyle, AUnitScaleLeavesTheStyleUntouched) {
+    TestDrawing d;
+    const ZkDbObjectId id = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    {
+        ZkDbObjectPointer<TevbDbFittingStyle> style(id, ZkDb::kForWrite);
+        ASSERT_EQ(style->getImpForWrite()->setDimension1(2.0), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFittingStyle> style(id, ZkDb::kForWrite);
+        ASSERT_EQ(style->convertUnits(TevScaleData(1.0)), Zkad::eOk);
+        EXPECT_FALSE(style->isModifiedInOpen());
+        EXPECT_EQ(style->getImpForRead()->getDimension1(), 2.0);
+    }
+    ZkDbObjectPointer<TevbDbFittingStyle> style(id, ZkDb::kForWrite);
+    ASSERT_EQ(style->convertUnits(TevScaleData(25.4)), Zkad::eOk);
+    EXPECT_TRUE(style->isModifiedInOpen());
+    EXPECT_DOUBLE_EQ(style->getImpForRead()->getDimension1(), 50.8);
+}
