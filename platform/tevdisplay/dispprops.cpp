@@ -307,8 +307,23 @@ Zkad::ErrorStatus TevImpDispProps::dwgInFields(ZkDbDwgFiler* filer) {
             ZkDb::DwgItemType next = ZkDb::kDwgInt16;
             listsReadHere_ =
                 !listsFiledByOwner_ || (filer->peekItemType(&next) && next == ZkDb::kDwgInt32);
-            return walkDwg(*this, io);
+            Zkad::ErrorStatus es = walkDwg(*this, io);
+            // Without a hatch list of its own the object still takes one written here before.
+            if (es != Zkad::eOk || !listsReadHere_ || hasHatchList_) return es;
+            return dwgInHatchList(filer);
         });
+}
+
+Zkad::ErrorStatus TevImpDispProps::dwgInHatchList(ZkDbDwgFiler* filer) {
+    if (!hasHatchList_) {
+        ZkDb::DwgItemType next = ZkDb::kDwgInt16;
+        if (!filer->peekItemType(&next) || next != ZkDb::kDwgInt32) return filer->filerStatus();
+    }
+    return hatches_.dwgInFields(filer);
+}
+
+bool TevImpDispProps::isHatchListStart(const ZkDbDxfItem& item) const {
+    return hatches_.isStartItem(item);
 }
 
 Zkad::ErrorStatus TevImpDispProps::dwgOutFields(ZkDbDwgFiler* filer) const {
@@ -319,10 +334,10 @@ Zkad::ErrorStatus TevImpDispProps::dwgOutFields(ZkDbDwgFiler* filer) const {
 Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInGroups<TevImpDictRecord>(
         this, TevImpDispProps::desc(), filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            // A hatch list is taken even by an object without one: one written before.
             TevNamedCollection* collection = components_.isStartItem(item) ? &components_
-                                             : hasHatchList_ && hatches_.isStartItem(item)
-                                                 ? &hatches_
-                                                 : nullptr;
+                                             : isHatchListStart(item)      ? &hatches_
+                                                                           : nullptr;
             if (!collection) return Zkad::eEndOfObject;
             filer->pushBackItem();
             return collection->dxfInFields(filer);

@@ -142,9 +142,18 @@ public:
     TevNamedCollection& getDisplayComponents() { return components_; }
     const TevNamedCollection& getDisplayComponents() const { return components_; }
     // Whether the object has a hatch list at all: properties without one (a class property,
-    // set by the database class when it is made, not filed) file no hatch list and read none.
+    // set by the database class when it is made, not filed) file no hatch list. They still read
+    // one they find where it was filed, after the component list: what the class wrote while it
+    // still had one (dwgInHatchList, isHatchListStart).
     bool hasHatchList() const { return hasHatchList_; }
     void setHasHatchList(bool has) { hasHatchList_ = has; }
+    // Reads the hatch list at the filer's position: always when the object has one; without
+    // one only when the next item is a list's count (the layout written before; not a level's
+    // version word, and not the end of the data).
+    Zkad::ErrorStatus dwgInHatchList(ZkDbDwgFiler* filer);
+    // Whether the DXF group starts the hatch list (taken with or without a hatch list, for the
+    // same reason).
+    bool isHatchListStart(const ZkDbDxfItem& item) const;
     // Whether the database class files the two lists at its own level, after its own version
     // word, instead of this level (a class property, set when the object is made, not filed).
     // This level then writes no lists; on reading it still takes lists it finds here (what such
@@ -164,7 +173,8 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: the dictionary record; version word; the two collections (the hatch list only when
     // the object has one). DXF: the dictionary record; 100 "TevImpDispProps", 170; the two
-    // collections (the same).
+    // collections (the same). Reading takes a hatch list it finds after the components in any
+    // case.
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     Zkad::ErrorStatus validate(bool deep) const override;

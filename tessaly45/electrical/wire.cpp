@@ -36,6 +36,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/objectcheck.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -395,7 +396,8 @@ void TevbImpWire::list(TevListWriter& out) const {
         out.item(tevbText(labels[g - 1][2]), groupTexts_[g - 1]);
         out.item(tevbText(labels[g - 1][3]), std::to_string(style->getGroupTickCount(g)));
     }
-    out.item(tevbText(567), std::to_string(style->getGroup3Value()));
+    // The group-3 value as a decimal length, as the base library lists lengths.
+    out.item(tevbText(567), tevFormatLengthDefault(style->getGroup3Value()));
     style->close();
 }
 
@@ -412,7 +414,8 @@ Zkad::ErrorStatus TevbImpWire::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpMultiSegment::convertUnits(data);
     if (es != Zkad::eOk) return es;
     ticks_.convertUnits(data);
-    if (data.scale.sx != 1.0) {
+    // The elevation is a length of the drawing: it follows a conversion that carries a scale.
+    if (data.hasScale && data.scale.sx != 1.0) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
         wiringElevation_ *= data.scale.sx;
     }

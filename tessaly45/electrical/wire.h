@@ -112,7 +112,7 @@ public:
     // style and electrical system definition.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     // The chain's conversion, the ticks' (positions are parameters and stay), the wiring
-    // elevation times the X factor.
+    // elevation times the X factor when the conversion carries a scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The chain's connector indices, always 0.
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;

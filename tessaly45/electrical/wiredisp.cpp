@@ -130,6 +130,8 @@ ZkGeMatrix3d markFrame(const ZkGePoint3d& at, const ZkGeVector3d& tangent,
 // Display properties
 
 TevbDbDispPropsWire::TevbDbDispPropsWire() {
+    // Wires have no hatches: the properties file no hatch list.
+    if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setHasHatchList(false);
     addEntityComponents(kComponentCount, kComponentNames, 4);
 }
 
@@ -554,11 +556,12 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
         if (!ms && !me && !mm) continue;
         const TevbGeCurveSweep* sweep = imp->getSegment(k);
         ZkGeVector3d up = sweep ? sweep->getNormal() : ZkGeVector3d::kZAxis;
-        // With one end dragged the arc keeps passing through its point just inside the other.
-        if (isArc(*c) && !mm && ms != me) tevbArcPointNearKeptEnd(*c, me, m);
         if (ms) s += offset;
         if (me) e += offset;
         if (mm) m += offset;
+        // With one end dragged the arc keeps passing through its point just inside the other,
+        // whether or not its middle was dragged along.
+        if (isArc(*c) && ms != me) tevbArcPointNearKeptEnd(*c, me, m);
         if (s.isEqualTo(e)) continue;
         std::unique_ptr<ZkGeCurve3d> rebuilt;
         if (isLine(*c)) {

@@ -27,9 +27,10 @@ class TevbDbWireStyle;
 // 2 ticks, 3 home-run arrows, 4 not drawn and not listed) and the custom segment blocks
 // ("TEVB_CUSTOM_SEGMENT_BLOCKS"), each its own component.
 //
-// DWG after the base (which files the components): version word; the custom segment blocks.
-// DXF: 100 "TevbDbDispPropsWire", 170; the custom segment blocks (display components after the
-// marker are read as well, in any order with them).
+// DWG after the base: version word; the custom segment blocks; the components (no hatch list).
+// DXF: 100 "TevbDbDispPropsWire", 170; the components; the custom segment blocks (read in any
+// order). Objects written before kept the components and an empty hatch list in the base
+// library's level, or an empty hatch list after the components here: both are still read.
 class TevbDbDispPropsWire : public TevbCustomBlockDispProps<TevbDbDispPropsWire, TevDbDispProps> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsWire);
 

@@ -62,9 +62,10 @@ bool countFromText(const std::string& text, uint16_t& out) {
     return true;
 }
 
-std::string fixed2(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+// A uniform scale of the value as listings show a scale: its three factors with two decimals.
+std::string uniformScale2(double value) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.2f, %.2f, %.2f", value, value, value);
     return buffer;
 }
 
@@ -447,7 +448,7 @@ void TevbImpWireStyle::list(TevListWriter& out) const {
     }
     if (!junctionBlock_.isNull()) {
         out.item(tevbText(206), junctionBlock_.asString());
-        out.item(tevbText(207), fixed2(junctionScale_));
+        out.item(tevbText(207), uniformScale2(junctionScale_));
     }
 }
 

@@ -30,8 +30,11 @@ Zkad::ErrorStatus tevbDwgOutOwnedLists(const TevImpDispProps* imp, ZkDbDwgFiler*
 }
 
 Zkad::ErrorStatus tevbDwgInOwnedLists(TevImpDispProps* imp, ZkDbDwgFiler* filer) {
-    return eachOwnedList(imp, imp && !imp->listsReadHere(), filer,
-                         [filer](TevNamedCollection& list) { return list.dwgInFields(filer); });
+    if (!imp || imp->listsReadHere()) return filer->filerStatus();
+    Zkad::ErrorStatus es = imp->getDisplayComponents().dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    // The hatch list, or one written before by a class that no longer has one.
+    return imp->dwgInHatchList(filer);
 }
 
 Zkad::ErrorStatus tevbDxfOutOwnedLists(const TevImpDispProps* imp, ZkDbDxfFiler* filer) {
@@ -46,7 +49,7 @@ Zkad::ErrorStatus tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer,
         TevNamedCollection* list = nullptr;
         if (imp && imp->getDisplayComponents().isStartItem(item))
             list = &imp->getDisplayComponents();
-        else if (imp && imp->hasHatchList() && imp->getHatchComponents().isStartItem(item))
+        else if (imp && imp->isHatchListStart(item)) // with or without a hatch list
             list = &imp->getHatchComponents();
         else if (more && more->isStartItem(item))
             list = more;

@@ -224,7 +224,7 @@ Zkad::ErrorStatus TevbLayoutCurveNode::dxfOutGroups(ZkDbDxfFiler* filer) const {
 Zkad::ErrorStatus TevbLayoutCurveNode::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevLayoutCurveNode::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (!data.hasScale) return Zkad::eOk;
+    // The offsets follow every conversion, scaled axis by axis; the rotations stay.
     for (auto& offset : offsets_) {
         const ZkGeVector3d scaled(offset.x * data.scale.sx, offset.y * data.scale.sy,
                                   offset.z * data.scale.sz);
@@ -550,8 +550,9 @@ Zkad::ErrorStatus TevbImpLabelCurve::setObjectDefaults(ZkDbObject* owner) {
 Zkad::ErrorStatus TevbImpLabelCurve::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (!data.hasScale) return Zkad::eOk;
-    setSpacing(spacing_ * data.lengthFactor());
+    // The spacing is scaled only by a conversion that carries a scale; the nodes convert
+    // themselves in any case.
+    if (data.hasScale) setSpacing(spacing_ * data.lengthFactor());
     return nodes_.convertUnits(data);
 }
 

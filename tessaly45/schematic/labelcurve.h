@@ -45,7 +45,8 @@ public:
 
     TEVB_DECLARE_FILED_LEVEL(31);
     TEVB_DECLARE_DXF_GROUPS();
-    // The base's conversion; the offsets scale by the scale factors, the rotations stay.
+    // The base's conversion (the distance, with a scale only); the offsets scale by the scale
+    // factors whether or not the conversion carries a scale; the rotations stay.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:
@@ -95,8 +96,8 @@ public:
     void list(TevListWriter& out) const override;
     // The base's defaults; a missing style becomes the default label-curve style.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
-    // The base's conversion; a conversion with a scale scales the spacing by the length factor
-    // and the nodes' offsets and distances.
+    // The base's conversion; a conversion with a scale scales the spacing by the length factor;
+    // then the nodes' conversion (their offsets always, their distances with a scale).
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // Node protocol: node ids in order; a node's position and coordinate system on the curve
     // (3 without a curve; 22 for an id no node has in the coordinate system).

@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/family/ownedlists.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
@@ -154,9 +155,12 @@ void labelText(const TevbDbLabelCurve* label, const TevbDbLabelCurveStyle* style
 // ---------------------------------------------------------------------------------------------
 // Display properties
 
+// The component list is filed at this level, after the version word; there is no hatch list.
 TevbDbDispPropsLabelCurve::TevbDbDispPropsLabelCurve() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
     if (!imp) return;
+    imp->setListsFiledByOwner(true);
+    imp->setHasHatchList(false);
     auto* c = new TevDispCompEnt;
     c->setName(tevbText(kLabelComponentName));
     imp->getDisplayComponents().append(c);
@@ -175,7 +179,9 @@ void TevbDbDispPropsLabelCurve::getComponentNames(
     components.push_back(getComponent0());
 }
 
-TEV_VERSION_WORD_FILING(TevbDbDispPropsLabelCurve, TevDbDispProps)
+// The version word, then the component list (objects written before kept the list, and an
+// empty hatch list, in the base library's level, where they are still read).
+TEVB_OWNED_LISTS_FILING(TevbDbDispPropsLabelCurve, TevDbDispProps)
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw data

@@ -21,8 +21,10 @@ class TevbDbLabelCurveStyle;
 // The display properties of label curves: one entity component (0), inside whose bracket every
 // label is drawn, listed under string 466.
 //
-// DWG after the base (which files the component): the version word. DXF: 100
-// "TevbDbDispPropsLabelCurve", 170 (not for filer type 3); refused for filer type 0.
+// DWG after the base: the version word, then the component list (no hatch list). DXF: 100
+// "TevbDbDispPropsLabelCurve", 170 (not for filer type 3), the component list; refused for
+// filer type 0. Objects written before kept the component list and an empty hatch list in the
+// base library's level, where they are still read.
 class TevbDbDispPropsLabelCurve : public TevDbDispProps {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsLabelCurve);
 

@@ -87,7 +87,11 @@ bool isTextStyle(const ZkDbObjectId& id) {
 }
 
 // The drawing the label boxes are measured in: the services' current drawing, else the style's
-// own.
+// own. With no drawing current (a drawing read or cloned outside any document, a sample built
+// before the services know a drawing) the label would otherwise be measured in none: the
+// stand-in annotation scale 12 and no text style, so no text box at all, and the member's outline
+// would break under a label of the wrong size. The style's own drawing holds the text style and
+// annotation scale the label is drawn with.
 ZkDbDatabase* measuringDatabase(const ZkDbObject* style) {
     if (TevbServiceState* state = tevbServiceState())
         if (state->currentDatabase) return state->currentDatabase;
@@ -366,7 +370,8 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::setDatabaseDefaults(ZkDbDatabase* db) 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (!data.hasScale) return Zkad::eOk;
+    // Margin and offset follow every conversion, as lengths (by the size of the X factor: a
+    // mirrored scale must not turn the margin round the label).
     const double f = data.lengthFactor();
     setShownField(margin_, margin_ * f);
     setShownField(offset_, offset_ * f);

@@ -44,7 +44,8 @@ public:
     void list(TevListWriter& out) const override;
     // The record's defaults, then separator "x", diameter mark "%%c" and bit 0.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
-    // The record's conversion; margin and offset follow the length factor.
+    // The record's conversion; margin and offset follow the length factor, whether or not the
+    // conversion carries a scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 #define TEV_OPS_FILE "tessaly45/schematic/labelcurvestyle.ops"

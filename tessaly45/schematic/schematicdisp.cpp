@@ -141,6 +141,8 @@ double pieceLength(const TevbGeCurve* piece) {
 // Display properties
 
 TevbDbDispPropsSchematic::TevbDbDispPropsSchematic() {
+    // Schematic lines have no hatches: the properties file no hatch list.
+    if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setHasHatchList(false);
     addEntityComponents(kComponentCount, kComponentNames, kComponentCount);
 }
 
@@ -573,11 +575,12 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
         ZkGePoint3d mid = piece->getCurveMidPoint();
         const bool ms = collected(s), me = collected(e), mm = isArc(*c) && collected(mid);
         if (!ms && !me && !mm) continue;
-        // The arc keeps passing through its point just inside the end that stays.
-        if (isArc(*c) && !mm && ms != me) tevbArcPointNearKeptEnd(*c, me, mid);
         if (ms) s += offset;
         if (me) e += offset;
         if (mm) mid += offset;
+        // With exactly one end moved the arc keeps passing through its point just inside the end
+        // that stays, whether or not its middle was moved as well.
+        if (isArc(*c) && ms != me) tevbArcPointNearKeptEnd(*c, me, mid);
         if (s.distanceTo(e) < pointTol()) continue;
         ZkGeVector3d up = piece->getNormal();
         std::unique_ptr<ZkGeCurve3d> rebuilt;

@@ -29,8 +29,10 @@ class TevbDbSchematicStyle;
 // chain start, 2 the block at the chain end) and the custom segment blocks
 // ("TEVB_CUSTOM_SEGMENT_BLOCKS"), each its own component.
 //
-// DWG after the base (which files the components): version word; the custom segment blocks.
-// DXF: 100 "TevbDbDispPropsSchematic", 170; the custom segment blocks.
+// DWG after the base: version word; the custom segment blocks; the components (no hatch list).
+// DXF: 100 "TevbDbDispPropsSchematic", 170; the components; the custom segment blocks (read in
+// any order). Objects written before kept the components and an empty hatch list in the base
+// library's level, or an empty hatch list after the components here: both are still read.
 class TevbDbDispPropsSchematic
     : public TevbCustomBlockDispProps<TevbDbDispPropsSchematic, TevDbDispProps> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsSchematic);

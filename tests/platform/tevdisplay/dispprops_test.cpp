@@ -313,3 +313,46 @@ TEST(TevDisplayClasses, UndoRestoresAndANewerVersionWordIsRefused) {
         }
     }
 }
+
+// Properties without a hatch list file none, but still read one written after their components
+// (by the class while it had one), in DWG and DXF; what follows the list stays unread. Without a
+// list there, the next level's version word is left alone.
+TEST(TevDispProps, WithoutAHatchListOneWrittenBeforeIsStillRead) {
+    TevImpDispProps written;
+    fill(written);
+    ZkDbDwgFiler dwg(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(written.dwgOutFields(&dwg), Zkad::eOk);
+    dwg.writeInt16(45); // a derived level's version word
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, nullptr);
+    ASSERT_EQ(written.dxfOutFields(&dxf), Zkad::eOk);
+    dxf.writeString(100, "Derived");
+
+    written.setHasHatchList(false);
+    ZkDbDwgFiler without(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(written.dwgOutFields(&without), Zkad::eOk);
+    without.writeInt16(45);
+    EXPECT_LT(without.bytes().size(), dwg.bytes().size());
+
+    for (ZkDbDwgFiler* f : {&dwg, &without}) {
+        SCOPED_TRACE(f == &dwg ? "written with the list" : "written without");
+        f->rewind();
+        TevImpDispProps read;
+        read.setHasHatchList(false);
+        ASSERT_EQ(read.dwgInFields(f), Zkad::eOk);
+        EXPECT_EQ(read.getDisplayComponents().count(), 2);
+        EXPECT_EQ(read.getHatchComponents().count(), f == &dwg ? 1 : 0);
+        int16_t next = 0;
+        ASSERT_EQ(f->readInt16(&next), Zkad::eOk);
+        EXPECT_EQ(next, 45);
+        EXPECT_TRUE(f->atEnd());
+    }
+    dxf.rewind();
+    TevImpDispProps read;
+    read.setHasHatchList(false);
+    ASSERT_EQ(read.dxfInFields(&dxf), Zkad::eOk);
+    EXPECT_EQ(read.getDisplayComponents().count(), 2);
+    EXPECT_EQ(read.getHatchComponents().count(), 1);
+    ZkDbDxfItem item;
+    ASSERT_EQ(dxf.readItem(&item), Zkad::eOk);
+    EXPECT_EQ(item.text, "Derived");
+}

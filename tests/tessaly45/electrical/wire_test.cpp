@@ -1,7 +1,9 @@
 #include "tessaly45/electrical/wire.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/graph/rules.h"
 #include "zk/db/database.h"
@@ -294,4 +296,59 @@ TEST(Wire, TheUpgradeAfterOpeningConvertsStylesThenWires) {
     ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
     EXPECT_FALSE(open->getImpForRead()->isGroupTextsPending());
     EXPECT_EQ(open->getGroupText1(), ""); // the style's default text
+}
+
+// The wiring elevation is a length: it follows a conversion that carries a scale (by its X
+// factor) and stays under one that does not.
+TEST(Wire, TheWiringElevationFollowsOnlyAConversionThatCarriesAScale) {
+    struct Case {
+        bool hasScale;
+        double factor, elevation;
+    } cases[] = {{true, 2.0, 6.0}, {false, 2.0, 3.0}, {true, 1.0, 3.0}, {false, 0.5, 3.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.factor) + (c.hasScale ? " with a scale" : " without"));
+        TevbImpWire wire;
+        ASSERT_EQ(wire.setWiringElevation(3.0), Zkad::eOk);
+        TevScaleData data(c.factor);
+        data.hasScale = c.hasScale;
+        ASSERT_EQ(wire.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(wire.getWiringElevation(), c.elevation);
+    }
+}
+
+namespace {
+
+// The value of the listing line labelled with string `label` ("" when there is none).
+std::string listed(const TevListWriter& out, int label) {
+    const std::string head = tevbText(label) + ": ";
+    for (const std::string& line : out.lines())
+        if (line.compare(0, head.size(), head) == 0) return line.substr(head.size());
+    return {};
+}
+
+} // namespace
+
+// The wire lists its style's group-3 value as a decimal length (four decimals); the style lists
+// its junction scale as a uniform scale with two decimals.
+TEST(Wire, ListingsShowTheGroup3ValueAsALengthAndTheJunctionScaleAsAScale) {
+    TestDrawing d;
+    const ZkDbObjectId styleId = placeStyle(d, "Listed");
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setGroup3Value(2.5), Zkad::eOk);
+        ASSERT_EQ(style->setJunctionScale(0.5), Zkad::eOk);
+        ZkDbObjectId block;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(block, d.get()), Zkad::eOk);
+        ASSERT_EQ(style->setJunctionBlockId(block), Zkad::eOk);
+        TevListWriter out;
+        style->getImpForRead()->list(out);
+        EXPECT_EQ(listed(out, 207), "0.50, 0.50, 0.50");
+    }
+    std::unique_ptr<TevbDbWire> wire = wireThrough({{0, 0, 0}, {10, 0, 0}});
+    ASSERT_EQ(wire->setStyleId(styleId), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(wire.release());
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    EXPECT_EQ(listed(out, 567), "2.5000");
 }

@@ -641,3 +641,37 @@ TEST_F(LabelCurveTest, LabelBodyIsTheLabelBoxAboutTheOrigin) {
     EXPECT_NEAR(lo.x + hi.x, 0.0, 1e-9);
     EXPECT_NEAR(lo.z + hi.z, 0.0, 1e-9);
 }
+
+// A label-curve style's margin and offset follow every conversion; a label curve's spacing (and
+// its nodes' distances) follow only a conversion that carries a scale, its nodes' offsets every
+// one, axis by axis; the rotations stay.
+TEST(LabelCurveConversion, MarginOffsetAndNodeOffsetsFollowEveryConversionTheSpacingAScaledOne) {
+    for (const bool hasScale : {true, false}) {
+        SCOPED_TRACE(hasScale ? "with a scale" : "without a scale");
+        TevbImpLabelCurveStyle style;
+        ASSERT_EQ(style.setMargin(1.5), Zkad::eOk);
+        ASSERT_EQ(style.setOffset(-2.0), Zkad::eOk);
+        TevScaleData twice(2.0);
+        twice.hasScale = hasScale;
+        ASSERT_EQ(style.convertUnits(twice), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(style.getMargin(), 3.0);
+        EXPECT_DOUBLE_EQ(style.getOffset(), -4.0);
+
+        TevbImpLabelCurve curve;
+        ASSERT_EQ(curve.setSpacing(5.0), Zkad::eOk);
+        ASSERT_EQ(curve.addNode(4.0), Zkad::eOk);
+        TevbLayoutCurveNode* node = curve.getNodeAt(0);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->setDirection(3, ZkGeVector3d(1, 2, 3)), Zkad::eOk);
+        ASSERT_EQ(node->setRotation(3, 0.5), Zkad::eOk);
+        TevScaleData axes;
+        axes.scale = ZkGeScale3d(2.0, 3.0, 4.0);
+        axes.hasScale = hasScale;
+        ASSERT_EQ(curve.convertUnits(axes), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(curve.getSpacing(), hasScale ? 10.0 : 5.0);
+        EXPECT_DOUBLE_EQ(curve.getNodeDistance(0), hasScale ? 8.0 : 4.0);
+        EXPECT_TRUE(node->getDirection(3).isEqualTo(ZkGeVector3d(2, 6, 12)));
+        EXPECT_TRUE(node->getDirection(0).isEqualTo(ZkGeVector3d(0, 0, 0)));
+        EXPECT_DOUBLE_EQ(node->getRotation(3), 0.5);
+    }
+}

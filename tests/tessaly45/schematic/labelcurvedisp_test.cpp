@@ -4,6 +4,7 @@
 
 #include "support/drawing.h"
 #include "support/drawone.h"
+#include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/services.h"
@@ -17,6 +18,7 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -649,4 +651,20 @@ TEST_F(LabelCurveDisplayTest, LabelBlocksDrawAlongTheCurveAndTurnAgainstTheFlow)
         EXPECT_NEAR(arm.length(), c.length, 1e-7) << c.what;
         expectAngle(std::atan2(arm.y, arm.x), c.angle + (c.onDuct ? ductAngle : 0.0), c.what);
     }
+}
+
+// The properties file the base level, their own version word 45, then the component list, and
+// no hatch list; objects stored with the component list and an empty hatch list inside the base
+// library's level still read.
+TEST(LabelCurveDisplayProps, TheComponentFollowsTheOwnVersionWordAndTheStoredLayoutReads) {
+    // A second component (coloured 6) shows that every stored component is read.
+    TevbDbDispPropsLabelCurve props;
+    auto* second = new TevDispCompEnt;
+    TevImpDispProps::cast(props.imp())->getDisplayComponents().append(second);
+    second->setColor(6);
+    hatchless::expectNoHatchListAndTheStoredLayoutsRead<TevDbDispProps>(
+        props, [] { return std::make_unique<TevbDbDispPropsLabelCurve>(); },
+        [](ZkDbDwgFiler& f) { f.writeInt16(45); },
+        [&props](ZkDbDxfFiler& f) { ASSERT_EQ(tevDxfOutBegin(&f, props.isA()), Zkad::eOk); },
+        false);
 }

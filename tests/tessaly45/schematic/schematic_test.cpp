@@ -2,6 +2,8 @@
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tessaly45/electrical/wire.h"
+#include "tevbase/layerkey.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -176,6 +178,37 @@ TEST(SchematicLine, TypeWordsAreTheDefaultLayerKeys) {
     ZkDbObjectPointer<TevbDbSchematic> line(id, ZkDb::kForWrite);
     EXPECT_EQ(tevbApplyLayerKey(line.object(), nullptr), Zkad::eOk);
     EXPECT_EQ(line->layer(), "M-Schematic");
+}
+
+// Applied without a key, each entity of the wire and schematic families answers its type word
+// to the layer-key slot and lands on the layer the drawing's key style gives that word (words
+// the standard style lacks are added to it first).
+TEST(SchematicLine, EveryTypeWordOfTheFamiliesAnswersTheLayerKeySlot) {
+    TestDrawing d;
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(d.get()),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(keys);
+        ASSERT_EQ(keys->setLayerKey("SCHEMATICSYMBOL", "M-Symbol"), Zkad::eOk);
+        ASSERT_EQ(keys->setLayerKey("LABEL", "M-Label"), Zkad::eOk);
+    }
+    struct Case {
+        ZkDbEntity* entity;
+        const char* layer;
+    } cases[] = {
+        {new TevbDbSchematic, "M-Schematic"},
+        {new TevbDbWire, "E-Wire"},
+        {new TevbDbSchematicSymbol, "M-Symbol"},
+        {new TevbDbLabelCurve, "M-Label"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const ZkDbObjectId id = d.appendToModelSpace(c.entity);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
+        ASSERT_TRUE(entity);
+        EXPECT_EQ(tevbApplyLayerKey(entity.object(), nullptr), Zkad::eOk);
+        EXPECT_EQ(entity->layer(), c.layer);
+    }
 }
 
 TEST(SchematicLine, EndMarksAndConnectionPoints) {
