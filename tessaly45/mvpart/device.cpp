@@ -4,6 +4,7 @@
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/circuitproperties.h"
@@ -30,6 +31,7 @@
 #include "zk/ui/output.h"
 
 #include <cmath>
+#include <memory>
 #include <iomanip>
 #include <sstream>
 
@@ -156,21 +158,12 @@ Zkad::ErrorStatus TevbImpElecPartBase::setStyleId(const ZkDbObjectId& id) {
     const ZkDbObjectId old = getStyleId();
     const Zkad::ErrorStatus es = TevbImpMvPartBase::setStyleId(id);
     if (es == Zkad::eOk && id != old && removeAllAnnotationBlocks() == Zkad::eOk) {
-        // The new style's annotation blocks: one per annotation view definition.
-        if (TevbDbMvPartBaseDef* def = openStyle()) {
-            const TevbDbMvPartBaseDef& cdef = *def;
-            for (int32_t i = 0; i < cdef.getViewDefCount(); ++i) {
-                const TevbMvPartViewDef* view = cdef.getViewDef(i);
-                if (!view || !view->isAnnotation() || view->getBlockId().isNull()) continue;
-                auto* block = new TevbMvPartAnnotationBlock;
-                block->setBlockId(view->getBlockId());
-                ZkGePoint3d origin;
-                if (view->getBlockOrigin(origin) == Zkad::eOk) block->setPosition(origin);
-                block->setShown(1);
-                addAnnotationBlock(block);
-            }
-            def->close();
-        }
+        // The new style's annotation blocks, made as every part makes them: centred, scaled with
+        // the part and by the annotation scale, their texts kept as the view definitions say.
+        std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
+        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+            for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
+                addAnnotationBlock(block.release());
     }
     markEndPointBoxStale();
     return es;

@@ -29,7 +29,8 @@ public:
     Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const override;
     // Point n (1-based) of getEndPoints; 3 outside 1 ... count.
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
-    // A changed style replaces the annotation blocks with those the new style defines.
+    // A changed style replaces the annotation blocks with those the new style defines, made by
+    // tevbMakeAnnotationBlocks (a block drawn round its base point is centred first).
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
     // Without a connector style: the electric domain's style of the part, else the drawing's
     // default electric connector style; domain 0 becomes the electric domain.

@@ -980,7 +980,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = annotationBlocks_.convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (data.scale != ZkGeScale3d::kIdentity) {
+    // The stored boxes are sizes: they follow the conversion only when it carries a scale.
+    if (data.hasScale) {
         const ZkGeMatrix3d s = scaling(data.scale);
         box1Min_ = s * box1Min_;
         box1Max_ = s * box1Max_;

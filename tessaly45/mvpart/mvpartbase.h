@@ -225,6 +225,8 @@ public:
     // owner is no entity, and the counting form also nulls each joined id that is no entity of
     // the drawing, counting it.
     void list(TevListWriter& out) const override;
+    // The member's conversion, then the annotation blocks'; the four box points are scaled only
+    // when the conversion carries a scale; the extents and the graphics are then out of date.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:

@@ -92,7 +92,9 @@ public:
     Zkad::ErrorStatus subSetDatabaseDefaults();
     // A new copy loses the links that its source has to the same neighbours.
     void subClose() override;
-    const char* getLayerKey() const { return "ESPACE"; }
+    // The layer key of a space: "ESPACE", the key a layer is looked up by when none is given.
+    std::string defaultLayerKey() const override { return "ESPACE"; }
+    std::string getLayerKey() const { return defaultLayerKey(); }
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     ZkDbObjectId styleId() const override;
     // A notice from an object this space refers to: kind 1 changed (the links to it are

@@ -60,7 +60,9 @@ public:
     // class.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    const char* getLayerKey() const { return "EZONE"; }
+    // The layer key of a zone: "EZONE", the key a layer is looked up by when none is given.
+    std::string defaultLayerKey() const override { return "EZONE"; }
+    std::string getLayerKey() const { return defaultLayerKey(); }
     // Moves the zone's location and turns its coordinate system; a mirroring transform mirrors
     // it (the normal turned down, see tevbZoneTransform) and a second one mirrors it back. The
     // boundary offset grows with the scale. 3 for a transform that is not usable, 150 for one that

@@ -1,5 +1,6 @@
 #include "tessaly45/space/spacedisp.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/ownedlists.h"
@@ -10,6 +11,7 @@
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/preferences.h"
 #include "tevbase/profileops.h"
 #include "tevbase/segment2d.h"
 #include "tevdisplay/display.h"
@@ -335,9 +337,15 @@ Zkad::ErrorStatus TevbDbDispRepESpacePlan::endDraw(TevDispRepTData* base) {
 // Zone properties
 
 ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db) {
-    if (!db) db = zkdbWorkingDatabase();
-    const bool metric = tevDrawingUnitSystem(db) == 1;
-    return metric ? ZkGePoint3d(200.0, 100.0, 0.0) : ZkGePoint3d(40.0, 20.0, 0.0);
+    if (!db) {
+        const TevbServiceState* state = tevbFrameAccess().serviceState();
+        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
+    }
+    TevPreferenceReader reader(db, tevbApplication(), "EZone", 0, 1);
+    const bool imperial = reader.isImperial();
+    return ZkGePoint3d(reader.readDouble("MarkerWidth", imperial ? 40.0 : 200.0),
+                       reader.readDouble("MarkerDepth", imperial ? 20.0 : 100.0),
+                       reader.readDouble("MarkerHeight", 0.0));
 }
 
 TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
@@ -350,6 +358,8 @@ TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
         hatch->setVisible(false);
         hatch->setPatternScale(kWideHatchScale);
         imp->getHatchComponents().append(hatch);
+        // The lists are filed at the zone's own level, after its version word.
+        imp->setListsFiledByOwner(true);
     }
     marker_.size = tevbZoneMarkerDefaults(nullptr);
 }
@@ -465,7 +475,55 @@ Zkad::ErrorStatus TevbDbDispPropsEZone::dxfOutGroups(ZkDbDxfFiler* filer) const 
     return filer->filerStatus();
 }
 
-TEVB_DEFINE_FILED_LEVEL(TevbDbDispPropsEZone, TevDbDispProps)
+// The version word, the lists, then the marker and the text record; objects written before
+// kept the lists in the base library's level, where they are still read.
+Zkad::ErrorStatus TevbDbDispPropsEZone::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDbDispProps>(
+        this, TevbDbDispPropsEZone::desc(), filer, [this, filer](TevDwgReader& io) {
+            const Zkad::ErrorStatus es =
+                tevbDwgInOwnedLists(TevImpDispProps::cast(this->imp()), filer);
+            if (es != Zkad::eOk) return es;
+            return walkDwg(*this, io);
+        });
+}
+
+Zkad::ErrorStatus TevbDbDispPropsEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDbDispProps>(this, filer, [this, filer](TevDwgWriter& io) {
+        const Zkad::ErrorStatus es =
+            tevbDwgOutOwnedLists(TevImpDispProps::cast(this->imp()), filer);
+        if (es != Zkad::eOk) return es;
+        return walkDwg(*this, io);
+    });
+}
+
+// DXF: the marker and version group, the lists' groups, then the zone's own groups, read in any
+// order; the first group that is neither ends the level.
+Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDbDispProps>(
+        this, TevbDbDispPropsEZone::desc(), filer, [this, filer](int16_t) {
+            TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                TevNamedCollection* list = nullptr;
+                if (imp && imp->getDisplayComponents().isStartItem(item))
+                    list = &imp->getDisplayComponents();
+                else if (imp && imp->getHatchComponents().isStartItem(item))
+                    list = &imp->getHatchComponents();
+                if (!list) return dxfInGroup(item);
+                filer->pushBackItem();
+                return list->dxfInFields(filer);
+            });
+        });
+}
+
+Zkad::ErrorStatus TevbDbDispPropsEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDbDispProps>(
+        this, TevbDbDispPropsEZone::desc(), filer, [this, filer]() {
+            const Zkad::ErrorStatus es =
+                tevbDxfOutOwnedLists(TevImpDispProps::cast(this->imp()), filer);
+            if (es != Zkad::eOk) return es;
+            return dxfOutGroups(filer);
+        });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Zone representation

@@ -29,7 +29,7 @@ class TevSegmentProfile;
 // zone's location with the zone's name beside it, and a line from the marker to each member.
 //
 // Every class files its version word at its own level (DWG Int16 45; DXF 100 class name, 170
-// 45); the components are the base library's and are filed at its level.
+// 45); the properties file their component lists after it (tessaly45/family/ownedlists.h).
 
 // What every space and zone display class answers alike, as the class Derived over Base: its
 // creation and its open-and-cast.
@@ -188,9 +188,11 @@ public:
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
 
-    // DWG after the base: the version word; marker size (3D point), marker integer; text style
-    // (hard pointer), text height; an integer written as 0 and ignored. DXF: 100, 170; 10 the
-    // marker size, 90 its integer, 340 the text style, 40 the height.
+    // DWG after the base: the version word; the component list and the hatch list; marker size
+    // (3D point), marker integer; text style (hard pointer), text height; an integer written as
+    // 0 and ignored. DXF: 100, 170; the two lists' groups; 10 the marker size, 90 its integer,
+    // 340 the text style, 40 the height. Objects written before kept the lists in the base
+    // library's level, where they are still read.
     TEV_DECLARE_FILING();
 
 private:
@@ -200,8 +202,10 @@ private:
     TevAreaTextRecord text_;
 };
 
-// The zone marker defaults (width, depth, height): 40 x 20 x 0 in an imperial drawing, 200 x 100
-// x 0 in a metric one (the working drawing when db is null).
+// The zone marker defaults (width, depth, height): the drawing's object defaults of section
+// "EZone", keys MarkerWidth, MarkerDepth and MarkerHeight, each in its absence 40, 20 and 0 in an
+// imperial drawing, 200, 100 and 0 in a metric one (the services' current drawing when db is
+// null, else the working drawing).
 ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db);
 class TevbDispRepTDataEZone : public TevDispRepTData {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataEZone);

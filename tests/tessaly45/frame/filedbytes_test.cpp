@@ -69,7 +69,7 @@ const filedbytes::Pin kPins[] = {
     {"TevbDbDispPropsDuctHaloedLine", 0x2d01318a3c52cea2ull},
     {"TevbDbDispPropsESpaceModel", 0xe3d38acba4f9134eull},
     {"TevbDbDispPropsESpacePlan", 0xab8fbe3bdafd8eb6ull},
-    {"TevbDbDispPropsEZone", 0x30e1f7ce9ed0fcc8ull},
+    {"TevbDbDispPropsEZone", 0x05a4fe3686121048ull},
     {"TevbDbDispPropsLabelCurve", 0x4a009e0bb494215bull},
     {"TevbDbDispPropsMvPart", 0x00040866bcd1c601ull},
     {"TevbDbDispPropsMvPartBase", 0xe9a34d87be0b1d7cull},

@@ -10,7 +10,9 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/impobj.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/db/object.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ui/output.h"
 
@@ -291,4 +293,53 @@ TEST(TevbDeviceCategoryDef, TakesOnlyDeviceStyles) {
     ZkDbObjectPointer<TevbDbDeviceCategoryDef> open(category, ZkDb::kForWrite);
     EXPECT_EQ(open->addMember(panel), Zkad::eInvalidInput);
     EXPECT_EQ(open->addMember(device), Zkad::eOk);
+}
+
+// A new style brings its annotation blocks as every part makes them: a block drawn round its
+// base point is centred (the tag sits at the middle of what the block draws), and the tag scales
+// with the part, follows the annotation scale, keeps its texts as the view definition says and
+// takes its reference scale. A style set again leaves the blocks alone.
+TEST(TevbElecPart, AStyleChangeMakesCentredAnnotationBlocksThatScaleWithThePart) {
+    TestDrawing d;
+    for (bool isDevice : {true, false}) {
+        SCOPED_TRACE(isDevice ? "device" : "panel");
+        const std::string suffix = isDevice ? "D" : "P";
+        // The tag block is drawn from (10, 20) to (14, 22) round its base point at the origin.
+        const ZkDbObjectId block = d.addBlock("TAG" + suffix);
+        d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(10, 20, 0), ZkGePoint3d(14, 22, 0)));
+        auto* view = new TevbMvPartViewDef;
+        view->setBlockId(block);
+        view->setIsAnnotation(1);
+        view->setKeepsTextHorizontal(1);
+        view->setReferenceScale(2.0);
+        TevbDbMvPartBaseDef* style = isDevice
+                                         ? static_cast<TevbDbMvPartBaseDef*>(new TevbDbDeviceStyle)
+                                         : new TevbDbPanelStyle;
+        ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+        const ZkDbObjectId styleId = d.addToNamedObjects("TAGGED" + suffix, style);
+        TevbDbMvPartBase* made =
+            isDevice ? static_cast<TevbDbMvPartBase*>(new TevbDbDevice) : new TevbDbPanel;
+        const ZkDbObjectId partId = d.appendToModelSpace(made);
+        ZkDbObjectPointer<TevbDbMvPartBase> part(partId, ZkDb::kForWrite);
+        ASSERT_EQ(part->setStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(part->getAnnotationBlockCount(), 1);
+        const TevbMvPartAnnotationBlock* tag = part->getAnnotationBlockAt(0);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->getBlockId(), block);
+        EXPECT_TRUE(tag->getPosition().isEqualTo(ZkGePoint3d(12, 21, 0)));
+        EXPECT_TRUE(tag->isShown());
+        EXPECT_TRUE(tag->usesPartScale());
+        EXPECT_TRUE(tag->followsAnnotationScale());
+        EXPECT_TRUE(tag->keepsTextHorizontal());
+        EXPECT_FALSE(tag->keepsTextReadable());
+        EXPECT_DOUBLE_EQ(tag->getReferenceScale(), 2.0);
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForRead);
+            EXPECT_TRUE(record->origin().isEqualTo(ZkGePoint3d(-12, -21, 0)));
+        }
+        // The same style again: the blocks stay as they are.
+        ASSERT_EQ(part->setStyleId(styleId), Zkad::eOk);
+        EXPECT_EQ(part->getAnnotationBlockCount(), 1);
+        EXPECT_EQ(part->getAnnotationBlockAt(0), tag);
+    }
 }

@@ -8,7 +8,9 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/panel.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dependents.h"
 #include "tevbase/impobj.h"
@@ -640,5 +642,55 @@ TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
         ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
         EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
         EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
+    }
+}
+
+// The two stored boxes are sizes: a conversion that carries a scale scales their four points; a
+// change of units that keeps sizes leaves them where they were.
+TEST(TevbImpMvPartBase, BoxPointsFollowAConversionOnlyWhenItCarriesAScale) {
+    struct Case {
+        const char* name;
+        bool hasScale;
+        double box1High, box2High;
+    } cases[] = {{"with a scale", true, 6.0, 4.0}, {"keeping sizes", false, 3.0, 2.0}};
+    for (const Case& c : cases) {
+        TevbImpMvPartBase imp;
+        ASSERT_EQ(imp.setExtentsMode(1), Zkad::eOk);
+        ASSERT_EQ(
+            imp.setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(3, 3, 3))),
+            Zkad::eOk);
+        ASSERT_EQ(imp.setExtentsMode(2), Zkad::eOk);
+        ASSERT_EQ(
+            imp.setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(1, 1, 1), ZkGePoint3d(2, 2, 2))),
+            Zkad::eOk);
+        TevScaleData data(2.0);
+        data.hasScale = c.hasScale;
+        ASSERT_EQ(imp.convertUnits(data), Zkad::eOk) << c.name;
+        ZkGeBoundBlock3d block;
+        ASSERT_EQ(imp.getStoredExtents(block), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(block.getMaxPoint().x, c.box2High) << c.name;
+        ASSERT_EQ(imp.setExtentsMode(1), Zkad::eOk);
+        ASSERT_EQ(imp.getStoredExtents(block), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(block.getMaxPoint().z, c.box1High) << c.name;
+    }
+}
+
+// The part styles convert their catalog record with the definition: its lengths follow a
+// conversion that carries a scale, as every other owned record does.
+TEST(TevbImpMvPartStyle, TheCatalogRecordConvertsWithTheStyle) {
+    TevbImpMvPartStyle mvPart;
+    TevbImpDeviceStyle device;
+    TevbImpPanelStyle panel;
+    for (TevbImpPartStyleBase* style :
+         std::vector<TevbImpPartStyleBase*>{&mvPart, &device, &panel}) {
+        SCOPED_TRACE(style->isA()->name());
+        auto* length = new TevbPartCatalogDataField;
+        length->setPropertyId(600);
+        length->setDoubleValue(2.0);
+        style->getPartCatalogData()->addField(length);
+        ASSERT_EQ(style->convertUnits(TevScaleData(25.4)), Zkad::eOk);
+        double v = 0.0;
+        ASSERT_EQ(style->getPartCatalogData()->getFieldAt(0)->getDoubleValue(v), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(v, 50.8);
     }
 }

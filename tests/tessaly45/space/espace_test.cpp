@@ -2,9 +2,11 @@
 
 #include "support/drawing.h"
 #include "tessaly45/graph/graphevents.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tevarchbase/archstyles.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -474,4 +476,21 @@ TEST(TevbDbESpace, OpeningsAddedToALinkedSurfaceReachThePartnerAtTheirPlaceInThe
     // Linking again copies the same way.
     ASSERT_EQ(link(b, 3, a, 1, true), Zkad::eOk);
     EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+}
+
+// The type word is the space's layer key: applied without a key, a space lands on the layer the
+// drawing's layer-key style gives "ESPACE".
+TEST(TevbDbESpace, ItsTypeWordIsItsDefaultLayerKey) {
+    TestDrawing drawing;
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(drawing.get()),
+                                                    ZkDb::kForWrite);
+        ASSERT_EQ(style->setLayerKey("ESPACE", "M-Space"), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addSpace(drawing, 0.0, 4.0);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    EXPECT_EQ(space->defaultLayerKey(), "ESPACE");
+    EXPECT_EQ(space->getLayerKey(), "ESPACE");
+    EXPECT_EQ(tevbApplyLayerKey(space.object(), nullptr), Zkad::eOk);
+    EXPECT_EQ(space->layer(), "M-Space");
 }

@@ -2,8 +2,10 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/profiledef.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
@@ -325,4 +327,21 @@ TEST(TevbDbEZone, TransformMovesTurnsAndMirrorsItsCoordinateSystem) {
         EXPECT_NEAR(frame.det(), c.det, 1e-9);
         EXPECT_DOUBLE_EQ(zone->getBoundaryOffset(), c.offset);
     }
+}
+
+// The type word is the zone's layer key: applied without a key, a zone lands on the layer the
+// drawing's layer-key style gives "EZONE".
+TEST(TevbDbEZone, ItsTypeWordIsItsDefaultLayerKey) {
+    TestDrawing drawing;
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(drawing.get()),
+                                                    ZkDb::kForWrite);
+        ASSERT_EQ(style->setLayerKey("EZONE", "M-Zone"), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addZone(drawing, {});
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+    EXPECT_EQ(zone->defaultLayerKey(), "EZONE");
+    EXPECT_EQ(zone->getLayerKey(), "EZONE");
+    EXPECT_EQ(tevbApplyLayerKey(zone.object(), nullptr), Zkad::eOk);
+    EXPECT_EQ(zone->layer(), "M-Zone");
 }

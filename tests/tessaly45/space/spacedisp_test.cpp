@@ -11,6 +11,8 @@
 #include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
+#include "tessaly45/frame/app.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevdisplay/dispprops.h"
 #include "tessaly45/space/espace.h"
@@ -27,12 +29,16 @@
 #include "zk/db/entity.h"
 #include "zk/db/text.h"
 #include "zk/gi/recorder.h"
+#include "zk/win/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -604,4 +610,134 @@ TEST(SpaceDisplayProps, TheListsFollowTheOwnVersionWordAndTheEarlierLayoutReads)
             props, [] { return std::make_unique<TevbDbDispPropsESpacePlan>(); }, head,
             headDxf(props.isA()));
     }
+}
+
+// The zone's properties file their lists after their own version word and before the marker and
+// the text record; a zone's properties written before, with the lists in the base library's
+// level, read the same and are filed in the new layout again.
+TEST(SpaceDisplayProps, TheZonesListsFollowItsVersionWordAndTheEarlierLayoutReads) {
+    TevbDbDispPropsEZone props;
+    TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
+    ASSERT_NE(imp, nullptr);
+    ASSERT_TRUE(imp->listsFiledByOwner());
+    imp->component(1)->setColor(6);
+    imp->hatchComponent(0)->setColor(3);
+    props.markerForWrite()->size = ZkGePoint3d(7, 8, 9);
+    props.textRecordForWrite()->textHeight = 2.5;
+    const TevAreaMarkerRecord& marker = props.getMarker();
+    auto tail = [&](ZkDbDwgFiler& f) {
+        f.writePoint3d(marker.size);
+        f.writeInt32(marker.flag);
+        f.writeHardPointerId(ZkDbObjectId());
+        f.writeDouble(2.5);
+        f.writeInt32(0);
+    };
+    auto tailDxf = [&](ZkDbDxfFiler& f) {
+        f.writePoint3d(10, marker.size);
+        f.writeInt32(90, marker.flag);
+        f.writeObjectId(340, ZkDbObjectId());
+        f.writeDouble(40, 2.5);
+    };
+
+    ZkDbDwgFiler current(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(props.dwgOutFields(&current), Zkad::eOk);
+    ZkDbDwgFiler expected(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(props.TevDbDispProps::dwgOutFields(&expected), Zkad::eOk);
+    expected.writeInt16(45);
+    ASSERT_EQ(imp->getDisplayComponents().dwgOutFields(&expected), Zkad::eOk);
+    ASSERT_EQ(imp->getHatchComponents().dwgOutFields(&expected), Zkad::eOk);
+    tail(expected);
+    EXPECT_EQ(current.bytes(), expected.bytes());
+
+    // The layout written before: the lists in the base library's level.
+    imp->setListsFiledByOwner(false);
+    ZkDbDwgFiler earlier(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(props.TevDbDispProps::dwgOutFields(&earlier), Zkad::eOk);
+    earlier.writeInt16(45);
+    tail(earlier);
+    ZkDbDxfFiler earlierDxf(ZkDb::kCopyFiler, nullptr);
+    ASSERT_EQ(props.TevDbDispProps::dxfOutFields(&earlierDxf), Zkad::eOk);
+    ASSERT_EQ(tevDxfOutBegin(&earlierDxf, props.isA()), Zkad::eOk);
+    tailDxf(earlierDxf);
+    imp->setListsFiledByOwner(true);
+    ZkDbDxfFiler currentDxf(ZkDb::kCopyFiler, nullptr);
+    ASSERT_EQ(props.dxfOutFields(&currentDxf), Zkad::eOk);
+
+    auto expectBack = [&](TevbDbDispPropsEZone& back) {
+        const TevImpDispProps* got = TevImpDispProps::cast(back.imp());
+        ASSERT_EQ(got->getDisplayComponents().count(), imp->getDisplayComponents().count());
+        ASSERT_EQ(got->getHatchComponents().count(), imp->getHatchComponents().count());
+        EXPECT_EQ(got->component(1)->color(), 6);
+        EXPECT_EQ(got->hatchComponent(0)->color(), 3);
+        EXPECT_TRUE(back.getMarker().size.isEqualTo(ZkGePoint3d(7, 8, 9)));
+        EXPECT_DOUBLE_EQ(back.getTextRecord().textHeight, 2.5);
+        ZkDbDwgFiler again(ZkDb::kFileFiler, nullptr);
+        ASSERT_EQ(back.dwgOutFields(&again), Zkad::eOk);
+        EXPECT_EQ(again.bytes(), current.bytes());
+    };
+    for (ZkDbDwgFiler* filer : {&current, &earlier}) {
+        SCOPED_TRACE(filer == &current ? "current layout" : "earlier layout");
+        filer->rewind();
+        TevbDbDispPropsEZone back;
+        ASSERT_EQ(back.dwgInFields(filer), Zkad::eOk);
+        EXPECT_TRUE(filer->atEnd());
+        expectBack(back);
+    }
+    for (ZkDbDxfFiler* filer : {&currentDxf, &earlierDxf}) {
+        SCOPED_TRACE(filer == &currentDxf ? "current DXF layout" : "earlier DXF layout");
+        filer->rewind();
+        TevbDbDispPropsEZone back;
+        ASSERT_EQ(back.dxfInFields(filer), Zkad::eOk);
+        EXPECT_TRUE(filer->atEndOfObject());
+        expectBack(back);
+    }
+}
+
+// The zone marker's size comes from the drawing's object defaults of section "EZone" (keys
+// MarkerWidth, MarkerDepth, MarkerHeight); a key that is not there takes the built-in size of
+// the drawing's unit system.
+TEST(SpaceDisplayDefaults, TheZoneMarkerSizeReadsTheZonesObjectDefaults) {
+    const std::string appKey = "HKEY_LOCAL_MACHINE\\" + tevbApp()->registryKeyText();
+    auto clear = [&] {
+        if (ZkRegKey* key = zkRegistry()->open(appKey)) key->removeSubKey("EZone");
+    };
+    clear();
+    TestDrawing imperial;
+    TestDrawing metric(false);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(metric.get(), true),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(kTevUnitMillimeters);
+    }
+    struct Case {
+        const char* name;
+        bool metric;
+        std::vector<std::pair<const char*, const char*>> keys;
+        ZkGePoint3d size;
+    } cases[] = {
+        {"imperial, no keys", false, {}, {40, 20, 0}},
+        {"metric, no keys", true, {}, {200, 100, 0}},
+        {"all three keys",
+         true,
+         {{"MarkerWidth", "55"}, {"MarkerDepth", "33"}, {"MarkerHeight", "7"}},
+         {55, 33, 7}},
+        {"the width alone", false, {{"MarkerWidth", "12.5"}}, {12.5, 20, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        if (!c.keys.empty()) {
+            ZkRegKey* key = zkRegistry()->create(appKey + "\\EZone");
+            ASSERT_NE(key, nullptr);
+            for (const auto& [name, value] : c.keys)
+                key->setValue(name, std::string(value));
+        }
+        ZkDbDatabase* db = c.metric ? metric.get() : imperial.get();
+        EXPECT_TRUE(tevbZoneMarkerDefaults(db).isEqualTo(c.size));
+        TevbDbDispPropsEZone props;
+        props.setDefaults(db);
+        EXPECT_TRUE(props.getMarker().size.isEqualTo(c.size));
+    }
+    clear();
 }
