@@ -220,6 +220,19 @@ TEST(PipeDisplayRules, FilletsRemoveALineShorterThanTheCut) {
     // Tangent to the line it follows: its centre lies level with the line's new end.
     const auto& arc = static_cast<const ZkGeCircArc3d&>(*filleted[3]);
     EXPECT_NEAR(arc.center().y, 9.0, 1e-9);
+
+    // A short first line: the arc starts at its far end and meets the second line's new start
+    // tangent to it.
+    RunnelCurveList first;
+    ASSERT_EQ(TevbDbDispRepSchematicPipe::filletCorners(
+                  linesThrough({{0, 0, 0}, {0.5, 0, 0}, {0.5, 10, 0}}), first, 1.0, 2.0, kUp),
+              Zkad::eOk);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_TRUE(first[0]->isKindOf(ZkGe::kCircArc3d));
+    EXPECT_NEAR(startPointOf(*first[0]).distanceTo({1e-6, 0, 0}), 0.0, 1e-9);
+    EXPECT_TRUE(endPointOf(*first[0]).isEqualTo({0.5, 1, 0}));
+    EXPECT_TRUE(startPointOf(*first[1]).isEqualTo({0.5, 1, 0}));
+    EXPECT_NEAR(static_cast<const ZkGeCircArc3d&>(*first[0]).center().y, 1.0, 1e-9);
 }
 
 TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
