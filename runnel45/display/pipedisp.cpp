@@ -23,6 +23,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/mvpart/symboltrim.h"
+#include "tevbase/textdefaults.h"
 #include "tevbase/versionfiling.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/dependents.h"
@@ -563,46 +564,121 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
 
 namespace {
 
+// How a corner is cut: the length t cut from both lines, and the span a short second line must
+// reach with the line after it for the corner to be cut (twice the cut or the radius).
+struct CornerCut {
+    double t = 0.0;
+    double span = 0.0;
+};
+
+// One corner replaced: the first line's new end p and the second's new start q, with whether
+// each line is kept (a line shorter than the cut is removed and the point lies at its far end).
+struct CornerEnds {
+    ZkGePoint3d p, q;
+    ZkGeVector3d da, db;
+    bool keepA = true, keepB = true;
+};
+
 // The lines and arcs of in (copies) with each corner where two lines meet replaced by a piece
-// between the lines cut back at both sides: trim(da, db, t) answers whether the corner (the
-// lines' directions into and out of it) is replaced and the length t cut from both, join(p, q,
-// da, db) the piece from the first line's new end p to the second's new start q. A line not
-// longer than t keeps its corner. With dropEmpty, lines of no length go first (a corner is then
-// formed by the lines on both sides of them). 3 (out untouched) for fewer than two curves.
+// between the lines cut back at both sides: trim(da, db, cut) answers whether the corner (the
+// lines' directions into and out of it) is replaced and how, join(ends) the piece between the
+// new ends (null: none). Lines of no length go first (a corner is then formed by the lines on
+// both sides of them). A line shorter than the cut is removed instead of cut, and the piece
+// then reaches its far end, moved towards the corner by nudge. A second line shorter than the
+// span with a curve after it has its corner cut only when that curve is a line of some length
+// running on in its direction to beyond the span from its start; otherwise that corner and the
+// next stay as they are. 3 (out untouched) for fewer than two curves.
 template <class Trim, class Join>
-Zkad::ErrorStatus replaceCorners(const RunnelCurveList& in, RunnelCurveList& out, bool dropEmpty,
+Zkad::ErrorStatus replaceCorners(const RunnelCurveList& in, RunnelCurveList& out, double nudge,
                                  Trim trim, Join join) {
     if (in.size() < 2) return Zkad::eInvalidInput;
     RunnelCurveList list;
     for (const std::unique_ptr<ZkGeCurve3d>& c : in)
         if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
-    if (dropEmpty) {
-        for (size_t i = 0; i < list.size();) {
-            if (isLine(*list[i]) && lengthOf(*list[i]) <= pointTol())
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            else
-                ++i;
-        }
+    for (size_t i = 0; i < list.size();) {
+        if (isLine(*list[i]) && lengthOf(*list[i]) <= pointTol())
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
     }
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
+    for (size_t i = 0; i + 1 < list.size();) {
         ZkGeCurve3d& a = *list[i];
         ZkGeCurve3d& b = *list[i + 1];
-        if (!isLine(a) || !isLine(b) || !endOf(a).isEqualTo(startOf(b))) continue;
+        if (!isLine(a) || !isLine(b) || !endOf(a).isEqualTo(startOf(b))) {
+            ++i;
+            continue;
+        }
         const ZkGePoint3d corner = endOf(a);
-        const ZkGeVector3d da = (corner - startOf(a)).normal();
-        const ZkGeVector3d db = (endOf(b) - corner).normal();
-        double t = 0.0;
-        if (!trim(da, db, t)) continue;
-        if (lengthOf(a) <= t || lengthOf(b) <= t) continue;
-        const ZkGePoint3d p = corner - da * t;
-        const ZkGePoint3d q = corner + db * t;
-        static_cast<ZkGeLineSeg3d&>(a).set(startOf(a), p);
-        static_cast<ZkGeLineSeg3d&>(b).set(q, endOf(b));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, join(p, q, da, db));
-        ++i;
+        CornerEnds ends;
+        ends.da = (corner - startOf(a)).normal();
+        ends.db = (endOf(b) - corner).normal();
+        CornerCut cut;
+        if (!trim(ends.da, ends.db, cut)) {
+            ++i;
+            continue;
+        }
+        const double lengthB = lengthOf(b);
+        if (lengthB < cut.span && i + 2 < list.size()) {
+            const ZkGeCurve3d& f = *list[i + 2];
+            const bool runsOn = isLine(f) && lengthB > pointTol() && lengthOf(f) > pointTol() &&
+                                (endOf(f) - startOf(f)).isParallelTo(ends.db) &&
+                                endOf(f).distanceTo(startOf(b)) > cut.span;
+            if (!runsOn) {
+                i += 2;
+                continue;
+            }
+        }
+        ends.keepA = lengthOf(a) > cut.t + pointTol();
+        ends.keepB = lengthB > cut.t + pointTol();
+        ends.p = ends.keepA ? corner - ends.da * cut.t : startOf(a) + ends.da * nudge;
+        ends.q = ends.keepB ? corner + ends.db * cut.t : endOf(b) - ends.db * nudge;
+        std::unique_ptr<ZkGeCurve3d> piece = join(ends);
+        const bool joined = piece != nullptr;
+        // The pieces from the first line's place on: the first line (cut), the join, the
+        // second line (cut); a removed line leaves its place.
+        RunnelCurveList pieces;
+        if (ends.keepA) {
+            static_cast<ZkGeLineSeg3d&>(a).set(startOf(a), ends.p);
+            pieces.push_back(std::move(list[i]));
+        }
+        if (piece) pieces.push_back(std::move(piece));
+        if (ends.keepB) {
+            static_cast<ZkGeLineSeg3d&>(b).set(ends.q, endOf(b));
+            pieces.push_back(std::move(list[i + 1]));
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
+                   list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i),
+                    std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+        // The next corner is the second line's with the curve after it; with the second line
+        // removed, the one after the join. Either begins after the first line and the join.
+        i += (ends.keepA ? 1 : 0) + (joined ? 1 : 0);
     }
     out = std::move(list);
     return Zkad::eOk;
+}
+
+// The arc from p to q tangent to direction t at p (atP) or at q, in the plane of normal; null
+// when the points do not bend away from the tangent.
+std::unique_ptr<ZkGeCurve3d> tangentArc(const ZkGePoint3d& p, const ZkGePoint3d& q,
+                                        const ZkGeVector3d& t, bool atP,
+                                        const ZkGeVector3d& normal) {
+    const ZkGePoint3d& from = atP ? p : q;
+    const ZkGeVector3d chord = (atP ? q : p) - from;
+    ZkGeVector3d side = normal.crossProduct(t).normal();
+    double along = side.dotProduct(chord);
+    if (along < 0) {
+        side = -side;
+        along = -along;
+    }
+    if (along <= pointTol()) return nullptr;
+    const double radius = chord.lengthSqrd() / (2.0 * along);
+    const ZkGePoint3d center = from + side * radius;
+    const ZkGeVector3d ref = (p - center).normal();
+    // The arc turns about the axis that carries the radius at the tangent point onto t.
+    const ZkGeVector3d axis = (from - center).crossProduct(t).normal();
+    const double sweep = ref.angleTo((q - center).normal(), axis);
+    return std::make_unique<ZkGeCircArc3d>(center, axis, ref, radius, 0.0, sweep);
 }
 
 } // namespace
@@ -610,15 +686,18 @@ Zkad::ErrorStatus replaceCorners(const RunnelCurveList& in, RunnelCurveList& out
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveList& in,
                                                              RunnelCurveList& out, double cut) {
     // A straight run through a corner keeps it.
-    auto trim = [cut](const ZkGeVector3d& da, const ZkGeVector3d& db, double& t) {
-        t = cut;
+    auto trim = [cut](const ZkGeVector3d& da, const ZkGeVector3d& db, CornerCut& c) {
+        c.t = cut;
+        c.span = 2.0 * cut;
         return !da.isParallelTo(db);
     };
-    auto join = [](const ZkGePoint3d& p, const ZkGePoint3d& q, const ZkGeVector3d&,
-                   const ZkGeVector3d&) -> std::unique_ptr<ZkGeCurve3d> {
-        return std::make_unique<ZkGeLineSeg3d>(p, q);
+    // The chamfer line joins the two cut points; where a line was removed its cut point lies
+    // at the line's far end, so the chamfer is shorter by the length the line lacked.
+    auto join = [](const CornerEnds& e) -> std::unique_ptr<ZkGeCurve3d> {
+        if (e.p.isEqualTo(e.q)) return nullptr;
+        return std::make_unique<ZkGeLineSeg3d>(e.p, e.q);
     };
-    return replaceCorners(in, out, true, trim, join);
+    return replaceCorners(in, out, 0.0, trim, join);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::filletCorners(const RunnelCurveList& in,
@@ -628,29 +707,36 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::filletCorners(const RunnelCurveLis
     // The fillet's radius: the one given, unless the cut it needs is above the limit; then the
     // cut is the radius given and the radius follows from it.
     double r = radius;
-    auto trim = [&](const ZkGeVector3d& da, const ZkGeVector3d& db, double& t) {
+    auto trim = [&](const ZkGeVector3d& da, const ZkGeVector3d& db, CornerCut& c) {
         const double theta = da.angleTo(db);
         const double half = (kPi - theta) / 2.0;
         if (theta <= 1e-10 || half <= 1e-10) return false;
         r = radius;
-        t = r / std::tan(half);
-        if (t > limit) {
-            t = radius;
-            r = t * std::tan(half);
+        c.t = r / std::tan(half);
+        if (c.t > limit) {
+            c.t = radius;
+            r = c.t * std::tan(half);
         }
+        c.span = 2.0 * r;
         return true;
     };
-    auto join = [&](const ZkGePoint3d& p, const ZkGePoint3d&, const ZkGeVector3d& da,
-                    const ZkGeVector3d& db) -> std::unique_ptr<ZkGeCurve3d> {
+    auto join = [&](const CornerEnds& e) -> std::unique_ptr<ZkGeCurve3d> {
+        if (!e.keepA || !e.keepB) {
+            // A removed line: the arc ends at its far end, tangent to the line kept (to the
+            // first line when both went).
+            const bool atP = e.keepA || !e.keepB;
+            return tangentArc(e.p, e.q, atP ? e.da : e.db, atP, normal);
+        }
         // The centre lies on the inner side of the corner, r from both lines.
-        ZkGeVector3d inward = normal.crossProduct(da).normal();
-        if (inward.dotProduct(db) < 0) inward = -inward;
-        const ZkGePoint3d center = p + inward * r;
-        ZkGeVector3d axis = da.crossProduct(db).normal();
-        const ZkGeVector3d ref = (p - center).normal();
-        return std::make_unique<ZkGeCircArc3d>(center, axis, ref, r, 0.0, da.angleTo(db));
+        ZkGeVector3d inward = normal.crossProduct(e.da).normal();
+        if (inward.dotProduct(e.db) < 0) inward = -inward;
+        const ZkGePoint3d center = e.p + inward * r;
+        ZkGeVector3d axis = e.da.crossProduct(e.db).normal();
+        const ZkGeVector3d ref = (e.p - center).normal();
+        return std::make_unique<ZkGeCircArc3d>(center, axis, ref, r, 0.0, e.da.angleTo(e.db));
     };
-    return replaceCorners(in, out, false, trim, join);
+    // A removed line's far end is moved a little towards the corner, where the arc ends.
+    return replaceCorners(in, out, 1e-6, trim, join);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -920,6 +1006,9 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
         const ZkGePoint3d b = t + d * (4.0 * u) + side * l;
         ctx->drawPolyline({t, b});
         ctx->drawPolyline({b - d * h, b, b - side * (0.8 * h) - d * (0.6 * h)});
+        // The text only in a drawing that has its default text style.
+        ZkDbObjectId textStyle;
+        if (tevFindStandardTextStyle(db, textStyle) != Zkad::eOk) return;
         ZkDbMText text;
         text.setNormal(normal);
         text.setLocation(a + side * (0.25 * l) + d * (0.5 * h));

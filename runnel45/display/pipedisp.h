@@ -65,7 +65,8 @@ protected:
 // bracket of a component of TevbDbDispPropsSchematicPipe: the line (component 0) with sharp,
 // chamfered (system kind bit 4) or filleted (kind bits 1 to 3) corners; end marks (component 1);
 // bend marks (component 0, systems whose switch is set); rise and drop symbols (component 3);
-// the slope annotation (component 4, in viewport draws, not for a flat pipe).
+// the slope annotation (component 4, in viewport draws, not for a flat pipe; its text only in a
+// drawing that has the default text style).
 //
 // Files its version word only (DWG Int16 45; DXF 100 "TevbDbDispRepSchematicPipe", 170 45).
 class TevbDbDispRepSchematicPipe
@@ -144,7 +145,8 @@ public:
                                             double layoutScale, double styleWidth,
                                             const ZkGeVector3d& normal, const ZkGeVector3d& xAxis);
     // Corner rules on the pipe's curves (world coordinates): 0 with the result in out, 3 (out
-    // untouched) for fewer than two curves.
+    // untouched) for fewer than two curves. A line shorter than the cut is removed and the
+    // chamfer or fillet reaches its far end.
     static Zkad::ErrorStatus chamferCorners(const RunnelCurveList& in, RunnelCurveList& out,
                                             double cut);
     static Zkad::ErrorStatus filletCorners(const RunnelCurveList& in, RunnelCurveList& out,

@@ -13,8 +13,10 @@
 // and view blocks; 6 to 35 made switched off and not listed. Besides, the custom segment blocks
 // ("TEVB_CUSTOM_SEGMENT_BLOCKS") repeated along a pipe.
 //
-// DWG after the part properties: version word; the custom segment blocks.
-// DXF: 100 "TevbDbDispPropsSchematicPipe", 170; the custom segment blocks.
+// DWG after the part properties: version word; the custom segment blocks; the display
+// components. DXF: 100 "TevbDbDispPropsSchematicPipe", 170; the display components; the custom
+// segment blocks. Properties written before kept the components in the part properties' level,
+// where they are still read (family/customblockprops.h).
 class TevbDbDispPropsSchematicPipe
     : public TevbCustomBlockDispProps<TevbDbDispPropsSchematicPipe, TevbDbDispPropsMvPartBase> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsSchematicPipe);

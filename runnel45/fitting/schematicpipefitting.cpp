@@ -153,7 +153,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
 void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), system.asString());
     out.item(runnelText(kRunnelFittingLengthLabel), runnelNumberText(lengthValue_));
     out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }

@@ -91,7 +91,9 @@ public:
 
     // The identifier of the class's string 28404.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    std::string getTypeName() const { return "SchematicPipeFitting"; }
+    // The type word, also the layer key of a fitting put on its layer without one.
+    std::string defaultLayerKey() const override { return "SchematicPipeFitting"; }
+    std::string getTypeName() const { return defaultLayerKey(); }
     // For a fitting read from an older drawing file (the fitting open for write): its anchor's
     // rotation-changed flag is cleared when it anchors to a member, the anchor placed again, and
     // the mark cleared. Nothing for any other fitting. The database is not used.

@@ -153,7 +153,9 @@ void RunnelApp::uninitScheduleDataOfModule() {
 
 void RunnelApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
-    // Each plumbing entity has one representation, used in every view.
+    // Each plumbing entity has one representation, used in every view. A registry that lists
+    // none for them (an empty "DisplayRepresentations" key, as a fresh install has) would leave
+    // pipes and fittings drawn in no view, so they keep their own list then.
     displayRepresentations_.add(classNamed("TevbDbSchematicPipe"), {"TevbDbDispRepSchematicPipe"});
     displayRepresentations_.add(classNamed("TevbDbSchematicPipeFitting"),
                                 {"TevbDbDispRepSchematicPipeFitting"});

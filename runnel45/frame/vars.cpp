@@ -39,7 +39,8 @@ TevbDbVarsRunnel::~TevbDbVarsRunnel() = default;
 ZkDbObjectId TevbDbVarsRunnel::findId(ZkDbDatabase* db) {
     if (!db) db = zkdbWorkingDatabase();
     if (!db) return {};
-    return tevVarsFindId(db, kTevbVarsRunnelKey, desc(), true);
+    // Only looked up: asking for the id makes no variables in a drawing that has none.
+    return tevVarsFindId(db, kTevbVarsRunnelKey, desc(), false);
 }
 
 Zkad::ErrorStatus TevbDbVarsRunnel::openAndCast(TevbDbVarsRunnel*& out, const ZkDbObjectId& id,

@@ -22,8 +22,8 @@ public:
     TevbDbVarsRunnel();
     ~TevbDbVarsRunnel() override;
 
-    // The id of the drawing's variables (made when missing); null db means the working
-    // drawing; the null id without one.
+    // The id of the drawing's variables, looked up only (the null id when it has none); null db
+    // means the working drawing; the null id without one.
     static ZkDbObjectId findId(ZkDbDatabase* db);
     // Opens the drawing's variables in mode, made when missing; null db means the working
     // drawing. The id cached in the drawing's data is tried first; a read refused with 83 is

@@ -590,17 +590,22 @@ void TevbImpSchematicPipe::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbImpSchematicPipe::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (!data.hasScale) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    const double factor = data.scale.sx;
-    for (double* length : {&annotationValue_, &elevation_, &value2_, &value1_,
-                           &startRiseElevation_, &endRiseElevation_})
-        *length *= factor;
-    const bool fromImperial = data.firstUnit == kTevUnitFeet || data.firstUnit == kTevUnitInches;
-    const bool toImperial = data.secondUnit == kTevUnitFeet || data.secondUnit == kTevUnitInches;
-    if (fromImperial && !toImperial) {
-        runnelConvertRateToMetric(rate1_, 3, 2);
-        runnelConvertRateToMetric(rate2_, 9, 8);
+    // The lengths and the rates only when the request carries a scale; the segments whatever
+    // it carries.
+    if (data.hasScale) {
+        const double factor = data.scale.sx;
+        for (double* length : {&annotationValue_, &elevation_, &value2_, &value1_,
+                               &startRiseElevation_, &endRiseElevation_})
+            *length *= factor;
+        const bool fromImperial =
+            data.firstUnit == kTevUnitFeet || data.firstUnit == kTevUnitInches;
+        const bool toImperial =
+            data.secondUnit == kTevUnitFeet || data.secondUnit == kTevUnitInches;
+        if (fromImperial && !toImperial) {
+            runnelConvertRateToMetric(rate1_, 3, 2);
+            runnelConvertRateToMetric(rate2_, 9, 8);
+        }
     }
     extentsDirty_ = true;
     return segments_.convertUnits(data);
@@ -907,7 +912,7 @@ void TevbImpSchematicPipe::list(TevListWriter& out) const {
     std::snprintf(slope, sizeof slope, "%.2f", TevbSlope(slope_).getRatio());
     out.item(runnelText(kRunnelSlopeLabel), slope);
     const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), std::to_string(system.handle()));
+    if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), system.asString());
     const ZkDbObjectId style = getStyleId();
     if (!style.isNull()) tevbStyleDisplayName(out, style, runnelText(28485));
 }

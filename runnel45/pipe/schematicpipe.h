@@ -153,6 +153,8 @@ public:
     // object is its start or end joint member, the ends must follow their joints again and the
     // close that ends the notice follows them (family/jointnotice.h).
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;
+    // The type word, also the layer key of a pipe put on its layer without one.
+    std::string defaultLayerKey() const override { return "SCHEMATICPIPE"; }
 
     // setSegment at index = count.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);

@@ -164,14 +164,13 @@ Zkad::ErrorStatus ZelcorParameterManager::registerParameterId(const ZkDbObjectId
 }
 
 Zkad::ErrorStatus ZelcorParameterManager::unregisterParameterId(const ZkDbObjectId& id) {
+    // A parameter that cannot be opened keeps its place in the list: its solver nodes are
+    // erased only with it, so the list never drops a parameter whose nodes are still in the
+    // system.
     TevbDbColParameter* p = nullptr;
-    if (TevbDbColParameter::openAndCast(p, id, ZkDb::kForWrite) == Zkad::eOk) {
-        unregisterParameter(p);
-        p->close();
-    } else {
-        registered_.erase(std::remove(registered_.begin(), registered_.end(), id),
-                          registered_.end());
-    }
+    if (TevbDbColParameter::openAndCast(p, id, ZkDb::kForWrite) != Zkad::eOk) return Zkad::eOk;
+    unregisterParameter(p);
+    p->close();
     return Zkad::eOk;
 }
 

@@ -47,7 +47,8 @@ public:
     // Opens id for read (its status on failure; 46 when it is no parameter) and appends it
     // once. Answers 0.
     Zkad::ErrorStatus registerParameterId(const ZkDbObjectId& id, bool addNow);
-    // Opens id for write and unregisters it. Answers 0, also when it was not there.
+    // Opens id for write and unregisters it; an id that does not open stays registered (its
+    // nodes stay with it). Answers 0, also when it was not there or did not open.
     Zkad::ErrorStatus unregisterParameterId(const ZkDbObjectId& id);
     bool needsRebuild() const { return needsRebuild_; }
     Zkad::ErrorStatus setNeedsRebuild(bool on) {

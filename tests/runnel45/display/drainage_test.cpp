@@ -29,6 +29,7 @@
 #include "tevbase/dependents.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
+#include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -137,26 +139,100 @@ TEST(PipeDisplayRules, SlopeTextIsAPercentage) {
         EXPECT_EQ(TevbDbDispRepSchematicPipe::slopeText(c.ratio), c.text) << c.ratio;
 }
 
-TEST(PipeDisplayRules, ChamfersCutEachCornerAndKeepShortLines) {
-    RunnelCurveList in;
-    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
-    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
-    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 10, 0), ZkGePoint3d(10.5, 10, 0)));
-    RunnelCurveList out;
-    ASSERT_EQ(TevbDbDispRepSchematicPipe::chamferCorners(in, out, 1.0), Zkad::eOk);
-    // One chamfer at (10, 0); the short last line keeps its corner.
-    ASSERT_EQ(out.size(), 4u);
+namespace {
+
+RunnelCurveList linesThrough(const std::vector<ZkGePoint3d>& points) {
+    RunnelCurveList list;
+    for (size_t i = 1; i < points.size(); ++i)
+        list.push_back(std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]));
+    return list;
+}
+
+ZkGePoint3d startPointOf(const ZkGeCurve3d& c) {
     ZkGeInterval range;
-    out[1]->getInterval(range);
-    EXPECT_TRUE(out[1]->evalPoint(range.lowerBound()).isEqualTo({9, 0, 0}));
-    EXPECT_TRUE(out[1]->evalPoint(range.upperBound()).isEqualTo({10, 1, 0}));
-    RunnelCurveList single;
-    single.push_back(in[0]->copy());
+    c.getInterval(range);
+    return c.evalPoint(range.lowerBound());
+}
+
+ZkGePoint3d endPointOf(const ZkGeCurve3d& c) {
+    ZkGeInterval range;
+    c.getInterval(range);
+    return c.evalPoint(range.upperBound());
+}
+
+} // namespace
+
+// Corners are cut by c = 1 from both lines; a first or last line shorter than the cut is
+// removed instead and the chamfer runs to its far end; a short line between two corners (under
+// twice the cut) leaves both corners sharp.
+TEST(PipeDisplayRules, ChamfersRemoveALineShorterThanTheCut) {
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> points;
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> want;
+    };
+    const Case cases[] = {
+        {"a short last line",
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10.5, 10, 0}},
+         {{{0, 0, 0}, {9, 0, 0}},
+          {{9, 0, 0}, {10, 1, 0}},
+          {{10, 1, 0}, {10, 9, 0}},
+          {{10, 9, 0}, {10.5, 10, 0}}}},
+        {"a short first line",
+         {{0, 0, 0}, {0.5, 0, 0}, {0.5, 10, 0}},
+         {{{0, 0, 0}, {0.5, 1, 0}}, {{0.5, 1, 0}, {0.5, 10, 0}}}},
+        {"a short line between two corners",
+         {{0, 0, 0}, {10, 0, 0}, {10, 1.5, 0}, {20, 1.5, 0}},
+         {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 1.5, 0}}, {{10, 1.5, 0}, {20, 1.5, 0}}}},
+    };
+    for (const Case& c : cases) {
+        RunnelCurveList out;
+        ASSERT_EQ(TevbDbDispRepSchematicPipe::chamferCorners(linesThrough(c.points), out, 1.0),
+                  Zkad::eOk)
+            << c.name;
+        ASSERT_EQ(out.size(), c.want.size()) << c.name;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_TRUE(startPointOf(*out[i]).isEqualTo(c.want[i].first)) << c.name << " " << i;
+            EXPECT_TRUE(endPointOf(*out[i]).isEqualTo(c.want[i].second)) << c.name << " " << i;
+        }
+    }
+    RunnelCurveList single = linesThrough({{0, 0, 0}, {10, 0, 0}});
+    RunnelCurveList out;
     EXPECT_EQ(TevbDbDispRepSchematicPipe::chamferCorners(single, out, 1.0), Zkad::eInvalidInput);
+}
+
+// A fillet of radius 1 at a right angle cuts 1 from both lines; a last line shorter than that
+// is removed and the arc, tangent to the line before it, ends at the removed line's far end
+// (moved 1e-6 towards the corner).
+TEST(PipeDisplayRules, FilletsRemoveALineShorterThanTheCut) {
     RunnelCurveList filleted;
-    ASSERT_EQ(TevbDbDispRepSchematicPipe::filletCorners(in, filleted, 1.0, 2.0, kUp), Zkad::eOk);
+    ASSERT_EQ(TevbDbDispRepSchematicPipe::filletCorners(
+                  linesThrough({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10.5, 10, 0}}), filleted, 1.0,
+                  2.0, kUp),
+              Zkad::eOk);
     ASSERT_EQ(filleted.size(), 4u);
     EXPECT_TRUE(filleted[1]->isKindOf(ZkGe::kCircArc3d));
+    EXPECT_TRUE(startPointOf(*filleted[1]).isEqualTo({9, 0, 0}));
+    EXPECT_TRUE(endPointOf(*filleted[1]).isEqualTo({10, 1, 0}));
+    ASSERT_TRUE(filleted[3]->isKindOf(ZkGe::kCircArc3d));
+    EXPECT_TRUE(startPointOf(*filleted[3]).isEqualTo({10, 9, 0}));
+    EXPECT_NEAR(endPointOf(*filleted[3]).distanceTo({10.5 - 1e-6, 10, 0}), 0.0, 1e-9);
+    // Tangent to the line it follows: its centre lies level with the line's new end.
+    const auto& arc = static_cast<const ZkGeCircArc3d&>(*filleted[3]);
+    EXPECT_NEAR(arc.center().y, 9.0, 1e-9);
+
+    // A short first line: the arc starts at its far end and meets the second line's new start
+    // tangent to it.
+    RunnelCurveList first;
+    ASSERT_EQ(TevbDbDispRepSchematicPipe::filletCorners(
+                  linesThrough({{0, 0, 0}, {0.5, 0, 0}, {0.5, 10, 0}}), first, 1.0, 2.0, kUp),
+              Zkad::eOk);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_TRUE(first[0]->isKindOf(ZkGe::kCircArc3d));
+    EXPECT_NEAR(startPointOf(*first[0]).distanceTo({1e-6, 0, 0}), 0.0, 1e-9);
+    EXPECT_TRUE(endPointOf(*first[0]).isEqualTo({0.5, 1, 0}));
+    EXPECT_TRUE(startPointOf(*first[1]).isEqualTo({0.5, 1, 0}));
+    EXPECT_NEAR(static_cast<const ZkGeCircArc3d&>(*first[0]).center().y, 1.0, 1e-9);
 }
 
 TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
@@ -687,10 +763,48 @@ TEST_F(DrainageTest, ARiserAboveThePipesEndDrawsTheRiseSymbolAndOneBelowTheDrop)
     }
 }
 
+// A fitting's listing names its system by its handle, as every id is written (hexadecimal).
+TEST_F(DrainageTest, FittingsListTheirSystemByItsHandle) {
+    build();
+    ASSERT_GE(system.handle(), 10u); // its hexadecimal and decimal forms differ
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(fittings[0], ZkDb::kForRead);
+    ASSERT_TRUE(fitting);
+    TevListWriter out;
+    fitting->getImpForRead()->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "System: " + system.asString()), lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+// The slope mark writes its text only in a drawing that has its default text style (the sample
+// gives its drawing one, as a user's drawing has); without it the arrow alone is drawn.
+TEST_F(DrainageTest, SlopeTextsNeedTheDefaultTextStyle) {
+    build();
+    auto count = [this](ZkGiPrimitiveKind kind) {
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : drawnPrimitives(drawing.get(), pipes[0], DrawOptions()))
+            if (p.kind == kind) ++n;
+        return n;
+    };
+    const size_t lines = count(ZkGiPrimitiveKind::kPolyline);
+    EXPECT_EQ(count(ZkGiPrimitiveKind::kText), 1u);
+    ZkDbObjectId standard;
+    ASSERT_EQ(tevFindStandardTextStyle(drawing.get(), standard), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> style(standard, ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        ASSERT_EQ(style->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(count(ZkGiPrimitiveKind::kText), 0u);
+    EXPECT_EQ(count(ZkGiPrimitiveKind::kPolyline), lines);
+}
+
 // The schematic pipe's display properties file the base level, their own version word 45, the
 // custom segment blocks, then the component list; the layout stored before (the list inside the
-// base library's level) still reads.
+// base library's level) still reads. The module is loaded first: the DXF reads look the
+// properties' classes up by name, so the test stands alone.
 TEST(SchematicPipeDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutReads) {
+    ASSERT_NE(runnelLoadedApp(), nullptr);
     ownedlists::expectListsAfterTheCustomBlocks<TevbDbDispPropsMvPartBase,
                                                 TevbDbDispPropsSchematicPipe>(
         &tevbDxfOutCustomBlocks);

@@ -4,10 +4,14 @@
 #include "runnel45/frame/entry.h"
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/services.h"
+#include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/vars.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/dbrecord.h"
+#include "tevbase/layerkey.h"
+#include "tessaly45/member/layerkey.h"
+#include "zk/db/dictionary.h"
 #include "support/drawing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graph.h"
@@ -111,6 +115,12 @@ TEST_F(RunnelAppTest, NamesDependenciesAndVariablesIds) {
 
     TestDrawing drawing;
     std::vector<ZkDbObjectId> ids;
+    // The drawing's variables are made by their first use, not by the id lists.
+    {
+        TevbDbVarsRunnel* vars = TevbDbVarsRunnel::openOrCreate(ZkDb::kForRead, drawing.get());
+        ASSERT_NE(vars, nullptr);
+        vars->close();
+    }
     app->collectVarsId(drawing.get(), nullptr, ids, false, false);
     EXPECT_TRUE(ids.empty());
     app->collectVarsId(drawing.get(), nullptr, ids, true, false);
@@ -119,6 +129,55 @@ TEST_F(RunnelAppTest, NamesDependenciesAndVariablesIds) {
     EXPECT_EQ(ids[0], TevbDbVarsRunnel::findId(drawing.get()));
     app->dropVarsId(drawing.get(), ids);
     EXPECT_TRUE(ids.empty());
+}
+
+// Asking for the variables' id to add to a list or to drop from one only looks them up: a
+// drawing that has none gets none, and its named objects stay as they were.
+TEST_F(RunnelAppTest, VariablesIdListsAddNoVariablesToADrawing) {
+    RunnelApp* app = runnelLoadedApp();
+    TestDrawing drawing;
+    auto namedCount = [&drawing] {
+        ZkDbObjectPointer<ZkDbDictionary> nod(drawing.db().namedObjectsDictionaryId(),
+                                              ZkDb::kForRead);
+        return nod ? static_cast<long>(nod->numEntries()) : -1L;
+    };
+    const int before = namedCount();
+    std::vector<ZkDbObjectId> ids{drawing.db().modelSpaceId()};
+    app->collectVarsId(drawing.get(), nullptr, ids, true, true);
+    app->dropVarsId(drawing.get(), ids);
+    EXPECT_EQ(ids, std::vector<ZkDbObjectId>{drawing.db().modelSpaceId()});
+    EXPECT_TRUE(TevbDbVarsRunnel::findId(drawing.get()).isNull());
+    EXPECT_EQ(namedCount(), before);
+}
+
+// The pipe's and the fitting's type words are their layer keys: put on their layer without a
+// key, each lands on the layer the drawing's layer-key style gives its word.
+TEST_F(RunnelAppTest, TypeWordsAreTheLayerKeysOfPipesAndFittings) {
+    EXPECT_EQ(TevbDbSchematicPipe().defaultLayerKey(), "SCHEMATICPIPE");
+    EXPECT_EQ(TevbDbSchematicPipeFitting().defaultLayerKey(), "SchematicPipeFitting");
+    EXPECT_EQ(TevbDbSchematicPipeFitting().getTypeName(), "SchematicPipeFitting");
+    TestDrawing drawing;
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(drawing.get()),
+                                                    ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        ASSERT_EQ(style->setLayerKey("SCHEMATICPIPE", "P-Schematic"), Zkad::eOk);
+        ASSERT_EQ(style->setLayerKey("SCHEMATICPIPEFITTING", "P-Schematic Fitting"), Zkad::eOk);
+    }
+    struct Case {
+        ZkDbEntity* entity;
+        const char* layer;
+    };
+    const Case cases[] = {{new TevbDbSchematicPipe, "P-Schematic"},
+                          {new TevbDbSchematicPipeFitting, "P-Schematic Fitting"}};
+    for (const Case& c : cases) {
+        const ZkDbObjectId id = drawing.appendToModelSpace(c.entity);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
+        ASSERT_TRUE(entity);
+        EXPECT_EQ(tevbApplyLayerKey(entity.object(), nullptr), Zkad::eOk) << c.layer;
+        EXPECT_EQ(entity->layer(), c.layer);
+        EXPECT_EQ(runnelSetLayer(entity.object()), 1) << c.layer;
+    }
 }
 
 TEST(RunnelServicesDeathTest, AccessAfterShutdownAborts) {

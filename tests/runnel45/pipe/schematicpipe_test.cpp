@@ -1,6 +1,7 @@
 #include "runnel45/pipe/schematicpipe.h"
 
 #include "../frame/loaded_module.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/tables/fixtureunittable.h"
 #include "support/drawing.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -278,6 +280,37 @@ TEST_F(SchematicPipeTest, RatesFollowTheUnitCodesInTheirOrder) {
     EXPECT_NEAR(pipe->rate1(), 10.0 * 3.785411784 / 60.0, 1e-12);
     EXPECT_NEAR(pipe->rate2(), 3.048, 1e-12);
     EXPECT_NEAR(pipe->elevation(), 609.6, 1e-9);
+}
+
+// The lengths the pipe keeps scale only with a request that carries a scale; its segments
+// convert with every request, so the path and its box follow the drawing either way.
+TEST_F(SchematicPipeTest, SegmentsConvertWhetherOrNotTheRequestScalesLengths) {
+    struct Case {
+        bool hasScale;
+        double elevation, riseElevation, annotation;
+    };
+    const Case cases[] = {{true, 4.0, 6.0, 1.0}, {false, 2.0, 3.0, 0.5}};
+    for (const Case& c : cases) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                    ZkDb::kForWrite);
+        pipe->setElevation(2.0);
+        pipe->setAnnotationValue(0.5);
+        pipe->setRise(true, true, false);
+        pipe->setRiseElevation(3.0, true);
+        TevScaleData twice(2.0);
+        twice.hasScale = c.hasScale;
+        ASSERT_EQ(pipe->getImpForWrite()->convertUnits(twice), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(pipe->elevation(), c.elevation) << c.hasScale;
+        EXPECT_DOUBLE_EQ(pipe->getRiseElevation(true), c.riseElevation) << c.hasScale;
+        EXPECT_DOUBLE_EQ(pipe->annotationValue(), c.annotation) << c.hasScale;
+        ZkGePoint3d end;
+        ASSERT_EQ(pipe->getEndPoint(end), Zkad::eOk);
+        EXPECT_TRUE(end.isEqualTo({20, 10, 0})) << c.hasScale << " " << end.x << "," << end.y;
+        ZkDbExtents box;
+        ASSERT_EQ(pipe->getGeomExtents(box), Zkad::eOk);
+        EXPECT_NEAR(box.maxPoint.x, 20.0, 1e-9) << c.hasScale;
+        EXPECT_NEAR(box.maxPoint.y, 10.0, 1e-9) << c.hasScale;
+    }
 }
 
 TEST_F(SchematicPipeTest, ClosingMarksTheChainsOpenEnds) {
@@ -803,6 +836,25 @@ TEST_F(SchematicPipeTest, SplittingAtPointsCutsEachSegmentInPipeOrder) {
         EXPECT_TRUE(tevbCurveStartPoint(*curves[i]).isEqualTo(want[i].first, ZkGeTol(1e-9, 1e-9)));
         EXPECT_TRUE(tevbCurveEndPoint(*curves[i]).isEqualTo(want[i].second, ZkGeTol(1e-9, 1e-9)));
     }
+}
+
+// The pipe's listing names its system by its handle, as every id is written (hexadecimal).
+TEST_F(SchematicPipeTest, ListingsNameTheSystemByItsHandle) {
+    ZkDbObjectId system;
+    while (system.isNull() || system.handle() < 0x1A)
+        system = drawing.addToNamedObjects("SYSTEM" + std::to_string(system.handle()),
+                                           new TevbDbPlumbingSystemDef);
+    const std::string want = "System: " + system.asString();
+    ASSERT_NE(system.asString(), std::to_string(system.handle()));
+    auto lists = [&want](const TevListWriter& out) {
+        return std::find(out.lines().begin(), out.lines().end(), want) != out.lines().end();
+    };
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_EQ(pipe->setSystemId(system), Zkad::eOk);
+    TevListWriter pipeLines;
+    pipe->getImpForRead()->list(pipeLines);
+    EXPECT_TRUE(lists(pipeLines));
+    // (The fitting's listing: DrainageTest.FittingsListTheirSystemByItsHandle.)
 }
 
 TEST_F(SchematicPipeTest, ListingNamesValuesAndTheStyle) {

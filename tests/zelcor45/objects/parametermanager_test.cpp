@@ -78,6 +78,26 @@ TEST_F(Parameters, RegistrationTakesParametersOnlyAndEachOnce) {
     EXPECT_FALSE(manager->isRegistered(a));
 }
 
+// A parameter that cannot be opened to unregister it stays registered with its solver node;
+// once it opens it leaves the list and the system together.
+TEST_F(Parameters, AParameterThatDoesNotOpenStaysRegisteredWithItsNodes) {
+    ZkDbObjectId a = parameter("a");
+    ASSERT_EQ(manager->registerParameterId(a, true), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbColParameter> held(a, ZkDb::kForWrite);
+        ASSERT_TRUE(held);
+        ASSERT_NE(held->variableNode(), nullptr);
+        EXPECT_EQ(manager->unregisterParameterId(a), Zkad::eOk);
+        EXPECT_TRUE(manager->isRegistered(a));
+        EXPECT_NE(held->variableNode(), nullptr);
+    }
+    EXPECT_EQ(manager->unregisterParameterId(a), Zkad::eOk);
+    EXPECT_FALSE(manager->isRegistered(a));
+    ZkDbObjectPointer<TevbDbColParameter> p(a, ZkDb::kForRead);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->variableNode(), nullptr);
+}
+
 TEST_F(Parameters, TheBuildRegistersTheDictionarysRecords) {
     ZkDbObjectId a = parameter("a");
     ZkDbObjectId b = parameter("b");
