@@ -18,12 +18,17 @@ const char* const kStandard = "Standard";
 // The keys the standard style starts with: the building-services objects' default keys.
 const std::pair<const char*, const char*> kStandardKeys[] = {
     {"CABLETRAY", "E-Cable Tray"},
+    {"CABLETRAYFITTING", "E-Cable Tray Fitting"},
     {"CONDUIT", "E-Conduit"},
+    {"CONDUITFITTING", "E-Conduit Fitting"},
     {"DEVICE", "E-Device"},
     {"DUCT", "M-Duct"},
     {"DUCTCUSTOMFITTING", "M-Duct Custom Fitting"},
     {"DUCTFITTING", "M-Duct Fitting"},
     {"DUCTFLEX", "M-Duct Flex"},
+    {"ESPACE", "M-Space"},
+    {"EZONE", "M-Zone"},
+    {"LABEL", "M-Label"},
     {"MVPART", "M-Equipment"},
     {"PANEL", "E-Panel"},
     {"PIPE", "P-Pipe"},
@@ -31,6 +36,9 @@ const std::pair<const char*, const char*> kStandardKeys[] = {
     {"PIPEFITTING", "P-Pipe Fitting"},
     {"PIPEFLEX", "P-Pipe Flex"},
     {"SCHEMATIC", "M-Schematic"},
+    {"SCHEMATICPIPE", "P-Schematic Pipe"},
+    {"SCHEMATICPIPEFITTING", "P-Schematic Pipe Fitting"},
+    {"SCHEMATICSYMBOL", "M-Schematic Symbol"},
     {"WIRE", "E-Wire"},
 };
 

@@ -13,6 +13,7 @@
 #include "tessaly45/member/layerkey.h"
 #include "zk/db/dictionary.h"
 #include "support/drawing.h"
+#include "support/typewordlayers.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/frame/app.h"
@@ -178,6 +179,12 @@ TEST_F(RunnelAppTest, TypeWordsAreTheLayerKeysOfPipesAndFittings) {
         EXPECT_EQ(entity->layer(), c.layer);
         EXPECT_EQ(runnelSetLayer(entity.object()), 1) << c.layer;
     }
+}
+
+// The pipe's and fitting's words are among the standard layer keys of a new drawing (with every
+// Tessaly45 word, whose classes this program has too).
+TEST_F(RunnelAppTest, EveryTypeWordFindsAStandardLayerKey) {
+    EXPECT_GE(expectEveryTypeWordFindsAStandardLayer(), 22);
 }
 
 TEST(RunnelServicesDeathTest, AccessAfterShutdownAborts) {
