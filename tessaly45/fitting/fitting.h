@@ -431,9 +431,8 @@ public:
     // before; 3 for an empty chain or a query no piece answers. So is the intersection seen
     // along a plane's normal (every piece asked in turn); the closest point seen along a
     // direction and the extension to a parameter are the fitting's own (below).
-    // The closest point seen along a direction: every piece answers, the answer nearest to the
-    // given point wins (the earlier piece on a tie), and the status is the last piece's (3 for
-    // an empty chain or a piece that cannot be made).
+    // The closest point seen along a direction: the chain's (tevbChainClosestPointAlong), the
+    // piece whose answer is seen nearest to the given point across the direction.
     using TevDbShell::getClosestPointTo;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,

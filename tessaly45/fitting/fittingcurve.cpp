@@ -70,7 +70,7 @@ std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                    const ZkGeVector3d& direction,
                                                    ZkGePoint3d& pointOnCurve, bool extend) const {
-    return tevbChainNearestAnswerAlong(*curveChain(), givenPoint, direction, pointOnCurve, extend);
+    return tevbChainClosestPointAlong(*curveChain(), givenPoint, direction, pointOnCurve, extend);
 }
 
 Zkad::ErrorStatus

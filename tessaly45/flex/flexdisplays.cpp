@@ -97,7 +97,9 @@ bool segmentsHeldBack(const TevbDispRepTDataMultiSegment* data, const TevbDbDisp
     return imp && !imp->isSmoothPath() && reduced(data) && visible(props, outline);
 }
 
-// The flexible pattern along the member's sampled path, single-line or double-line.
+// The flexible pattern along the member's sampled path, single-line or double-line. A path the
+// view sees as no more than a point (a run seen along itself) has no sampled path: the pattern
+// is drawn along the member itself then.
 void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
                      bool doubleLine) {
     TevDrawContext* ctx = data->drawContext;
@@ -117,7 +119,12 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;
     const ZkGeVector3d up = ctx->modelTransform() * ctx->viewDirection();
     std::vector<ZkGePoint3d> points;
-    if (rep.getSamplePolyline(data, points) != Zkad::eOk) return;
+    if (rep.getSamplePolyline(data, points) != Zkad::eOk) {
+        if (data->member)
+            tevbDrawFlexGraphics(ctx, data->member, up, &spacing, &width, code, 0.0, 0.0, flat,
+                                 elevation);
+        return;
+    }
     const ZkDb3dPolyline path(points, false);
     tevbDrawFlexGraphics(ctx, &path, up, &spacing, &width, code, 0.0, 0.0, flat, elevation);
 }

@@ -558,8 +558,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::convertUnits(const TevScaleData& data) {
     if (es != Zkad::eOk) return es;
     segments_.convertUnits(data);
     invalidateCache();
+    // The thicknesses are lengths only a conversion that carries a scale changes.
     const double f = data.lengthFactor();
-    if (f != 1.0) {
+    if (data.hasScale && f != 1.0) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
         scaleThickness(f);
     }

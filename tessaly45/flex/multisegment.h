@@ -499,7 +499,8 @@ public:
     bool isClosed() const override { return false; }
 
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
-    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first
+    // with default segments up to i; a cubic spline or a NURBS curve with fit data replaces the
+    // whole chain (setSmoothPath), a NURBS curve of control points alone is another kind. The first
     // line or arc of a chain whose coordinate system is not set places it. A null curve empties the
     // caches and answers 3; a curve of another kind, or a segment 0 of an unplaced chain with an
     // up vector the placement refuses (not a number, or infinite), answers 3 and stays the
@@ -508,7 +509,8 @@ public:
                                       int32_t i);
     // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the
     // lines between consecutive fit points, each end marked as a vertex of the smooth path,
-    // which is switched on. 3 when the old segments cannot be removed.
+    // which is switched on. 3 when the old segments cannot be removed, and 3 with the chain
+    // untouched when no two consecutive fit points differ (no line to make).
     Zkad::ErrorStatus setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
     // Appends the sweep and writes its own path back at the new last index (so the first one
     // places the member); the write-back's status. A first sweep whose normal the placement
@@ -561,6 +563,9 @@ public:
     // segment holds it), and segment 0 projected with the member's traits. What a smooth path
     // changes:
     //
+    // The distance at a parameter only where a segment holds it: 3 and distance 0 before the
+    // start, past the end or in a gap between the segments' own ranges.
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
     // On a smooth path the nearest point of the spline through the vertices (3 when there is
     // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
@@ -570,9 +575,10 @@ public:
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint, ZkGePoint3d& pointOnCurve,
                                         bool extend) const;
     // The same seen along a direction: on a smooth path the spline's point seen nearest (3
-    // when there is no spline or the direction is refused); otherwise every segment answers
-    // its own (extend passed on) and the answer nearest to the given point wins, an equal
-    // distance keeping the earlier; the status is the last segment's.
+    // when there is no spline or the direction is refused); otherwise the chain's
+    // (tevbChainClosestPointAlong): every segment answers its own (extend passed on) and the
+    // answer seen nearest to the given point across the direction wins, an equal distance
+    // keeping the earlier; a segment that cannot answer ends it with its status.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
                                         bool extend = false) const override;

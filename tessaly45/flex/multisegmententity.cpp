@@ -111,7 +111,12 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     }
     const bool isLine = curve->type() == ZkGe::kLineSeg3d;
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
-    if (curve->isKindOf(ZkGe::kSplineEnt3d)) return setSmoothPath(curve, up);
+    // Only a spline given by its fit points is a smooth path: a NURBS curve of control points
+    // alone is a curve of another kind, refused and left with the caller.
+    const bool fitSpline = curve->type() == ZkGe::kCubicSplineCurve3d ||
+                           (curve->type() == ZkGe::kNurbCurve3d &&
+                            static_cast<const ZkGeNurbCurve3d&>(*curve).hasFitData());
+    if (fitSpline) return setSmoothPath(curve, up);
     if (!isLine && !isArc) return Zkad::eInvalidInput;
     if (i == 0) {
         // Placed before the chain grows: an up vector the placement refuses leaves no segment
@@ -140,12 +145,21 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSmoothPath(std::unique_ptr<ZkGeCurve3d>
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     const auto* spline = static_cast<const ZkGeSplineEnt3d*>(curve.get());
+    const std::vector<ZkGePoint3d> fit = spline->fitPoints();
+    // Fit points that give no line would leave the member with no segment at all: such a
+    // spline is refused (and deleted) before the chain is touched.
+    bool givesALine = false;
+    for (size_t k = 0; k + 1 < fit.size() && !givesALine; ++k)
+        givesALine = !fit[k].isEqualTo(fit[k + 1]);
+    if (!givesALine) {
+        curve.reset();
+        return Zkad::eInvalidInput;
+    }
     imp->removeAllSegments();
     if (imp->getSegmentCount() != 0) {
         curve.reset();
         return Zkad::eInvalidInput;
     }
-    const std::vector<ZkGePoint3d> fit = spline->fitPoints();
     ZkGeVector3d startTangent, endTangent;
     spline->getFitTangents(startTangent, endTangent);
     const bool nurbs = curve->type() == ZkGe::kNurbCurve3d;
@@ -298,6 +312,10 @@ void TevbDbMultiSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
 // ---------------------------------------------------------------------------------------------
 // The host's curve protocol over the chain: the chain curve's, but on a smooth path
 
+Zkad::ErrorStatus TevbDbMultiSegment::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtHeldParam(*editableChain(), param, dist);
+}
+
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                         ZkGePoint3d& pointOnCurve) const {
     // A smooth path is shown as the spline through its vertices, so a pick snaps to that
@@ -370,8 +388,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
                    ? Zkad::eOk
                    : Zkad::eInvalidInput;
     }
-    return tevbChainNearestAnswerAlong(*editableChain(), givenPoint, direction, pointOnCurve,
-                                       extend);
+    return tevbChainClosestPointAlong(*editableChain(), givenPoint, direction, pointOnCurve,
+                                      extend);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,

@@ -248,6 +248,18 @@ Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param
     });
 }
 
+Zkad::ErrorStatus tevbChainDistAtHeldParam(const TevbCurveChain& chain, double param,
+                                           double& dist) {
+    const Zkad::ErrorStatus es = walkToParam(chain, param, [&](ChainPiece& p, double d) {
+        double within = 0.0;
+        const Zkad::ErrorStatus held = distAtOf(p, std::min(std::max(d, p.start), p.end), within);
+        dist = p.before + within;
+        return held;
+    });
+    if (es != Zkad::eOk) dist = 0.0;
+    return es;
+}
+
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param) {
     Zkad::ErrorStatus es = walkByParams(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
         const double d = dist - p.before;
@@ -418,26 +430,23 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
     });
 }
 
-Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
-                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
-                                              bool extend) {
-    return nearestPieceAnswer(chain, given, onCurve, [&](const ZkDbCurve& c, ZkGePoint3d& near) {
-        return c.getClosestPointTo(given, direction, near, extend);
-    });
-}
-
 Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
                                              bool extend) {
+    // Seen along a direction the depth of the given point means nothing: every piece is ranked
+    // by how far its answer is seen from the given point (the distance across the direction),
+    // as the host ranks the pieces of its own polylines, so that the answer does not change as
+    // the given point slides along the direction. A piece the host cannot see along the
+    // direction (an arc seen at a slant) leaves the chain's answer unknown.
     bool found = false;
     double best = 0.0;
     ZkGePoint3d answer;
-    const ZkGeVector3d along = direction.normal();
-    Zkad::ErrorStatus last = Zkad::eOk;
-    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
-        ZkGePoint3d near;
-        last = p.curve->getClosestPointTo(given, direction, near, extend);
-        if (last == Zkad::eOk) {
+    const ZkGeVector3d along = direction.isZeroLength() ? direction : direction.normal();
+    const Zkad::ErrorStatus es =
+        walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+            ZkGePoint3d near;
+            result = p.curve->getClosestPointTo(given, direction, near, extend);
+            if (result != Zkad::eOk) return true;
             const ZkGeVector3d gap = near - given;
             const double d = (gap - along * gap.dotProduct(along)).length();
             if (!found || d < best) {
@@ -445,12 +454,9 @@ Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const 
                 answer = near;
                 found = true;
             }
-        }
-        if (!isLast) return false;
-        result = found ? Zkad::eOk : last;
-        return true;
-    });
-    if (found && es == Zkad::eOk) onCurve = answer;
+            return isLast;
+        });
+    if (es == Zkad::eOk && found) onCurve = answer;
     return es;
 }
 

@@ -78,7 +78,11 @@ Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double para
 // within the equal-point tolerance); 0 and 3 when none does.
 Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
                                         double& param);
+// Before the first piece's range the distance 0 (a parameter below the chain's start is read at
+// its start); 3 past the last piece's.
 Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param, double& dist);
+// Only a parameter a piece holds has a distance: 3 and distance 0 for any other.
+Zkad::ErrorStatus tevbChainDistAtHeldParam(const TevbCurveChain& chain, double param, double& dist);
 // 0 and 3 when no piece holds the distance.
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param);
 Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
@@ -116,20 +120,16 @@ Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpl
 // status of the last piece.
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                           ZkGePoint3d& onCurve);
-// The host's closest point seen along a direction over the chain: each piece answers its own
-// (extend passed on), and the piece whose answer is seen nearest to the given point (the
-// distance across the direction; an equal distance keeps the earlier piece) gives the point.
-// eOk when a piece answered; else the last piece's status (3 for an empty chain or a piece
-// that cannot be made). The output is untouched unless a piece answered.
+// The host's closest point seen along a direction over the chain, as the host answers it for its
+// own polylines: each piece answers its own (extend passed on), and the piece whose answer is
+// seen nearest to the given point (the distance across the direction, which does not change as
+// the given point slides along it; an equal distance keeps the earlier piece) gives the point.
+// A piece that cannot answer (an arc seen at a slant, a refused direction) ends the query with
+// its status; 3 for an empty chain or a piece that cannot be made. The output is untouched
+// unless the status is eOk.
 Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
                                              bool extend);
-// The same pieces' answers ranked as the plain closest point ranks them: the answer nearest to
-// the given point in space (an equal distance keeps the earlier piece), and the status of the
-// last piece (3 for an empty chain or a piece that cannot be made).
-Zkad::ErrorStatus tevbChainNearestAnswerAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
-                                              const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
-                                              bool extend);
 // Extends the end piece the parameter lies beyond, in that piece's own parameters: the first
 // piece for a parameter below the chain's start, the last for one above its end, and writes it
 // back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter

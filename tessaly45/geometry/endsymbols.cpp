@@ -118,7 +118,7 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int
     return tevbDrawOneLineEndSymbol(ctx, kind, point, across, halfSize, ZkGeVector3d(), 0.0, 0.0);
 }
 
-Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyline* polyline,
+Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* polyline,
                                               const ZkGeVector3d& up, ZkGePoint3d& point,
                                               ZkGeVector3d& tangent, ZkGeVector3d& side,
                                               ZkGeVector3d& normal) {
@@ -147,7 +147,7 @@ Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyl
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline* path,
+Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDbCurve* path,
                                        const ZkGeVector3d& up, const double* pitchIn,
                                        const double* widthIn, int kind, double startLimit,
                                        double endLimit, bool flat, double elevation) {
@@ -177,7 +177,7 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
     return tevbWalkFlexPattern(path, up, pitchIn, widthIn, kind, startLimit, endLimit, sink);
 }
 
-Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVector3d& up,
+Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d& up,
                                       const double* pitchIn, const double* widthIn, int kind,
                                       double startLimit, double endLimit,
                                       TevbFlexPatternSink& sink) {

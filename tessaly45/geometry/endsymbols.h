@@ -4,7 +4,7 @@
 #include "zk/ge/vector.h"
 
 class TevDrawContext;
-class ZkDb3dPolyline;
+class ZkDbCurve;
 
 // Symbols that single-line displays draw at a connection: a point, an across direction d and
 // half size a, an along direction e and two lengths b and c. Kinds: 0 nothing; 2 a line across
@@ -22,11 +22,12 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int
                                                   const ZkGePoint3d& point,
                                                   const ZkGeVector3d& across, double halfSize);
 
-// The frame of a polyline at a distance along it: the point, the tangent (the first derivative,
-// not normalised), the side (unit up x tangent) and the normal (unit up). When the tangent runs
-// along up the normal is a perpendicular of the tangent and the side unit (normal x tangent).
-// 0; 3 for a zero tangent; the curve's answer for a distance off the polyline.
-Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyline* polyline,
+// The frame of a polyline (or any curve, a member's own path too) at a distance along it: the
+// point, the tangent (the first derivative, not normalised), the side (unit up x tangent) and the
+// normal (unit up). When the tangent runs along up the normal is a perpendicular of the tangent and
+// the side unit (normal x tangent). 0; 3 for a zero tangent; the curve's answer for a distance off
+// the polyline.
+Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* polyline,
                                               const ZkGeVector3d& up, ZkGePoint3d& point,
                                               ZkGeVector3d& tangent, ZkGeVector3d& side,
                                               ZkGeVector3d& normal);
@@ -55,12 +56,12 @@ struct TevbFlexPatternSink {
 };
 // The pattern's stations and pieces, by the rules of tevbDrawFlexGraphics, handed to a sink;
 // the same answers.
-Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVector3d& up,
+Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDbCurve* path, const ZkGeVector3d& up,
                                       const double* pitch, const double* width, int kind,
                                       double startLimit, double endLimit,
                                       TevbFlexPatternSink& sink);
 
-Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline* path,
+Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDbCurve* path,
                                        const ZkGeVector3d& up, const double* pitch,
                                        const double* width, int kind, double startLimit,
                                        double endLimit, bool flat, double elevation);

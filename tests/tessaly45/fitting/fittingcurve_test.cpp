@@ -584,13 +584,13 @@ TEST(TevbFittingCurve, AFittingOutsideADrawingSplitsIntoTheWorkingDrawing) {
     EXPECT_TRUE(TevbDictFittingDef(f.d.get()).has("TEE1"));
 }
 
-// Seen along a slant the arc cannot answer (its view is an ellipse): the line's point is the
-// nearest answer, and the status is the last piece's.
-TEST(TevbFittingCurve, TheClosestPointAlongADirectionAnswersWithTheLastPiecesStatus) {
+// Seen along a slant the arc cannot answer (its view is an ellipse), so the chain's answer is
+// unknown: the arc's status, the output untouched.
+TEST(TevbFittingCurve, TheClosestPointAlongADirectionIsUnknownWhenAPieceCannotBeSeen) {
     ChainFitting f;
     ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
     ZkGePoint3d near(99, 99, 99);
     EXPECT_EQ(fitting->getClosestPointTo(ZkGePoint3d(4, 0, 5), ZkGeVector3d(0, 1, 1), near),
               Zkad::eNotApplicable);
-    expectNear(near, {4, 0, 0}, 1e-9);
+    expectNear(near, {99, 99, 99}, 1e-9);
 }

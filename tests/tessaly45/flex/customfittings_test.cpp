@@ -13,6 +13,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tevbase/collection.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -482,4 +484,30 @@ TEST_F(CustomFittingDisplayTest, DisplayHaloedLinesFollowTheirComponents) {
     EXPECT_GT(extent(), body + 1.0);
     show(false, true, false);
     EXPECT_NEAR(extent(), body, 1e-6);
+}
+
+// With no key given, each flexible run and custom fitting goes on the layer its type word names
+// in the drawing's layer-key style.
+TEST(FlexAndCustomFittingLayers, TheTypeWordIsTheDefaultLayerKey) {
+    TestDrawing d;
+    struct Case {
+        const char* name;
+        std::function<TevbDbMultiSegment*()> make;
+        const char* layer;
+    } cases[] = {
+        {"flexible duct", [] { return new TevbDbDuctFlex; }, "M-Duct Flex"},
+        {"flexible pipe", [] { return new TevbDbPipeFlex; }, "P-Pipe Flex"},
+        {"duct custom fitting", [] { return new TevbDbDuctCustomFitting; },
+         "M-Duct Custom Fitting"},
+        {"pipe custom fitting", [] { return new TevbDbPipeCustomFitting; },
+         "P-Pipe Custom Fitting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = d.appendToModelSpace(c.make());
+        ZkDbObjectPointer<TevbDbMultiSegment> member(id, ZkDb::kForWrite);
+        ASSERT_TRUE(member);
+        EXPECT_EQ(tevbApplyLayerKey(member.object(), nullptr), Zkad::eOk);
+        EXPECT_EQ(member->layer(), c.layer);
+    }
 }

@@ -282,6 +282,47 @@ TEST_F(FlexDisplayTest, PitchesFollowSpacingRemainderAndAnnotationScale) {
     EXPECT_EQ(linesAcross(26.0, 0.0), three);
 }
 
+// A run seen along its own path has no sampled path in the view (it is one spot there): the
+// pattern is drawn along the run itself, at the stations along its length.
+TEST_F(FlexDisplayTest, ARunSeenAlongItsOwnPathDrawsThePatternAlongItself) {
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        ZkGeVector3d view;
+    } cases[] = {
+        {"1-line seen along +X", TevbDbDispRepDuctFlex1Line::desc(), {1, 0, 0}},
+        {"1-line seen along -X", TevbDbDispRepDuctFlex1Line::desc(), {-1, 0, 0}},
+        {"2-line seen along +X", TevbDbDispRepDuctFlex2Line::desc(), {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layeredProps(c.rep);
+        const ZkDbObjectId id = addFlex<TevbDbDuctFlex>(26.0, {0, 0, 0});
+        {
+            ZkDbObjectPointer<TevbDbDuctFlex> flex(id, ZkDb::kForWrite);
+            ASSERT_EQ(flex->setSingleLinePattern(0), Zkad::eOk);
+            ASSERT_EQ(flex->setSingleLineSpacing(10.0), Zkad::eOk);
+            ASSERT_EQ(flex->setDoubleLinePattern(0), Zkad::eOk);
+            ASSERT_EQ(flex->setDoubleLineSpacing(10.0), Zkad::eOk);
+        }
+        ASSERT_EQ(draw(c.rep, id, c.view), Zkad::eOk);
+        // Lines across the run at its stations, each drawn where the run is, between x = 0 and
+        // x = 26.
+        const size_t across = countOn("C2");
+        ASSERT_GT(across, 0u);
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "C2") continue;
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                EXPECT_GE(q.x, -1e-9);
+                EXPECT_LE(q.x, 26.0 + 1e-9);
+            }
+        }
+        // Seen from above the same run draws the same stations along its sampled path.
+        ASSERT_EQ(draw(c.rep, id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        EXPECT_EQ(countOn("C2"), across);
+    }
+}
+
 // The pattern follows the member's path laid in the view plane through the origin: an explode
 // toward a plan view lays both patterns at z = 0; draw type 1 seen along +Z raises the 2-line
 // pattern by the profile height (6), the 1-line pattern not.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,147 @@ TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
     // The fit tangents become the end faces.
     const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
     EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
+}
+
+// Only a spline given by its fit points is a smooth path. A NURBS curve of control points alone
+// is a curve of another kind: refused with 3, left with the caller, the chain as it was. So is
+// (deleted, though) a spline whose fit points make no line.
+TEST(TevbMultiSegment, OnlyASplineOfFitPointsReplacesTheChain) {
+    TestDrawing d;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ZkGeCurve3d>()> make;
+        Zkad::ErrorStatus status;
+        bool taken;
+        int32_t segments;
+        bool smooth;
+    } cases[] = {
+        {"cubic spline",
+         [] {
+             return std::make_unique<ZkGeCubicSplineCurve3d>(
+                 std::vector<ZkGePoint3d>{{0, 0, 0}, {4, 3, 0}, {8, 3, 0}});
+         },
+         Zkad::eOk, true, 2, true},
+        {"NURBS of fit data",
+         [] {
+             return std::make_unique<ZkGeNurbCurve3d>(
+                 std::vector<ZkGePoint3d>{{0, 0, 0}, {4, 3, 0}, {8, 3, 0}, {9, 0, 0}},
+                 ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, -1, 0));
+         },
+         Zkad::eOk, true, 3, true},
+        {"NURBS of control points",
+         [] {
+             return std::make_unique<ZkGeNurbCurve3d>(
+                 3, std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 4, 0}, {6, 4, 0}, {8, 0, 0}},
+                 std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1});
+         },
+         Zkad::eInvalidInput, false, 2, false},
+        {"one fit point",
+         [] {
+             return std::make_unique<ZkGeCubicSplineCurve3d>(std::vector<ZkGePoint3d>{{3, 3, 0}});
+         },
+         Zkad::eInvalidInput, true, 2, false},
+        {"fit points all at one spot",
+         [] {
+             return std::make_unique<ZkGeCubicSplineCurve3d>(
+                 std::vector<ZkGePoint3d>{{3, 3, 0}, {3, 3, 0}});
+         },
+         Zkad::eInvalidInput, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbDbMultiSegment member;
+        std::unique_ptr<ZkGeCurve3d> first = line({0, 0, 0}, {5, 0, 0});
+        ASSERT_EQ(member.setSegmentCurve(first, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> second = line({5, 0, 0}, {5, 5, 0});
+        ASSERT_EQ(member.setSegmentCurve(second, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> spline = c.make();
+        EXPECT_EQ(member.setSegmentCurve(spline, ZkGeVector3d::kZAxis, 0), c.status);
+        EXPECT_EQ(spline == nullptr, c.taken);
+        EXPECT_EQ(member.getSegmentCount(), c.segments);
+        EXPECT_EQ(member.isSmoothPath(), c.smooth);
+        if (c.smooth) continue;
+        // Refused: the two lines are still there.
+        ZkGePoint3d end;
+        ASSERT_EQ(member.getEndPoint(end), Zkad::eOk);
+        expectNear(end, {5, 5, 0});
+    }
+}
+
+// The distance at a parameter only where a segment holds it: before the start, past the end
+// and in the gap an arc's own range leaves (an arc's parameters start at its start angle) the
+// answer is 3 with distance 0.
+TEST(TevbMultiSegment, TheDistanceAtAParameterNoSegmentHoldsIsThree) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    // A quarter arc whose own parameters run from 1 to 1 + pi/2.
+    c = std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                        ZkGeVector3d(0, -1, 0), 5.0, 1.0, 1.0 + M_PI / 2);
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    std::unique_ptr<ZkDbCurve> arc = member.getSegmentCurve(1);
+    ASSERT_TRUE(arc);
+    double arcStart = 0.0, arcEnd = 0.0, chainEnd = 0.0;
+    ASSERT_EQ(arc->getStartParam(arcStart), Zkad::eOk);
+    ASSERT_EQ(arc->getEndParam(arcEnd), Zkad::eOk);
+    ASSERT_EQ(member.getEndParam(chainEnd), Zkad::eOk);
+    struct Case {
+        const char* name;
+        double param;
+        Zkad::ErrorStatus status;
+        double dist;
+    } cases[] = {
+        {"start", 0.0, Zkad::eOk, 0.0},
+        {"on the line", 4.0, Zkad::eOk, 4.0},
+        {"the joint", 10.0, Zkad::eOk, 10.0},
+        {"end", chainEnd, Zkad::eOk, 10.0 + 5.0 * (arcEnd - arcStart)},
+        {"before the start", -5.0, Zkad::eInvalidInput, 0.0},
+        {"past the end", chainEnd + 1.0, Zkad::eInvalidInput, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        double dist = 99.0;
+        EXPECT_EQ(member.getDistAtParam(k.param, dist), k.status);
+        EXPECT_NEAR(dist, k.dist, 1e-9);
+    }
+    if (arcStart > 1e-6) {
+        // Between the line's end and the arc's own start parameter.
+        double dist = 99.0;
+        EXPECT_EQ(member.getDistAtParam(10.0 + arcStart / 2, dist), Zkad::eInvalidInput);
+        EXPECT_EQ(dist, 0.0);
+    }
+}
+
+// Unit conversion: the segments and the thicknesses follow a conversion that carries a scale;
+// one that does not leaves the thicknesses as they were.
+TEST(TevbMultiSegment, ThicknessesScaleOnlyWhenTheConversionCarriesAScale) {
+    TestDrawing d;
+    struct Case {
+        const char* name;
+        bool hasScale;
+        double factor;
+        double insulation, lining;
+    } cases[] = {
+        {"scaled", true, 2.0, 2.0, 0.5},
+        {"mirrored, still scaled", true, -2.0, 2.0, 0.5},
+        {"no scale", false, 2.0, 1.0, 0.25},
+        {"factor 1", true, 1.0, 1.0, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbDbMultiSegment member;
+        std::unique_ptr<ZkGeCurve3d> first = line({0, 0, 0}, {5, 0, 0});
+        ASSERT_EQ(member.setSegmentCurve(first, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        TevbImpMultiSegment* imp = member.getImpForWrite();
+        ASSERT_EQ(imp->setInsulationThickness(1.0), Zkad::eOk);
+        ASSERT_EQ(imp->setLiningThickness(0.25), Zkad::eOk);
+        TevScaleData data(c.factor);
+        data.hasScale = c.hasScale;
+        ASSERT_EQ(imp->convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(imp->getInsulationThickness(), c.insulation);
+        EXPECT_DOUBLE_EQ(imp->getLiningThickness(), c.lining);
+    }
 }
 
 // Both kinds of joint cut at a right-angled corner: a plain mitre without the solid union (the

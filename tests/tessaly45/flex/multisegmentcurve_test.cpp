@@ -3,6 +3,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "support/closestalong.h"
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tevmodeler/body.h"
@@ -569,9 +570,10 @@ TEST(TevbMultiSegmentCurve, GrowingTheChainAndItsBodiesThroughTheMember) {
         EXPECT_EQ((member.get()->*draw.first)(nullptr, true), (imp->*draw.second)(nullptr, true));
 }
 
-// Seen along a direction the segments' answers are ranked as the plain closest point ranks
-// them, by their distance to the given point, and the last segment's status is the answer.
-TEST(TevbMultiSegmentCurve, AlongADirectionTheNearestAnswerWinsWithTheLastSegmentsStatus) {
+// Seen along a direction the segments' answers are ranked by how far they are seen from the
+// given point (across the direction), not by their distance in space; a segment that cannot be
+// seen along the direction leaves the answer unknown.
+TEST(TevbMultiSegmentCurve, AlongADirectionTheSegmentSeenNearestWins) {
     TestDrawing d;
     auto chain = [](std::vector<std::unique_ptr<ZkGeCurve3d>> c) {
         auto member = std::make_unique<TevbDbMultiSegment>();
@@ -579,8 +581,8 @@ TEST(TevbMultiSegmentCurve, AlongADirectionTheNearestAnswerWinsWithTheLastSegmen
             EXPECT_EQ(member->setSegmentCurve(c[i], ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
         return member;
     };
-    // A line on the ground, a rise and a line 50 up. From (5, 1, 60) straight down the
-    // ground line is seen nearest (1 across), the upper line lies nearest (about 21 away).
+    // A line on the ground, a rise and a line 50 up. From (5, 1, 60) straight down the ground
+    // line is seen nearest (1 across), though the upper line lies nearer in space (about 21).
     std::vector<std::unique_ptr<ZkGeCurve3d>> rising;
     rising.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
     rising.push_back(
@@ -590,10 +592,10 @@ TEST(TevbMultiSegmentCurve, AlongADirectionTheNearestAnswerWinsWithTheLastSegmen
     ZkGePoint3d got;
     ASSERT_EQ(chain(std::move(rising))->getClosestPointTo({5, 1, 60}, ZkGeVector3d::kZAxis, got),
               Zkad::eOk);
-    expectNear(got, {5, 20, 50});
+    expectNear(got, {5, 0, 0});
 
-    // A line, then an arc that answers nothing along a slanted direction: the line's point,
-    // with the arc's status.
+    // A line, then an arc that cannot be seen along a slanted direction (an ellipse): the arc's
+    // status, the output untouched.
     std::vector<std::unique_ptr<ZkGeCurve3d>> bend;
     bend.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
     bend.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
@@ -601,5 +603,12 @@ TEST(TevbMultiSegmentCurve, AlongADirectionTheNearestAnswerWinsWithTheLastSegmen
     got = ZkGePoint3d(99, 99, 99);
     EXPECT_EQ(chain(std::move(bend))->getClosestPointTo({4, 0, 5}, ZkGeVector3d(0, 1, 1), got),
               Zkad::eNotApplicable);
-    expectNear(got, {4, 0, 0});
+    expectNear(got, {99, 99, 99});
+
+    // The rule every chain of pieces answers by.
+    auto member = std::make_unique<TevbDbMultiSegment>();
+    int32_t i = 0;
+    for (auto& piece : closestAlongPieces())
+        ASSERT_EQ(member->setSegmentCurve(piece, ZkGeVector3d::kZAxis, i++), Zkad::eOk);
+    expectClosestPointAlongRule(*member);
 }

@@ -788,7 +788,8 @@ TEST(SchematicLine, SeenAlongAPlaneItMeetsSkewLines) {
 }
 
 // Seen along a direction, the piece whose closest point is seen nearest answers (a later piece
-// only when strictly nearer); a piece that cannot be seen so (an arc at a slant) sits out.
+// only when strictly nearer); a piece that cannot be seen so (an arc at a slant) leaves the
+// answer unknown.
 TEST(SchematicLine, TheClosestPointSeenAlongADirection) {
     std::unique_ptr<TevbDbSchematic> s = lineAndArc(); // (0,0,0)-(3,0,0), then to (5,2,0)
     const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
@@ -806,7 +807,6 @@ TEST(SchematicLine, TheClosestPointSeenAlongADirection) {
         {"along Y, beside the line piece", {1, -20, 1}, {0, 1, 0}, false, {1, 0, 0}},
         {"before the start", {-2, 1, 0}, z, false, {0, 0, 0}},
         {"before the start, extended", {-2, 1, 0}, z, true, {-2, 0, 0}},
-        {"at a slant the arc sits out", {2, 7, 7}, {0, 1, 1}, false, {2, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -815,6 +815,8 @@ TEST(SchematicLine, TheClosestPointSeenAlongADirection) {
         expectNear(got, c.want);
     }
     ZkGePoint3d untouched(99, 99, 99);
+    // At a slant the arc cannot be seen (an ellipse): the answer is unknown.
+    EXPECT_EQ(s->getClosestPointTo({2, 7, 7}, {0, 1, 1}, untouched, false), Zkad::eNotApplicable);
     EXPECT_EQ(TevbDbSchematic().getClosestPointTo({1, 1, 1}, z, untouched), Zkad::eInvalidInput);
     EXPECT_EQ(s->getClosestPointTo({1, 1, 1}, ZkGeVector3d(0, 0, 0), untouched),
               Zkad::eInvalidInput);
