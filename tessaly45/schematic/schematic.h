@@ -267,6 +267,9 @@ public:
     using TevbEditableChainCurve::intersectWith;
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The distance at a parameter no piece holds is none: 3, with distance 0 (the walk alone
+    // would take a parameter before the start as the start).
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
     // At a point: the piece whose closest point to it is nearest answers (an equal distance
     // keeps the earlier piece), at its own closest point. 3 without pieces.
     Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;

@@ -163,6 +163,10 @@ void TevbSchematicChain::setJoin(bool atEnd, const ZkDbObjectId& id, uint32_t in
 // ---------------------------------------------------------------------------------------------
 // The whole chain
 
+Zkad::ErrorStatus TevbDbSchematic::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtHeldParam(*curveChain(), param, dist);
+}
+
 Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
                                                  std::vector<ZkGePoint3d>& points) const {
     // The host curve's composite walk, over segments().

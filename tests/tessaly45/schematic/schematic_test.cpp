@@ -559,6 +559,17 @@ TEST(SchematicLine, DistancesAndDerivativesWalkThePieces) {
         EXPECT_TRUE(v.isEqualTo(ZkGeVector3d(7, 7, 7)));
         EXPECT_EQ(value, 7.0);
     }
+    // A parameter no piece holds has no distance, before the start as past the end.
+    for (double param : {-5.0, -0.5, 50.0}) {
+        SCOPED_TRACE(param);
+        double dist = 7.0;
+        EXPECT_EQ(s->getDistAtParam(param, dist), Zkad::eInvalidInput);
+        EXPECT_EQ(dist, 0.0);
+    }
+    double end = 0.0;
+    ASSERT_EQ(s->getEndParam(end), Zkad::eOk);
+    ASSERT_EQ(s->getDistAtParam(end, dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 3.0 + M_PI, 1e-9);
 }
 
 // The whole line projects and turns into a spline as its first piece does, with the line's
