@@ -79,7 +79,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     void list(TevListWriter& out) const override;
-    // Lengths of the boundary and the three heights follow the conversion's length factor.
+    // Lengths of the boundary and the three heights follow the conversion's length factor when
+    // the conversion carries a scale (hasScale).
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:

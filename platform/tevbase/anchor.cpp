@@ -99,6 +99,8 @@ void TevAnchorCurvePosition::list(TevListWriter& out) const {
 }
 
 Zkad::ErrorStatus TevAnchorCurvePosition::convertUnits(const TevScaleData& data) {
+    // The distance is a stored length: only a conversion that carries a scale changes it.
+    if (!data.hasScale) return Zkad::eOk;
     const double scaled = distance_ * data.lengthFactor();
     return setField(distance_, scaled);
 }

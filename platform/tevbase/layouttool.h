@@ -148,7 +148,8 @@ public:
     // 0, unit scale, Z axis; a connector point goes to the origin).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
-    // Lengths (the location and the connector points) follow the unit scale.
+    // Lengths (the location and the connector points) follow the unit scale when the
+    // conversion carries a scale (hasScale); otherwise they stay as they are.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:

@@ -162,6 +162,8 @@ Zkad::ErrorStatus TevDispCompHatch::setPatternScale(double scale) {
 }
 
 Zkad::ErrorStatus TevDispCompHatch::convertUnits(const TevScaleData& data) {
+    // The pattern's scale sizes the pattern: only a conversion that carries a scale changes it.
+    if (!data.hasScale) return Zkad::eOk;
     const double scaled = scale_ * data.lengthFactor();
     if (!isPositive(scaled)) return Zkad::eInvalidInput;
     return setField(scale_, scaled);

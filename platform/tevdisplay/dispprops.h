@@ -96,8 +96,9 @@ public:
     double patternAngle() const { return angle_; }
     // 3 for an angle that is not finite.
     Zkad::ErrorStatus setPatternAngle(double angle);
-    // The pattern is drawn in drawing units: its scale follows a unit conversion's length
-    // factor (a factor that would leave no finite positive scale changes nothing: 3).
+    // The pattern is drawn in drawing units: its scale follows the length factor of a unit
+    // conversion that carries a scale (one that carries none changes nothing; a factor that
+    // would leave no finite positive scale changes nothing: 3).
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The orientation choice: set, the hatch of an object turns with the object's own x axis
     // on the world XY plane; clear (the default), it turns with the object's x axis measured

@@ -247,12 +247,28 @@ TEST_P(SavedSamples, EachSaveAfterAChangeWritesWhatEveryObjectFilesThen) {
              zkdbSetWorkingDatabase(db);
              ZkDbIdMapping mapping;
              EXPECT_EQ(db->wblockCloneObjects(few(), other_->modelSpaceId(), mapping), Zkad::eOk);
+             // Saved as the host's new drawing is, unmarked: the open of that file connects
+             // the members it finds meeting rather than take the connections filed.
+             ASSERT_EQ(host_->saveDrawing(other_.get(), path("wblock-new.vdw")), Zkad::eOk);
              // Marked as an opened drawing, as this one is.
              EXPECT_EQ(tevbSetSettingsBit19(other_.get(), true, false), Zkad::eOk);
              // Saved while this drawing is the working one.
              ASSERT_EQ(host_->saveDrawing(other_.get(), path("wblock.vdw")), Zkad::eOk);
              EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("wblock.vdw"), *other_));
              expectReopenedAsSaved(path("wblock.vdw"), false);
+             // The unmarked file opened, its members connected where they meet (and the
+             // drawing marked by the open): it files what the drawing written to filed, so
+             // the clones were connected in memory as a reopen connects them.
+             ZkDbDatabase* working = zkdbWorkingDatabase();
+             std::unique_ptr<ZkDbDatabase> reopened;
+             ASSERT_EQ(host_->openDrawing(path("wblock-new.vdw"), reopened), Zkad::eOk)
+                 << host_->lastError();
+             zkdbSetWorkingDatabase(working);
+             EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(path("wblock.vdw"), *reopened))
+                 << "the write-block target's members connected by a reopen";
+             EXPECT_EQ(listing(*reopened), listing(*other_));
+             host_->closeDrawing(reopened);
+             zkdbSetWorkingDatabase(working);
          }},
         {"insert",
          [&] {

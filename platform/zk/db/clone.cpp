@@ -297,13 +297,17 @@ public:
         return Zkad::eOk;
     }
 
-    // Step 6: erased sources give erased clones; every clone ends its first open.
+    // Step 6: erased sources give erased clones; every clone ends its first open. The target's
+    // reactors hear of the clones closed once all of them are: a clone refers to others made
+    // after it (a member to its style), which those told of it must be able to open.
     void finish() {
         for (Cloned& c : clones_)
             if (c.erased) c.clone->erase(true);
+        to_->holdNewObjectNotices();
         for (Cloned& c : clones_)
             c.clone->close();
         clones_.clear();
+        to_->releaseNewObjectNotices();
     }
 
     // Takes the clones out again and restores the objects that received one.

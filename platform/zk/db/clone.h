@@ -29,7 +29,9 @@
 // 5. Translation: each clone reads the fields its source filed, with every id passed through
 //    the mapping. An id the mapping does not know stays as it is within one drawing and
 //    becomes null between two drawings.
-// 6. The clones are closed and `endDeepClone` is sent (then `endInsert` / `endWblock`).
+// 6. The clones are closed, and then the target's reactors hear of each clone closed, in the
+//    order they were made (so that a reactor told of a clone can open every other clone), and
+//    `endDeepClone` is sent (then `endInsert` / `endWblock`).
 //
 // A failure after step 2 sends `abortDeepClone` (then `abortInsert` / `abortWblock`), takes
 // every clone out of the target again and puts back every target object that received one,

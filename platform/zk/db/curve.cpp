@@ -236,15 +236,21 @@ void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoin
     out.push_back(foot - line.axis * half);
 }
 
+// Where two lines meet: the point of the first line nearest the second, when the lines pass
+// within the tolerance of each other. The lines' distance is measured across both (along their
+// common normal), which stays exact however shallow the crossing; the feet themselves drift
+// apart along the lines at a shallow crossing, so they are not compared with each other. The
+// foot is found from the cross products rather than from 1 - cos^2, which loses the angle's
+// digits when the lines are nearly parallel.
 void lineLine(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out) {
-    ZkGeVector3d w = a.point - b.point;
-    double d = a.axis.dotProduct(b.axis);
-    double denom = 1.0 - d * d;
-    if (denom <= 1e-12) return; // parallel: only an overlap, found through the ends
-    double s = (d * w.dotProduct(b.axis) - w.dotProduct(a.axis)) / denom;
-    double t = (w.dotProduct(b.axis) - d * w.dotProduct(a.axis)) / denom;
-    ZkGePoint3d pa = a.point + a.axis * s, pb = b.point + b.axis * t;
-    if (pa.isEqualTo(pb)) out.push_back(pa + (pb - pa) * 0.5);
+    const ZkGeVector3d across = a.axis.crossProduct(b.axis);
+    const double sin2 = across.lengthSqrd();
+    if (sin2 <= 1e-12) return; // parallel: only an overlap, found through the ends
+    const ZkGeVector3d w = b.point - a.point;
+    const double gap = std::fabs(w.dotProduct(across)) / std::sqrt(sin2);
+    if (gap > ZkGeContext::gTol.equalPoint()) return; // skew lines
+    const double s = w.crossProduct(b.axis).dotProduct(across) / sin2;
+    out.push_back(a.point + a.axis * s);
 }
 
 void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& out) {

@@ -682,9 +682,31 @@ bool ZkDbDatabase::isInFirstOpen(const ZkDbObject* obj) const {
 
 void ZkDbDatabase::endFirstOpen(const ZkDbObject* obj) {
     if (firstOpen_.empty() || !firstOpen_.erase(obj->objectId().handle())) return;
+    if (newObjectNoticeHolds_ > 0) {
+        heldNewObjectNotices_.push_back(obj->objectId().handle());
+        return;
+    }
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->newObjectClosed(this, obj);
+}
+
+void ZkDbDatabase::holdNewObjectNotices() {
+    ++newObjectNoticeHolds_;
+}
+
+void ZkDbDatabase::releaseNewObjectNotices() {
+    if (newObjectNoticeHolds_ == 0 || --newObjectNoticeHolds_ > 0) return;
+    std::vector<uint64_t> held;
+    held.swap(heldNewObjectNotices_);
+    for (uint64_t handle : held) {
+        // An object a notice took out of the drawing again is not told of.
+        const ZkDbObject* obj = objectAt(handle);
+        if (!obj) continue;
+        std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+        for (ZkDbDatabaseReactor* r : snapshot)
+            r->newObjectClosed(this, obj);
+    }
 }
 
 Zkad::ErrorStatus ZkDbDatabase::discardNewObject(uint64_t handle) {

@@ -267,6 +267,12 @@ public:
     std::unique_ptr<ZkDbDatabase> takeXrefDatabase(const ZkDbObjectId& blockId);
     // Internal to the runtime: called when an open of obj ends and it is closed.
     void endFirstOpen(const ZkDbObject* obj);
+    // Internal to the runtime: while held, the new-object-closed notices of the objects that
+    // end their first open wait, and the release sends them in the order the objects closed.
+    // A clone closes all of its clones before anyone hears of one, so that those told of a
+    // clone find every other clone it refers to (its style, its owner) closed and can open it.
+    void holdNewObjectNotices();
+    void releaseNewObjectNotices();
 
 private:
     void linkExtensionDictionary(const ZkDbObject* obj);
@@ -320,6 +326,8 @@ private:
     bool restoring_ = false;
     ZkDbObject* undoObject_ = nullptr;
     std::set<uint64_t> firstOpen_; // handles of appended objects still in their first open
+    int newObjectNoticeHolds_ = 0;
+    std::vector<uint64_t> heldNewObjectNotices_; // handles, in the order they closed
     struct UndoState {
         std::vector<uint8_t> fields; // the object's fields through an undo filer
         bool erased = false;

@@ -1455,8 +1455,23 @@ Zkad::ErrorStatus writeDrawingInto(SqliteDb& file, ZkDbDatabase* db, void (*hook
     return sqlite3_close(file.release()) == SQLITE_OK ? Zkad::eOk : Zkad::eFileAccessError;
 }
 
+// The system's reason a write to the file failed. The file itself keeps the error number of
+// its last failed call, which is what the system said of the write; SQLite's own record of the
+// connection's last system error takes errno as it is when the failure is reported, after the
+// calls made in between. SQLite answers a full disk as such and drops its error number.
+int writeFailureOf(sqlite3* file) {
+    const int code = sqlite3_extended_errcode(file) & 0xFF;
+    if (code == SQLITE_FULL) return ENOSPC;
+    int last = 0;
+    if (code == SQLITE_IOERR &&
+        sqlite3_file_control(file, "main", SQLITE_FCNTL_LAST_ERRNO, &last) == SQLITE_OK &&
+        last != 0)
+        return last;
+    return sqlite3_system_errno(file);
+}
+
 // Writes the drawing into the empty file at path (see writeDrawingInto); a write the system
-// refused leaves its reason (a full disk) for the message.
+// refused leaves its reason (a full disk, a file size limit) for the message.
 Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
                                void (*hook)(ZkDbSaveStage), DrawingLoader& check,
                                std::vector<ZkDbObject*>& modified) {
@@ -1467,8 +1482,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     SqliteDb file(raw);
     if (rc != SQLITE_OK) return failedWith(Zkad::eFileAccessError, sqlite3_system_errno(raw));
     const Zkad::ErrorStatus es = writeDrawingInto(file, db, hook, check, modified);
-    if (es == Zkad::eFileAccessError && file)
-        return failedWith(es, sqlite3_system_errno(file.get()));
+    if (es == Zkad::eFileAccessError && file) return failedWith(es, writeFailureOf(file.get()));
     return es;
 }
 

@@ -414,6 +414,25 @@ TEST_F(HostCommands, AFileSizeLimitFailsTheWriteWithItsReason) {
     }
 }
 
+// A save under the shell's file size limit says the system's reason as render and schedule do:
+// a new drawing is not made, and a drawing saved over stays byte for byte as it was, with no
+// file of the save's left beside it, wherever the limit cuts the file.
+TEST_F(HostCommands, ASaveUnderAFileSizeLimitSaysWhyAndKeepsTheDrawing) {
+    const std::string fresh = (dir / "fresh.vdw").string();
+    for (const std::string limit : {"0", "8", "32"}) {
+        for (const std::string& command : {"new " + fresh, "resave " + drawing}) {
+            SCOPED_TRACE(command + " under ulimit -f " + limit);
+            const Ran ran = host(command, "ulimit -f " + limit + "; ");
+            EXPECT_EQ(ran.status, 1) << ran.said;
+            EXPECT_NE(ran.said.find(": eFileAccessError (File too large: nothing was saved)"),
+                      std::string::npos)
+                << ran.said;
+            EXPECT_EQ(fileContent(drawing), drawingBytes);
+            EXPECT_EQ(names(), std::vector<std::string>{"plant.vdw"});
+        }
+    }
+}
+
 // A drawing may have any name a file may have (up to 255 bytes): it is made, saved in place and
 // rendered to a picture of as long a name. A path longer than the 512 bytes SQLite takes is
 // refused with that reason.

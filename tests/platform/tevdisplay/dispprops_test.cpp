@@ -116,6 +116,29 @@ TEST(TevDispProps, ComponentSettersRefuseBadValues) {
     EXPECT_EQ(hatch.patternScale(), 1.0);
 }
 
+// A hatch's pattern scale follows a unit conversion only when the conversion carries a scale.
+TEST(TevDispProps, HatchPatternScaleFollowsOnlyAConversionThatCarriesAScale) {
+    struct Case {
+        const char* name;
+        double factor;
+        bool hasScale;
+        double want;
+    } cases[] = {
+        {"a scale of 2", 2.0, true, 3.0},
+        {"a factor of 2 that carries no scale", 2.0, false, 1.5},
+        {"a factor of 0 that carries no scale", 0.0, false, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevDispCompHatch hatch;
+        ASSERT_EQ(hatch.setPatternScale(1.5), Zkad::eOk);
+        TevScaleData data(c.factor);
+        data.hasScale = c.hasScale;
+        EXPECT_EQ(hatch.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(hatch.patternScale(), c.want);
+    }
+}
+
 // A hatch component written before it filed its kind (level version 45: pattern, scale, angle,
 // orientation choice) reads with the default kind; from version 46 on the kind follows, and a
 // kind outside the four fails the read, in DWG and in DXF.

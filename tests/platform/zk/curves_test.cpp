@@ -6,6 +6,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/curve3d.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,62 @@ TEST(ZkDbCurve, IntersectionsOfUnextendedCurves) {
     std::vector<ZkGePoint3d> kept{{1, 1, 1}};
     EXPECT_EQ(ZkDbLine().intersectWith(nullptr, kept), Zkad::eInvalidInput);
     EXPECT_EQ(kept.size(), 1u);
+}
+
+// Two lines of a length crossing at an angle, at a point a third along the first and half along
+// the second, are found to meet there whichever asks, extended or not, and the point lies on
+// both as the geometry library measures it (what a connection rule asks of it). The same lines
+// lifted apart by ten times the point tolerance meet nowhere, and parallel lines meet nowhere.
+TEST(ZkDbCurve, LinesMeetAtShallowCrossingsOfAnyLength) {
+    const double kDegree = kPi / 180.0;
+    const double tol = ZkGeContext::gTol.equalPoint();
+    const ZkGePoint3d cross(123.25, -45.5, 7.0);
+    for (double length : {1.0, 10.0, 10000.0, 100000.0}) {
+        for (double degrees : {90.0, 30.0, 5.0, 1.0, 0.5, 0.2, 0.05}) {
+            SCOPED_TRACE(std::to_string(length) + " long at " + std::to_string(degrees) +
+                         " degrees");
+            const double angle = degrees * kDegree;
+            const ZkGeVector3d u(1, 0, 0), v(std::cos(angle), std::sin(angle), 0);
+            for (double lift : {0.0, 10 * tol}) {
+                const ZkGeVector3d up(0, 0, lift);
+                const ZkDbLine a(cross - u * (length / 3), cross + u * (2 * length / 3));
+                const ZkDbLine b(cross + up - v * (length / 2), cross + up + v * (length / 2));
+                for (const auto& pair : {std::make_pair(&a, &b), std::make_pair(&b, &a)}) {
+                    const ZkDbCurve& mine = *pair.first;
+                    const ZkDbCurve& theirs = *pair.second;
+                    std::vector<ZkGePoint3d> plain, extended;
+                    ASSERT_EQ(mine.intersectWith(&theirs, plain), Zkad::eOk);
+                    ASSERT_EQ(mine.intersectExtended(&theirs, extended), Zkad::eOk);
+                    if (lift > 0.0) {
+                        EXPECT_TRUE(plain.empty());
+                        EXPECT_TRUE(extended.empty());
+                        continue;
+                    }
+                    ASSERT_EQ(plain.size(), 1u);
+                    ASSERT_EQ(extended.size(), 1u);
+                    // Along the lines the crossing is only as sharp as the angle lets it be.
+                    EXPECT_LE((plain[0] - cross).length(),
+                              10 * (tol + 1e-13 * length) / std::sin(angle));
+                    EXPECT_TRUE(plain[0].isEqualTo(extended[0]));
+                    const std::unique_ptr<ZkGeCurve3d> onMine = mine.getGeCurve();
+                    const std::unique_ptr<ZkGeCurve3d> onTheirs = theirs.getGeCurve();
+                    EXPECT_TRUE(onMine->isOn(plain[0]));
+                    EXPECT_TRUE(onTheirs->isOn(plain[0]));
+                }
+            }
+        }
+        // Parallel lines, apart or one along the other's carrier, give no crossing.
+        const ZkDbLine base({0, 0, 0}, {length, 0, 0});
+        const ZkDbLine apart({0, 1, 0}, {length, 1, 0});
+        const ZkDbLine along({-length, 0, 0}, {-length / 2, 0, 0});
+        for (const ZkDbLine* other : {&apart, &along}) {
+            std::vector<ZkGePoint3d> points;
+            ASSERT_EQ(base.intersectExtended(other, points), Zkad::eOk);
+            EXPECT_TRUE(points.empty());
+            ASSERT_EQ(base.intersectWith(other, points), Zkad::eOk);
+            EXPECT_TRUE(points.empty());
+        }
+    }
 }
 
 TEST(ZkDbCurveExtended, CarriersMeetBeyondTheCurves) {

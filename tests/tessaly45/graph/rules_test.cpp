@@ -543,6 +543,13 @@ TEST_F(TevbRulesTest, IntersectGeometryAcceptsCrossingCurvesAndPointsOnThem) {
         {"crossing at a small angle", pt(0), pt(10),
          pt(5 - 5 * std::cos(5 * kDegree), -5 * std::sin(5 * kDegree)),
          pt(5 + 5 * std::cos(5 * kDegree), 5 * std::sin(5 * kDegree)), true},
+        // 10,000 long, crossing at their middles at half a degree and a fifth of one.
+        {"long lines crossing at half a degree", pt(0), pt(10000),
+         pt(5000 - 5000 * std::cos(0.5 * kDegree), -5000 * std::sin(0.5 * kDegree)),
+         pt(5000 + 5000 * std::cos(0.5 * kDegree), 5000 * std::sin(0.5 * kDegree)), true},
+        {"long lines crossing at a fifth of a degree", pt(0), pt(10000),
+         pt(5000 - 5000 * std::cos(0.2 * kDegree), -5000 * std::sin(0.2 * kDegree)),
+         pt(5000 + 5000 * std::cos(0.2 * kDegree), 5000 * std::sin(0.2 * kDegree)), true},
     };
     for (const Case& c : cases) {
         Side a, b;

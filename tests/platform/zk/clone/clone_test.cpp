@@ -368,6 +368,64 @@ TEST(DeepClone, BetweenDrawingsAHardPointerBringsItsObjectOrTheTargetsNamesake) 
     }
 }
 
+// Told of each clone closed, a reactor of the target opens what the clone refers to (as the
+// connectivity graph opens a member's style): every clone is closed by then, whichever was made
+// first, and the notices come in the order the clones were made, before endDeepClone.
+TEST(DeepClone, TheTargetHearsOfTheClonesClosedOnceEveryCloneIsClosed) {
+    class OpensWhatItRefersTo : public ZkDbDatabaseReactor {
+    public:
+        OpensWhatItRefersTo(ZkDbDatabase* db, std::vector<std::string>& lines)
+            : db_(db), lines_(lines) {
+            db_->addReactor(this);
+        }
+        ~OpensWhatItRefersTo() override { db_->removeReactor(this); }
+        void newObjectClosed(const ZkDbDatabase*, const ZkDbObject* obj) override {
+            std::string line = std::string("closed ") + obj->isA()->name();
+            if (const auto* ent = CloneRefEntity::cast(obj)) {
+                ZkDbObjectPointer<CloneTestObject> target(ent->target, ZkDb::kForRead);
+                line += target ? " opens " + target->label : " cannot open its target";
+            }
+            lines_.push_back(line);
+        }
+
+    private:
+        ZkDbDatabase* db_;
+        std::vector<std::string>& lines_;
+    };
+
+    for (bool between : {true, false}) {
+        SCOPED_TRACE(between ? "write-block to another drawing" : "clone within the drawing");
+        ZkDbDatabase src;
+        ZkDbObjectId styles = addDictionary(src.namedObjectsDictionaryId(), "STYLES");
+        auto* style = new CloneTestObject;
+        style->label = "the style";
+        ZkDbObjectId styleId = addToDictionary(styles, "Standard", style);
+        auto* ent = new CloneRefEntity;
+        ent->target = styleId;
+        ZkDbObjectId entId = addEntity(src.modelSpaceId(), ent, "0");
+
+        ZkDbDatabase target;
+        ZkDbDatabase& to = between ? target : src;
+        NoticeLog log;
+        OpensWhatItRefersTo reactor(&to, log.lines);
+        ZkDbIdMapping m;
+        if (between) {
+            ASSERT_EQ(src.wblockCloneObjects({entId}, target.modelSpaceId(), m), Zkad::eOk);
+            EXPECT_EQ(log.lines,
+                      (std::vector<std::string>{"beginDeepClone 11", "beginWblock", "otherWblock",
+                                                "beginDeepCloneXlation",
+                                                "closed CloneRefEntity opens the style",
+                                                "closed ZkDbDictionary", "closed CloneTestObject",
+                                                "endDeepClone", "endWblock"}));
+        } else {
+            ASSERT_EQ(src.deepCloneObjects({entId}, src.modelSpaceId(), m), Zkad::eOk);
+            EXPECT_EQ(log.lines, (std::vector<std::string>{
+                                     "beginDeepClone 0", "beginDeepCloneXlation",
+                                     "closed CloneRefEntity opens the style", "endDeepClone"}));
+        }
+    }
+}
+
 TEST(DeepClone, BetweenDrawingsAReferenceToAnObjectThatIsNotClonedBecomesNull) {
     ZkDbDatabase src;
     auto* obj = new CloneTestObject;

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +332,52 @@ TEST_F(SavedDrawings, ADrawingWithOtherNamesIsRefusedAndKeepsThemOneFile) {
     fs::remove(path("other-name.vdwg"));
     EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
+}
+
+// A save whose file grows past the process's file size limit (a full disk behaves alike) fails
+// with the system's reason, wherever the limit falls: on the file's first page, among the rows,
+// or on the last pages. The drawing saved before stays, and the save leaves no file of its own.
+TEST_F(SavedDrawings, ASaveOverTheFileSizeLimitSaysWhyAndReplacesNothing) {
+    ZkDbDatabase db;
+    addEntities(db, 2);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    addEntities(db, 300);
+    const std::string whole = path("whole.vdwg");
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, whole), Zkad::eOk);
+    const auto size = static_cast<rlim_t>(fs::file_size(whole));
+    fs::remove(whole);
+    for (rlim_t limit : {rlim_t(0), rlim_t(4096), size / 2, size - 1}) {
+        SCOPED_TRACE(limit);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            // The signal the limit raises would end the process: ignored, the write fails.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit cap = {limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(10);
+            const Zkad::ErrorStatus es = zkdbSaveDrawingFile(&db, path("a.vdwg"));
+            const std::string said = zkdbDrawingFileFailure();
+            if (::write(pipe[1], said.data(), said.size()) < 0) ::_exit(11);
+            ::_exit(es == Zkad::eFileAccessError ? 0 : 12);
+        }
+        ::close(pipe[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<size_t>(n));
+        ::close(pipe[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(said, "File too large");
+        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+    }
 }
 
 // An object whose writer puts one item more than its reader takes: a file holding one would not

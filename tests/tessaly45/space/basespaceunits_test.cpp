@@ -1,0 +1,47 @@
+// The architectural base library's space and space style under a unit conversion, as the
+// engineering space and its style take them through their base conversion.
+
+#include "tevarchbase/space.h"
+
+#include <gtest/gtest.h>
+
+// A space's boundary and heights and a space style's sizes and areas follow the conversion only
+// when it carries a scale; one that carries none (whatever its factor) leaves them as they were.
+TEST(BaseSpaceUnits, SizesScaleOnlyWhenTheConversionCarriesAScale) {
+    struct Case {
+        const char* name;
+        double factor;
+        bool hasScale;
+        double length; // what a length of 3 becomes
+    } cases[] = {
+        {"a scale of 2", 2.0, true, 6.0},
+        {"a factor of 2 that carries no scale", 2.0, false, 3.0},
+        {"a factor of 25.4 that carries no scale", 25.4, false, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevScaleData data(c.factor);
+        data.hasScale = c.hasScale;
+        const double ratio = c.length / 3.0;
+
+        TevImpSpace space;
+        TevSegmentProfile square;
+        ASSERT_EQ(square.addRing(TevSegmentRing::fromPoints({{0, 0}, {3, 0}, {3, 3}, {0, 3}})),
+                  Zkad::eOk);
+        ASSERT_EQ(space.setProfile(square, 3.0), Zkad::eOk);
+        ASSERT_EQ(space.setHeightBelow(3.0), Zkad::eOk);
+        ASSERT_EQ(space.setHeightAbove(3.0), Zkad::eOk);
+        EXPECT_EQ(space.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(space.getHeight(), c.length);
+        EXPECT_DOUBLE_EQ(space.getHeightBelow(), c.length);
+        EXPECT_DOUBLE_EQ(space.getHeightAbove(), c.length);
+        EXPECT_NEAR(space.getArea(1), 9.0 * ratio * ratio, 1e-9);
+
+        TevImpSpaceStyle style;
+        ASSERT_EQ(style.setValue(TevImpSpaceStyle::kDefaultWidth, 3.0), Zkad::eOk);
+        ASSERT_EQ(style.setValue(TevImpSpaceStyle::kTargetArea, 9.0), Zkad::eOk);
+        EXPECT_EQ(style.convertUnits(data), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(style.getValue(TevImpSpaceStyle::kDefaultWidth), c.length);
+        EXPECT_DOUBLE_EQ(style.getValue(TevImpSpaceStyle::kTargetArea), 9.0 * ratio * ratio);
+    }
+}
