@@ -227,7 +227,7 @@ void TevImpSpace::list(TevListWriter& out) const {
 
 Zkad::ErrorStatus TevImpSpace::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
-    if (es != Zkad::eOk || !data.hasScale) return es;
+    if (es != Zkad::eOk) return es;
     const double f = data.lengthFactor();
     if (f == 1.0) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -351,8 +351,7 @@ Zkad::ErrorStatus TevImpSpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
 
 Zkad::ErrorStatus TevImpSpaceStyle::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpDictRecord::convertUnits(data);
-    // The sizes and areas scale only when the conversion carries a scale.
-    if (es != Zkad::eOk || !data.hasScale) return es;
+    if (es != Zkad::eOk) return es;
     const double f = data.lengthFactor();
     if (f == 1.0) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;

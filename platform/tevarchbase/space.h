@@ -79,8 +79,9 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     void list(TevListWriter& out) const override;
-    // Lengths of the boundary and the three heights follow the conversion's length factor when
-    // the conversion carries a scale (hasScale).
+    // Lengths of the boundary and the three heights follow the conversion's length factor with
+    // every conversion, as the engineering space's surfaces and openings and the zone's boundary
+    // offset follow theirs: a space keeps one size with its openings.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 private:

@@ -98,9 +98,10 @@ void TevAnchorCurvePosition::list(TevListWriter& out) const {
     out.item("Reference point", std::to_string(referencePoint_));
 }
 
+// The distance is a place along the curve the anchor follows, and a curve's path converts with
+// every conversion, scale or not: the distance does too, so the anchored object stays where it was
+// on the curve.
 Zkad::ErrorStatus TevAnchorCurvePosition::convertUnits(const TevScaleData& data) {
-    // The distance is a stored length: only a conversion that carries a scale changes it.
-    if (!data.hasScale) return Zkad::eOk;
     const double scaled = distance_ * data.lengthFactor();
     return setField(distance_, scaled);
 }

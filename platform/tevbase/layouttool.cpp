@@ -422,9 +422,7 @@ void TevImpLayoutTool::list(TevListWriter& out) const {
 
 Zkad::ErrorStatus TevImpLayoutTool::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
-    // A conversion that carries no scale leaves the placement where it is, as it leaves every
-    // other stored length.
-    if (es != Zkad::eOk || !placed_ || !data.hasScale) return es;
+    if (es != Zkad::eOk || !placed_) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     const double f = data.lengthFactor();
     location_ = ZkGePoint3d(location_.x * f, location_.y * f, location_.z * f);

@@ -148,8 +148,10 @@ public:
     // 0, unit scale, Z axis; a connector point goes to the origin).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
-    // Lengths (the location and the connector points) follow the unit scale when the
-    // conversion carries a scale (hasScale); otherwise they stay as they are.
+    // Lengths (the location and the connector points) follow the unit scale with every
+    // conversion, whether it carries a scale or not: they are places on the member's path, which
+    // converts with every conversion, and the connectors must stay on it. (Sizes of the records
+    // built on the tool are what a conversion without a scale leaves alone.)
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-// A space's boundary and heights and a space style's sizes and areas follow the conversion only
-// when it carries a scale; one that carries none (whatever its factor) leaves them as they were.
-TEST(BaseSpaceUnits, SizesScaleOnlyWhenTheConversionCarriesAScale) {
+// A space's boundary and heights and a space style's sizes and areas follow every conversion,
+// whether it carries a scale or not, as the engineering space's surfaces and openings and the
+// zone's boundary offset do: a space and its openings keep one size.
+TEST(BaseSpaceUnits, SizesFollowEveryConversion) {
     struct Case {
         const char* name;
         double factor;
@@ -15,14 +16,14 @@ TEST(BaseSpaceUnits, SizesScaleOnlyWhenTheConversionCarriesAScale) {
         double length; // what a length of 3 becomes
     } cases[] = {
         {"a scale of 2", 2.0, true, 6.0},
-        {"a factor of 2 that carries no scale", 2.0, false, 3.0},
-        {"a factor of 25.4 that carries no scale", 25.4, false, 3.0},
+        {"a factor of 2 that carries no scale", 2.0, false, 6.0},
+        {"a factor of 25.4 that carries no scale", 25.4, false, 3.0 * 25.4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TevScaleData data(c.factor);
         data.hasScale = c.hasScale;
-        const double ratio = c.length / 3.0;
+        const double ratio = c.factor;
 
         TevImpSpace space;
         TevSegmentProfile square;
