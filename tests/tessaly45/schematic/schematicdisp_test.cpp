@@ -12,6 +12,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/graph/arcgrips.h"
 #include "tessaly45/graph/linedisplayfixture.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/definitions/partrecords.h"
@@ -470,60 +471,21 @@ TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
     EXPECT_EQ(rep()->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
 }
 
-// Grips 0, 1, 2 of the half circle (5,0)-(0,5)-(-5,0) moved by (0,3): when exactly one of its
-// ends moves the piece is re-fitted through the point at 0.0001 inside the end that stays, even
-// when its middle is dragged along; otherwise through the moved (or kept) middle.
+// The arc-grip rule of the line displays (graph/arcgrips.h), on a schematic line.
 TEST_F(SchematicDisplayTest, AnArcWithExactlyOneEndMovedKeepsThePointInsideTheOtherEnd) {
-    const ZkGeVector3d up(0, 3, 0);
-    const ZkGePoint3d s(5, 0, 0), m(0, 5, 0), e(-5, 0, 0);
-    enum Through { kPoint, kNearStart, kNearEnd };
-    struct Case {
-        std::vector<int> grips;
-        ZkGePoint3d start, end;
-        Through kind;
-        ZkGePoint3d through;
-    };
-    const Case cases[] = {
-        {{2}, s, e + up, kNearStart, {}},    {{1, 2}, s, e + up, kNearStart, {}},
-        {{0}, s + up, e, kNearEnd, {}},      {{0, 1}, s + up, e, kNearEnd, {}},
-        {{1}, s, e, kPoint, m + up},         {{0, 1, 2}, s + up, e + up, kPoint, m + up},
-        {{0, 2}, s + up, e + up, kPoint, m},
-    };
     const ZkDbObjectId styled = style({});
-    ZkGePoint3d middleOfGrips12;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.grips));
-        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis,
-                                                         ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI));
-        const ZkDbObjectId id = line(std::move(curves), styled);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
-        const TevbDbSchematic* line = TevbDbSchematic::cast(entity.object());
-        ZkGePoint3d through = c.through;
-        {
-            const std::unique_ptr<ZkGeCurve3d> before = line->getImpForRead()->pieceWorldCurve(0);
-            ZkGeInterval range;
-            before->getInterval(range);
-            if (c.kind == kNearStart) through = before->evalPoint(range.lowerBound() + 0.0001);
-            if (c.kind == kNearEnd) through = before->evalPoint(range.upperBound() - 0.0001);
-        }
-        std::vector<ZkGePoint3d> grips;
-        ASSERT_EQ(rep()->getGripPoints(entity.object(), grips), Zkad::eOk);
-        ASSERT_EQ(grips.size(), 3u);
-        ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), c.grips, up), Zkad::eOk);
-        ZkGeCircArc3d want;
-        ZkGe::ErrorCondition error = ZkGe::kOk;
-        want.set(c.start, through, c.end, error);
-        ASSERT_EQ(error, ZkGe::kOk);
-        const std::unique_ptr<ZkGeCurve3d> got = line->getImpForRead()->pieceWorldCurve(0);
-        EXPECT_TRUE(tevbCurveStartPoint(*got).isEqualTo(c.start));
-        EXPECT_TRUE(tevbCurveEndPoint(*got).isEqualTo(c.end));
-        EXPECT_NEAR(tevbCurveMidPoint(*got).distanceTo(tevbCurveMidPoint(want)), 0.0, 1e-6);
-        if (c.grips == std::vector<int>{1, 2}) middleOfGrips12 = tevbCurveMidPoint(*got);
-    }
-    // Grips 1 and 2 together: the middle of the re-fitted piece is (1.116, 5.220).
-    EXPECT_NEAR(middleOfGrips12.x, 1.116, 1e-3);
-    EXPECT_NEAR(middleOfGrips12.y, 5.220, 1e-3);
+    arcgrips::expectExactlyOneEndMovedKeepsThePointInsideTheOtherEnd(
+        [&](const arcgrips::Check& check) {
+            std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+            curves.push_back(std::make_unique<ZkGeCircArc3d>(
+                ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI));
+            const ZkDbObjectId id = line(std::move(curves), styled);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
+            ASSERT_TRUE(entity);
+            const TevbDbSchematic* piece = TevbDbSchematic::cast(entity.object());
+            check(*rep(), entity.object(),
+                  [&] { return piece->getImpForRead()->pieceWorldCurve(0); });
+        });
 }
 
 // The display properties name their three components and file their custom segment blocks.
