@@ -112,6 +112,29 @@ bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromC
     return true;
 }
 
+Zkad::ErrorStatus tevbSplitPathAtPoints(const ZkGeCurve3d& path,
+                                        const std::vector<ZkGePoint3d>& points,
+                                        std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces,
+                                        bool& cut) {
+    cut = false;
+    std::unique_ptr<ZkDbCurve> host = tevMakeDatabaseCurve(&path);
+    if (!host) return Zkad::eNotApplicable;
+    std::vector<ZkGePoint3d> onPath;
+    for (const ZkGePoint3d& point : points) {
+        double param = 0.0;
+        if (host->getParamAtPoint(point, param) == Zkad::eOk) onPath.push_back(point);
+    }
+    if (onPath.empty()) return Zkad::eOk;
+    std::vector<std::unique_ptr<ZkDbCurve>> split;
+    const Zkad::ErrorStatus es = host->getSplitCurves(onPath, split);
+    if (es != Zkad::eOk) return es;
+    cut = true;
+    for (const auto& piece : split)
+        if (std::unique_ptr<ZkGeCurve3d> geometry = piece->getGeCurve())
+            pieces.push_back(std::move(geometry));
+    return Zkad::eOk;
+}
+
 void tevbTrimPathCurve(ZkGeCurve3d& curve, double from, double to) {
     if (curve.type() == ZkGe::kLineSeg3d) {
         auto& line = static_cast<ZkGeLineSeg3d&>(curve);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TevAuditChecks;
 class ZkDbCurve;
@@ -266,6 +267,14 @@ double tevbCurveLength(const ZkGeCurve3d& curve);
 // Trims a line segment or circular arc to [from, to] of its parameter; any other curve is left
 // as it is.
 void tevbTrimPathCurve(ZkGeCurve3d& curve, double from, double to);
+// Cuts a path (a line segment or circular arc) at those of the points that lie on it, through the
+// host curve's split (in parameter order; a point at an end or repeated cuts no empty piece), and
+// appends the pieces; `cut` says whether any point lay on it (nothing is appended when none did).
+// 46 for a path the host has no curve for, else the split's status.
+Zkad::ErrorStatus tevbSplitPathAtPoints(const ZkGeCurve3d& path,
+                                        const std::vector<ZkGePoint3d>& points,
+                                        std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces,
+                                        bool& cut);
 // The arc an arc becomes when its ends move (an end that follows a joined member): through the
 // new ends start and end and a middle point at the old sagitta (the distance from the old
 // chord's middle to the old middle point) from the new chord's middle, on the side the old arc

@@ -8,6 +8,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/classid.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/auditcheck.h"
@@ -817,24 +818,10 @@ TevbDbBuildingServiceMember::splitCurveAtPoints(const std::vector<ZkGePoint3d>& 
     if (points.empty()) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> path = getPathCurve();
     if (!path) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkDbCurve> host = tevMakeDatabaseCurve(path.get());
-    if (!host) return Zkad::eNotApplicable;
-    std::vector<ZkGePoint3d> onPath;
-    for (const ZkGePoint3d& point : points) {
-        double param = 0.0;
-        if (host->getParamAtPoint(point, param) == Zkad::eOk) onPath.push_back(point);
-    }
-    if (onPath.empty()) {
-        curves.push_back(std::move(path));
-        return Zkad::eOk;
-    }
-    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
-    const Zkad::ErrorStatus es = host->getSplitCurves(onPath, pieces);
-    if (es != Zkad::eOk) return es;
-    for (const auto& piece : pieces)
-        if (std::unique_ptr<ZkGeCurve3d> geometry = piece->getGeCurve())
-            curves.push_back(std::move(geometry));
-    return Zkad::eOk;
+    bool cut = false;
+    const Zkad::ErrorStatus es = tevbSplitPathAtPoints(*path, points, curves, cut);
+    if (es == Zkad::eOk && !cut) curves.push_back(std::move(path));
+    return es;
 }
 
 void TevbDbBuildingServiceMember::resetPlanCache(const ZkGeVector3d& view) {

@@ -18,7 +18,6 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -272,55 +271,15 @@ TevbDbSegment::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
     if (points.empty()) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> path = pathCurveOf(this);
     if (!path) return Zkad::eInvalidInput;
-    // The points in the order of the run's own parameter (a point whose parameter the run
-    // cannot give goes last); equal parameters keep the order they came in.
-    struct Ordered {
-        double param;
-        bool known;
-        ZkGePoint3d point;
-    };
-    std::vector<Ordered> ordered;
-    ordered.reserve(points.size());
-    for (const ZkGePoint3d& point : points) {
-        double param = 0.0;
-        const bool known = getParamAtPoint(point, param) == Zkad::eOk;
-        ordered.push_back({param, known, point});
-    }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) {
-        if (a.known != b.known) return a.known;
-        return a.known && a.param < b.param;
-    });
     // The path as the outline shows it: shortened (or lengthened) at each end joined to a
-    // takeoff fitting by that fitting's gap.
+    // takeoff fitting by that fitting's gap. A point off it (in a gap too) cuts nothing; when
+    // none lies on it the whole path comes back.
     std::unique_ptr<ZkGeCurve3d> gapped = path->copy();
     tevbApplyEndGapEitherEnd(this, gapped.get());
-    ZkGeInterval range;
-    gapped->getInterval(range);
-    const double a = range.lowerBound(), b = range.upperBound();
-    auto bounded = [&](double from, double to) {
-        std::unique_ptr<ZkGeCurve3d> piece = gapped->copy();
-        tevbTrimPathCurve(*piece, from, to);
-        return piece;
-    };
     bool cut = false;
-    double last = a;
-    for (const Ordered& o : ordered) {
-        // What is left of the gapped path after the last cut: a point before that cut, off the
-        // path or in a gap is passed over.
-        if (!bounded(last, b)->isOn(o.point)) continue;
-        const double p = gapped->paramOf(o.point);
-        // A second point at the same place cuts no empty piece.
-        if (cut && std::fabs(p - last) <= 1e-12) continue;
-        if (p - a > 1e-12) curves.push_back(bounded(last, p));
-        last = p;
-        cut = true;
-    }
-    if (!cut) {
-        curves.push_back(std::move(path));
-        return Zkad::eOk;
-    }
-    if (b - last > 1e-12) curves.push_back(bounded(last, b));
-    return Zkad::eOk;
+    const Zkad::ErrorStatus es = tevbSplitPathAtPoints(*gapped, points, curves, cut);
+    if (es == Zkad::eOk && !cut) curves.push_back(std::move(path));
+    return es;
 }
 
 Zkad::ErrorStatus TevbDbSegment::breakAtPoint(const ZkGePoint3d& point, ZkDbObjectId& newId) {

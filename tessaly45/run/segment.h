@@ -508,10 +508,9 @@ public:
     // Cuts length off the start (fromStart) or the end.
     Zkad::ErrorStatus trimByLength(bool fromStart, double length);
     // The world path cut at the points for the outline display, with the takeoff end gaps of
-    // the fittings joined at its ends taken off first: the points in the run's own parameter
-    // order, each on what is left of the gapped path cutting a piece there, then the tail; a
-    // point off the gapped path (in a gap too) is passed over, and when none lies on it the
-    // whole path comes back as it is. 3 for no points or no path.
+    // the fittings joined at its ends taken off first: the gapped path cut at the points on it
+    // (tevbSplitPathAtPoints); a point off it (in a gap too) is passed over, and when none lies
+    // on it the whole path comes back as it is. 3 for no points or no path.
     Zkad::ErrorStatus
     splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                        std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
