@@ -25,16 +25,11 @@ void expectNoHatchListAndTheStoredLayoutsRead(Props& props, Fresh fresh, Head he
     TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
     ASSERT_NE(imp, nullptr);
     ASSERT_FALSE(imp->hasHatchList());
-    ASSERT_TRUE(imp->listsFiledByOwner());
 
     // The current layout: the components after the own level's head, nothing after them.
     ZkDbDwgFiler current(ZkDb::kFileFiler, nullptr);
-    ASSERT_EQ(props.dwgOutFields(&current), Zkad::eOk);
-    ZkDbDwgFiler expected(ZkDb::kFileFiler, nullptr);
-    ASSERT_EQ(props.Base::dwgOutFields(&expected), Zkad::eOk);
-    head(expected);
-    ASSERT_EQ(imp->getDisplayComponents().dwgOutFields(&expected), Zkad::eOk);
-    EXPECT_EQ(current.bytes(), expected.bytes());
+    ownedlists::expectCurrentLayout<Base>(props, head, current);
+    if (::testing::Test::HasFatalFailure()) return;
     ZkDbDxfFiler currentDxf(ZkDb::kCopyFiler, nullptr);
     ASSERT_EQ(props.dxfOutFields(&currentDxf), Zkad::eOk);
     currentDxf.rewind();
@@ -85,6 +80,23 @@ void expectNoHatchListAndTheStoredLayoutsRead(Props& props, Fresh fresh, Head he
             *imp, fresh, [&d](Props& back) { return back.dxfInFields(d.filer); },
             [&d] { return d.filer->atEndOfObject(); }, current.bytes());
     }
+}
+
+// The same for properties with custom segment blocks (none here) after their version word, stored
+// with the hatch list at their own level too: BlocksOut(filer, class, blocks) writes the DXF head
+// (the marker, the version group and the blocks: tevbDxfOutCustomBlocks).
+template <class Base, class Props, class BlocksOut>
+void expectNoHatchListAfterTheCustomBlocks(BlocksOut blocksOut) {
+    Props props;
+    TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
+    const TevNamedCollection blocks{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
+    expectNoHatchListAndTheStoredLayoutsRead<Base>(
+        props, [] { return std::make_unique<Props>(); },
+        [&blocks](ZkDbDwgFiler& f) {
+            f.writeInt16(45);
+            ASSERT_EQ(blocks.dwgOutFields(&f), Zkad::eOk);
+        },
+        [&](ZkDbDxfFiler& f) { ASSERT_EQ(blocksOut(&f, props.isA(), blocks), Zkad::eOk); }, true);
 }
 
 } // namespace hatchless

@@ -36,15 +36,14 @@ void expectReadsBack(const TevImpDispProps& want, Fresh fresh, Read read, AtEnd 
     EXPECT_EQ(again.bytes(), current);
 }
 
-// props: an object of the class with component 1 coloured 6; fresh(): a new object of the class;
-// head(filer): writes the own level's DWG items before the lists; headDxf(filer) its DXF groups
-// before them (the subclass marker and version group, and what follows them before the lists).
-template <class Base, class Props, class Fresh, class Head, class HeadDxf>
-void expectListsAfterTheOwnLevel(Props& props, Fresh fresh, Head head, HeadDxf headDxf) {
-    TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
+// Files props into `current` and checks it is the current layout: Base's level with no lists,
+// head(filer) (the own level's DWG items before the lists), the components, the hatches when
+// the class has them.
+template <class Base, class Props, class Head>
+void expectCurrentLayout(Props& props, Head head, ZkDbDwgFiler& current) {
+    const TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
     ASSERT_NE(imp, nullptr);
     ASSERT_TRUE(imp->listsFiledByOwner());
-    ZkDbDwgFiler current(ZkDb::kFileFiler, nullptr);
     ASSERT_EQ(props.dwgOutFields(&current), Zkad::eOk);
     ZkDbDwgFiler expected(ZkDb::kFileFiler, nullptr);
     ASSERT_EQ(props.Base::dwgOutFields(&expected), Zkad::eOk);
@@ -54,6 +53,18 @@ void expectListsAfterTheOwnLevel(Props& props, Fresh fresh, Head head, HeadDxf h
         ASSERT_EQ(imp->getHatchComponents().dwgOutFields(&expected), Zkad::eOk);
     }
     EXPECT_EQ(current.bytes(), expected.bytes());
+}
+
+// props: an object of the class with component 1 coloured 6; fresh(): a new object of the class;
+// head(filer): writes the own level's DWG items before the lists; headDxf(filer) its DXF groups
+// before them (the subclass marker and version group, and what follows them before the lists).
+template <class Base, class Props, class Fresh, class Head, class HeadDxf>
+void expectListsAfterTheOwnLevel(Props& props, Fresh fresh, Head head, HeadDxf headDxf) {
+    TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
+    ASSERT_NE(imp, nullptr);
+    ZkDbDwgFiler current(ZkDb::kFileFiler, nullptr);
+    expectCurrentLayout<Base>(props, head, current);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // The layout written before: the lists in the base library's level.
     imp->setListsFiledByOwner(false);

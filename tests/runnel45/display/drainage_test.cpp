@@ -18,6 +18,7 @@
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -148,18 +149,6 @@ RunnelCurveList linesThrough(const std::vector<ZkGePoint3d>& points) {
     return list;
 }
 
-ZkGePoint3d startPointOf(const ZkGeCurve3d& c) {
-    ZkGeInterval range;
-    c.getInterval(range);
-    return c.evalPoint(range.lowerBound());
-}
-
-ZkGePoint3d endPointOf(const ZkGeCurve3d& c) {
-    ZkGeInterval range;
-    c.getInterval(range);
-    return c.evalPoint(range.upperBound());
-}
-
 } // namespace
 
 // Corners are cut by c = 1 from both lines; a first or last line shorter than the cut is
@@ -192,8 +181,10 @@ TEST(PipeDisplayRules, ChamfersRemoveALineShorterThanTheCut) {
             << c.name;
         ASSERT_EQ(out.size(), c.want.size()) << c.name;
         for (size_t i = 0; i < out.size(); ++i) {
-            EXPECT_TRUE(startPointOf(*out[i]).isEqualTo(c.want[i].first)) << c.name << " " << i;
-            EXPECT_TRUE(endPointOf(*out[i]).isEqualTo(c.want[i].second)) << c.name << " " << i;
+            EXPECT_TRUE(tevbCurveStartPoint(*out[i]).isEqualTo(c.want[i].first))
+                << c.name << " " << i;
+            EXPECT_TRUE(tevbCurveEndPoint(*out[i]).isEqualTo(c.want[i].second))
+                << c.name << " " << i;
         }
     }
     RunnelCurveList single = linesThrough({{0, 0, 0}, {10, 0, 0}});
@@ -212,11 +203,11 @@ TEST(PipeDisplayRules, FilletsRemoveALineShorterThanTheCut) {
               Zkad::eOk);
     ASSERT_EQ(filleted.size(), 4u);
     EXPECT_TRUE(filleted[1]->isKindOf(ZkGe::kCircArc3d));
-    EXPECT_TRUE(startPointOf(*filleted[1]).isEqualTo({9, 0, 0}));
-    EXPECT_TRUE(endPointOf(*filleted[1]).isEqualTo({10, 1, 0}));
+    EXPECT_TRUE(tevbCurveStartPoint(*filleted[1]).isEqualTo({9, 0, 0}));
+    EXPECT_TRUE(tevbCurveEndPoint(*filleted[1]).isEqualTo({10, 1, 0}));
     ASSERT_TRUE(filleted[3]->isKindOf(ZkGe::kCircArc3d));
-    EXPECT_TRUE(startPointOf(*filleted[3]).isEqualTo({10, 9, 0}));
-    EXPECT_NEAR(endPointOf(*filleted[3]).distanceTo({10.5 - 1e-6, 10, 0}), 0.0, 1e-9);
+    EXPECT_TRUE(tevbCurveStartPoint(*filleted[3]).isEqualTo({10, 9, 0}));
+    EXPECT_NEAR(tevbCurveEndPoint(*filleted[3]).distanceTo({10.5 - 1e-6, 10, 0}), 0.0, 1e-9);
     // Tangent to the line it follows: its centre lies level with the line's new end.
     const auto& arc = static_cast<const ZkGeCircArc3d&>(*filleted[3]);
     EXPECT_NEAR(arc.center().y, 9.0, 1e-9);
@@ -229,9 +220,9 @@ TEST(PipeDisplayRules, FilletsRemoveALineShorterThanTheCut) {
               Zkad::eOk);
     ASSERT_EQ(first.size(), 2u);
     ASSERT_TRUE(first[0]->isKindOf(ZkGe::kCircArc3d));
-    EXPECT_NEAR(startPointOf(*first[0]).distanceTo({1e-6, 0, 0}), 0.0, 1e-9);
-    EXPECT_TRUE(endPointOf(*first[0]).isEqualTo({0.5, 1, 0}));
-    EXPECT_TRUE(startPointOf(*first[1]).isEqualTo({0.5, 1, 0}));
+    EXPECT_NEAR(tevbCurveStartPoint(*first[0]).distanceTo({1e-6, 0, 0}), 0.0, 1e-9);
+    EXPECT_TRUE(tevbCurveEndPoint(*first[0]).isEqualTo({0.5, 1, 0}));
+    EXPECT_TRUE(tevbCurveStartPoint(*first[1]).isEqualTo({0.5, 1, 0}));
     EXPECT_NEAR(static_cast<const ZkGeCircArc3d&>(*first[0]).center().y, 1.0, 1e-9);
 }
 

@@ -59,6 +59,19 @@ protected:
         s->close();
         return id;
     }
+    // A wire of one arc, the half circle (5,0)-(0,5)-(-5,0), in model space.
+    ZkDbObjectId halfCircleWire(const ZkDbObjectId& styleOfWire) {
+        auto* raw = new TevbDbWire;
+        std::unique_ptr<ZkGeCurve3d> half = std::make_unique<ZkGeCircArc3d>(
+            ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI);
+        EXPECT_EQ(raw->setSegmentCurve(half, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        raw->setStyleId(styleOfWire);
+        ZkDbObjectId id;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        EXPECT_EQ(space->appendZkDbEntity(id, raw), Zkad::eOk);
+        raw->close();
+        return id;
+    }
     // A style whose tick groups are 1 + 1 + 1 = 3 long.
     ZkDbObjectId styleWithTickGroupsThreeLong() {
         const ZkDbObjectId styled = style({0, 1, 1.0});
@@ -616,18 +629,7 @@ TEST_F(WireDisplayTest, ADraggedTickKeepsItsMarginOnlyOnTheFirstAndLastCurve) {
 // An arc with one end dragged is re-fitted through its start, the point at 0.0001 from the end
 // that stays, and the moved end.
 TEST_F(WireDisplayTest, AnArcWithOneEndDraggedKeepsThePointNextToItsOtherEnd) {
-    const ZkDbObjectId styled = style({0, 1, 1.0});
-    auto* raw = new TevbDbWire;
-    std::unique_ptr<ZkGeCurve3d> half = std::make_unique<ZkGeCircArc3d>(
-        ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI);
-    ASSERT_EQ(raw->setSegmentCurve(half, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
-    raw->setStyleId(styled);
-    ZkDbObjectId id;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        ASSERT_EQ(space->appendZkDbEntity(id, raw), Zkad::eOk);
-        raw->close();
-    }
+    const ZkDbObjectId id = halfCircleWire(style({0, 1, 1.0}));
     ZkDbObjectPointer<TevDbDispRep> rep(
         tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
     ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
@@ -660,26 +662,17 @@ TEST_F(WireDisplayTest, AnArcWithOneEndDraggedKeepsThePointNextToItsOtherEnd) {
 // The arc-grip rule of the line displays (graph/arcgrips.h), on a wire.
 TEST_F(WireDisplayTest, AnArcWithExactlyOneEndMovedKeepsThePointInsideTheOtherEnd) {
     const ZkDbObjectId styled = style({0, 1, 1.0});
-    arcgrips::expectExactlyOneEndMovedKeepsThePointInsideTheOtherEnd([&](const arcgrips::Check&
-                                                                             check) {
-        auto* raw = new TevbDbWire;
-        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
-            ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI);
-        ASSERT_EQ(raw->setSegmentCurve(arc, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
-        raw->setStyleId(styled);
-        ZkDbObjectId id;
-        {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-            ASSERT_EQ(space->appendZkDbEntity(id, raw), Zkad::eOk);
-            raw->close();
-        }
-        ZkDbObjectPointer<TevDbDispRep> rep(
-            tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
-        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
-        ASSERT_TRUE(rep);
-        ASSERT_TRUE(w);
-        check(*rep.object(), w.object(), [&] { return w->getImpForRead()->getBoundCurve(0); });
-    });
+    arcgrips::expectExactlyOneEndMovedKeepsThePointInsideTheOtherEnd(
+        [&](const arcgrips::Check& check) {
+            const ZkDbObjectId id = halfCircleWire(styled);
+            ZkDbObjectPointer<TevDbDispRep> rep(
+                tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true),
+                ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+            ASSERT_TRUE(rep);
+            ASSERT_TRUE(w);
+            check(*rep.object(), w.object(), [&] { return w->getImpForRead()->getBoundCurve(0); });
+        });
 }
 
 // The properties file the base level, their own version word 45, the custom segment blocks,
@@ -693,17 +686,6 @@ TEST(WireDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutRead
 // The properties file no hatch list; objects stored with an empty one (inside the base library's
 // level with the components, or after the components at their own level) still read.
 TEST(WireDisplayProps, NoHatchListIsFiledAndTheStoredEmptyOnesRead) {
-    TevbDbDispPropsWire props;
-    TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
-    const TevNamedCollection blocks{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
-    hatchless::expectNoHatchListAndTheStoredLayoutsRead<TevDbDispProps>(
-        props, [] { return std::make_unique<TevbDbDispPropsWire>(); },
-        [&blocks](ZkDbDwgFiler& f) {
-            f.writeInt16(45);
-            ASSERT_EQ(blocks.dwgOutFields(&f), Zkad::eOk);
-        },
-        [&](ZkDbDxfFiler& f) {
-            ASSERT_EQ(tevbDxfOutCustomBlocks(&f, props.isA(), blocks), Zkad::eOk);
-        },
-        true);
+    hatchless::expectNoHatchListAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsWire>(
+        &tevbDxfOutCustomBlocks);
 }

@@ -819,17 +819,6 @@ TEST(SchematicDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayou
 // The properties file no hatch list; objects stored with an empty one (inside the base library's
 // level with the components, or after the components at their own level) still read.
 TEST(SchematicDisplayProps, NoHatchListIsFiledAndTheStoredEmptyOnesRead) {
-    TevbDbDispPropsSchematic props;
-    TevImpDispProps::cast(props.imp())->component(1)->setColor(6);
-    const TevNamedCollection blocks{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
-    hatchless::expectNoHatchListAndTheStoredLayoutsRead<TevDbDispProps>(
-        props, [] { return std::make_unique<TevbDbDispPropsSchematic>(); },
-        [&blocks](ZkDbDwgFiler& f) {
-            f.writeInt16(45);
-            ASSERT_EQ(blocks.dwgOutFields(&f), Zkad::eOk);
-        },
-        [&](ZkDbDxfFiler& f) {
-            ASSERT_EQ(tevbDxfOutCustomBlocks(&f, props.isA(), blocks), Zkad::eOk);
-        },
-        true);
+    hatchless::expectNoHatchListAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsSchematic>(
+        &tevbDxfOutCustomBlocks);
 }
