@@ -43,8 +43,9 @@ Zkad::ErrorStatus tevbDxfOutOwnedLists(const TevImpDispProps* imp, ZkDbDxfFiler*
         [filer](const TevNamedCollection& list) { return list.dxfOutFields(filer); });
 }
 
-Zkad::ErrorStatus tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer,
-                                      TevNamedCollection* more) {
+Zkad::ErrorStatus
+tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer, TevNamedCollection* more,
+                    const std::function<Zkad::ErrorStatus(const ZkDbDxfItem&)>& other) {
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
         TevNamedCollection* list = nullptr;
         if (imp && imp->getDisplayComponents().isStartItem(item))
@@ -53,7 +54,7 @@ Zkad::ErrorStatus tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer,
             list = &imp->getHatchComponents();
         else if (more && more->isStartItem(item))
             list = more;
-        if (!list) return Zkad::eEndOfObject;
+        if (!list) return other ? other(item) : Zkad::eEndOfObject;
         filer->pushBackItem();
         return list->dxfInFields(filer);
     });

@@ -10,8 +10,11 @@
 #include "tevbase/dxflevel.h"
 #include "zk/errorstatus.h"
 
+#include <functional>
+
 class TevImpDispProps;
 class TevNamedCollection;
+struct ZkDbDxfItem;
 class ZkDbDwgFiler;
 class ZkDbDxfFiler;
 
@@ -24,10 +27,12 @@ Zkad::ErrorStatus tevbDwgInOwnedLists(TevImpDispProps* imp, ZkDbDwgFiler* filer)
 // DXF: the component list's groups, then the hatch list's.
 Zkad::ErrorStatus tevbDxfOutOwnedLists(const TevImpDispProps* imp, ZkDbDxfFiler* filer);
 // The rest of a level's DXF groups: each group that starts the component list, the hatch list
-// or (when given) `more` hands that list its data, asked in that order; the first group none
-// of them claims ends the level (zkdbReadDxfGroups' answer).
-Zkad::ErrorStatus tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer,
-                                      TevNamedCollection* more = nullptr);
+// or (when given) `more` hands that list its data, asked in that order; any other group goes to
+// `other` (when given), whose eEndOfObject, like a group with no taker, ends the level
+// (zkdbReadDxfGroups' answer). So a level's own groups may come before or between the lists.
+Zkad::ErrorStatus
+tevbDxfInOwnedLists(TevImpDispProps* imp, ZkDbDxfFiler* filer, TevNamedCollection* more = nullptr,
+                    const std::function<Zkad::ErrorStatus(const ZkDbDxfItem&)>& other = {});
 
 // The four filing operations of a display-properties level over BASE's that files its version
 // word and then the lists (DXF: the subclass marker and version group, then the lists' groups);

@@ -501,17 +501,9 @@ Zkad::ErrorStatus TevbDbDispPropsEZone::dwgOutFields(ZkDbDwgFiler* filer) const 
 Zkad::ErrorStatus TevbDbDispPropsEZone::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevDbDispProps>(
         this, TevbDbDispPropsEZone::desc(), filer, [this, filer](int16_t) {
-            TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                TevNamedCollection* list = nullptr;
-                if (imp && imp->getDisplayComponents().isStartItem(item))
-                    list = &imp->getDisplayComponents();
-                else if (imp && imp->getHatchComponents().isStartItem(item))
-                    list = &imp->getHatchComponents();
-                if (!list) return dxfInGroup(item);
-                filer->pushBackItem();
-                return list->dxfInFields(filer);
-            });
+            return tevbDxfInOwnedLists(
+                TevImpDispProps::cast(this->imp()), filer, nullptr,
+                [this](const ZkDbDxfItem& item) { return dxfInGroup(item); });
         });
 }
 
