@@ -272,6 +272,35 @@ TEST_F(RunnelFittingTest, AStyleMakesNewFittingsOfItself) {
     EXPECT_FALSE(fitting->layer().empty());
 }
 
+// A fitting takes its defaults in the style's drawing, or in its own, never in the drawing the
+// user works in: a style of another drawing gives its new fitting that drawing's default system,
+// and a fitting in no drawing keeps its null style and system.
+TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorkingOne) {
+    TestDrawing other(false);
+    const ZkDbObjectId styleId = other.addToNamedObjects("ELBOW", new TevbDbSchematicPipeFittingStyle);
+    auto workingDictionaries = [&] {
+        return !TevbDictPlumbingSystemDef(drawing.get()).dictionaryId().isNull() ||
+               !TevbDictSchematicPipeFittingStyle(drawing.get()).dictionaryId().isNull();
+    };
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(styleId, ZkDb::kForRead);
+        std::unique_ptr<TevbDbSchematicPipeFitting> fitting(style->createEntity());
+        ASSERT_NE(fitting, nullptr);
+        EXPECT_EQ(fitting->getStyleId(), styleId);
+        EXPECT_EQ(fitting->getSystemId(), TevbDictPlumbingSystemDef::getDefaultId(other.get()));
+        EXPECT_EQ(fitting->getSystemId().database(), other.get());
+        // The style was set before the defaults: the drawing keeps no default fitting style.
+        EXPECT_FALSE(TevbDictSchematicPipeFittingStyle(other.get()).has("Standard"));
+    }
+    EXPECT_FALSE(workingDictionaries());
+
+    TevbDbSchematicPipeFitting loose;
+    EXPECT_EQ(loose.setObjectDefaults(), Zkad::eOk);
+    EXPECT_TRUE(loose.getStyleId().isNull());
+    EXPECT_TRUE(loose.getSystemId().isNull());
+    EXPECT_FALSE(workingDictionaries());
+}
+
 // A changed profile definition reaches the fitting styles whose connectors name it through
 // the drawing's reference index; a style naming another profile is not told.
 TEST_F(RunnelFittingTest, AChangedProfileMarksTheStylesNamingIt) {
