@@ -15,6 +15,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/objectcheck.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -155,7 +156,7 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
     if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), system.asString());
-    out.item(runnelText(kRunnelFittingLengthLabel), runnelNumberText(lengthValue_));
+    out.item(runnelText(kRunnelFittingLengthLabel), tevFormatLengthDefault(lengthValue_));
     out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 

@@ -277,7 +277,8 @@ TEST_F(RunnelFittingTest, AStyleMakesNewFittingsOfItself) {
 // and a fitting in no drawing keeps its null style and system.
 TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorkingOne) {
     TestDrawing other(false);
-    const ZkDbObjectId styleId = other.addToNamedObjects("ELBOW", new TevbDbSchematicPipeFittingStyle);
+    const ZkDbObjectId styleId =
+        other.addToNamedObjects("ELBOW", new TevbDbSchematicPipeFittingStyle);
     auto workingDictionaries = [&] {
         return !TevbDictPlumbingSystemDef(drawing.get()).dictionaryId().isNull() ||
                !TevbDictSchematicPipeFittingStyle(drawing.get()).dictionaryId().isNull();
@@ -299,6 +300,23 @@ TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorking
     EXPECT_TRUE(loose.getStyleId().isNull());
     EXPECT_TRUE(loose.getSystemId().isNull());
     EXPECT_FALSE(workingDictionaries());
+}
+
+// The length lists in the base listing's default form; the system by its handle's text.
+TEST_F(RunnelFittingTest, ListingShowsTheLengthInTheDefaultFormAndTheSystemsHandle) {
+    const ZkDbObjectId system = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
+    auto* fitting = new TevbDbSchematicPipeFitting;
+    fitting->setLengthValue(1234.5678);
+    fitting->getImpForWrite()->setSystemId(system);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(drawing.appendToModelSpace(fitting),
+                                                       ZkDb::kForRead);
+    ASSERT_TRUE(open);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    const auto& lines = out.lines();
+    for (const std::string& line :
+         {std::string("Length: 1234.5678"), "System: " + system.asString()})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 // A changed profile definition reaches the fitting styles whose connectors name it through
