@@ -32,8 +32,9 @@ class RunnelFittingTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
 
+    // A fitting style in the drawing given, the fixture's when none is.
     ZkDbObjectId addStyle(const std::string& key, const std::vector<ZkGePoint3d>& connectors,
-                          bool scaled) {
+                          bool scaled, TestDrawing* in = nullptr) {
         auto* style = new TevbDbSchematicPipeFittingStyle;
         style->setTypeCode(301);
         for (const ZkGePoint3d& p : connectors) {
@@ -47,7 +48,7 @@ protected:
             view->setUsesAnnotationScale(1);
             EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
         }
-        return drawing.addToNamedObjects(key, style);
+        return (in ? *in : drawing).addToNamedObjects(key, style);
     }
     ZkDbObjectId addFitting(const ZkDbObjectId& style) {
         auto* fitting = new TevbDbSchematicPipeFitting;
@@ -277,8 +278,7 @@ TEST_F(RunnelFittingTest, AStyleMakesNewFittingsOfItself) {
 // and a fitting in no drawing keeps its null style and system.
 TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorkingOne) {
     TestDrawing other(false);
-    const ZkDbObjectId styleId =
-        other.addToNamedObjects("ELBOW", new TevbDbSchematicPipeFittingStyle);
+    const ZkDbObjectId styleId = addStyle("ELBOW", {{-1, 0, 0}, {1, 0, 0}}, false, &other);
     auto workingDictionaries = [&] {
         return !TevbDictPlumbingSystemDef(drawing.get()).dictionaryId().isNull() ||
                !TevbDictSchematicPipeFittingStyle(drawing.get()).dictionaryId().isNull();
@@ -305,12 +305,11 @@ TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorking
 // The length lists in the base listing's default form; the system by its handle's text.
 TEST_F(RunnelFittingTest, ListingShowsTheLengthInTheDefaultFormAndTheSystemsHandle) {
     const ZkDbObjectId system = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
-    auto* fitting = new TevbDbSchematicPipeFitting;
-    fitting->setLengthValue(1234.5678);
-    fitting->getImpForWrite()->setSystemId(system);
-    ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(drawing.appendToModelSpace(fitting),
-                                                       ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(
+        addFitting(addStyle("ELBOW", {{-1, 0, 0}, {1, 0, 0}}, false)), ZkDb::kForWrite);
     ASSERT_TRUE(open);
+    open->setLengthValue(1234.5678);
+    ASSERT_EQ(open->getImpForWrite()->setSystemId(system), Zkad::eOk);
     TevListWriter out;
     open->getImpForRead()->list(out);
     const auto& lines = out.lines();

@@ -355,7 +355,7 @@ TEST_F(RunnelTablesTest, TableDictionariesGiveTheirDefaultEntryForADrawing) {
             EXPECT_TRUE(entry->isKindOf(c.record));
         }
         ZkDbObjectId same;
-        EXPECT_EQ(c.byObject(same, member.get()), Zkad::eOk);
+        EXPECT_EQ(c.byObject(same, member.object()), Zkad::eOk);
         EXPECT_EQ(same, id);
         ZkDbObjectId none = id;
         EXPECT_EQ(c.byDrawing(none, nullptr), Zkad::eNoDatabase);
