@@ -57,9 +57,11 @@ class TevImpGeo : public TevImpObj {
 public:
     TevImpGeo() = default;
 
-    const ZkGePoint3d& location() const { return location_; }
+    // The placement's point and rotation; a kind that works them out from its own data (a
+    // connection point, a profile's rotation) answers its own.
+    virtual ZkGePoint3d location() const { return location_; }
     const ZkGeVector3d& normal() const { return normal_; }
-    double rotation() const { return rotation_; }
+    virtual double rotation() const { return rotation_; }
     Zkad::ErrorStatus setLocation(const ZkGePoint3d& p) { return setField(location_, p); }
     Zkad::ErrorStatus setNormal(const ZkGeVector3d& n) { return setField(normal_, n); }
     Zkad::ErrorStatus setRotation(double r) { return setField(rotation_, r); }
@@ -83,7 +85,8 @@ public:
     // The placement; the origin and +z for an object without a readable TevImpGeo.
     ZkGePoint3d location() const;
     ZkGeVector3d normal() const;
-    double rotation() const;
+    // The implementation's rotation; a kind whose database class forwards its own overrides it.
+    virtual double rotation() const;
 
     // The update hook: what change propagation calls on a dependant it opened for write. Runs
     // dependencyChanged and answers 0.

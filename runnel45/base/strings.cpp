@@ -2,8 +2,6 @@
 
 #include "tevresmgr/strings.h"
 
-#include <cstdio>
-
 #include <map>
 
 namespace {
@@ -108,12 +106,6 @@ const TevResourceModule* runnelResourceTable() {
 
 std::string runnelText(int id) {
     return tevLoadString(runnelResourceTable(), id);
-}
-
-std::string runnelNumberText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
 }
 
 Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out) {

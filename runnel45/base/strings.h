@@ -12,8 +12,6 @@ const TevResourceModule* runnelResourceTable();
 
 // The text of string id in the module's table.
 std::string runnelText(int id);
-// A number as the module's listings show it (printf's %g: six significant digits).
-std::string runnelNumberText(double value);
 
 // String ids the module prints or parses.
 constexpr int kRunnelFixtureUnitTableClassIdString = 28400;

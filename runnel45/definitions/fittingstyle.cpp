@@ -8,6 +8,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbenummap/enummap.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/tol.h"
@@ -167,7 +168,11 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::audit(TevAuditInfo* info) {
 
 void TevbImpSchematicPipeFittingStyle::list(TevListWriter& out) const {
     TevbImpMvPartBaseDef::list(out);
-    out.item(runnelText(kRunnelFittingTypeLabel), std::to_string(typeCode_));
+    // The type code lists as its part-type text; a code the part-type table has no text for
+    // lists as its number, so the line still tells the codes apart.
+    const std::string typeText = tevbPartTypeText(static_cast<int32_t>(typeCode_));
+    out.item(runnelText(kRunnelFittingTypeLabel),
+             typeText.empty() ? std::to_string(typeCode_) : typeText);
     if (!textValue_.empty()) out.item(runnelText(kRunnelFittingTextLabel), textValue_);
 }
 

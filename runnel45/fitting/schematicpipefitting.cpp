@@ -10,10 +10,12 @@
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/objectcheck.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -154,16 +156,21 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
     if (!system.isNull()) out.item(runnelText(kRunnelSystemLabel), system.asString());
-    out.item(runnelText(kRunnelFittingLengthLabel), runnelNumberText(lengthValue_));
+    out.item(runnelText(kRunnelFittingLengthLabel), tevFormatLengthDefault(lengthValue_));
     out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystem(owner, &TevbDictSchematicPipeFittingStyle::getDefaultId,
-                              &TevbDictPlumbingSystemDef::getDefaultId);
+    takeDefaultStyleAndSystemOf(owner ? owner->database() : nullptr);
     return Zkad::eOk;
+}
+
+void TevbImpSchematicPipeFitting::takeDefaultStyleAndSystemOf(ZkDbDatabase* db) {
+    if (!db) return;
+    tevbTakeDefaultStyleAndSystem(*this, db, &TevbDictSchematicPipeFittingStyle::getDefaultId,
+                                  &TevbDictPlumbingSystemDef::getDefaultId);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::convertUnits(const TevScaleData& data) {
@@ -194,7 +201,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::setStyleId(const ZkDbObjectId& id
     return es;
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+Zkad::ErrorStatus
+TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoint3d>& points) const {
     return tevbTopViewEndPoints(*this, points);
 }
 
@@ -287,9 +295,14 @@ Zkad::ErrorStatus runnelUpdateFittingAnchor(ZkDbObject* object, ZkDbDatabase* db
 // A new fitting of a style
 
 TevbDbSchematicPipeFitting* TevbDbSchematicPipeFittingStyle::createEntity() const {
+    // The new fitting is in no drawing yet: its defaults are the style's drawing's, the style
+    // set first so that the drawing's default style is neither asked for nor made.
     auto* fitting = new TevbDbSchematicPipeFitting;
-    if (ZkDbDatabase* db = database()) fitting->setDatabaseDefaults(db);
-    fitting->getImpForWrite()->setStyleId(objectId());
+    ZkDbDatabase* db = database();
+    if (db) fitting->setDatabaseDefaults(db);
+    TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+    imp->setStyleId(objectId());
+    imp->takeDefaultStyleAndSystemOf(db);
     tevbApplyLayerKey(fitting, nullptr);
     return fitting;
 }

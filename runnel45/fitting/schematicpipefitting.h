@@ -29,9 +29,13 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The part base's lines; the system when there is one, the length and the text.
     void list(TevListWriter& out) const override;
-    // The base library's defaults; a null style and a null system become the drawing's default
-    // fitting style and plumbing system definition.
+    // The base library's defaults; a null style and a null system become the default fitting
+    // style and plumbing system definition of owner's drawing (none when owner is in none).
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The fitting's own part of the object defaults for the drawing db: a null style and a null
+    // system take db's default fitting style and plumbing system definition; nothing for a
+    // null db or a drawing that gives none.
+    void takeDefaultStyleAndSystemOf(ZkDbDatabase* db);
     // The part base's conversion; without the request's scale flag the part's 3D scale is
     // multiplied by the request's scale, with it the length by the x scale. The extents go stale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
@@ -81,9 +85,8 @@ private:
     bool legacyAnchorPending_ = false;
 };
 
-class TevbDbSchematicPipeFitting
-    : public TevDbShell<TevbDbSchematicPipeFitting, TevbDbMvPartBase, TevbImpSchematicPipeFitting,
-                        33> {
+class TevbDbSchematicPipeFitting : public TevDbShell<TevbDbSchematicPipeFitting, TevbDbMvPartBase,
+                                                     TevbImpSchematicPipeFitting, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematicPipeFitting);
 
 public:

@@ -5,6 +5,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/units.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -83,7 +84,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::addValue(double value) {
     if (std::find(values_.begin(), values_.end(), value) != values_.end())
         return kRunnelDuplicateValue;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    auto smaller = std::find_if(values_.begin(), values_.end(), [&](double v) { return v < value; });
+    auto smaller =
+        std::find_if(values_.begin(), values_.end(), [&](double v) { return v < value; });
     values_.insert(smaller, value);
     return Zkad::eOk;
 }
@@ -191,11 +193,11 @@ void TevbImpSchematicPipeStyle::list(TevListWriter& out) const {
         out.item(
             runnelText(kRunnelCrossingModeLabel),
             runnelText(crossingMode_ == 1 ? kRunnelCrossingHopText : kRunnelCrossingBreakText));
-        out.item(runnelText(kRunnelCrossingWidthLabel), runnelNumberText(crossingWidth_));
+        out.item(runnelText(kRunnelCrossingWidthLabel), tevFormatLengthDefault(crossingWidth_));
     }
     out.item(runnelText(kRunnelEnumCodeLabel), std::to_string(enumCode_));
     for (double v : values_)
-        out.item(runnelText(kRunnelValueListLabel), runnelNumberText(v));
+        out.item(runnelText(kRunnelValueListLabel), tevFormatLengthDefault(v));
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeStyle::setDatabaseDefaults(ZkDbDatabase* db) {

@@ -7,6 +7,7 @@
 #include "tevbase/dictrecord.h"
 #include "zk/db/object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,8 +16,8 @@ class TevbPartCatalogData;
 
 // A dictionary accessor of the module: a TevDict for one drawing (given as the drawing or as an
 // object of it) with its dictionary name, record class and style flag. `getDefaultId` gives the
-// default entry of the dictionary of obj's drawing: 0 with the id, or 124 with the null id when
-// the dictionary is unavailable.
+// default entry of the dictionary of the drawing, given as the drawing or as an object of it: 0
+// with the id, or 124 with the null id when the dictionary is unavailable (no drawing among them).
 #define TEVB_DECLARE_DICT(CLASS)                                                                   \
     class CLASS : public TevDict {                                                                 \
         TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
@@ -25,17 +26,24 @@ class TevbPartCatalogData;
         explicit CLASS(ZkDbDatabase* db);                                                          \
         explicit CLASS(const ZkDbObject* obj);                                                     \
         using TevDict::getDefaultId;                                                               \
+        static Zkad::ErrorStatus getDefaultId(ZkDbObjectId& id, ZkDbDatabase* db);                 \
         static Zkad::ErrorStatus getDefaultId(ZkDbObjectId& id, const ZkDbObject* obj);            \
+        static Zkad::ErrorStatus getDefaultId(ZkDbObjectId& id, std::nullptr_t) {                  \
+            return getDefaultId(id, static_cast<ZkDbDatabase*>(nullptr));                          \
+        }                                                                                          \
     }
 
 #define TEVB_DEFINE_DICT(CLASS, NAME, RECORD, STYLE_FLAG)                                          \
     TEV_RX_DEFINE_TRANSIENT(CLASS, TevDict)                                                        \
     CLASS::CLASS(ZkDbDatabase* db) : TevDict(db, NAME, RECORD::desc(), STYLE_FLAG) {}              \
     CLASS::CLASS(const ZkDbObject* obj) : TevDict(obj, NAME, RECORD::desc(), STYLE_FLAG) {}        \
-    Zkad::ErrorStatus CLASS::getDefaultId(ZkDbObjectId& id, const ZkDbObject* obj) {               \
-        CLASS dict(obj);                                                                           \
+    Zkad::ErrorStatus CLASS::getDefaultId(ZkDbObjectId& id, ZkDbDatabase* db) {                    \
+        CLASS dict(db);                                                                            \
         id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();                      \
         return dict.isUsable() ? Zkad::eOk : Zkad::eNoDatabase;                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::getDefaultId(ZkDbObjectId& id, const ZkDbObject* obj) {               \
+        return getDefaultId(id, obj ? obj->database() : nullptr);                                  \
     }
 
 // A dictionary accessor for a drawing given as the drawing, with its dictionary name, record

@@ -164,6 +164,13 @@ Zkad::ErrorStatus ZelcorAcisBody::getCentroid(ZkGePoint3d&) const {
     return Zkad::eNotImplementedYet;
 }
 
+void ZelcorAcisBody::getVisibleLines(std::vector<std::vector<ZkGePoint3d>*>&,
+                                     const ZkGeVector3d*) const {}
+
+void ZelcorAcisBody::getHaloedLines(std::vector<std::vector<ZkGePoint3d>*>&,
+                                    std::vector<std::vector<ZkGePoint3d>*>&, const ZkGeVector3d*,
+                                    bool) const {}
+
 bool ZelcorAcisBody::isSolid() const {
     if (!body_) return false;
     ZelcorKernelCall call;

@@ -172,17 +172,23 @@ public:
     virtual TevProfile* sliceByPlane(const ZkGePlane& plane, const ZkGeMatrix3d& toProfile) const;
     // 15 without a body (box untouched); 3 for an empty kernel box.
     virtual Zkad::ErrorStatus getBoundingBox(ZkGeBoundBlock3d& box) const;
+    // Draws the body's edges and the silhouettes of its faces seen along the stream's view as
+    // polylines into the stream (chords of 0.5 for a coarse draw, else 0.001). With flag3d the
+    // points keep their z; a view along +z clears it: the points are flattened to z = 0 and,
+    // for a coarse draw, edges that fall on each other in plan are drawn once.
+    virtual void drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) const;
+    // Two operations of the exported interface that do nothing: the lines stay as they are.
+    virtual void getVisibleLines(std::vector<std::vector<ZkGePoint3d>*>& lines,
+                                 const ZkGeVector3d* viewDirection) const;
+    virtual void getHaloedLines(std::vector<std::vector<ZkGePoint3d>*>& visible,
+                                std::vector<std::vector<ZkGePoint3d>*>& haloed,
+                                const ZkGeVector3d* viewDirection, bool flag3d) const;
     // The edges and the silhouettes of the faces seen along viewDirection, each as a new point
     // array the caller owns, appended. With flag3d (or a view along +z) the points are
     // projected along the view onto the plane through the origin and duplicate edges dropped;
     // otherwise they are flattened to z = 0.
     virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& lines,
                                         const ZkGeVector3d* viewDirection, bool flag3d) const;
-    // Draws the body's edges and the silhouettes of its faces seen along the stream's view as
-    // polylines into the stream (chords of 0.5 for a coarse draw, else 0.001). With flag3d the
-    // points keep their z; a view along +z clears it: the points are flattened to z = 0 and,
-    // for a coarse draw, edges that fall on each other in plan are drawn once.
-    virtual void drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) const;
     // The same edges projected onto the plane through planePoint (flag3d) or flattened: each
     // straight edge becomes a new line segment the caller owns; curved edges give none.
     virtual void getProjectedEdgeCurves(std::vector<ZkGeCurve3d*>& curves,

@@ -216,11 +216,6 @@ Zkad::ErrorStatus TevbImpColConnector::removeReference(const ZkDbObjectId& id) {
     return Zkad::eOk;
 }
 
-ZkGePoint3d TevbDbColConnector::connectionPoint() const {
-    const TevbImpColConnector* imp = getImpForRead();
-    return imp ? imp->location() : ZkGePoint3d::kOrigin;
-}
-
 #define TEV_OPS_FILE "zelcor45/objects/connector.ops"
 #define TEV_OPS_DB TevbDbColConnector
 #define TEV_OPS_IMP TevbImpColConnector

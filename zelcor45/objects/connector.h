@@ -19,9 +19,9 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The modifier, then what the object base adds; the references are not listed.
     Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
-    // The connection point: the start or end of the modifier's axis curve; the origin without
-    // a curve or for any other end.
-    ZkGePoint3d location() const;
+    // The placement's point is the connection point: the start or end of the modifier's axis
+    // curve; the origin without a curve or for any other end.
+    ZkGePoint3d location() const override;
     TEV_DECLARE_DWG_WALK(TevbImpColConnector);
 
 #define TEV_OPS_FILE "zelcor45/objects/connector.ops"
@@ -44,8 +44,6 @@ class TevbDbColConnector
 
 public:
     using TevDbShell::TevDbShell;
-    // The connection point (the origin when the connector is not readable).
-    ZkGePoint3d connectionPoint() const;
 
 #define TEV_OPS_FILE "zelcor45/objects/connector.ops"
 #include "tevbase/opsdb.inc"

@@ -312,6 +312,10 @@ Zkad::ErrorStatus TevbImpColModExtrusion::getExtentsPoints(std::vector<ZkGePoint
 double TevbImpColModExtrusion::rotation() const {
     return rotation_;
 }
+double TevbDbColModExtrusion::rotation() const {
+    const TevbImpColModExtrusion* imp = getImpForRead();
+    return imp ? imp->rotation() : 0.0;
+}
 ZkDbObjectId TevbImpColModExtrusion::profileId() const {
     return profileId_;
 }

@@ -85,6 +85,9 @@ public:
     // The corners of the body's box taken along the axis (a box aligned with the extrusion, not
     // with the world): 15 when the body or the axis cannot be built.
     Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
+    // The rotation of the profile about its centre, in radians: the placement's rotation of the
+    // geometric pair, answered from the extrusion's own field.
+    double rotation() const override;
     TEV_DECLARE_DWG_WALK(TevbImpColModExtrusion);
 
 #define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
@@ -107,6 +110,8 @@ class TevbDbColModExtrusion
 
 public:
     using TevDbShell::TevDbShell;
+    // The implementation's rotation of the profile (0 when it is not readable).
+    double rotation() const override;
 
 #define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
 #include "tevbase/opsdb.inc"

@@ -7,6 +7,7 @@
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tevbase/impobj.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -322,4 +323,29 @@ TEST_F(RunnelDefinitionsTest, DefaultsAddTheDefaultRiseDropStyleOnce) {
     EXPECT_FALSE(TevbDictPlumbingSystemDef::getDefaultId(drawing.get()).isNull());
     EXPECT_FALSE(TevbDictSchematicPipeFittingStyle::getDefaultId(drawing.get()).isNull());
     EXPECT_TRUE(TevbDictSchematicPipeFittingCategoryDef::getDefaultId(nullptr).isNull());
+}
+
+// The style lists its type code as the part-type text; a code without one lists as its number.
+TEST_F(RunnelDefinitionsTest, FittingStyleListsItsTypeCodeAsItsPartTypeText) {
+    struct Case {
+        uint32_t code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {301, "Fitting type: Drop Tee"},
+        {303, "Fitting type: Drop Branch"},
+        {306, "Fitting type: Transition Fitting"},
+        {0, "Fitting type: 0"},
+        {999, "Fitting type: 999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(
+            addStyle("T" + std::to_string(c.code), c.code), ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        TevListWriter out;
+        style->getImpForRead()->list(out);
+        const auto& lines = out.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+    }
 }

@@ -32,8 +32,9 @@ class RunnelFittingTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
 
+    // A fitting style in the drawing given, the fixture's when none is.
     ZkDbObjectId addStyle(const std::string& key, const std::vector<ZkGePoint3d>& connectors,
-                          bool scaled) {
+                          bool scaled, TestDrawing* in = nullptr) {
         auto* style = new TevbDbSchematicPipeFittingStyle;
         style->setTypeCode(301);
         for (const ZkGePoint3d& p : connectors) {
@@ -47,7 +48,7 @@ protected:
             view->setUsesAnnotationScale(1);
             EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
         }
-        return drawing.addToNamedObjects(key, style);
+        return (in ? *in : drawing).addToNamedObjects(key, style);
     }
     ZkDbObjectId addFitting(const ZkDbObjectId& style) {
         auto* fitting = new TevbDbSchematicPipeFitting;
@@ -270,6 +271,51 @@ TEST_F(RunnelFittingTest, AStyleMakesNewFittingsOfItself) {
     EXPECT_TRUE(fitting->objectId().isNull());
     EXPECT_EQ(fitting->getStyleId(), styleId);
     EXPECT_FALSE(fitting->layer().empty());
+}
+
+// A fitting takes its defaults in the style's drawing, or in its own, never in the drawing the
+// user works in: a style of another drawing gives its new fitting that drawing's default system,
+// and a fitting in no drawing keeps its null style and system.
+TEST_F(RunnelFittingTest, DefaultsComeFromTheStylesDrawingAndNeverFromTheWorkingOne) {
+    TestDrawing other(false);
+    const ZkDbObjectId styleId = addStyle("ELBOW", {{-1, 0, 0}, {1, 0, 0}}, false, &other);
+    auto workingDictionaries = [&] {
+        return !TevbDictPlumbingSystemDef(drawing.get()).dictionaryId().isNull() ||
+               !TevbDictSchematicPipeFittingStyle(drawing.get()).dictionaryId().isNull();
+    };
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> style(styleId, ZkDb::kForRead);
+        std::unique_ptr<TevbDbSchematicPipeFitting> fitting(style->createEntity());
+        ASSERT_NE(fitting, nullptr);
+        EXPECT_EQ(fitting->getStyleId(), styleId);
+        EXPECT_EQ(fitting->getSystemId(), TevbDictPlumbingSystemDef::getDefaultId(other.get()));
+        EXPECT_EQ(fitting->getSystemId().database(), other.get());
+        // The style was set before the defaults: the drawing keeps no default fitting style.
+        EXPECT_FALSE(TevbDictSchematicPipeFittingStyle(other.get()).has("Standard"));
+    }
+    EXPECT_FALSE(workingDictionaries());
+
+    TevbDbSchematicPipeFitting loose;
+    EXPECT_EQ(loose.setObjectDefaults(), Zkad::eOk);
+    EXPECT_TRUE(loose.getStyleId().isNull());
+    EXPECT_TRUE(loose.getSystemId().isNull());
+    EXPECT_FALSE(workingDictionaries());
+}
+
+// The length lists in the base listing's default form; the system by its handle's text.
+TEST_F(RunnelFittingTest, ListingShowsTheLengthInTheDefaultFormAndTheSystemsHandle) {
+    const ZkDbObjectId system = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(
+        addFitting(addStyle("ELBOW", {{-1, 0, 0}, {1, 0, 0}}, false)), ZkDb::kForWrite);
+    ASSERT_TRUE(open);
+    open->setLengthValue(1234.5678);
+    ASSERT_EQ(open->getImpForWrite()->setSystemId(system), Zkad::eOk);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    const auto& lines = out.lines();
+    for (const std::string& line :
+         {std::string("Length: 1234.5678"), "System: " + system.asString()})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 // A changed profile definition reaches the fitting styles whose connectors name it through

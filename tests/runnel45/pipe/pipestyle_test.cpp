@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -118,6 +119,19 @@ TEST_F(PipeStyleTest, ListingShowsTheCrossingOnlyWithAMode) {
     style->setCrossingMode(2);
     EXPECT_TRUE(has("Crossing mode: Break lower pipes"));
     EXPECT_TRUE(has("Crossing width"));
+}
+
+// Lengths list in the base listing's default form, every digit of four places kept.
+TEST_F(PipeStyleTest, ListingShowsLengthsInTheDefaultForm) {
+    ZkDbObjectPointer<TevbDbSchematicPipeStyle> style(id, ZkDb::kForWrite);
+    style->setCrossingMode(1);
+    style->setCrossingWidth(1234.5678);
+    style->addValue(2.5);
+    TevListWriter out;
+    style->getImpForRead()->list(out);
+    const auto& lines = out.lines();
+    for (const char* line : {"Crossing width: 1234.5678", "Value: 2.5000"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST_F(PipeStyleTest, TheSampleIsAPipeOfTwoLinesOfTheStyle) {

@@ -321,3 +321,44 @@ TEST_F(RunnelTablesTest, TablesOfRowsRoundTripAndReopenEqual) {
     ASSERT_EQ(reopened.status, Zkad::eOk);
     EXPECT_EQ(describeDrawing(*reopened.db), describeDrawing(drawing.db()));
 }
+
+// Each table dictionary gives its default entry to a caller holding only the drawing, the
+// same entry a caller holding an object of the drawing gets; without a drawing, the null id.
+TEST_F(RunnelTablesTest, TableDictionariesGiveTheirDefaultEntryForADrawing) {
+    using ByDrawing = Zkad::ErrorStatus (*)(ZkDbObjectId&, ZkDbDatabase*);
+    using ByObject = Zkad::ErrorStatus (*)(ZkDbObjectId&, const ZkDbObject*);
+    struct Case {
+        const char* dictionary;
+        ZkRxClass* record;
+        ByDrawing byDrawing;
+        ByObject byObject;
+    };
+    const Case cases[] = {
+        {"TEVB_FIXTUREUNITTABLEDEFS", TevbDbFixtureUnitTableDef::desc(),
+         &TevbDictFixtureUnitTableDef::getDefaultId, &TevbDictFixtureUnitTableDef::getDefaultId},
+        {"TEVB_SANITARYPIPETABLEDEFS", TevbDbSanitaryPipeTableDef::desc(),
+         &TevbDictSanitaryPipeTableDef::getDefaultId, &TevbDictSanitaryPipeTableDef::getDefaultId},
+        {"TEVB_SUPPLYPIPETABLEDEFS", TevbDbSupplyPipeTableDef::desc(),
+         &TevbDictSupplyPipeTableDef::getDefaultId, &TevbDictSupplyPipeTableDef::getDefaultId},
+    };
+    const ZkDbObjectId other = addTable<TevbDbFixtureUnitTableDef>("OTHER");
+    ZkDbObjectPointer<ZkDbObject> member(other, ZkDb::kForRead);
+    ASSERT_TRUE(member);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dictionary);
+        ZkDbObjectId id;
+        EXPECT_EQ(c.byDrawing(id, drawing.get()), Zkad::eOk);
+        ASSERT_FALSE(id.isNull());
+        {
+            ZkDbObjectPointer<ZkDbObject> entry(id, ZkDb::kForRead);
+            ASSERT_TRUE(entry);
+            EXPECT_TRUE(entry->isKindOf(c.record));
+        }
+        ZkDbObjectId same;
+        EXPECT_EQ(c.byObject(same, member.object()), Zkad::eOk);
+        EXPECT_EQ(same, id);
+        ZkDbObjectId none = id;
+        EXPECT_EQ(c.byDrawing(none, nullptr), Zkad::eNoDatabase);
+        EXPECT_TRUE(none.isNull());
+    }
+}

@@ -186,6 +186,29 @@ TEST_F(ZelcorAcisBodyTest, CopiesAndHandOversLeaveEachWrapperOwningItsOwnBody) {
     EXPECT_EQ(centroid, ZkGePoint3d(7, 7, 7));
 }
 
+// The visible and haloed line queries of the exported interface do nothing, where the query
+// for a view gives a block's edges.
+TEST_F(ZelcorAcisBodyTest, TheVisibleAndHaloedLineQueriesLeaveTheLinesAsTheyAre) {
+    auto body = block({0, 0, 0}, {1, 2, 3});
+    std::vector<ZkGePoint3d> kept{ZkGePoint3d(9, 9, 9)};
+    std::vector<std::vector<ZkGePoint3d>*> visible{&kept};
+    std::vector<std::vector<ZkGePoint3d>*> haloed{&kept};
+    const ZkGeVector3d view(0, 0, 1);
+    body->getVisibleLines(visible, &view);
+    body->getHaloedLines(visible, haloed, &view, true);
+    ASSERT_EQ(visible.size(), 1u);
+    ASSERT_EQ(haloed.size(), 1u);
+    EXPECT_EQ(visible[0], &kept);
+    EXPECT_EQ(haloed[0], &kept);
+    EXPECT_EQ(kept.size(), 1u);
+
+    std::vector<std::vector<ZkGePoint3d>*> forView;
+    body->getVisibleLinesForView(forView, &view, true);
+    EXPECT_FALSE(forView.empty());
+    for (auto* line : forView)
+        delete line;
+}
+
 TEST_F(ZelcorAcisBodyTest, TransformsTakeUniformScalesAndMirrorsAndRefuseUnevenOnes) {
     struct Case {
         const char* what;

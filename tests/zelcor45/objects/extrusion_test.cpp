@@ -253,6 +253,20 @@ TEST_F(Extrusions, RotationAndMirrorTurnTheProfileAboutItsCentre) {
     EXPECT_NEAR(m.volume, 10000.0, 1e-3);
 }
 
+// Whoever asks the geometric base for the placement's rotation gets the extrusion's own.
+TEST_F(Extrusions, TheRotationAnswersThroughTheGeometricBase) {
+    ZkDbObjectId e = addExtrusion(drawing, ZkDbObjectId(), 3.0);
+    {
+        ZkDbObjectPointer<TevbDbColModExtrusion> w(e, ZkDb::kForWrite);
+        EXPECT_EQ(w->setRotation(0.5), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbColModExtrusion> r(e, ZkDb::kForRead);
+    const TevDbGeo* db = r.object();
+    const TevImpGeo* imp = r->getImpForRead();
+    EXPECT_EQ(db->rotation(), 0.5);
+    EXPECT_EQ(imp->rotation(), 0.5);
+}
+
 // A shape that is no standard one, an L, shows which way round the profile is swept: drawn
 // with its foot along the x axis, it must stand on its foot.
 TEST_F(Extrusions, AnLShapeKeepsTheOrientationItIsDrawnIn) {

@@ -276,7 +276,9 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
         connector->setConnectionEnd(c.end);
         const ZkDbObjectId id = drawing.appendToModelSpace(connector);
         ZkDbObjectPointer<TevbDbColConnector> open(id, ZkDb::kForRead);
-        EXPECT_TRUE(open->connectionPoint().isEqualTo(c.point)) << c.end;
+        // The placement's point of the geometric base is the connection point.
+        const TevDbGeo* geo = open.object();
+        EXPECT_TRUE(geo->location().isEqualTo(c.point)) << c.end;
         EXPECT_TRUE(open->direction().isEqualTo(c.direction)) << c.end;
         // An extrusion has one profile at every end; a path has none for no end.
         const bool none = c.end == -1 && c.modifier == path;

@@ -58,7 +58,7 @@ Snapshot take(const Ids& ids, const std::function<ZkDbObjectId(const ZkDbObjectI
         s.segmentLength = l->segment1Length();
     }
     ZkDbObjectPointer<TevbDbColConnector> c(map(ids.connector), ZkDb::kForRead);
-    s.connectorPoint = c->connectionPoint();
+    s.connectorPoint = c->location();
     return s;
 }
 
