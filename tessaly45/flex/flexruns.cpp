@@ -235,8 +235,9 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
     ZkDbDatabase* db = style.database();
     run->setStyleId(style.objectId());
-    // No key named: the family's type word.
-    tevbApplyLayerKey(run, nullptr);
+    // No key named: the family's type word, in the style's drawing (the run is in none yet).
+    // The run holds no system yet, so no system's key takes the type word's place.
+    tevbApplyLayerKey(run, nullptr, db);
     auto sweep = std::make_unique<TevbGeCurveSweep>();
     std::unique_ptr<ZkGeCurve3d> path =
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
