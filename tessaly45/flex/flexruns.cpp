@@ -235,8 +235,8 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
     ZkDbDatabase* db = style.database();
     run->setStyleId(style.objectId());
+    run->setDatabaseDefaults(db);
     // No key named: the family's type word, in the style's drawing (the run is in none yet).
-    // The run holds no system yet, so no system's key takes the type word's place.
     tevbApplyLayerKey(run, nullptr, db);
     auto sweep = std::make_unique<TevbGeCurveSweep>();
     std::unique_ptr<ZkGeCurve3d> path =
@@ -246,9 +246,7 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     profile->makeCircle(5.0);
     sweep->setStartProfile(std::move(profile));
     run->appendSegment(std::move(sweep));
-    // The system is held by the connection ends: the defaults come after the segment.
     run->updateJointCuts();
-    run->setDatabaseDefaults(db);
     return run;
 }
 

@@ -303,19 +303,19 @@ TEST(FlexRunStyles, ASampleTakesItsLayerFromTheStylesDrawing) {
     }
 }
 
-// A style's sample run: in no drawing, the style's own with the drawing's system, one line of 30
-// along X with a round profile of 10.
+// A style's sample run: in no drawing, the style's own, one line of 30 along X with a round
+// profile of 10. Its database defaults come before its segment, so it holds no system.
 TEST(FlexRunStyles, TheSampleRunIsOneRoundLineOfTheStyle) {
     TestDrawing d;
     const ZkDbObjectId styleId = defaultOf<TevbDictDuctFlexStyle>(d.get());
-    const ZkDbObjectId systemId = defaultOf<TevbDictDuctSystemDef>(d.get());
+    ASSERT_FALSE(defaultOf<TevbDictDuctSystemDef>(d.get()).isNull());
     ZkDbObjectPointer<TevbDbDuctFlexStyle> style(styleId, ZkDb::kForRead);
     ASSERT_TRUE(style);
     std::unique_ptr<TevbDbDuctFlex> run(style->createSampleEntity());
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->objectId().isNull());
     EXPECT_EQ(run->getStyleId(), styleId);
-    EXPECT_EQ(run->getSystemId(), systemId);
+    EXPECT_TRUE(run->getSystemId().isNull());
     const TevbImpMultiSegment* imp = run->getImpForRead();
     ASSERT_EQ(imp->getSegmentCount(), 1);
     ZkGePoint3d s, e;
