@@ -53,7 +53,9 @@ ZkDbObjectId tevEnsureLayerKeyStyles(ZkDbDatabase* db);
 ZkDbObjectId tevCurrentLayerKeyStyleId(ZkDbDatabase* db);
 
 // Puts an entity on the layer its layer key names in the drawing's current style, making the
-// layer when the drawing lacks it. 20 for no object, 46 for an object that is not an entity,
-// 33 for an empty key, 22 when the style (or the key in it) is missing, 83-style statuses when
-// the entity or the tables cannot be changed.
-Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key);
+// layer when the drawing lacks it. The drawing is the entity's; for an entity in none, db (the
+// drawing it is made for), else the working drawing. 20 for no object, 46 for an object that is
+// not an entity, 33 for an empty key, 22 when the style (or the key in it) is missing, 83-style
+// statuses when the entity or the tables cannot be changed.
+Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key,
+                                   ZkDbDatabase* db = nullptr);

@@ -12,6 +12,7 @@
 #include "tessaly45/family/familyrecord.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberdefaults.h"
+#include "tessaly45/family/drawingcopy.h"
 #include "tessaly45/family/drawnfield.h"
 #include "tessaly45/family/opensas.h"
 #include "tessaly45/family/writeupgrade.h"
@@ -571,7 +572,9 @@ Zkad::ErrorStatus TevbDbWire::propagateCleanup() {
 Zkad::ErrorStatus TevbDbWire::getConnectedMembers(std::vector<ZkDbObjectId>& ids,
                                                   std::vector<int32_t>& indices) const {
     if (objectId().isNull()) return Zkad::eOk;
-    if (tevbServiceState() && tevbServiceState()->copyOperationActive) return Zkad::eOk;
+    // A copy that lays this drawing's members down leaves their joins as it finds them; a copy
+    // of another drawing does not concern the wire.
+    if (tevbDrawingBeingCopied(database())) return Zkad::eOk;
     TevbRgGraphManager* manager = tevbGraphManagerOf(database(), false);
     if (!manager) return Zkad::eOk;
     TevbRgNodeGroup* node =

@@ -235,8 +235,9 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
     ZkDbDatabase* db = style.database();
     run->setStyleId(style.objectId());
-    // No key named: the family's type word.
-    tevbApplyLayerKey(run, nullptr);
+    run->setDatabaseDefaults(db);
+    // No key named: the family's type word, in the style's drawing (the run is in none yet).
+    tevbApplyLayerKey(run, nullptr, db);
     auto sweep = std::make_unique<TevbGeCurveSweep>();
     std::unique_ptr<ZkGeCurve3d> path =
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
@@ -245,9 +246,7 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     profile->makeCircle(5.0);
     sweep->setStartProfile(std::move(profile));
     run->appendSegment(std::move(sweep));
-    // The system is held by the connection ends: the defaults come after the segment.
     run->updateJointCuts();
-    run->setDatabaseDefaults(db);
     return run;
 }
 

@@ -31,14 +31,15 @@ enum class JoinedEnd {
 };
 
 // The connected object's connector point; with wantDirection (a smooth path) a member also gives
-// the direction of its connector nearest that point (left zero when it has none). A failed
+// the direction of its connector nearest that point (left zero when it has none), turned round
+// with reverse when the member's query succeeds (as the query left it otherwise). A failed
 // point query ends the operation. While the drawing's undo holds the object: no object in hand
 // leaves the end unhandled; the chain itself in hand, or an object that cannot be read, ends the
 // operation; another object in hand ends it too, once the chain's own connector point (own) has
 // been read; the object itself in hand answers as above.
 JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index, const ZkDbObjectId& self,
                     const std::function<Zkad::ErrorStatus(ZkGePoint3d&)>& own, bool wantDirection,
-                    ZkGePoint3d& point, ZkGeVector3d& direction) {
+                    bool reverse, ZkGePoint3d& point, ZkGeVector3d& direction) {
     if (id.isNull()) return JoinedEnd::kNone;
     auto ask = [&](const TevDbLayoutTool* tool) {
         if (tevGetLayoutPoint(tool, static_cast<int32_t>(index), point) != Zkad::eOk)
@@ -48,7 +49,10 @@ JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index, const ZkDbObjectId& 
                 ZkGePoint3d at;
                 int32_t connector = 0;
                 ZkDbObjectId systemId, profileId;
-                member->getNearestConnector(point, at, connector, systemId, profileId, direction);
+                if (member->getNearestConnector(point, at, connector, systemId, profileId,
+                                                direction) == Zkad::eOk &&
+                    reverse)
+                    direction = -direction;
             }
         }
         return JoinedEnd::kPoint;
@@ -135,15 +139,15 @@ Zkad::ErrorStatus TevbImpMultiSegment::updateFromConnections() {
     // The start end first: an end that ends the operation leaves the other one unasked.
     const JoinedEnd atStart = joinedEnd(
         joints_.firstId(), joints_.firstIndex(), self,
-        [&](ZkGePoint3d& p) { return getConnectorPoint(first, p); }, smooth, start, startDirection);
+        [&](ZkGePoint3d& p) { return getConnectorPoint(first, p); }, smooth, false, start,
+        startDirection);
     if (atStart == JoinedEnd::kStop) return Zkad::eOk;
-    ZkGeVector3d towards;
+    // The end of the chain faces against the connector it meets.
     const JoinedEnd atEnd = joinedEnd(
         joints_.secondId(), joints_.secondIndex(), self,
-        [&](ZkGePoint3d& p) { return getConnectorPoint(last, p); }, smooth, end, towards);
+        [&](ZkGePoint3d& p) { return getConnectorPoint(last, p); }, smooth, true, end,
+        endDirection);
     if (atEnd == JoinedEnd::kStop) return Zkad::eOk;
-    // The end of the chain faces against the connector it meets.
-    if (!towards.isZeroLength()) endDirection = -towards;
     const bool hasStart = atStart == JoinedEnd::kPoint, hasEnd = atEnd == JoinedEnd::kPoint;
     if (!hasStart && !hasEnd) return Zkad::eOk;
     if (connectors.empty()) return Zkad::eOk;

@@ -22,6 +22,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
 #include "tevbase/geo.h"
+#include "tevbase/layoutaccess.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -598,6 +599,40 @@ TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
         ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
     }
     EXPECT_EQ(text, "<Unassigned>");
+}
+
+// While a copy lays the wire's own drawing down the wire names no joined member; a copy of
+// another drawing, or a copy flag without a drawing being copied, leaves its members named.
+TEST_F(WireChainTest, OnlyACopyOfTheWiresOwnDrawingHidesItsJoinedMembers) {
+    build({0, 0, 0});
+    ZkDbDatabase other;
+    struct Case {
+        const char* name;
+        bool flag;
+        const ZkDbDatabase* copied;
+        bool hidden;
+    } cases[] = {{"no copy", false, nullptr, false},
+                 {"the flag alone", true, nullptr, false},
+                 {"another drawing copied", true, &other, false},
+                 {"this drawing copied", true, db.get(), true},
+                 {"this drawing copied without the flag", false, db.get(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TevDatabaseCopyScope> scope;
+        if (c.copied) scope = std::make_unique<TevDatabaseCopyScope>(c.copied);
+        services->setCopyOperationActive(c.flag);
+        std::vector<ZkDbObjectId> ids;
+        std::vector<int32_t> indices;
+        {
+            ZkDbObjectPointer<TevbDbWire> w(wires[1], ZkDb::kForRead);
+            ASSERT_EQ(w->getConnectedMembers(ids, indices), Zkad::eOk);
+        }
+        services->setCopyOperationActive(false);
+        EXPECT_EQ(ids.size(), indices.size());
+        for (const ZkDbObjectId& device : {devices[0], devices[1]})
+            EXPECT_EQ(std::find(ids.begin(), ids.end(), device) != ids.end(), !c.hidden);
+        if (c.hidden) EXPECT_TRUE(ids.empty());
+    }
 }
 
 TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMadeOnce) {

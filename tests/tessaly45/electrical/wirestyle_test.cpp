@@ -7,6 +7,7 @@
 #include "tevbase/collection.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/geo.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -268,4 +269,25 @@ TEST(WireStyle, ASampleWireHasTheStyleAndTwoLines) {
     ASSERT_EQ(wire->getEndPoint(end), Zkad::eOk);
     EXPECT_TRUE(start.isEqualTo(ZkGePoint3d(0, 0, 0)));
     EXPECT_TRUE(end.isEqualTo(ZkGePoint3d(60, 30, 0)));
+}
+
+// A style of a drawing that is not working shows its sample on the layer that drawing gives the
+// wire's type word; the working drawing gains nothing.
+TEST(WireStyle, ASampleWireTakesItsLayerFromTheStylesDrawing) {
+    TestDrawing working;
+    TestDrawing other(false);
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(other.get()),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(keys);
+        ASSERT_EQ(keys->setLayerKey("WIRE", "Other wires"), Zkad::eOk);
+    }
+    const ZkDbObjectId id = placeStyle(other);
+    const size_t before = working.db().numObjects();
+    ZkDbObjectPointer<TevbDbWireStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style);
+    std::unique_ptr<TevbDbWire> wire(style->createSampleEntity());
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(wire->layer(), "Other wires");
+    EXPECT_EQ(working.db().numObjects(), before);
 }

@@ -1,12 +1,17 @@
 #include "tessaly45/flex/flexruns.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
+#include "tevbase/layerkey.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/line3d.h"
@@ -173,6 +178,31 @@ TEST(FlexRuns, AZeroSpacingListsAsTheAnnotationScale) {
     EXPECT_NE(text.find(std::to_string(3.0)), std::string::npos) << text;
 }
 
+// Both spacing lines of a run with zero spacings show the annotation scale of the run's drawing
+// (of the working drawing for a run in none), never the drawing's display scale.
+TEST(FlexRuns, ZeroSpacingsListTheAnnotationScaleNotTheDisplayScale) {
+    TestDrawing d;
+    ASSERT_EQ(d.db().setAnnotationScale(48.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 8.0), Zkad::eOk);
+    auto spacingsListed = [](const TevbDbDuctFlex& run) {
+        TevListWriter out;
+        run.getImpForRead()->list(out);
+        const std::string head = tevbText(kTevbPatternSpacingLabel) + ": ";
+        std::vector<std::string> spacings;
+        for (const std::string& line : out.lines())
+            if (line.compare(0, head.size(), head) == 0)
+                spacings.push_back(line.substr(head.size()));
+        return spacings;
+    };
+    const std::vector<std::string> expected{"48.000000", "48.000000"};
+    TevbDbDuctFlex free;
+    EXPECT_EQ(spacingsListed(free), expected);
+    ZkDbObjectPointer<TevbDbDuctFlex> placed(d.appendToModelSpace(new TevbDbDuctFlex),
+                                             ZkDb::kForRead);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(spacingsListed(*placed.object()), expected);
+}
+
 TEST(FlexRunStyles, PartDataIsKeptAndNullIsRefused) {
     TestDrawing d;
     TevbDbDuctFlexStyle style;
@@ -214,19 +244,78 @@ TEST(FlexRunStyles, AVersion30StyleDropsItsPatternValues) {
     }
 }
 
-// A style's sample run: in no drawing, the style's own with the drawing's system, one line of 30
-// along X with a round profile of 10.
+// A style's sample shows itself in the style's drawing: with another drawing working, the sample
+// takes the layer the style's drawing gives its type word, and the working drawing gains
+// nothing (no layer, no layer-key styles).
+TEST(FlexRunStyles, ASampleTakesItsLayerFromTheStylesDrawing) {
+    TestDrawing working;
+    TestDrawing other(false);
+    using Create = Zkad::ErrorStatus (*)(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                         const std::vector<const TevbPartStyleData*>&);
+    using Sample = TevDbEntity* (*)(const ZkDbObject*);
+    struct Case {
+        const char* word;
+        Create create;
+        Sample sample;
+    } cases[] = {
+        {"DUCTFLEX", &tevbCreateDuctFlexStyle,
+         [](const ZkDbObject* s) -> TevDbEntity* {
+             return TevbDbDuctFlexStyle::cast(s)->createSampleEntity();
+         }},
+        {"PIPEFLEX", &tevbCreatePipeFlexStyle,
+         [](const ZkDbObject* s) -> TevDbEntity* {
+             return TevbDbPipeFlexStyle::cast(s)->createSampleEntity();
+         }},
+        {"DUCTCUSTOMFITTING", &tevbCreateDuctCustomFittingStyle,
+         [](const ZkDbObject* s) -> TevDbEntity* {
+             return TevbDbDuctCustomFittingStyle::cast(s)->createSampleEntity();
+         }},
+        {"PIPECUSTOMFITTING", &tevbCreatePipeCustomFittingStyle,
+         [](const ZkDbObject* s) -> TevDbEntity* {
+             return TevbDbPipeCustomFittingStyle::cast(s)->createSampleEntity();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string layer = std::string("Other ") + c.word;
+        {
+            ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(other.get()),
+                                                       ZkDb::kForWrite);
+            ASSERT_TRUE(keys);
+            ASSERT_EQ(keys->setLayerKey(c.word, layer), Zkad::eOk);
+        }
+        ZkDbObjectId styleId;
+        ASSERT_EQ(c.create(other.get(), styleId, std::string("Sample ") + c.word, {}), Zkad::eOk);
+        const size_t before = working.db().numObjects();
+        std::unique_ptr<TevDbEntity> sample;
+        {
+            ZkDbObjectPointer<ZkDbObject> style(styleId, ZkDb::kForRead);
+            ASSERT_TRUE(style);
+            sample.reset(c.sample(style.object()));
+        }
+        ASSERT_TRUE(sample);
+        EXPECT_TRUE(sample->objectId().isNull());
+        EXPECT_EQ(sample->layer(), layer);
+        EXPECT_EQ(working.db().numObjects(), before);
+        ZkDbObjectPointer<ZkDbLayerTable> layers(other.db().layerTableId(), ZkDb::kForRead);
+        ASSERT_TRUE(layers);
+        EXPECT_TRUE(layers->has(layer));
+    }
+}
+
+// A style's sample run: in no drawing, the style's own, one line of 30 along X with a round
+// profile of 10. Its database defaults come before its segment, so it holds no system.
 TEST(FlexRunStyles, TheSampleRunIsOneRoundLineOfTheStyle) {
     TestDrawing d;
     const ZkDbObjectId styleId = defaultOf<TevbDictDuctFlexStyle>(d.get());
-    const ZkDbObjectId systemId = defaultOf<TevbDictDuctSystemDef>(d.get());
+    ASSERT_FALSE(defaultOf<TevbDictDuctSystemDef>(d.get()).isNull());
     ZkDbObjectPointer<TevbDbDuctFlexStyle> style(styleId, ZkDb::kForRead);
     ASSERT_TRUE(style);
     std::unique_ptr<TevbDbDuctFlex> run(style->createSampleEntity());
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->objectId().isNull());
     EXPECT_EQ(run->getStyleId(), styleId);
-    EXPECT_EQ(run->getSystemId(), systemId);
+    EXPECT_TRUE(run->getSystemId().isNull());
     const TevbImpMultiSegment* imp = run->getImpForRead();
     ASSERT_EQ(imp->getSegmentCount(), 1);
     ZkGePoint3d s, e;
