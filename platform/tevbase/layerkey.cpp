@@ -217,12 +217,13 @@ ZkDbObjectId tevCurrentLayerKeyStyleId(ZkDbDatabase* db) {
     return id;
 }
 
-Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key) {
+Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key, ZkDbDatabase* db) {
     if (!obj) return Zkad::eNoInputObject;
     ZkDbEntity* entity = ZkDbEntity::cast(obj);
     if (!entity) return Zkad::eWrongObjectType;
     if (key.empty()) return Zkad::eEmptyLayerKey;
-    ZkDbDatabase* db = entity->database() ? entity->database() : zkdbWorkingDatabase();
+    if (entity->database()) db = entity->database();
+    if (!db) db = zkdbWorkingDatabase();
     ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(db), ZkDb::kForRead);
     if (!style) return Zkad::eKeyNotFound;
     std::string layer;

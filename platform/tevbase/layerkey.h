@@ -55,5 +55,7 @@ ZkDbObjectId tevCurrentLayerKeyStyleId(ZkDbDatabase* db);
 // Puts an entity on the layer its layer key names in the drawing's current style, making the
 // layer when the drawing lacks it. 20 for no object, 46 for an object that is not an entity,
 // 33 for an empty key, 22 when the style (or the key in it) is missing, 83-style statuses when
-// the entity or the tables cannot be changed.
-Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key);
+// the entity or the tables cannot be changed. An entity in no drawing yet takes the style and
+// the layer of db, else of the working drawing.
+Zkad::ErrorStatus tevApplyLayerKey(ZkDbObject* obj, const std::string& key,
+                                   ZkDbDatabase* db = nullptr);

@@ -16,7 +16,8 @@ Member* tevbSampleChainMember(const ZkDbObject& style, Append append) {
     auto* member = new Member;
     member->setDatabaseDefaults(style.database());
     member->setStyleId(style.objectId());
-    tevbApplyLayerKey(member, nullptr);
+    // A style of another drawing than the working one: the layer of the style's drawing.
+    tevbApplyLayerKey(member, nullptr, style.database());
     const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<ZkGeCurve3d> path =

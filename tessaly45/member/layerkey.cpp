@@ -71,9 +71,11 @@ private:
     std::vector<Change> changed_;
 };
 
-Zkad::ErrorStatus applyMemberLayerKey(TevbDbBuildingServiceMember* member, std::string key) {
+Zkad::ErrorStatus applyMemberLayerKey(TevbDbBuildingServiceMember* member, std::string key,
+                                      ZkDbDatabase* db) {
     if (key.empty()) return Zkad::eEmptyLayerKey;
-    ZkDbDatabase* db = member->database() ? member->database() : zkdbWorkingDatabase();
+    if (member->database()) db = member->database();
+    if (!db) db = zkdbWorkingDatabase();
     std::string systemKey;
     Pairs systemOverrides;
     bool hasSystem = systemLayerKey(member->getSystemId(), systemKey, systemOverrides);
@@ -84,9 +86,9 @@ Zkad::ErrorStatus applyMemberLayerKey(TevbDbBuildingServiceMember* member, std::
     Zkad::ErrorStatus es;
     if (hasSystem) {
         LentOverrides lent(tevCurrentLayerKeyStyleId(db), systemOverrides);
-        es = tevApplyLayerKey(member, key);
+        es = tevApplyLayerKey(member, key, db);
     } else {
-        es = tevApplyLayerKey(member, key);
+        es = tevApplyLayerKey(member, key, db);
     }
     if (upgraded) member->downgradeOpen();
     return es;
@@ -94,7 +96,7 @@ Zkad::ErrorStatus applyMemberLayerKey(TevbDbBuildingServiceMember* member, std::
 
 } // namespace
 
-Zkad::ErrorStatus tevbApplyLayerKey(ZkDbObject* obj, const char* layerKey) {
+Zkad::ErrorStatus tevbApplyLayerKey(ZkDbObject* obj, const char* layerKey, ZkDbDatabase* db) {
     std::string key;
     if (layerKey) {
         key = layerKey;
@@ -107,6 +109,6 @@ Zkad::ErrorStatus tevbApplyLayerKey(ZkDbObject* obj, const char* layerKey) {
         key = entity->defaultLayerKey();
     }
     if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj))
-        return applyMemberLayerKey(member, key);
-    return tevApplyLayerKey(obj, key);
+        return applyMemberLayerKey(member, key, db);
+    return tevApplyLayerKey(obj, key, db);
 }
