@@ -5,6 +5,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -17,10 +18,15 @@
 
 namespace {
 
-// Adds a style of class Style to its dictionary in db, whose catalog names the layer key
-// layerKey when one is given (a key the style's parts are not made with).
+// Adds a style of class Style with two connectors to its dictionary in db, whose catalog names
+// the layer key layerKey when one is given (a key the style's parts are not made with).
 template <class Style, class Dict> ZkDbObjectId addStyle(ZkDbDatabase* db, const char* layerKey) {
     auto* style = new Style;
+    for (int i = 0; i < 2; ++i) {
+        auto* c = new TevbMvPartConnector;
+        c->setPosition(ZkGePoint3d(i, 0, 0));
+        EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+    }
     if (layerKey) {
         auto* field = new TevbPartCatalogDataField;
         field->setPropertyId(250);
