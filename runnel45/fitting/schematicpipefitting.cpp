@@ -4,6 +4,7 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "tessaly45/anchor/anchors.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/member/layerkey.h"
@@ -160,10 +161,10 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
     out.item(runnelText(kRunnelFittingTextValueLabel), textValue_);
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaultsFor(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystemOf(owner ? owner->database() : nullptr);
+    takeDefaultStyleAndSystemOf(db);
     return Zkad::eOk;
 }
 
@@ -303,6 +304,6 @@ TevbDbSchematicPipeFitting* TevbDbSchematicPipeFittingStyle::createEntity() cons
     TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
     imp->setStyleId(objectId());
     imp->takeDefaultStyleAndSystemOf(db);
-    tevbApplyLayerKey(fitting, nullptr);
+    tevbApplyLayerKey(fitting, nullptr, db);
     return fitting;
 }

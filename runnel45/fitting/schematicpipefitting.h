@@ -29,9 +29,9 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The part base's lines; the system when there is one, the length and the text.
     void list(TevListWriter& out) const override;
-    // The base library's defaults; a null style and a null system become the default fitting
-    // style and plumbing system definition of owner's drawing (none when owner is in none).
-    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's defaults for db; a null style and a null system become db's default fitting
+    // style and plumbing system definition.
+    Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
     // The fitting's own part of the object defaults for the drawing db: a null style and a null
     // system take db's default fitting style and plumbing system definition; nothing for a
     // null db or a drawing that gives none.

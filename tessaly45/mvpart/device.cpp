@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/device.h"
 
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/strings.h"
@@ -17,6 +18,8 @@
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tevbase/formatters.h"
+#include "tevbase/lengthformat.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbenummap/enummap.h"
 #include "tevbase/dxflevel.h"
@@ -32,8 +35,6 @@
 
 #include <cmath>
 #include <memory>
-#include <iomanip>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &zkrxCreate<TevbImpDevice>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDevice, TevbDbMvPartBase, &TevbDbDevice::create)
@@ -161,7 +162,7 @@ Zkad::ErrorStatus TevbImpElecPartBase::setStyleId(const ZkDbObjectId& id) {
         // The new style's annotation blocks, made as every part makes them: centred, scaled with
         // the part and by the annotation scale, their texts kept as the view definitions say.
         std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
-        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+        if (tevbMakeAnnotationBlocks(&id, partDrawing(), blocks) == Zkad::eOk)
             for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
                 addAnnotationBlock(block.release());
     }
@@ -353,9 +354,7 @@ void TevbImpDevice::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
     const ZkDbObjectId system = getSystemId();
     if (!system.isNull()) out.item(tevbText(kTevbSystemLabel), system.asString());
-    std::ostringstream e;
-    e << elevation_;
-    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelElevation), tevFormatLengthDefault(elevation_));
     out.item(tevbText(kLabelText), text_);
     // Each connection, by its key: the name of its system type, its system definition and
     // circuit; a power connection also its circuit number, voltage, load and demand-factor style,
@@ -364,11 +363,7 @@ void TevbImpDevice::list(TevListWriter& out) const {
     if (!owner) return;
     TevbDynamicProperties properties(owner);
     const std::string fromCircuit = tevbText(kLabelFromCircuit);
-    auto fixed2 = [](double v) {
-        std::ostringstream t;
-        t << std::fixed << std::setprecision(2) << v;
-        return t.str();
-    };
+    auto fixed2 = [](double v) { return tevFormatFixed(v, 2); };
     const int32_t count = getConnectionComponentCount();
     for (int32_t i = 0; i < count; ++i) {
         const TevbConnectionComponentMember* component = getConnectionComponent(i);
@@ -404,11 +399,11 @@ void TevbImpDevice::list(TevListWriter& out) const {
     }
 }
 
-Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+Zkad::ErrorStatus TevbImpDevice::setObjectDefaultsFor(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictDeviceStyle>,
-                              &tevbDictionaryDefault<TevbDictElecSystemDef>);
+    tevbTakeDefaultStyleAndSystem(*this, db, &tevbDictionaryDefault<TevbDictDeviceStyle>,
+                                  &tevbDictionaryDefault<TevbDictElecSystemDef>);
     return Zkad::eOk;
 }
 
@@ -420,10 +415,9 @@ Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
 
 namespace {
 
-// The voltage definition of one phase at voltage in the working drawing: an existing one, or
-// one added under an anonymous name.
-void ensureVoltageDefinition(double voltage) {
-    ZkDbDatabase* db = zkdbWorkingDatabase();
+// The voltage definition of one phase at voltage in drawing db: an existing one, or one added
+// under an anonymous name.
+void ensureVoltageDefinition(ZkDbDatabase* db, double voltage) {
     if (!db) return;
     TevbDictVoltageDefinition dict(db);
     if (!dict.isUsable()) return;
@@ -510,7 +504,8 @@ Zkad::ErrorStatus TevbDbDevice::upgradeLegacyData() {
         system->close();
     }
     if (systemOpened && type == kTevbPowerSystemType) {
-        ensureVoltageDefinition(voltage);
+        // In the device's own drawing: the one being opened need not be the working one.
+        ensureVoltageDefinition(database() ? database() : zkdbWorkingDatabase(), voltage);
         TevbPartCatalogDataField voltageField, loadField, circuitField, factorField;
         voltageField.setPropertyId(kTevbCircuitRealProperty);
         voltageField.setDoubleValue(voltage);

@@ -98,7 +98,9 @@ public:
     // dictionary record (deep).
     Zkad::ErrorStatus validate(bool deep) const override;
     void list(TevListWriter& out) const override;
-    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's defaults for db; a device without a style or a system definition takes db's
+    // default device style and electrical system definition.
+    Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
 
 protected:
     bool scalesWhenLengthsKept() const override { return true; }

@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/family/familyrecord.h"
@@ -41,6 +42,7 @@ Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
     // The catalog field that names the layer key of the style's parts.
     constexpr int32_t kLayerKeyField = 250;
     std::string key;
+    ZkDbDatabase* db = nullptr;
     TevbDbMvPartBaseDef* def = nullptr;
     if (part &&
         TevbDbMvPartBaseDef::openAndCast(def, part->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
@@ -50,9 +52,11 @@ Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
             TevbPartCatalogDataField* field = nullptr;
             if (data && data->findField(kLayerKeyField, field) && field) field->getStringValue(key);
         }
+        db = def->database();
         def->close();
     }
-    return tevbApplyLayerKey(part, key.empty() ? nullptr : key.c_str());
+    // A part not yet added takes its style's drawing's layer-key style and layers.
+    return tevbApplyLayerKey(part, key.empty() ? nullptr : key.c_str(), db);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,11 +226,11 @@ Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpMvPart::setObjectDefaults(ZkDbObject* owner) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+Zkad::ErrorStatus TevbImpMvPart::setObjectDefaultsFor(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
     // A drawing without the dictionary leaves the part without a style.
-    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictMvPartStyle>);
+    tevbTakeDefaultStyleAndSystem(*this, db, &tevbDictionaryDefault<TevbDictMvPartStyle>);
     return Zkad::eOk;
 }
 
@@ -251,9 +255,13 @@ const ZkRxClass* TevbImpMvPartStyle::styleClass() const {
 }
 
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style) {
-    part->setDatabaseDefaults(style.database());
+    // Every default comes from the style's drawing, which need not be the working one.
+    ZkDbDatabase* db = style.database();
+    part->setDatabaseDefaults(db);
     part->setStyleId(style.objectId());
-    part->setObjectDefaults();
-    // The layer the style's catalog names (field 250), else the part's own default key.
-    tevbApplyPartLayerKey(part);
+    if (TevbImpMvPartBase* imp = TevbImpMvPartBase::cast(part->imp()))
+        imp->setObjectDefaultsFor(db);
+    // The part's own key (its system definition's, when that names one), in the style's drawing;
+    // the style's catalog key (field 250) is tevbApplyPartLayerKey's, for callers that ask.
+    tevbApplyLayerKey(part, nullptr, db);
 }

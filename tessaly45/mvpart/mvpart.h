@@ -74,8 +74,8 @@ public:
     // The base's audit; in a drawing the style must be a generic part style (when fixing, the
     // drawing's default style replaces it). Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    // The base library's defaults; a part without a style gets the drawing's default one.
-    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's defaults for db; a part without a style gets db's default one.
+    Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
     // The base's haloed lines, made only when the part's two-line representation shows them:
     // the drawing (the part's, else the working one) has that representation, it is among those
     // the display configuration uses for generic parts (asked only with the body cache on and
@@ -112,8 +112,9 @@ protected:
     const ZkRxClass* styleClass() const override;
 };
 
-// Readies a new part of a style, not yet in a drawing: database defaults of the style's drawing,
-// the style, object defaults and the layer key applied.
+// Readies a new part of a style, not yet in a drawing: the database defaults of the style's
+// drawing, the style, the object defaults for the style's drawing and the part's own layer key
+// (tevbApplyLayerKey without a key) applied there; the working drawing gains nothing.
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style);
 // A part style's answer to another object's notice: tevbStyleNotice (family/familysupport.h).
 

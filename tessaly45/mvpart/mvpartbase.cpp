@@ -533,19 +533,31 @@ Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3
 
 Zkad::ErrorStatus
 TevbImpMvPartBase::syncInOwnDomain(const ZkDbObjectId& styleId, int32_t domain, int32_t ownDomain,
-                                   ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*)) {
+                                   ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*),
+                                   ZkDbDatabase* outside) {
     if (domain == 0) domain = ownDomain;
     ZkDbObjectId style = styleId;
     if (style.isNull()) style = getConnectorStyleOfDomain(domain);
-    if (style.isNull()) defaultStyle(style, database() ? database() : zkdbWorkingDatabase());
+    if (style.isNull()) {
+        ZkDbDatabase* db = database() ? database() : getStyleId().database();
+        defaultStyle(style, db ? db : outside ? outside : zkdbWorkingDatabase());
+    }
     return TevbImpMvPartBase::syncConnectionComponents(style, domain);
 }
 
-void TevbImpMvPartBase::takeDefaultStyleAndSystem(ZkDbObject* owner,
-                                                  ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
-                                                  ZkDbObjectId (*defaultSystem)(ZkDbDatabase*)) {
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    tevbTakeDefaultStyleAndSystem(*this, db, defaultStyle, defaultSystem);
+ZkDbDatabase* TevbImpMvPartBase::partDrawing() const {
+    if (ZkDbDatabase* db = database()) return db;
+    if (ZkDbDatabase* db = getStyleId().database()) return db;
+    return zkdbWorkingDatabase();
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setObjectDefaults(ZkDbObject* owner) {
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    return setObjectDefaultsFor(db ? db : partDrawing());
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setObjectDefaultsFor(ZkDbDatabase*) {
+    return TevbImpBuildingServiceMember::setObjectDefaults(ownerObject());
 }
 
 double tevbPartAnnotationScale(const ZkDbDatabase* db) {

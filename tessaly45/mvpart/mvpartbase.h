@@ -225,6 +225,16 @@ public:
     // owner is no entity, and the counting form also nulls each joined id that is no entity of
     // the drawing, counting it.
     void list(TevListWriter& out) const override;
+    // The object defaults for the part's drawing: its own, else (a part not yet added) its
+    // style's, else the working drawing (partDrawing).
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The object defaults for drawing db, whichever drawing the part is in: the member's, then
+    // each family's default style and system definition of db. A part made from a style is
+    // given the style's drawing (tevbPreparePartOfStyle).
+    virtual Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db);
+    // The drawing the part's defaults come from: its own, else the drawing of its style (a part
+    // made from a style and not yet added), else the working drawing.
+    ZkDbDatabase* partDrawing() const;
     // The member's conversion, then the annotation blocks'; the four box points are scaled only
     // when the conversion carries a scale; the extents and the graphics are then out of date.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
@@ -239,15 +249,12 @@ protected:
     // The family's part of syncConnectionComponents for parts whose connectors are of one
     // domain: domain 0 stands for ownDomain; without a style id, the connector style of the
     // part's first component of the domain, else the drawing's default one (defaultStyle, for
-    // the part's drawing or the working one). Then the base's.
+    // the part's drawing, else its style's; for a part in neither, outside, else the working
+    // drawing). Then the base's.
     Zkad::ErrorStatus syncInOwnDomain(const ZkDbObjectId& styleId, int32_t domain,
                                       int32_t ownDomain,
-                                      ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*));
-    // The family's part of setObjectDefaults: a part without a style takes defaultStyle's
-    // answer for owner's drawing (the working drawing when owner is in none), one without a
-    // system definition defaultSystem's (when given); a null answer sets nothing.
-    void takeDefaultStyleAndSystem(ZkDbObject* owner, ZkDbObjectId (*defaultStyle)(ZkDbDatabase*),
-                                   ZkDbObjectId (*defaultSystem)(ZkDbDatabase*) = nullptr);
+                                      ZkDbObjectId& (*defaultStyle)(ZkDbObjectId&, ZkDbDatabase*),
+                                      ZkDbDatabase* outside = nullptr);
     void markExtentsStale() { extentsStale_ = true; }
     void resetCells();
     // The number of block-reference paths showing the part, asked again for a placed draw.

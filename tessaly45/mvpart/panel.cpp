@@ -1,4 +1,7 @@
 #include "tessaly45/mvpart/panel.h"
+#include "tessaly45/family/memberdefaults.h"
+#include "tevbase/formatters.h"
+#include "tevbase/lengthformat.h"
 #include "tevbase/samevalue.h"
 
 #include "tessaly45/base/dxfunlessfile.h"
@@ -14,9 +17,6 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
-
-#include <cstdio>
-#include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpPanel, TevbImpMvPartBase, &zkrxCreate<TevbImpPanel>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbPanel, TevbDbMvPartBase, &TevbDbPanel::create)
@@ -153,22 +153,18 @@ Zkad::ErrorStatus TevbImpPanel::audit(TevAuditInfo* info) {
 
 void TevbImpPanel::list(TevListWriter& out) const {
     TevbImpMvPartBase::list(out);
-    std::ostringstream e;
-    e << elevation_;
-    out.item(tevbText(kLabelElevation), e.str());
+    out.item(tevbText(kLabelElevation), tevFormatLengthDefault(elevation_));
     out.item(tevbText(kLabelName), name_);
-    char value[64];
-    std::snprintf(value, sizeof value, "%.2f", secondValue_);
-    out.item(tevbText(kLabelSecondValue), value);
+    out.item(tevbText(kLabelSecondValue), tevFormatFixed(secondValue_, 2));
     out.item(tevbText(kLabelSecondName), secondName_);
     out.item(tevbText(kLabelCode), std::to_string(code_));
     out.item(tevbText(kLabelPhases), threePhase_ == 1 ? "3" : "1");
 }
 
-Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+Zkad::ErrorStatus TevbImpPanel::setObjectDefaultsFor(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystem(owner, &tevbDictionaryDefault<TevbDictPanelStyle>);
+    tevbTakeDefaultStyleAndSystem(*this, db, &tevbDictionaryDefault<TevbDictPanelStyle>);
     return Zkad::eOk;
 }
 

@@ -37,7 +37,8 @@ public:
     // must answer an electrical system definition. Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
-    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's defaults for db; a panel without a style takes db's default panel style.
+    Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
 
 private:
     std::string name_;

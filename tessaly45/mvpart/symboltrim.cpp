@@ -179,7 +179,8 @@ bool buildSymbolFrame(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& pl
     if (!def) return false;
     if (symbol.kind == 2 &&
         tevbIsoViewBlocks(def, symbol.angle, symbol.plane, frame.blocks) == Zkad::eOk) {
-        // An isometric symbol's blocks are drawn unturned: the frame keeps only its origin.
+        // An isometric symbol's isometric blocks are drawn unturned: the frame keeps only its
+        // origin. Without such a block the symbol is drawn, and cut, as a plain part.
         frame.blockStatus = Zkad::eOk;
         f.setCoordSystem(f.getCsOrigin(), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
                          ZkGeVector3d::kZAxis);

@@ -36,6 +36,10 @@ class ZkGeMatrix3d;
 // world's axes at the frame's origin; a plainly placed symbol leaves its isometric view
 // definitions out. Which parts are symbols the schematic family tells (its symbols' member
 // kind).
+// One rule for every caller: the outline is cut in the frame the blocks are drawn in. An
+// isometric symbol is drawn unturned only with an isometric block of its plane and rotation;
+// one whose style has none is drawn as a plain part, turned with its placement, and is cut so.
+// Callers therefore pass the symbol's own placement, at a line's end and on a line alike.
 Zkad::ErrorStatus tevbTrimCurveAtSymbolGeometry(ZkGeCurve3d* curve, const double* endParam,
                                                 const ZkGeMatrix3d& placement,
                                                 const TevDrawContext* context,

@@ -517,7 +517,7 @@ void TevbImpLabelCurve::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpLabelCurve::list(TevListWriter& out) const {
     TevImpLayoutTool::list(out);
-    out.item(tevbText(kLabelCurve), std::to_string(curveId_.handle()));
+    out.item(tevbText(kLabelCurve), curveId_.asString());
     out.item(tevbText(kLabelNodes), std::to_string(nodes_.count()));
     switch (layoutMode_) {
     case kManual:

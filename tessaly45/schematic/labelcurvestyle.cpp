@@ -57,10 +57,6 @@ constexpr int kLineStyleName = 193;
 constexpr int kLineStyleDescription = 194;
 constexpr int kLineSystem = 195;
 
-std::string idText(const ZkDbObjectId& id) {
-    return std::to_string(id.handle());
-}
-
 // Closes what it holds on every way out.
 template <class T> struct Closing {
     T* object = nullptr;
@@ -334,13 +330,13 @@ void TevbImpLabelCurveStyle::collectReferences(TevReferenceCollector& ids) const
 void TevbImpLabelCurveStyle::list(TevListWriter& out) const {
     TevbImpDictRecord::list(out);
     if (!blockId_.isNull()) {
-        out.item(tevbText(kLabelBlock), idText(blockId_));
+        out.item(tevbText(kLabelBlock), blockId_.asString());
         out.item(tevbText(kLabelBlockScale), std::to_string(scale_.sx) + ", " +
                                                  std::to_string(scale_.sy) + ", " +
                                                  std::to_string(scale_.sz));
         if (isFlagBit(1)) out.line(tevbText(kLineBlockAnnotationScaled));
     }
-    if (!textStyleId_.isNull()) out.item(tevbText(kTevbStyleLabel), idText(textStyleId_));
+    if (!textStyleId_.isNull()) out.item(tevbText(kTevbStyleLabel), textStyleId_.asString());
     if (!text_.empty()) out.item(tevbText(kLabelText), text_);
     if (isFlagBit(0)) {
         out.line(tevbText(kLineSize));

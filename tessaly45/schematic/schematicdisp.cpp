@@ -350,10 +350,9 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchemat
                 ZkDbExtents extents;
                 if (part->getGeomExtents(extents) == Zkad::eOk)
                     d = extents.minPoint.distanceTo(extents.maxPoint);
-                // An isometric symbol draws its plane's blocks with the world's axes.
-                const auto* symbol = TevbDbSchematicSymbol::cast(part.object());
-                if (symbol && symbol->isIsometric())
-                    m = ZkGeMatrix3d::translation(part->getLocation() - ZkGePoint3d::kOrigin);
+                // The symbol's own axes, as at the line's ends: the trim itself takes the
+                // world's axes for the isometric blocks an isometric symbol is drawn with
+                // (tevbTrimCurveAtSymbolOfType), so both cut at the outline drawn.
             }
             ZkGePoint3d location;
             ZkGeVector3d ax, ay, az;

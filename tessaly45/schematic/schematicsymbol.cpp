@@ -1,5 +1,7 @@
 #include "tessaly45/schematic/schematicsymbol.h"
 
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/anchor/anchors.h"
@@ -230,10 +232,10 @@ void TevbImpSchematicSymbol::list(TevListWriter& out) const {
     out.item(tevbText(kAnnotationLabel), annotation_);
 }
 
-Zkad::ErrorStatus TevbImpSchematicSymbol::setObjectDefaults(ZkDbObject* owner) {
-    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+Zkad::ErrorStatus TevbImpSchematicSymbol::setObjectDefaultsFor(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystem(owner, defaultStyleOf, defaultSystemOf);
+    tevbTakeDefaultStyleAndSystem(*this, db, defaultStyleOf, defaultSystemOf);
     return Zkad::eOk;
 }
 
@@ -255,7 +257,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setStyleId(const ZkDbObjectId& id) {
     // A new style brings its own annotation blocks; the old style's go.
     if (removeAllAnnotationBlocks() == Zkad::eOk) {
         std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
-        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+        if (tevbMakeAnnotationBlocks(&id, partDrawing(), blocks) == Zkad::eOk)
             for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
                 addAnnotationBlock(block.release());
     }
@@ -265,8 +267,11 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setStyleId(const ZkDbObjectId& id) {
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::syncConnectionComponents(const ZkDbObjectId& styleId,
                                                                    int32_t domain) {
+    // A symbol in no drawing (and of no drawing's style) takes the services' current drawing's.
+    const TevbServiceState* state = tevbServiceState();
     return syncInOwnDomain(styleId, domain, kTevbSchematicDomain,
-                           &tevbDefaultSchematicConnectorStyle);
+                           &tevbDefaultSchematicConnectorStyle,
+                           state ? state->currentDatabase : nullptr);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,

@@ -43,9 +43,9 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The part base's lines; the system when there is one; the annotation text.
     void list(TevListWriter& out) const override;
-    // The base library's defaults; a null style and a null system become the drawing's default
-    // symbol style and schematic system definition.
-    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The base's defaults for db; a null style and a null system become db's default symbol
+    // style and schematic system definition.
+    Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
     // The part base's conversion; without the request's scale flag the symbol's 3D scale is
     // multiplied by the request's scale. The extents go stale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;

@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/voltagedef.h"
@@ -140,6 +141,26 @@ TEST_F(LegacyDeviceTest, AnUpgradedDeviceKeepsItsSystemAndGetsItsElectricalValue
     EXPECT_EQ(matching, 1);
 }
 
+// A drawing upgraded while another one is working gets the voltage definition itself; the
+// working drawing gains nothing.
+TEST_F(LegacyDeviceTest, AnUpgradeOutsideTheWorkingDrawingKeepsToItsOwn) {
+    const ZkDbObjectId id = addLegacyDevice(addStyle(2000), addSystem());
+    TestDrawing working;
+    const uint64_t before = working.db().nextHandle();
+    {
+        ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForWrite);
+        ASSERT_EQ(device->upgradeLegacyData(), Zkad::eOk);
+    }
+    EXPECT_EQ(working.db().nextHandle(), before);
+    TevbDictVoltageDefinition voltages(drawing.get());
+    int matching = 0;
+    for (const ZkDbObjectId& v : voltages.entryIds()) {
+        ZkDbObjectPointer<TevbDbVoltageDefinition> voltage(v, ZkDb::kForRead);
+        if (voltage && voltage->getPhaseCount() == 1 && voltage->getVoltage() == 230.0) ++matching;
+    }
+    EXPECT_EQ(matching, 1);
+}
+
 // The listing names each connection's values by its key; only the power connection (connector
 // 1) has a circuit number, voltage, load and demand-factor style, the ones taken from the circuit
 // named so.
@@ -236,6 +257,30 @@ TEST(TevbDbDevice, ASystemIdIsRequiredOutsideTheLegacyState) {
     ASSERT_EQ(device.setSystemId(some), Zkad::eOk);
     EXPECT_EQ(device.setSystemId(ZkDbObjectId()), Zkad::eNullObjectId);
     EXPECT_EQ(device.getSystemId(), some);
+}
+
+// The elevation lists in the base listing's default length form, not rounded to six digits.
+TEST(ElectricalPartListing, TheElevationListsInTheDefaultLengthForm) {
+    TestDrawing d;
+    auto* device = new TevbDbDevice;
+    ASSERT_EQ(device->setWiringElevation(1234.5678), Zkad::eOk);
+    auto* panel = new TevbDbPanel;
+    ASSERT_EQ(panel->setWiringElevation(1234.5678), Zkad::eOk);
+    const struct Case {
+        ZkDbObjectId id;
+        int label;
+    } cases[] = {{d.appendToModelSpace(device), 525}, {d.appendToModelSpace(panel), 546}};
+    for (const Case& c : cases) {
+        ZkDbObjectPointer<TevDbEntity> open(c.id, ZkDb::kForRead);
+        ASSERT_TRUE(open);
+        TevListWriter out;
+        open->list(out);
+        const std::string want = tevbText(c.label) + ": 1234.5678";
+        int found = 0;
+        for (const std::string& line : out.lines())
+            if (line == want) ++found;
+        EXPECT_EQ(found, 1) << want;
+    }
 }
 
 TEST(TevbDbPanel, ListsItsPhaseCountFromTheFlag) {

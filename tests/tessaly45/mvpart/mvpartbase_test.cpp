@@ -566,11 +566,11 @@ TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
     EXPECT_EQ(tevbApplyPartLayerKey(part.object()), Zkad::eOk);
     EXPECT_EQ(part->layer(), "M-Duct");
     EXPECT_EQ(tevbApplyPartLayerKey(nullptr), Zkad::eNoInputObject);
-    // A part the style makes lands there at once.
+    // A part the style makes takes its own key: the catalog's key is asked for by name only.
     ZkDbObjectPointer<TevbDbMvPartStyle> open(style, ZkDb::kForRead);
     std::unique_ptr<TevbDbMvPart> made(open->createObject());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->layer(), "M-Duct");
+    EXPECT_EQ(made->layer(), "M-Equipment");
 }
 
 // A part style always holds one catalog record: null is refused, the record it holds handed in

@@ -7,6 +7,7 @@
 #include "tevbase/drawingsetup.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/family/labelgaps.h"
@@ -368,6 +369,43 @@ TEST_F(LabelCurveTest, TheListingShowsTheStyleByItsDisplayText) {
     label->getImpForRead()->list(out);
     ASSERT_FALSE(out.lines().empty());
     EXPECT_EQ(out.lines().back(), "Style: LABEL_STYLE (Sizes)");
+}
+
+// Ids are listed as their handles' own text (hexadecimal), as every listing shows them: the
+// label curve's curve, the style's label block and text style.
+TEST_F(LabelCurveTest, TheListingsShowIdsAsHandles) {
+    const ZkDbObjectId block = d.addBlock("TAG");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0)));
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName("Notes");
+    const ZkDbObjectId textStyle = d.add(ts);
+    const ZkDbObjectId curve =
+        d.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 5, 0), ZkGePoint3d(10, 5, 0)));
+    ASSERT_GE(curve.handle(), 10u); // a handle whose hexadecimal and decimal texts differ
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        ASSERT_EQ(s->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(s->setTextStyleId(textStyle), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addLabel(curve);
+    struct Case {
+        ZkDbObjectId listed;
+        int label;
+        ZkDbObjectId shown;
+    } cases[] = {{id, 538, curve}, {style, 181, block}, {style, 615, textStyle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TevListWriter out;
+        if (ZkDbObjectPointer<TevDbEntity> entity(c.listed, ZkDb::kForRead); entity)
+            entity->list(out);
+        else if (ZkDbObjectPointer<TevDbObject> object(c.listed, ZkDb::kForRead); object)
+            object->list(out);
+        const std::string want = tevbText(c.label) + ": " + c.shown.asString();
+        int found = 0;
+        for (const std::string& line : out.lines())
+            if (line == want) ++found;
+        EXPECT_EQ(found, 1) << want;
+    }
 }
 
 // A duct with a label curve: the label curve is among its label curves, the duct draws with a

@@ -649,6 +649,57 @@ TEST_F(SchematicDisplayTest, ASymbolOnTheLineBreaksItAtItsOutline) {
     }
 }
 
+// One symbol cuts a line ending at it and a line through it at the same outline: the outline
+// it is drawn with. Its box (trim mode 1) is the square of half side 1; turned 135 degrees the
+// square meets the lines at sqrt(2). Isometric in the top plane at that turn, the symbol has no
+// isometric block (its style's are for turns below 90 degrees), so it is drawn, and cut, turned
+// as a plain part; plain, it is cut turned as well.
+TEST_F(SchematicDisplayTest, ALineEndingAtASymbolAndALineThroughItAreCutAtOneOutline) {
+    const double turn = 135.0 * M_PI / 180.0;
+    const double cut = std::sqrt(2.0);
+    double y = 400.0;
+    for (int32_t plane : {-1, 1}) {
+        SCOPED_TRACE(plane);
+        const ZkDbObjectId symbolStyleId = symbolStyle(1.0, 1);
+        auto turned = [&](const ZkDbObjectId& symbol) {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite);
+            ASSERT_TRUE(open);
+            ASSERT_EQ(open->getImpForWrite()->setRotation(turn), Zkad::eOk);
+            EXPECT_EQ(open->isIsometric(), plane >= 0);
+        };
+        // Through: the line from 0 to 10 with the symbol at 5.
+        const ZkDbObjectId through = polyline({{0, y, 0}, {10, y, 0}}, style({}));
+        turned(symbolOn(through, {5, y, 0}, symbolStyleId, plane));
+        const std::vector<std::pair<double, double>> parts = spans(through);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_NEAR(5.0 - parts[0].second, cut, 1e-6);
+        EXPECT_NEAR(parts[1].first - 5.0, cut, 1e-6);
+        // Ending: a line from the symbol at 20 to 30, its start joined to the symbol.
+        const ZkDbObjectId ending = polyline({{20, y, 0}, {30, y, 0}}, style({}));
+        const ZkDbObjectId symbol = symbolOn(ending, {20, y, 0}, symbolStyleId, plane);
+        turned(symbol);
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(ending, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        ASSERT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        // What beginDraw finds joined at the start, set as such a join gives it.
+        data.startSymbol = symbol;
+        data.startTrimMode = 1;
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForRead);
+            ASSERT_EQ(open->getEcs(data.startSymbolMatrix), Zkad::eOk);
+        }
+        ZkGeMatrix3d frame;
+        TevbDbDispRepSchematic::getEndFrame(&data, false, frame);
+        rep()->endDraw(&data);
+        EXPECT_NEAR(frame.getCsOrigin().x - 20.0, cut, 1e-6);
+        y += 20.0;
+    }
+}
+
 // A symbol that moves along its line, or is erased, tells the line: its graphics are recorded
 // as changed and it breaks where the symbol now stands (or not at all).
 TEST_F(SchematicDisplayTest, ALineHearsItsSymbolMoveAndBreaksAgain) {

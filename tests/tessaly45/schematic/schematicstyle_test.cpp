@@ -216,3 +216,21 @@ TEST(SchematicStyle, ASampleLineHasTheStyleAndTwoPieces) {
     EXPECT_TRUE(start.isEqualTo(ZkGePoint3d(0, 0, 0)));
     EXPECT_TRUE(end.isEqualTo(ZkGePoint3d(60, 30, 0)));
 }
+
+// A sample line of a style of a drawing that is not the working one takes its layer there; the
+// working drawing gains nothing.
+TEST(SchematicStyle, ASampleLineOfAnotherDrawingsStyleKeepsToThatDrawing) {
+    TestDrawing working;
+    TestDrawing other(false);
+    const ZkDbObjectId id = placeStyle(other);
+    const uint64_t before = working.db().nextHandle();
+    ZkDbObjectPointer<TevbDbSchematicStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style);
+    std::unique_ptr<TevbDbSchematic> line(style->createSampleEntity());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(working.db().nextHandle(), before);
+    ZkDbObjectPointer<ZkDbLayerTable> layers(other.db().layerTableId(), ZkDb::kForRead);
+    ASSERT_TRUE(layers);
+    EXPECT_NE(line->layer(), "0");
+    EXPECT_TRUE(layers->has(line->layer()));
+}
