@@ -279,6 +279,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     {
         auto* fitting = new TevbDbDuctFitting;
         sampleCheck(fitting->setDatabaseDefaults(db), "tee defaults");
+        sampleCheck(fitting->setDefaultsIfWritable(db), "tee object defaults");
         if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
         fitting->getImpForWrite()->setLocation({40, -30, kCeiling});
         // The definition builds its bodies with the fitting's style.

@@ -54,6 +54,7 @@ ZkDbObjectId sizedDuct(ZkDbDatabase* db, double width, double height) {
     }
     auto* duct = new TevbDbDuct;
     sampleCheck(duct->setDatabaseDefaults(db), "duct defaults");
+    sampleCheck(duct->setDefaultsIfWritable(db), "duct object defaults");
     const ZkDbObjectId run = sampleAppend(db, duct);
     if (!run.isNull() && !style.isNull()) sampleCheck(tevbSetRunStyle(run, style), "duct style");
     return run;

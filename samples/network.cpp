@@ -51,6 +51,7 @@ template <class Fitting>
 ZkDbObjectId addFitting(ZkDbDatabase* db, const ZkDbObjectId& def, const ZkGePoint3d& at) {
     auto* fitting = new Fitting;
     sampleCheck(fitting->setDatabaseDefaults(db), "fitting defaults");
+    sampleCheck(fitting->setDefaultsIfWritable(db), "fitting object defaults");
     sampleCheck(fitting->setFittingDefId(def), "fitting definition");
     TevbImpFitting* imp = fitting->getImpForWrite();
     imp->setLocation(at);

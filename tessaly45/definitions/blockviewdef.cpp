@@ -101,7 +101,7 @@ Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* 
         delete made;
         return Zkad::eInvalidInput;
     }
-    style->setObjectDefaults();
+    style->setDefaultsIfWritable(db);
     ZkDbObjectId id;
     if (dict.add(name, style, id) != Zkad::eOk) {
         delete style;

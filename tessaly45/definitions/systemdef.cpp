@@ -301,7 +301,7 @@ Zkad::ErrorStatus TevbImpSystemDef::setObjectDefaults(ZkDbObject* owner) {
     if (kind.riseDropFamilyCount() == 0) return es;
     // Only when no member is a style of the domain's first family yet.
     if (!hasMemberOfClass(kind.riseDropStyleClass(0)))
-        addDefaultRiseDropStyles(owner ? owner->database() : nullptr);
+        addDefaultRiseDropStyles(tevDefaultsDatabase(owner));
     return es;
 }
 

@@ -103,7 +103,7 @@ Zkad::ErrorStatus createDefault(Dict& dict, const char* name, const ShapeRows& s
                                 ZkDbDatabase* db) {
     if (dict.has(name)) return Zkad::eOk;
     auto* style = new DbStyle;
-    style->setObjectDefaults();
+    style->setDefaultsIfWritable(db);
     ZkDbObjectId id;
     if (dict.add(name, style, id) != Zkad::eOk) {
         delete style;

@@ -905,7 +905,10 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     TevbImpMultiSegment* imp = duct->getImpForWrite();
     if (!imp) return Zkad::eInvalidInput;
     // The drawing's defaults give the duct its style (its insulation and lining need one).
-    if (db) duct->setDatabaseDefaults(db);
+    if (db) {
+        duct->setDatabaseDefaults(db);
+        duct->setDefaultsIfWritable(db);
+    }
     if (offset < -kTevbTolerance) imp->setLiningThickness(-offset);
     if (offset > kTevbTolerance) imp->setInsulationThickness(offset);
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends{{p[0], e0}, {e0, p[1]}};

@@ -83,7 +83,7 @@ template <class Run> Run* tevbSampleRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
     ZkDbDatabase* db = style.database();
     run->setDatabaseDefaults(db);
-    run->setObjectDefaults();
+    run->setDefaultsIfWritable(db);
     // No key named: the system definition's key, else the family's own.
     tevbApplyLayerKey(run, nullptr);
     run->setStyleId(style.objectId());

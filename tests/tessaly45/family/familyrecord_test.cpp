@@ -2,9 +2,12 @@
 
 #include "support/drawing.h"
 #include "tessaly45/family/familyrecordcheck.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
-#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/run/runs.h"
 #include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,60 @@ TEST(FamilyTables, MultiSegmentRowsNameTheClassListsClasses) {
                                                       "TevbDbMultiSegmentStyle",
                                                       "TevbImpMultiSegmentStyle"},
                                                      c.styleListed);
+        }
+    }
+}
+
+// Every member family's member: its object defaults give it the default style of its family
+// and the default system definition of its domain in the drawing its defaults are for, and leave
+// a style or system it has alone; its database defaults add neither. A member given both
+// defaults for a drawing that is not the working one before it is appended there (as a command
+// makes one: the host's append gives no defaults) has that drawing's defaults.
+TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
+    std::vector<const TevbFamilyRecord*> rows =
+        familyRecords(tevbRunFamilies(), tevbRunFamilyCount());
+    for (auto more : {familyRecords(tevbFittingFamilies(), tevbFittingFamilyCount()),
+                      familyRecords(tevbFlexFamilies(), tevbFlexFamilyCount()),
+                      familyRecords(tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount())})
+        rows.insert(rows.end(), more.begin(), more.end());
+    ASSERT_EQ(rows.size(), 12u);
+    auto make = [](const TevbFamilyRecord& f) {
+        return TevbDbBuildingServiceMember::cast(f.dbClass()->create());
+    };
+    for (const TevbFamilyRecord* f : rows) {
+        SCOPED_TRACE(f->name);
+        TestDrawing working; // the members are for another drawing
+        TestDrawing target(false);
+        ZkDbDatabase* db = target.get();
+        const ZkDbObjectId style = f->defaultStyle(db);
+        const ZkDbObjectId system = f->domainRecord().defaultSystem(db);
+        ASSERT_FALSE(style.isNull());
+        ASSERT_FALSE(system.isNull());
+
+        TevbDbBuildingServiceMember* bare = make(*f);
+        ASSERT_NE(bare, nullptr);
+        const ZkDbObjectId bareId = target.appendToModelSpace(bare);
+        {
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(bareId, ZkDb::kForWrite);
+            ASSERT_TRUE(open);
+            ASSERT_EQ(open->setDatabaseDefaults(db), Zkad::eOk);
+            EXPECT_TRUE(open->getStyleId().isNull());
+            EXPECT_TRUE(open->getSystemId().isNull());
+            ASSERT_EQ(open->setObjectDefaults(), Zkad::eOk);
+            EXPECT_EQ(open->getStyleId(), style);
+            EXPECT_EQ(open->getSystemId(), system);
+        }
+
+        TevbDbBuildingServiceMember* made = make(*f);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->setDatabaseDefaults(db), Zkad::eOk);
+        ASSERT_EQ(made->setDefaultsIfWritable(db), Zkad::eOk);
+        const ZkDbObjectId madeId = target.appendToModelSpace(made);
+        {
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(madeId, ZkDb::kForRead);
+            ASSERT_TRUE(open);
+            EXPECT_EQ(open->getStyleId(), style);
+            EXPECT_EQ(open->getSystemId(), system);
         }
     }
 }
