@@ -38,6 +38,7 @@
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/objects/workplaneref.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -70,7 +71,7 @@ template <class T> ZkDbObjectId addPlaced(ZkDbDatabase* db, const ZkGePoint3d& a
 template <class T> ZkDbObjectId addPlacedMember(ZkDbDatabase* db, const ZkGePoint3d& at) {
     auto* obj = new T;
     obj->setDatabaseDefaults(db);
-    obj->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(obj, db);
     obj->setLocation(at);
     return sampleAppend(db, obj);
 }
@@ -90,7 +91,7 @@ template <class Run>
 ZkDbObjectId addRun(ZkDbDatabase* db, const ZkGePoint3d& at, double angle, double length) {
     auto* run = new Run;
     sampleCheck(run->setDatabaseDefaults(db), "run defaults");
-    sampleCheck(run->setDefaultsIfWritable(db), "run object defaults");
+    sampleCheck(tevSetDefaultsIfWritable(run, db), "run object defaults");
     run->getImpForWrite()->setLocation(at);
     run->getImpForWrite()->setRotation(angle);
     sampleCheck(run->setLineLength(length), "run length");
@@ -114,7 +115,7 @@ void addRiser(ZkDbDatabase* db) {
     sampleCheck(tevbCreateDefaultConduitRiseDropStyle(db), "conduit rise and drop style");
     auto* riser = new TevbDbDuct;
     sampleCheck(riser->setDatabaseDefaults(db), "riser defaults");
-    sampleCheck(riser->setDefaultsIfWritable(db), "riser object defaults");
+    sampleCheck(tevSetDefaultsIfWritable(riser, db), "riser object defaults");
     riser->getImpForWrite()->setLocation(ZkGePoint3d(30, 0, 0));
     sampleCheck(riser->setPathDirection(kUp), "riser direction");
     sampleCheck(riser->setPathNormal(ZkGeVector3d(1, 0, 0)), "riser normal");
@@ -128,7 +129,7 @@ void addFittings(ZkDbDatabase* db) {
     const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
     auto* fitting = new TevbDbDuctFitting;
     fitting->setDatabaseDefaults(db);
-    fitting->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(fitting, db);
     if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
     fitting->setLocation(ZkGePoint3d(50, 0, 0));
     const ZkDbObjectId teeId = sampleAppend(db, fitting);
@@ -178,7 +179,7 @@ void addWiring(ZkDbDatabase* db) {
 template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
     auto* fitting = new Fitting;
     sampleCheck(fitting->setDatabaseDefaults(db), "custom fitting defaults");
-    sampleCheck(fitting->setDefaultsIfWritable(db), "custom fitting object defaults");
+    sampleCheck(tevSetDefaultsIfWritable(fitting, db), "custom fitting object defaults");
     std::unique_ptr<ZkGeCurve3d> a = line(0, y, 6, y);
     std::unique_ptr<ZkGeCurve3d> b = quarter(6, y, 3);
     sampleCheck(fitting->setSegmentCurve(a, kUp, 0), "custom fitting line");
@@ -190,7 +191,7 @@ template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
 void addFlexRuns(ZkDbDatabase* db) {
     auto* duct = new TevbDbDuctFlex;
     duct->setDatabaseDefaults(db);
-    duct->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(duct, db);
     std::unique_ptr<ZkGeCurve3d> a = line(0, 90, 10, 90);
     std::unique_ptr<ZkGeCurve3d> b = quarter(10, 90, 4);
     sampleCheck(duct->setSegmentCurve(a, kUp, 0), "flexible duct line");
@@ -199,7 +200,7 @@ void addFlexRuns(ZkDbDatabase* db) {
     sampleAppend(db, duct);
     auto* pipe = new TevbDbPipeFlex;
     pipe->setDatabaseDefaults(db);
-    pipe->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(pipe, db);
     std::unique_ptr<ZkGeCurve3d> c = line(0, 100, 10, 100);
     std::unique_ptr<ZkGeCurve3d> d = line(10, 100, 10, 110);
     sampleCheck(pipe->setSegmentCurve(c, kUp, 0), "flexible pipe line");

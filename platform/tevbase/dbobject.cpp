@@ -102,26 +102,7 @@ template <class Base> void TevDbPair<Base>::list(TevListWriter& out) const {
 }
 
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::setDatabaseDefaults(ZkDbDatabase* db) {
-    if (!this->database()) defaultsDb_ = db;
     return imp_ ? imp_->setDatabaseDefaults(db) : Zkad::eOk;
-}
-
-template <class Base> Zkad::ErrorStatus TevDbPair<Base>::setDefaultsIfWritable(ZkDbDatabase* db) {
-    if (!this->assertWriteEnabled()) return Zkad::eOk;
-    if (!this->database()) defaultsDb_ = db;
-    return imp_ ? imp_->setObjectDefaults(this) : Zkad::eOk;
-}
-
-template <class Base> ZkDbDatabase* TevDbPair<Base>::defaultsDatabase() const {
-    if (ZkDbDatabase* db = this->database()) return db;
-    return defaultsDb_;
-}
-
-ZkDbDatabase* tevDefaultsDatabase(const ZkDbObject* object) {
-    if (!object) return nullptr;
-    if (const TevDbObject* obj = TevDbObject::cast(object)) return obj->defaultsDatabase();
-    if (const TevDbEntity* entity = TevDbEntity::cast(object)) return entity->defaultsDatabase();
-    return object->database();
 }
 
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::convertUnits(const TevScaleData& data) {

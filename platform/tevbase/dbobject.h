@@ -58,17 +58,7 @@ public:
     virtual void collectReferences(TevReferenceCollector& ids) const;
     virtual Zkad::ErrorStatus validate(bool deep) const;
     virtual void list(TevListWriter& out) const;
-    // The implementation's database defaults for db. An object in no drawing keeps db as the
-    // drawing its defaults are for (defaultsDatabase).
     virtual Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db);
-    // The implementation's object defaults (given this object as the owner) for the drawing db,
-    // when the object may be changed (new, or open for write); 0 with nothing done otherwise. An
-    // object in no drawing keeps db as the drawing its defaults are for, so that defaults applied
-    // before the object is added see the drawing it is made for.
-    Zkad::ErrorStatus setDefaultsIfWritable(ZkDbDatabase* db);
-    // The drawing the object's defaults work in: the drawing it is in, else the one it was last
-    // given its defaults for; null for neither.
-    ZkDbDatabase* defaultsDatabase() const;
     virtual Zkad::ErrorStatus convertUnits(const TevScaleData& data);
     virtual int getFirstVersion() const { return 45; }
     virtual int getCurrentVersion() const { return 45; }
@@ -86,8 +76,6 @@ private:
 
     std::unique_ptr<TevImpObj> imp_;
     ZkRxClass* impClass_ = nullptr;
-    // The drawing the defaults of an object in no drawing were last given for.
-    ZkDbDatabase* defaultsDb_ = nullptr;
     bool holdsImp_ = true;
     int16_t version_ = 45;
 };
@@ -190,8 +178,3 @@ private:
 
 extern template class TevDbPair<ZkDbObject>;
 extern template class TevDbPair<ZkDbCurve>;
-
-// The drawing an object's defaults work in (TevDbPair::defaultsDatabase for the base library's
-// objects, the object's own drawing for any other); null for a null object. An implementation's
-// setObjectDefaults asks it of its owner.
-ZkDbDatabase* tevDefaultsDatabase(const ZkDbObject* object);

@@ -4,6 +4,7 @@
 
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partstyledata.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -40,7 +41,7 @@ Zkad::ErrorStatus tevbAddNewStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std:
         return Zkad::eDuplicateKey;
     }
     auto style = std::make_unique<Style>();
-    style->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(style.get(), db);
     Zkad::ErrorStatus es = fill(*style);
     if (es != Zkad::eOk) return es;
     ZkDbObjectId added;

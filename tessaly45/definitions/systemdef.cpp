@@ -5,6 +5,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevbase/auditcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"

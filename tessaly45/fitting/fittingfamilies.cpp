@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/definitions/stylecreate.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
 
@@ -114,7 +115,7 @@ template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& styl
     ZkDbDatabase* db = style.database();
     fitting->setDatabaseDefaults(db);
     fitting->setStyleId(style.objectId());
-    fitting->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(fitting, db);
     // No key of our own: the system definition's layer key wins over the family's.
     tevbApplyLayerKey(fitting, nullptr);
     const ZkDbObjectId def = sampleDefinition(style);

@@ -17,6 +17,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/layerkey.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/classification.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
@@ -248,6 +249,7 @@ template <class Run> Run* tevbSampleFlexRun(const TevbDbDictRecord& style) {
     // The system is held by the connection ends: the defaults come after the segment.
     run->updateJointCuts();
     run->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(run, db);
     return run;
 }
 

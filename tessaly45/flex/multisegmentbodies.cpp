@@ -21,6 +21,7 @@
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/curvetools.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
@@ -907,7 +908,7 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     // The drawing's defaults give the duct its style (its insulation and lining need one).
     if (db) {
         duct->setDatabaseDefaults(db);
-        duct->setDefaultsIfWritable(db);
+        tevSetDefaultsIfWritable(duct.get(), db);
     }
     if (offset < -kTevbTolerance) imp->setLiningThickness(-offset);
     if (offset > kTevbTolerance) imp->setInsulationThickness(offset);

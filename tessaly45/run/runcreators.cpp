@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/stylecreate.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 
 namespace {
@@ -79,7 +80,7 @@ Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDa
         return Zkad::eInvalidInput;
     }
     auto* record = new Record;
-    record->setDefaultsIfWritable(db);
+    tevSetDefaultsIfWritable(record, db);
     setUp(*record);
     ZkDbObjectId added;
     const Zkad::ErrorStatus es = dict.add(name, record, added);

@@ -3,15 +3,20 @@
 #include "support/drawing.h"
 #include "tessaly45/family/familyrecordcheck.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
+#include "zk/ge/line3d.h"
 #include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +110,20 @@ TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
                       familyRecords(tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount())})
         rows.insert(rows.end(), more.begin(), more.end());
     ASSERT_EQ(rows.size(), 12u);
-    auto make = [](const TevbFamilyRecord& f) {
-        return TevbDbBuildingServiceMember::cast(f.dbClass()->create());
+    // A member of the family with the shape a user's member has: a fitting on the drawing's
+    // default definition, a flexible run or custom fitting with one segment (their connection
+    // ends hold the system definition).
+    auto make = [](const TevbFamilyRecord& f, ZkDbDatabase* db) {
+        auto* member = TevbDbBuildingServiceMember::cast(f.dbClass()->create());
+        if (auto* fitting = TevbDbFitting::cast(member))
+            EXPECT_EQ(fitting->setFittingDefId(TevbDictFittingDef(db).getDefaultId()), Zkad::eOk);
+        if (auto* chain = TevbDbMultiSegment::cast(member)) {
+            std::unique_ptr<ZkGeCurve3d> line =
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+            EXPECT_EQ(chain->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+            EXPECT_EQ(chain->updateJointCuts(), Zkad::eOk);
+        }
+        return member;
     };
     for (const TevbFamilyRecord* f : rows) {
         SCOPED_TRACE(f->name);
@@ -118,7 +135,7 @@ TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
         ASSERT_FALSE(style.isNull());
         ASSERT_FALSE(system.isNull());
 
-        TevbDbBuildingServiceMember* bare = make(*f);
+        TevbDbBuildingServiceMember* bare = make(*f, db);
         ASSERT_NE(bare, nullptr);
         const ZkDbObjectId bareId = target.appendToModelSpace(bare);
         {
@@ -132,10 +149,10 @@ TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
             EXPECT_EQ(open->getSystemId(), system);
         }
 
-        TevbDbBuildingServiceMember* made = make(*f);
+        TevbDbBuildingServiceMember* made = make(*f, db);
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(made->setDatabaseDefaults(db), Zkad::eOk);
-        ASSERT_EQ(made->setDefaultsIfWritable(db), Zkad::eOk);
+        ASSERT_EQ(tevSetDefaultsIfWritable(made, db), Zkad::eOk);
         const ZkDbObjectId madeId = target.appendToModelSpace(made);
         {
             ZkDbObjectPointer<TevbDbBuildingServiceMember> open(madeId, ZkDb::kForRead);

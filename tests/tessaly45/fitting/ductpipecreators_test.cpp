@@ -206,10 +206,11 @@ TEST(DuctPipeCreators, SystemDefinitionsListTheirDrawingsRiseAndDropStyle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestDrawing working;
-        TestDrawing other(false);
-        for (ZkDbDatabase* db : {other.get(), static_cast<ZkDbDatabase*>(nullptr)}) {
-            SCOPED_TRACE(db ? "given drawing" : "working drawing");
+        for (bool given : {true, false}) {
+            SCOPED_TRACE(given ? "given drawing" : "working drawing");
+            TestDrawing working;
+            TestDrawing other(false);
+            ZkDbDatabase* db = given ? other.get() : nullptr;
             ZkDbDatabase* in = db ? db : working.get();
             ZkDbDatabase* notIn = db ? working.get() : other.get();
             ASSERT_EQ(c.create("Hot", db), Zkad::eOk);

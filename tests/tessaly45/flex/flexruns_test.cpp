@@ -5,6 +5,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -131,6 +132,7 @@ TEST(FlexRuns, ARunTakesTheDrawingsDefaultStyleAndSystem) {
     TestDrawing d;
     auto* duct = ductWithOneSegment();
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     EXPECT_EQ(duct->getStyleId(), defaultOf<TevbDictDuctFlexStyle>(d.get()));
     EXPECT_EQ(duct->getSystemId(), defaultOf<TevbDictDuctSystemDef>(d.get()));
     EXPECT_FALSE(duct->getStyleId().isNull());
@@ -142,6 +144,7 @@ TEST(FlexRuns, AuditRepointsAForeignStyle) {
     ZkDbDatabase* db = d.get();
     auto* duct = ductWithOneSegment();
     duct->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(duct, db);
     const ZkDbObjectId id = d.appendToModelSpace(duct);
     {
         ZkDbObjectPointer<TevbDbDuctFlex> open(id, ZkDb::kForWrite);
