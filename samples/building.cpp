@@ -26,6 +26,7 @@
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -279,6 +280,7 @@ SampleBuilding sampleBuildBuilding(ZkDbDatabase* db) {
     {
         auto* fitting = new TevbDbDuctFitting;
         sampleCheck(fitting->setDatabaseDefaults(db), "tee defaults");
+        sampleCheck(tevSetDefaultsIfWritable(fitting, db), "tee object defaults");
         if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
         fitting->getImpForWrite()->setLocation({40, -30, kCeiling});
         // The definition builds its bodies with the fitting's style.

@@ -38,6 +38,7 @@
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/objects/workplaneref.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -66,6 +67,15 @@ template <class T> ZkDbObjectId addPlaced(ZkDbDatabase* db, const ZkGePoint3d& a
     return sampleAppend(db, obj);
 }
 
+// A member of a family (style and system definition by the object defaults) placed so.
+template <class T> ZkDbObjectId addPlacedMember(ZkDbDatabase* db, const ZkGePoint3d& at) {
+    auto* obj = new T;
+    obj->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(obj, db);
+    obj->setLocation(at);
+    return sampleAppend(db, obj);
+}
+
 std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1, double z = 0.0) {
     return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(x0, y0, z), ZkGePoint3d(x1, y1, z));
 }
@@ -81,6 +91,7 @@ template <class Run>
 ZkDbObjectId addRun(ZkDbDatabase* db, const ZkGePoint3d& at, double angle, double length) {
     auto* run = new Run;
     sampleCheck(run->setDatabaseDefaults(db), "run defaults");
+    sampleCheck(tevSetDefaultsIfWritable(run, db), "run object defaults");
     run->getImpForWrite()->setLocation(at);
     run->getImpForWrite()->setRotation(angle);
     sampleCheck(run->setLineLength(length), "run length");
@@ -104,6 +115,7 @@ void addRiser(ZkDbDatabase* db) {
     sampleCheck(tevbCreateDefaultConduitRiseDropStyle(db), "conduit rise and drop style");
     auto* riser = new TevbDbDuct;
     sampleCheck(riser->setDatabaseDefaults(db), "riser defaults");
+    sampleCheck(tevSetDefaultsIfWritable(riser, db), "riser object defaults");
     riser->getImpForWrite()->setLocation(ZkGePoint3d(30, 0, 0));
     sampleCheck(riser->setPathDirection(kUp), "riser direction");
     sampleCheck(riser->setPathNormal(ZkGeVector3d(1, 0, 0)), "riser normal");
@@ -117,6 +129,7 @@ void addFittings(ZkDbDatabase* db) {
     const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
     auto* fitting = new TevbDbDuctFitting;
     fitting->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(fitting, db);
     if (!tee.isNull()) sampleCheck(fitting->setFittingDefId(tee), "tee definition");
     fitting->setLocation(ZkGePoint3d(50, 0, 0));
     const ZkDbObjectId teeId = sampleAppend(db, fitting);
@@ -128,9 +141,9 @@ void addFittings(ZkDbDatabase* db) {
     const double angles[] = {M_PI, 0.0, M_PI / 2};
     for (size_t i = 0; i < ends.size() && i < 3; ++i)
         addRun<TevbDbDuct>(db, ends[i], angles[i], 8.0);
-    addPlaced<TevbDbPipeFitting>(db, ZkGePoint3d(50, 30, 0));
-    addPlaced<TevbDbCableTrayFitting>(db, ZkGePoint3d(50, 40, 0));
-    addPlaced<TevbDbConduitFitting>(db, ZkGePoint3d(50, 50, 0));
+    addPlacedMember<TevbDbPipeFitting>(db, ZkGePoint3d(50, 30, 0));
+    addPlacedMember<TevbDbCableTrayFitting>(db, ZkGePoint3d(50, 40, 0));
+    addPlacedMember<TevbDbConduitFitting>(db, ZkGePoint3d(50, 50, 0));
 }
 
 // Runnel45: a plumbing line of two lines and an arc, and a plumbing fitting.
@@ -166,6 +179,7 @@ void addWiring(ZkDbDatabase* db) {
 template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
     auto* fitting = new Fitting;
     sampleCheck(fitting->setDatabaseDefaults(db), "custom fitting defaults");
+    sampleCheck(tevSetDefaultsIfWritable(fitting, db), "custom fitting object defaults");
     std::unique_ptr<ZkGeCurve3d> a = line(0, y, 6, y);
     std::unique_ptr<ZkGeCurve3d> b = quarter(6, y, 3);
     sampleCheck(fitting->setSegmentCurve(a, kUp, 0), "custom fitting line");
@@ -177,6 +191,7 @@ template <class Fitting> void addCustomFitting(ZkDbDatabase* db, double y) {
 void addFlexRuns(ZkDbDatabase* db) {
     auto* duct = new TevbDbDuctFlex;
     duct->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(duct, db);
     std::unique_ptr<ZkGeCurve3d> a = line(0, 90, 10, 90);
     std::unique_ptr<ZkGeCurve3d> b = quarter(10, 90, 4);
     sampleCheck(duct->setSegmentCurve(a, kUp, 0), "flexible duct line");
@@ -185,6 +200,7 @@ void addFlexRuns(ZkDbDatabase* db) {
     sampleAppend(db, duct);
     auto* pipe = new TevbDbPipeFlex;
     pipe->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(pipe, db);
     std::unique_ptr<ZkGeCurve3d> c = line(0, 100, 10, 100);
     std::unique_ptr<ZkGeCurve3d> d = line(10, 100, 10, 110);
     sampleCheck(pipe->setSegmentCurve(c, kUp, 0), "flexible pipe line");

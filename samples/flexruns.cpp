@@ -9,6 +9,7 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -33,6 +34,7 @@ void makeRound(TevbImpMultiSegment* imp, double radius) {
 ZkDbObjectId addDuct(ZkDbDatabase* db, double from, const ZkDbObjectId& style) {
     auto* run = new TevbDbDuct;
     sampleCheck(run->setDatabaseDefaults(db), "duct defaults");
+    sampleCheck(tevSetDefaultsIfWritable(run, db), "duct object defaults");
     run->getImpForWrite()->setStyleId(style);
     run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
     sampleCheck(run->setLineLength(10.0), "duct length");
@@ -47,6 +49,7 @@ ZkDbObjectId addDuct(ZkDbDatabase* db, double from, const ZkDbObjectId& style) {
 ZkDbObjectId addChain(ZkDbDatabase* db, TevbDbMultiSegment* member,
                       const std::vector<ZkGePoint3d>& points, double radius) {
     member->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(member, db);
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
         sampleCheck(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
@@ -75,6 +78,7 @@ SampleFlexRuns sampleBuildFlexRuns(ZkDbDatabase* db) {
         // along their axis, so that its square ends meet theirs flush, and bows out between.
         auto* flex = new TevbDbDuctFlex;
         sampleCheck(flex->setDatabaseDefaults(db), "flexible duct defaults");
+        sampleCheck(tevSetDefaultsIfWritable(flex, db), "flexible duct object defaults");
         const ZkGePoint3d p[] = {{10, 0, 0}, {12, 0, 0}, {15, 2, 0}, {18, 0, 0}, {20, 0, 0}};
         for (int32_t i = 0; i < 4; ++i) {
             std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);

@@ -15,6 +15,7 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -54,6 +55,7 @@ ZkDbObjectId sizedDuct(ZkDbDatabase* db, double width, double height) {
     }
     auto* duct = new TevbDbDuct;
     sampleCheck(duct->setDatabaseDefaults(db), "duct defaults");
+    sampleCheck(tevSetDefaultsIfWritable(duct, db), "duct object defaults");
     const ZkDbObjectId run = sampleAppend(db, duct);
     if (!run.isNull() && !style.isNull()) sampleCheck(tevbSetRunStyle(run, style), "duct style");
     return run;

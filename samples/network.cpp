@@ -12,6 +12,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -51,6 +52,7 @@ template <class Fitting>
 ZkDbObjectId addFitting(ZkDbDatabase* db, const ZkDbObjectId& def, const ZkGePoint3d& at) {
     auto* fitting = new Fitting;
     sampleCheck(fitting->setDatabaseDefaults(db), "fitting defaults");
+    sampleCheck(tevSetDefaultsIfWritable(fitting, db), "fitting object defaults");
     sampleCheck(fitting->setFittingDefId(def), "fitting definition");
     TevbImpFitting* imp = fitting->getImpForWrite();
     imp->setLocation(at);

@@ -4,6 +4,7 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/registries.h"
 
 #include "tevbase/dict.h"
@@ -101,7 +102,7 @@ Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* 
         delete made;
         return Zkad::eInvalidInput;
     }
-    style->setObjectDefaults();
+    tevSetDefaultsIfWritable(style, db);
     ZkDbObjectId id;
     if (dict.add(name, style, id) != Zkad::eOk) {
         delete style;

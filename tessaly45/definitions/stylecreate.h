@@ -2,8 +2,9 @@
 
 // Making a new style in its drawing's dictionary, written once for the families' style makers.
 
-#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/partstyledata.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
@@ -12,25 +13,35 @@
 #include <string>
 #include <vector>
 
-// Makes a style (Style, kept in the dictionary Dict) in the drawing db (a null drawing: the
-// services' current one, then the working one) under name: fill(style) sets the new style up
-// (its failure answered, nothing added); then it is added and closed, and id is its id. 3
-// without a usable dictionary; 23 for a name already there, whose id is given out when
-// nameExisting.
+// The drawing a creator of the duct and pipe families works in: the one given, else the host's
+// working drawing.
+inline ZkDbDatabase* tevbDuctOrPipeCreatorDrawing(ZkDbDatabase* db) {
+    return db ? db : zkdbWorkingDatabase();
+}
+
+// The drawing a creator of the cable tray and conduit families works in: the one given, else the
+// services' current drawing (none without one).
+inline ZkDbDatabase* tevbTrayOrConduitCreatorDrawing(ZkDbDatabase* db) {
+    return db ? db : tevbCurrentDrawing();
+}
+
+// Makes a style (Style, kept in the dictionary Dict) in the drawing db (resolved by the caller:
+// the creators' fallbacks above) under name: the new style gets the object defaults for db
+// (before it is added, so they are given the drawing), then fill(style) sets it up (its failure
+// answered, nothing added); then it is added and closed, and id is its id. 3 without a drawing
+// or a usable dictionary; 23 for a name already there, whose id is given out when nameExisting.
 template <class Style, class Dict, class Fill>
 Zkad::ErrorStatus tevbAddNewStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
                                   bool nameExisting, Fill&& fill) {
-    if (!db) {
-        const TevbServiceState* state = tevbServiceState();
-        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-    }
+    if (!db) return Zkad::eInvalidInput;
     Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
     if (dict.has(name)) {
         if (nameExisting) dict.getAt(name, id);
         return Zkad::eDuplicateKey;
     }
     auto style = std::make_unique<Style>();
+    tevSetDefaultsIfWritable(style.get(), db);
     Zkad::ErrorStatus es = fill(*style);
     if (es != Zkad::eOk) return es;
     ZkDbObjectId added;

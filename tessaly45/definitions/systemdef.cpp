@@ -5,6 +5,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/memberkind.h"
 #include "tevbase/auditcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -301,7 +302,7 @@ Zkad::ErrorStatus TevbImpSystemDef::setObjectDefaults(ZkDbObject* owner) {
     if (kind.riseDropFamilyCount() == 0) return es;
     // Only when no member is a style of the domain's first family yet.
     if (!hasMemberOfClass(kind.riseDropStyleClass(0)))
-        addDefaultRiseDropStyles(owner ? owner->database() : nullptr);
+        addDefaultRiseDropStyles(tevDefaultsDatabase(owner));
     return es;
 }
 

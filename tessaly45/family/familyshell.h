@@ -85,9 +85,10 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // Base's lines, then the system definition, the style and the family's own lines.
     void list(TevListWriter& out) const override;
-    // Base's defaults; then a member without style or system definition gets the drawing's
-    // default ones of the family.
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    // Base's object defaults; then a member without style or system definition gets the default
+    // ones of the family in the drawing its defaults are for (tevDefaultsDatabase of the owner).
+    // The database defaults are Base's alone.
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
 
     // The hook: no listing lines of the family's own.
     void listOwn(TevListWriter&) const {}

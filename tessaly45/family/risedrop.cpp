@@ -1,6 +1,7 @@
 #include "tessaly45/family/risedrop.h"
 
 #include "tessaly45/base/levelfiling.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/versionfiling.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyrecord.h"
@@ -103,7 +104,7 @@ Zkad::ErrorStatus createDefault(Dict& dict, const char* name, const ShapeRows& s
                                 ZkDbDatabase* db) {
     if (dict.has(name)) return Zkad::eOk;
     auto* style = new DbStyle;
-    style->setObjectDefaults();
+    tevSetDefaultsIfWritable(style, db);
     ZkDbObjectId id;
     if (dict.add(name, style, id) != Zkad::eOk) {
         delete style;

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/definitions/stylecreate.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
 
@@ -114,7 +115,7 @@ template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& styl
     ZkDbDatabase* db = style.database();
     fitting->setDatabaseDefaults(db);
     fitting->setStyleId(style.objectId());
-    fitting->setObjectDefaults();
+    tevSetDefaultsIfWritable(fitting, db);
     // No key of our own: the system definition's layer key wins over the family's.
     tevbApplyLayerKey(fitting, nullptr);
     const ZkDbObjectId def = sampleDefinition(style);
@@ -196,7 +197,6 @@ createFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
                    uint16_t fittingType, const std::vector<const TevbPartStyleData*>& records,
                    double angle, const double (&dimensions)[4], bool nameExisting = false) {
     return tevbAddNewStyle<Style, Dict>(db, id, name, nameExisting, [&](Style& style) {
-        style.setObjectDefaults();
         style.setFittingType(fittingType);
         style.setAngle(angle);
         Zkad::ErrorStatus (Style::*setters[4])(double) = {
@@ -212,16 +212,18 @@ createFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
 
 } // namespace
 
-// The four domains' creators. The duct and pipe ones hand back the id of a style of the name
-// that exists already (with eDuplicateKey).
-#define TEVB_FITTING_STYLE_CREATOR(D, NAME_EXISTING)                                               \
+// The four domains' creators. The duct and pipe ones work in the working drawing without one
+// given and hand back the id of a style of the name that exists already (with eDuplicateKey);
+// the cable tray and conduit ones work in the services' current drawing.
+#define TEVB_FITTING_STYLE_CREATOR(D, DUCT_OR_PIPE)                                                \
     Zkad::ErrorStatus tevbCreate##D##FittingStyle(                                                 \
         ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,         \
         const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,     \
         double dimension2, double dimension3, double dimension4) {                                 \
         return createFittingStyle<TevbDb##D##FittingStyle, TevbDict##D##FittingStyle>(             \
-            db, id, name, fittingType, records, angle,                                             \
-            {dimension1, dimension2, dimension3, dimension4}, NAME_EXISTING);                      \
+            DUCT_OR_PIPE ? tevbDuctOrPipeCreatorDrawing(db) : tevbTrayOrConduitCreatorDrawing(db), \
+            id, name, fittingType, records, angle,                                                 \
+            {dimension1, dimension2, dimension3, dimension4}, DUCT_OR_PIPE);                       \
     }
 TEVB_FITTING_STYLE_CREATOR(CableTray, false)
 TEVB_FITTING_STYLE_CREATOR(Conduit, false)

@@ -189,8 +189,8 @@ class TevbDbConduitFittingStyle
 // Creators of the cable tray and conduit fitting styles: a style of the family with its object
 // defaults, the fitting type, the angle, each dimension that is not 0 (1e-8; a dimension left
 // unset falls back to the one before it) and a copy of each non-null part-style record, added
-// to the family's style dictionary of the drawing (null: the services' current drawing, else
-// the working one) under the name. 0 with its id; 3 without a usable dictionary, 23 (the id
+// to the family's style dictionary of the drawing (null: the services' current drawing; 3
+// without one) under the name. 0 with its id; 3 without a usable dictionary, 23 (the id
 // untouched) when the name is taken, the dictionary's status when it refuses the style.
 Zkad::ErrorStatus tevbCreateCableTrayFittingStyle(
     ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
@@ -200,8 +200,8 @@ Zkad::ErrorStatus tevbCreateConduitFittingStyle(
     ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
     const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
     double dimension2, double dimension3, double dimension4);
-// The same for ducts and pipes, except that a taken name gives out the id of the style already
-// there (still 23).
+// The same for ducts and pipes, except that a null drawing means the host's working drawing and
+// a taken name gives out the id of the style already there (still 23).
 Zkad::ErrorStatus tevbCreateDuctFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                              const std::string& name, uint16_t fittingType,
                                              const std::vector<const TevbPartStyleData*>& records,

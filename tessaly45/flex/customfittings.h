@@ -128,7 +128,7 @@ using TevbClassificationManagerPipeCustomFittingStyle =
 #include "tessaly45/flex/customfittingfamilies.def"
 
 // Makes a duct or pipe custom fitting style of the name in the drawing's dictionary (a null
-// drawing: the services' current one, then the working one) with copies of the records, one per
+// drawing: the host's working one) with its object defaults and copies of the records, one per
 // segment (null records are passed over; the caller keeps its own). 3 without a usable
 // dictionary; 23 for a name already there, whose id is then given out.
 Zkad::ErrorStatus

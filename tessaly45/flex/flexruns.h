@@ -169,7 +169,7 @@ TEVB_DECLARE_DICT(TevbDictPipeFlexStyle);
 #include "tessaly45/flex/flexfamilies.def"
 
 // Makes a flexible duct or pipe style of the name in the drawing's dictionary (a null drawing:
-// the services' current one, then the working one) with copies of the records, one per
+// the host's working one) with its object defaults and copies of the records, one per
 // segment (null records are passed over; the caller keeps its own). 3 without a usable
 // dictionary; 23 for a name already there, whose id is then given out.
 Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,

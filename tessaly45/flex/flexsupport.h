@@ -20,20 +20,21 @@
 
 namespace tevbflex {
 
-// Makes a style of the family in the drawing's dictionary (a null drawing: the services' current
-// one, then the working one) with copies of the records (null ones passed over). 3 without a
+// Makes a style of the family in the drawing's dictionary (a null drawing: the host's working
+// one) with its object defaults and copies of the records (null ones passed over). 3 without a
 // usable dictionary; 23 for a name already there, whose id is then given out.
 template <class Style, class Dict>
 Zkad::ErrorStatus createMultiSegmentStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return tevbAddNewStyle<Style, Dict>(db, id, name, true, [&](Style& style) {
-        TevbImpMultiSegmentStyle* imp = style.getImpForWrite();
-        if (!imp) return Zkad::eInvalidInput;
-        tevbAddPartStyleCopies(
-            records, [&](TevbPartStyleData* copy) { return imp->appendPartStyleData(copy); });
-        return Zkad::eOk;
-    });
+    return tevbAddNewStyle<Style, Dict>(
+        tevbDuctOrPipeCreatorDrawing(db), id, name, true, [&](Style& style) {
+            TevbImpMultiSegmentStyle* imp = style.getImpForWrite();
+            if (!imp) return Zkad::eInvalidInput;
+            tevbAddPartStyleCopies(
+                records, [&](TevbPartStyleData* copy) { return imp->appendPartStyleData(copy); });
+            return Zkad::eOk;
+        });
 }
 
 } // namespace tevbflex

@@ -21,6 +21,7 @@
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/curvetools.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
@@ -905,7 +906,10 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     TevbImpMultiSegment* imp = duct->getImpForWrite();
     if (!imp) return Zkad::eInvalidInput;
     // The drawing's defaults give the duct its style (its insulation and lining need one).
-    if (db) duct->setDatabaseDefaults(db);
+    if (db) {
+        duct->setDatabaseDefaults(db);
+        tevSetDefaultsIfWritable(duct.get(), db);
+    }
     if (offset < -kTevbTolerance) imp->setLiningThickness(-offset);
     if (offset > kTevbTolerance) imp->setInsulationThickness(offset);
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends{{p[0], e0}, {e0, p[1]}};

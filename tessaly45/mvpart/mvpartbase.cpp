@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 
+#include "tevbase/objectdefaults.h"
+
 #include "tessaly45/base/levelfiling.h"
 #include "tessaly45/base/recordlist.h"
 #include "tessaly45/base/dxfunlessfile.h"
@@ -552,8 +554,13 @@ ZkDbDatabase* TevbImpMvPartBase::partDrawing() const {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setObjectDefaults(ZkDbObject* owner) {
-    ZkDbDatabase* db = owner ? owner->database() : nullptr;
-    return setObjectDefaultsFor(db ? db : partDrawing());
+    // The drawing the defaults are given (the owner's, or the one handed to a running
+    // tevSetDefaultsIfWritable), else the style's; a loose part with neither takes no default
+    // style or system, so that nothing is made in a drawing the call never named.
+    ZkDbDatabase* db = owner ? tevDefaultsDatabase(owner) : nullptr;
+    if (!db) db = getStyleId().database();
+    if (!db) return TevbImpBuildingServiceMember::setObjectDefaults(ownerObject());
+    return setObjectDefaultsFor(db);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setObjectDefaultsFor(ZkDbDatabase*) {

@@ -225,8 +225,8 @@ public:
     // owner is no entity, and the counting form also nulls each joined id that is no entity of
     // the drawing, counting it.
     void list(TevListWriter& out) const override;
-    // The object defaults for the part's drawing: its own, else (a part not yet added) its
-    // style's, else the working drawing (partDrawing).
+    // The object defaults for the drawing they are given (the owner's, or the one handed to a
+    // running tevSetDefaultsIfWritable), else the style's; without either only the member's.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     // The object defaults for drawing db, whichever drawing the part is in: the member's, then
     // each family's default style and system definition of db. A part made from a style is

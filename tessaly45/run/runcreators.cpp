@@ -6,26 +6,20 @@
 #include "tessaly45/definitions/stylecreate.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 
 namespace {
 
-ZkDbDatabase* drawingOrCurrent(ZkDbDatabase* db) {
-    if (db) return db;
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-}
-
-// A style of class Style in dictionary Dict, as the style creators make it: with the drawing's
-// object defaults, the profile definition of the name (none for an empty name; a failed look-up
-// in a usable dictionary is answered) and the rotation.
+// A style of class Style in dictionary Dict of the drawing db (resolved by the caller), as the
+// style creators make it: with the drawing's object defaults, the profile definition of the name
+// (none for an empty name; a failed look-up in a usable dictionary is answered) and the rotation.
 template <class Style, class Dict>
 Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
                               const std::string& profileName, double rotation, ZkDbDatabase* db,
                               bool nameExisting = false) {
-    db = drawingOrCurrent(db);
     ZkDbObjectId profileId;
-    if (!profileName.empty()) {
+    if (!profileName.empty() && db) {
         TevbDictProfileDef profiles(db);
         if (profiles.isUsable()) {
             const Zkad::ErrorStatus es = profiles.getAt(profileName, profileId);
@@ -33,7 +27,6 @@ Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
         }
     }
     return tevbAddNewStyle<Style, Dict>(db, id, name, nameExisting, [&](Style& style) {
-        style.setObjectDefaults();
         if (!profileId.isNull()) style.setProfileId(profileId);
         style.setRotation(rotation);
         return Zkad::eOk;
@@ -45,8 +38,8 @@ Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
 Zkad::ErrorStatus tevbCreateCableTrayStyleWithProfile(ZkDbObjectId& id, const std::string& name,
                                                       const std::string& profileName,
                                                       double rotation, ZkDbDatabase* db) {
-    return createStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(id, name, profileName,
-                                                                     rotation, db);
+    return createStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(
+        id, name, profileName, rotation, tevbTrayOrConduitCreatorDrawing(db));
 }
 
 Zkad::ErrorStatus tevbCreateCableTrayStyle(ZkDbObjectId& id, const std::string& name,
@@ -57,8 +50,8 @@ Zkad::ErrorStatus tevbCreateCableTrayStyle(ZkDbObjectId& id, const std::string& 
 Zkad::ErrorStatus tevbCreateConduitStyleWithProfile(ZkDbObjectId& id, const std::string& name,
                                                     const std::string& profileName, double rotation,
                                                     ZkDbDatabase* db) {
-    return createStyle<TevbDbConduitStyle, TevbDictConduitStyle>(id, name, profileName, rotation,
-                                                                 db);
+    return createStyle<TevbDbConduitStyle, TevbDictConduitStyle>(
+        id, name, profileName, rotation, tevbTrayOrConduitCreatorDrawing(db));
 }
 
 Zkad::ErrorStatus tevbCreateConduitStyle(ZkDbObjectId& id, const std::string& name,
@@ -71,22 +64,23 @@ namespace {
 // The 16-bit value a preference code is filed as is read back signed; the creators store it so
 // at once, so the style is the same before and after a save.
 //
-// A record of class Record with the drawing's object defaults, set up by setUp, added under name to
+// A record of class Record with the object defaults of the drawing db (resolved by the caller,
+// and given to the defaults before the record is added), set up by setUp, added under name to
 // dictionary Dict; the existing entry's id is given out (nameExisting) when the name is taken.
-// 3 without a usable dictionary or for a taken name; a refused record is deleted and the
-// dictionary's status (refusedAnswer when not 0) answered.
+// 3 without a drawing, a usable dictionary or for a taken name; a refused record is deleted and
+// the dictionary's status (refusedAnswer when not 0) answered.
 template <class Record, class Dict, class SetUp>
 Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
                                bool nameExisting, Zkad::ErrorStatus refusedAnswer, SetUp&& setUp) {
-    db = drawingOrCurrent(db);
+    if (!db) return Zkad::eInvalidInput;
     Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
     if (dict.has(name)) {
         if (nameExisting) dict.getAt(name, id);
         return Zkad::eInvalidInput;
     }
     auto* record = new Record;
-    record->setObjectDefaults();
+    tevSetDefaultsIfWritable(record, db);
     setUp(*record);
     ZkDbObjectId added;
     const Zkad::ErrorStatus es = dict.add(name, record, added);
@@ -105,6 +99,7 @@ Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDa
 template <class Style, class Dict>
 Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
                                         bool ductOrPipe) {
+    db = ductOrPipe ? tevbDuctOrPipeCreatorDrawing(db) : tevbTrayOrConduitCreatorDrawing(db);
     return createRecord<Style, Dict>(id, name, db, ductOrPipe,
                                      ductOrPipe ? Zkad::eOk : Zkad::eInvalidInput, [](Style&) {});
 }
@@ -113,10 +108,11 @@ Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& nam
 template <class Style, class Dict>
 Zkad::ErrorStatus createPreferenceStyleWithValue(ZkDbObjectId& id, const std::string& name,
                                                  int32_t domain, uint16_t value, ZkDbDatabase* db) {
-    return createRecord<Style, Dict>(id, name, db, false, Zkad::eInvalidInput, [&](Style& style) {
-        style.setDomain(domain);
-        style.setSecondCode(static_cast<int16_t>(value));
-    });
+    return createRecord<Style, Dict>(id, name, tevbTrayOrConduitCreatorDrawing(db), false,
+                                     Zkad::eInvalidInput, [&](Style& style) {
+                                         style.setDomain(domain);
+                                         style.setSecondCode(static_cast<int16_t>(value));
+                                     });
 }
 
 } // namespace
@@ -153,13 +149,15 @@ Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
 Zkad::ErrorStatus tevbCreatePipeSystemDef(const std::string& name, ZkDbDatabase* db) {
     ZkDbObjectId unused;
     return createRecord<TevbDbPipeSystemDef, TevbDictPipeSystemDef>(
-        unused, name, db, false, Zkad::eOk, [](TevbDbPipeSystemDef&) {});
+        unused, name, tevbDuctOrPipeCreatorDrawing(db), false, Zkad::eOk,
+        [](TevbDbPipeSystemDef&) {});
 }
 
 Zkad::ErrorStatus tevbCreateDuctSystemDef(const std::string& name, ZkDbDatabase* db) {
     ZkDbObjectId unused;
     return createRecord<TevbDbDuctSystemDef, TevbDictDuctSystemDef>(
-        unused, name, db, false, Zkad::eOk, [](TevbDbDuctSystemDef&) {});
+        unused, name, tevbDuctOrPipeCreatorDrawing(db), false, Zkad::eOk,
+        [](TevbDbDuctSystemDef&) {});
 }
 
 Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
@@ -176,18 +174,13 @@ Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::st
 
 namespace {
 
-// A preference style of the domain with its two codes (ducts and pipes), then what more sets; a
-// taken name gives out the entry's id.
-template <class Style, class Dict, class More>
+// A preference style of the duct or pipe family made with its keys: setKeys sets them, in the
+// family's order; a taken name gives out the entry's id.
+template <class Style, class Dict, class SetKeys>
 Zkad::ErrorStatus createPreferenceStyleWithKeys(ZkDbObjectId& id, const std::string& name,
-                                                int32_t domain, int32_t firstCode,
-                                                int32_t secondCode, ZkDbDatabase* db, More&& more) {
-    return createRecord<Style, Dict>(id, name, db, true, Zkad::eInvalidInput, [&](Style& style) {
-        style.setDomain(domain);
-        style.setFirstCode(firstCode);
-        style.setSecondCode(secondCode);
-        more(style);
-    });
+                                                ZkDbDatabase* db, SetKeys&& setKeys) {
+    return createRecord<Style, Dict>(id, name, tevbDuctOrPipeCreatorDrawing(db), true,
+                                     Zkad::eInvalidInput, setKeys);
 }
 
 } // namespace
@@ -197,29 +190,37 @@ Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const
                                                          int32_t firstCode, int32_t secondCode,
                                                          ZkDbDatabase* db) {
     return createPreferenceStyleWithKeys<TevbDbPipePartCatPrefStyle, TevbDictPipePartCatPrefStyle>(
-        id, name, 2, firstCode, secondCode, db,
-        [&](TevbDbPipePartCatPrefStyle& style) { style.setText3(text3); });
+        id, name, db, [&](TevbDbPipePartCatPrefStyle& style) {
+            style.setDomain(2);
+            style.setSecondCode(secondCode);
+            style.setFirstCode(firstCode);
+            style.setText3(text3);
+        });
 }
 
 Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
                                                          int32_t firstCode, int32_t secondCode,
                                                          ZkDbDatabase* db) {
     return createPreferenceStyleWithKeys<TevbDbDuctPartCatPrefStyle, TevbDictDuctPartCatPrefStyle>(
-        id, name, 1, firstCode, secondCode, db, [](TevbDbDuctPartCatPrefStyle&) {});
+        id, name, db, [&](TevbDbDuctPartCatPrefStyle& style) {
+            style.setDomain(1);
+            style.setFirstCode(firstCode);
+            style.setSecondCode(secondCode);
+        });
 }
 
 Zkad::ErrorStatus tevbCreatePipeStyle(ZkDbObjectId& id, const std::string& name,
                                       const std::string& profileName, double rotation,
                                       ZkDbDatabase* db) {
-    return createStyle<TevbDbPipeStyle, TevbDictPipeStyle>(id, name, profileName, rotation, db,
-                                                           true);
+    return createStyle<TevbDbPipeStyle, TevbDictPipeStyle>(id, name, profileName, rotation,
+                                                           tevbDuctOrPipeCreatorDrawing(db), true);
 }
 
 Zkad::ErrorStatus tevbCreateDuctStyle(ZkDbObjectId& id, const std::string& name,
                                       const std::string& profileName, double rotation,
                                       ZkDbDatabase* db) {
-    return createStyle<TevbDbDuctStyle, TevbDictDuctStyle>(id, name, profileName, rotation, db,
-                                                           true);
+    return createStyle<TevbDbDuctStyle, TevbDictDuctStyle>(id, name, profileName, rotation,
+                                                           tevbDuctOrPipeCreatorDrawing(db), true);
 }
 
 Zkad::ErrorStatus tevbCreatePipeStyleUnrotated(ZkDbObjectId& id, const std::string& name,

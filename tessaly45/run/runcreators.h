@@ -11,7 +11,7 @@ class TevbPartStyleData;
 class ZkDbDatabase;
 
 // The exported creators of cable tray and conduit styles and of their related definitions. A
-// null drawing means the services' current drawing (the working drawing without services).
+// null drawing means the services' current drawing (3 when there is none).
 //
 // Styles: a style of the family with the drawing's object defaults, the named profile
 // definition (when a name is given) and the profile rotation, added under name to the family's
@@ -48,9 +48,11 @@ Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
                                                              uint16_t value, ZkDbDatabase* db);
 
 // The creators of the duct and pipe families (their fitting-style creators are the fitting
-// family's). A null drawing means the services' current drawing. Each opens the family's
+// family's). A null drawing means the host's working drawing. Each opens the family's
 // dictionary (3 when it cannot be had), refuses a taken name, makes the record with the
-// drawing's object defaults, sets what its arguments give and adds it under the name; the new
+// drawing's object defaults (given the drawing before the record is added, so that a system
+// definition gets the drawing's default rise and drop style among its members), sets what its
+// arguments give and adds it under the name; the new
 // record's id is given out. A taken name answers 3 (system definitions, preference styles) or
 // 23 (styles), and the out id names the entry already there. A record the dictionary refuses is
 // deleted; its status is answered (3 by the preference creators).
@@ -65,7 +67,8 @@ Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::st
                                                  ZkDbDatabase* db);
 Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
                                                  ZkDbDatabase* db);
-// With keys: the domain (pipe 2, duct 1), the first and the second code, and a pipe's text 3.
+// With keys, set in this order: a pipe style's domain 2, second code, first code and text 3; a
+// duct style's domain 1, first code and second code.
 Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
                                                          const std::string& text3,
                                                          int32_t firstCode, int32_t secondCode,

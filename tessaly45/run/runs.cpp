@@ -1,4 +1,5 @@
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/ge/finite.h"
 #include "tevbase/samevalue.h"
 
@@ -83,7 +84,7 @@ template <class Run> Run* tevbSampleRun(const TevbDbDictRecord& style) {
     auto* run = new Run;
     ZkDbDatabase* db = style.database();
     run->setDatabaseDefaults(db);
-    run->setObjectDefaults();
+    tevSetDefaultsIfWritable(run, db);
     // No key named: the system definition's key, else the family's own.
     tevbApplyLayerKey(run, nullptr);
     run->setStyleId(style.objectId());

@@ -9,6 +9,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/definitions/partrecords.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
@@ -101,6 +102,7 @@ TEST_F(PlumbingUtilsTest, CustomFittingsTakeTheConnectorKindOfTheirFamily) {
             ASSERT_EQ(fitting->setSegmentCurve(curve, ZkGeVector3d::kZAxis, i), Zkad::eOk);
         }
         fitting->setDatabaseDefaults(drawing.get());
+        tevSetDefaultsIfWritable(fitting, drawing.get());
         ASSERT_FALSE(fitting->getStyleId().isNull());
         const ZkDbObjectId id = drawing.appendToModelSpace(fitting);
         ZkDbObjectId expected;

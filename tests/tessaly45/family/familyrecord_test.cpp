@@ -2,13 +2,21 @@
 
 #include "support/drawing.h"
 #include "tessaly45/family/familyrecordcheck.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
-#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
+#include "zk/ge/line3d.h"
 #include "zk/rx/object.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +93,72 @@ TEST(FamilyTables, MultiSegmentRowsNameTheClassListsClasses) {
                                                       "TevbDbMultiSegmentStyle",
                                                       "TevbImpMultiSegmentStyle"},
                                                      c.styleListed);
+        }
+    }
+}
+
+// Every member family's member: its object defaults give it the default style of its family
+// and the default system definition of its domain in the drawing its defaults are for, and leave
+// a style or system it has alone; its database defaults add neither. A member given both
+// defaults for a drawing that is not the working one before it is appended there (as a command
+// makes one: the host's append gives no defaults) has that drawing's defaults.
+TEST(FamilyMembers, ObjectDefaultsGiveTheStyleAndSystemDatabaseDefaultsDoNot) {
+    std::vector<const TevbFamilyRecord*> rows =
+        familyRecords(tevbRunFamilies(), tevbRunFamilyCount());
+    for (auto more : {familyRecords(tevbFittingFamilies(), tevbFittingFamilyCount()),
+                      familyRecords(tevbFlexFamilies(), tevbFlexFamilyCount()),
+                      familyRecords(tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount())})
+        rows.insert(rows.end(), more.begin(), more.end());
+    ASSERT_EQ(rows.size(), 12u);
+    // A member of the family with the shape a user's member has: a fitting on the drawing's
+    // default definition, a flexible run or custom fitting with one segment (their connection
+    // ends hold the system definition).
+    auto make = [](const TevbFamilyRecord& f, ZkDbDatabase* db) {
+        auto* member = TevbDbBuildingServiceMember::cast(f.dbClass()->create());
+        if (auto* fitting = TevbDbFitting::cast(member))
+            EXPECT_EQ(fitting->setFittingDefId(TevbDictFittingDef(db).getDefaultId()), Zkad::eOk);
+        if (auto* chain = TevbDbMultiSegment::cast(member)) {
+            std::unique_ptr<ZkGeCurve3d> line =
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+            EXPECT_EQ(chain->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+            EXPECT_EQ(chain->updateJointCuts(), Zkad::eOk);
+        }
+        return member;
+    };
+    for (const TevbFamilyRecord* f : rows) {
+        SCOPED_TRACE(f->name);
+        TestDrawing working; // the members are for another drawing
+        TestDrawing target(false);
+        ZkDbDatabase* db = target.get();
+        const ZkDbObjectId style = f->defaultStyle(db);
+        const ZkDbObjectId system = f->domainRecord().defaultSystem(db);
+        ASSERT_FALSE(style.isNull());
+        ASSERT_FALSE(system.isNull());
+
+        TevbDbBuildingServiceMember* bare = make(*f, db);
+        ASSERT_NE(bare, nullptr);
+        const ZkDbObjectId bareId = target.appendToModelSpace(bare);
+        {
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(bareId, ZkDb::kForWrite);
+            ASSERT_TRUE(open);
+            ASSERT_EQ(open->setDatabaseDefaults(db), Zkad::eOk);
+            EXPECT_TRUE(open->getStyleId().isNull());
+            EXPECT_TRUE(open->getSystemId().isNull());
+            ASSERT_EQ(open->setObjectDefaults(), Zkad::eOk);
+            EXPECT_EQ(open->getStyleId(), style);
+            EXPECT_EQ(open->getSystemId(), system);
+        }
+
+        TevbDbBuildingServiceMember* made = make(*f, db);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->setDatabaseDefaults(db), Zkad::eOk);
+        ASSERT_EQ(tevSetDefaultsIfWritable(made, db), Zkad::eOk);
+        const ZkDbObjectId madeId = target.appendToModelSpace(made);
+        {
+            ZkDbObjectPointer<TevbDbBuildingServiceMember> open(madeId, ZkDb::kForRead);
+            ASSERT_TRUE(open);
+            EXPECT_EQ(open->getStyleId(), style);
+            EXPECT_EQ(open->getSystemId(), system);
         }
     }
 }

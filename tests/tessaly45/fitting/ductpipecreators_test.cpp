@@ -1,3 +1,4 @@
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/partcatpref.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -10,6 +11,7 @@
 
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
+#include "tessaly45/family/risedrop.h"
 
 #include <gtest/gtest.h>
 
@@ -162,5 +164,232 @@ TEST(DuctPipeCreators, FlexCreatorsMakeTheirFamilysStyle) {
         ZkDbObjectId again;
         EXPECT_EQ(c.create(d.get(), again, "Flex", {}), Zkad::eDuplicateKey);
         EXPECT_EQ(again, id);
+    }
+}
+
+// A system definition made by the creators has the object defaults of the drawing it is made in:
+// the drawing's default rise and drop style of its family among its members, and the family's
+// default rise and drop styles made there. The working drawing is left alone.
+TEST(DuctPipeCreators, SystemDefinitionsListTheirDrawingsRiseAndDropStyle) {
+    struct Case {
+        const char* what;
+        Zkad::ErrorStatus (*create)(const std::string&, ZkDbDatabase*);
+        ZkDbObjectId (*system)(ZkDbDatabase*, const std::string&);
+        ZkDbObjectId (*riseDropDefault)(ZkDbDatabase*);
+        bool (*hasRiseDrop)(ZkDbDatabase*, const std::string&);
+        std::vector<std::string> made;
+    } cases[] = {
+        {"pipe",
+         &tevbCreatePipeSystemDef,
+         [](ZkDbDatabase* db, const std::string& name) {
+             ZkDbObjectId id;
+             TevbDictPipeSystemDef(db).getAt(name, id);
+             return id;
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeRiseDropStyle(db).getDefaultId(); },
+         [](ZkDbDatabase* db, const std::string& name) {
+             return TevbDictPipeRiseDropStyle(db).has(name);
+         },
+         {"PIPEROUNDRISEDROP"}},
+        {"duct",
+         &tevbCreateDuctSystemDef,
+         [](ZkDbDatabase* db, const std::string& name) {
+             ZkDbObjectId id;
+             TevbDictDuctSystemDef(db).getAt(name, id);
+             return id;
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctRiseDropStyle(db).getDefaultId(); },
+         [](ZkDbDatabase* db, const std::string& name) {
+             return TevbDictDuctRiseDropStyle(db).has(name);
+         },
+         {"DUCTRECTRISEDROP", "DUCTROUNDRISEDROP", "DUCTOVALRISEDROP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool given : {true, false}) {
+            SCOPED_TRACE(given ? "given drawing" : "working drawing");
+            TestDrawing working;
+            TestDrawing other(false);
+            ZkDbDatabase* db = given ? other.get() : nullptr;
+            ZkDbDatabase* in = db ? db : working.get();
+            ZkDbDatabase* notIn = db ? working.get() : other.get();
+            ASSERT_EQ(c.create("Hot", db), Zkad::eOk);
+            for (const std::string& name : c.made) {
+                EXPECT_TRUE(c.hasRiseDrop(in, name)) << name;
+                EXPECT_FALSE(c.hasRiseDrop(notIn, name)) << name;
+            }
+            const ZkDbObjectId system = c.system(in, "Hot");
+            ZkDbObjectPointer<TevbDbSystemDef> def(system, ZkDb::kForRead);
+            ASSERT_TRUE(def);
+            ASSERT_EQ(def->getMemberCount(), 1);
+            const ZkDbObjectId member = def->getMemberAt(0);
+            def.close();
+            EXPECT_EQ(member, c.riseDropDefault(in));
+            EXPECT_EQ(member.database(), in);
+        }
+    }
+}
+
+// Without a drawing the duct and pipe creators work in the host's working drawing and the cable
+// tray and conduit creators in the services' current drawing (none without one: 3); nothing
+// lands in the other drawing.
+TEST(StyleCreators, ANullDrawingIsTheWorkingOneForDuctsAndPipesAndTheCurrentOneForTheOthers) {
+    using Create = Zkad::ErrorStatus (*)(ZkDbDatabase*);
+    using Has = bool (*)(ZkDbDatabase*);
+    struct Case {
+        const char* what;
+        Create create;
+        Has has;
+        bool inWorking;
+    };
+    static const std::vector<const TevbPartStyleData*> kNone;
+    const Case cases[] = {
+        {"pipe system", [](ZkDbDatabase* db) { return tevbCreatePipeSystemDef("N", db); },
+         [](ZkDbDatabase* db) { return TevbDictPipeSystemDef(db).has("N"); }, true},
+        {"duct system", [](ZkDbDatabase* db) { return tevbCreateDuctSystemDef("N", db); },
+         [](ZkDbDatabase* db) { return TevbDictDuctSystemDef(db).has("N"); }, true},
+        {"pipe fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipeFittingStyle(db, id, "N", 1, kNone, 0, 1, 0, 0, 0);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeFittingStyle(db).has("N"); }, true},
+        {"duct fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctFittingStyle(db, id, "N", 1, kNone, 0, 1, 0, 0, 0);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctFittingStyle(db).has("N"); }, true},
+        {"pipe custom fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipeCustomFittingStyle(db, id, "N", kNone);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeCustomFittingStyle(db).has("N"); }, true},
+        {"duct custom fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctCustomFittingStyle(db, id, "N", kNone);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctCustomFittingStyle(db).has("N"); }, true},
+        {"pipe flex style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipeFlexStyle(db, id, "N", kNone);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeFlexStyle(db).has("N"); }, true},
+        {"duct flex style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctFlexStyle(db, id, "N", kNone);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctFlexStyle(db).has("N"); }, true},
+        {"pipe preference style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipePartCatPrefStyle(id, "N", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipePartCatPrefStyle(db).has("N"); }, true},
+        {"duct preference style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctPartCatPrefStyle(id, "N", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctPartCatPrefStyle(db).has("N"); }, true},
+        {"pipe preference style with keys",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipePartCatPrefStyleWithKeys(id, "K", "Copper", 1, 2, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipePartCatPrefStyle(db).has("K"); }, true},
+        {"duct preference style with keys",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctPartCatPrefStyleWithKeys(id, "K", 1, 2, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctPartCatPrefStyle(db).has("K"); }, true},
+        {"pipe style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipeStyle(id, "N", "", 0.5, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeStyle(db).has("N"); }, true},
+        {"duct style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctStyle(id, "N", "", 0.5, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctStyle(db).has("N"); }, true},
+        {"pipe style unrotated",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreatePipeStyleUnrotated(id, "U", "", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictPipeStyle(db).has("U"); }, true},
+        {"duct style unrotated",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateDuctStyleUnrotated(id, "U", "", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictDuctStyle(db).has("U"); }, true},
+        {"cable tray fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateCableTrayFittingStyle(db, id, "N", 1, kNone, 0, 1, 0, 0, 0);
+         },
+         [](ZkDbDatabase* db) { return TevbDictCableTrayFittingStyle(db).has("N"); }, false},
+        {"conduit fitting style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateConduitFittingStyle(db, id, "N", 1, kNone, 0, 1, 0, 0, 0);
+         },
+         [](ZkDbDatabase* db) { return TevbDictConduitFittingStyle(db).has("N"); }, false},
+        {"cable tray preference style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateCableTrayPartCatPrefStyle(id, "N", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictCableTrayPartCatPrefStyle(db).has("N"); }, false},
+        {"conduit preference style with value",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateConduitPartCatPrefStyleWithValue(id, "V", 7, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictConduitPartCatPrefStyle(db).has("V"); }, false},
+        {"cable tray style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateCableTrayStyleWithProfile(id, "N", "", 0.5, db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictCableTrayStyle(db).has("N"); }, false},
+        {"conduit style",
+         [](ZkDbDatabase* db) {
+             ZkDbObjectId id;
+             return tevbCreateConduitStyle(id, "N", "", db);
+         },
+         [](ZkDbDatabase* db) { return TevbDictConduitStyle(db).has("N"); }, false},
+    };
+    TestDrawing working;
+    TestDrawing current(false);
+    TevbServiceState* state = tevbServiceState();
+    ASSERT_NE(state, nullptr);
+    struct CurrentRestore {
+        TevbServiceState* state;
+        ZkDbDatabase* before;
+        ~CurrentRestore() { state->currentDatabase = before; }
+    } restore{state, state->currentDatabase};
+    state->currentDatabase = nullptr;
+    for (const Case& c : cases) {
+        if (c.inWorking) continue;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.create(nullptr), Zkad::eInvalidInput);
+        EXPECT_FALSE(c.has(working.get()));
+    }
+    state->currentDatabase = current.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.create(nullptr), Zkad::eOk);
+        EXPECT_EQ(c.has(working.get()), c.inWorking);
+        EXPECT_EQ(c.has(current.get()), !c.inWorking);
     }
 }

@@ -36,6 +36,7 @@
 #include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
@@ -114,6 +115,7 @@ protected:
                             double angle = 0.0, const ZkDbObjectId& block = ZkDbObjectId()) {
         auto* fitting = new Fitting;
         EXPECT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
+        EXPECT_EQ(tevSetDefaultsIfWritable(fitting, db.get()), Zkad::eOk);
         EXPECT_EQ(fitting->setFittingDefId(def), Zkad::eOk);
         TevbImpFitting* imp = fitting->getImpForWrite();
         imp->setLocation(at);

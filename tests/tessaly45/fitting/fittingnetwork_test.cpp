@@ -9,6 +9,7 @@
 #include "tevbase/dbrecord.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/drawingfile.h"
 
 #include <cmath>
@@ -44,6 +45,7 @@ protected:
         auto* fitting = new TevbDbDuctFitting;
         // The drawing's defaults: the default duct fitting style and duct system.
         fitting->setDatabaseDefaults(db.get());
+        tevSetDefaultsIfWritable(fitting, db.get());
         EXPECT_EQ(fitting->setFittingDefId(tee), Zkad::eOk);
         fitting->syncConnectionComponents(styleId, 0);
         return append(fitting);

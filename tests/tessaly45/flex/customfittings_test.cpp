@@ -18,6 +18,7 @@
 #include "tessaly45/schedule/flexqueries.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -77,6 +78,7 @@ TEST(CustomFittings, DefaultsWithAndWithoutADrawing) {
     ZkDbDatabase* db = d.get();
     auto* duct = twoLineFitting<TevbDbDuctCustomFitting>();
     duct->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(duct, db);
     EXPECT_FALSE(duct->getStyleId().isNull());
     EXPECT_EQ(duct->getStyleId(), defaultOf<TevbDictDuctCustomFittingStyle>(db));
     EXPECT_EQ(duct->getSystemId(), defaultOf<TevbDictDuctSystemDef>(db));
@@ -87,12 +89,14 @@ TEST(CustomFittings, DefaultsWithAndWithoutADrawing) {
     ASSERT_EQ(pipe->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(flexStyle),
               Zkad::eOk);
     pipe->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(pipe, db);
     EXPECT_EQ(pipe->getStyleId(), flexStyle);
     EXPECT_EQ(pipe->getSystemId(), defaultOf<TevbDictPipeSystemDef>(db));
     delete pipe;
 
     auto* alone = twoLineFitting<TevbDbDuctCustomFitting>();
     alone->getImpForWrite()->setDatabaseDefaults(nullptr);
+    tevSetDefaultsIfWritable(alone, nullptr);
     EXPECT_TRUE(alone->getStyleId().isNull());
     delete alone;
 }
@@ -104,6 +108,7 @@ TEST(CustomFittings, AuditRepairsStyleAndSystem) {
     ZkDbDatabase* db = d.get();
     auto* made = twoLineFitting<TevbDbDuctCustomFitting>();
     made->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(made, db);
     const ZkDbObjectId id = d.appendToModelSpace(made);
     {
         ZkDbObjectPointer<TevbDbDuctCustomFitting> open(id, ZkDb::kForWrite);
@@ -144,6 +149,7 @@ TEST(CustomFittings, ListingsShowSystemStyleAndTheRecordCount) {
     ZkDbDatabase* db = d.get();
     auto* made = twoLineFitting<TevbDbDuctCustomFitting>();
     made->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(made, db);
     const ZkDbObjectId id = d.appendToModelSpace(made);
     ZkDbObjectPointer<TevbDbDuctCustomFitting> open(id, ZkDb::kForRead);
     const std::string text = listing(*open->getImpForRead());
@@ -238,6 +244,7 @@ protected:
     ZkDbObjectId add(TevbDbMultiSegment* fitting, double insulation, double lining,
                      bool upsideDown = false) {
         fitting->setDatabaseDefaults(d.get());
+        tevSetDefaultsIfWritable(fitting, d.get());
         TevbImpMultiSegment* imp = fitting->getImpForWrite();
         EXPECT_EQ(imp->setInsulationThickness(insulation), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(lining), Zkad::eOk);
@@ -418,9 +425,11 @@ TEST(CustomFittingQueries, PipeAnswersConnectionWidthsOthersAre46) {
     TestDrawing d;
     TevbDbPipeCustomFitting* pipe = twoLineFitting<TevbDbPipeCustomFitting>();
     pipe->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(pipe, d.get());
     const ZkDbObjectId pipeId = d.appendToModelSpace(pipe);
     TevbDbDuctCustomFitting* duct = twoLineFitting<TevbDbDuctCustomFitting>();
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     const ZkDbObjectId ductId = d.appendToModelSpace(duct);
     TevbQueryTevbDbPipeCustomFitting pipeQuery;
     TevbQueryTevbDbDuctCustomFitting ductQuery;

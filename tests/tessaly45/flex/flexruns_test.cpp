@@ -9,6 +9,7 @@
 #include "tevbase/impobj.h"
 #include "tevbase/layerkey.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -136,6 +137,7 @@ TEST(FlexRuns, ARunTakesTheDrawingsDefaultStyleAndSystem) {
     TestDrawing d;
     auto* duct = ductWithOneSegment();
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     EXPECT_EQ(duct->getStyleId(), defaultOf<TevbDictDuctFlexStyle>(d.get()));
     EXPECT_EQ(duct->getSystemId(), defaultOf<TevbDictDuctSystemDef>(d.get()));
     EXPECT_FALSE(duct->getStyleId().isNull());
@@ -147,6 +149,7 @@ TEST(FlexRuns, AuditRepointsAForeignStyle) {
     ZkDbDatabase* db = d.get();
     auto* duct = ductWithOneSegment();
     duct->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(duct, db);
     const ZkDbObjectId id = d.appendToModelSpace(duct);
     {
         ZkDbObjectPointer<TevbDbDuctFlex> open(id, ZkDb::kForWrite);

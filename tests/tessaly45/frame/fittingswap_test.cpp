@@ -6,6 +6,7 @@
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
@@ -72,6 +73,7 @@ protected:
     ZkDbObjectId addFitting(const ZkDbObjectId& def) {
         auto* fitting = new TevbDbDuctFitting;
         fitting->setDatabaseDefaults(db.get());
+        tevSetDefaultsIfWritable(fitting, db.get());
         EXPECT_EQ(fitting->setFittingDefId(def), Zkad::eOk);
         fitting->syncConnectionComponents(styleId, 0);
         return append(fitting);

@@ -13,6 +13,7 @@
 #include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/display.h"
@@ -49,6 +50,7 @@ ZkDbObjectId addDuct(TestDrawing& d, const ZkGePoint3d& from = ZkGePoint3d::kOri
                      double angle = 0.0) {
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     duct->getImpForWrite()->setLocation(from);
     duct->getImpForWrite()->setRotation(angle);
     return d.appendToModelSpace(duct);

@@ -10,6 +10,7 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/disprep.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,7 @@ TEST(RunHaloedLines, TheLookUpAsksTheRunThenItsSystemNotItsStyle) {
     }
     auto* pipe = new TevbDbPipe;
     pipe->setDatabaseDefaults(db);
+    tevSetDefaultsIfWritable(pipe, db);
     const ZkDbObjectId id = d.appendToModelSpace(pipe);
     ZkDbObjectId styleId, systemId;
     {

@@ -7,6 +7,7 @@
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layerkey.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
@@ -315,6 +316,7 @@ TEST(RunFamilies, ConnectorQueriesAnswerOnAReadOpen) {
     TestDrawing d;
     auto* pipe = new TevbDbPipe;
     pipe->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(pipe, d.get());
     const ZkDbObjectId id = d.appendToModelSpace(pipe);
     std::vector<ZkDbObjectId> writeIds;
     Zkad::ErrorStatus writeStatus;

@@ -7,6 +7,7 @@
 #include "tessaly45/schedule/querytesting.h"
 #include "tessaly45/run/runs.h"
 #include "tevscheduledata/registries.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/ge/line3d.h"
 
@@ -31,6 +32,7 @@ template <class Run> ZkDbObjectId addRun(TestDrawing& d, std::initializer_list<d
         x += length;
     }
     run->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(run, d.get());
     return d.appendToModelSpace(run);
 }
 
@@ -71,6 +73,7 @@ TEST(FlexQueries, SummedLengthAndSystemOfFlexibleRuns) {
     // Another member: 46 for the multi-segment getters, the library's answer elsewhere.
     auto* other = new TevbDbDuct;
     other->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(other, d.get());
     const ZkDbObjectId run = d.appendToModelSpace(other);
     for (int32_t id : {3000, 3001, 3002, 105})
         EXPECT_EQ(askQuery(ducts, run, id, v), Zkad::eWrongObjectType) << id;

@@ -16,6 +16,7 @@
 #include "tevbase/classification.h"
 #include "tevscheduledata/registries.h"
 #include "tevscheduledata/schedulewalk.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
@@ -410,6 +411,7 @@ TEST(ScheduleHost, ADrawingOpenedToReadSchedulesAsOneOpenedPlainlyWithoutItsGrap
             addDuct(d, length);
             auto* fitting = new TevbDbDuctFitting;
             fitting->setDatabaseDefaults(d.get());
+            tevSetDefaultsIfWritable(fitting, d.get());
             fitting->setFittingDefId(definition);
             fitting->getImpForWrite()->setLocation(ZkGePoint3d(length, 0, 0));
             d.appendToModelSpace(fitting);

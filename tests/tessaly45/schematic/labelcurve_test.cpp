@@ -14,6 +14,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tevbase/dependents.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/textdefaults.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
@@ -418,6 +419,7 @@ TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
     d.add(ts);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     const ZkDbObjectId run = d.appendToModelSpace(duct);
     {
         ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
@@ -487,6 +489,7 @@ ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
               Zkad::eOk);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     const ZkDbObjectId run = d.appendToModelSpace(duct);
     EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
     return run;
@@ -603,6 +606,7 @@ TEST_F(LabelCurveTest, ALabelTextWithoutATextStyleHasNoBox) {
 TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     const ZkDbObjectId run = d.appendToModelSpace(duct);
     const ZkDbObjectId id = addLabel(run, {1, 2}, TevbImpLabelCurve::kManual);
     ReopenedDrawing reopened = saveAndReopen(d.db());

@@ -19,6 +19,7 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -196,6 +197,7 @@ ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
               Zkad::eOk);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
+    tevSetDefaultsIfWritable(duct, d.get());
     const ZkDbObjectId run = d.appendToModelSpace(duct);
     EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
     return run;
