@@ -186,7 +186,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::convertUnits(const TevScaleD
     Zkad::ErrorStatus es = TevbImpMvPartBaseDef::convertUnits(scale);
     if (es != Zkad::eOk || scale.hasScale) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    lengthValue_ *= scale.scale.sx;
+    lengthValue_ *= scale.lengthFactor();
     return Zkad::eOk;
 }
 

@@ -181,7 +181,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::convertUnits(const TevScaleData& 
         const ZkGeScale3d& s = getScale();
         setScale(ZkGeScale3d(data.scale.sx * s.sx, data.scale.sy * s.sy, data.scale.sz * s.sz));
     } else if (assertWriteEnabled()) {
-        lengthValue_ *= data.scale.sx;
+        lengthValue_ *= data.lengthFactor();
     }
     stale_ = true;
     return Zkad::eOk;

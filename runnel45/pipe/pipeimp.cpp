@@ -594,7 +594,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::convertUnits(const TevScaleData& data) {
     // The lengths and the rates only when the request carries a scale; the segments whatever
     // it carries.
     if (data.hasScale) {
-        const double factor = data.scale.sx;
+        const double factor = data.lengthFactor();
         for (double* length : {&annotationValue_, &elevation_, &value2_, &value1_,
                                &startRiseElevation_, &endRiseElevation_})
             *length *= factor;

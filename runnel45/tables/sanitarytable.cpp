@@ -77,7 +77,7 @@ template <int Count>
 Zkad::ErrorStatus TevbPipeSizeRecord<Count>::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
     if (es != Zkad::eOk) return es;
-    if (data.hasScale) return setPipeSize(size_ * data.scale.sx);
+    if (data.hasScale) return setPipeSize(size_ * data.lengthFactor());
     return Zkad::eOk;
 }
 

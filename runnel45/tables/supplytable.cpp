@@ -129,7 +129,7 @@ Zkad::ErrorStatus TevbEquivPipeLengthRecord::convertUnits(const TevScaleData& da
     if (!data.hasScale || lengths_.empty()) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     for (double& v : lengths_)
-        v *= data.scale.sx;
+        v *= data.lengthFactor();
     return Zkad::eOk;
 }
 

@@ -62,15 +62,16 @@ inline Zkad::ErrorStatus tevbWritePatternGroups(ZkDbDxfFiler* filer, int32_t cod
 }
 
 // A unit conversion of a member's pattern spacings after its base level's (baseStatus, answered
-// when not 0): each spacing scaled by the X factor, asking for write access first (not when the
-// factor is 1). 0.
+// when not 0): each spacing scaled by the length factor (the absolute X factor: a spacing is
+// never negative), asking for write access first (not when the factor is 1). 0.
 inline Zkad::ErrorStatus tevbScalePatternSpacings(TevImpObj& imp, Zkad::ErrorStatus baseStatus,
                                                   const TevScaleData& data,
                                                   std::initializer_list<double*> spacings) {
     if (baseStatus != Zkad::eOk) return baseStatus;
-    if (data.scale.sx == 1.0) return Zkad::eOk;
+    const double factor = data.lengthFactor();
+    if (factor == 1.0) return Zkad::eOk;
     if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
     for (double* spacing : spacings)
-        *spacing *= data.scale.sx;
+        *spacing *= factor;
     return Zkad::eOk;
 }

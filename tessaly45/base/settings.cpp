@@ -12,9 +12,6 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-#include <cstdio>
-#include <cstring>
-
 // 3 degrees in radians, the base library's angle unit.
 const double kTevbDefaultFittingAllowanceAngle = 3.0 * 3.14159265358979323846 / 180.0;
 const char kTevbVarsTessalyKey[] = "TEV_VARS_BUILDING_SYSTEMS";
@@ -782,74 +779,4 @@ bool TevbDbVarsTessaly::getElevationEntry(const std::vector<std::string>& list, 
     elevation = parts[1];
     description = parts[2];
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Listing
-
-namespace {
-
-std::string listText(bool v) {
-    return v ? "true" : "false";
-}
-std::string listText(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-std::string listText(int v) {
-    return std::to_string(v);
-}
-std::string listText(const std::string& v) {
-    return "\"" + v + "\"";
-}
-std::string listText(const ZkDbObjectId& id) {
-    return id.isNull() ? "null" : id.asString();
-}
-
-} // namespace
-
-void TevbDbVarsTessaly::list(TevListWriter& out) const {
-    TevDbVars::list(out);
-#define TEVB_LIST_BOOL(Name, Default, Retry, Free) out.item(#Name, listText(get##Name()));
-    TEVB_BOOL_SETTINGS(TEVB_LIST_BOOL)
-#undef TEVB_LIST_BOOL
-#define TEVB_LIST_DOUBLE(Name, Default, Retry, Free, Saver, Check)                                 \
-    out.item(#Name, listText(get##Name()));
-    TEVB_DOUBLE_SETTINGS(TEVB_LIST_DOUBLE)
-#undef TEVB_LIST_DOUBLE
-#define TEVB_LIST_INT(Name, Default) out.item(#Name, listText(static_cast<int>(get##Name())));
-    TEVB_INT16_SETTINGS(TEVB_LIST_INT)
-    TEVB_INT32_SETTINGS(TEVB_LIST_INT)
-#undef TEVB_LIST_INT
-    // The drawing's own texts: the directories' getters would answer the registry instead.
-#define TEVB_LIST_TEXT(Name) out.item(#Name, listText(get##Name()));
-    TEVB_FIELD_TEXT_SETTINGS(TEVB_LIST_TEXT)
-#undef TEVB_LIST_TEXT
-#define TEVB_LIST_ID(Name)                                                                         \
-    {                                                                                              \
-        ZkDbObjectId id;                                                                           \
-        out.item(#Name, listText(get##Name(id)));                                                  \
-    }
-    TEVB_ID_SETTINGS(TEVB_LIST_ID)
-#undef TEVB_LIST_ID
-    out.item("CollisionColor", listText(getCollisionColor()));
-    out.item("OsnapTooltipStates", listText(static_cast<double>(getOsnapTooltipStates())));
-    out.item("CircuitNamingVarCollection",
-             listText(static_cast<double>(getCircuitNamingVarCollection())));
-    out.item("CircuitingVarCollection",
-             listText(static_cast<double>(getCircuitingVarCollection())));
-    out.item("SlotEnabledFlags", listText(static_cast<int>(getSlotEnabledFlags())));
-    for (int slot = 0; slot < 8; ++slot) {
-        std::string prefix = "Slot" + std::to_string(slot);
-        ZkDbObjectId id;
-        out.item(prefix + "ObjectId", listText(getSlotObjectId(slot, id)));
-        out.item(prefix + "ValueA", listText(getSlotValueA(slot)));
-        out.item(prefix + "ValueB", listText(getSlotValueB(slot)));
-        out.item(prefix + "Length", listText(getSlotLength(slot)));
-    }
-    const std::vector<std::string>& elevations = getElevations();
-    out.item("Elevations", listText(static_cast<int>(elevations.size())));
-    for (const std::string& e : elevations)
-        out.item("Elevation", listText(e));
 }

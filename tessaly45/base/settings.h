@@ -73,8 +73,6 @@ public:
     Zkad::ErrorStatus setDefaults(ZkDbDatabase* db) override;
     // Scales the stored lengths by the absolute x factor of the conversion.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    // One "Name: value" line per setting, in the order of the setting tables.
-    void list(TevListWriter& out) const override;
 
     // --- Per-setting accessors, generated from the tables. ---
 // A setting's getter (answering Type), setter (taking Param) and saver.

@@ -377,7 +377,7 @@ Zkad::ErrorStatus TevbPartCatalogDataField::convertUnits(const TevScaleData& dat
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
     if (es != Zkad::eOk || !data.hasScale) return es;
     if (valueType_ == kDoubleValue && !keepsValueOnUnitConversion(propertyId_))
-        doubleValue_ *= data.scale.sx;
+        doubleValue_ *= data.lengthFactor();
     return Zkad::eOk;
 }
 
@@ -452,7 +452,7 @@ Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
     if (es != Zkad::eOk || !data.hasScale) return es;
-    value_ *= data.scale.sx;
+    value_ *= data.lengthFactor();
     return Zkad::eOk;
 }
 

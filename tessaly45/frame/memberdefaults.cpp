@@ -85,7 +85,8 @@ void tevbSetConnectorDomainOfClass(const ZkRxClass* cls, int32_t domain) {
 
 Zkad::ErrorStatus tevbApplyDefaultConnectorStyles(ZkDbEntity* entity, ZkDbDatabase* db) {
     if (!entity) return Zkad::eNullObjectPointer;
-    if (!db) db = zkdbWorkingDatabase();
+    // The styles of another drawing than the member's would be references into that drawing.
+    if (!db) db = entity->database() ? entity->database() : zkdbWorkingDatabase();
     if (!db) return Zkad::eNullObjectPointer;
     if (tevIsOnLockedLayer(entity)) return Zkad::eOnLockedLayer;
     auto* member = TevbDbBuildingServiceMember::cast(entity);

@@ -20,10 +20,11 @@ Zkad::ErrorStatus tevbApplyDefaultInsulationAndLining(ZkDbObject* member, ZkDbDa
 // class: a schematic line 7, a duct custom fitting 1, a pipe custom fitting 2, a class another
 // module registered (tevbSetConnectorDomainOfClass, its nearest registered parent counting),
 // else 0; domain 4 (mixed) gives each connector the default style of its own domain. The member
-// (open for read or write, db null for the working drawing) has its open upgraded in place; on
-// success it is left open for write for the caller to close, on any failure it is left as it
-// came. 15 without an entity or a drawing, 87 on a locked layer, 46 for an entity that is no
-// member, the status of a failed upgrade.
+// (open for read or write; db null for the member's own drawing, the working drawing for a
+// member in none, so that no connector takes a style of another drawing) has its open upgraded
+// in place; on success it is left open for write for the caller to close, on any failure it is
+// left as it came. 15 without an entity or a drawing, 87 on a locked layer, 46 for an entity that
+// is no member, the status of a failed upgrade.
 Zkad::ErrorStatus tevbApplyDefaultConnectorStyles(ZkDbEntity* entity, ZkDbDatabase* db);
 // The same, closing the member on success.
 Zkad::ErrorStatus tevbApplyDefaultConnectorStylesAndClose(ZkDbEntity* entity, ZkDbDatabase* db);

@@ -191,7 +191,7 @@ Zkad::ErrorStatus TevbImpElecPartBase::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevbImpEndPointPart::convertUnits(data);
     if (es != Zkad::eOk) return es;
     if (data.hasScale) {
-        elevation_ *= data.scale.sx;
+        elevation_ *= data.lengthFactor();
     } else if (scalesWhenLengthsKept()) {
         const ZkGeScale3d& s = getScale();
         es =

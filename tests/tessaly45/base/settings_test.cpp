@@ -248,22 +248,42 @@ TEST_F(SettingsTest, ADrawingWithChangedSettingsSavesAndReopensEqual) {
               dwgItems(saved));
     EXPECT_EQ(dataOf(*reopened)->storedVersion, 45);
 
-    // A fresh host process reads the same settings: its listing of the drawing holds every line
-    // of this process's listing.
-    TevListWriter listing;
-    vars->list(listing);
+    // A fresh host process reads the same settings through their class (it names no object of
+    // a class it lacks) and writes them back as it read them.
+    const std::string resavedPath = path + ".resaved.vlm";
+    std::remove(resavedPath.c_str());
+    const std::string command =
+        std::string(VELLUM_BIN_DIR) + "/vellumhost resave " + path + " " + resavedPath + " 2>&1";
     std::string output;
-    std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost info " + path + " 2>/dev/null";
+    int exitStatus = -1;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
         while (fgets(buffer, sizeof buffer, pipe))
             output += buffer;
-        pclose(pipe);
+        exitStatus = pclose(pipe);
     }
-    ASSERT_NE(output.find("TevbDbVarsTessaly"), std::string::npos) << output;
-    for (const std::string& line : listing.lines())
-        EXPECT_NE(output.find("  " + line + "\n"), std::string::npos) << line;
+    ASSERT_EQ(exitStatus, 0) << output;
+    EXPECT_EQ(output.find("TevbDbVarsTessaly"), std::string::npos) << output;
+    std::unique_ptr<ZkDbDatabase> resaved;
+    ASSERT_EQ(zkdbOpenDrawingFile(resavedPath, resaved), Zkad::eOk);
+    ZkDbObjectId third;
+    TevbDbVarsTessaly::findId(third, resaved.get(), false);
+    ZkDbObjectPointer<TevbDbVarsTessaly> read(third, ZkDb::kForRead);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dwgItems(dwgBytesOf(*read.object(), ZkDb::kFileFiler, resaved.get())),
+              dwgItems(saved));
+    std::remove(resavedPath.c_str());
     std::remove(path.c_str());
+}
+
+// The settings object has no listing of its own: it lists what every variables object lists.
+TEST_F(SettingsTest, ListsWhatEveryVariablesObjectLists) {
+    TevbDbVarsTessaly changed;
+    changeEveryField(changed, db);
+    TevListWriter own, base;
+    changed.list(own);
+    TevDbVars().list(base);
+    EXPECT_EQ(own.lines(), base.lines());
 }
 
 namespace {

@@ -228,6 +228,34 @@ TEST(TevbMvPartConnector, AFittingDefinitionMustBeOne) {
     EXPECT_EQ(connector.setFittingDefId(ZkDbObjectId()), Zkad::eOk);
 }
 
+// A connector without a fitting definition is the common case: the audit passes over it (only
+// its profile is checked), while the quick validation still counts it as incomplete.
+TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) {
+    TestDrawing drawing;
+    TevbDictProfileDef dict(drawing.get());
+    auto* def = new TevbDbProfileDef;
+    ZkDbObjectId profile;
+    ASSERT_EQ(dict.add("Round", def, profile), Zkad::eOk);
+    def->close();
+    struct Case {
+        const char* what;
+        ZkDbObjectId profile;
+        int errors;
+    } cases[] = {
+        {"a profile, no fitting definition", profile, 0},
+        {"neither", ZkDbObjectId(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevbMvPartConnector connector;
+        ASSERT_EQ(connector.setProfileId(c.profile), Zkad::eOk);
+        TevAuditInfo info(false);
+        EXPECT_EQ(connector.audit(&info), Zkad::eOk);
+        EXPECT_EQ(info.numErrors(), c.errors);
+        EXPECT_EQ(connector.validate(false), Zkad::eReferenceInvalid);
+    }
+}
+
 // A connector lists its name and position, then the size of its profile: a diameter for a
 // round one, a width and a height otherwise; nothing more without a profile.
 TEST(TevbMvPartConnector, ListsTheSizeOfItsProfile) {

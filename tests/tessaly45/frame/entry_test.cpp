@@ -2,12 +2,14 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/registration.h"
+#include "tessaly45/space/spacedisp.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
 #include "zk/rx/dictionary.h"
+#include "zk/win/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,22 @@ TEST(TessalyApp, IsAttachedWithItsNameDependenciesAndDisplayName) {
     std::string name;
     EXPECT_EQ(app->getDisplayName(name), tevLoadString(tevbResourceModule(), 713));
     EXPECT_FALSE(name.empty());
+}
+
+// Nothing in this system writes the module's "DisplayRepresentations" key (the product's
+// installer does): with the key empty, the module's own lists stand in, so that its classes draw.
+TEST(TessalyApp, TheModulesOwnRepresentationListsStandInForAnEmptyRegistryKey) {
+    TessalyApp* app = tevbApp();
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(zkRegistry()->open(app->registryKeyPath() + "\\DisplayRepresentations"), nullptr);
+    for (const TevbRepresentationList& list : tevbSpaceRepresentationLists()) {
+        SCOPED_TRACE(list.objectClass);
+        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(list.objectClass));
+        ASSERT_NE(cls, nullptr);
+        auto it = app->displayRepresentations().find(cls);
+        ASSERT_NE(it, app->displayRepresentations().end());
+        EXPECT_EQ(*it->second, list.representations);
+    }
 }
 
 TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {

@@ -74,6 +74,37 @@ TEST(MemberDefaults, TheAnswerIsTheStatusOfTheLastSetter) {
     }
 }
 
+// Without a drawing given, a member of a drawing that is not the working one takes the
+// connector styles of its own drawing; the working drawing gains nothing.
+TEST(MemberDefaults, ANullDrawingMeansTheMembersOwnDrawing) {
+    TestDrawing working;
+    TestDrawing own(false);
+    const ZkDbObjectId styleId = own.addToNamedObjects("Plain", new TevbDbSchematicStyle);
+    auto* line = new TevbDbSchematic;
+    std::unique_ptr<ZkGeCurve3d> piece =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    ASSERT_EQ(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
+    line->setStyleId(styleId);
+    const ZkDbObjectId id = own.appendToModelSpace(line);
+    ZkDbObjectId expected;
+    TevbDictConnectorStyle::getDefaultStyleOfKind(expected, own.get(), 7);
+    ASSERT_FALSE(expected.isNull());
+    const size_t workingObjects = working.db().numObjects();
+    ZkDbEntity* entity = nullptr;
+    ASSERT_EQ(zkdbOpenObject(entity, id, ZkDb::kForRead), Zkad::eOk);
+    ASSERT_EQ(tevbApplyDefaultConnectorStylesAndClose(entity, nullptr), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematic> read(id, ZkDb::kForRead);
+    ASSERT_TRUE(read);
+    const TevbDbSchematic& member = *read.object();
+    ASSERT_GT(member.getConnectionComponentCount(), 0);
+    for (int32_t i = 0; i < member.getConnectionComponentCount(); ++i) {
+        const TevbConnectionComponentMember* c = member.getConnectionComponent(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getStyleId(), expected);
+    }
+    EXPECT_EQ(working.db().numObjects(), workingObjects);
+}
+
 // A schematic line whose style carries no part-catalog data takes the schematic domain (7) and
 // its default connector style on every connector; left open for write for the caller.
 TEST(MemberDefaults, ASchematicLineTakesTheSchematicConnectorStyle) {

@@ -3,6 +3,10 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/frame/services.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
 #include "tevarchbase/archstyles.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -115,7 +119,8 @@ TEST(TevbESpaceSurface, NewOpeningsRepeatTheGapOfTheLastTwo) {
     };
     for (const auto& c : cases) {
         TevbESpaceSurface s({0, 0}, {20, 0});
-        for (const auto& e : c.existing) addOpening(s, e.first, e.second);
+        for (const auto& e : c.existing)
+            addOpening(s, e.first, e.second);
         ASSERT_EQ(s.addOpening(2), Zkad::eOk) << c.name;
         const TevbESpaceSurfaceComponent* added = s.getOpening(s.getOpeningCount() - 1);
         EXPECT_DOUBLE_EQ(added->getStartOffset(), c.expected) << c.name;
@@ -150,8 +155,8 @@ TEST(TevbESpaceSurfaceComponent, DefaultStyleComesFromTheDoorOrWindowDictionary)
     struct Case {
         uint32_t type;
         Expect expect;
-    } cases[] = {{200, kDoor}, {201, kDoor}, {1, kWindow}, {2, kWindow}, {100, kWindow},
-                 {101, kWindow}, {0, kKept}, {202, kKept}, {3, kKept}};
+    } cases[] = {{200, kDoor},   {201, kDoor}, {1, kWindow}, {2, kWindow}, {100, kWindow},
+                 {101, kWindow}, {0, kKept},   {202, kKept}, {3, kKept}};
     for (int flag : {1, 0}) {
         for (const auto& c : cases) {
             TevbESpaceSurfaceComponent o;
@@ -180,6 +185,45 @@ TEST(TevbESpaceSurfaceComponent, DefaultStyleComesFromTheDoorOrWindowDictionary)
     EXPECT_EQ(s.getOpening(at)->getStyleId(), tevArchDefaultStyleId(db, TevArchStyleKind::kWindow));
 }
 
+// An opening added to a surface takes the defaults and the door or window style of the
+// surface's own drawing, whatever drawing the services hold current: a style of another drawing
+// would be a reference into it. The current drawing (here a metric one) gains nothing.
+TEST(TevbESpaceSurface, OpeningsTakeTheDefaultsOfTheSurfacesOwnDrawing) {
+    TestDrawing own(false);
+    TestDrawing current(false);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(current.get(), true),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(kTevUnitMillimeters);
+    }
+    TessalyServices* services = TessalyServices::instance();
+    ASSERT_NE(services, nullptr);
+    ZkDbDatabase* const before = services->currentDatabase();
+    services->setCurrentDatabase(current.get());
+    const size_t currentObjects = current.db().numObjects();
+    ZkDbObjectPointer<ZkDbDictionary> owner(own.add(new ZkDbDictionary), ZkDb::kForWrite);
+    ASSERT_TRUE(owner);
+    TevbESpaceSurface s({0, 0}, {20, 0});
+    s.setOwnerObject(owner.object());
+    EXPECT_EQ(s.addOpening(200), Zkad::eOk);
+    ZkDbObjectId doorStyle;
+    double doorHeight = 0.0;
+    if (const TevbESpaceSurfaceComponent* door = s.getOpening(0)) {
+        doorStyle = door->getStyleId();
+        doorHeight = door->getHeight();
+    }
+    int32_t at = -1;
+    EXPECT_EQ(s.addOpeningAt(1.0, 1.0, 1.0, 10.0, at), Zkad::eOk);
+    services->setCurrentDatabase(before);
+    ASSERT_EQ(s.getOpeningCount(), 2);
+    EXPECT_EQ(doorStyle, tevArchDefaultStyleId(own.get(), TevArchStyleKind::kDoor));
+    EXPECT_EQ(doorHeight, 80.0) << "the imperial door height of the surface's drawing";
+    EXPECT_EQ(s.getOpening(at)->getStyleId(),
+              tevArchDefaultStyleId(own.get(), TevArchStyleKind::kWindow));
+    EXPECT_EQ(current.db().numObjects(), currentObjects);
+}
+
 TEST(TevbESpaceSurfaceComponent, OpeningAreaScalesWidthAndHeightAlike) {
     struct Case {
         double width, height, area;
@@ -190,6 +234,8 @@ TEST(TevbESpaceSurfaceComponent, OpeningAreaScalesWidthAndHeightAlike) {
         {2.0, 1.0, 2.0, Zkad::eOk, 2.0, 1.0},
         {2.0, 1.0, 0.0, Zkad::eInvalidInput, 2.0, 1.0},
         {0.0, 1.0, 4.0, Zkad::eInvalidInput, 0.0, 1.0},
+        // A negative area would make the sizes no numbers.
+        {2.0, 1.0, -8.0, Zkad::eInvalidInput, 2.0, 1.0},
     };
     for (const auto& c : cases) {
         TevbESpaceSurfaceComponent o;
@@ -297,8 +343,7 @@ TEST(TevDbArchStyle, StylesOfTheThreeDictionariesFileTheirNamesAndReopen) {
         const std::vector<uint8_t> bytes = dwgBytes(*style.object());
         EXPECT_TRUE(givesBack(dwgRoundTrip(*style.object(), ZkDb::kCopyFiler), bytes))
             << c.dictionary;
-        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*style.object()), bytes))
-            << c.dictionary;
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*style.object()), bytes)) << c.dictionary;
     }
     // Floors and ceilings have entries of their own in the surface dictionary.
     EXPECT_NE(tevArchFloorDefaultId(drawing.get()), tevArchCeilingDefaultId(drawing.get()));
