@@ -770,7 +770,9 @@ TEST_F(DrainageTest, FittingsListTheirSystemByItsHandle) {
 // A sloped pipe along +X in a new drawing draws its slope text; so does one in a drawing saved
 // before every drawing held the standard text style, opened again.
 TEST_F(DrainageTest, ASlopedPipeInANewOrAnOldDrawingDrawsItsSlopeText) {
+    const ZkDbObjectId style = drawing.addToNamedObjects("DRAIN", new TevbDbSchematicPipeStyle);
     auto* pipe = new TevbDbSchematicPipe;
+    pipe->setStyleId(style);
     std::unique_ptr<ZkGeCurve3d> along =
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(40, 0, 0));
     ASSERT_EQ(pipe->appendSegment(along, kUp), Zkad::eOk);
