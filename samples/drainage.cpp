@@ -16,14 +16,12 @@
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/objectcheck.h"
-#include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/linetype.h"
-#include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 
 #include <memory>
@@ -164,16 +162,6 @@ SampleDrainage sampleBuildDrainage(ZkDbDatabase* db, bool withVent) {
     // The size of the slope marks (the drawing's point size), in step with the drawing scale's
     // end marks: a mark 3 units high stands beside its pipe.
     sampleCheck(db->setPdsize(3.0), "point size");
-    // The default text style a user's drawing has: the slope marks write their texts in it.
-    {
-        auto* standard = new ZkDbTextStyleTableRecord;
-        standard->setName(kTevStandardTextStyleName);
-        ZkDbObjectId id;
-        if (sampleCheck(db->addZkDbObject(id, standard), "text style"))
-            standard->close();
-        else
-            delete standard;
-    }
     {
         auto* units = new TevbDbFixtureUnitTableDef;
         units->setRecord("Water closet", 1, 4.0, 0.0, 0.0);

@@ -140,14 +140,13 @@ SampleIsoRiser sampleBuildIsoRiser(ZkDbDatabase* db) {
         out.valves.push_back(v);
     }
     // Labels along the riser and the branch.
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName(kTevStandardTextStyleName);
-    ts->setTextSize(0.8);
+    // The drawing's standard text style, set to a fixed height that suits the diagram.
     ZkDbObjectId textStyle;
-    if (sampleCheck(db->addZkDbObject(textStyle, ts), "text style"))
-        ts->close();
-    else
-        delete ts;
+    sampleCheck(tevFindStandardTextStyle(db, textStyle), "text style");
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> ts(textStyle, ZkDb::kForWrite);
+        if (ts) sampleCheck(ts->setTextSize(0.8), "text height");
+    }
     auto* labelStyle = new TevbDbLabelCurveStyle;
     labelStyle->setDatabaseDefaults(db);
     labelStyle->setFlagBit0(0);

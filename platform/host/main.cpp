@@ -163,7 +163,7 @@ int newDrawing(const std::string& folder, const std::string& path) {
 }
 
 // Prints a drawing's classes with their object counts, then the listing of every object of the
-// base library's kind (settings objects list their values).
+// base library's kind.
 int drawingInfo(const std::string& folder, const std::string& path) {
     VhHost host;
     loadModules(host, folder);

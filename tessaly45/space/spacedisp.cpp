@@ -676,7 +676,8 @@ void drawName(TevbDispRepTDataEZone* data) {
         ctx->popModelTransform();
         return;
     }
-    // The drawing keeps no text styles: a style named but not found draws nothing.
+    // A text style named that does not open (erased, say) draws nothing; without one the name
+    // is drawn plainly, as the host's texts carry no text style.
     if (!data->textStyleId.isNull()) {
         ZkDbObjectPointer<ZkDbObject> style(data->textStyleId, ZkDb::kForRead);
         if (!style) return;

@@ -34,6 +34,14 @@ ZkDbObjectId closeAdded(Zkad::ErrorStatus es, ZkDbObject* obj, const ZkDbObjectI
 
 } // namespace
 
+void testEraseStandardTextStyle(ZkDbDatabase* db) {
+    ZkDbObjectId standard;
+    ASSERT_EQ(zkdbFindTextStyle(db, kZkDbStandardTextStyleName, standard), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbTextStyleTableRecord> style(standard, ZkDb::kForWrite);
+    ASSERT_TRUE(style);
+    ASSERT_EQ(style->erase(), Zkad::eOk);
+}
+
 ZkDbObjectId TestDrawing::add(ZkDbObject* obj) {
     ZkDbObjectId id;
     return closeAdded(db_->addZkDbObject(id, obj), obj, id, "adding an object");

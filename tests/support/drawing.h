@@ -13,6 +13,10 @@ class ZkDbObject;
 // test failure, the null id (the entity deleted) when the block does not open or refuses it.
 ZkDbObjectId testAppendToBlock(const ZkDbObjectId& block, ZkDbEntity* entity);
 
+// Erases the drawing's standard text style, as its user could, for a test of a drawing without
+// it; a test failure when the drawing has none or it does not erase.
+void testEraseStandardTextStyle(ZkDbDatabase* db);
+
 // A new drawing for a test, made the working drawing for the fixture's lifetime (the drawing
 // that was working before is restored at the end). The helpers add objects the way the modules
 // do and close them again, so a test starts from closed objects it opens itself; a failed add

@@ -1,7 +1,10 @@
 #include "support/filing.h"
 
+#include "support/savedrows.h"
+
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/rx/object.h"
@@ -319,16 +322,41 @@ ZkDbObjectId ReopenedDrawing::idOf(const ZkDbObjectId& id) const {
     return db ? db->getObjectId(id.handle()) : ZkDbObjectId();
 }
 
-ReopenedDrawing saveAndReopen(ZkDbDatabase& db) {
-    // One file per test process: ctest runs tests side by side.
+namespace {
+
+// A drawing file of the running test, one per test process: ctest runs tests side by side.
+std::string testDrawingPath() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
     for (char& c : name)
         if (c == '/') c = '_';
-    const std::string path = ::testing::TempDir() + name + "." + std::to_string(getpid()) + ".vdw";
+    return ::testing::TempDir() + name + "." + std::to_string(getpid()) + ".vdw";
+}
+
+} // namespace
+
+ReopenedDrawing saveAndReopen(ZkDbDatabase& db) {
+    const std::string path = testDrawingPath();
     ReopenedDrawing out;
     out.status = zkdbSaveDrawingFile(&db, path);
     if (out.status == Zkad::eOk) out.status = zkdbOpenDrawingFile(path, out.db);
+    std::remove(path.c_str());
+    return out;
+}
+
+ReopenedDrawing saveWithoutStandardTextStyleAndReopen(ZkDbDatabase& db) {
+    ReopenedDrawing out;
+    ZkDbObjectId standard;
+    out.status = zkdbFindTextStyle(&db, kZkDbStandardTextStyleName, standard);
+    EXPECT_EQ(out.status, Zkad::eOk) << "the drawing has no standard text style";
+    if (out.status != Zkad::eOk) return out;
+    const std::string path = testDrawingPath();
+    out.status = zkdbSaveDrawingFile(&db, path);
+    if (out.status == Zkad::eOk) {
+        runSqlOn(path, deleteSql(ZkDbDrawingLayout::kObjects, rowOf(standard.handle())) + "; " +
+                           addToObjectCountSql(-1));
+        out.status = zkdbOpenDrawingFile(path, out.db);
+    }
     std::remove(path.c_str());
     return out;
 }

@@ -89,6 +89,10 @@ struct ReopenedDrawing {
     ZkDbObjectId idOf(const ZkDbObjectId& id) const;
 };
 ReopenedDrawing saveAndReopen(ZkDbDatabase& db);
+// The drawing as a file saved before every drawing held the standard text style holds it: saved
+// to a temporary drawing file, the row of its standard text style taken out, opened again (the
+// file is removed at once). A test failure when the drawing has no such style.
+ReopenedDrawing saveWithoutStandardTextStyleAndReopen(ZkDbDatabase& db);
 // Saves id's drawing, opens it again and finds the object by its handle.
 RoundTrip drawingFileRoundTrip(const ZkDbObjectId& id);
 

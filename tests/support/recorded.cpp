@@ -3,8 +3,10 @@
 #include "support/filing.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -81,7 +83,12 @@ std::vector<RecordedObject> readRecordedLooseObjects(const std::string& path) {
 }
 
 void expectRecordedObjects(ZkDbDatabase& db, const std::vector<RecordedObject>& recorded) {
-    EXPECT_EQ(db.numObjects(), recorded.size());
+    ZkDbObjectId standard;
+    ASSERT_EQ(zkdbFindTextStyle(&db, kZkDbStandardTextStyleName, standard), Zkad::eOk);
+    const bool recordedStandard =
+        std::any_of(recorded.begin(), recorded.end(),
+                    [&](const RecordedObject& r) { return r.handle == standard.handle(); });
+    EXPECT_EQ(db.numObjects(), recorded.size() + (recordedStandard ? 0 : 1));
     for (const RecordedObject& r : recorded) {
         SCOPED_TRACE(r.className + " " + ZkDbObjectId(&db, r.handle).asString());
         ZkDbObjectPointer<ZkDbObject> obj(db.getObjectId(r.handle), ZkDb::kForRead, true);

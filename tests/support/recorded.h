@@ -30,6 +30,8 @@ std::vector<RecordedObject> readRecordedObjects(const std::string& path);
 
 // Checks that db holds exactly the recorded objects: each handle names an object of the
 // recorded class, owner and erased state that files the recorded bytes through both filers.
+// Drawings recorded before every drawing held the standard text style hold one more object: the
+// style the open gave them.
 void expectRecordedObjects(ZkDbDatabase& db, const std::vector<RecordedObject>& recorded);
 
 // A listing of objects no drawing holds (path curves and the like): "label class copy-bytes

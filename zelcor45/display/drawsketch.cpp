@@ -184,7 +184,9 @@ bool TevbDbDispRepColWorkPlane::draw(TevStreamZkad* stream, TevDispRepTData* dat
     ZkGeVector3d xAxis, yAxis;
     p.getCoordSystem(origin, xAxis, yAxis);
 
-    // The name. The host keeps no text-style table, so the text takes the host's style.
+    // The name. The drawing keeps its text styles, the standard one among them, but the host's
+    // multiline text carries no text style: the name is drawn at the drawing's text size,
+    // whatever height that style fixes.
     auto name = std::make_unique<ZkDbMText>();
     name->setLayer("0");
     name->setLinetype("Continuous");

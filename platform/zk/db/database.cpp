@@ -309,6 +309,8 @@ ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
         layer0->close();
         layers->close();
         setRootIds(nod, bt, lt);
+        ZkDbObjectId standard;
+        zkdbAddStandardTextStyle(this, standard);
     }
     zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseConstructed(this); });
 }

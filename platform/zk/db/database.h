@@ -43,9 +43,10 @@ class ZkDbDatabase : public ZkRxObject {
     ZK_RX_DECLARE_MEMBERS(ZkDbDatabase);
 
 public:
-    // A new drawing holds the named-object dictionary and the block table with "*Model_Space"
-    // and "*Paper_Space", and the layer table with layer "0". An empty database holds nothing
-    // (it is what a drawing file is read into).
+    // A new drawing holds the named-object dictionary, the block table with "*Model_Space"
+    // and "*Paper_Space", the layer table with layer "0", and the text style "Standard"
+    // (kZkDbStandardTextStyleName). An empty database holds nothing (it is what a drawing file
+    // is read into).
     explicit ZkDbDatabase(bool buildDefaultDrawing = true);
     // The largest handle an object can have. A drawing file stores handles, and the next handle
     // beyond them, as signed 64-bit numbers, so the next handle must stay at most 2^63-1.

@@ -1164,6 +1164,15 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
+        // Every drawing holds the standard text style: one saved without it (before new drawings
+        // were made with it, or after its user erased it) gets it, as an object the read added.
+        // An empty database saved as it was (no block table) stays empty; a drawing whose
+        // handles are used up opens without it.
+        if (handedOut_ && !db->blockTableId().isNull()) {
+            ZkDbObjectId added;
+            if (zkdbAddStandardTextStyle(db, added) == Zkad::eOk && !added.isNull())
+                handedObjects_.push_back(db->objectAt(added.handle()));
+        }
         // The drawing is handed out unmodified; a save's check drops its database unseen. While
         // the drawing holds only the objects the rows made (a read may have added others), the
         // marks are cleared through the list of them, without a walk of the drawing's table.

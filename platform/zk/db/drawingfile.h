@@ -61,13 +61,16 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 // drawing has been read: on any failure `out` is left empty. Each object is made through its
 // class in "ClassDictionary" and reads its fields through a file filer; an object whose class
 // is not there (or has no creation function), or whose reader answers 301, becomes a
-// ZkDbProxyObject. Statuses: eFileNotFound when there is no such file, eFileAccessError when it
-// cannot be read, eNotADrawingFile for a file that is not a drawing file of ours (not SQLite,
-// another application's SQLite file, zero length, a newer format), eCorruptDrawingFile for a
-// drawing file whose content is damaged (truncated, a row that fails its checksum, a reader
-// that fails or leaves items unread, a handle out of range, a missing root object, an owner or
-// ownership id that names no object of the file, owners that own each other, a symbol table
-// record under two names).
+// ZkDbProxyObject. A drawing with a block table and no standard text style that is not erased
+// (one saved before every new drawing held it) gets one, as every drawing holds it
+// (zkdbAddStandardTextStyle); like every object the open makes, it bears no modified mark, and
+// the drawing's next save writes it. Statuses: eFileNotFound when there is no such file,
+// eFileAccessError when it cannot be read, eNotADrawingFile for a file that is not a drawing file
+// of ours (not SQLite, another application's SQLite file, zero length, a newer format),
+// eCorruptDrawingFile for a drawing file whose content is damaged (truncated, a row that fails
+// its checksum, a reader that fails or leaves items unread, a handle out of range, a missing root
+// object, an owner or ownership id that names no object of the file, owners that own each other,
+// a symbol table record under two names).
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
 
 // What the system or the file said of the last open or save of this thread that failed, in

@@ -563,3 +563,21 @@ Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& n
     }
     return Zkad::eKeyNotFound;
 }
+
+Zkad::ErrorStatus zkdbAddStandardTextStyle(ZkDbDatabase* db, ZkDbObjectId& added) {
+    added = ZkDbObjectId();
+    if (!db) return Zkad::eNullObjectPointer;
+    ZkDbObjectId found;
+    if (zkdbFindTextStyle(db, kZkDbStandardTextStyleName, found) == Zkad::eOk) return Zkad::eOk;
+    auto* style = new ZkDbTextStyleTableRecord;
+    style->setName(kZkDbStandardTextStyleName);
+    ZkDbObjectId id;
+    const Zkad::ErrorStatus es = db->addZkDbObject(id, style);
+    if (es != Zkad::eOk) {
+        delete style;
+        return es;
+    }
+    style->close();
+    added = id;
+    return Zkad::eOk;
+}

@@ -170,7 +170,7 @@ class ZkDbLayerTable : public ZkDbSymbolTable {
 
 // A text style: its name and a fixed text height (0: texts of the style give their own height).
 // The stand-in drawing keeps no table of text styles: a drawing holds its text styles as
-// objects of its own, found by name (zkdbFindTextStyle).
+// objects of its own, found by name (zkdbFindTextStyle), the standard one among them.
 class ZkDbTextStyleTableRecord : public ZkDbSymbolTableRecord {
     ZK_RX_DECLARE_MEMBERS(ZkDbTextStyleTableRecord);
 
@@ -195,3 +195,13 @@ private:
 // exactly; eKeyNotFound when there is none, eNullObjectPointer for a null drawing.
 Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& name,
                                     ZkDbObjectId& id);
+
+// The name of the text style every drawing holds: a new drawing is made with it, and a drawing
+// opened without it gets it (zkdbAddStandardTextStyle).
+constexpr const char* kZkDbStandardTextStyleName = "Standard";
+
+// Gives db the text style named kZkDbStandardTextStyleName (no fixed height, no owner, as a
+// style a user adds) when it has none that is not erased; `added` is the new style's id, or null
+// when db had one. eNullObjectPointer for a null drawing; the add's own status when the drawing
+// takes no new object.
+Zkad::ErrorStatus zkdbAddStandardTextStyle(ZkDbDatabase* db, ZkDbObjectId& added);

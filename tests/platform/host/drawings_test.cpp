@@ -101,7 +101,8 @@ TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
     EXPECT_NE(run(bin + " resave " + a + " " + b + " 2>/dev/null").find("saved"),
               std::string::npos);
     std::string info = run(bin + " info " + b + " 2>/dev/null");
-    EXPECT_NE(info.find("6 objects"), std::string::npos) << info;
+    EXPECT_NE(info.find("7 objects"), std::string::npos) << info;
+    EXPECT_NE(info.find("ZkDbTextStyleTableRecord"), std::string::npos) << info;
     EXPECT_NE(info.find("ZkDbBlockTableRecord"), std::string::npos) << info;
     EXPECT_EQ(run(bin + " info " + missing + " 2>&1"),
               missing + ": no such file (eFileNotFound)\n");

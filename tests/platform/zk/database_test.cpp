@@ -15,6 +15,41 @@ TEST(Database, ANewDrawingHasItsDictionaryAndBothSpaces) {
     EXPECT_TRUE(ms->isLayout());
 }
 
+// A new drawing holds the standard text style, with no fixed height, as its only text style; an
+// empty database holds none. Adding it again finds the one there; a drawing whose style is
+// erased gets a new one.
+TEST(Database, ANewDrawingHasTheStandardTextStyle) {
+    ZkDbDatabase db;
+    ZkDbObjectId standard;
+    ASSERT_EQ(zkdbFindTextStyle(&db, "Standard", standard), Zkad::eOk);
+    size_t styles = 0;
+    for (ZkDbObject* obj : db.objectsInHandleOrder())
+        if (ZkDbTextStyleTableRecord::cast(obj)) ++styles;
+    EXPECT_EQ(styles, 1u);
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> style(standard, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->textSize(), 0.0);
+    }
+    ZkDbObjectId added;
+    EXPECT_EQ(zkdbAddStandardTextStyle(&db, added), Zkad::eOk);
+    EXPECT_TRUE(added.isNull());
+    {
+        ZkDbObjectPointer<ZkDbObject> style(standard, ZkDb::kForWrite);
+        ASSERT_EQ(style->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(zkdbAddStandardTextStyle(&db, added), Zkad::eOk);
+    EXPECT_FALSE(added.isNull());
+    EXPECT_NE(added, standard);
+    ZkDbObjectId found;
+    ASSERT_EQ(zkdbFindTextStyle(&db, "Standard", found), Zkad::eOk);
+    EXPECT_EQ(found, added);
+
+    ZkDbDatabase empty(false);
+    EXPECT_EQ(zkdbFindTextStyle(&empty, "Standard", found), Zkad::eKeyNotFound);
+    EXPECT_EQ(zkdbAddStandardTextStyle(nullptr, added), Zkad::eNullObjectPointer);
+}
+
 TEST(Database, OpenModesFollowTheHostsRules) {
     ZkDbDatabase db;
     ZkDbObjectId id = db.namedObjectsDictionaryId();

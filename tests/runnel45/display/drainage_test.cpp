@@ -767,8 +767,35 @@ TEST_F(DrainageTest, FittingsListTheirSystemByItsHandle) {
         << ::testing::PrintToString(lines);
 }
 
-// The slope mark writes its text only in a drawing that has its default text style (the sample
-// gives its drawing one, as a user's drawing has); without it the arrow alone is drawn.
+// A sloped pipe along +X in a new drawing draws its slope text; so does one in a drawing saved
+// before every drawing held the standard text style, opened again.
+TEST_F(DrainageTest, ASlopedPipeInANewOrAnOldDrawingDrawsItsSlopeText) {
+    const ZkDbObjectId style = drawing.addToNamedObjects("DRAIN", new TevbDbSchematicPipeStyle);
+    auto* pipe = new TevbDbSchematicPipe;
+    pipe->setStyleId(style);
+    std::unique_ptr<ZkGeCurve3d> along =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(40, 0, 0));
+    ASSERT_EQ(pipe->appendSegment(along, kUp), Zkad::eOk);
+    pipe->setSlope(0.02);
+    const ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+    ReopenedDrawing old = saveWithoutStandardTextStyleAndReopen(drawing.db());
+    ASSERT_EQ(old.status, Zkad::eOk);
+    const struct {
+        const char* what;
+        ZkDbDatabase* db;
+        ZkDbObjectId pipe;
+    } cases[] = {{"new drawing", drawing.get(), id}, {"old drawing", old.db.get(), old.idOf(id)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts;
+        for (const ZkGiPrimitive& p : drawnPrimitives(c.db, c.pipe, DrawOptions()))
+            if (p.kind == ZkGiPrimitiveKind::kText) texts.push_back(p.string);
+        EXPECT_EQ(texts, std::vector<std::string>{"2.00%"});
+    }
+}
+
+// The slope mark writes its text only in a drawing that has its default text style (every
+// drawing has it, until its user erases it); without it the arrow alone is drawn.
 TEST_F(DrainageTest, SlopeTextsNeedTheDefaultTextStyle) {
     build();
     auto count = [this](ZkGiPrimitiveKind kind) {
@@ -779,13 +806,7 @@ TEST_F(DrainageTest, SlopeTextsNeedTheDefaultTextStyle) {
     };
     const size_t lines = count(ZkGiPrimitiveKind::kPolyline);
     EXPECT_EQ(count(ZkGiPrimitiveKind::kText), 1u);
-    ZkDbObjectId standard;
-    ASSERT_EQ(tevFindStandardTextStyle(drawing.get(), standard), Zkad::eOk);
-    {
-        ZkDbObjectPointer<ZkDbTextStyleTableRecord> style(standard, ZkDb::kForWrite);
-        ASSERT_TRUE(style);
-        ASSERT_EQ(style->erase(), Zkad::eOk);
-    }
+    testEraseStandardTextStyle(drawing.get());
     EXPECT_EQ(count(ZkGiPrimitiveKind::kText), 0u);
     EXPECT_EQ(count(ZkGiPrimitiveKind::kPolyline), lines);
 }

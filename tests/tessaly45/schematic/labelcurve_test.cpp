@@ -103,9 +103,8 @@ TEST_F(LabelCurveTest, StyleDefaults) {
 // Flag setters take exactly 1 as set; the block and text-style setters refuse other objects.
 TEST_F(LabelCurveTest, StyleSettersCheckWhatTheyTake) {
     const ZkDbObjectId block = d.addBlock("LABEL_BLOCK");
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName(kTevStandardTextStyleName);
-    const ZkDbObjectId textStyle = d.add(ts);
+    ZkDbObjectId textStyle;
+    ASSERT_EQ(tevFindStandardTextStyle(d.get(), textStyle), Zkad::eOk);
     ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
     struct Case {
         int value;
@@ -130,10 +129,12 @@ TEST_F(LabelCurveTest, StyleSettersCheckWhatTheyTake) {
 // margin, one deep; a label block with the text " " measures the block alone; nothing at all
 // gives the default label text.
 TEST_F(LabelCurveTest, LabelExtents) {
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName(kTevStandardTextStyleName);
-    ts->setTextSize(2.0);
-    d.add(ts);
+    {
+        ZkDbObjectId standard;
+        ASSERT_EQ(tevFindStandardTextStyle(d.get(), standard), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> ts(standard, ZkDb::kForWrite);
+        ASSERT_EQ(ts->setTextSize(2.0), Zkad::eOk);
+    }
     ZkDbMText probe;
     probe.setAttachment(ZkDbMText::kMiddleCenter);
     probe.setTextHeight(2.0);
@@ -413,10 +414,6 @@ TEST_F(LabelCurveTest, TheListingsShowIdsAsHandles) {
 // gap under the label, and whole when the style keeps outlines (bit 5).
 TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
     ASSERT_NE(tevbLabelCurveAccess(), nullptr);
-    // The label's text is measured in the drawing's standard text style.
-    auto* ts = new ZkDbTextStyleTableRecord;
-    ts->setName(kTevStandardTextStyleName);
-    d.add(ts);
     auto* duct = new TevbDbDuct;
     duct->setDatabaseDefaults(d.get());
     tevSetDefaultsIfWritable(duct, d.get());
@@ -585,7 +582,32 @@ TEST_F(LabelCurveTest, SizeTextsTakeTheUnitsOfTheStylesDrawing) {
 
 // Without a text style of its own and without the drawing's standard one the label text has no
 // box: a label of text alone measures as the unit box at the origin.
+// In a new drawing a text label's box holds its text, measured in the drawing's standard text
+// style at the drawing's annotation scale, grown by the margin.
+TEST_F(LabelCurveTest, ATextLabelsBoxInANewDrawingHoldsItsText) {
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("AB");
+        s->setMargin(0.5);
+    }
+    ZkDbMText probe;
+    probe.setAttachment(ZkDbMText::kMiddleCenter);
+    probe.setTextHeight(d.db().annotationScale());
+    probe.setContents("AB");
+    ZkDbExtents text;
+    ASSERT_EQ(probe.getGeomExtents(text), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);
+    EXPECT_NEAR(box.getDirection1().length(), text.maxPoint.x - text.minPoint.x + 1.0, 1e-9);
+    EXPECT_NEAR(box.getDirection2().length(), text.maxPoint.y - text.minPoint.y + 1.0, 1e-9);
+    EXPECT_NEAR(box.getBasePoint().distanceTo(text.minPoint - ZkGeVector3d(0.5, 0.5, 0)), 0.0,
+                1e-9);
+}
+
 TEST_F(LabelCurveTest, ALabelTextWithoutATextStyleHasNoBox) {
+    testEraseStandardTextStyle(d.get());
     {
         ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
         s->setFlagBit0(0);

@@ -4,6 +4,7 @@
 
 #include "support/drawing.h"
 #include "support/drawone.h"
+#include "support/filing.h"
 #include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
@@ -73,9 +74,6 @@ ZkGePoint3d centreOf(const ZkGiPrimitive& p) {
 class LabelCurveDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* ts = new ZkDbTextStyleTableRecord;
-        ts->setName(kTevStandardTextStyleName);
-        d.add(ts);
         auto* s = new TevbDbLabelCurveStyle;
         s->setDatabaseDefaults(d.get());
         style = d.addToNamedObjects("LABEL_STYLE", s);
@@ -114,17 +112,19 @@ protected:
     }
 
     // Draws the label curve through its representation; the result of draw, or false when
-    // begin refused.
+    // begin refused. The label curve is of the fixture's drawing, or of the one given.
     bool draw(const ZkDbObjectId& id, std::vector<ZkGiPrimitive>& out,
               const ZkGeVector3d& view = ZkGeVector3d::kZAxis,
-              TevDrawContextClass cls = TevDrawContextClass::kViewportDraw, bool proxy = false) {
+              TevDrawContextClass cls = TevDrawContextClass::kViewportDraw, bool proxy = false,
+              ZkDbDatabase* db = nullptr) {
+        if (!db) db = d.get();
         ZkGiRecorder recorder;
         bool drawn = false;
         {
-            TevDrawContext ctx(&recorder, d.get(), view, cls);
+            TevDrawContext ctx(&recorder, db, view, cls);
             ctx.setProxyGraphics(proxy);
             ZkDbObjectPointer<TevDbDispRep> rep(
-                tevRepresentationObjectId(d.get(), TevbDbDispRepLabelCurve::desc(), true),
+                tevRepresentationObjectId(db, TevbDbDispRepLabelCurve::desc(), true),
                 ZkDb::kForRead);
             EXPECT_TRUE(rep);
             ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
@@ -415,6 +415,39 @@ TEST_F(LabelCurveDisplayTest, GripsInManualLayoutSnapsAlways) {
     EXPECT_TRUE(points.empty());
 }
 
+// In a new drawing, and in a drawing saved before every drawing held the standard text style and
+// opened again, a label that carries a text draws the text, in the drawing's standard text
+// style, and its label block with it.
+TEST_F(LabelCurveDisplayTest, TextLabelsAndTheirBlocksDrawInNewAndOldDrawings) {
+    const ZkDbObjectId arrow = d.addBlock("LABEL_ARROW");
+    d.appendToBlock(arrow, new ZkDbLine(ZkGePoint3d::kOrigin, ZkGePoint3d(2, 0, 0)));
+    editStyle([&](TevbDbLabelCurveStyle& s) { ASSERT_EQ(s.setBlockId(arrow), Zkad::eOk); });
+    const ZkDbObjectId id = addLabel(lineAt(0), {5});
+    ReopenedDrawing old = saveWithoutStandardTextStyleAndReopen(d.db());
+    ASSERT_EQ(old.status, Zkad::eOk);
+    const struct {
+        const char* what;
+        ZkDbDatabase* db;
+        ZkDbObjectId label;
+    } cases[] = {{"new drawing", d.get(), id}, {"old drawing", old.db.get(), old.idOf(id)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ZkGiPrimitive> prims;
+        ASSERT_TRUE(draw(c.label, prims, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw,
+                         false, c.db));
+        std::vector<std::string> texts;
+        size_t strokes = 0;
+        for (const ZkGiPrimitive& p : prims) {
+            if (p.kind == ZkGiPrimitiveKind::kText)
+                texts.push_back(p.string);
+            else
+                ++strokes;
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{"AB"});
+        EXPECT_EQ(strokes, 1u);
+    }
+}
+
 // Begin refuses what it cannot draw; a text without any text style in the drawing is not
 // drawn; a failed flow read (bit 12 on a curve that is no member) shows the default text.
 TEST_F(LabelCurveDisplayTest, RefusalsAndFallBacks) {
@@ -434,12 +467,7 @@ TEST_F(LabelCurveDisplayTest, RefusalsAndFallBacks) {
     EXPECT_TRUE(prims.empty());
     const ZkDbObjectId line2 = lineAt(0);
     const ZkDbObjectId other = addLabel(line2, {5});
-    ZkDbObjectId standard;
-    ASSERT_EQ(tevFindStandardTextStyle(d.get(), standard), Zkad::eOk);
-    {
-        ZkDbObjectPointer<ZkDbObject> ts(standard, ZkDb::kForWrite);
-        ASSERT_EQ(ts->erase(), Zkad::eOk);
-    }
+    testEraseStandardTextStyle(d.get());
     EXPECT_FALSE(draw(other, prims)) << "no text style";
     EXPECT_TRUE(prims.empty());
 }

@@ -509,6 +509,66 @@ TEST_F(DrawingFile, SavingWhereNoFileCanBeWrittenIsRefused) {
     EXPECT_TRUE(filesInDir().empty());
 }
 
+// A drawing saved without the standard text style (its row gone, as in a drawing saved before
+// every drawing held it, or erased by its user) opens with one, unmodified, which the next save
+// writes; a drawing that has it opens with the one it has.
+TEST_F(DrawingFile, ADrawingSavedWithoutTheStandardTextStyleOpensWithIt) {
+    enum class Before { kKept, kRowRemoved, kErased };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {{"kept", Before::kKept},
+                 {"saved before drawings held it", Before::kRowRemoved},
+                 {"erased", Before::kErased}};
+    using namespace ZkDbDrawingLayout;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDatabase db;
+        buildSample(db);
+        ZkDbObjectId standard;
+        ASSERT_EQ(zkdbFindTextStyle(&db, "Standard", standard), Zkad::eOk);
+        if (c.before == Before::kErased) {
+            ZkDbObjectPointer<ZkDbObject> style(standard, ZkDb::kForWrite);
+            ASSERT_EQ(style->erase(), Zkad::eOk);
+        }
+        const std::string file = path("a.vdwg");
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, file), Zkad::eOk);
+        size_t rows = db.numObjects();
+        if (c.before == Before::kRowRemoved) {
+            runSqlOn(file, deleteSql(kObjects, rowOf(standard.handle())) + "; " +
+                               addToObjectCountSql(-1));
+            --rows;
+        }
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(file, read), Zkad::eOk);
+        ZkDbObjectId found;
+        ASSERT_EQ(zkdbFindTextStyle(read.get(), "Standard", found), Zkad::eOk);
+        if (c.before == Before::kKept) {
+            EXPECT_EQ(found.handle(), standard.handle());
+            EXPECT_EQ(read->numObjects(), rows);
+        } else {
+            // The one it gets takes the next handle; an erased one stays as it was saved.
+            EXPECT_EQ(found.handle(), db.nextHandle());
+            EXPECT_EQ(read->numObjects(), rows + 1);
+        }
+        for (const ZkDbObjectId& id : read->objectIds())
+            EXPECT_FALSE(read->objectAt(id.handle())->isModified()) << id.handle();
+        if (c.before == Before::kErased) {
+            ZkDbObjectPointer<ZkDbObject> erased(read->getObjectId(standard.handle()),
+                                                 ZkDb::kForRead, true);
+            ASSERT_TRUE(erased);
+            EXPECT_TRUE(erased->isErased());
+        }
+        // Saved again, the file holds it, and the drawing opens with the same objects.
+        ASSERT_EQ(zkdbSaveDrawingFile(read.get(), file), Zkad::eOk);
+        EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(file, *read));
+        std::unique_ptr<ZkDbDatabase> again;
+        ASSERT_EQ(zkdbOpenDrawingFile(file, again), Zkad::eOk);
+        EXPECT_EQ(again->numObjects(), read->numObjects());
+        fs::remove(file);
+    }
+}
+
 TEST_F(DrawingFile, AnEmptyDatabaseRoundTrips) {
     ZkDbDatabase db(false);
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("empty.vdwg")), Zkad::eOk);
