@@ -7,6 +7,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/impobj.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
@@ -14,7 +15,6 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
-#include <cstdio>
 #include <memory>
 
 TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &zkrxCreate<TevbImpProfileDef>)
@@ -189,25 +189,22 @@ Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
 }
 
 namespace {
-// Listing labels of a shape's size.
+// Listing labels of a shape's size; the sizes are length entries in the listing's default form.
 constexpr int kLabelHeight = 508;
 constexpr int kLabelDiameter = 509;
 constexpr int kLabelWidth = 510;
-
-std::string sizeText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
 } // namespace
 
 void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape) {
     if (!shape || shape->isEmpty()) return;
     const TevProfileLoop* outer = shape->getLoop(0);
     if (outer->numCurves() == 1 && outer->curveAt(0)->type() == ZkGe::kCircArc2d) {
-        list.item(tevLoadString(tevbResourceModule(), kLabelDiameter), sizeText(shape->width()));
+        list.item(tevLoadString(tevbResourceModule(), kLabelDiameter),
+                  tevFormatLengthDefault(shape->width()));
         return;
     }
-    list.item(tevLoadString(tevbResourceModule(), kLabelWidth), sizeText(shape->width()));
-    list.item(tevLoadString(tevbResourceModule(), kLabelHeight), sizeText(shape->height()));
+    list.item(tevLoadString(tevbResourceModule(), kLabelWidth),
+              tevFormatLengthDefault(shape->width()));
+    list.item(tevLoadString(tevbResourceModule(), kLabelHeight),
+              tevFormatLengthDefault(shape->height()));
 }

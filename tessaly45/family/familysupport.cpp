@@ -133,14 +133,14 @@ bool tevbDxfWriterDropsPlanCaches(ZkDbDxfFiler* filer) {
 }
 
 Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member, int32_t number,
-                                     ZkGeMatrix3d& matrix, bool directionsSuffice) {
+                                     ZkGeMatrix3d& matrix) {
     ZkGePoint3d origin;
     Zkad::ErrorStatus es = member.getConnectorPoint(number, origin);
     if (es != Zkad::eOk) return es;
     ZkDbObjectId profileId;
     ZkGeVector3d x, y;
     es = member.getConnectorProfile(number, profileId, x, y);
-    if (es != Zkad::eOk && !(directionsSuffice && !x.isZeroLength())) return es;
+    if (es != Zkad::eOk) return es;
     x.normalize();
     y.normalize();
     const ZkGeVector3d z = x.crossProduct(y).normal();

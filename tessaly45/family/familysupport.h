@@ -128,7 +128,6 @@ template <class Cells, class List> void tevbDropCells(Cells& cells, const List& 
 
 // The frame of a member's connector: origin its point, x its direction, y its second direction
 // (both normalized), z their cross product; the status of the point or the profile asked
-// when either fails. With directionsSuffice a failed profile still gives the frame when it
-// answered a direction (a member without a style still has its directions).
+// when either fails (the matrix is then left as it was).
 Zkad::ErrorStatus tevbConnectorFrame(const TevbImpBuildingServiceMember& member, int32_t number,
-                                     ZkGeMatrix3d& matrix, bool directionsSuffice = false);
+                                     ZkGeMatrix3d& matrix);

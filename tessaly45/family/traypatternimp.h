@@ -26,11 +26,12 @@
 // DWG after the level's version word, from version 31: UInt16 pattern code (-1 filed as 65535; a
 // filed value of 7 or more reads as value - 65536), Double spacing; older data keeps what the
 // member has. DXF: 63 pattern code (a signed 16-bit value), 40 spacing, in either order, read
-// through the setters. Listing: the pattern's name and the spacing (a zero spacing is listed as
-// the scale of the member's drawing, else of the working drawing, which it stands for); a
-// fitting lists the spacing as a length in the listing's default unit and precision, as it
-// lists its thicknesses (SpacingAsLength), a run with six decimals.
-template <class Base, bool NotifiesChange, bool SpacingAsLength = false>
+// through the setters. Listing: the pattern's name and the spacing; a zero spacing is listed as
+// what it stands for in the member's drawing, else in the working drawing. A run lists it with
+// six decimals and a zero spacing as the drawing's annotation scale; a fitting (FittingListing)
+// lists it as a length in the listing's default unit and precision, as it lists its
+// thicknesses, and a zero spacing as the drawing's scale factor.
+template <class Base, bool NotifiesChange, bool FittingListing = false>
 class TevbTrayPatternImp : public Base {
 public:
     static constexpr int32_t kDefaultPatternCode = 6;
@@ -74,10 +75,11 @@ public:
         constexpr int kLabelPattern = 604;
         out.item(tevbText(kLabelPattern), tevbText(tevbPatternNameString(patternCode_)));
         ZkDbDatabase* db = this->database() ? this->database() : zkdbWorkingDatabase();
-        const double spacing =
-            std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(db) : patternSpacing_;
+        double spacing = patternSpacing_;
+        if (std::fabs(spacing) < 1e-8)
+            spacing = FittingListing ? tevDrawingScale(db) : (db ? db->annotationScale() : 1.0);
         out.item(tevbText(kTevbPatternSpacingLabel),
-                 SpacingAsLength ? tevFormatLengthDefault(spacing) : std::to_string(spacing));
+                 FittingListing ? tevFormatLengthDefault(spacing) : std::to_string(spacing));
     }
 
 private:

@@ -463,15 +463,6 @@ Zkad::ErrorStatus TevbConnectionComponentMember::validate(bool deep) const {
     return Zkad::eOk;
 }
 
-void TevbConnectionComponentMember::list(TevListWriter& out) const {
-    TevConnectionComponent::list(out);
-    out.item("Connector", name_);
-    out.item("Key", std::to_string(key_));
-    out.item("Connector index", std::to_string(connectorIndex_));
-    out.item("Domain", std::to_string(domain_));
-    out.item("Bound to geometry", bound_ ? "Yes" : "No");
-}
-
 Zkad::ErrorStatus TevbConnectionComponentMember::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevConnectionComponent::convertUnits(data);
     if (es != Zkad::eOk) return es;

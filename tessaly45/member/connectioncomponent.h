@@ -90,7 +90,6 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;
-    void list(TevListWriter& out) const override;
     // The direction is multiplied by the scale and not made unit length again.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

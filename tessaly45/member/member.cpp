@@ -751,15 +751,6 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::validate(bool deep) const {
     return components_.validate(true);
 }
 
-void TevbImpBuildingServiceMember::list(TevListWriter& out) const {
-    TevImpLayoutTool::list(out);
-    out.item("Style", styleId_.isNull() ? std::string("None") : styleId_.asString());
-    out.item("Connection components", std::to_string(components_.count()));
-    for (int32_t i = 0; i < components_.count(); ++i)
-        componentAt(i)->list(out);
-    out.item("Maximum sizes", std::to_string(maxSizes_.size()));
-}
-
 Zkad::ErrorStatus TevbImpBuildingServiceMember::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
     if (es != Zkad::eOk) return es;

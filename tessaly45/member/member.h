@@ -80,7 +80,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;
-    void list(TevListWriter& out) const override;
+    // The listing is the layout tool's: each family lists its own lines after it (its system
+    // and style by their names), and neither the member nor its connectors add any.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     const TevNamedCollection& components() const { return components_; }

@@ -249,16 +249,19 @@ void drawEndSymbols(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
 }
 
 // A tick across each end that has a fitting definition: as long as the definition's connection
-// profile is high, centred on the end point.
+// profile is high, centred on the end point, along the perpendicular of the path's direction
+// there (a line's own direction; an arc's tangent at that end, so that the tick crosses an arc
+// run at either end).
 void drawEndTicks(const TevbDispRepTDataSegment& data) {
     const TevbImpSegment* run = runOf(data);
     std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
     if (!path) return;
     ZkGeInterval range;
     path->getInterval(range);
-    const ZkGeVector3d across = path->firstDeriv(range.lowerBound()).perpVector();
     for (int32_t connector = 1; connector <= 2; ++connector) {
         const bool atStart = connector == 1;
+        const double at = atStart ? range.lowerBound() : range.upperBound();
+        const ZkGeVector3d across = path->firstDeriv(at).perpVector();
         const bool alternative =
             atStart ? run->usesStartAltFittingDef() : run->usesEndAltFittingDef();
         const ZkDbObjectId defId =
@@ -269,8 +272,8 @@ void drawEndTicks(const TevbDispRepTDataSegment& data) {
             !sizes.shape)
             continue;
         const double s = sizes.shapeHeight / 2.0;
-        const ZkGePoint3d at = path->evalPoint(atStart ? range.lowerBound() : range.upperBound());
-        data.drawContext->drawCurve(ZkGeLineSeg3d(at + across * s, at - across * s));
+        const ZkGePoint3d point = path->evalPoint(at);
+        data.drawContext->drawCurve(ZkGeLineSeg3d(point + across * s, point - across * s));
     }
 }
 

@@ -527,8 +527,8 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectI
 }
 
 Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
-    // The frame needs the directions only; a run without a style still has them.
-    return tevbConnectorFrame(*this, index, matrix, true);
+    // A run whose profile query fails (one without a style) has no frame either.
+    return tevbConnectorFrame(*this, index, matrix);
 }
 
 Zkad::ErrorStatus TevbImpSegment::getNearestConnector(

@@ -192,7 +192,8 @@ public:
     Zkad::ErrorStatus fittingLengthAt(double extentX, int32_t connector, double& length) const;
 
     // Connector frame: the point of the connector, the run's direction out of it (first axis),
-    // the profile's X direction (second axis).
+    // the profile's X direction (second axis); a failure of the point or the profile query is
+    // answered (a run without a style has no profile: 3).
     Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
 
     // Ends follow the joined connectors.

@@ -6,13 +6,18 @@
 #include "support/drawing.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/objectcheck.h"
+#include "zk/db/database.h"
+#include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -65,4 +70,42 @@ TEST(TrayPatternImp, SpacingIsCheckedAndScaled) {
         EXPECT_EQ(tray.getPatternSpacing(), 6.0);
         EXPECT_EQ(tray.getPatternCode(), 6);
     });
+}
+
+// A zero spacing is listed as what it stands for in the member's drawing: a run lists the
+// drawing's annotation scale, a fitting the drawing's scale factor as a length. A spacing of its
+// own is listed as it is.
+TEST(TrayPatternImp, AZeroSpacingIsListedAsWhatItStandsFor) {
+    TestDrawing d;
+    ASSERT_EQ(d.db().setAnnotationScale(48.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 8.0), Zkad::eOk);
+    struct Case {
+        const char* what;
+        ZkDbEntity* member;
+        double spacing;
+        std::string listed;
+    } cases[] = {
+        {"run, zero spacing", new TevbDbCableTray, 0.0, "48.000000"},
+        {"run, own spacing", new TevbDbCableTray, 2.5, "2.500000"},
+        {"fitting, zero spacing", new TevbDbCableTrayFitting, 0.0, "8.0000"},
+        {"fitting, own spacing", new TevbDbCableTrayFitting, 2.5, "2.5000"},
+    };
+    const std::string label = tevbText(kTevbPatternSpacingLabel) + ": ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = d.appendToModelSpace(c.member);
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForWrite);
+        ASSERT_TRUE(member);
+        TevbImpBuildingServiceMember* imp = member->getImpForWrite();
+        if (auto* run = dynamic_cast<TevbImpCableTray*>(imp))
+            ASSERT_EQ(run->setPatternSpacing(c.spacing), Zkad::eOk);
+        else if (auto* fitting = dynamic_cast<TevbImpCableTrayFitting*>(imp))
+            ASSERT_EQ(fitting->setPatternSpacing(c.spacing), Zkad::eOk);
+        TevListWriter out;
+        imp->list(out);
+        std::vector<std::string> spacings;
+        for (const std::string& line : out.lines())
+            if (line.rfind(label, 0) == 0) spacings.push_back(line.substr(label.size()));
+        EXPECT_EQ(spacings, std::vector<std::string>{c.listed});
+    }
 }

@@ -578,9 +578,10 @@ TEST(ConnectionComponent, ValidateAuditAndReferences) {
     TevReferenceCollector ids;
     c->collectReferences(ids);
     EXPECT_EQ(ids, (TevReferenceCollector{notAStyle, ZkDbObjectId()}));
+    // A connector lists nothing of its own: its member's listing names none of them.
     TevListWriter out;
     c->list(out);
-    EXPECT_FALSE(out.lines().empty());
+    EXPECT_TRUE(out.lines().empty());
     member->close();
 }
 

@@ -564,11 +564,13 @@ TEST(BuildingServiceMember, ValidateAuditListAndReferences) {
     ASSERT_GE(ids.size(), 3u);
     EXPECT_EQ(ids[0], record);
     EXPECT_EQ(ids[1], notARecord);
-    TevListWriter out;
+    // The listing is the layout tool's alone: neither the style, the connectors nor the
+    // maximum-size records add a line.
+    TevListWriter out, layoutTool;
     member->list(out);
+    member->getImpForRead()->TevImpLayoutTool::list(layoutTool);
     EXPECT_EQ(out.lines().front(), "Location: (0, 0, 0)");
-    EXPECT_NE(std::find(out.lines().begin(), out.lines().end(), "Connection components: 1"),
-              out.lines().end());
+    EXPECT_EQ(out.lines(), layoutTool.lines());
 }
 
 TEST(BuildingServiceMember, LayoutToolPlacementMovesWithTransformsGripsAndStretch) {

@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/runs.h"
@@ -14,6 +15,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
@@ -249,35 +251,57 @@ TEST_F(RunEndGraphicsTest, TwoLineSymbolsAtTheEndThatFacesTheView) {
     }
 }
 
+// A tick crosses each end that has a fitting definition, as long as the definition's connection
+// 2 is high: across a line run at its start, also away from the origin, and across an arc run
+// at its end, along the perpendicular of the arc's tangent there.
 TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
-    // A fitting definition at the start only, whose connection 2 is 8 high; the run lies away
-    // from the origin.
     ZkDbObjectId tickProfile;
     ASSERT_EQ(tevbAddSizedProfileDef(tickProfile, db.get(), 0, 8, 8, 8, 8), Zkad::eOk);
     const ZkDbObjectId definition = db->namedObjectsDictionaryId();
     standInDefs()[definition] = tickProfile;
-    // A run of the generic class, whose DXF form ends with the run's own level.
-    const ZkDbObjectId id = addDuct<TevbDbSegment>({100, 50, 0}, 0);
-    {
-        // The run keeps a definition id only when it opens as a fitting definition; the stand-in
-        // definition is given through the run's DXF form instead.
-        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-        TevbImpSegment* imp = run->getImpForWrite();
-        ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
-        ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
-        filer.writeObjectId(343, definition);
-        filer.rewind();
-        ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
-        ASSERT_EQ(imp->getStartFittingDefId(), definition);
+    struct Case {
+        const char* what;
+        ZkGePoint3d at;
+        bool arc;       // a quarter circle of radius 10 about the run's location, from +X to +Y
+        int16_t group;  // the end the definition is given at: 343 start, 345 end
+        ZkGePoint3d from, to;
+    } cases[] = {
+        {"line, start", {100, 50, 0}, false, 343, {100, 54, 0}, {100, 46, 0}},
+        {"arc, end", {0, 0, 0}, true, 345, {0, 6, 0}, {0, 14, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A run of the generic class, whose DXF form ends with the run's own level.
+        const ZkDbObjectId id = addDuct<TevbDbSegment>(c.at, 0);
+        {
+            // The run keeps a definition id only when it opens as a fitting definition; the
+            // stand-in definition is given through the run's DXF form instead.
+            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+            TevbImpSegment* imp = run->getImpForWrite();
+            if (c.arc) {
+                std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+                    ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0,
+                    M_PI / 2);
+                ASSERT_EQ(imp->getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis),
+                          Zkad::eOk);
+            }
+            ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
+            ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
+            filer.writeObjectId(c.group, definition);
+            filer.rewind();
+            ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
+            ASSERT_EQ(c.group == 343 ? imp->getStartFittingDefId() : imp->getEndFittingDefId(),
+                      definition);
+        }
+        auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+        recorder.clear();
+        tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kSchematic);
+        ASSERT_EQ(recorder.primitives().size(), 1u);
+        const std::vector<ZkGePoint3d> tick = recorder.primitives()[0].worldPoints();
+        ASSERT_EQ(tick.size(), 2u);
+        EXPECT_TRUE(tick[0].isEqualTo(c.from)) << tick[0].x << ", " << tick[0].y;
+        EXPECT_TRUE(tick[1].isEqualTo(c.to)) << tick[1].x << ", " << tick[1].y;
     }
-    auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
-    recorder.clear();
-    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kSchematic);
-    ASSERT_EQ(recorder.primitives().size(), 1u);
-    const std::vector<ZkGePoint3d> tick = recorder.primitives()[0].worldPoints();
-    ASSERT_EQ(tick.size(), 2u);
-    EXPECT_TRUE(tick[0].isEqualTo({100, 54, 0}));
-    EXPECT_TRUE(tick[1].isEqualTo({100, 46, 0}));
 }
 
 TEST_F(RunEndGraphicsTest, OneLineEndSymbolsAreLeftOutForARunSeenEndOn) {

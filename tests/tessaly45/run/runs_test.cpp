@@ -1,8 +1,10 @@
 #include "tessaly45/run/runs.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/member/layerkey.h"
+#include "tessaly45/run/runsupport.h"
 #include "tevbase/classification.h"
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -309,6 +312,41 @@ TEST(RunFamilies, NewRunTakesItsSystemsLayerKeyBeforeTheFamilys) {
     EXPECT_EQ(newRunLayer(2), layerOfKey("WIRE"));
     EXPECT_EQ(newRunLayer(3), layerOfKey("WIRE"));
     EXPECT_EQ(newRunLayer(1), layerOfKey("PIPE"));
+}
+
+// A run's listing is the base listing, then the run's own lines (its length first), then its
+// system definition by its handle and its style by its name, each once: the member itself
+// lists nothing between, and the style is not listed by its handle.
+TEST(RunFamilies, TheListingIsTheBaseListingThenTheRunsOwnLines) {
+    TestDrawing d;
+    for (const FamilyCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId style = c.defaultStyle(d.get());
+        const ZkDbObjectId system = c.defaultSystem(d.get());
+        ASSERT_FALSE(style.isNull());
+        ASSERT_FALSE(system.isNull());
+        const ZkDbObjectId id = d.place(c.makeRun(), "");
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(run->setSystemId(system), Zkad::eOk);
+        TevListWriter out, base;
+        run->getImpForRead()->list(out);
+        run->getImpForRead()->TevImpLayoutTool::list(base);
+        const std::vector<std::string>& lines = out.lines();
+        ASSERT_GT(lines.size(), base.lines().size());
+        EXPECT_TRUE(std::equal(base.lines().begin(), base.lines().end(), lines.begin()));
+        EXPECT_EQ(lines[base.lines().size()].rfind(tevbRunText(kTevbRunLabelLength) + ": ", 0), 0u);
+        const std::string styleLabel = tevbText(kTevbStyleLabel) + ": ";
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.rfind(styleLabel, 0) == 0; }),
+            1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), styleLabel + style.asString()), 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             tevbText(kTevbSystemLabel) + ": " + system.asString()),
+                  1);
+    }
 }
 
 // A run in the drawing open for read, as it is while it draws, answers its connector queries.

@@ -81,6 +81,17 @@ ZkDbObjectId addDictRecord(TestDrawing& d) {
     return d.add(new TevbDbDictRecord);
 }
 
+// A run style in the drawing with the drawing's default tray profile and a start rotation.
+ZkDbObjectId addRunStyle(TestDrawing& d, ZkDbObjectId& profileId, double rotation = 0.0) {
+    EXPECT_EQ(tevbRunDefaultProfileDef(d.get(), true, profileId), Zkad::eOk);
+    auto* record = new TevbDbDictRecord(1);
+    auto* style = new TevbImpSegmentStyle;
+    EXPECT_EQ(style->setProfileId(profileId), Zkad::eOk);
+    EXPECT_EQ(style->setRotation(rotation), Zkad::eOk);
+    tevAttachImp(record, style);
+    return d.add(record);
+}
+
 std::vector<uint8_t> bytesOf(const TevbImpSegment& run, ZkDbDatabase* db,
                              ZkDb::FilerType type = ZkDb::kFileFiler) {
     ZkDbDwgFiler filer(type, db);
@@ -700,7 +711,12 @@ TEST(TevbImpSegment, FittingLengthFollowsTheConnectionType) {
     }
 }
 
+// The frame of a connector needs its profile: a run without a style answers the profile's
+// failure and leaves the frame alone; with a style it gets the frame.
 TEST(TevbImpSegment, ConnectorsSitAtTheEndsAndLookOutOfTheRun) {
+    TestDrawing d;
+    ZkDbObjectId profileId;
+    const ZkDbObjectId styleId = addRunStyle(d, profileId);
     TevbImpSegment run;
     ASSERT_EQ(run.setLocation(ZkGePoint3d(5, 5, 0)), Zkad::eOk);
     ASSERT_EQ(run.setRotation(M_PI / 2), Zkad::eOk); // the path runs along +Y
@@ -709,6 +725,17 @@ TEST(TevbImpSegment, ConnectorsSitAtTheEndsAndLookOutOfTheRun) {
         ZkGePoint3d point;
         ZkGeVector3d out;
     } cases[] = {{1, {5, 5, 0}, {0, -1, 0}}, {2, {5, 15, 0}, {0, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ZkDbObjectId profile;
+        ZkGeVector3d dir, x;
+        ASSERT_EQ(run.getConnectorProfile(c.index, profile, dir, x), Zkad::eInvalidInput);
+        const ZkGeMatrix3d untouched = ZkGeMatrix3d::translation(ZkGeVector3d(1, 2, 3));
+        ZkGeMatrix3d unstyled = untouched;
+        EXPECT_EQ(run.getConnectorMatrix(c.index, unstyled), Zkad::eInvalidInput);
+        EXPECT_TRUE(unstyled.isEqualTo(untouched));
+    }
+    ASSERT_EQ(run.setStyleId(styleId), Zkad::eOk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         ZkGePoint3d p;
@@ -795,13 +822,7 @@ TEST(TevbImpSegment, ExtentsHaveSizeOneOnAFlatAxisAndGrowByTheInsulation) {
 TEST(TevbImpSegment, StyleGivesProfileRotationAndConnectorProfiles) {
     TestDrawing d;
     ZkDbObjectId profileId;
-    ASSERT_EQ(tevbRunDefaultProfileDef(d.get(), true, profileId), Zkad::eOk);
-    auto* record = new TevbDbDictRecord(1);
-    auto* style = new TevbImpSegmentStyle;
-    ASSERT_EQ(style->setProfileId(profileId), Zkad::eOk);
-    ASSERT_EQ(style->setRotation(0.5), Zkad::eOk);
-    tevAttachImp(record, style);
-    const ZkDbObjectId styleId = d.add(record);
+    const ZkDbObjectId styleId = addRunStyle(d, profileId, 0.5);
 
     TevbImpSegment run;
     ASSERT_EQ(run.setStyleId(styleId), Zkad::eOk);
