@@ -67,6 +67,10 @@ std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
     return std::make_unique<FittingChain>(this);
 }
 
+Zkad::ErrorStatus TevbDbFitting::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtHeldParam(*curveChain(), param, dist);
+}
+
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                    const ZkGeVector3d& direction,
                                                    ZkGePoint3d& pointOnCurve, bool extend) const {

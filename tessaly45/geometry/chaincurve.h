@@ -85,6 +85,9 @@ Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param
 Zkad::ErrorStatus tevbChainDistAtHeldParam(const TevbCurveChain& chain, double param, double& dist);
 // 0 and 3 when no piece holds the distance.
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param);
+// The lengths of the pieces before the first piece that holds the point plus its distance
+// there; 3 when none does, the lengths of the pieces walked then left in dist (0 for an empty
+// chain, the whole length when every piece was made).
 Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
                                        double& dist);
 Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
