@@ -434,6 +434,8 @@ public:
     // The distance at a parameter only where a segment holds it: 3 and distance 0 before the
     // start, past the end or in a gap between the segments' own ranges.
     Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    // The distance at a point no segment holds is 3 with the whole length walked in dist.
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
     // The closest point seen along a direction: the chain's (tevbChainClosestPointAlong), the
     // piece whose answer is seen nearest to the given point across the direction.
     using TevDbShell::getClosestPointTo;

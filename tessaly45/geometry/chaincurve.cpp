@@ -274,12 +274,12 @@ Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist,
 }
 
 Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
-                                       double& dist) {
-    dist = 0.0;
+                                       double& dist, double* walked) {
+    if (walked) *walked = 0.0;
     return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         double t = 0.0;
         if (p.curve->getParamAtPoint(point, t) != Zkad::eOk) {
-            dist = p.before + p.length;
+            if (walked) *walked = p.before + p.length;
             return false;
         }
         double within = 0.0;
