@@ -359,9 +359,16 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
         setAnchorCurrent(false);
         return Zkad::eOk;
     }
-    ZkGePoint3d origin = oldOrigin;
-    ZkGeVector3d x = e.xAxis, y = e.yAxis, z = getReferenceNormal(curve);
-    computeCurveFrame(measure, width, startOffset, origin, x, y, z);
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z = getReferenceNormal(curve);
+    // Where the frame cannot be had (a fitting wider than its arc) the fitting stays as it
+    // stands: placing it on the wall of its own frame would move it at every evaluation.
+    if (!computeCurveFrame(measure, width, startOffset, origin, x, y, z)) {
+        curve->close();
+        if (deleteMeasure) delete measure;
+        setAnchorCurrent(false);
+        return Zkad::eOk;
+    }
     const ZkGePoint3d anchorPoint = origin;
     const ZkGeMatrix3d frame = frameMatrix(anchorPoint, x, y, z);
     tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);

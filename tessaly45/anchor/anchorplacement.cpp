@@ -312,11 +312,18 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     if (hasNear && measure->getParamAtPoint(near, nearParam) == Zkad::eOk &&
         measure->getFirstDeriv(nearParam, deriv) == Zkad::eOk && !deriv.isZeroLength())
         tangent = deriv.normal();
-    // Where the frame cannot be had the entity stays where it stands, as every other failure
-    // leaves it.
-    ZkGePoint3d origin = oldOrigin;
-    ZkGeVector3d x = e.xAxis, y = e.yAxis, z = getReferenceNormal(curve);
-    computeCurveFrame(measure, width, startOffset, origin, x, y, z);
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z = getReferenceNormal(curve);
+    // Where the frame cannot be had (an entity wider than its arc) the entity stays as it
+    // stands, as every other failure leaves it: turning, offsetting and flipping its own frame
+    // would move it further at every evaluation.
+    const bool framed = computeCurveFrame(measure, width, startOffset, origin, x, y, z);
+    if (!framed) {
+        curve->close();
+        if (deleteMeasure) delete measure;
+        setFlagBit(kTevbAnchorCurrent, false);
+        return Zkad::eOk;
+    }
     tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
     const ZkGeVector3d cw = x * c.x + y * c.y + z * c.z;
     origin = origin - cw;

@@ -117,10 +117,10 @@ ZkDbCurve* tevbOpenReferenceCurve(const TevImpAnchorToRef* imp) {
     return nullptr;
 }
 
-void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
+bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
                            double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
                            ZkGeVector3d& y, ZkGeVector3d& z) {
-    if (!curve) return;
+    if (!curve) return false;
     const double d0 = position.getDistance();
     double span = width;
     double radius = 0.0;
@@ -129,7 +129,7 @@ void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
     if (radius != 0.0) {
         const double half = width * 0.5 / radius;
         // Wider than the arc can carry: nothing changes, and the caller keeps what it had.
-        if (half > 1.0) return;
+        if (half > 1.0) return false;
         span = 2.0 * radius * std::asin(half);
     }
     double startParam = 0.0, endParam = 0.0, length = 0.0;
@@ -176,6 +176,7 @@ void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
     x = x.normal();
     y = y.normal();
     z = z.normal();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +283,7 @@ double TevbImpCurveAnchor::turnedWidth(const TevDbEntity* entity) const {
 }
 
 Zkad::ErrorStatus TevbImpCurveAnchor::openForReversal(const TevDbEntity* entity, bool ownerOk,
-                                                     ZkDbCurve*& curve) {
+                                                      ZkDbCurve*& curve) {
     if (!entity || !ownerOk) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     curve = openReferenceCurve();
@@ -375,10 +376,10 @@ ZkDbCurve* TevbImpCurveAnchor::openReferenceCurve() const {
     return tevbOpenReferenceCurve(this);
 }
 
-void TevbImpCurveAnchor::computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+bool TevbImpCurveAnchor::computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
                                            ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
                                            ZkGeVector3d& z) const {
-    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
+    return tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
 }
 
 namespace {

@@ -31,9 +31,10 @@ enum TevbAnchorFlags : int32_t {
     kTevbAnchorCurrent = 16,
 };
 
-// The curve frame at an anchored distance: origin on the curve, X along it. The outputs keep
-// what they held when the entity is wider than an arc reference can carry.
-void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
+// The curve frame at an anchored distance: origin on the curve, X along it. False, with the
+// outputs keeping what they held, without a curve or when the entity is wider than an arc
+// reference can carry: there is no frame to place it in.
+bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
                            double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
                            ZkGeVector3d& y, ZkGeVector3d& z);
 
@@ -59,8 +60,9 @@ public:
 
     // The reference opened for read when it is a curve; null otherwise. The caller closes it.
     ZkDbCurve* openReferenceCurve() const;
-    // The frame on the reference at the anchored distance (tevbComputeCurveFrame).
-    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+    // The frame on the reference at the anchored distance (tevbComputeCurveFrame); false when
+    // there is none.
+    bool computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
                            ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
                            ZkGeVector3d& z) const;
     // The reference's thickness, width and normal; 0.0 (the Z axis) without a reference curve.

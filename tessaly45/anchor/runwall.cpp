@@ -350,7 +350,9 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     }
     def->close();
 
-    fitting->removeAllTakeoffSegments();
+    // The connection and its nearest connector come from the definition alone, not from the
+    // takeoff segments: they are asked before the old segments go, so that a failed query
+    // leaves the fitting as it was, as a definition that does not open does.
     ZkGePoint3d c1;
     if (const TevbImpFitting* imp = fitting->getImpForRead()) imp->getConnectorPoint(1, c1);
     ZkGePoint3d c2;
@@ -358,6 +360,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     int32_t index = 0;
     ZkDbObjectId systemId, profileId;
     if (fitting->getNearestConnector(c1, c2, index, systemId, profileId, v) != Zkad::eOk) return;
+    fitting->removeAllTakeoffSegments();
     v = v.normal();
     double o = (a - s).length();
     const ZkGeMatrix3d plane = profilePlane(frame);

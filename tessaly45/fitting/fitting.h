@@ -431,6 +431,11 @@ public:
     // before; 3 for an empty chain or a query no piece answers. So is the intersection seen
     // along a plane's normal (every piece asked in turn); the closest point seen along a
     // direction and the extension to a parameter are the fitting's own (below).
+    // The distance at a parameter only where a segment holds it: 3 and distance 0 before the
+    // start, past the end or in a gap between the segments' own ranges.
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    // The distance at a point no segment holds is 3 with the whole length walked in dist.
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
     // The closest point seen along a direction: the chain's (tevbChainClosestPointAlong), the
     // piece whose answer is seen nearest to the given point across the direction.
     using TevDbShell::getClosestPointTo;

@@ -67,6 +67,17 @@ std::unique_ptr<TevbCurveChain> TevbDbFitting::curveChain() const {
     return std::make_unique<FittingChain>(this);
 }
 
+Zkad::ErrorStatus TevbDbFitting::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtHeldParam(*curveChain(), param, dist);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getDistAtPoint(const ZkGePoint3d& point, double& dist) const {
+    double walked = 0.0;
+    const Zkad::ErrorStatus es = tevbChainDistAtPoint(*curveChain(), point, dist, &walked);
+    if (es != Zkad::eOk) dist = walked;
+    return es;
+}
+
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                    const ZkGeVector3d& direction,
                                                    ZkGePoint3d& pointOnCurve, bool extend) const {

@@ -246,7 +246,7 @@ Zkad::ErrorStatus TevbDbFittingDef::addSegmentWithProfile(const ZkGeCurve3d& cur
     profile->clear();
     for (size_t i = 0; i < oriented.numLoops(); ++i)
         profile->addLoop(*oriented.getLoop(i));
-    const ZkGePoint3d start = sweep->getStartPoint();
+    const ZkGePoint3d start = sweep->getCurveStartPoint();
     sweep->setStartProfile(std::move(profile));
     sweep->setExplicitPlacement(true);
     sweep->setStartJustificationSize(justificationSize);

@@ -274,10 +274,14 @@ Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist,
 }
 
 Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
-                                       double& dist) {
+                                       double& dist, double* walked) {
+    if (walked) *walked = 0.0;
     return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
         double t = 0.0;
-        if (p.curve->getParamAtPoint(point, t) != Zkad::eOk) return false;
+        if (p.curve->getParamAtPoint(point, t) != Zkad::eOk) {
+            if (walked) *walked = p.before + p.length;
+            return false;
+        }
         double within = 0.0;
         es = p.curve->getDistAtParam(t, within);
         dist = p.before + within;
@@ -354,7 +358,8 @@ Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const 
     };
     std::unique_ptr<ZkGeCurve3d> made;
     if (ge->type() == ZkGe::kLineSeg3d) {
-        const ZkGePoint3d s = onPlane(tevbCurveStartPoint(*ge)), e = onPlane(tevbCurveEndPoint(*ge));
+        const ZkGePoint3d s = onPlane(tevbCurveStartPoint(*ge)),
+                          e = onPlane(tevbCurveEndPoint(*ge));
         if (s.isEqualTo(e)) return Zkad::eInvalidInput;
         made = std::make_unique<ZkGeLineSeg3d>(s, e);
     } else if (ge->type() == ZkGe::kCircArc3d) {

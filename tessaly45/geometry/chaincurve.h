@@ -85,8 +85,11 @@ Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param
 Zkad::ErrorStatus tevbChainDistAtHeldParam(const TevbCurveChain& chain, double param, double& dist);
 // 0 and 3 when no piece holds the distance.
 Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param);
+// The lengths of the pieces before the first piece that holds the point plus its distance
+// there; 3, with dist untouched, when none does. walked, when given, receives the lengths of
+// the pieces walked (0 for an empty chain, the whole length when every piece was made).
 Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
-                                       double& dist);
+                                       double& dist, double* walked = nullptr);
 Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
                                        ZkGePoint3d& point);
 // A line piece answers its unit direction, whatever its length; other pieces their own

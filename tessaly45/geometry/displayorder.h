@@ -13,6 +13,10 @@ public:
     TevbDisplayOrder() = default;
     virtual ~TevbDisplayOrder() = default;
 
+    // Does nothing: the draw order keeps no state of its own (the table lives in the drawing),
+    // so there is nothing to set up before the first comparison or move.
+    static void initialize() {}
+
     // Each entity is moved on its own through the table: to the top, to the bottom, above or
     // below the target, in array order, except moveBelow, which goes from the last id to the
     // first. Ids the table refuses are passed over. Always 1 (with no table nothing moves).

@@ -356,8 +356,71 @@ TEST(TevbAnchorEntToCurve, ComputeCurveFrameLeavesTheCallersOriginForAnEntityWid
     ZkDbArc arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 1.0, 0.0, M_PI);
     ZkGePoint3d origin(7, 7, 7);
     ZkGeVector3d x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    tevbComputeCurveFrame(position, &arc, 3.0, 0.0, origin, x, y, z);
+    EXPECT_FALSE(tevbComputeCurveFrame(position, &arc, 3.0, 0.0, origin, x, y, z));
     expectNear(origin, {7, 7, 7});
+}
+
+// An entity 2 wide anchored to an arc of radius 0.5 has no frame on it: it stays as it stands,
+// turned, flipped or on a run wall though its anchor be, however often the arc changes.
+TEST(TevbAnchorEntToCurve, AnEntityWiderThanItsArcStaysAsItStandsAtEveryEvaluation) {
+    const struct Case {
+        const char* name;
+        bool fittingAnchor;
+        double zRotation;
+        bool flipX;
+        bool profile; // a 0.4 x 0.2 run profile, the fitting on its top wall
+    } cases[] = {
+        {"entity anchor turned", false, 0.3, false, false},
+        {"entity anchor flipped", false, 0.0, true, false},
+        {"fitting anchor turned", true, 0.3, false, false},
+        {"fitting anchor flipped", true, 0.0, true, false},
+        {"fitting anchor on the wall", true, 0.0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        const ZkDbObjectId arc = d.appendToModelSpace(
+            new ZkDbArc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 0.5, 0.0, M_PI));
+        const ZkDbObjectId fitting = addStraightFitting(d, {3, 0, 0});
+        const ZkGeMatrix3d before = ecsOf(fitting);
+        {
+            TevDbAnchor* anchor = nullptr;
+            if (c.fittingAnchor) {
+                auto* a = new TevbDbAnchorFittingToCurve;
+                EXPECT_EQ(a->setReferenceId(arc), Zkad::eOk);
+                EXPECT_EQ(a->setZRotation(c.zRotation), Zkad::eOk);
+                EXPECT_EQ(a->setFlippedX(c.flipX), Zkad::eOk);
+                if (c.profile) {
+                    auto* profile = new TevProfile;
+                    profile->makeRectangle(0.4, 0.2);
+                    EXPECT_EQ(a->setProfile(profile), Zkad::eOk);
+                    a->getImpForWrite()->setShapeCode(0);
+                    EXPECT_EQ(a->getImpForWrite()->setSideCode(1), Zkad::eOk);
+                }
+                anchor = a;
+            } else {
+                auto* a = new TevbDbAnchorEntToCurve;
+                EXPECT_EQ(a->setReferenceId(arc), Zkad::eOk);
+                EXPECT_EQ(a->setZRotation(c.zRotation), Zkad::eOk);
+                EXPECT_EQ(a->setFlippedX(c.flipX), Zkad::eOk);
+                anchor = a;
+            }
+            ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+            ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+        }
+        EXPECT_TRUE(ecsOf(fitting).isEqualTo(before));
+        for (int touch = 1; touch <= 3; ++touch) {
+            SCOPED_TRACE(touch);
+            {
+                ZkDbObjectPointer<ZkDbArc> open(arc, ZkDb::kForWrite);
+                ASSERT_EQ(open->setRadius(0.5), Zkad::eOk);
+            }
+            const ZkGeMatrix3d now = ecsOf(fitting);
+            EXPECT_TRUE(now.isEqualTo(before));
+            expectNear(now.getCsOrigin(), {3, 0, 0});
+            EXPECT_TRUE(now.getCsXAxis().normal().isEqualTo(ZkGeVector3d::kXAxis));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,6 +85,47 @@ TEST(TevbFittingCurve, TheChainAnswersAcrossTheJoint) {
     EXPECT_EQ(t, 0.0);
 }
 
+// Only a parameter a segment holds has a distance: before the start, in the gap before the
+// arc's own range (its parameters are its angles, 3/2 pi to 2 pi) and past the end there is
+// none, with the distance 0. A point no segment holds answers 3 with the whole length.
+TEST(TevbFittingCurve, DistancesOnlyWhereASegmentHoldsTheParameterOrThePoint) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    const double whole = 10.0 + 5.0 * M_PI / 2;
+    const struct {
+        double param;
+        Zkad::ErrorStatus status;
+        double dist;
+    } params[] = {
+        {-5.0, Zkad::eInvalidInput, 0.0}, {5.0, Zkad::eOk, 5.0},
+        {10.5, Zkad::eInvalidInput, 0.0}, {10.0 + 2.0 * M_PI, Zkad::eOk, whole},
+        {20.0, Zkad::eInvalidInput, 0.0},
+    };
+    for (const auto& c : params) {
+        SCOPED_TRACE(c.param);
+        double dist = -1.0;
+        ZkGePoint3d p;
+        EXPECT_EQ(fitting->getPointAtParam(c.param, p), c.status);
+        EXPECT_EQ(fitting->getDistAtParam(c.param, dist), c.status);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+    }
+    const struct {
+        ZkGePoint3d point;
+        Zkad::ErrorStatus status;
+        double dist;
+    } points[] = {
+        {ZkGePoint3d(4, 0, 0), Zkad::eOk, 4.0},
+        {ZkGePoint3d(15, 5, 0), Zkad::eOk, whole},
+        {ZkGePoint3d(3, 3, 0), Zkad::eInvalidInput, whole},
+    };
+    for (const auto& c : points) {
+        SCOPED_TRACE(c.point.x);
+        double dist = -1.0;
+        EXPECT_EQ(fitting->getDistAtPoint(c.point, dist), c.status);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+    }
+}
+
 TEST(TevbFittingCurve, AnOffsetCopyMovesAlongTheFittingsYAxis) {
     ChainFitting f;
     {

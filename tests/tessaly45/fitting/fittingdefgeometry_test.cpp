@@ -6,6 +6,7 @@
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "tevbase/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,48 @@ TEST_F(FittingDefinitionEdit, ExtendAnArcToAPointKeepsItsCircle) {
     ends(0, a, b);
     EXPECT_TRUE(a.isEqualTo(ZkGePoint3d(2, 0, 0), ZkGeTol(1e-7, 1e-7)));
     EXPECT_TRUE(b.isEqualTo(target, ZkGeTol(1e-7, 1e-7)));
+}
+
+// A segment added with a profile is offset by its path's start, X and Y negated, whether the
+// path is a line or an arc (one running about -Z is stored reversed but starts where it did).
+TEST_F(FittingDefinitionEdit, ProfiledSegmentIsOffsetByItsPathStart) {
+    const struct Case {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> (*curve)();
+    } cases[] = {
+        {"line",
+         [] {
+             return std::unique_ptr<ZkGeCurve3d>(
+                 std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(5, 0, 0), ZkGePoint3d(5, 4, 0)));
+         }},
+        {"arc",
+         [] {
+             return std::unique_ptr<ZkGeCurve3d>(std::make_unique<ZkGeCircArc3d>(
+                 ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0));
+         }},
+        {"arc about -Z",
+         [] {
+             return std::unique_ptr<ZkGeCurve3d>(std::make_unique<ZkGeCircArc3d>(
+                 ZkGePoint3d(0, 0, 0), -ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        auto* def = new TevbDbFittingDef;
+        ZkDbObjectId id;
+        ASSERT_EQ(TevbDictFittingDef(d.get()).add("Def", def, id), Zkad::eOk);
+        auto square = std::make_unique<TevProfile>();
+        ASSERT_EQ(square->makeRectangle(1.0, 1.0), Zkad::eOk);
+        ASSERT_EQ(
+            def->addSegmentWithProfile(*c.curve(), ZkGeVector3d::kZAxis, std::move(square), 0.0),
+            Zkad::eOk);
+        const TevbGeCurveSweep* s = def->getImpForRead()->getSegment(0);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->getStartOffset().isEqualTo(ZkGeVector2d(-5, 0)))
+            << s->getStartOffset().x << ", " << s->getStartOffset().y;
+        def->close();
+    }
 }
 
 TEST_F(FittingDefinitionEdit, ExtendToAParameterThroughTheHostCurve) {

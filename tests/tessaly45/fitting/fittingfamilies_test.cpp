@@ -214,10 +214,12 @@ TEST(FittingFamilies, NewTrayFittingListsItsPatternAndTheDrawingScale) {
 }
 
 // A tray fitting lists its pattern spacing as it lists its thicknesses, a length in the
-// listing's default unit and precision; a zero spacing stands for the drawing's scale, listed
-// the same way.
+// listing's default unit and precision; a zero spacing stands for the drawing's scale factor
+// (not its annotation scale), listed the same way.
 TEST(FittingFamilies, TrayFittingListsItsSpacingAsALength) {
     TestDrawing d;
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 8.0), Zkad::eOk);
+    ASSERT_EQ(d.db().setAnnotationScale(48.0), Zkad::eOk);
     const ZkDbObjectId id = d.appendToModelSpace(new TevbDbCableTrayFitting);
     const auto spacingLine = [&] {
         ZkDbObjectPointer<TevbDbCableTrayFitting> tray(id, ZkDb::kForRead);
@@ -228,7 +230,7 @@ TEST(FittingFamilies, TrayFittingListsItsSpacingAsALength) {
             if (line.rfind(label, 0) == 0) return line.substr(label.size());
         return std::string("(none)");
     };
-    EXPECT_EQ(spacingLine(), tevFormatLengthDefault(tevDrawingScale(d.get())));
+    EXPECT_EQ(spacingLine(), tevFormatLengthDefault(8.0));
     {
         ZkDbObjectPointer<TevbDbCableTrayFitting> tray(id, ZkDb::kForWrite);
         ASSERT_EQ(tray->getImpForWrite()->setPatternSpacing(2.5), Zkad::eOk);

@@ -40,6 +40,8 @@ struct Scene {
 
 TEST(DisplayOrder, TheFirstComparisonMakesTheTableAndUnmovedEntitiesCompareByHandle) {
     Scene s;
+    // Setting the draw order up touches no drawing.
+    TevbDisplayOrder::initialize();
     {
         ZkDbObjectPointer<ZkDbBlockTableRecord> ms(s.drawing.db().modelSpaceId(), ZkDb::kForRead);
         EXPECT_TRUE(ms->extensionDictionary().isNull());
