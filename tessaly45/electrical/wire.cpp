@@ -416,9 +416,9 @@ Zkad::ErrorStatus TevbImpWire::convertUnits(const TevScaleData& data) {
     if (es != Zkad::eOk) return es;
     ticks_.convertUnits(data);
     // The elevation is a length of the drawing: it follows a conversion that carries a scale.
-    if (data.hasScale && data.scale.sx != 1.0) {
+    if (data.hasScale && data.lengthFactor() != 1.0) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        wiringElevation_ *= data.scale.sx;
+        wiringElevation_ *= data.lengthFactor();
     }
     return Zkad::eOk;
 }

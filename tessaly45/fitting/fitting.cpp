@@ -630,7 +630,7 @@ Zkad::ErrorStatus TevbImpFitting::convertUnits(const TevScaleData& data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = takeoffs_.convertUnits(data);
     if (es != Zkad::eOk) return es;
-    scaleThickness(data.scale.sx);
+    scaleThickness(data.lengthFactor());
     frameOrigin_ = ZkGePoint3d(frameOrigin_.x * data.scale.sx, frameOrigin_.y * data.scale.sy,
                                frameOrigin_.z * data.scale.sz);
     invalidateCache();

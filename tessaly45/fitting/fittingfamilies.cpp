@@ -117,7 +117,7 @@ template <class Fitting> Fitting* tevbSampleFitting(const TevbDbDictRecord& styl
     fitting->setStyleId(style.objectId());
     tevSetDefaultsIfWritable(fitting, db);
     // No key of our own: the system definition's layer key wins over the family's.
-    tevbApplyLayerKey(fitting, nullptr);
+    tevbApplyLayerKey(fitting, nullptr, db);
     const ZkDbObjectId def = sampleDefinition(style);
     if (!def.isNull()) fitting->setFittingDefId(def);
     return fitting;

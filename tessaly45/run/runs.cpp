@@ -85,8 +85,8 @@ template <class Run> Run* tevbSampleRun(const TevbDbDictRecord& style) {
     ZkDbDatabase* db = style.database();
     run->setDatabaseDefaults(db);
     tevSetDefaultsIfWritable(run, db);
-    // No key named: the system definition's key, else the family's own.
-    tevbApplyLayerKey(run, nullptr);
+    // No key named: the system definition's key, else the family's own, in the style's drawing.
+    tevbApplyLayerKey(run, nullptr, db);
     run->setStyleId(style.objectId());
     return run;
 }

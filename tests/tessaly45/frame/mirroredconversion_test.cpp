@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/electrical/wire.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/geometry/curve.h"
@@ -125,6 +126,20 @@ double settingsLining(const TevScaleData& data) {
     return vars.getDuctLiningThickness();
 }
 
+double fittingInsulation(const TevScaleData& data) {
+    TevbImpDuctFitting fitting;
+    fitting.setInsulationThickness(1.5);
+    fitting.convertUnits(data);
+    return fitting.getInsulationThickness();
+}
+
+double wiringElevation(const TevScaleData& data) {
+    TevbImpWire wire;
+    wire.setWiringElevation(1.5);
+    wire.convertUnits(data);
+    return wire.getWiringElevation();
+}
+
 double zoneOffset(const TevScaleData& data) {
     TevbImpEZone zone;
     zone.setBoundaryOffset(1.5);
@@ -151,6 +166,8 @@ TEST(MirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
         {"flexible duct spacing", flexSpacing},
         {"settings lining thickness", settingsLining},
         {"zone boundary offset", zoneOffset},
+        {"duct fitting insulation thickness", fittingInsulation},
+        {"wire wiring elevation", wiringElevation},
     };
     TevScaleData mirrored;
     mirrored.scale = ZkGeScale3d(-2.0, 2.0, 2.0);
