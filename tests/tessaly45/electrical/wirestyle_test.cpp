@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/wirestyle.h"
 
 #include "support/drawing.h"
+#include "support/samplelayer.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/geometry/symbolblocks.h"
@@ -41,7 +42,9 @@ TEST(WireStyle, DatabaseDefaultsFollowTheDrawingsUnits) {
     struct Case {
         int code;
         double u; // 2.5 tenths of an inch in drawing units
-    } cases[] = {{kTevUnitMillimeters, 6.35}, {kTevUnitMeters, 0.00635}, {kTevUnitInches, 0.25},
+    } cases[] = {{kTevUnitMillimeters, 6.35},
+                 {kTevUnitMeters, 0.00635},
+                 {kTevUnitInches, 0.25},
                  {kTevUnitFeet, 0.25 / 12.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -93,12 +96,12 @@ TEST(WireStyle, OlderTickVectorsReadAsScaleAndRotationAndConvertAfterOpening) {
             f.writeString("D" + std::to_string(g));
             f.writeUInt16(static_cast<uint16_t>(g + 2));
         }
-        f.writeDouble(7.5);             // group 3 value
-        f.writeUInt16(1);               // crossing mode
-        f.writeDouble(0.5);             // crossing size
+        f.writeDouble(7.5); // group 3 value
+        f.writeUInt16(1);   // crossing mode
+        f.writeDouble(0.5); // crossing size
         f.writeHardPointerId(ZkDbObjectId());
         f.writeScale3d(ZkGeScale3d(4.0, 4.0, 4.0)); // junction
-        f.writeUInt16(9);               // crossing priority (from 34)
+        f.writeUInt16(9);                           // crossing priority (from 34)
     }
     f.rewind();
     auto* style = new TevbDbWireStyle;
@@ -126,7 +129,8 @@ TEST(WireStyle, OlderTickVectorsReadAsScaleAndRotationAndConvertAfterOpening) {
     ASSERT_EQ(tevbEnsureTickMarkLineBlock(tick, d.get()), Zkad::eOk);
     EXPECT_FALSE(style->isConversionPending());
     EXPECT_EQ(style->getOptions(), 3);
-    for (int g = 1; g <= 4; ++g) EXPECT_EQ(style->getTickBlockId(g), tick);
+    for (int g = 1; g <= 4; ++g)
+        EXPECT_EQ(style->getTickBlockId(g), tick);
     style->close();
 }
 
@@ -276,18 +280,9 @@ TEST(WireStyle, ASampleWireHasTheStyleAndTwoLines) {
 TEST(WireStyle, ASampleWireTakesItsLayerFromTheStylesDrawing) {
     TestDrawing working;
     TestDrawing other(false);
-    {
-        ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(other.get()),
-                                                   ZkDb::kForWrite);
-        ASSERT_TRUE(keys);
-        ASSERT_EQ(keys->setLayerKey("WIRE", "Other wires"), Zkad::eOk);
-    }
     const ZkDbObjectId id = placeStyle(other);
-    const size_t before = working.db().numObjects();
-    ZkDbObjectPointer<TevbDbWireStyle> style(id, ZkDb::kForRead);
-    ASSERT_TRUE(style);
-    std::unique_ptr<TevbDbWire> wire(style->createSampleEntity());
-    ASSERT_NE(wire, nullptr);
-    EXPECT_EQ(wire->layer(), "Other wires");
-    EXPECT_EQ(working.db().numObjects(), before);
+    expectSampleOnItsStylesLayer(working, other, "WIRE", [&]() -> ZkDbEntity* {
+        ZkDbObjectPointer<TevbDbWireStyle> style(id, ZkDb::kForRead);
+        return style ? style->createSampleEntity() : nullptr;
+    });
 }

@@ -3,16 +3,13 @@
 // drawing gains nothing (no layer, no layer-key styles).
 
 #include "support/drawing.h"
+#include "support/samplelayer.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/run/runs.h"
-#include "tevbase/layerkey.h"
-#include "zk/db/database.h"
-#include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -40,24 +37,9 @@ TEST(FamilySamples, ARunOrFittingSampleTakesItsLayerFromTheStylesDrawing) {
         {"DUCTFITTING", &defaultOf<TevbDictDuctFittingStyle>, &sampleOf<TevbDbDuctFittingStyle>},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        const std::string layer = std::string("Other ") + c.word;
-        {
-            ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(other.get()),
-                                                       ZkDb::kForWrite);
-            ASSERT_TRUE(keys);
-            ASSERT_EQ(keys->setLayerKey(c.word, layer), Zkad::eOk);
-        }
         const ZkDbObjectId styleId = c.style(other.get());
         ASSERT_FALSE(styleId.isNull());
-        const size_t before = working.db().numObjects();
-        std::unique_ptr<TevDbEntity> sample(c.sample(styleId));
-        ASSERT_TRUE(sample);
-        EXPECT_TRUE(sample->objectId().isNull());
-        EXPECT_EQ(sample->layer(), layer);
-        EXPECT_EQ(working.db().numObjects(), before);
-        ZkDbObjectPointer<ZkDbLayerTable> layers(other.db().layerTableId(), ZkDb::kForRead);
-        ASSERT_TRUE(layers);
-        EXPECT_TRUE(layers->has(layer));
+        expectSampleOnItsStylesLayer(working, other, c.word,
+                                     [&]() -> ZkDbEntity* { return c.sample(styleId); });
     }
 }

@@ -1,6 +1,7 @@
 #include "tessaly45/flex/flexruns.h"
 
 #include "support/drawing.h"
+#include "support/samplelayer.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -279,30 +280,12 @@ TEST(FlexRunStyles, ASampleTakesItsLayerFromTheStylesDrawing) {
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        const std::string layer = std::string("Other ") + c.word;
-        {
-            ZkDbObjectPointer<TevDbLayerKeyStyle> keys(tevCurrentLayerKeyStyleId(other.get()),
-                                                       ZkDb::kForWrite);
-            ASSERT_TRUE(keys);
-            ASSERT_EQ(keys->setLayerKey(c.word, layer), Zkad::eOk);
-        }
         ZkDbObjectId styleId;
         ASSERT_EQ(c.create(other.get(), styleId, std::string("Sample ") + c.word, {}), Zkad::eOk);
-        const size_t before = working.db().numObjects();
-        std::unique_ptr<TevDbEntity> sample;
-        {
+        expectSampleOnItsStylesLayer(working, other, c.word, [&]() -> ZkDbEntity* {
             ZkDbObjectPointer<ZkDbObject> style(styleId, ZkDb::kForRead);
-            ASSERT_TRUE(style);
-            sample.reset(c.sample(style.object()));
-        }
-        ASSERT_TRUE(sample);
-        EXPECT_TRUE(sample->objectId().isNull());
-        EXPECT_EQ(sample->layer(), layer);
-        EXPECT_EQ(working.db().numObjects(), before);
-        ZkDbObjectPointer<ZkDbLayerTable> layers(other.db().layerTableId(), ZkDb::kForRead);
-        ASSERT_TRUE(layers);
-        EXPECT_TRUE(layers->has(layer));
+            return style ? c.sample(style.object()) : nullptr;
+        });
     }
 }
 
