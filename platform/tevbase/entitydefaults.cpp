@@ -1,5 +1,7 @@
 #include "tevbase/entitydefaults.h"
 
+#include "tevbase/textdefaults.h"
+
 #include "tevbase/drawingsetup.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -22,7 +24,7 @@ ZkDbObjectId tevSymbolRecordIdByName(const ZkDbObjectId& tableId, const std::str
 }
 
 const char* tevDefaultTextStyleName() {
-    return "Standard";
+    return kTevStandardTextStyleName;
 }
 
 TevDbDrawingSetup* tevOpenDrawingSetup(ZkDbDatabase* db) {

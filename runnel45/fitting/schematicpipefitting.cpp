@@ -1,5 +1,7 @@
 #include "runnel45/fitting/schematicpipefitting.h"
 
+#include "tevbase/objectdefaults.h"
+
 #include "runnel45/base/strings.h"
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
@@ -164,14 +166,9 @@ void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaultsFor(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaultsFor(db);
     if (es != Zkad::eOk) return es;
-    takeDefaultStyleAndSystemOf(db);
-    return Zkad::eOk;
-}
-
-void TevbImpSchematicPipeFitting::takeDefaultStyleAndSystemOf(ZkDbDatabase* db) {
-    if (!db) return;
     tevbTakeDefaultStyleAndSystem(*this, db, &TevbDictSchematicPipeFittingStyle::getDefaultId,
                                   &TevbDictPlumbingSystemDef::getDefaultId);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::convertUnits(const TevScaleData& data) {
@@ -301,9 +298,8 @@ TevbDbSchematicPipeFitting* TevbDbSchematicPipeFittingStyle::createEntity() cons
     auto* fitting = new TevbDbSchematicPipeFitting;
     ZkDbDatabase* db = database();
     if (db) fitting->setDatabaseDefaults(db);
-    TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
-    imp->setStyleId(objectId());
-    imp->takeDefaultStyleAndSystemOf(db);
+    fitting->getImpForWrite()->setStyleId(objectId());
+    tevSetDefaultsIfWritable(fitting, db);
     tevbApplyLayerKey(fitting, nullptr, db);
     return fitting;
 }

@@ -32,10 +32,6 @@ public:
     // The base's defaults for db; a null style and a null system become db's default fitting
     // style and plumbing system definition.
     Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db) override;
-    // The fitting's own part of the object defaults for the drawing db: a null style and a null
-    // system take db's default fitting style and plumbing system definition; nothing for a
-    // null db or a drawing that gives none.
-    void takeDefaultStyleAndSystemOf(ZkDbDatabase* db);
     // The part base's conversion; without the request's scale flag the part's 3D scale is
     // multiplied by the request's scale, with it the length by the x scale. The extents go stale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;

@@ -1,5 +1,7 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tevbase/objectdefaults.h"
+
 #include "tessaly45/family/memberdefaults.h"
 #include "tessaly45/base/dxfunlessfile.h"
 #include "tessaly45/base/levelfiling.h"
@@ -259,8 +261,7 @@ void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style) {
     ZkDbDatabase* db = style.database();
     part->setDatabaseDefaults(db);
     part->setStyleId(style.objectId());
-    if (TevbImpMvPartBase* imp = TevbImpMvPartBase::cast(part->imp()))
-        imp->setObjectDefaultsFor(db);
+    tevSetDefaultsIfWritable(part, db);
     // The part's own key (its system definition's, when that names one), in the style's drawing;
     // the style's catalog key (field 250) is tevbApplyPartLayerKey's, for callers that ask.
     tevbApplyLayerKey(part, nullptr, db);

@@ -228,12 +228,12 @@ public:
     // The object defaults for the drawing they are given (the owner's, or the one handed to a
     // running tevSetDefaultsIfWritable), else the style's; without either only the member's.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
-    // The object defaults for drawing db, whichever drawing the part is in: the member's, then
-    // each family's default style and system definition of db. A part made from a style is
-    // given the style's drawing (tevbPreparePartOfStyle).
+    // The object defaults for drawing db (never null), reached through setObjectDefaults: the
+    // member's, then each family's default style and system definition of db. A part made from
+    // a style is given the style's drawing (tevbPreparePartOfStyle).
     virtual Zkad::ErrorStatus setObjectDefaultsFor(ZkDbDatabase* db);
-    // The drawing the part's defaults come from: its own, else the drawing of its style (a part
-    // made from a style and not yet added), else the working drawing.
+    // The drawing the part's annotation blocks are made in: its own, else the drawing of its
+    // style (a part made from a style and not yet added), else the working drawing.
     ZkDbDatabase* partDrawing() const;
     // The member's conversion, then the annotation blocks'; the four box points are scaled only
     // when the conversion carries a scale; the extents and the graphics are then out of date.
