@@ -2,6 +2,7 @@
 // classes' stored lengths as it converts those of every other class: by the size of the
 // factor, so that no length turns negative.
 
+#include "support/mirroredconversion.h"
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/pipe/pipestyle.h"
@@ -12,16 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
-
-// A length of 1.5 given to one class, converted, and read back.
-struct Case {
-    const char* what;
-    std::function<double(const TevScaleData&)> convert;
-};
 
 double pipeElevation(const TevScaleData& data) {
     TevbDbSchematicPipe pipe;
@@ -81,7 +75,7 @@ double supplyLength(const TevScaleData& data) {
 
 TEST(RunnelMirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
     ASSERT_NE(runnelLoadedApp(), nullptr);
-    const Case cases[] = {
+    expectLengthsScaleByTheSizeOfTheXFactor({
         {"pipe elevation", pipeElevation},
         {"pipe rise elevation", pipeRiseElevation},
         {"pipe style crossing width", pipeStyleCrossingWidth},
@@ -89,12 +83,5 @@ TEST(RunnelMirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
         {"fitting style length", fittingStyleLength},
         {"sanitary table pipe size", sanitaryPipeSize},
         {"supply table length", supplyLength},
-    };
-    TevScaleData mirrored;
-    mirrored.scale = ZkGeScale3d(-2.0, 2.0, 2.0);
-    TevScaleData plain(2.0);
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(c.convert(plain), 3.0) << c.what;
-        EXPECT_DOUBLE_EQ(c.convert(mirrored), 3.0) << c.what << ", mirrored";
-    }
+    });
 }

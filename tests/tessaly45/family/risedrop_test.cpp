@@ -1,6 +1,7 @@
 // Rise and drop styles: the default creators, the database defaults with their tee views, the
 // dictionaries as stored, and the view lookups on the styles.
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 
 #include "tessaly45/geometry/symbolblocks.h"
@@ -116,13 +117,8 @@ TEST(RiseDropStyles, CreatorsMakeEachDefaultOnceWithFourViewsAndNoTee) {
 TEST(RiseDropStyles, WithoutADrawingTheElectricalCreatorsTakeTheServicesCurrentDrawing) {
     TestDrawing working;
     TestDrawing current(false);
-    TevbServiceState* state = tevbServiceState();
-    ASSERT_NE(state, nullptr);
-    struct CurrentRestore {
-        TevbServiceState* state;
-        ZkDbDatabase* before;
-        ~CurrentRestore() { state->currentDatabase = before; }
-    } restore{state, state->currentDatabase};
+    ScopedCurrentDrawing currentDrawing;
+    ASSERT_TRUE(currentDrawing.usable());
     struct Case {
         const char* name;
         Zkad::ErrorStatus (*create)(ZkDbDatabase*);
@@ -139,7 +135,7 @@ TEST(RiseDropStyles, WithoutADrawingTheElectricalCreatorsTakeTheServicesCurrentD
                !entry(TevbDictPipeRiseDropStyle(db), name).isNull() ||
                !entry(TevbDictDuctRiseDropStyle(db), name).isNull();
     };
-    state->currentDatabase = nullptr;
+    currentDrawing.set(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.inCurrent) {
@@ -147,7 +143,7 @@ TEST(RiseDropStyles, WithoutADrawingTheElectricalCreatorsTakeTheServicesCurrentD
             EXPECT_FALSE(has(working.get(), c.name));
         }
     }
-    state->currentDatabase = current.get();
+    currentDrawing.set(current.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.create(nullptr), Zkad::eOk);

@@ -6,6 +6,7 @@
 #include "tessaly45/run/runcreators.h"
 #include "tessaly45/run/runs.h"
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "zk/db/database.h"
 
@@ -119,10 +120,9 @@ TEST(DuctPipeCreators, CustomFittingCreatorsMakeTheirFamilysStyle) {
                                     const std::vector<const TevbPartStyleData*>&);
         ZkRxClass* cls;
     };
-    for (const Case& c : {Case{&tevbCreateDuctCustomFittingStyle,
-                               TevbDbDuctCustomFittingStyle::desc()},
-                          Case{&tevbCreatePipeCustomFittingStyle,
-                               TevbDbPipeCustomFittingStyle::desc()}}) {
+    for (const Case& c :
+         {Case{&tevbCreateDuctCustomFittingStyle, TevbDbDuctCustomFittingStyle::desc()},
+          Case{&tevbCreatePipeCustomFittingStyle, TevbDbPipeCustomFittingStyle::desc()}}) {
         SCOPED_TRACE(c.cls->name());
         ZkDbObjectId id;
         ASSERT_EQ(c.create(d.get(), id, "Custom", {&first, nullptr, &second}), Zkad::eOk);
@@ -151,7 +151,8 @@ TEST(DuctPipeCreators, FlexCreatorsMakeTheirFamilysStyle) {
                                     const std::vector<const TevbPartStyleData*>&);
         bool duct;
     };
-    for (const Case& c : {Case{&tevbCreateDuctFlexStyle, true}, Case{&tevbCreatePipeFlexStyle, false}}) {
+    for (const Case& c :
+         {Case{&tevbCreateDuctFlexStyle, true}, Case{&tevbCreatePipeFlexStyle, false}}) {
         ZkDbObjectId id;
         ASSERT_EQ(c.create(d.get(), id, "Flex", {&record, nullptr, &record}), Zkad::eOk);
         {
@@ -371,21 +372,16 @@ TEST(StyleCreators, ANullDrawingIsTheWorkingOneForDuctsAndPipesAndTheCurrentOneF
     };
     TestDrawing working;
     TestDrawing current(false);
-    TevbServiceState* state = tevbServiceState();
-    ASSERT_NE(state, nullptr);
-    struct CurrentRestore {
-        TevbServiceState* state;
-        ZkDbDatabase* before;
-        ~CurrentRestore() { state->currentDatabase = before; }
-    } restore{state, state->currentDatabase};
-    state->currentDatabase = nullptr;
+    ScopedCurrentDrawing currentDrawing;
+    ASSERT_TRUE(currentDrawing.usable());
+    currentDrawing.set(nullptr);
     for (const Case& c : cases) {
         if (c.inWorking) continue;
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.create(nullptr), Zkad::eInvalidInput);
         EXPECT_FALSE(c.has(working.get()));
     }
-    state->currentDatabase = current.get();
+    currentDrawing.set(current.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.create(nullptr), Zkad::eOk);

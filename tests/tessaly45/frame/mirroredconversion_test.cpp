@@ -2,6 +2,7 @@
 // every class alike: by the size of the factor, so that no length turns negative. Points and
 // part scales follow the scale itself; they are not among these.
 
+#include "support/mirroredconversion.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partrecords.h"
@@ -20,18 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
 const ZkGeVector3d kUp(0, 0, 1);
-
-// A length of 1.5 (or a path of length 1.5) given to one class, converted, and read back.
-struct Case {
-    const char* what;
-    std::function<double(const TevScaleData&)> convert;
-};
 
 double curveLength(const TevScaleData& data) {
     TevbGeCurve c;
@@ -150,7 +144,7 @@ double zoneOffset(const TevScaleData& data) {
 } // namespace
 
 TEST(MirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
-    const Case cases[] = {
+    expectLengthsScaleByTheSizeOfTheXFactor({
         {"path curve length", curveLength},
         {"path curve radius", curveRadius},
         {"swept path justification size", sweepJustification},
@@ -168,12 +162,5 @@ TEST(MirroredConversion, EveryStoredLengthScalesByTheSizeOfTheXFactor) {
         {"zone boundary offset", zoneOffset},
         {"duct fitting insulation thickness", fittingInsulation},
         {"wire wiring elevation", wiringElevation},
-    };
-    TevScaleData mirrored;
-    mirrored.scale = ZkGeScale3d(-2.0, 2.0, 2.0);
-    TevScaleData plain(2.0);
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(c.convert(plain), 3.0) << c.what;
-        EXPECT_DOUBLE_EQ(c.convert(mirrored), 3.0) << c.what << ", mirrored";
-    }
+    });
 }
