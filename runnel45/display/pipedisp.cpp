@@ -136,6 +136,17 @@ const TevbDbPlumbingSystemDef* plumbingSystem(const TevbDispRepTDataSchematicPip
     return TevbDbPlumbingSystemDef::cast(data->systemDefinition);
 }
 
+// The drawing's default rise and drop style, made when the drawing has none yet. A draw is no
+// edit of the drawing: what making it writes is not recorded for undo, so that a redraw between
+// an undo and a redo leaves the redo what the undo took.
+ZkDbObjectId defaultRiseDropStyle(ZkDbDatabase* db) {
+    if (!db) return ZkDbObjectId();
+    const bool wasDisabled = db->disableUndoRecording(true);
+    const ZkDbObjectId id = TevbDictPlumbingRiseDropStyle::getDefaultId(db);
+    db->disableUndoRecording(wasDisabled);
+    return id;
+}
+
 double drawingScale(const TevbDispRepTDataSchematicPipe* data) {
     const ZkDbDatabase* db = data->pipe ? data->pipe->database() : nullptr;
     return tevDrawingScale(db);
@@ -300,8 +311,9 @@ TevbDbDispRepSchematicPipe::nodeSnapPoints(const TevbDbSchematicPipe& pipe,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getGripPoints(const ZkDbEntity* obj,
-                                                            std::vector<ZkGePoint3d>& points) const {
+Zkad::ErrorStatus
+TevbDbDispRepSchematicPipe::getGripPoints(const ZkDbEntity* obj,
+                                          std::vector<ZkGePoint3d>& points) const {
     const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj);
     if (!pipe) return Zkad::eOk;
     for (int32_t i = 0; i < pipe->segmentCount(); ++i) {
@@ -316,8 +328,9 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getGripPoints(const ZkDbEntity* ob
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::getStretchPoints(
-    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+Zkad::ErrorStatus
+TevbDbDispRepSchematicPipe::getStretchPoints(const ZkDbEntity* obj,
+                                             std::vector<ZkGePoint3d>& points) const {
     const TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj);
     if (!pipe) return Zkad::eInvalidInput;
     for (int32_t i = 0; i < pipe->segmentCount(); ++i) {
@@ -356,8 +369,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginMemberDraw(TevDrawContext* ct
         def->getMembersOfClass(TevbDbPlumbingRiseDropStyle::desc(), styles);
         if (!styles.empty()) data.riseDropStyle = styles.front();
     }
-    if (data.riseDropStyle.isNull())
-        data.riseDropStyle = TevbDictPlumbingRiseDropStyle::getDefaultId(pipe->database());
+    if (data.riseDropStyle.isNull()) data.riseDropStyle = defaultRiseDropStyle(pipe->database());
     data.crossings.clear();
     if (!ctx->isReducedDetail()) computeCrossings(&data);
     return Zkad::eOk;
@@ -392,7 +404,8 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
                               false, false, false) != Zkad::eOk) {
         curves.clear();
         for (int32_t i = 0; i < pipe->getBoundCurveCount(); ++i)
-            if (std::unique_ptr<ZkGeCurve3d> c = pipe->getBoundCurve(i)) curves.push_back(std::move(c));
+            if (std::unique_ptr<ZkGeCurve3d> c = pipe->getBoundCurve(i))
+                curves.push_back(std::move(c));
     }
     if (const TevbDbPlumbingSystemDef* system = plumbingSystem(data)) {
         RunnelCurveList cornered;
@@ -424,8 +437,9 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
     });
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::trimAtAnchoredParts(
-    TevbDispRepTDataSchematicPipe* data, const RunnelCurveList& in, RunnelCurveList& out) {
+Zkad::ErrorStatus
+TevbDbDispRepSchematicPipe::trimAtAnchoredParts(TevbDispRepTDataSchematicPipe* data,
+                                                const RunnelCurveList& in, RunnelCurveList& out) {
     const std::vector<ZkDbObjectId> ids = dependentsOf(data->pipe);
     if (ids.empty()) return Zkad::eInvalidInput;
     VisitingDependents visiting;
@@ -522,8 +536,7 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
             const double param = atStart ? range.lowerBound() : range.upperBound();
             TevDrawContext* ctx = data->drawContext;
             if (part.type >= 1 && part.type <= 4) {
-                trimAtPart(curve.get(), param, part.type, part.transform, ctx, part.id,
-                           part.scale);
+                trimAtPart(curve.get(), param, part.type, part.transform, ctx, part.id, part.scale);
             } else if (!pipe->hasRiseAt(atStart)) {
                 ZkGePoint3d connector, nearest;
                 ZkGeVector3d direction, up;
@@ -541,8 +554,8 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
             }
         }
         // A gap for the rise or drop symbol at this end.
-        const ZkGePoint3d endPoint = atStart ? startOf(*pipe->getSegmentCurve(0))
-                                             : endOf(*pipe->getSegmentCurve(n - 1));
+        const ZkGePoint3d endPoint =
+            atStart ? startOf(*pipe->getSegmentCurve(0)) : endOf(*pipe->getSegmentCurve(n - 1));
         bool gap = ownRiserLeavesPipe(pipe, atStart);
         const ZkDbObjectId& otherId = atStart ? data->startOtherPipe : data->endOtherPipe;
         if (!gap && (atStart ? data->startRiseDrop : data->endRiseDrop)) {
@@ -826,8 +839,8 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
     }
     auto inBox = [&boxes](const ZkGePoint3d& p) {
         return std::any_of(boxes.begin(), boxes.end(), [&p](const auto& b) {
-            return p.x >= b.first.x && p.x <= b.second.x && p.y >= b.first.y &&
-                   p.y <= b.second.y && p.z >= b.first.z && p.z <= b.second.z;
+            return p.x >= b.first.x && p.x <= b.second.x && p.y >= b.first.y && p.y <= b.second.y &&
+                   p.z >= b.first.z && p.z <= b.second.z;
         });
     };
     tevbInComponent(data, props->connectorComponent(), [&] {
@@ -867,8 +880,8 @@ void TevbDbDispRepSchematicPipe::drawBendMarks(TevbDispRepTDataSchematicPipe* da
     const double s = drawingScale(data);
     const ZkGeVector3d normal = data->localToWorld * ZkGeVector3d::kZAxis;
     const TevbConnectionComponentMember* key1 = pipe->findConnectionComponentByKey(1);
-    const bool backwards = pipe->getConnectionComponentCount() == 0 || !key1 ||
-                           key1->getFlowDirection() == 1;
+    const bool backwards =
+        pipe->getConnectionComponentCount() == 0 || !key1 || key1->getFlowDirection() == 1;
     const int32_t n = pipe->segmentCount();
     tevbInComponent(data, props->lineComponent(), [&] {
         for (int32_t i = 0; i + 1 < n; ++i) {
@@ -930,7 +943,8 @@ void TevbDbDispRepSchematicPipe::drawRiseDropSymbols(TevbDispRepTDataSchematicPi
             ZkDbObjectPointer<TevbDbSchematicPipe> other(id, ZkDb::kForRead);
             if (!other || other->segmentCount() < 1) continue;
             const std::unique_ptr<ZkGeCurve3d> first = other->getSegmentCurve(0);
-            const std::unique_ptr<ZkGeCurve3d> last = other->getSegmentCurve(other->segmentCount() - 1);
+            const std::unique_ptr<ZkGeCurve3d> last =
+                other->getSegmentCurve(other->segmentCount() - 1);
             if (!startOf(*first).isEqualTo(point) && !endOf(*last).isEqualTo(point)) continue;
             double theirs = 0.0;
             other->elevationAtPoint(point, theirs, true);
@@ -1103,7 +1117,8 @@ bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoi
 // A pipe's segment curves, the curves its crossings are found on.
 TevbCurveList segmentCurves(const TevbDbSchematicPipe& pipe) {
     TevbCurveList curves;
-    for (int32_t i = 0; i < pipe.segmentCount(); ++i) curves.push_back(pipe.getSegmentCurve(i));
+    for (int32_t i = 0; i < pipe.segmentCount(); ++i)
+        curves.push_back(pipe.getSegmentCurve(i));
     return curves;
 }
 
@@ -1208,7 +1223,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::applyCrossings(
     const RunnelCurveList& in, RunnelCurveList& out, const std::vector<TevbPipeCrossing>& crossings,
     double layoutScale, double styleWidth, const ZkGeVector3d& normal, const ZkGeVector3d& xAxis) {
     std::vector<TevbCleanupRecord> records;
-    for (const TevbPipeCrossing& c : crossings) records.push_back({c.point, c.width, c.kind});
+    for (const TevbPipeCrossing& c : crossings)
+        records.push_back({c.point, c.width, c.kind});
     TevbCurveList curves;
     for (const std::unique_ptr<ZkGeCurve3d>& c : in)
         if (c) curves.push_back(c->copy());
@@ -1299,9 +1315,8 @@ Zkad::ErrorStatus movePipePoints(TevbDbSchematicPipe* pipe, const std::vector<in
             if ((moved & 3) == 1 || (moved & 3) == 2) {
                 ZkGeInterval r;
                 c->getInterval(r);
-                const ZkGePoint3d near = (moved & 3) == 1
-                                             ? c->evalPoint(r.upperBound() - 0.0001)
-                                             : c->evalPoint(r.lowerBound() + 0.0001);
+                const ZkGePoint3d near = (moved & 3) == 1 ? c->evalPoint(r.upperBound() - 0.0001)
+                                                          : c->evalPoint(r.lowerBound() + 0.0001);
                 through = near;
             }
             if (through.isEqualTo(s) || through.isEqualTo(e) ||

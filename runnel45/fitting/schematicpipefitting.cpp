@@ -230,8 +230,19 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& 
     return Zkad::eOk;
 }
 
+std::pair<double, double> TevbImpSchematicPipeFitting::extentsScales() const {
+    return {tevbPartAnnotationScale(database()), tevbPartAnnotationScale(nullptr)};
+}
+
+bool TevbImpSchematicPipeFitting::cacheStands() const {
+    return !stale_ && !isExtentsStale() && cachedScales_ == extentsScales() &&
+           ZkDbReadRecorder::unchanged(cachedReads_);
+}
+
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::getExtents(ZkGeBoundBlock3d& block) const {
-    if (!stale_) {
+    if (cacheStands()) {
+        // What reads this box reads what its computation read.
+        ZkDbReadRecorder::noteReads(cachedReads_);
         block = cached_;
         return Zkad::eOk;
     }
@@ -247,12 +258,24 @@ ZkDbEntity* TevbImpSchematicPipeFitting::getConnectorPolyline() const {
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
-    if (!isExtentsStale() && !stale_) return Zkad::eOk;
+    if (cacheStands()) return Zkad::eOk;
+    // The part base's box is computed again with the fitting's, under the same record of what
+    // they read: a change to the style or a view block leaves neither standing.
+    markExtentsStale();
+    ZkDbReadRecorder recorder;
+    const std::pair<double, double> scales = extentsScales();
     TevbImpMvPartBase::updateExtents();
     ZkGeBoundBlock3d block;
     Zkad::ErrorStatus es = computeExtents(block);
     if (es != Zkad::eOk) return es;
     cached_ = block;
+    cachedScales_ = scales;
+    cachedReads_ = recorder.reads();
+    // The fitting itself is not among what its box depends on: its own changes mark it stale.
+    const ZkDbObjectId own = ownerId();
+    cachedReads_.erase(std::remove_if(cachedReads_.begin(), cachedReads_.end(),
+                                      [&](const auto& read) { return read.first == own; }),
+                       cachedReads_.end());
     stale_ = false;
     return Zkad::eOk;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "zk/db/readrecorder.h"
 
 #include <string>
 
@@ -52,14 +53,15 @@ public:
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     // In part coordinates: the box of the end points united with the part base's extents, each
-    // size that is 0 (point tolerance) taken as 1. Served from the cache until it goes stale.
+    // size that is 0 (point tolerance) taken as 1. Served from the cache while it stands
+    // (cacheStands).
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
     // The fitting's layout geometry: a new line from its location along the X axis of its
     // placement, one X scale long (tevbPartAxisLine), which its connector-editing grips and
     // stretches follow; the caller deletes it.
     ZkDbEntity* getConnectorPolyline() const override;
-    // Recomputes and caches the extents when the part base or the fitting flags them stale.
+    // Recomputes and caches the extents (the part base's too) when the cache does not stand.
     Zkad::ErrorStatus updateExtents() override;
     // The text.
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
@@ -73,11 +75,21 @@ public:
 
 private:
     Zkad::ErrorStatus computeExtents(ZkGeBoundBlock3d& block) const;
+    // The two annotation scales the box is computed with: the fitting's drawing's (its
+    // connector points) and the working drawing's (the part base's view blocks).
+    std::pair<double, double> extentsScales() const;
+    // Whether the cached box is still the fitting's: neither the fitting nor the part base has
+    // marked it stale, nothing it was computed from (the style, its view blocks and their
+    // entities) has changed since, and both annotation scales are the ones it was computed with.
+    // An edit of the style in its own object is a change of the style as much as a new style is.
+    bool cacheStands() const;
 
     double lengthValue_ = 0.0;
     std::string textValue_;
-    mutable ZkGeBoundBlock3d cached_;
-    mutable bool stale_ = true;
+    ZkGeBoundBlock3d cached_;
+    ZkDbReadRecorder::Reads cachedReads_;
+    std::pair<double, double> cachedScales_{0.0, 0.0};
+    bool stale_ = true;
     bool legacyAnchorPending_ = false;
 };
 

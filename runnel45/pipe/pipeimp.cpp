@@ -8,6 +8,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
@@ -210,9 +211,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::appendSegmentRecord(const TevbGeCurve& r
     if (!curve) return Zkad::eInvalidInput;
     curve->transformBy(pipeToWorld());
     // A line keeps the normal it was given; an arc's normal lies in the pipe's coordinates.
-    ZkGeVector3d normal = record.getPathType() == kTevbPathArc
-                              ? pipeToWorld() * record.getNormal()
-                              : record.getNormal();
+    ZkGeVector3d normal = record.getPathType() == kTevbPathArc ? pipeToWorld() * record.getNormal()
+                                                               : record.getNormal();
     return setSegment(curve, normal, segments_.count());
 }
 
@@ -538,7 +538,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getBoundBlock(ZkGeBoundBlock3d& block) c
 Zkad::ErrorStatus TevbImpSchematicPipe::getGeomExtents(ZkDbExtents& extents) const {
     ZkGePoint3d lo;
     ZkGeVector3d size;
-    if (getOwnBox(lo, size) != Zkad::eOk) return TevbImpBuildingServiceMember::getGeomExtents(extents);
+    if (getOwnBox(lo, size) != Zkad::eOk)
+        return TevbImpBuildingServiceMember::getGeomExtents(extents);
     ZkGeBoundBlock3d block(lo, lo + size);
     block.transformBy(pipeToWorld());
     ZkGePoint3d a, b;
@@ -620,8 +621,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
         bool cleared = false;
         auto checkJoint = [&](ZkDbObjectId& member, uint32_t& index) {
             if (member.isNull()) return;
-            const Zkad::ErrorStatus why = tevCheckObjectReference(
-                ownerObject(), member, TevDbLayoutTool::desc(), false);
+            const Zkad::ErrorStatus why =
+                tevCheckObjectReference(ownerObject(), member, TevDbLayoutTool::desc(), false);
             if (why == Zkad::eOk) return;
             // A joint member that was erased is let go of without a report.
             if (why != Zkad::eWasErased) {
@@ -677,6 +678,12 @@ Zkad::ErrorStatus TevbImpSchematicPipe::validate(bool deep) const {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematicPipe::validate(int& fixes, bool deep) {
+    const Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk) return es;
+    return tevbRepairJoinedIds(*this, ownerObject(), {&startJointMember_, &endJointMember_}, fixes);
+}
+
 Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
@@ -693,7 +700,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::syncConnectionComponents(const ZkDbObjectId& styleId,
-                                                                int32_t domain) {
+                                                                 int32_t domain) {
     const int32_t kind = domain == 0 ? kPipeDomain : domain;
     ZkDbObjectId style = styleId;
     if (style.isNull()) {
@@ -704,7 +711,7 @@ Zkad::ErrorStatus TevbImpSchematicPipe::syncConnectionComponents(const ZkDbObjec
         }
         if (style.isNull())
             TevbDictConnectorStyle::getDefaultPipeStyle(style, database() ? database()
-                                                                         : zkdbWorkingDatabase());
+                                                                          : zkdbWorkingDatabase());
     }
     return TevbImpBuildingServiceMember::syncConnectionComponents(style, kind);
 }
@@ -724,7 +731,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(
 // ---------------------------------------------------------------------------------------------
 // Filing
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematicPipe::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicPipe::walkDwg(Self& self, Io& io) {
     if constexpr (Io::isReading()) {
         io.fields(self.segments_);
         io.flag(self.joined_);

@@ -39,18 +39,24 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The member's audit; a joint member that is no layout tool of the drawing is reported and,
     // when fixing, let go of (an erased one silently; with both gone the pipe is unjoined); a
-    // style that is no schematic pipe style is reported and, when fixing, replaced by the
-    // drawing's default style. The system is left alone. Then the segments' audit.
+    // style that is no schematic pipe style and a system that is no plumbing system definition
+    // are reported and, when fixing, replaced by the drawing's default style or system. Then the
+    // segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The member's validation; a deep one also refuses (192) a joint member that is no layout
     // tool of the drawing.
     Zkad::ErrorStatus validate(bool deep) const override;
+    // The same with repair: the member's validation, then 192 when the pipe is no entity; a joint
+    // member that names no entity of the drawing is cleared and counted in fixes (eWasNotOpen
+    // when one is found while the pipe is not open for write).
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
     // The member's defaults, then a pipe without a style takes the drawing's default style.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     // The member's synchronisation in the pipe domain (2, also for domain 0); without a style,
     // that of the first component of the domain that has one, else the drawing's default pipe
     // connector style.
-    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId, int32_t domain) override;
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
+                                               int32_t domain) override;
     // The annotation value as a distance in the drawing's units.
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
     // The layout node nearest to pick (strictly nearer wins) and its position; 3 without nodes,
@@ -157,7 +163,8 @@ public:
     std::string defaultLayerKey() const override { return "SCHEMATICPIPE"; }
 
     // setSegment at index = count.
-    Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);
+    Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve,
+                                    const ZkGeVector3d& normal);
 
     // The curve protocol is the editable chain curve's (family/chaincurve.h) over the pipe's
     // chain, whose parameters are the segments' geometry-curve ones. Every operation answers 3
@@ -191,8 +198,9 @@ public:
     // in the order given); each segment's curve cut at every point lying on it, the spans
     // appended in order (a span of no length is left out); a segment no point lies on whole.
     // 3 for no points.
-    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
-                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
+    Zkad::ErrorStatus
+    splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                       std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
     // One unjoined clone of the pipe, its segments offset by distance in the pipe's plane,
     // appended to clones (the caller owns it): a line moves sideways (to the right of its
     // travel for a positive distance), an arc keeps its centre and changes its radius (the
@@ -200,8 +208,9 @@ public:
     // reach 0 or less is left out of the clone. Neighbouring segments meet again where their
     // lines or circles cross (nearest to the ends they had); the neighbours of a vanished arc
     // meet on the line from its centre to its middle. 3 without segments.
-    Zkad::ErrorStatus getOffsetCurves(double distance,
-                                      std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const;
+    Zkad::ErrorStatus
+    getOffsetCurves(double distance,
+                    std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const;
     // Puts the segments in chain order, in passes (at most five per segment): each segment is
     // placed beside the chain entry one of its ends touches, turned round when it runs the
     // other way; a segment touching nothing waits for a later pass (the first one starts the
@@ -222,8 +231,9 @@ public:
     // other command one clone holds the whole chain with the cut segments in place. Clones are
     // unjoined copies otherwise; the caller owns them. 3 without segments.
     using TevbDbBuildingServiceMember::getSplitCurves;
-    Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
-                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // The host's extension to a parameter: extendToParam.
     Zkad::ErrorStatus extend(double param) override { return extendToParam(param); }
     // The pipe's spline is the chain curve's: the first segment's, with the pipe's entity
@@ -272,7 +282,8 @@ public:
     // direction parallel to the plane or a line that projects to a point; 2 for an arc tilted
     // against the plane (it would project to an ellipse). The result takes the pipe's layer,
     // colour and linetype; the caller owns it.
-    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane, std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
+                                             std::unique_ptr<ZkDbCurve>& out) const;
     Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
                                         std::unique_ptr<ZkDbCurve>& out) const;
     Zkad::ErrorStatus getOrthoProjectedSegment(const ZkGePlane& plane, int32_t index,
@@ -288,8 +299,9 @@ public:
     // Segment i's pieces cut at the points (or own parameters) lying on it, in order.
     Zkad::ErrorStatus getSplitSegments(const std::vector<ZkGePoint3d>& points, int32_t index,
                                        std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
-    Zkad::ErrorStatus getSplitSegmentsAtParams(const std::vector<double>& params, int32_t index,
-                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
+    Zkad::ErrorStatus
+    getSplitSegmentsAtParams(const std::vector<double>& params, int32_t index,
+                             std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
     // Cuts segment i so that it starts (atStart) or ends length along it from its current start
     // (or back from its end). 3 for no such segment, a length outside (0, segment length).
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t index);

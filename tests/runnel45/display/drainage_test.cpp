@@ -1,5 +1,6 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/definitions/risedropstyle.h"
 #include "runnel45/display/fittingdisp.h"
 #include "runnel45/display/pipedisp.h"
 #include "runnel45/display/pipeprops.h"
@@ -37,6 +38,7 @@
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -55,6 +57,7 @@
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
+constexpr double kPi = 3.14159265358979323846;
 
 class DrainageTest : public ::testing::Test {
 protected:
@@ -278,7 +281,6 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     }
 }
 
-
 TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
     build();
     const ZkDbObjectId id = pipes[0];
@@ -392,17 +394,46 @@ TEST(PipeDisplayRules, CrossingsMakeGapsAndHopsAndDropWhatIsLeftTooShort) {
     };
     const ZkGePoint3d a(0, 0, 0), b(20, 0, 0);
     const Case cases[] = {
-        {"a break is a gap", a, b, {{{10, 0, 0}, 2.0, C::kBreak}}, 1.0, 2, 0,
+        {"a break is a gap",
+         a,
+         b,
+         {{{10, 0, 0}, 2.0, C::kBreak}},
+         1.0,
+         2,
+         0,
          {{9, 0, 0}, {11, 0, 0}}},
-        {"a hop is a gap and a half circle", a, b, {{{10, 0, 0}, 2.0, C::kHop}}, 1.0, 3, 1,
+        {"a hop is a gap and a half circle",
+         a,
+         b,
+         {{{10, 0, 0}, 2.0, C::kHop}},
+         1.0,
+         3,
+         1,
          {{9, 0, 0}, {11, 0, 0}}},
-        {"the layout scale widens the gap", a, b, {{{10, 0, 0}, 2.0, C::kBreak}}, 2.0, 2, 0,
+        {"the layout scale widens the gap",
+         a,
+         b,
+         {{{10, 0, 0}, 2.0, C::kBreak}},
+         2.0,
+         2,
+         0,
          {{8, 0, 0}, {12, 0, 0}}},
-        {"a piece between close crossings goes", a, b,
-         {{{10, 0, 0}, 1.0, C::kBreak}, {{11.5, 0, 0}, 1.0, C::kBreak}}, 1.0, 2, 0,
+        {"a piece between close crossings goes",
+         a,
+         b,
+         {{{10, 0, 0}, 1.0, C::kBreak}, {{11.5, 0, 0}, 1.0, C::kBreak}},
+         1.0,
+         2,
+         0,
          {{9.5, 0, 0}, {12, 0, 0}}},
-        {"a crossing off the curve changes nothing", a, b, {{{10, 3, 0}, 2.0, C::kHop}}, 1.0, 1,
-         0, {a, b}},
+        {"a crossing off the curve changes nothing",
+         a,
+         b,
+         {{{10, 3, 0}, 2.0, C::kHop}},
+         1.0,
+         1,
+         0,
+         {a, b}},
     };
     const ZkGeTol before = ZkGeContext::gTol;
     for (const Case& c : cases) {
@@ -431,13 +462,12 @@ TEST(PipeDisplayRules, CrossingsMakeGapsAndHopsAndDropWhatIsLeftTooShort) {
     for (const ZkGePoint3d& from : {a, b}) {
         RunnelCurveList in, out;
         in.push_back(std::make_unique<ZkGeLineSeg3d>(from, from == a ? b : a));
-        ASSERT_EQ(TevbDbDispRepSchematicPipe::applyCrossings(
-                      in, out, {{{10, 0, 0}, 2.0, C::kHop}}, 1.0, 2.0, kUp, ZkGeVector3d::kXAxis),
+        ASSERT_EQ(TevbDbDispRepSchematicPipe::applyCrossings(in, out, {{{10, 0, 0}, 2.0, C::kHop}},
+                                                             1.0, 2.0, kUp, ZkGeVector3d::kXAxis),
                   Zkad::eOk);
         bool topReached = false;
         for (const std::unique_ptr<ZkGeCurve3d>& piece : out)
-            if (piece->isKindOf(ZkGe::kCircArc3d))
-                topReached = piece->isOn(ZkGePoint3d(10, 1, 0));
+            if (piece->isKindOf(ZkGe::kCircArc3d)) topReached = piece->isOn(ZkGePoint3d(10, 1, 0));
         EXPECT_TRUE(topReached) << from.x;
     }
 }
@@ -457,13 +487,15 @@ TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
         {"mode 0 takes no crossing even below a breaking pipe", 0, 2, 0.0, 5.0, {}},
         {"a hopping pipe above hops", 1, 0, 5.0, 0.0, {TevbPipeCrossing::kHop}},
         {"a hopping pipe below does not hop", 1, 0, 0.0, 5.0, {}},
-        {"a breaking pipe above breaks the one below", 2, 2, 0.0, 5.0,
-         {TevbPipeCrossing::kBreak}},
+        {"a breaking pipe above breaks the one below", 2, 2, 0.0, 5.0, {TevbPipeCrossing::kBreak}},
         {"a pipe above a breaking one is not broken", 2, 2, 5.0, 0.0, {}},
-        {"at one height the pipe drawn later hops", 0, 1, 0.0, 0.0, {TevbPipeCrossing::kHop},
-         true},
+        {"at one height the pipe drawn later hops", 0, 1, 0.0, 0.0, {TevbPipeCrossing::kHop}, true},
         {"at one height the pipe drawn earlier does not hop", 1, 1, 0.0, 0.0, {}},
-        {"at one height a later breaking pipe breaks the earlier one", 1, 2, 0.0, 0.0,
+        {"at one height a later breaking pipe breaks the earlier one",
+         1,
+         2,
+         0.0,
+         0.0,
          {TevbPipeCrossing::kBreak}},
     };
     for (const Case& c : cases) {
@@ -635,10 +667,14 @@ TEST_F(DrainageTest, PartsLaidOnAPipeCutItsLineAndKeepItsEndMarksOut) {
         std::vector<ZkGePoint3d> drawnPoints, absent;
     };
     const Case cases[] = {
-        {"a part in the middle cuts a gap", {20, 500, 0},
-         {{19, 500, 0}, {21, 500, 0}, {0, 500, 0}, {40, 500, 0}, {0, 502, 0}}, {}},
-        {"a part at the start trims the start and takes its end mark", {0, 500, 0},
-         {{1, 500, 0}, {40, 500, 0}}, {{0, 500, 0}, {0, 502, 0}, {0, 498, 0}}},
+        {"a part in the middle cuts a gap",
+         {20, 500, 0},
+         {{19, 500, 0}, {21, 500, 0}, {0, 500, 0}, {40, 500, 0}, {0, 502, 0}},
+         {}},
+        {"a part at the start trims the start and takes its end mark",
+         {0, 500, 0},
+         {{1, 500, 0}, {40, 500, 0}},
+         {{0, 500, 0}, {0, 502, 0}, {0, 498, 0}}},
     };
     for (const Case& k : cases) {
         const ZkDbObjectId id = addPipe({{0, 500, 0}, {40, 500, 0}}, 0.0, 0.0, {});
@@ -820,4 +856,188 @@ TEST(SchematicPipeDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierL
     ownedlists::expectListsAfterTheCustomBlocks<TevbDbDispPropsMvPartBase,
                                                 TevbDbDispPropsSchematicPipe>(
         &tevbDxfOutCustomBlocks);
+}
+
+namespace {
+
+// The points of every primitive drawn, in order.
+std::vector<ZkGePoint3d> pointsOf(const std::vector<ZkGiPrimitive>& primitives) {
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p : primitives)
+        for (const ZkGePoint3d& q : p.worldPoints())
+            points.push_back(q);
+    return points;
+}
+
+} // namespace
+
+// A drain and an elbow in a block, seen through a reference at the origin, one away from it and
+// one turned, in every view kind, in both orders, drawn twice (whatever the members keep from
+// the first draw), before and after an edit of both: every point lands where the member drawn
+// alone, seen from the same side, lands once carried by that reference.
+TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
+    build();
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(drawing.get(), "DRAINS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    ZkDbObjectId pipe, elbow;
+    {
+        auto* p = new TevbDbSchematicPipe;
+        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
+                            {{30, 0, 0}, {30, 20, 0}}}) {
+            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
+            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        p->setStyleId(pipeStyle);
+        p->setSlope(0.02);
+        pipe = drawing.appendToBlock(block, p);
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
+        open->setSystemId(system);
+    }
+    {
+        auto* f = new TevbDbSchematicPipeFitting;
+        f->getImpForWrite()->setLocation({32, 22, 0});
+        f->getImpForWrite()->setStyleId(sample.elbowStyle);
+        elbow = drawing.appendToBlock(block, f);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
+        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
+        open->setSystemId(system);
+    }
+    struct Placed {
+        const char* name;
+        ZkGePoint3d at;
+        double rotation;
+        ZkDbObjectId id;
+        ZkGeMatrix3d xform;
+    };
+    std::vector<Placed> refs{{"at the origin", {0, 0, 0}, 0.0, {}, {}},
+                             {"away", {100, 0, 0}, 0.0, {}, {}},
+                             {"turned", {0, 100, 0}, kPi / 2, {}, {}}};
+    for (Placed& r : refs) {
+        auto* ref = new ZkDbBlockReference(r.at, block);
+        ASSERT_EQ(ref->setRotation(r.rotation), Zkad::eOk);
+        r.xform = ref->blockTransform();
+        r.id = drawing.appendToModelSpace(ref);
+    }
+    struct View {
+        const char* name;
+        int kind;
+        ZkGeVector3d direction;
+    };
+    const View views[] = {{"plan", kTevViewKindPlan, {0, 0, 1}},
+                          {"model", kTevViewKindModel, {1, -1, 1}},
+                          {"reflected", kTevViewKindReflected, {0, 0, -1}}};
+    auto check = [&](const char* stage) {
+        for (const View& v : views) {
+            for (bool reversed : {false, true}) {
+                std::vector<const Placed*> order;
+                for (const Placed& r : refs)
+                    order.push_back(&r);
+                if (reversed) std::reverse(order.begin(), order.end());
+                for (int round = 0; round < 2; ++round) {
+                    for (const Placed* r : order) {
+                        SCOPED_TRACE(std::string(stage) + ", " + v.name + ", " + r->name +
+                                     (reversed ? ", reversed" : "") + ", round " +
+                                     std::to_string(round));
+                        const DrawOptions through =
+                            DrawOptions().view(v.direction).viewKind(v.kind);
+                        OneDraw seen(drawing.get(), through);
+                        ASSERT_TRUE(seen.context().drawEntity(r->id));
+                        // The members alone, seen from the side the reference shows them from.
+                        const ZkGeMatrix3d back = r->xform.inverse();
+                        std::vector<ZkGePoint3d> want;
+                        for (const ZkDbObjectId& member : {pipe, elbow}) {
+                            const DrawOptions alone =
+                                DrawOptions().view(back * v.direction).viewKind(v.kind);
+                            for (ZkGePoint3d p :
+                                 pointsOf(drawnPrimitives(drawing.get(), member, alone)))
+                                want.push_back(r->xform * p);
+                        }
+                        const std::vector<ZkGePoint3d> got = pointsOf(seen.primitives());
+                        ASSERT_FALSE(want.empty());
+                        ASSERT_EQ(got.size(), want.size());
+                        for (size_t i = 0; i < got.size(); ++i)
+                            ASSERT_NEAR(got[i].distanceTo(want[i]), 0.0, 1e-6) << i;
+                    }
+                }
+            }
+        }
+    };
+    check("before an edit");
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(pipe, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> longer =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(30, 0, 0), ZkGePoint3d(30, 40, 0));
+        ASSERT_EQ(p->setSegment(longer, kUp, 1), Zkad::eOk);
+        p->setElevation(3.0);
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(elbow, ZkDb::kForWrite);
+        ASSERT_EQ(f->getImpForWrite()->setLocation({32, 42, 0}), Zkad::eOk);
+        ASSERT_EQ(f->getImpForWrite()->setRotation(kPi / 2), Zkad::eOk);
+    }
+    check("after an edit");
+}
+
+// Drawing and asking the drainage sample's pipes and fittings records no change: after an undo,
+// draws in every view kind and the boxes leave what redo puts back, and mark no
+// object of the drawing modified.
+TEST_F(DrainageTest, DrawsAndQueriesBetweenAnUndoAndARedoChangeNothing) {
+    build(true);
+    trackPipes();
+    std::vector<ZkDbObjectId> members = pipes;
+    members.insert(members.end(), fittings.begin(), fittings.end());
+    members.push_back(vent);
+    // The drawing has been shown before: it holds the representations and their default
+    // properties (which the display system makes at a first draw). Its sanitary system holds
+    // no rise and drop style and the drawing has none yet.
+    for (const ZkRxClass* rep :
+         {TevbDbDispRepSchematicPipe::desc(), TevbDbDispRepSchematicPipeFitting::desc()}) {
+        const ZkDbObjectId id = tevRepresentationObjectId(drawing.get(), rep, true);
+        ZkDbObjectPointer<TevDbDispRep> open(id, ZkDb::kForRead);
+        ASSERT_TRUE(open);
+        ASSERT_FALSE(tevDefaultDisplayPropsId(drawing.get(), open.object(), true).isNull());
+    }
+    drawing.db().setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(pipes[1], ZkDb::kForWrite);
+        p->setElevation(-2.0);
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(fittings[0], ZkDb::kForWrite);
+        ASSERT_EQ(f->setLengthValue(9.0), Zkad::eOk);
+    }
+    ASSERT_EQ(drawing.db().undo(), Zkad::eOk);
+    const size_t redoStates = drawing.db().numRedoStates();
+    ASSERT_GT(redoStates, 0u);
+    drawing.db().clearModifiedMarks();
+    for (int kind : {kTevViewKindPlan, kTevViewKindModel, kTevViewKindReflected})
+        for (const ZkDbObjectId& id : members) {
+            drawnPrimitives(drawing.get(), id, DrawOptions().viewKind(kind));
+            drawnPrimitives(drawing.get(), id,
+                            DrawOptions()
+                                .viewKind(kind)
+                                .view({1, -1, 1})
+                                .drawClass(TevDrawContextClass::kWorldDraw));
+        }
+    for (const ZkDbObjectId& id : members) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+        ASSERT_TRUE(e);
+        ZkDbExtents box;
+        e->getGeomExtents(box);
+    }
+    EXPECT_EQ(drawing.db().numRedoStates(), redoStates);
+    // The drawing's default rise and drop style is there now, for the symbols of the draws.
+    EXPECT_FALSE(TevbDictPlumbingRiseDropStyle::getDefaultId(drawing.get()).isNull());
+    std::vector<ZkDbObjectId> read = members;
+    read.insert(read.end(), {system, pipeStyle, sample.elbowStyle, sample.teeStyle});
+    for (const ZkDbObjectId& id : read) {
+        ZkDbObjectPointer<ZkDbObject> o(id, ZkDb::kForRead);
+        ASSERT_TRUE(o);
+        EXPECT_FALSE(o->isModified()) << o->isA()->name();
+    }
+    ASSERT_EQ(drawing.db().redo(), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematicPipe> p(pipes[1], ZkDb::kForRead);
+    EXPECT_EQ(p->elevation(), -2.0);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(fittings[0], ZkDb::kForRead);
+    EXPECT_EQ(f->getLengthValue(), 9.0);
 }

@@ -11,6 +11,7 @@
 #include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/frameworkmanager.h"
+#include "tevbase/objectcheck.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
@@ -354,4 +355,73 @@ TEST_F(RunnelFittingTest, AChangedProfileMarksTheStylesNamingIt) {
     ZkDbObjectPointer<ZkDbObject> a(told, ZkDb::kForRead), b(untold, ZkDb::kForRead);
     EXPECT_TRUE(a->isModified());
     EXPECT_FALSE(b->isModified());
+}
+
+namespace {
+
+// The fitting's box in the world, x and y, read through a fresh open as the host reads it.
+struct Span {
+    double minX, maxX, minY, maxY;
+};
+Span worldBox(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+    ZkDbExtents e;
+    EXPECT_TRUE(fitting);
+    if (!fitting) return {};
+    EXPECT_EQ(fitting->getGeomExtents(e), Zkad::eOk);
+    return {e.minPoint.x, e.maxPoint.x, e.minPoint.y, e.maxPoint.y};
+}
+void expectSpan(const Span& got, const Span& want, const char* what) {
+    EXPECT_NEAR(got.minX, want.minX, 1e-9) << what;
+    EXPECT_NEAR(got.maxX, want.maxX, 1e-9) << what;
+    EXPECT_NEAR(got.minY, want.minY, 1e-9) << what;
+    EXPECT_NEAR(got.maxY, want.maxY, 1e-9) << what;
+}
+
+} // namespace
+
+// A tee placed at (10, 10) whose style's connectors are then moved in the style itself: its box
+// follows the edited style, as a new tee of that style has it. The annotation and display scales
+// are set apart so that the scale the connectors follow shows.
+TEST_F(RunnelFittingTest, TheBoxFollowsAnEditOfTheStyleInItsOwnObject) {
+    drawing.db().setAnnotationScale(1.0);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle("TEE", {{-2, 0, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+    auto teeAt = [&](const ZkGePoint3d& at) {
+        const ZkDbObjectId id = addFitting(style);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+        EXPECT_EQ(fitting->getImpForWrite()->setLocation(at), Zkad::eOk);
+        return id;
+    };
+    const ZkDbObjectId tee = teeAt({10, 10, 0});
+    expectSpan(worldBox(tee), {8, 12, 10, 12}, "as placed");
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> def(style, ZkDb::kForWrite);
+        ASSERT_TRUE(def);
+        ASSERT_EQ(def->getConnectorCount(), 3);
+        ASSERT_EQ(def->getConnectorAt(0)->setPosition({-6, 0, 0}), Zkad::eOk);
+        ASSERT_EQ(def->getConnectorAt(1)->setPosition({6, 0, 0}), Zkad::eOk);
+    }
+    const Span fresh = worldBox(teeAt({10, 10, 0}));
+    expectSpan(fresh, {4, 16, 10, 12}, "a new tee of the edited style");
+    expectSpan(worldBox(tee), fresh, "the tee placed before the edit");
+    // The box is kept again once computed: a second look answers the same.
+    expectSpan(worldBox(tee), fresh, "asked again");
+}
+
+// A box computed at annotation scale 1 does not survive a change of the drawing's annotation
+// scale to 4: the fitting's box is a new fitting's at 4, whatever the display scale.
+TEST_F(RunnelFittingTest, TheBoxFollowsTheAnnotationScaleNotTheDisplayScale) {
+    drawing.db().setAnnotationScale(1.0);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 2.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle("TEE", {{-2, 0, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+    const ZkDbObjectId tee = addFitting(style);
+    expectSpan(worldBox(tee), {-2, 2, 0, 2}, "at scale 1");
+    ASSERT_EQ(drawing.db().setAnnotationScale(4.0), Zkad::eOk);
+    const Span fresh = worldBox(addFitting(style));
+    expectSpan(fresh, {-8, 8, 0, 8}, "a new tee at scale 4");
+    expectSpan(worldBox(tee), fresh, "the tee boxed at scale 1");
+    // The display scale sizes nothing of the box.
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 7.0), Zkad::eOk);
+    expectSpan(worldBox(tee), fresh, "after a display-scale change");
 }

@@ -7,9 +7,12 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
+#include "tevbase/impobj.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/filer/dxffiler.h"
@@ -60,8 +63,9 @@ TEST_F(SchematicPipeTest, RefusedSegmentsAppendNothing) {
     };
     Case cases[] = {
         {"no curve, far index", nullptr, 5, Zkad::eInvalidInput, 1},
-        {"unbounded line", std::make_unique<ZkGeLine3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)),
-         3, Zkad::eInvalidInput, 1},
+        {"unbounded line",
+         std::make_unique<ZkGeLine3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)), 3,
+         Zkad::eInvalidInput, 1},
         {"index above the count", line(10, 0, 20, 0), 2, Zkad::eInvalidInput, 1},
         {"negative index", line(10, 0, 20, 0), -1, Zkad::eInvalidInput, 1},
         {"index equal to the count appends", line(10, 0, 20, 0), 1, Zkad::eOk, 2},
@@ -96,8 +100,11 @@ TEST_F(SchematicPipeTest, ParametersDistancesAndPointsAcrossTheJoint) {
         double dist;
         ZkGePoint3d point;
     };
-    const Case cases[] = {{0.0, {0, 0, 0}}, {4.0, {4, 0, 0}}, {10.0, {10, 0, 0}},
-                          {12.0, {10, 2, 0}}, {15.0, {10, 5, 0}}};
+    const Case cases[] = {{0.0, {0, 0, 0}},
+                          {4.0, {4, 0, 0}},
+                          {10.0, {10, 0, 0}},
+                          {12.0, {10, 2, 0}},
+                          {15.0, {10, 5, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dist);
         double param = 0, dist = -1;
@@ -741,15 +748,17 @@ TEST_F(SchematicPipeTest, ChainOrderIsRebuiltWithinItsPasses) {
         std::vector<ZkGePoint3d> vertices; // after the rebuild
     };
     const Case cases[] = {
-        {"B before A", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}},
+        {"B before A",
+         {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}},
          {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
-        {"a segment touching nothing waits", 
+        {"a segment touching nothing waits",
          {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}, {{10, 0, 0}, {20, 0, 0}}},
          {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
         {"a segment running the other way is turned",
          {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {10, 0, 0}}},
          {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
-        {"apart for good: the passes end", {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}},
+        {"apart for good: the passes end",
+         {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}},
          {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -876,6 +885,123 @@ TEST_F(SchematicPipeTest, ListingNamesValuesAndTheStyle) {
     pipe->getImpForRead()->list(styled);
     bool named = false;
     for (const std::string& line : styled.lines())
-        named = named || (line.rfind("Style: ", 0) == 0 && line.find("PIPESTYLE") != std::string::npos);
+        named =
+            named || (line.rfind("Style: ", 0) == 0 && line.find("PIPESTYLE") != std::string::npos);
     EXPECT_TRUE(named);
+}
+
+// Validation with repair: a joint member that names no entity of the drawing (a style record, an
+// erased line) is cleared and counted; the plain deep check refuses it first and passes after.
+// An implementation that belongs to no entity is refused.
+TEST_F(SchematicPipeTest, RepairingValidationClearsAndCountsBadJointMembers) {
+    const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(drawing.get());
+    ASSERT_FALSE(style.isNull());
+    const ZkDbObjectId erased =
+        drawing.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0)));
+    {
+        ZkDbObjectPointer<ZkDbEntity> line(erased, ZkDb::kForWrite);
+        ASSERT_EQ(line->erase(true), Zkad::eOk);
+    }
+    const ZkDbObjectId good = addPipe({{10, 0, 0}, {20, 0, 0}});
+    struct Case {
+        const char* name;
+        ZkDbObjectId start, end;
+        int fixes;
+    };
+    const Case cases[] = {
+        {"both bad", style, erased, 2},
+        {"start bad", style, good, 1},
+        {"both good", good, good, 0},
+        {"none", ZkDbObjectId(), ZkDbObjectId(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}),
+                                                    ZkDb::kForWrite);
+        ASSERT_EQ(pipe->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(pipe->setStartJoint(c.start, 1), Zkad::eOk);
+        ASSERT_EQ(pipe->setEndJoint(c.end, 2), Zkad::eOk);
+        TevbImpSchematicPipe* imp = pipe->getImpForWrite();
+        EXPECT_EQ(imp->validate(true), c.fixes ? Zkad::eReferenceInvalid : Zkad::eOk);
+        for (bool deep : {false, true}) {
+            int fixes = 0;
+            EXPECT_EQ(imp->validate(fixes, deep), Zkad::eOk) << deep;
+            EXPECT_EQ(fixes, deep ? 0 : c.fixes) << deep;
+        }
+        uint32_t index = 0;
+        EXPECT_EQ(pipe->getStartJoint(index), c.start == style ? ZkDbObjectId() : c.start);
+        EXPECT_EQ(pipe->getEndJoint(index), c.end == erased ? ZkDbObjectId() : c.end);
+        EXPECT_EQ(imp->validate(true), Zkad::eOk);
+    }
+    TevbImpSchematicPipe loose;
+    int fixes = 0;
+    EXPECT_EQ(loose.validate(fixes, false), Zkad::eReferenceInvalid);
+}
+
+// A fixing audit that lets go of both joint members leaves the pipe unjoined and marked to
+// follow its joints again; one that lets go of one of them leaves it joined to the other.
+TEST_F(SchematicPipeTest, AnAuditThatLetsGoOfBothJointMembersUnjoinsThePipe) {
+    const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(drawing.get());
+    const ZkDbObjectId good = addPipe({{10, 0, 0}, {20, 0, 0}});
+    struct Case {
+        const char* name;
+        ZkDbObjectId end;
+        bool joined;
+    };
+    for (const Case& c : {Case{"both bad", style, false}, Case{"the end good", good, true}}) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}),
+                                                    ZkDb::kForWrite);
+        ASSERT_EQ(pipe->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(pipe->setStartJoint(style, 1), Zkad::eOk);
+        ASSERT_EQ(pipe->setEndJoint(c.end, 2), Zkad::eOk);
+        ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+        TevbImpSchematicPipe* imp = pipe->getImpForWrite();
+        imp->clearNeedsUpdate();
+        TevAuditInfo info(true);
+        ASSERT_EQ(imp->audit(&info), Zkad::eOk);
+        EXPECT_EQ(pipe->isJoined(), c.joined);
+        EXPECT_TRUE(imp->needsUpdate());
+        uint32_t index = 7;
+        EXPECT_TRUE(pipe->getStartJoint(index).isNull());
+        EXPECT_EQ(index, 0u);
+    }
+}
+
+// A joint index read from DXF outside what a file may give is refused as it is read.
+TEST_F(SchematicPipeTest, FiledJointIndicesOutOfRangeAreRefused) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForRead);
+    const TevbImpSchematicPipe* from = pipe->getImpForRead();
+    struct Case {
+        int group;
+        uint32_t index;
+        bool taken;
+    };
+    const Case cases[] = {{90, 5, true},
+                          {91, 5, true},
+                          {90, uint32_t(kTevMaxFiledIndex) + 1, false},
+                          {91, 0xFFFFFFF0u, false}};
+    for (const Case& c : cases) {
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, drawing.get());
+        ASSERT_EQ(from->dxfOutFields(&filer), Zkad::eOk);
+        filer.writeUInt32(c.group, c.index);
+        filer.rewind();
+        TevbImpSchematicPipe into;
+        EXPECT_EQ(into.dxfInFields(&filer) == Zkad::eOk, c.taken) << c.group << " " << c.index;
+    }
+}
+
+// The elevation at a point is answered by a pipe implementation that belongs to no pipe, as by
+// one that does.
+TEST_F(SchematicPipeTest, ElevationAtAPointNeedsNoOwningPipe) {
+    TevbDbSchematicPipe pipe;
+    std::unique_ptr<ZkGeCurve3d> seg = line(0, 0, 10, 0);
+    ASSERT_EQ(pipe.appendSegment(seg, kUp), Zkad::eOk);
+    pipe.setElevation(5.0);
+    pipe.setSlope(0.02);
+    TevbImpSchematicPipe loose;
+    ASSERT_EQ(loose.copyFrom(pipe.getImpForRead()), Zkad::eOk);
+    double z = 0.0;
+    EXPECT_EQ(loose.elevationAtPoint({5, 0, 0}, z, true), Zkad::eOk);
+    EXPECT_NEAR(z, 5.1, 1e-9);
 }
