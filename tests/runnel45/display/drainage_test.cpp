@@ -1041,3 +1041,31 @@ TEST_F(DrainageTest, DrawsAndQueriesBetweenAnUndoAndARedoChangeNothing) {
     ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(fittings[0], ZkDb::kForRead);
     EXPECT_EQ(f->getLengthValue(), 9.0);
 }
+
+// The tick across each free connector of a fitting is half a unit of the annotation scale long
+// on either side; the display scale (8 in these drawings) sizes nothing of it.
+TEST_F(DrainageTest, FittingTicksFollowTheAnnotationScaleNotTheDisplayScale) {
+    build();
+    struct Case {
+        double annotation, display, halfTick;
+    };
+    const Case cases[] = {{2.0, 8.0, 0.5}, {3.0, 8.0, 0.75}, {3.0, 1.0, 0.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.annotation) + " " + std::to_string(c.display));
+        ASSERT_EQ(drawing.db().setAnnotationScale(c.annotation), Zkad::eOk);
+        ASSERT_EQ(tevSetDrawingScale(drawing.get(), c.display), Zkad::eOk);
+        // The elbow at (62, -42) has its connectors at (60, -42) and (64, -42).
+        int ticks = 0;
+        for (const ZkGiPrimitive& p : drawnPrimitives(drawing.get(), fittings[0],
+                                                      DrawOptions().viewKind(kTevViewKindPlan))) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (points.size() != 2 || std::fabs(points[0].x - points[1].x) > 1e-9) continue;
+            EXPECT_TRUE(std::fabs(points[0].x - 60.0) < 1e-9 ||
+                        std::fabs(points[0].x - 64.0) < 1e-9);
+            EXPECT_NEAR(std::fabs(points[0].y - points[1].y), 2.0 * c.halfTick, 1e-9);
+            EXPECT_NEAR((points[0].y + points[1].y) / 2.0, -42.0, 1e-9);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 2);
+    }
+}
