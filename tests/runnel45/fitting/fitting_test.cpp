@@ -425,3 +425,67 @@ TEST_F(RunnelFittingTest, TheBoxFollowsTheAnnotationScaleNotTheDisplayScale) {
     ASSERT_EQ(tevSetDrawingScale(drawing.get(), 7.0), Zkad::eOk);
     expectSpan(worldBox(tee), fresh, "after a display-scale change");
 }
+
+// After each edit of a boxed fitting (its placement, its scale, its style) and after its undo,
+// the fitting's box is a new fitting's of the same placement, scale and style, whether asked in
+// the open that made the edit or afterwards.
+TEST_F(RunnelFittingTest, AfterEveryEditAndItsUndoAFittingHasANewOnesBox) {
+    drawing.db().setAnnotationScale(2.0);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 5.0), Zkad::eOk);
+    const ZkDbObjectId tee = addStyle("TEE", {{-2, 0, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+    const ZkDbObjectId wide = addStyle("WIDE", {{-5, 0, 0}, {5, 0, 0}}, false);
+    struct Placing {
+        ZkDbObjectId style;
+        ZkGePoint3d at;
+        double rotation = 0.0;
+        double scale = 1.0;
+    };
+    auto place = [](TevbImpSchematicPipeFitting& imp, const Placing& p) {
+        EXPECT_EQ(imp.setStyleId(p.style), Zkad::eOk);
+        EXPECT_EQ(imp.setLocation(p.at), Zkad::eOk);
+        EXPECT_EQ(imp.setRotation(p.rotation), Zkad::eOk);
+        EXPECT_EQ(imp.setScale(ZkGeScale3d(p.scale, p.scale, p.scale)), Zkad::eOk);
+    };
+    auto newBox = [&](const Placing& p) {
+        auto* fresh = new TevbDbSchematicPipeFitting;
+        place(*fresh->getImpForWrite(), p);
+        const ZkDbObjectId id = drawing.appendToModelSpace(fresh);
+        const Span box = worldBox(id);
+        ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite);
+        gone->erase();
+        return box;
+    };
+    Placing now{tee, {10, 10, 0}};
+    const ZkDbObjectId id = addFitting(tee);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(id, ZkDb::kForWrite);
+        place(*f->getImpForWrite(), now);
+    }
+    worldBox(id);
+    const Placing steps[] = {{tee, {30, -5, 0}, 0.0, 1.0},
+                             {tee, {30, -5, 0}, kPi / 2, 1.0},
+                             {tee, {30, -5, 0}, kPi / 2, 3.0},
+                             {wide, {30, -5, 0}, kPi / 2, 3.0}};
+    // The new fittings' boxes are had before each edit: a change after the undo would forget
+    // what the redo puts back. Each edit is an undo step of its own.
+    for (const Placing& next : steps) {
+        SCOPED_TRACE(std::to_string(next.rotation) + " " + std::to_string(next.scale));
+        const Span before = newBox(now), after = newBox(next);
+        drawing.db().setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(id, ZkDb::kForWrite);
+            place(*f->getImpForWrite(), next);
+            ZkDbExtents inOpen;
+            ASSERT_EQ(f->getGeomExtents(inOpen), Zkad::eOk);
+            expectSpan({inOpen.minPoint.x, inOpen.maxPoint.x, inOpen.minPoint.y, inOpen.maxPoint.y},
+                       after, "in the open");
+        }
+        expectSpan(worldBox(id), after, "edited");
+        ASSERT_EQ(drawing.db().undo(), Zkad::eOk);
+        expectSpan(worldBox(id), before, "undone");
+        ASSERT_EQ(drawing.db().redo(), Zkad::eOk);
+        expectSpan(worldBox(id), after, "redone");
+        drawing.db().setUndoRecording(false);
+        now = next;
+    }
+}

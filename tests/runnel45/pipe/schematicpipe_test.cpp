@@ -5,12 +5,15 @@
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/tables/fixtureunittable.h"
 #include "support/drawing.h"
+#include "support/drawone.h"
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/impobj.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/units.h"
+#include "tevdisplay/display.h"
+#include "zk/gi/recorder.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
@@ -1004,4 +1007,99 @@ TEST_F(SchematicPipeTest, ElevationAtAPointNeedsNoOwningPipe) {
     double z = 0.0;
     EXPECT_EQ(loose.elevationAtPoint({5, 0, 0}, z, true), Zkad::eOk);
     EXPECT_NEAR(z, 5.1, 1e-9);
+}
+
+namespace {
+
+// What a pipe shows: its box in the world and the points of its plan draw.
+struct Shown {
+    ZkGePoint3d min, max;
+    std::vector<ZkGePoint3d> drawn;
+};
+Shown shownOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
+    Shown s;
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        ZkDbExtents e;
+        EXPECT_EQ(pipe->getGeomExtents(e), Zkad::eOk);
+        s.min = e.minPoint;
+        s.max = e.maxPoint;
+    }
+    for (const ZkGiPrimitive& p : drawnPrimitives(db, id, DrawOptions().viewKind(kTevViewKindPlan)))
+        for (const ZkGePoint3d& q : p.worldPoints())
+            s.drawn.push_back(q);
+    return s;
+}
+
+} // namespace
+
+// After each edit of a drawn and boxed pipe, and after its undo, the pipe shows what a new pipe
+// of the same data shows: the box and the plan draw.
+TEST_F(SchematicPipeTest, AfterEveryEditAndItsUndoAPipeShowsWhatANewOneShows) {
+    tevDisplayConfigId(drawing.get(), true);
+    const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+        pipe->setObjectDefaults();
+    }
+    auto expectLikeANewOne = [&](const char* what) {
+        ZkDbObjectId copy;
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+            auto* fresh = new TevbDbSchematicPipe;
+            EXPECT_EQ(fresh->getImpForWrite()->copyFrom(pipe->getImpForRead()), Zkad::eOk);
+            copy = drawing.appendToModelSpace(fresh);
+        }
+        const Shown got = shownOf(drawing.get(), id), want = shownOf(drawing.get(), copy);
+        EXPECT_TRUE(got.min.isEqualTo(want.min)) << what;
+        EXPECT_TRUE(got.max.isEqualTo(want.max)) << what;
+        EXPECT_FALSE(got.drawn.empty()) << what;
+        ASSERT_EQ(got.drawn.size(), want.drawn.size()) << what;
+        for (size_t i = 0; i < got.drawn.size(); ++i)
+            EXPECT_TRUE(got.drawn[i].isEqualTo(want.drawn[i])) << what << " " << i;
+        ZkDbObjectPointer<ZkDbEntity> gone(copy, ZkDb::kForWrite);
+        gone->erase();
+    };
+    struct Edit {
+        const char* name;
+        void (*apply)(TevbDbSchematicPipe&);
+    };
+    const Edit edits[] = {
+        {"elevation", [](TevbDbSchematicPipe& p) { p.setElevation(4.0); }},
+        {"slope", [](TevbDbSchematicPipe& p) { p.setSlope(0.25); }},
+        {"rises",
+         [](TevbDbSchematicPipe& p) {
+             p.setRise(true, true, true);
+             p.setRiseElevation(-6.0, true);
+             p.setRiseElevation(9.0, false);
+         }},
+        {"a segment rewritten",
+         [](TevbDbSchematicPipe& p) {
+             std::unique_ptr<ZkGeCurve3d> c = line(10, 0, 30, 5);
+             p.setSegment(c, kUp, 1);
+         }},
+        {"a segment removed", [](TevbDbSchematicPipe& p) { p.removeSegment(1); }},
+        {"units",
+         [](TevbDbSchematicPipe& p) { p.getImpForWrite()->convertUnits(TevScaleData(2.0)); }},
+    };
+    shownOf(drawing.get(), id);
+    for (const Edit& e : edits) {
+        drawing.db().setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            e.apply(*pipe.object());
+            // Asked in the open that made the edit, too.
+            ZkDbExtents inOpen, fresh;
+            ASSERT_EQ(pipe->getGeomExtents(inOpen), Zkad::eOk);
+            TevbDbSchematicPipe copy;
+            ASSERT_EQ(copy.getImpForWrite()->copyFrom(pipe->getImpForRead()), Zkad::eOk);
+            ASSERT_EQ(copy.getGeomExtents(fresh), Zkad::eOk);
+            EXPECT_TRUE(inOpen.minPoint.isEqualTo(fresh.minPoint)) << e.name;
+            EXPECT_TRUE(inOpen.maxPoint.isEqualTo(fresh.maxPoint)) << e.name;
+        }
+        expectLikeANewOne(e.name);
+        ASSERT_EQ(drawing.db().undo(), Zkad::eOk);
+        drawing.db().setUndoRecording(false);
+        expectLikeANewOne((std::string(e.name) + ", undone").c_str());
+    }
 }
