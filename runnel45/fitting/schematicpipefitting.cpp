@@ -259,9 +259,11 @@ ZkDbEntity* TevbImpSchematicPipeFitting::getConnectorPolyline() const {
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
     if (cacheStands()) return Zkad::eOk;
-    // The part base's box is computed again with the fitting's, under the same record of what
-    // they read: a change to the style or a view block leaves neither standing.
-    markExtentsStale();
+    // A box that stood until what it was computed from changed (the style, a view block, an
+    // annotation scale): the part base's box, computed from the same, is computed again too.
+    // Otherwise the part base keeps its box until it marks it stale itself, as a drawing opened
+    // keeps the box it filed.
+    if (!stale_ && !isExtentsStale()) markExtentsStale();
     ZkDbReadRecorder recorder;
     const std::pair<double, double> scales = extentsScales();
     TevbImpMvPartBase::updateExtents();
