@@ -1,0 +1,65 @@
+#pragma once
+
+// A member seen through the block references of a drawing: each reference drawn as the host
+// draws it (its block's entities through the display system under the reference's transform),
+// and the points drawn taken back into the block's own coordinates, so that a test can ask
+// whether every primitive lands where that reference shows the member.
+//
+// Header-only, as drawone.h.
+
+#include "support/drawone.h"
+#include "zk/db/blockreference.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The points one reference draws, in the block's coordinates: polylines and polygons by their
+// points, circles and arcs sampled along them.
+inline std::vector<ZkGePoint3d> pointsSeenInBlock(ZkDbDatabase* db, const ZkDbObjectId& reference,
+                                                  const ZkGeVector3d& view) {
+    ZkGeMatrix3d toBlock;
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForRead);
+        if (!ref) return {};
+        toBlock = ref->blockTransform().inverse();
+    }
+    OneDraw draw(db, DrawOptions().view(view));
+    draw.context().drawEntity(reference);
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p : draw.primitives()) {
+        std::vector<ZkGePoint3d> at;
+        if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
+            at = p.worldSamples(8);
+        else if (p.kind != ZkGiPrimitiveKind::kText)
+            at = p.worldPoints();
+        for (const ZkGePoint3d& q : at)
+            points.push_back(toBlock * q);
+    }
+    return points;
+}
+
+// Every reference, in the order given, in every view given: what it draws is not empty and
+// lies inside the box [low, high] of the block's coordinates (grown by `margin`).
+inline void expectEveryReferenceDrawsInPlace(ZkDbDatabase* db,
+                                             const std::vector<ZkDbObjectId>& references,
+                                             const std::vector<ZkGeVector3d>& views,
+                                             const ZkGePoint3d& low, const ZkGePoint3d& high,
+                                             double margin) {
+    for (const ZkGeVector3d& view : views) {
+        for (size_t i = 0; i < references.size(); ++i) {
+            SCOPED_TRACE("reference " + std::to_string(i) + " seen from (" +
+                         std::to_string(view.x) + ", " + std::to_string(view.y) + ", " +
+                         std::to_string(view.z) + ")");
+            const std::vector<ZkGePoint3d> points = pointsSeenInBlock(db, references[i], view);
+            EXPECT_FALSE(points.empty());
+            size_t outside = 0;
+            for (const ZkGePoint3d& p : points)
+                if (p.x < low.x - margin || p.y < low.y - margin || p.z < low.z - margin ||
+                    p.x > high.x + margin || p.y > high.y + margin || p.z > high.z + margin)
+                    ++outside;
+            EXPECT_EQ(outside, 0u) << "of " << points.size();
+        }
+    }
+}
