@@ -63,3 +63,27 @@ inline void expectEveryReferenceDrawsInPlace(ZkDbDatabase* db,
         }
     }
 }
+
+// What a draw recorded, as world points per primitive in drawing order (circles and arcs
+// sampled), to compare the draw of an edited object with that of a fresh one.
+inline std::vector<std::vector<ZkGePoint3d>> drawnShapes(const std::vector<ZkGiPrimitive>& drawn) {
+    std::vector<std::vector<ZkGePoint3d>> shapes;
+    for (const ZkGiPrimitive& p : drawn) {
+        if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
+            shapes.push_back(p.worldSamples(8));
+        else if (p.kind != ZkGiPrimitiveKind::kText)
+            shapes.push_back(p.worldPoints());
+    }
+    return shapes;
+}
+
+inline void expectSameShapes(const std::vector<ZkGiPrimitive>& got,
+                             const std::vector<ZkGiPrimitive>& want) {
+    const auto a = drawnShapes(got), b = drawnShapes(want);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].size(), b[i].size()) << "primitive " << i;
+        for (size_t k = 0; k < a[i].size(); ++k)
+            EXPECT_TRUE(a[i][k].isEqualTo(b[i][k])) << "primitive " << i << " point " << k;
+    }
+}

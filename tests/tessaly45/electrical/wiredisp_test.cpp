@@ -907,3 +907,68 @@ TEST_F(WireDisplayTest, TheTickGroupsCentreOnTheirTickWhateverDrawingIsCurrent) 
     for (size_t i = 0; i < xs.size(); ++i)
         EXPECT_NEAR(xs[i], centres[i], 1e-9) << i;
 }
+
+// A wire drawn, then edited (the drawing's annotation scale, its style in the style itself, its
+// own ticks, an undo of its move), draws as a wire made afresh in its place: nothing kept from
+// the draw before the edit shows.
+TEST_F(WireDisplayTest, AnEditedWireDrawsAsAFreshOne) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId mark;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(mark, db.get()), Zkad::eOk);
+        ASSERT_EQ(s->setTickBlockId(1, mark), Zkad::eOk);
+        ASSERT_EQ(s->setTickScale(1, 0.2), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+    }
+    const std::vector<ZkGePoint3d> path{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}};
+    auto make = [&] {
+        const ZkDbObjectId id = wire(path, styled);
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+        EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
+        return id;
+    };
+    const ZkDbObjectId kept = make();
+    auto expectAsFresh = [&] {
+        const std::vector<ZkGiPrimitive> old = drawn(kept);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite);
+            ASSERT_EQ(w->erase(), Zkad::eOk);
+        }
+        const ZkDbObjectId fresh = make();
+        expectSameShapes(old, drawn(fresh));
+        {
+            ZkDbObjectPointer<TevbDbWire> w(fresh, ZkDb::kForWrite);
+            ASSERT_EQ(w->erase(), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite, true);
+        ASSERT_EQ(w->erase(false), Zkad::eOk);
+    };
+    drawn(kept);
+    {
+        SCOPED_TRACE("annotation scale");
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("style");
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+            ASSERT_EQ(s->setTickSpacing(0.8), Zkad::eOk);
+        }
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("undo of a move");
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite);
+            ASSERT_EQ(w->transformBy(ZkGeMatrix3d::translation({0, 3, 0})), Zkad::eOk);
+        }
+        drawn(kept);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        expectAsFresh();
+    }
+}

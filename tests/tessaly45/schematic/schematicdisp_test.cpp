@@ -966,3 +966,54 @@ TEST_F(SchematicDisplayTest, ALineInABlockDrawsWhereEachReferenceShowsIt) {
         }
     }
 }
+
+// A line drawn, then edited (the drawing's annotation scale, its style in the style itself, an
+// undo of its move), draws as a line made afresh in its place.
+TEST_F(SchematicDisplayTest, AnEditedLineDrawsAsAFreshOne) {
+    const ZkDbObjectId styled = style({1, 1, 1.0, false, 1.0, true, 1.0});
+    const std::vector<ZkGePoint3d> path{
+        {0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, -10, 0}};
+    const ZkDbObjectId kept = polyline(path, styled);
+    auto expectAsFresh = [&] {
+        const std::vector<ZkGiPrimitive> old = drawn(kept);
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite);
+            ASSERT_EQ(s->erase(), Zkad::eOk);
+        }
+        const ZkDbObjectId fresh = polyline(path, styled);
+        expectSameShapes(old, drawn(fresh));
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(fresh, ZkDb::kForWrite);
+            ASSERT_EQ(s->erase(), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite, true);
+        ASSERT_EQ(s->erase(false), Zkad::eOk);
+    };
+    drawn(kept);
+    {
+        SCOPED_TRACE("annotation scale");
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("style");
+        {
+            ZkDbObjectPointer<TevbDbSchematicStyle> s(styled, ZkDb::kForWrite);
+            ASSERT_EQ(s->setCrossingSize(0.6), Zkad::eOk);
+            ASSERT_EQ(s->setStartMarkerScale(ZkGeScale3d(1.5, 1.5, 1.0)), Zkad::eOk);
+        }
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("undo of a move");
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite);
+            ASSERT_EQ(s->transformBy(ZkGeMatrix3d::translation({0, 3, 0})), Zkad::eOk);
+        }
+        drawn(kept);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        expectAsFresh();
+    }
+}
