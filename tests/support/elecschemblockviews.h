@@ -16,7 +16,7 @@
 #include <vector>
 
 // The points one reference draws, in the block's coordinates: polylines and polygons by their
-// points, circles and arcs sampled along them.
+// points, circles and arcs sampled along them, texts by their position.
 inline std::vector<ZkGePoint3d> pointsSeenInBlock(ZkDbDatabase* db, const ZkDbObjectId& reference,
                                                   const ZkGeVector3d& view) {
     ZkGeMatrix3d toBlock;
@@ -32,7 +32,9 @@ inline std::vector<ZkGePoint3d> pointsSeenInBlock(ZkDbDatabase* db, const ZkDbOb
         std::vector<ZkGePoint3d> at;
         if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
             at = p.worldSamples(8);
-        else if (p.kind != ZkGiPrimitiveKind::kText)
+        else if (p.kind == ZkGiPrimitiveKind::kText)
+            at.push_back(p.worldCenter());
+        else
             at = p.worldPoints();
         for (const ZkGePoint3d& q : at)
             points.push_back(toBlock * q);
