@@ -14,6 +14,7 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -306,10 +307,11 @@ Zkad::ErrorStatus TevbImpCircuit::setObjectDefaults(ZkDbObject* owner) {
     if (systemType_ != kTevbPowerSystemType) return Zkad::eOk;
     ZkDbObjectId style;
     Zkad::ErrorStatus has = getObjectIdProperty(kTevbDemandFactorStyleProperty, style);
-    if ((has == Zkad::eKeyNotFound || (has == Zkad::eOk && style.isNull())) && owner &&
-        owner->database())
+    // A circuit in no drawing takes the defaults of the drawing they are being set for.
+    ZkDbDatabase* db = owner ? tevDefaultsDatabase(owner) : nullptr;
+    if ((has == Zkad::eKeyNotFound || (has == Zkad::eOk && style.isNull())) && db)
         return setObjectIdProperty(kTevbDemandFactorStyleProperty,
-                                   TevbDictDemandFactorStyle::getDefaultId(owner->database()));
+                                   TevbDictDemandFactorStyle::getDefaultId(db));
     return Zkad::eOk;
 }
 

@@ -39,6 +39,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/formatters.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -374,13 +375,20 @@ Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
 // The member's listing and the wire's own: each segment in the wire's own coordinate system,
 // as the segments keep it (a line's ends, an arc's centre, radius and angle; its length), the
 // system, the style and its tick groups. A wire lists no segment rotations and no insulation or
-// lining, which are the chain's (the chain lists its points placed in the world).
+// lining, which are the chain's (the chain lists its points placed in the world). An arc's
+// angle is listed in degrees, as every member lists an angle.
 void TevbImpWire::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
     for (int32_t i = 0; i < getSegmentCount(); ++i) {
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s) continue;
-        listSegmentPath(out, *s, ZkGeMatrix3d::kIdentity, false);
+        if (s->getPathType() == kArcPath) {
+            out.item(tevbText(589), tevbListPointText(s->getArcCenter()));
+            out.item(tevbText(601), std::to_string(s->getArcRadius()));
+            out.item(tevbText(588), tevFormatAngleDefault(s->getArcAngle()));
+        } else {
+            listSegmentPath(out, *s, ZkGeMatrix3d::kIdentity, false);
+        }
         out.item(tevbText(585), std::to_string(s->getLength()));
     }
     const ZkDbObjectId system = getSystemId();
@@ -405,7 +413,8 @@ void TevbImpWire::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpWire::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpMultiSegment::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    tevbTakeDefaultStyleAndSystem(*this, owner ? owner->database() : nullptr,
+    // A wire in no drawing takes the defaults of the drawing they are being set for.
+    tevbTakeDefaultStyleAndSystem(*this, owner ? tevDefaultsDatabase(owner) : nullptr,
                                   &TevbDictWireStyle::getDefaultId,
                                   &tevbDictionaryDefault<TevbDictElecSystemDef>);
     return Zkad::eOk;

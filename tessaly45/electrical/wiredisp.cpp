@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirecircuits.h"
@@ -67,9 +68,9 @@ ZkGeVector3d unitTangent(const ZkGeCurve3d& c, double param) {
     return d.length() > 0 ? d.normal() : ZkGeVector3d::kXAxis;
 }
 
-// The annotation scale of the wire's drawing.
+// The annotation scale of the wire's drawing (its drawing-setup value, not its display scale).
 double annotationScale(const TevbDispRepTDataWire* data) {
-    return tevDrawingScale(data->wire ? data->wire->database() : nullptr);
+    return tevbAnnotationScaleOf(data->wire ? data->wire->database() : nullptr);
 }
 
 // The world curves of the wire's segments.
@@ -211,16 +212,21 @@ namespace {
 // The entities anchored to a home-run wire (the framework's index of its drawing lists them)
 // are told that their graphics changed, so that what hangs on the run is drawn again with it.
 // An entity that cannot be opened for write (open elsewhere, on a locked layer) is passed over.
+// A draw edits nothing: the write opens leave no undo state, so a redo after a redraw still
+// puts back what the undo took.
 void refreshAnchoredEntities(const TevbDbWire* wire) {
+    ZkDbDatabase* db = wire->database();
     TevFrameworkManager* manager = tevFrameworkManager();
-    TevDatabaseIndex* index = manager ? manager->getDatabaseIndex(wire->database()) : nullptr;
+    TevDatabaseIndex* index = manager && db ? manager->getDatabaseIndex(db) : nullptr;
     if (!index) return;
     std::vector<ZkDbObjectId> ids;
     if (index->getDependents(wire->objectId(), ids) != Zkad::eOk) return;
+    const bool wasDisabled = db->disableUndoRecording(true);
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
         if (entity) entity->recordGraphicsModified();
     }
+    db->disableUndoRecording(wasDisabled);
 }
 
 } // namespace
@@ -591,7 +597,7 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveGripPointsAt(ZkDbEntity* obj,
     std::vector<ZkGePoint3d> grips;
     getGripPoints(obj, grips);
     ZkDbObjectPointer<TevbDbWireStyle> style(wire->getStyleId(), ZkDb::kForRead);
-    const double w = tickGroupWidth(style.object(), tevDrawingScale(wire->database()));
+    const double w = tickGroupWidth(style.object(), tevbAnnotationScaleOf(wire->database()));
     std::vector<ZkGePoint3d> collected;
     std::vector<int32_t> movedTicks;
     std::vector<double> newPositions;

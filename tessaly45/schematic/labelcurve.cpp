@@ -22,6 +22,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
 #include "tevbase/notices.h"
+#include "tevbase/objectdefaults.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -540,7 +541,8 @@ void TevbImpLabelCurve::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpLabelCurve::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevImpLayoutTool::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner ? owner->database() : database();
+    // A curve in no drawing takes the defaults of the drawing they are being set for.
+    ZkDbDatabase* db = owner ? tevDefaultsDatabase(owner) : database();
     if (!db || !styleId_.isNull()) return Zkad::eOk;
     const ZkDbObjectId id = TevbDictLabelCurveStyle::getDefaultId(db);
     if (id.isNull()) return Zkad::eOk;

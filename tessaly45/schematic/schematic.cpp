@@ -26,6 +26,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -608,7 +609,8 @@ void TevbImpSchematic::list(TevListWriter& out) const {
 Zkad::ErrorStatus TevbImpSchematic::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk || !owner) return es;
-    tevbTakeDefaultStyleAndSystem(*this, owner->database(),
+    // A line in no drawing takes the defaults of the drawing they are being set for.
+    tevbTakeDefaultStyleAndSystem(*this, tevDefaultsDatabase(owner),
                                   &tevbDictionaryDefault<TevbDictSchematicStyle>,
                                   &tevbDictionaryDefault<TevbDictSchematicSystemDef>);
     return Zkad::eOk;

@@ -3,6 +3,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curve.h"
@@ -56,9 +57,10 @@ using namespace tevbline;
 // The listed components' names (module strings), components 0 to 2.
 constexpr int kComponentNames[3] = {445, 443, 444};
 
-// The annotation scale of the line's drawing.
+// The annotation scale of the drawing drawn into (the draw context's; its drawing-setup value,
+// not its display scale), read afresh by every hook.
 double annotationScale(const TevbDispRepTDataSchematic* data) {
-    return tevDrawingScale(data->schematic ? data->schematic->database() : nullptr);
+    return tevbAnnotationScaleOf(data->drawContext ? data->drawContext->database() : nullptr);
 }
 
 ZkGeScale3d scaled(const ZkGeScale3d& s, double a) {

@@ -8,6 +8,8 @@
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/panel.h"
+#include "tessaly45/family/circuitproperties.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/registries.h"
 
 #include "support/drawing.h"
@@ -448,4 +450,31 @@ TEST_F(CircuitTest, APanelCopiedAsObjectsTakesItsCircuits) {
     }
     ZkDbObjectPointer<TevbDbCircuit> open(other, ZkDb::kForRead);
     EXPECT_TRUE(open->getPanelId().isNull());
+}
+
+// A power circuit made outside any drawing takes the default demand-factor style of the drawing
+// its defaults are set for; with no drawing given it takes none.
+TEST(Circuit, ACircuitInNoDrawingTakesTheDemandFactorStyleOfTheDrawingGiven) {
+    TestDrawing d;
+    ZkDbObjectId lighting;
+    auto* style = new TevbDbDemandFactorStyle;
+    ASSERT_EQ(TevbDictDemandFactorStyle(d.get()).add("Lighting", style, lighting), Zkad::eOk);
+    style->close();
+    const ZkDbObjectId standard = TevbDictDemandFactorStyle::getDefaultId(d.get());
+    ASSERT_FALSE(standard.isNull());
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        auto circuit = std::make_unique<TevbDbCircuit>();
+        ASSERT_EQ(circuit->setSystemType(kTevbPowerSystemType), Zkad::eOk);
+        ASSERT_EQ(tevSetDefaultsIfWritable(circuit.get(), given ? d.get() : nullptr), Zkad::eOk);
+        ZkDbObjectId style;
+        const Zkad::ErrorStatus es =
+            circuit->getObjectIdProperty(kTevbDemandFactorStyleProperty, style);
+        if (given) {
+            ASSERT_EQ(es, Zkad::eOk);
+            EXPECT_EQ(style, standard);
+        } else {
+            EXPECT_TRUE(es != Zkad::eOk || style.isNull());
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/graph/rules.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -351,4 +352,41 @@ TEST(Wire, ListingsShowTheGroup3ValueAsALengthAndTheJunctionScaleAsAScale) {
     TevListWriter out;
     open->getImpForRead()->list(out);
     EXPECT_EQ(listed(out, 567), "2.5000");
+}
+
+// A wire lists an arc segment's centre and radius as the segment keeps them and its included
+// angle in degrees (two decimals), as every member lists an angle; a line segment its two ends.
+TEST(Wire, AnArcSegmentListsItsAngleInDegrees) {
+    TestDrawing d;
+    auto wire = std::make_unique<TevbDbWire>();
+    std::unique_ptr<ZkGeCurve3d> quarter = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(1, 2, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI / 2.0);
+    ASSERT_EQ(wire->setSegmentCurve(quarter, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> straight =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 7, 0), ZkGePoint3d(-9, 7, 0));
+    ASSERT_EQ(wire->setSegmentCurve(straight, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(wire.release());
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    EXPECT_EQ(listed(out, 588), "90.00");
+    EXPECT_EQ(listed(out, 601), std::to_string(5.0));
+    EXPECT_FALSE(listed(out, 589).empty());
+    EXPECT_FALSE(listed(out, 602).empty());
+    EXPECT_FALSE(listed(out, 591).empty());
+}
+
+// A wire made outside any drawing takes the default wire style of the drawing its defaults are
+// set for; with no drawing given it takes none.
+TEST(Wire, AWireInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
+    TestDrawing d;
+    placeStyle(d, "Feeders");
+    const ZkDbObjectId standard = TevbDictWireStyle::getDefaultId(d.get());
+    ASSERT_FALSE(standard.isNull());
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        std::unique_ptr<TevbDbWire> wire = wireThrough({{0, 0, 0}, {10, 0, 0}});
+        ASSERT_EQ(tevSetDefaultsIfWritable(wire.get(), given ? d.get() : nullptr), Zkad::eOk);
+        EXPECT_EQ(wire->getStyleId(), given ? standard : ZkDbObjectId());
+    }
 }

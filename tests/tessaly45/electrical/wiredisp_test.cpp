@@ -12,6 +12,7 @@
 #include "tessaly45/family/customblock.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
+#include "tevbase/objectcheck.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/display.h"
@@ -24,6 +25,9 @@
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 #include "support/hatchlesslists.h"
+#include "support/currentdrawing.h"
+#include "support/drawing.h"
+#include "support/elecschemblockviews.h"
 #include "support/ownedlists.h"
 
 #include <algorithm>
@@ -688,4 +692,283 @@ TEST(WireDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayoutRead
 TEST(WireDisplayProps, NoHatchListIsFiledAndTheStoredEmptyOnesRead) {
     hatchless::expectNoHatchListAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsWire>(
         &tevbDxfOutCustomBlocks);
+}
+
+// Ticks, their spacing and gaps, their size and the groups' width that a drag tests against all
+// follow the drawing's annotation scale; its display scale, set apart from it, plays no part.
+// Groups 1 + 1 + 1 = 3 long at scale 1, marks 0.2 long: at annotation scale 2 the groups about
+// the tick at 5 stand at 2, 3, 4, 6 and 8, each mark 0.4 long, and a 5-long segment is too
+// short to drag its tick.
+TEST_F(WireDisplayTest, TicksFollowTheAnnotationScaleNotTheDisplayScale) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId block;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+        for (int g = 1; g <= 4; ++g) {
+            ASSERT_EQ(s->setTickBlockId(g, block), Zkad::eOk);
+            ASSERT_EQ(s->setTickScale(g, 0.2), Zkad::eOk);
+        }
+        ASSERT_EQ(s->setGroupTickCount(2, 1), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(3, 1), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(4, 0), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+    }
+    const struct Case {
+        double annotation, display;
+        std::vector<double> centres;
+        double mark;
+        bool dragged;
+    } cases[] = {
+        {2.0, 1.0, {2.0, 3.0, 4.0, 6.0, 8.0}, 0.4, false},
+        {1.0, 2.0, {3.5, 4.0, 4.5, 5.5, 6.5}, 0.2, true},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.annotation);
+        ASSERT_EQ(db->setAnnotationScale(c.annotation), Zkad::eOk);
+        ASSERT_EQ(tevSetDrawingScale(db.get(), c.display), Zkad::eOk);
+        const ZkDbObjectId id = wire({{0, y, 0}, {10, y, 0}}, styled);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+            ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+            ASSERT_EQ(w->setTicksShown(true), Zkad::eOk);
+        }
+        std::vector<double> xs;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            const std::vector<ZkGePoint3d> pts = p.worldPoints();
+            if (pts.size() != 2 || (pts[0] - pts[1]).length() > 1.0) continue;
+            EXPECT_NEAR((pts[0] - pts[1]).length(), c.mark, 1e-9);
+            xs.push_back((pts[0].x + pts[1].x) / 2.0);
+        }
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), c.centres.size());
+        for (size_t i = 0; i < xs.size(); ++i)
+            EXPECT_NEAR(xs[i], c.centres[i], 1e-9) << i;
+
+        // A tick in the middle of a 5-long line: dragged only when the groups are shorter.
+        const ZkDbObjectId shorter = wire({{0, y + 5, 0}, {5, y + 5, 0}, {5, y + 15, 0}}, styled);
+        y += 30.0;
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbWire> w(shorter, ZkDb::kForWrite);
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+        ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
+        std::vector<double> ticks;
+        ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+        ASSERT_EQ(ticks.size(), 1u);
+        EXPECT_NEAR(ticks[0], c.dragged ? 0.7 : 0.5, 1e-9);
+    }
+}
+
+// Drawing a home run between an undo and its redo records no change: the redo still puts back
+// what the undo took, and the anchored part still hears of the draw.
+TEST_F(WireDisplayTest, AHomeRunDrawBetweenUndoAndRedoKeepsTheRedo) {
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, style({}));
+    {
+        ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForWrite);
+        ASSERT_EQ(open->setHomeRun(true), Zkad::eOk);
+    }
+    auto* part = new TevbDbMvPart;
+    ZkDbObjectId partId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(partId, part), Zkad::eOk);
+        part->close();
+    }
+    {
+        auto* anchor = new TevbDbAnchorEntToCurve;
+        ASSERT_EQ(anchor->setReferenceId(w), Zkad::eOk);
+        anchor->getPosition()->setDistance(4.0);
+        ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForWrite);
+        ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+    }
+    const ZkDbObjectId edited = [&] {
+        auto* line = new ZkDbLine(ZkGePoint3d(0, 20, 0), ZkGePoint3d(5, 20, 0));
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        return id;
+    }();
+    // Drawn once before, as a drawing on screen is.
+    drawn(w);
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbLine> line(edited, ZkDb::kForWrite);
+        ASSERT_EQ(line->setEndPoint(ZkGePoint3d(9, 20, 0)), Zkad::eOk);
+    }
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    ASSERT_GT(db->numRedoStates(), 0u);
+    unsigned before = 0;
+    {
+        ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForRead);
+        before = entity->graphicsChangeCount();
+    }
+    drawn(w);
+    {
+        ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForRead);
+        EXPECT_GT(entity->graphicsChangeCount(), before);
+    }
+    EXPECT_GT(db->numRedoStates(), 0u);
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbLine> line(edited, ZkDb::kForRead);
+    EXPECT_TRUE(line->endPoint().isEqualTo({9, 20, 0}));
+}
+
+// A wire with ticks in a block, seen through references at the origin, away from it and
+// turned, from above and from aside, the references drawn in either order: everything each
+// reference draws lies where that reference shows the wire, before and after the wire is moved
+// in its block.
+TEST_F(WireDisplayTest, AWireInABlockDrawsWhereEachReferenceShowsIt) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId mark;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(mark, db.get()), Zkad::eOk);
+        ASSERT_EQ(s->setTickBlockId(1, mark), Zkad::eOk);
+        ASSERT_EQ(s->setTickScale(1, 0.2), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+    }
+    const ZkDbObjectId block = addBlock("FEED");
+    auto* w = new TevbDbWire;
+    const ZkGePoint3d points[] = {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}};
+    for (int32_t i = 0; i < 2; ++i) {
+        std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+        ASSERT_EQ(w->setSegmentCurve(c, ZkGeVector3d::kZAxis, i), Zkad::eOk);
+    }
+    ASSERT_EQ(w->updateJointCuts(), Zkad::eOk);
+    w->setStyleId(styled);
+    w->syncConnectionComponents(styleId, 0);
+    ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+    ASSERT_EQ(w->setTicksShown(true), Zkad::eOk);
+    const ZkDbObjectId wireId = testAppendToBlock(block, w);
+    std::vector<ZkDbObjectId> references{addReference(block, {0, 0, 0}),
+                                         addReference(block, {100, 0, 0}),
+                                         addReference(block, {0, 100, 0})};
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> turned(references[2], ZkDb::kForWrite);
+        ASSERT_EQ(turned->setRotation(M_PI / 2), Zkad::eOk);
+    }
+    services->processMemberUpdates(db.get(), 0);
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    for (double shift : {0.0, 5.0}) {
+        SCOPED_TRACE(shift);
+        if (shift != 0.0) {
+            ZkDbObjectPointer<TevbDbWire> open(wireId, ZkDb::kForWrite);
+            ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation({shift, 0, 0})), Zkad::eOk);
+        }
+        std::vector<ZkDbObjectId> order = references;
+        for (int round = 0; round < 2; ++round) {
+            expectEveryReferenceDrawsInPlace(db.get(), order, views, {shift, 0, 0},
+                                             {shift + 20, 10, 0}, 0.5);
+            std::reverse(order.begin(), order.end());
+        }
+    }
+}
+
+// The groups' width that centres them on their tick is measured at the scale they are drawn
+// at, the wire's drawing's, whatever drawing the services work in: with another drawing current
+// at annotation scale 4, a 10-long wire at scale 1 still draws its five marks about the tick.
+TEST_F(WireDisplayTest, TheTickGroupsCentreOnTheirTickWhateverDrawingIsCurrent) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId block;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+        for (int g = 1; g <= 3; ++g) {
+            ASSERT_EQ(s->setTickBlockId(g, block), Zkad::eOk);
+            ASSERT_EQ(s->setTickScale(g, 0.2), Zkad::eOk);
+        }
+        ASSERT_EQ(s->setGroupTickCount(2, 1), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(3, 1), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+    }
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}}, styled);
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+        ASSERT_EQ(w->setTicksShown(true), Zkad::eOk);
+    }
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(4.0), Zkad::eOk);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    current.set(other.get());
+    std::vector<double> xs;
+    for (const ZkGiPrimitive& p : drawn(id)) {
+        const std::vector<ZkGePoint3d> pts = p.worldPoints();
+        if (pts.size() == 2 && (pts[0] - pts[1]).length() < 0.5)
+            xs.push_back((pts[0].x + pts[1].x) / 2.0);
+    }
+    std::sort(xs.begin(), xs.end());
+    const std::vector<double> centres{3.5, 4.0, 4.5, 5.5, 6.5};
+    ASSERT_EQ(xs.size(), centres.size());
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], centres[i], 1e-9) << i;
+}
+
+// A wire drawn, then edited (the drawing's annotation scale, its style in the style itself, its
+// own ticks, an undo of its move), draws as a wire made afresh in its place: nothing kept from
+// the draw before the edit shows.
+TEST_F(WireDisplayTest, AnEditedWireDrawsAsAFreshOne) {
+    const ZkDbObjectId styled = styleWithTickGroupsThreeLong();
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId mark;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(mark, db.get()), Zkad::eOk);
+        ASSERT_EQ(s->setTickBlockId(1, mark), Zkad::eOk);
+        ASSERT_EQ(s->setTickScale(1, 0.2), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+    }
+    const std::vector<ZkGePoint3d> path{{0, 0, 0}, {20, 0, 0}, {20, 10, 0}};
+    auto make = [&] {
+        const ZkDbObjectId id = wire(path, styled);
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+        EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
+        return id;
+    };
+    const ZkDbObjectId kept = make();
+    auto expectAsFresh = [&] {
+        const std::vector<ZkGiPrimitive> old = drawn(kept);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite);
+            ASSERT_EQ(w->erase(), Zkad::eOk);
+        }
+        const ZkDbObjectId fresh = make();
+        expectSameShapes(old, drawn(fresh));
+        {
+            ZkDbObjectPointer<TevbDbWire> w(fresh, ZkDb::kForWrite);
+            ASSERT_EQ(w->erase(), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite, true);
+        ASSERT_EQ(w->erase(false), Zkad::eOk);
+    };
+    drawn(kept);
+    {
+        SCOPED_TRACE("annotation scale");
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("style");
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+            ASSERT_EQ(s->setTickSpacing(0.8), Zkad::eOk);
+        }
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("undo of a move");
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbWire> w(kept, ZkDb::kForWrite);
+            ASSERT_EQ(w->transformBy(ZkGeMatrix3d::translation({0, 3, 0})), Zkad::eOk);
+        }
+        drawn(kept);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        expectAsFresh();
+    }
 }

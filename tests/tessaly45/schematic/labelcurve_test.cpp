@@ -739,3 +739,26 @@ TEST(LabelCurveConversion, MarginOffsetAndNodeOffsetsFollowEveryConversionTheSpa
         EXPECT_DOUBLE_EQ(node->getRotation(3), 0.5);
     }
 }
+
+// A label curve made outside any drawing takes the default style of the drawing its defaults
+// are set for, as a curve in that drawing does; with no drawing given it keeps none.
+TEST(LabelCurveDefaults, ACurveInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
+    TestDrawing d;
+    ZkDbObjectId sized;
+    auto* style = new TevbDbLabelCurveStyle;
+    ASSERT_EQ(TevbDictLabelCurveStyle(d.get()).add("Sizes", style, sized), Zkad::eOk);
+    style->close();
+    const ZkDbObjectId standard = TevbDictLabelCurveStyle::getDefaultId(d.get());
+    ASSERT_FALSE(standard.isNull());
+    auto loose = std::make_unique<TevbDbLabelCurve>();
+    ASSERT_EQ(tevSetDefaultsIfWritable(loose.get(), d.get()), Zkad::eOk);
+    EXPECT_EQ(loose->getStyleId(), standard);
+    auto alone = std::make_unique<TevbDbLabelCurve>();
+    ASSERT_EQ(tevSetDefaultsIfWritable(alone.get(), nullptr), Zkad::eOk);
+    EXPECT_TRUE(alone->getStyleId().isNull());
+    // In the drawing: the same style.
+    const ZkDbObjectId placed = d.appendToModelSpace(new TevbDbLabelCurve);
+    ZkDbObjectPointer<TevbDbLabelCurve> open(placed, ZkDb::kForWrite);
+    ASSERT_EQ(tevSetDefaultsIfWritable(open.object(), d.get()), Zkad::eOk);
+    EXPECT_EQ(open->getStyleId(), standard);
+}

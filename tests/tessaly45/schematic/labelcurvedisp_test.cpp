@@ -4,6 +4,7 @@
 
 #include "support/drawing.h"
 #include "support/drawone.h"
+#include "support/elecschemblockviews.h"
 #include "support/filing.h"
 #include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -697,4 +699,50 @@ TEST(LabelCurveDisplayProps, TheComponentFollowsTheOwnVersionWordAndTheStoredLay
         [](ZkDbDwgFiler& f) { f.writeInt16(45); },
         [&props](ZkDbDxfFiler& f) { ASSERT_EQ(tevDxfOutBegin(&f, props.isA()), Zkad::eOk); },
         false);
+}
+
+// A label curve following a line in a block, seen through references at the origin, away from
+// it and turned, from above and from aside, in either order: each reference draws the line and
+// its label where that reference shows them, before and after the line is moved in the block.
+TEST_F(LabelCurveDisplayTest, ALabelInABlockDrawsWhereEachReferenceShowsIt) {
+    const ZkDbObjectId block = d.addBlock("LABELLED");
+    const ZkDbObjectId line =
+        d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    auto* label = new TevbDbLabelCurve;
+    const ZkDbObjectId labelId = d.appendToBlock(block, label);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> open(labelId, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(open->setPathCurve(line), Zkad::eOk);
+        ASSERT_EQ(open->addNode(5.0), Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> references;
+    for (const ZkGePoint3d& at :
+         {ZkGePoint3d(0, 0, 0), ZkGePoint3d(100, 0, 0), ZkGePoint3d(0, 100, 0)})
+        references.push_back(d.appendToModelSpace(new ZkDbBlockReference(at, block)));
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> turned(references[2], ZkDb::kForWrite);
+        ASSERT_EQ(turned->setRotation(kPi / 2), Zkad::eOk);
+    }
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    for (double shift : {0.0, 5.0}) {
+        SCOPED_TRACE(shift);
+        if (shift != 0.0) {
+            ZkDbObjectPointer<ZkDbLine> open(line, ZkDb::kForWrite);
+            ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation({0, shift, 0})), Zkad::eOk);
+        }
+        std::vector<ZkDbObjectId> order = references;
+        for (int round = 0; round < 2; ++round) {
+            expectEveryReferenceDrawsInPlace(d.get(), order, views, {0, shift, 0}, {10, shift, 0},
+                                             2.0);
+            std::reverse(order.begin(), order.end());
+        }
+        // The label itself, text included, stands at the line's middle in every reference.
+        for (const ZkDbObjectId& ref : references) {
+            const std::vector<ZkGePoint3d> seen = pointsSeenInBlock(d.get(), ref, views[0]);
+            EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const ZkGePoint3d& p) {
+                return p.distanceTo({5, shift, 0}) < 1.0;
+            }));
+        }
+    }
 }

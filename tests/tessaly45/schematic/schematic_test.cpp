@@ -12,7 +12,9 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/geometry/curve.h"
+#include "tessaly45/family/familyrecord.h"
 #include "tevbase/frameworkmanager.h"
+#include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -884,4 +886,22 @@ TEST(SchematicLine, TheListingShowsTheStylesNameAndDescription) {
     s->getImpForRead()->list(out);
     const std::vector<std::string>& lines = out.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Style: RISER (Riser lines)"), 1);
+}
+
+// A line made outside any drawing takes the default schematic style of the drawing its
+// defaults are set for; with no drawing given it takes none.
+TEST(SchematicLine, ALineInNoDrawingTakesTheDefaultStyleOfTheDrawingGiven) {
+    TestDrawing d;
+    ZkDbObjectId risers;
+    auto* style = new TevbDbSchematicStyle;
+    ASSERT_EQ(TevbDictSchematicStyle(d.get()).add("Risers", style, risers), Zkad::eOk);
+    style->close();
+    const ZkDbObjectId standard = tevbDictionaryDefault<TevbDictSchematicStyle>(d.get());
+    ASSERT_FALSE(standard.isNull());
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        auto loose = std::make_unique<TevbDbSchematic>();
+        ASSERT_EQ(tevSetDefaultsIfWritable(loose.get(), given ? d.get() : nullptr), Zkad::eOk);
+        EXPECT_EQ(loose->getStyleId(), given ? standard : ZkDbObjectId());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "samples.h"
 #include "support/hatchlesslists.h"
+#include "support/elecschemblockviews.h"
 #include "support/ownedlists.h"
 #include "tessaly45/family/customblock.h"
 
@@ -23,6 +24,7 @@
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/geo.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -38,6 +40,7 @@
 #include "support/filing.h"
 #include "zk/gi/recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -872,4 +875,145 @@ TEST(SchematicDisplayProps, TheComponentsFollowTheCustomBlocksAndTheEarlierLayou
 TEST(SchematicDisplayProps, NoHatchListIsFiledAndTheStoredEmptyOnesRead) {
     hatchless::expectNoHatchListAfterTheCustomBlocks<TevDbDispProps, TevbDbDispPropsSchematic>(
         &tevbDxfOutCustomBlocks);
+}
+
+// Hops, markers and junction blocks follow the annotation scale of the drawing drawn into (the
+// draw context's), never its display scale nor the line's own drawing's scale: a line crossing
+// itself with a hop of size 1 and start and end markers of scale 1 (an arc of radius 1 in
+// their block) draws the hop's half circle of radius A / 2 and the markers of radius A.
+TEST_F(SchematicDisplayTest, HopsAndMarkersFollowTheAnnotationScaleOfTheDrawingDrawnInto) {
+    LineStyle fields{1, 1, 1.0, false, 1.0, true, 1.0};
+    const ZkDbObjectId looped =
+        polyline({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, -10, 0}}, style(fields));
+    TestDrawing other(false);
+    const struct Case {
+        double annotation, display; // of the line's drawing
+        bool intoOther;             // drawn through a context over another drawing
+        double otherAnnotation, hop;
+    } cases[] = {
+        {2.0, 1.0, false, 1.0, 1.0},
+        {1.0, 2.0, false, 1.0, 0.5},
+        {1.0, 1.0, true, 3.0, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hop);
+        ASSERT_EQ(db->setAnnotationScale(c.annotation), Zkad::eOk);
+        ASSERT_EQ(tevSetDrawingScale(db.get(), c.display), Zkad::eOk);
+        ASSERT_EQ(other.db().setAnnotationScale(c.otherAnnotation), Zkad::eOk);
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, c.intoOther ? other.get() : db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(looped, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        ASSERT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        EXPECT_TRUE(rep()->draw(&data));
+        rep()->endDraw(&data);
+        std::vector<double> hops, markers;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+            const ZkGePoint3d at = p.worldCenter();
+            if (at.isEqualTo({10, 0, 0})) hops.push_back(p.radius * p.transform.scale());
+            if (at.isEqualTo({0, 0, 0}) || at.isEqualTo({10, -10, 0}))
+                markers.push_back(p.radius * p.transform.scale());
+        }
+        ASSERT_EQ(hops.size(), 1u);
+        EXPECT_NEAR(hops[0], c.hop, 1e-9);
+        // The marker block's arc has radius 1.
+        ASSERT_EQ(markers.size(), 2u);
+        for (double r : markers)
+            EXPECT_NEAR(r, 2.0 * c.hop, 1e-9);
+    }
+}
+
+// A line in a block, seen through references at the origin, away from it and turned, from
+// above and from aside, the references drawn in either order: everything each reference draws
+// lies where that reference shows the line, before and after the line is moved in its block.
+TEST_F(SchematicDisplayTest, ALineInABlockDrawsWhereEachReferenceShowsIt) {
+    const ZkDbObjectId block = addBlock("RISER");
+    auto* s = new TevbDbSchematic;
+    for (auto [from, to] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {20, 0, 0}},
+                            {{20, 0, 0}, {20, 10, 0}},
+                            {{20, 10, 0}, {10, 10, 0}},
+                            {{10, 10, 0}, {10, -10, 0}}}) {
+        std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(from, to);
+        ASSERT_EQ(s->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
+    }
+    s->setStyleId(style({1, 1, 1.0, false, 1.0, true, 1.0}));
+    s->updateEndMarks();
+    s->syncConnectionComponents(styleId, 0);
+    const ZkDbObjectId line = testAppendToBlock(block, s);
+    std::vector<ZkDbObjectId> references{addReference(block, {0, 0, 0}),
+                                         addReference(block, {100, 0, 0}),
+                                         addReference(block, {0, 100, 0})};
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> turned(references[2], ZkDb::kForWrite);
+        ASSERT_EQ(turned->setRotation(M_PI / 2), Zkad::eOk);
+    }
+    services->processMemberUpdates(db.get(), 0);
+    const std::vector<ZkGeVector3d> views{ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1)};
+    for (double shift : {0.0, 5.0}) {
+        SCOPED_TRACE(shift);
+        if (shift != 0.0) {
+            ZkDbObjectPointer<TevbDbSchematic> open(line, ZkDb::kForWrite);
+            ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation({shift, 0, 0})), Zkad::eOk);
+        }
+        std::vector<ZkDbObjectId> order = references;
+        for (int round = 0; round < 2; ++round) {
+            expectEveryReferenceDrawsInPlace(db.get(), order, views, {shift, -10, 0},
+                                             {shift + 20, 10, 0}, 1.0 + 1e-6);
+            std::reverse(order.begin(), order.end());
+        }
+    }
+}
+
+// A line drawn, then edited (the drawing's annotation scale, its style in the style itself, an
+// undo of its move), draws as a line made afresh in its place.
+TEST_F(SchematicDisplayTest, AnEditedLineDrawsAsAFreshOne) {
+    const ZkDbObjectId styled = style({1, 1, 1.0, false, 1.0, true, 1.0});
+    const std::vector<ZkGePoint3d> path{
+        {0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}, {10, -10, 0}};
+    const ZkDbObjectId kept = polyline(path, styled);
+    auto expectAsFresh = [&] {
+        const std::vector<ZkGiPrimitive> old = drawn(kept);
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite);
+            ASSERT_EQ(s->erase(), Zkad::eOk);
+        }
+        const ZkDbObjectId fresh = polyline(path, styled);
+        expectSameShapes(old, drawn(fresh));
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(fresh, ZkDb::kForWrite);
+            ASSERT_EQ(s->erase(), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite, true);
+        ASSERT_EQ(s->erase(false), Zkad::eOk);
+    };
+    drawn(kept);
+    {
+        SCOPED_TRACE("annotation scale");
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("style");
+        {
+            ZkDbObjectPointer<TevbDbSchematicStyle> s(styled, ZkDb::kForWrite);
+            ASSERT_EQ(s->setCrossingSize(0.6), Zkad::eOk);
+            ASSERT_EQ(s->setStartMarkerScale(ZkGeScale3d(1.5, 1.5, 1.0)), Zkad::eOk);
+        }
+        expectAsFresh();
+    }
+    {
+        SCOPED_TRACE("undo of a move");
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(kept, ZkDb::kForWrite);
+            ASSERT_EQ(s->transformBy(ZkGeMatrix3d::translation({0, 3, 0})), Zkad::eOk);
+        }
+        drawn(kept);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        expectAsFresh();
+    }
 }
