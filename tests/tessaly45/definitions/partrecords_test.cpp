@@ -1,10 +1,12 @@
 #include "tessaly45/definitions/partrecords.h"
 
+#include "samples/samples.h"
 #include "support/drawing.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/frame/profiles.h"
+#include "tevbase/dbobject.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -228,8 +230,9 @@ TEST(TevbMvPartConnector, AFittingDefinitionMustBeOne) {
     EXPECT_EQ(connector.setFittingDefId(ZkDbObjectId()), Zkad::eOk);
 }
 
-// A connector without a fitting definition is the common case: the audit passes over it (only
-// its profile is checked), while the quick validation still counts it as incomplete.
+// A connector without a profile or a fitting definition is the common case: the audit passes
+// over it (only a set profile is checked), while the quick validation still counts it as
+// incomplete.
 TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) {
     TestDrawing drawing;
     TevbDictProfileDef dict(drawing.get());
@@ -243,7 +246,8 @@ TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) 
         int errors;
     } cases[] = {
         {"a profile, no fitting definition", profile, 0},
-        {"neither", ZkDbObjectId(), 1},
+        {"neither", ZkDbObjectId(), 0},
+        {"a block as its profile", drawing.addBlock("NOT_A_PROFILE"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +257,42 @@ TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) 
         EXPECT_EQ(connector.audit(&info), Zkad::eOk);
         EXPECT_EQ(info.numErrors(), c.errors);
         EXPECT_EQ(connector.validate(false), Zkad::eReferenceInvalid);
+    }
+}
+
+// An audit that fixes leaves nothing for the next one: a profile that is no profile definition
+// is cleared once, and the connector without a profile is then passed over.
+TEST(TevbMvPartConnector, ASecondAuditFindsNothingTheFirstFixed) {
+    TestDrawing drawing;
+    TevbMvPartConnector connector;
+    ASSERT_EQ(connector.setProfileId(drawing.addBlock("NOT_A_PROFILE")), Zkad::eOk);
+    TevAuditInfo first(true);
+    EXPECT_EQ(connector.audit(&first), Zkad::eOk);
+    EXPECT_EQ(first.numErrors(), 1);
+    EXPECT_EQ(first.numFixes(), 1);
+    EXPECT_TRUE(connector.getProfileId().isNull());
+    TevAuditInfo second(true);
+    EXPECT_EQ(connector.audit(&second), Zkad::eOk);
+    EXPECT_EQ(second.numErrors(), 0);
+    EXPECT_EQ(second.numFixes(), 0);
+}
+
+// The parts sample, as a user's drawing of part styles whose connectors have no profile: an
+// audit that fixes finds nothing wrong in it.
+TEST(TevbMvPartConnector, TheSamplePartsAuditClean) {
+    TestDrawing drawing;
+    sampleBuildParts(drawing.get());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TevAuditInfo info(true);
+        for (const ZkDbObjectId& id : drawing.db().objectIds()) {
+            ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForWrite);
+            if (!open) continue;
+            if (auto* object = TevDbObject::cast(open.object())) object->audit(&info);
+            if (auto* entity = TevDbEntity::cast(open.object())) entity->audit(&info);
+        }
+        EXPECT_EQ(info.numErrors(), 0);
+        EXPECT_EQ(info.numFixes(), 0);
     }
 }
 
