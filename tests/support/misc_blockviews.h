@@ -73,6 +73,15 @@ inline std::vector<ZkGePoint3d> drawnPlaces(const std::vector<ZkGiPrimitive>& pr
     return out;
 }
 
+// What a block reference draws through the display system (the draw context's entity draw,
+// which draws the block's objects under the reference's transform).
+inline std::vector<ZkGiPrimitive> drawnThroughReference(ZkDbDatabase* db, const ZkDbObjectId& ref,
+                                                       const DrawOptions& options) {
+    OneDraw draw(db, options);
+    draw.context().drawEntity(ref);
+    return draw.primitives();
+}
+
 // Passes when actual is expected moved by m, point by point.
 inline ::testing::AssertionResult placedBy(const std::vector<ZkGePoint3d>& expected,
                                            const ZkGeMatrix3d& m,

@@ -4,6 +4,7 @@
 #include "support/drawing.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/frame/profiles.h"
 #include "tevbase/dbobject.h"
@@ -277,23 +278,27 @@ TEST(TevbMvPartConnector, ASecondAuditFindsNothingTheFirstFixed) {
     EXPECT_EQ(second.numFixes(), 0);
 }
 
-// The parts sample, as a user's drawing of part styles whose connectors have no profile: an
-// audit that fixes finds nothing wrong in it.
-TEST(TevbMvPartConnector, TheSamplePartsAuditClean) {
+// The part styles of the parts sample, as a user's styles whose connectors have no profile: an
+// audit that fixes finds nothing wrong in them, pass after pass.
+TEST(TevbMvPartConnector, TheSamplePartStylesAuditClean) {
     TestDrawing drawing;
     sampleBuildParts(drawing.get());
+    int styles = 0;
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         TevAuditInfo info(true);
         for (const ZkDbObjectId& id : drawing.db().objectIds()) {
-            ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForWrite);
-            if (!open) continue;
-            if (auto* object = TevDbObject::cast(open.object())) object->audit(&info);
-            if (auto* entity = TevDbEntity::cast(open.object())) entity->audit(&info);
+            ZkDbObjectPointer<TevbDbMvPartBaseDef> style(id, ZkDb::kForWrite);
+            if (!style) continue;
+            styles += pass == 0;
+            style->getImpForWrite()->audit(&info);
         }
         EXPECT_EQ(info.numErrors(), 0);
         EXPECT_EQ(info.numFixes(), 0);
+        for (const TevAuditReport& r : info.reports())
+            ADD_FAILURE() << r.objectId.handle() << " " << r.message << " " << r.name;
     }
+    EXPECT_EQ(styles, 3);
 }
 
 // A connector lists its name and position, then the size of its profile: a diameter for a

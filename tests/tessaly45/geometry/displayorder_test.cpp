@@ -102,7 +102,7 @@ TEST(DisplayOrder, TheModuleExportsTheSetUp) {
     ASSERT_NE(module, nullptr) << dlerror();
     for (const char* name :
          {"_ZN16TevbDisplayOrder10initializeEv",
-          "_ZN16TevbDisplayOrder9moveToTopERKSt6vectorI11ZkDbObjectIdSaIS1_EE"}) {
+          "_ZN16TevbDisplayOrder9moveToTopERKSt6vectorI12ZkDbObjectIdSaIS1_EE"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(module, name), nullptr);
     }

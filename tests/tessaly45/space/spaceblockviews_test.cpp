@@ -27,7 +27,7 @@ void expectEachReferencePlacesTheBlock(ZkDbDatabase* db, const std::vector<ZkDbO
                                        const DrawOptions& options) {
     std::vector<std::vector<ZkGePoint3d>> places(refs.size());
     for (size_t i : order)
-        places[i] = drawnPlaces(drawnPrimitives(db, refs[i], options));
+        places[i] = drawnPlaces(drawnThroughReference(db, refs[i], options));
     ASSERT_FALSE(places[0].empty());
     for (size_t i = 1; i < refs.size(); ++i)
         EXPECT_TRUE(placedBy(places[0], where[i].transform(), places[i])) << where[i].name;
