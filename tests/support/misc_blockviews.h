@@ -76,7 +76,7 @@ inline std::vector<ZkGePoint3d> drawnPlaces(const std::vector<ZkGiPrimitive>& pr
 // What a block reference draws through the display system (the draw context's entity draw,
 // which draws the block's objects under the reference's transform).
 inline std::vector<ZkGiPrimitive> drawnThroughReference(ZkDbDatabase* db, const ZkDbObjectId& ref,
-                                                       const DrawOptions& options) {
+                                                        const DrawOptions& options) {
     OneDraw draw(db, options);
     draw.context().drawEntity(ref);
     return draw.primitives();

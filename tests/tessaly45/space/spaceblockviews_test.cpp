@@ -8,6 +8,7 @@
 #include "support/misc_drawsrecordnothing.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
+#include "tevbase/segment2d.h"
 #include "tevdisplay/dispconfig.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -79,4 +80,58 @@ TEST(SpaceBlockViews, SpacesAndZonesDrawnBetweenUndoAndRedoRecordNothing) {
     sampleAddMirroredZone(drawing.get());
     expectDrawsBetweenUndoAndRedoRecordNothing(drawing.get(), sample.a,
                                                {kTevViewKindPlan, kTevViewKindModel});
+}
+
+// After an edit and its undo, and after a second draw, the spaces and their zone draw as they
+// did before the edit; the edit itself draws as the same spaces made anew with it.
+TEST(SpaceBlockViews, AnUndoneEditDrawsAsBeforeAndAnEditAsMadeAnew) {
+    auto drawnAll = [](ZkDbDatabase* db) {
+        std::vector<ZkGePoint3d> out;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        const std::vector<ZkDbObjectId> ids = space->entityIds();
+        space.close();
+        for (int kind : {kTevViewKindPlan, kTevViewKindModel})
+            for (const ZkDbObjectId& id : ids) {
+                const std::vector<ZkGePoint3d> places =
+                    drawnPlaces(drawnPrimitives(db, id, DrawOptions().viewKind(kind)));
+                out.insert(out.end(), places.begin(), places.end());
+            }
+        return out;
+    };
+    // Space b made 8 wide where it was 6; the zone's marker moved.
+    auto edit = [](const SampleSpaces& sample) {
+        {
+            ZkDbObjectPointer<TevbDbESpace> b(sample.b, ZkDb::kForWrite);
+            ASSERT_TRUE(b);
+            TevSegmentProfile profile;
+            ASSERT_EQ(
+                profile.addRing(TevSegmentRing::fromPoints({{4, 0}, {12, 0}, {12, 4}, {4, 4}})),
+                Zkad::eOk);
+            ASSERT_EQ(b->getImpForWrite()->setProfile(profile, 3.0), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbEZone> zone(sample.zone, ZkDb::kForWrite);
+        ASSERT_TRUE(zone);
+        ASSERT_EQ(zone->getImpForWrite()->setLocation({6, 9, 0}), Zkad::eOk);
+    };
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const SampleSpaces sample = sampleBuildSpaces(db);
+    const std::vector<ZkGePoint3d> before = drawnAll(db);
+    ASSERT_FALSE(before.empty());
+    db->setUndoRecording(true);
+    edit(sample);
+    const std::vector<ZkGePoint3d> edited = drawnAll(db);
+    EXPECT_TRUE(placedBy(edited, ZkGeMatrix3d::kIdentity, drawnAll(db))) << "a second draw";
+    {
+        TestDrawing fresh;
+        const SampleSpaces made = sampleBuildSpaces(fresh.get());
+        edit(made);
+        EXPECT_TRUE(placedBy(drawnAll(fresh.get()), ZkGeMatrix3d::kIdentity, edited))
+            << "as made anew";
+    }
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    EXPECT_TRUE(placedBy(before, ZkGeMatrix3d::kIdentity, drawnAll(db))) << "after the undo";
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    EXPECT_TRUE(placedBy(edited, ZkGeMatrix3d::kIdentity, drawnAll(db))) << "after the redo";
+    db->setUndoRecording(false);
 }
