@@ -578,13 +578,14 @@ Zkad::ErrorStatus TevbMvPartConnector::dxfInGroup(const ZkDbDxfItem& item) {
     }
 }
 
-// A null fitting id is not reported: a connector without a fitting definition is the common
-// case, not a broken reference.
+// A null profile or fitting id is not reported: a connector without a profile or a fitting
+// definition is the common case, not a broken reference, and clearing it again would change
+// nothing at every audit.
 Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevImpObj::audit(info);
     if (es != Zkad::eOk) return es;
     if (!info) return Zkad::eOk;
-    if (!opensAsProfileDef(profileId_)) {
+    if (!profileId_.isNull() && !opensAsProfileDef(profileId_)) {
         tevbAuditClearedId(*this, *info, profileId_, tevbText(kTevbBadProfileDefMessage),
                            Zkad::eReferenceInvalid, desc()->name(), false);
     }

@@ -180,7 +180,10 @@ Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
     if (checks.repaired() > 0) recordGraphicsModified();
     if (!info || !ownerObject()) return Zkad::eOk;
     ZkDbDatabase* db = database();
+    // A null id is no broken reference (a record without a profile, or an end that follows the
+    // start): it is passed over, so that a second audit finds nothing the first one fixed.
     auto check = [&](ZkDbObjectId& id) {
+        if (id.isNull()) return;
         Zkad::ErrorStatus why = openProfileDefStatus(id, db);
         if (why == Zkad::eOk) return;
         tevbAuditClearedId(*this, *info, id,
@@ -188,7 +191,7 @@ Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
                            desc()->name(), true);
     };
     check(startProfileId_);
-    if (!endProfileId_.isNull()) check(endProfileId_);
+    check(endProfileId_);
     return Zkad::eOk;
 }
 

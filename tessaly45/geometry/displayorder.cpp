@@ -42,10 +42,30 @@ ZkDbSortentsTable* sortentsTable(ZkDb::OpenMode mode, bool create, ZkDbDatabase*
     return table;
 }
 
-// The draw-order key of an entity: the table's sort handle, else its own handle. False for an
-// entity that does not open as one (the key then stays as it was).
+// The model space's sort-entities table of the working drawing open for read, as the drawing
+// holds it: null when it has none (nothing is made, so that a comparison, which draws ask,
+// changes nothing in the drawing). False when there is no working drawing or its model space
+// does not open.
+bool existingSortentsTable(ZkDbSortentsTable*& table) {
+    table = nullptr;
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    if (!db) return false;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    if (!space) return false;
+    const ZkDbObjectId xid = space->extensionDictionary();
+    if (xid.isNull()) return true;
+    ZkDbObjectPointer<ZkDbDictionary> dict(xid, ZkDb::kForRead);
+    ZkDbObjectId tableId;
+    if (dict && dict->getAt(kSortentsKey, tableId) == Zkad::eOk &&
+        zkdbOpenObject(table, tableId, ZkDb::kForRead) != Zkad::eOk)
+        table = nullptr;
+    return true;
+}
+
+// The draw-order key of an entity: the table's sort handle, else (also without a table) its own
+// handle. False for an entity that does not open as one (the key then stays as it was).
 bool keyOf(const ZkDbSortentsTable* table, const ZkDbObjectId& id, ZkDbHandle& key) {
-    if (table->getSortHandle(id, key)) return true;
+    if (table && table->getSortHandle(id, key)) return true;
     ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
     if (!entity) return false;
     key = entity->objectId().handle();
@@ -71,14 +91,18 @@ int moveEach(const std::vector<ZkDbObjectId>& ids, bool reverse,
 
 bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b) {
     if (a.isNull() || b.isNull()) return false;
-    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForRead, true, nullptr);
-    if (!table) return false;
+    // A drawing without a table draws by the entities' own handles, which is what a new, empty
+    // table would answer.
+    ZkDbSortentsTable* table = nullptr;
+    if (!existingSortentsTable(table)) return false;
     ZkDbHandle ka = 0, kb = 0;
     keyOf(table, a, ka);
     keyOf(table, b, kb);
-    table->close();
+    if (table) table->close();
     return ka < kb;
 }
+
+void TevbDisplayOrder::initialize() {}
 
 int TevbDisplayOrder::moveToTop(const std::vector<ZkDbObjectId>& ids) {
     return moveEach(ids, false, [](ZkDbSortentsTable* t, const ZkDbObjectId& id) {

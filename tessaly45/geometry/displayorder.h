@@ -5,17 +5,18 @@
 #include <vector>
 
 // The draw order of the entities in the working drawing's model space, kept by the host's
-// sort-entities table in the model space's extension dictionary ("ZKAD_SORTENTS"), made on first
-// use. An entity's key is the table's sort handle for it, else its own handle; the smaller key
-// is drawn first.
+// sort-entities table in the model space's extension dictionary ("ZKAD_SORTENTS"), made by the
+// first move. An entity's key is the table's sort handle for it, else its own handle; the
+// smaller key is drawn first.
 class TevbDisplayOrder {
 public:
     TevbDisplayOrder() = default;
     virtual ~TevbDisplayOrder() = default;
 
     // Does nothing: the draw order keeps no state of its own (the table lives in the drawing),
-    // so there is nothing to set up before the first comparison or move.
-    static void initialize() {}
+    // so there is nothing to set up before the first comparison or move. Out of line, so that
+    // the module exports it with the moves.
+    static void initialize();
 
     // Each entity is moved on its own through the table: to the top, to the bottom, above or
     // below the target, in array order, except moveBelow, which goes from the last id to the
@@ -26,5 +27,7 @@ public:
     static int moveBelow(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target);
 };
 
-// Whether entity a is drawn before entity b. False when there is no table or either id is null.
+// Whether entity a is drawn before entity b: false when either id is null or there is no working
+// drawing. It only reads: without a table the keys are the entities' own handles, and no table
+// is made (draws ask it, and a draw changes nothing in the drawing).
 bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b);

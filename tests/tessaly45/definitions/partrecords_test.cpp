@@ -1,10 +1,13 @@
 #include "tessaly45/definitions/partrecords.h"
 
+#include "samples/samples.h"
 #include "support/drawing.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/frame/profiles.h"
+#include "tevbase/dbobject.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -228,8 +231,9 @@ TEST(TevbMvPartConnector, AFittingDefinitionMustBeOne) {
     EXPECT_EQ(connector.setFittingDefId(ZkDbObjectId()), Zkad::eOk);
 }
 
-// A connector without a fitting definition is the common case: the audit passes over it (only
-// its profile is checked), while the quick validation still counts it as incomplete.
+// A connector without a profile or a fitting definition is the common case: the audit passes
+// over it (only a set profile is checked), while the quick validation still counts it as
+// incomplete.
 TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) {
     TestDrawing drawing;
     TevbDictProfileDef dict(drawing.get());
@@ -243,7 +247,8 @@ TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) 
         int errors;
     } cases[] = {
         {"a profile, no fitting definition", profile, 0},
-        {"neither", ZkDbObjectId(), 1},
+        {"neither", ZkDbObjectId(), 0},
+        {"a block as its profile", drawing.addBlock("NOT_A_PROFILE"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +259,46 @@ TEST(TevbMvPartConnector, TheAuditPassesOverAConnectorWithoutFittingDefinition) 
         EXPECT_EQ(info.numErrors(), c.errors);
         EXPECT_EQ(connector.validate(false), Zkad::eReferenceInvalid);
     }
+}
+
+// An audit that fixes leaves nothing for the next one: a profile that is no profile definition
+// is cleared once, and the connector without a profile is then passed over.
+TEST(TevbMvPartConnector, ASecondAuditFindsNothingTheFirstFixed) {
+    TestDrawing drawing;
+    TevbMvPartConnector connector;
+    ASSERT_EQ(connector.setProfileId(drawing.addBlock("NOT_A_PROFILE")), Zkad::eOk);
+    TevAuditInfo first(true);
+    EXPECT_EQ(connector.audit(&first), Zkad::eOk);
+    EXPECT_EQ(first.numErrors(), 1);
+    EXPECT_EQ(first.numFixes(), 1);
+    EXPECT_TRUE(connector.getProfileId().isNull());
+    TevAuditInfo second(true);
+    EXPECT_EQ(connector.audit(&second), Zkad::eOk);
+    EXPECT_EQ(second.numErrors(), 0);
+    EXPECT_EQ(second.numFixes(), 0);
+}
+
+// The part styles of the parts sample, as a user's styles whose connectors have no profile: an
+// audit that fixes finds nothing wrong in them, pass after pass.
+TEST(TevbMvPartConnector, TheSamplePartStylesAuditClean) {
+    TestDrawing drawing;
+    sampleBuildParts(drawing.get());
+    int styles = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TevAuditInfo info(true);
+        for (const ZkDbObjectId& id : drawing.db().objectIds()) {
+            ZkDbObjectPointer<TevbDbMvPartBaseDef> style(id, ZkDb::kForWrite);
+            if (!style) continue;
+            styles += pass == 0;
+            style->getImpForWrite()->audit(&info);
+        }
+        EXPECT_EQ(info.numErrors(), 0);
+        EXPECT_EQ(info.numFixes(), 0);
+        for (const TevAuditReport& r : info.reports())
+            ADD_FAILURE() << r.objectId.handle() << " " << r.message << " " << r.name;
+    }
+    EXPECT_EQ(styles, 3);
 }
 
 // A connector lists its name and position, then the size of its profile: a diameter for a

@@ -158,7 +158,16 @@ TEST_F(PartStyleDataTest, ValidationChecksTheProfileDefinitions) {
 
 TEST_F(PartStyleDataTest, AuditReportsAndWhenFixingNullsBadProfiles) {
     {
+        // A record without profiles is no broken reference.
         record->setStartProfileId(ZkDbObjectId());
+        record->setEndProfileId(ZkDbObjectId());
+        TevAuditInfo report(true);
+        EXPECT_EQ(record->audit(&report), Zkad::eOk);
+        EXPECT_EQ(report.numErrors(), 0);
+        EXPECT_EQ(report.numFixes(), 0);
+    }
+    {
+        record->setStartProfileId(notADef);
         record->setEndProfileId(ZkDbObjectId());
         TevAuditInfo report(false);
         EXPECT_EQ(record->audit(&report), Zkad::eOk);
@@ -167,6 +176,7 @@ TEST_F(PartStyleDataTest, AuditReportsAndWhenFixingNullsBadProfiles) {
         ASSERT_EQ(report.reports().size(), 1u);
         EXPECT_EQ(report.reports()[0].objectId, holderId);
         EXPECT_FALSE(report.reports()[0].message.empty());
+        EXPECT_EQ(record->getStartProfileId(), notADef);
     }
     {
         record->setStartProfileId(notADef);
@@ -177,6 +187,11 @@ TEST_F(PartStyleDataTest, AuditReportsAndWhenFixingNullsBadProfiles) {
         EXPECT_EQ(report.numFixes(), 1);
         EXPECT_TRUE(record->getStartProfileId().isNull());
         EXPECT_EQ(record->storedEndProfileId(), defB);
+        // What the first audit fixed, the second finds in order.
+        TevAuditInfo again(true);
+        EXPECT_EQ(record->audit(&again), Zkad::eOk);
+        EXPECT_EQ(again.numErrors(), 0);
+        EXPECT_EQ(again.numFixes(), 0);
     }
     {
         record->setStartProfileId(defA);

@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/annotationscale.h"
+#include "tevbase/objectcheck.h"
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/family/risedrop.h"
 #include "tevdisplay/drawcontext.h"
@@ -129,9 +130,10 @@ TEST_F(SymbolDrawTest, ScalesTheBlockToTheSizesAndPutsItsBasePointOnThePlacement
 }
 
 TEST_F(SymbolDrawTest, AnnotationAndOwnScalesFollowEachFunctionsRule) {
-    // A 2 x 1 block; annotation scale 4.
+    // A 2 x 1 block; the drawing's annotation scale 4, its display scale 2 (not read).
     block("B", {new ZkDbLine({0, 0, 0}, {2, 1, 0})});
-    tevbSetAnnotationScaleQuery([](const ZkDbDatabase*) { return 4.0; });
+    ASSERT_EQ(drawing.db().setAnnotationScale(4.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 2.0), Zkad::eOk);
     struct Case {
         const char* name;
         ViewRow row;

@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/base/strings.h"
+#include "support/filing.h"
 
 #include "tevbase/layouttool.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -334,6 +335,25 @@ TEST(TevbGeCurveSweep, ReverseKeepsAnUnsetEndRotationUnset) {
     // A sweep with only a start profile keeps it at the start.
     EXPECT_NE(s.getStartProfile(), nullptr);
     EXPECT_FALSE(s.hasEndProfile());
+}
+
+// A file may hold an end rotation below -99 other than -100 (the setter stores -100 for every
+// such value, a file read keeps what it holds): it is unset all the same, so reversing keeps the
+// start rotation at the start and leaves the end following it, rather than turning the start
+// profile by the marker.
+TEST(TevbGeCurveSweep, ReverseKeepsAFiledUnsetEndRotationOtherThanMinusHundredUnset) {
+    TevbGeCurveSweep source;
+    makeLineSweep(source);
+    source.setStartRotation(0.7);
+    source.setEndRotation(1.2345);
+    TevbGeCurveSweep s;
+    readWithDoublesSwapped(source, s, {{1.2345, -99.5}});
+    ASSERT_EQ(s.storedEndRotation(), -99.5);
+    EXPECT_EQ(s.getEndRotation(), 0.7);
+    ASSERT_EQ(s.reverse(), Zkad::eOk);
+    EXPECT_EQ(s.getStartRotation(), 0.7);
+    EXPECT_EQ(s.storedEndRotation(), -99.5);
+    EXPECT_EQ(s.getEndRotation(), 0.7);
 }
 
 TEST(TevbGeCurveSweep, ReversingAnArcFlipsOnlyItsReversedMark) {

@@ -1,6 +1,7 @@
 // Draw order of model-space entities: comparison by keys and the one-by-one moves.
 
 #include "support/drawing.h"
+#include "vellum_test_paths.h"
 
 #include "tessaly45/geometry/displayorder.h"
 
@@ -11,6 +12,8 @@
 #include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <vector>
 
@@ -38,20 +41,25 @@ struct Scene {
 
 } // namespace
 
-TEST(DisplayOrder, TheFirstComparisonMakesTheTableAndUnmovedEntitiesCompareByHandle) {
+// A comparison only reads (draws ask it): in a drawing without a table, entities compare by
+// their own handles and nothing is made; the first move makes the table.
+TEST(DisplayOrder, TheFirstMoveMakesTheTableAndUnmovedEntitiesCompareByHandle) {
     Scene s;
     // Setting the draw order up touches no drawing.
     TevbDisplayOrder::initialize();
-    {
+    auto extensionDictionary = [&] {
         ZkDbObjectPointer<ZkDbBlockTableRecord> ms(s.drawing.db().modelSpaceId(), ZkDb::kForRead);
-        EXPECT_TRUE(ms->extensionDictionary().isNull());
-    }
+        return ms->extensionDictionary();
+    };
+    EXPECT_TRUE(extensionDictionary().isNull());
     EXPECT_TRUE(tevbDrawOrderBefore(s.e[0], s.e[1]));
     EXPECT_FALSE(tevbDrawOrderBefore(s.e[1], s.e[0]));
     EXPECT_FALSE(tevbDrawOrderBefore(s.e[0], s.e[0]));
     EXPECT_FALSE(tevbDrawOrderBefore(s.e[0], ZkDbObjectId()));
-    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(s.drawing.db().modelSpaceId(), ZkDb::kForRead);
-    const ZkDbObjectId xid = ms->extensionDictionary();
+    EXPECT_TRUE(extensionDictionary().isNull());
+
+    EXPECT_EQ(TevbDisplayOrder::moveToBottom({s.e[4]}), 1);
+    const ZkDbObjectId xid = extensionDictionary();
     ASSERT_FALSE(xid.isNull());
     ZkDbObjectPointer<ZkDbDictionary> dict(xid, ZkDb::kForRead);
     ZkDbObjectId tableId;
@@ -59,6 +67,46 @@ TEST(DisplayOrder, TheFirstComparisonMakesTheTableAndUnmovedEntitiesCompareByHan
     ZkDbObjectPointer<ZkDbSortentsTable> table(tableId, ZkDb::kForRead);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->blockId(), s.drawing.db().modelSpaceId());
+    table.close();
+    dict.close();
+    EXPECT_TRUE(tevbDrawOrderBefore(s.e[4], s.e[0]));
+    EXPECT_TRUE(tevbDrawOrderBefore(s.e[0], s.e[1]));
+}
+
+// A redraw between an undo and a redo (the wire and schematic-line displays compare crossing
+// lines) records no change: the redo still puts back what the undo took.
+TEST(DisplayOrder, AComparisonBetweenUndoAndRedoKeepsTheRedo) {
+    Scene s;
+    ZkDbDatabase& db = s.drawing.db();
+    db.setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbLine> line(s.e[0], ZkDb::kForWrite);
+        ASSERT_TRUE(line);
+        line->setEndPoint({9, 0, 0});
+    }
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    const size_t redoStates = db.numRedoStates();
+    ASSERT_GT(redoStates, 0u);
+    EXPECT_TRUE(tevbDrawOrderBefore(s.e[0], s.e[1]));
+    EXPECT_EQ(db.numRedoStates(), redoStates);
+    ASSERT_EQ(db.redo(), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbLine> line(s.e[0], ZkDb::kForRead);
+    EXPECT_EQ(line->endPoint(), ZkGePoint3d(9, 0, 0));
+    db.setUndoRecording(false);
+}
+
+// The module exports the set-up with the comparison and the moves: a caller that loads the
+// module finds it by name.
+TEST(DisplayOrder, TheModuleExportsTheSetUp) {
+    void* module = dlopen(VELLUM_BIN_DIR "/tessaly45.qmx", RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const char* name :
+         {"_ZN16TevbDisplayOrder10initializeEv",
+          "_ZN16TevbDisplayOrder9moveToTopERKSt6vectorI12ZkDbObjectIdSaIS1_EE"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(dlsym(module, name), nullptr);
+    }
+    dlclose(module);
 }
 
 TEST(DisplayOrder, MovesHandTheIdsOverOneByOneInTheirOrder) {

@@ -2,7 +2,9 @@
 // turned work plane.
 #include "display_support.h"
 
+#include "tevbase/drawingsetup.h"
 #include "tevbase/geo.h"
+#include "tevbase/objectcheck.h"
 #include "zelcor45/display/drawhelpers.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
@@ -87,6 +89,33 @@ TEST(DimensionDisplay, ADistanceWithoutDrawingSetupTakesScale2AndArchitecturalUn
                                    "entity ZkDbRotatedDimension 'w=4' scale 2 units 4 colour 4"});
     EXPECT_EQ(s.colorDepth(), 0u);
     EXPECT_EQ(s.transformDepth(), 0u);
+}
+
+// With a drawing setup, a distance takes the drawing's annotation scale, not its display
+// scale; the drawing's own overall dimension scale still wins.
+TEST(DimensionDisplay, ADistanceTakesTheAnnotationScaleOfTheDrawingSetup) {
+    DimDisplay d;
+    ASSERT_FALSE(tevDrawingSetupId(d.drawing.get(), true).isNull());
+    ASSERT_EQ(d.drawing.db().setAnnotationScale(10.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(d.drawing.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId dim = d.distance(d.point({0, 0}), d.point({4, 0}), 4.0, "w", {2, 1});
+    struct Case {
+        double dimscale;
+        const char* drawn;
+    } cases[] = {
+        {0.0, "entity ZkDbRotatedDimension 'w=4' scale 10 units 2 colour 4"},
+        {5.0, "entity ZkDbRotatedDimension 'w=4' scale 5 units 2 colour 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dimscale);
+        ZkDbDimStyleData style;
+        style.dimscale = c.dimscale;
+        ASSERT_EQ(d.drawing.db().setDimstyleData(style), Zkad::eOk);
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        TevbDbDispRepColDimDistance rep;
+        EXPECT_TRUE(drawThrough(rep, s, dim).drew);
+        EXPECT_EQ(entities(s.log), std::vector<std::string>{c.drawn});
+    }
 }
 
 TEST(DimensionDisplay, ADistanceBetweenCoincidentPointsDrawsNothingAndAnswersFalse) {
