@@ -8,6 +8,7 @@
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/flex/flexdisplays.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -60,22 +62,7 @@ protected:
         tevDisplayConfigId(db.get(), true);
         ASSERT_EQ(tevbSetSettingsBit14(db.get(), false, false), Zkad::eOk);
         ASSERT_EQ(zkdbCreateBlock(db.get(), "FLEX", ZkGePoint3d::kOrigin, block), Zkad::eOk);
-        auto* flex = new TevbDbDuctFlex;
-        std::unique_ptr<ZkGeCurve3d> c =
-            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(20, 0, 0));
-        ASSERT_EQ(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
-        auto p = std::make_unique<TevProfile>();
-        ASSERT_EQ(p->makeRectangle(10.0, 6.0), Zkad::eOk);
-        TevbImpMultiSegment* imp = flex->getImpForWrite();
-        ASSERT_EQ(imp->setStartProfile(std::move(p), 0), Zkad::eOk);
-        imp->TevbImpBuildingServiceMember::setStyleId(styleId);
-        ASSERT_EQ(flex->setSingleLinePattern(0), Zkad::eOk);
-        ASSERT_EQ(flex->setDoubleLinePattern(0), Zkad::eOk);
-        {
-            ZkDbObjectPointer<ZkDbBlockTableRecord> space(block, ZkDb::kForWrite);
-            ASSERT_EQ(space->appendZkDbEntity(run, flex), Zkad::eOk);
-        }
-        flex->close();
+        putInBlock<TevbDbDuctFlex>();
         for (Reference& r : refs) {
             auto* ref = new ZkDbBlockReference(r.at, block);
             // The last is placed as a user inserts it, with no setter called before the append.
@@ -86,6 +73,39 @@ protected:
         }
         services->processMemberUpdates(db.get(), 0);
     }
+
+public:
+    // The block's member becomes a new one of the class: along X from the origin, 20 long, a
+    // 10 x 6 profile; a flexible run with patterns of code 0.
+    template <class Member> void putInBlock() {
+        if (!run.isNull()) {
+            ZkDbObjectPointer<ZkDbEntity> gone(run, ZkDb::kForWrite);
+            ASSERT_EQ(gone->erase(), Zkad::eOk);
+        }
+        auto* member = new Member;
+        std::unique_ptr<ZkGeCurve3d> c =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(20, 0, 0));
+        ASSERT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        auto p = std::make_unique<TevProfile>();
+        ASSERT_EQ(p->makeRectangle(10.0, 6.0), Zkad::eOk);
+        TevbImpMultiSegment* imp = member->getImpForWrite();
+        ASSERT_EQ(imp->setStartProfile(std::move(p), 0), Zkad::eOk);
+        imp->TevbImpBuildingServiceMember::setStyleId(styleId);
+        if constexpr (std::is_base_of_v<TevbDbDuctFlex, Member> ||
+                      std::is_base_of_v<TevbDbPipeFlex, Member>) {
+            ASSERT_EQ(member->setSingleLinePattern(0), Zkad::eOk);
+            ASSERT_EQ(member->setDoubleLinePattern(0), Zkad::eOk);
+        }
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(block, ZkDb::kForWrite);
+            ASSERT_EQ(space->appendZkDbEntity(run, member), Zkad::eOk);
+        }
+        member->close();
+        memberClass = Member::desc()->name();
+        services->processMemberUpdates(db.get(), 0);
+    }
+
+protected:
     void TearDown() override {
         if (TevbServiceState* state = tevbServiceState()) {
             state->drawModeOverride = false;
@@ -98,9 +118,8 @@ protected:
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
                                                      ZkDb::kForWrite);
         ASSERT_TRUE(config);
-        ASSERT_EQ(
-            config->configForWrite()->setRepresentation(v.kind, "TevbDbDuctFlex", v.rep->name()),
-            Zkad::eOk);
+        ASSERT_EQ(config->configForWrite()->setRepresentation(v.kind, memberClass, v.rep->name()),
+                  Zkad::eOk);
     }
 
     // The points a reference draws that lie off the run as that reference places it, both
@@ -144,6 +163,7 @@ protected:
     }
 
     ZkDbObjectId block, run;
+    std::string memberClass;
     Reference refs[4] = {{"at the origin", {0, 0, 0}, 0.0, {}},
                          {"at (100,0,0)", {100, 0, 0}, 0.0, {}},
                          {"turned at (0,100,0)", {0, 100, 0}, M_PI / 2, {}},
@@ -153,57 +173,81 @@ protected:
 } // namespace
 
 TEST_F(FlexDrawnTest, EveryReferenceDrawsTheRunWhereItPlacesItInEveryStateAndOrder) {
-    const View views[] = {
-        {"1-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex1Line::desc(), ZkGeVector3d::kZAxis},
-        {"2-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(), ZkGeVector3d::kZAxis},
-        {"haloed plan", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
-         ZkGeVector3d::kZAxis},
-        {"haloed oblique", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
-         ZkGeVector3d(1, -1, 1)},
-        {"model oblique", kTevViewKindModel, TevbDbDispRepDuctFlexModel::desc(),
-         ZkGeVector3d(1, -1, 1)},
-        {"plan oblique", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(),
-         ZkGeVector3d(1, -1, 1)},
+    struct Family {
+        const char* name;
+        void (FlexDrawnTest::*put)();
+        ZkRxClass* oneLine;
+        ZkRxClass* twoLine;
+        ZkRxClass* haloed;
+        ZkRxClass* model;
     };
-    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3}, {1, 2, 3, 0}, {3, 2, 0, 1}};
-    for (const bool edited : {false, true}) {
-        for (const int startState : {-1, 0, 1}) {
-            for (const std::vector<int>& order : orders) {
-                for (const View& v : views) {
-                    SCOPED_TRACE(std::string(v.name) + (edited ? ", edited" : "") + ", state " +
-                                 std::to_string(startState) + ", first " + refs[order[0]].name);
-                    drawWith(v);
-                    {
-                        ZkDbObjectPointer<TevbDbDuctFlex> flex(run, ZkDb::kForWrite);
-                        ASSERT_TRUE(flex);
-                        TevbImpMultiSegment* imp = flex->getImpForWrite();
-                        if (edited)
-                            ASSERT_EQ(imp->setInsulationThickness(
-                                          imp->getInsulationThickness() > 0.5 ? 0.5 : 1.0),
-                                      Zkad::eOk);
-                        // Undetermined: what an edit leaves of a plan cache that was on.
-                        imp->enablePlanCache();
-                        imp->invalidateCache();
-                        if (startState == 1) imp->enablePlanCache();
-                        if (startState == 0) {
-                            // The first draw after the change through an identity transform
-                            // turns the plan cache off.
-                            ZkGiRecorder r;
-                            TevDrawContext ctx(&r, db.get(), v.direction,
-                                               TevDrawContextClass::kViewportDraw);
-                            ctx.setViewKind(v.kind);
-                            imp->drawOwnHaloedLines(&ctx, false);
-                            ASSERT_EQ(imp->planCacheState(), 0);
+    const Family families[] = {
+        {"flexible duct", &FlexDrawnTest::putInBlock<TevbDbDuctFlex>,
+         TevbDbDispRepDuctFlex1Line::desc(), TevbDbDispRepDuctFlex2Line::desc(),
+         TevbDbDispRepDuctFlexHaloedLine::desc(), TevbDbDispRepDuctFlexModel::desc()},
+        {"flexible pipe", &FlexDrawnTest::putInBlock<TevbDbPipeFlex>,
+         TevbDbDispRepPipeFlex1Line::desc(), TevbDbDispRepPipeFlex2Line::desc(),
+         TevbDbDispRepPipeFlexHaloedLine::desc(), TevbDbDispRepPipeFlexModel::desc()},
+        {"duct custom fitting", &FlexDrawnTest::putInBlock<TevbDbDuctCustomFitting>,
+         TevbDbDispRepDuctCustomFitting1Line::desc(), TevbDbDispRepDuctCustomFitting2Line::desc(),
+         TevbDbDispRepDuctCustomFittingHaloedLine::desc(),
+         TevbDbDispRepDuctCustomFittingModel::desc()},
+        {"pipe custom fitting", &FlexDrawnTest::putInBlock<TevbDbPipeCustomFitting>,
+         TevbDbDispRepPipeCustomFitting1Line::desc(), TevbDbDispRepPipeCustomFitting2Line::desc(),
+         TevbDbDispRepPipeCustomFittingHaloedLine::desc(),
+         TevbDbDispRepPipeCustomFittingModel::desc()},
+    };
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        if (f.put != families[0].put) (this->*f.put)();
+        const View views[] = {
+            {"1-line plan", kTevViewKindPlan, f.oneLine, ZkGeVector3d::kZAxis},
+            {"2-line plan", kTevViewKindPlan, f.twoLine, ZkGeVector3d::kZAxis},
+            {"haloed plan", kTevViewKindPlan, f.haloed, ZkGeVector3d::kZAxis},
+            {"haloed oblique", kTevViewKindPlan, f.haloed, ZkGeVector3d(1, -1, 1)},
+            {"model oblique", kTevViewKindModel, f.model, ZkGeVector3d(1, -1, 1)},
+            {"plan oblique", kTevViewKindPlan, f.twoLine, ZkGeVector3d(1, -1, 1)},
+        };
+        const std::vector<std::vector<int>> orders = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+        for (const bool edited : {false, true}) {
+            for (const int startState : {-1, 0, 1}) {
+                for (const std::vector<int>& order : orders) {
+                    for (const View& v : views) {
+                        SCOPED_TRACE(std::string(v.name) + (edited ? ", edited" : "") + ", state " +
+                                     std::to_string(startState) + ", first " + refs[order[0]].name);
+                        drawWith(v);
+                        {
+                            ZkDbObjectPointer<TevbDbMultiSegment> flex(run, ZkDb::kForWrite);
+                            ASSERT_TRUE(flex);
+                            TevbImpMultiSegment* imp = flex->getImpForWrite();
+                            if (edited)
+                                ASSERT_EQ(imp->setInsulationThickness(
+                                              imp->getInsulationThickness() > 0.5 ? 0.5 : 1.0),
+                                          Zkad::eOk);
+                            // Undetermined: what an edit leaves of a plan cache that was on.
+                            imp->enablePlanCache();
+                            imp->invalidateCache();
+                            if (startState == 1) imp->enablePlanCache();
+                            if (startState == 0) {
+                                // The first draw after the change through an identity transform
+                                // turns the plan cache off.
+                                ZkGiRecorder r;
+                                TevDrawContext ctx(&r, db.get(), v.direction,
+                                                   TevDrawContextClass::kViewportDraw);
+                                ctx.setViewKind(v.kind);
+                                imp->drawOwnHaloedLines(&ctx, false);
+                                ASSERT_EQ(imp->planCacheState(), 0);
+                            }
                         }
-                    }
-                    for (const int i : order) {
-                        SCOPED_TRACE(refs[i].name);
-                        size_t drawn = 0;
-                        const std::vector<ZkGePoint3d> off = strays(refs[i], v, drawn);
-                        EXPECT_GT(drawn, 0u);
-                        EXPECT_TRUE(off.empty())
-                            << off.size() << " of " << drawn << " off, the first at "
-                            << off.front().x << "," << off.front().y << "," << off.front().z;
+                        for (const int i : order) {
+                            SCOPED_TRACE(refs[i].name);
+                            size_t drawn = 0;
+                            const std::vector<ZkGePoint3d> off = strays(refs[i], v, drawn);
+                            EXPECT_GT(drawn, 0u);
+                            EXPECT_TRUE(off.empty())
+                                << off.size() << " of " << drawn << " off, the first at "
+                                << off.front().x << "," << off.front().y << "," << off.front().z;
+                        }
                     }
                 }
             }
