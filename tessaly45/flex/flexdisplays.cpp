@@ -1,6 +1,7 @@
 #include "tessaly45/flex/flexdisplays.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/customfittings.h"
@@ -110,7 +111,7 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const TevProfile* profile = run->getStartProfile(0);
     if (!profile || profile->isEmpty()) return;
     double spacing = doubleLine ? run->getDoubleLineSpacing() : run->getSingleLineSpacing();
-    if (tevbIsZero(spacing)) spacing = tevDrawingScale(ctx->database());
+    if (tevbIsZero(spacing)) spacing = tevbAnnotationScaleOf(ctx->database());
     const double width = profile->width();
     const double height = profile->height();
     if (tevbIsZero(width)) return;

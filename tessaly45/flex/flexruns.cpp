@@ -85,7 +85,11 @@ Zkad::ErrorStatus TevbImpFlexRun::setSingleLinePattern(const int32_t& code) {
 }
 
 Zkad::ErrorStatus TevbImpFlexRun::setDoubleLinePattern(const int32_t& code) {
-    return setField(doublePattern_, code);
+    // The double-line pattern is the one the haloed lines lay: their pattern goes stale.
+    const int32_t was = doublePattern_;
+    const Zkad::ErrorStatus es = setField(doublePattern_, code);
+    if (doublePattern_ != was) resetPatternCells();
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpFlexRun::setSingleLineSpacing(double spacing) {
@@ -98,7 +102,10 @@ int32_t TevbImpFlexRun::haloedPattern(double& spacing) const {
 }
 
 Zkad::ErrorStatus TevbImpFlexRun::setDoubleLineSpacing(double spacing) {
-    return setField(doubleSpacing_, spacing < 0.0 ? 0.0 : spacing);
+    const double was = doubleSpacing_;
+    const Zkad::ErrorStatus es = setField(doubleSpacing_, spacing < 0.0 ? 0.0 : spacing);
+    if (doubleSpacing_ != was) resetPatternCells();
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpFlexRun::copyOwn(const TevbImpFlexRun& src) {

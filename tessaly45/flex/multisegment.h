@@ -308,6 +308,9 @@ public:
     void enablePlanCache() override;
     bool isPlanCacheEnabled() override;
     void resetHaloView19();
+    // Empties the cells of the flexible pattern's graphics (codes 20 and 25); the graphics
+    // changed. For a change of what the pattern is built from.
+    void resetPatternCells();
     // The neighbours whose plan graphics take the member into account, along +Z and not while
     // a drawing is being opened. flag 0: without the body cache, the neighbours seen
     // through path (placed by its transform when the member is seen through block references)
@@ -417,6 +420,13 @@ protected:
                                 const ZkGeMatrix3d& m, bool baseForms);
 
 private:
+    // Settles an undetermined plan-cache state by the context's block transform (0 when it is
+    // the identity, else 1) and answers the transform the lines are built with: the block
+    // transform while the plan cache is on, the identity while it is off.
+    ZkGeMatrix3d settledBlockTransform(const TevDrawContext& context);
+    // Empties the pattern cells when a zero spacing stood for another annotation scale of db
+    // than it does now.
+    void checkPatternScale(const ZkDbDatabase* db);
     // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
     const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;
     // Finds the segment and end of connector index: false when none carries it.
@@ -443,6 +453,9 @@ private:
     bool graphicsChanged_ = true;
     bool extentsStale_ = true;
     int32_t planCacheState_ = -1;
+    // The annotation scale the pattern cells were built with while a zero spacing stood for
+    // it; 0 when not known (cells read from the drawing, built with its saved scale).
+    double patternScale_ = 0.0;
     bool extentsFromSegments_ = true;
     bool connectionsChanged_ = false;
 };

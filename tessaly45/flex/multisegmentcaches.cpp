@@ -7,6 +7,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -149,6 +150,22 @@ void TevbImpMultiSegment::resetHaloView19() {
     cell(haloedCellOf(19)).invalidate();
 }
 
+void TevbImpMultiSegment::resetPatternCells() {
+    graphicsChanged_ = true;
+    for (int code : {20, 25})
+        cell(haloedCellOf(code)).invalidate();
+}
+
+void TevbImpMultiSegment::checkPatternScale(const ZkDbDatabase* db) {
+    double spacing = 0.0;
+    if (haloedPattern(spacing) < 0 || !tevbIsZero(spacing)) return;
+    // A zero spacing stands for the annotation scale: pattern lines built at another scale
+    // are stale.
+    const double scale = tevbAnnotationScaleOf(db);
+    if (patternScale_ != 0.0 && patternScale_ != scale) resetPatternCells();
+    patternScale_ = scale;
+}
+
 TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, bool& fromCache,
                                                      int kind, const ZkGeMatrix3d& m, bool split,
                                                      double offset) {
@@ -163,6 +180,8 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
             cell(haloedCellOf(code)).invalidate();
         plan = false;
     }
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? ownCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code);
@@ -174,7 +193,6 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         }
     }
 
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const bool placed = !isIdentity(m);
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
@@ -183,7 +201,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         double spacing = 0.0;
         const int32_t pattern = haloedPattern(spacing);
         // A zero spacing is the drawing's annotation scale.
-        if (tevbIsZero(spacing)) spacing = db ? db->annotationScale() : 1.0;
+        if (tevbIsZero(spacing)) spacing = tevbAnnotationScaleOf(db);
         const TevProfile* profile = getStartProfile(0);
         double width = 0.0;
         if (profile) {
@@ -285,6 +303,8 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         resetPlanCacheCells();
         plan = false;
     }
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? nestedCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code);
@@ -294,7 +314,6 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
             return held;
         }
 
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
     lines->setViewDirection(view);
@@ -394,6 +413,14 @@ TevbHaloedLines* TevbImpMultiSegment::getDisplayHaloedLines(const ZkGeVector3d& 
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
+ZkGeMatrix3d TevbImpMultiSegment::settledBlockTransform(const TevDrawContext& context) {
+    const ZkGeMatrix3d& m = context.blockReferenceMatrix();
+    if (planCacheState_ < 0) planCacheState_ = isIdentity(m) ? 0 : 1;
+    // With the plan cache off the lines are built where the member lies in its block and the
+    // reference's own transform carries them; the plan cells then serve every reference alike.
+    return planCacheState_ != 0 ? m : ZkGeMatrix3d::kIdentity;
+}
+
 Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, int kind,
                                                        bool visible, double offset) {
     if (!context) return Zkad::eInvalidInput;
@@ -402,13 +429,10 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
     const ZkGeVector3d view = context->viewDirection();
     tevbSetHaloedLinesDrawn();
     DrawModeOverride scope;
-    const ZkGeMatrix3d m = context->blockReferenceMatrix();
-    if (planCacheState_ != 0) {
-        if (planCacheState_ < 0) planCacheState_ = isIdentity(m) ? 0 : 1;
-        if (planCacheState_ > 0 && modelView)
-            for (int code = 15; code <= 24; ++code)
-                cell(haloedCellOf(code)).invalidate();
-    }
+    const ZkGeMatrix3d m = settledBlockTransform(*context);
+    if (planCacheState_ > 0 && modelView)
+        for (int code = 15; code <= 24; ++code)
+            cell(haloedCellOf(code)).invalidate();
     // Under the draw-mode override the lines are lifted along the view by the member's
     // distance from the view plane, so that they lie where the member does.
     ZkGeVector3d lift;
@@ -428,14 +452,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
         const Zkad::ErrorStatus es =
             tevbCutCurvesAtLabels(context, ownerObject(), outline, true, false, false);
         if (es == Zkad::eOk) return es;
+        // The curves lie where the member does in its block; the reference carries them.
         for (int32_t i = 0; i < getSegmentCount(); ++i)
-            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i)) {
-                if (planCacheState_ > 0) c->transformBy(m);
-                context->drawCurve(*c);
-            }
+            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i)) context->drawCurve(*c);
         return es;
     }
-    const bool placed = planCacheState_ > 0 && !isIdentity(m);
+    // Lines placed by m are drawn back out of the reference's transform.
+    const bool placed = !isIdentity(m);
     if (placed) context->pushModelTransform(m.inverse());
     drawLines(*context, *lines, visible, lift);
     if (placed) context->popModelTransform();
@@ -490,8 +513,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawBody(TevDrawContext* context, int kin
         }
         return es;
     }
-    const ZkGeMatrix3d m = context->blockReferenceMatrix();
-    if (planCacheState_ < 0) planCacheState_ = isIdentity(m) ? 0 : 1;
+    const ZkGeMatrix3d m = settledBlockTransform(*context);
     bool fromCache = false;
     TevbHaloedLines* lines =
         getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, m, false, offset);

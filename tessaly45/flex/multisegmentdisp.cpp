@@ -6,6 +6,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/base/readrecord.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/family/risedrop.h"
@@ -75,7 +76,7 @@ std::unique_ptr<TevProfile> symbolShape(const TevbImpMultiSegment& member, const
     ZkGeVector3d direction, up;
     member.getNearestConnector(end, at, index, systemId, profileId, direction, up);
     int kind = kTevbShapeRectangular;
-    double width = tevDrawingScale(db), height = width;
+    double width = tevbAnnotationScaleOf(db), height = width;
     if (!profileId.isNull())
         tevbReadRecordById<TevbDbProfileDef>(&profileId, [&](const TevbDbProfileDef& def) {
             double w = 0.0, h = 0.0;
@@ -265,9 +266,11 @@ void TevbDbDispRepMultiSegment::drawFlowArrows(TevbDispRepTDataMultiSegment* dat
     const TevbConnectionComponentMember* connector = imp->findConnectionComponent(1);
     const int32_t flow = connector ? connector->getFlowDirection() : 0;
     if (flow == 0) return;
+    // The chain's arrows are sized by the drawing's annotation scale.
+    const double scale = tevbAnnotationScaleOf(ctx->database());
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
         if (std::unique_ptr<ZkGeCurve3d> path = imp->getSegmentGeCurve(i))
-            tevbDrawFlowArrow(ctx, *path, flow);
+            tevbDrawFlowArrow(ctx, *path, flow, scale);
 }
 
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataMultiSegment* data,
@@ -309,7 +312,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     std::vector<ZkDb3dPolyline*> outlines;
     if (data->endSymbolsOn && data->viewIndex != 6) {
         ZkDbDatabase* db = ctx->database();
-        const double annotation = tevDrawingScale(db);
+        const double annotation = tevbAnnotationScaleOf(db);
         const ZkGeScale3d symbolScale = tevbRiseDropSymbolScale(
             &annotation, getDisplayName(), data->member, data->systemDefinition, db);
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {

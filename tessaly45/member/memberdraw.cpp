@@ -41,8 +41,13 @@ void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool fla
 }
 
 void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow) {
+    if (!ctx) return;
+    tevbDrawFlowArrow(ctx, path, flow, tevDrawingScale(ctx->database()));
+}
+
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale) {
     if (!ctx || flow == 0) return;
-    const double k = 0.25 * tevDrawingScale(ctx->database());
+    const double k = 0.25 * scale;
     const double h = k / 2.0;
     const ZkGeInterval range = path.interval();
     const double length = path.length(range.lowerBound(), range.upperBound());

@@ -31,9 +31,11 @@ int tevbMemberDrawMode(const TevDrawContext& ctx);
 void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat);
 
 // The flow arrow at the middle of a path: a filled triangle of size k (a quarter of the
-// drawing's annotation scale) pointing along the path, against it for flow 2; none for flow 0,
-// for no positive k, or for a path shorter than 3k. Its base lies across the path: the start
+// scale given) pointing along the path, against it for flow 2; none for flow 0, for no
+// positive k, or for a path shorter than 3k. Its base lies across the path: the start
 // direction's perpendicular on a line, the curvature direction on a curve.
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow, double scale);
+// The same at the display scale of the context's drawing (tevDrawingScale).
 void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow);
 
 // A marker at each connector of the member that nothing is connected to, when the context's

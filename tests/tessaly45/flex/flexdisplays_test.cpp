@@ -259,9 +259,10 @@ TEST_F(FlexDisplayTest, NoPatternInOneViewLeavesTheOtherAndPlainDisplaySuppresse
 }
 
 // Pitches: a run 2.6 spacings long shows three pitches, one 2.4 long two, one shorter than a
-// spacing none; a zero spacing takes the drawing's annotation scale.
+// spacing none; a zero spacing takes the drawing's annotation scale (not its display scale).
 TEST_F(FlexDisplayTest, PitchesFollowSpacingRemainderAndAnnotationScale) {
-    ASSERT_EQ(tevSetDrawingScale(db.get(), 10.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(10.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 2.0), Zkad::eOk);
     layeredProps(TevbDbDispRepDuctFlex1Line::desc());
     // Code 0: a line across at every station.
     auto linesAcross = [this](double length, double spacing) {

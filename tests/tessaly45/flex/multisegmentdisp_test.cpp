@@ -341,10 +341,11 @@ TEST_F(MultiSegmentDisplayTest, HooksRunInOrderPerDrawMode) {
     EXPECT_EQ(rep.calls, with({"outline", "pattern", "arrows"}));
 }
 
-// Arrows: a quarter of the drawing scale, one per segment at least three sizes long, pointing
-// along the flow and turned by flow 2; none without flow.
+// Arrows: a quarter of the annotation scale (the display scale set apart), one per segment at
+// least three sizes long, pointing along the flow and turned by flow 2; none without flow.
 TEST_F(MultiSegmentDisplayTest, FlowArrowsSkipShortSegmentsAndTurnWithTheFlow) {
-    ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(40.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 8.0), Zkad::eOk);
     ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
     struct Case {
         int32_t flow;
@@ -363,8 +364,10 @@ TEST_F(MultiSegmentDisplayTest, FlowArrowsSkipShortSegmentsAndTurnWithTheFlow) {
         EXPECT_TRUE(got[0][2].isEqualTo(c.firstTip)) << got[0][2].x;
         EXPECT_NEAR(got[0][0].distanceTo(got[0][1]), 10.0, 1e-9);
     }
-    // A scale of 300 makes every arrow 75: no segment is 225 long.
-    ASSERT_EQ(tevSetDrawingScale(db.get(), 300.0), Zkad::eOk);
+    // An annotation scale of 300 makes every arrow 75: no segment is 225 long (a display scale
+    // of 60 would let the 60 long line have one).
+    ASSERT_EQ(db->setAnnotationScale(300.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 60.0), Zkad::eOk);
     const ZkDbObjectId flex = addFlex(1);
     ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_TRUE(triangles().empty());
@@ -460,11 +463,13 @@ TEST_F(MultiSegmentDisplayTest, EveryGenericKindDraws) {
 
 // 1-line: centre lines stop at the end symbols of the connection ends that face the view. Seen
 // along the first segment (-X), that segment is a point, and the arc, seen edge-on, starts at
-// the edge of the start symbol (the annotation-scale square, no profile definition) rather than
-// at its centre. Oblique views draw no symbol outlines and the whole lines. (The outline hook,
-// which draws the member's outline curves whole, is left out here.)
+// the edge of the start symbol (the annotation-scale square, no profile definition; the
+// display scale set apart) rather than at its centre. Oblique views draw no symbol outlines and
+// the whole lines. (The outline hook, which draws the member's outline curves whole, is left
+// out here.)
 TEST_F(MultiSegmentDisplayTest, OneLineCentreLinesAreClippedAtEndSymbols) {
-    ASSERT_EQ(tevSetDrawingScale(db.get(), 10.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(10.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 2.0), Zkad::eOk);
     const ZkDbObjectId flex = addFlex();
     auto nearestTo = [this](const ZkGePoint3d& at, const ZkGeVector3d& view) {
         double nearest = 1e9;
