@@ -70,6 +70,12 @@ const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
 
 class FittingDisplayTest : public FamilyDisplayTest {
 protected:
+    // The fitting views size what they draw by the drawing's display scale, never by its
+    // annotation scale: the two are kept apart in every test here.
+    void SetUp() override {
+        FamilyDisplayTest::SetUp();
+        ASSERT_EQ(db->setAnnotationScale(7.0), Zkad::eOk);
+    }
     // The polylines the duct fitting's 1-line representation draws seen along +Z.
     size_t oneLinePolylinesAlongZ(const ZkDbObjectId& id) {
         EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
@@ -1869,7 +1875,7 @@ void expectSameShape(const FittingShape& a, const FittingShape& b) {
 // where it was 10, a fitting drawn and asked before answers its solid, its shell, its facet body,
 // its extents and its plan lines as a fitting placed after the change does (the drawn one asked
 // while held for read, as a draw holds it; the other fitting of the definition, never drawn,
-// the same).
+// the same); the change undone, the fitting is its old shape again.
 TEST_F(FittingDisplayTest, AChangedDefinitionChangesEveryCacheOfItsFittingsAtOnce) {
     const ZkDbObjectId def = straightDef("LEG", 10.0);
     auto placed = [&](const ZkGePoint3d& at) {
@@ -1918,6 +1924,7 @@ TEST_F(FittingDisplayTest, AChangedDefinitionChangesEveryCacheOfItsFittingsAtOnc
     const ZkDbObjectId other = placed(otherAt);
     const FittingShape before = shapeOf(drawn, drawnAt);
     EXPECT_NEAR(before.solidHi.x, 10.0, 1e-6);
+    db->setUndoRecording(true);
     {
         ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
         ASSERT_EQ(open->extendSegmentToPoint(false, ZkGePoint3d(25, 0, 0), 0), Zkad::eOk);
@@ -1932,6 +1939,13 @@ TEST_F(FittingDisplayTest, AChangedDefinitionChangesEveryCacheOfItsFittingsAtOnc
     {
         SCOPED_TRACE("never drawn");
         expectSameShape(shapeOf(other, otherAt), fresh);
+    }
+    // Undone, the change goes from the fittings as well: 10 long again.
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    db->setUndoRecording(false);
+    {
+        SCOPED_TRACE("after the undo");
+        expectSameShape(shapeOf(drawn, drawnAt), before);
     }
 }
 
