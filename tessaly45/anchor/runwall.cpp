@@ -350,11 +350,13 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     }
     def->close();
 
-    // The connection and its nearest connector come from the definition alone, not from the
-    // takeoff segments: they are asked before the old segments go, so that a failed query
-    // leaves the fitting as it was, as a definition that does not open does.
+    // The connection's layout point and its nearest connector are the definition's placed by
+    // the fitting, whatever takeoff segments it holds (the connector point would move along the
+    // old chain): asked before the old segments go, they are what the fitting without them
+    // answers, and a failed query leaves the fitting as it was, as a definition that does not
+    // open does.
     ZkGePoint3d c1;
-    if (const TevbImpFitting* imp = fitting->getImpForRead()) imp->getConnectorPoint(1, c1);
+    if (const TevbImpFitting* imp = fitting->getImpForRead()) imp->getLayoutPoint(1, c1);
     ZkGePoint3d c2;
     ZkGeVector3d v;
     int32_t index = 0;

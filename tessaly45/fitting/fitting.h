@@ -91,6 +91,11 @@ public:
     // The definition open for read (the caller closes it); null for the null id or one that
     // does not open (a failure other than "erased" or "held by undo" is reported).
     TevbDbFittingDef* openFittingDef() const;
+    // The caches follow the definitions: when the definition or the takeoff definition changed
+    // since the caches were filled from them, the caches go (as a setter of the fitting's own
+    // geometry empties them). Every cached query and draw asks this first; it opens the
+    // definitions only after some definition of the session changed.
+    void followDefinitions();
 
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
     bool isJoined() const { return joints_.isJoined(); }
@@ -212,8 +217,8 @@ public:
     // with the halos of the nearer neighbours; a fitting whose graphics changed queues its
     // neighbours for redrawing.
     TevbHaloedLines* buildHaloedLineGraphics(TevDrawContext* context, const ZkGeVector3d& view,
-                                             int mode, const ZkGeMatrix3d& blockXform,
-                                             bool& cached, double t);
+                                             int mode, const ZkGeMatrix3d& blockXform, bool& cached,
+                                             double t);
     // Draws the lines of a mode: those hidden behind a nearer outline with solidLines set, the
     // others with it clear; under the members' draw-mode override lifted along the view to the
     // fitting's depth (the hidden ones a unit tolerance further). 3 once lines were drawn, and
@@ -221,8 +226,7 @@ public:
     // fittings' modes other than 0 draw the outline curves instead (the definition's placed
     // segment paths when the outline operation fails) and answer that operation's status; else
     // 0. Nothing is drawn in reduced detail but the visible lines of mode 0 (0).
-    Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int mode, bool solidLines,
-                                      double t);
+    Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int mode, bool solidLines, double t);
     Zkad::ErrorStatus drawBodyHaloedLines(TevDrawContext* context, bool flag);
     Zkad::ErrorStatus drawKind1HaloedLines(TevDrawContext* context, bool flag);
     // Nothing (0) without insulation or lining.
@@ -344,6 +348,10 @@ public:
     // The layout tool's protocol: the definition's connections.
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     Zkad::ErrorStatus getConnectorPoint(int32_t number, ZkGePoint3d& point) const override;
+    // The layout point of connection number: the definition's point placed by the fitting, as
+    // the fitting holds it without takeoff segments (the connector point moves along the
+    // takeoff chain). The same answers as the connector point's.
+    Zkad::ErrorStatus getLayoutPoint(int32_t number, ZkGePoint3d& point) const;
     std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
 
     TEVB_DECLARE_FILED_LEVEL(30);
@@ -370,9 +378,15 @@ private:
     bool refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform);
     // Connection ends of the takeoff chain: the free ends become connections.
     void matchTakeoffEnds();
-    // The connection point n of an open definition, moved along the takeoff chain, in the
-    // fitting's coordinates; false when the definition has no such connection.
-    bool definitionPoint(const TevbDbFittingDef* def, int32_t n, ZkGePoint3d& point) const;
+    // The connection point n of an open definition in the fitting's coordinates, moved along
+    // the takeoff chain when alongChain is set; false when the definition has no such
+    // connection.
+    bool definitionPoint(const TevbDbFittingDef* def, int32_t n, ZkGePoint3d& point,
+                         bool alongChain = true) const;
+    // The connection point number placed by the fitting (definitionPoint); 3 without a
+    // definition, the missing-connection answer for a number it does not have.
+    Zkad::ErrorStatus placedConnectionPoint(int32_t number, ZkGePoint3d& point,
+                                            bool alongChain) const;
     // The free ends of the takeoff chain (start of the last segment starting at a connection,
     // end of the last one ending at one; the origin when none does).
     void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
@@ -386,6 +400,14 @@ private:
     ZkGeVector3d frameX_{1.0, 0.0, 0.0};
     ZkGeVector3d frameY_{0.0, 1.0, 0.0};
     ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
+
+    // The change stamps of the definition and the takeoff definition the caches were filled
+    // from (0: none), whether they were taken, and the session's count of definition changes
+    // when they were last compared. Never filed.
+    uint64_t defStamp_ = 0;
+    uint64_t takeoffDefStamp_ = 0;
+    bool defStampsTaken_ = false;
+    uint64_t defChangesSeen_ = 0;
 
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool planCacheStale_ = true;

@@ -115,10 +115,40 @@ Zkad::ErrorStatus forEachOpenEndPiece(TevbImpFitting& fitting, TevbDbFittingDef&
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Following the definitions
+
+namespace {
+
+// The change stamp of the fitting definition id; 0 when it does not open.
+uint64_t definitionStamp(const ZkDbObjectId& id) {
+    if (id.isNull()) return 0;
+    ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
+    const TevbImpFittingDef* imp = def ? def->getImpForRead() : nullptr;
+    return imp ? imp->changeStamp() : 0;
+}
+
+} // namespace
+
+void TevbImpFitting::followDefinitions() {
+    const uint64_t changes = tevbFittingDefChangeCount();
+    if (defStampsTaken_ && changes == defChangesSeen_) return;
+    const uint64_t main = definitionStamp(defId_);
+    const uint64_t takeoff = definitionStamp(takeoffDefId_);
+    // The first look takes the stamps the caches hold (a new fitting's caches are empty; a read
+    // one's filed lines were drawn from the definitions read with it).
+    if (defStampsTaken_ && (main != defStamp_ || takeoff != takeoffDefStamp_)) invalidateCache();
+    defStamp_ = main;
+    takeoffDefStamp_ = takeoff;
+    defStampsTaken_ = true;
+    defChangesSeen_ = changes;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Kernel solids
 
 Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     if (!body || kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    followDefinitions();
     TevCacheCell& cache = cells_[kSolidCell];
     if (kind == 1) {
         const TevCacheCell::State state = cache.getState();
@@ -141,8 +171,7 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     Zkad::ErrorStatus es = Zkad::eOk;
     body->deleteBody();
     {
-        // The builders cache in the definition: open for write.
-        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForRead);
         if (!def) return fail(Zkad::eInvalidInput);
         if (kind == 0) es = def->getSolid(body);
         if (kind == 1) es = def->getUnmarkedSolid(body);
@@ -227,8 +256,7 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
         built = std::make_unique<TevbAcisBody>();
         Zkad::ErrorStatus es;
         {
-            ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId : defId,
-                                                    ZkDb::kForWrite);
+            ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId : defId, ZkDb::kForRead);
             if (!def) {
                 cache.invalidate();
                 return fail(Zkad::eInvalidInput);
@@ -265,12 +293,14 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
 }
 
 Zkad::ErrorStatus TevbImpFitting::getInsulationSolid(TevbAcisBody* body) {
+    followDefinitions();
     return buildShellSolid(*this, cells_[kSolidInsulationCell], {kSolidInsulationCell, 1.0, false},
                            insulation_, defId_, usesTakeoff_ && !takeoffDefId_.isNull(),
                            takeoffDefId_, body);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getLiningSolid(TevbAcisBody* body) {
+    followDefinitions();
     return buildShellSolid(*this, cells_[kSolidLiningCell], {kSolidLiningCell, 2.0, true}, lining_,
                            defId_, usesTakeoff_ && !takeoffDefId_.isNull(), takeoffDefId_, body);
 }
@@ -280,6 +310,7 @@ Zkad::ErrorStatus TevbImpFitting::getLiningSolid(TevbAcisBody* body) {
 
 Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int kind) {
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    followDefinitions();
     TevCacheCell& cache = cells_[kModelerBodyCell];
     if (kind == 1) {
         const TevCacheCell::State state = cache.getState();
@@ -297,7 +328,7 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
     Zkad::ErrorStatus es = Zkad::eOk;
     body.init();
     {
-        ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbFittingDef> def(defId_, ZkDb::kForRead);
         if (!def) return Zkad::eInvalidInput;
         if (kind == 0) es = def->getBody(body);
         if (kind == 1) es = def->getUnmarkedBody(body);
@@ -363,7 +394,7 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
         Facetmodeler::Body built;
         Zkad::ErrorStatus es;
         {
-            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForWrite);
+            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
             if (!def) return Zkad::eInvalidInput;
             es = lining ? def->getLiningBody(built, -thickness)
                         : def->getShellBody(built, thickness);
@@ -383,11 +414,13 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
 } // namespace
 
 Zkad::ErrorStatus TevbImpFitting::getInsulationModelerBody(Facetmodeler::Body& body) {
+    followDefinitions();
     return buildShellBody(*this, cells_[kModelerInsulationCell], 3.0, false, insulation_, defId_,
                           body);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getLiningModelerBody(Facetmodeler::Body& body) {
+    followDefinitions();
     return buildShellBody(*this, cells_[kModelerLiningCell], 4.0, true, lining_, defId_, body);
 }
 

@@ -105,11 +105,11 @@ bool hasNumber(const TevbDbFittingDef* def, int32_t n) {
 // ---------------------------------------------------------------------------------------------
 // Connection points
 
-bool TevbImpFitting::definitionPoint(const TevbDbFittingDef* def, int32_t n,
-                                     ZkGePoint3d& point) const {
+bool TevbImpFitting::definitionPoint(const TevbDbFittingDef* def, int32_t n, ZkGePoint3d& point,
+                                     bool alongChain) const {
     if (!hasNumber(def, n)) return false;
     def->getConnectionPoint(n, point);
-    if (takeoffs_.isEmpty()) return true;
+    if (!alongChain || takeoffs_.isEmpty()) return true;
     // A connection where the takeoff chain starts moves to where it ends, and the reverse.
     ZkGePoint3d start, end;
     takeoffChainEnds(start, end);
@@ -130,16 +130,25 @@ Zkad::ErrorStatus TevbImpFitting::getConnectorIndices(std::vector<int32_t>& indi
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFitting::getConnectorPoint(int32_t number, ZkGePoint3d& point) const {
+Zkad::ErrorStatus TevbImpFitting::placedConnectionPoint(int32_t number, ZkGePoint3d& point,
+                                                        bool alongChain) const {
     DefOpen def(openFittingDef());
     if (!def) return Zkad::eInvalidInput;
     ZkGePoint3d p = point;
     // A number the definition does not have is no connector: the answer says so (the point is
     // left as it was), so that whoever joined it sees the connector gone.
-    if (!definitionPoint(def.get(), number, p)) return kNoSuchConnection;
+    if (!definitionPoint(def.get(), number, p, alongChain)) return kNoSuchConnection;
     p.transformBy(placement());
     point = p;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::getConnectorPoint(int32_t number, ZkGePoint3d& point) const {
+    return placedConnectionPoint(number, point, true);
+}
+
+Zkad::ErrorStatus TevbImpFitting::getLayoutPoint(int32_t number, ZkGePoint3d& point) const {
+    return placedConnectionPoint(number, point, false);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getEndPoints(std::vector<ZkGePoint3d>& points) const {
@@ -351,6 +360,8 @@ std::unique_ptr<TevbGeCurveSweep> TevbImpFitting::copyDefinitionSegment(int32_t 
 // Extents
 
 Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
+    // The stored block is a cache like the cells (the caller may hold the fitting for read).
+    const_cast<TevbImpFitting*>(this)->followDefinitions();
     if (!extentsStale_) {
         block = boundBlock_;
         return Zkad::eOk;

@@ -110,8 +110,7 @@ void TevbImpFitting::curvedGraphicsFlags(bool force, bool& curved, bool& transit
     const TevbPartCatalogData* data = style->getPartCatalogData();
     if (data) {
         const int32_t subtype = data->getPartType();
-        if (subtype == 300 || subtype == 304 || subtype == 305 || subtype == 306 ||
-            subtype == 312)
+        if (subtype == 300 || subtype == 304 || subtype == 305 || subtype == 306 || subtype == 312)
             curved = true;
         if (subtype == 302) {
             std::string text;
@@ -133,6 +132,7 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
     bodyProduced = 0;
     if (!solid) return Zkad::eInvalidInput;
     if (getStyleId().isNull()) return Zkad::eInvalidInput;
+    followDefinitions();
     const CurvedCells cells = curvedCells(mode, t);
     const bool cached = cells.body >= 0;
     if (cached) {
@@ -190,8 +190,7 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
     Zkad::ErrorStatus r = Zkad::eOk;
     const ZkGeMatrix3d frame = takeoff ? getTakeoffFrame() : ZkGeMatrix3d::kIdentity;
     {
-        // The piece builder caches in the definition: open for write.
-        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbFittingDef> def(takeoff ? takeoffDefId_ : defId_, ZkDb::kForRead);
         if (!def) return Zkad::eInvalidInput;
         solid->deleteBody();
         TevbCurvedPieceData data;
@@ -221,7 +220,7 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
             }
         }
         if (r == Zkad::eOk && transition) {
-            TevbImpFittingDef* imp = def->getImpForWrite();
+            const TevbImpFittingDef* imp = def->getImpForRead();
             const int32_t n = imp ? imp->getSegmentCount() : 0;
             for (int32_t i = 0; i < n; ++i)
                 if (const TevbGeCurveSweep* s = imp->getSegment(i))
@@ -372,8 +371,7 @@ Zkad::ErrorStatus TevbImpFitting::addPipeBendDepths(TevbHaloedLines& lines,
     bool added = false;
     for (int i = 0; i < lines.lineCount(); ++i) {
         TevbHaloedLine* line = lines.lineAt(i);
-        if (!line || line->pointCount() == 0 || line->depthCount() == line->pointCount())
-            continue;
+        if (!line || line->pointCount() == 0 || line->depthCount() == line->pointCount()) continue;
         std::vector<double> depths;
         depths.reserve(line->points().size());
         for (const ZkGePoint3d& p : line->points())

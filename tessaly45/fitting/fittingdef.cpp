@@ -87,7 +87,16 @@ void TevbImpFittingDef::rebuildFrameMatrix() {
     frame_.setCoordSystem(origin_, xAxis_, yAxis_, zAxis_);
 }
 
+namespace {
+uint64_t gDefinitionChanges = 0;
+} // namespace
+
+uint64_t tevbFittingDefChangeCount() {
+    return gDefinitionChanges;
+}
+
 void TevbImpFittingDef::invalidateCache() {
+    changeStamp_ = ++gDefinitionChanges;
     for (TevCacheCell& cell : cells_)
         cell.invalidate();
     boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
@@ -692,7 +701,11 @@ void TevbDbFittingDef::subClose() {
     const bool undoing = db && db->isUndoing();
     if (isWriteEnabled() && isModifiedInOpen() && !undoing && !isErased()) rebuildJoints();
     if (isWriteEnabled()) {
-        if (TevbImpFittingDef* imp = getImpForWrite()) imp->updateBoundBlock();
+        if (TevbImpFittingDef* imp = getImpForWrite()) {
+            // Whatever changed (an undo restores the fields without a setter) changes the bodies.
+            if (isModifiedInOpen()) imp->invalidateCache();
+            imp->updateBoundBlock();
+        }
     }
     TevbDbDictRecord::subClose();
 }

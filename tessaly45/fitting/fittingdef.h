@@ -39,6 +39,10 @@ int tevbProfileItemKind(const TevProfile& profile);
 int tevbBuildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int kind,
                          ZkDbDatabase* db, const TevbGeCurveSweep& s, double t);
 
+// How many times a fitting definition changed (or was made) since the program started: a
+// fitting that finds the count moved asks its own definitions for their change stamps.
+uint64_t tevbFittingDefChangeCount();
+
 // The shape of a kind of fitting, kept once per drawing in "TEVB_FITTINGDEFS" and shared by
 // every fitting that names it: an ordered list of swept segments drawn in the definition's own
 // coordinates, the frame those coordinates sat in when the definition was built, an anchor
@@ -90,8 +94,12 @@ public:
     // Nothing for a scale of 1; else the segments' and the cached bodies emptied.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-    // Empties the twelve cells and marks the bound block stale.
+    // Empties the twelve cells, marks the bound block stale and gives the definition a new
+    // change stamp.
     void invalidateCache();
+    // Unique to the definition's shape since its last change: the fittings that use it compare
+    // it with the stamp their caches were built from. Never filed.
+    uint64_t changeStamp() const { return changeStamp_; }
     const TevCacheCell& cell(int index) const { return cells_[index]; }
 
 #define TEV_OPS_FILE "tessaly45/fitting/fittingdef.ops"
@@ -156,11 +164,13 @@ private:
     TevCacheCell cells_[kCellCount];
     ZkGeBoundBlock3d boundBlock_;
     bool boundBlockStale_ = true;
+    uint64_t changeStamp_ = 0;
 };
 
 // The database object of a fitting definition, a record of "TEVB_FITTINGDEFS". A modified
-// definition rebuilds its joints when it closes, so that its connection flags follow its
-// segments.
+// definition (a setter, a read, an undo) rebuilds its joints when it closes, so that its
+// connection flags follow its segments, and empties its cells, so that its bodies and the
+// fittings that use it follow the change.
 class TevbDbFittingDef : public TevDbShell<TevbDbFittingDef, TevbDbDictRecord, TevbImpFittingDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbFittingDef);
 
@@ -214,9 +224,10 @@ public:
     void rebuildJoints();
     // The segment whose drawing curve comes nearest to point (the first on a tie); null when
     // there are none.
-    TevbGeCurveSweep* getNearestSegment(const ZkGePoint3d& point);
+    const TevbGeCurveSweep* getNearestSegment(const ZkGePoint3d& point) const;
 
-    // Bodies (write access); kind 2 answers 3 unless the definition has marked segments.
+    // Bodies, built and kept in the definition's cells under a read open as under a write open
+    // (the cells are never filed); kind 2 answers 3 unless the definition has marked segments.
     Zkad::ErrorStatus getSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getUnmarkedSolid(TevbAcisBody* body);
     Zkad::ErrorStatus getMarkedSolid(TevbAcisBody* body);
@@ -239,6 +250,9 @@ public:
 #include "tevbase/opsdb.inc"
 
 private:
+    // The implementation whose cells the body builders fill: the definition open for read or
+    // write; null when it is not open.
+    TevbImpFittingDef* builderImp();
     // The setter's work on an open implementation.
     Zkad::ErrorStatus setSegmentOnImp(TevbImpFittingDef* imp, std::unique_ptr<ZkGeCurve3d>& curve,
                                       const ZkGeVector3d& up, int32_t index);

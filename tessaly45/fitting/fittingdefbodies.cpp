@@ -458,7 +458,8 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
                 continue;
             }
             Facetmodeler::Body piece;
-            const int answer = tevbBuildCurvedPiece(kernelBody, piece, kind, bodyDatabase(), used, t);
+            const int answer =
+                tevbBuildCurvedPiece(kernelBody, piece, kind, bodyDatabase(), used, t);
             if (answer == 3) {
                 ++kernelCount;
             } else if (answer == 1 && !piece.isEmpty()) {
@@ -512,9 +513,17 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
 // ---------------------------------------------------------------------------------------------
 // The database object's body operations
 
+// The builders keep what they build in the definition's cells, which are never filed and hold
+// nothing a reader could tell from a fresh build: a definition open for read builds and keeps
+// its bodies as one open for write does, so that a draw or a query changes nothing undo or a
+// save would see.
+TevbImpFittingDef* TevbDbFittingDef::builderImp() {
+    return isReadEnabled() ? const_cast<TevbImpFittingDef*>(getImpForRead()) : nullptr;
+}
+
 #define TEVB_FITTINGDEF_BODY(NAME, IMP, BODY_TYPE, KIND)                                           \
     Zkad::ErrorStatus TevbDbFittingDef::NAME(BODY_TYPE body) {                                     \
-        TevbImpFittingDef* imp = getImpForWrite();                                                 \
+        TevbImpFittingDef* imp = builderImp();                                                     \
         if (!imp) return Zkad::eWasNotOpen;                                                        \
         if ((KIND) == 2 && !imp->hasMarkedSegments()) return Zkad::eInvalidInput;                  \
         return imp->IMP(body, KIND);                                                               \
@@ -529,7 +538,7 @@ TEVB_FITTINGDEF_BODY(getMarkedBody, getBodyOfKind, Facetmodeler::Body&, 2)
 
 #define TEVB_FITTINGDEF_DRAW(NAME, KIND)                                                           \
     Zkad::ErrorStatus TevbDbFittingDef::NAME(TevDrawContext* context, const ZkGeMatrix3d& m) {     \
-        TevbImpFittingDef* imp = getImpForWrite();                                                 \
+        TevbImpFittingDef* imp = builderImp();                                                     \
         if (!imp) return Zkad::eWasNotOpen;                                                        \
         if ((KIND) == 2 && !imp->hasMarkedSegments()) return Zkad::eInvalidInput;                  \
         return imp->drawBodyOfKind(context, KIND, m);                                              \
@@ -540,27 +549,27 @@ TEVB_FITTINGDEF_DRAW(drawMarkedBody, 2)
 #undef TEVB_FITTINGDEF_DRAW
 
 Zkad::ErrorStatus TevbDbFittingDef::getShellSolid(TevbAcisBody* body, double thickness) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     return imp ? imp->getShellSolid(body, thickness) : Zkad::eWasNotOpen;
 }
 
 Zkad::ErrorStatus TevbDbFittingDef::getLiningSolid(TevbAcisBody* body, double thickness) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     return imp ? imp->getLiningSolid(body, thickness) : Zkad::eWasNotOpen;
 }
 
 Zkad::ErrorStatus TevbDbFittingDef::getShellBody(Facetmodeler::Body& body, double thickness) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     return imp ? imp->getShellBody(body, thickness) : Zkad::eWasNotOpen;
 }
 
 Zkad::ErrorStatus TevbDbFittingDef::getLiningBody(Facetmodeler::Body& body, double thickness) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     return imp ? imp->getLiningBody(body, thickness) : Zkad::eWasNotOpen;
 }
 
 double TevbDbFittingDef::getNeighbourWidthOffset(int32_t index, double thickness) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     return imp ? imp->getNeighbourWidthOffset(index, thickness) : thickness;
 }
 
@@ -568,7 +577,7 @@ Zkad::ErrorStatus TevbDbFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody, 
                                                       Facetmodeler::Body& facetBody,
                                                       int& facetCount, int kind, double thickness,
                                                       const TevbCurvedPieceData* data) {
-    TevbImpFittingDef* imp = getImpForWrite();
+    TevbImpFittingDef* imp = builderImp();
     if (!imp) return Zkad::eWasNotOpen;
     return imp->buildSolidAndBody(kernelBody, kernelCount, facetBody, facetCount, kind, thickness,
                                   data);

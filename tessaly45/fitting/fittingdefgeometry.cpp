@@ -543,10 +543,10 @@ void TevbDbFittingDef::rebuildJoints() {
     }
 }
 
-TevbGeCurveSweep* TevbDbFittingDef::getNearestSegment(const ZkGePoint3d& point) {
-    TevbImpFittingDef* imp = getImpForWrite();
+const TevbGeCurveSweep* TevbDbFittingDef::getNearestSegment(const ZkGePoint3d& point) const {
+    const TevbImpFittingDef* imp = getImpForRead();
     if (!imp) return nullptr;
-    TevbGeCurveSweep* best = nullptr;
+    const TevbGeCurveSweep* best = nullptr;
     double bestDistance = 0.0;
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
         std::unique_ptr<ZkDbCurve> host = imp->getSegmentDbCurve(i);

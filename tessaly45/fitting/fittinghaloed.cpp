@@ -278,6 +278,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
                                                       bool halo, double t) {
     cached = false;
     if (view.isZeroLength()) return nullptr;
+    followDefinitions();
     refreshPlanCacheCounter(blockXform);
     CellCode at;
     TevCacheKey key;
@@ -324,6 +325,7 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
                                                          bool& cached, double t) {
     cached = false;
     if (view.isZeroLength()) return nullptr;
+    followDefinitions();
     if (refreshPlanCacheCounter(blockXform)) graphicsStale_ = true;
     CellCode at;
     TevCacheKey key;
@@ -513,9 +515,9 @@ void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
         const bool throughPath = planCacheCounter_ != 0 && path.hasContainers();
         ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
         if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
-        std::vector<TevObjectPath>& kept = tevbRecordDependentPaths(
-            dependents_, path, ownerId(), viewDirection, xform,
-            path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
+        std::vector<TevObjectPath>& kept =
+            tevbRecordDependentPaths(dependents_, path, ownerId(), viewDirection, xform,
+                                     path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
         std::sort(kept.begin(), kept.end());
         return;
     }

@@ -35,31 +35,13 @@ double lengthAtNearestConnection(const ZkDbObjectId& defId, const ZkGePoint3d& p
 Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
                                      Facetmodeler::Body& body);
 
-// A fitting definition a run has open (for read) made writable for the length of the scope:
-// its body builders keep what they build in the definition's cells. Null when the object is
-// no definition or is open elsewhere too, so that it cannot be written.
-class WritableFittingDef {
-public:
-    explicit WritableFittingDef(const ZkDbObject* object)
-        : def_(TevbDbFittingDef::cast(const_cast<ZkDbObject*>(object))) {
-        if (!def_ || def_->isWriteEnabled()) return;
-        if (def_->upgradeOpen() == Zkad::eOk)
-            upgraded_ = true;
-        else
-            def_ = nullptr;
-    }
-    ~WritableFittingDef() {
-        if (upgraded_) def_->downgradeOpen();
-    }
-    WritableFittingDef(const WritableFittingDef&) = delete;
-    WritableFittingDef& operator=(const WritableFittingDef&) = delete;
-    TevbDbFittingDef* operator->() const { return def_; }
-    explicit operator bool() const { return def_ != nullptr; }
-
-private:
-    TevbDbFittingDef* def_ = nullptr;
-    bool upgraded_ = false;
-};
+// The fitting definition a run has open (for read): its body builders keep what they build in
+// the definition's cells under that read open. Null when the object is no definition or is not
+// open.
+TevbDbFittingDef* openedFittingDef(const ZkDbObject* object) {
+    auto* def = TevbDbFittingDef::cast(const_cast<ZkDbObject*>(object));
+    return def && def->isReadEnabled() ? def : nullptr;
+}
 
 // The part a definition gives at a run's end, in its own coordinates: the plain body for an
 // offset of 0, the insulation shell grown by the offset above 0, the lining shrunk by it below
@@ -67,7 +49,7 @@ private:
 Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
                                      Facetmodeler::Body& body) {
     body.init();
-    WritableFittingDef def(definition);
+    TevbDbFittingDef* def = openedFittingDef(definition);
     if (!def) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es;
     if (std::fabs(offset) <= 1e-8)
@@ -83,7 +65,7 @@ Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset
 Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offset,
                                       TevbAcisBody& solid) {
     solid.deleteBody();
-    WritableFittingDef def(definition);
+    TevbDbFittingDef* def = openedFittingDef(definition);
     if (!def) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es;
     if (std::fabs(offset) <= 1e-8)

@@ -794,6 +794,77 @@ TEST(TevbAnchorFittingToCurve, ADefinitionThatDoesNotOpenKeepsTheOldTakeoffSegme
     EXPECT_TRUE(imp->getTakeoffSegment(0)->getCurveEndPoint().isEqualTo(ZkGePoint3d(0, 0, 1)));
 }
 
+// Placed again and again, a takeoff fitting rebuilds its takeoff from its connection as the
+// definition places it, never from where the old takeoff chain moved that connection to: every
+// rebuild gives what the first gave, for definitions along each axis, walls of each side and
+// shape (the ray from the wall point finding another wall point or none), with and without an
+// old takeoff segment.
+TEST(TevbAnchorFittingToCurve, EveryRebuildOfTheTakeoffGivesWhatTheFirstGave) {
+    const ZkGeVector3d directions[] = {ZkGeVector3d::kXAxis, -ZkGeVector3d::kXAxis,
+                                       ZkGeVector3d::kYAxis, -ZkGeVector3d::kYAxis,
+                                       ZkGeVector3d::kZAxis, -ZkGeVector3d::kZAxis};
+    struct Wall {
+        int shape;
+        int32_t side, alignment;
+        double offset, zRotation;
+    } walls[] = {
+        {kTevbShapeRectangular, 0, 0, 0.0, 0.0},  {kTevbShapeRectangular, 0, 3, 0.0, M_PI / 6},
+        {kTevbShapeRectangular, 1, 0, 0.0, 0.0},  {kTevbShapeRectangular, 2, 0, 0.05, 0.0},
+        {kTevbShapeRectangular, 3, 1, 0.02, 0.0}, {kTevbShapeRectangular, 4, 0, 0.0, 0.0},
+        {kTevbShapeRound, 1, 0, 0.03, 0.0},       {kTevbShapeOval, 3, 0, 0.0, 0.0},
+    };
+    struct Built {
+        std::vector<ZkGePoint3d> ends;
+    };
+    auto takeoffOf = [](const TevbImpFitting& imp) {
+        Built b;
+        for (int32_t i = 0; i < imp.getTakeoffSegmentCount(); ++i) {
+            const TevbGeCurveSweep* s = imp.getTakeoffSegment(i);
+            b.ends.push_back(s->getCurveStartPoint());
+            b.ends.push_back(s->getCurveEndPoint());
+        }
+        return b;
+    };
+    for (const ZkGeVector3d& dir : directions) {
+        for (const Wall& wall : walls) {
+            for (const bool old : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "definition (" << dir.x << "," << dir.y << "," << dir.z << ") side "
+                             << wall.side << " shape " << wall.shape
+                             << (old ? " with an old segment" : ""));
+                TestDrawing d;
+                const ZkDbObjectId id = addFittingOfLines(
+                    d, ZkGePoint3d::kOrigin, {{ZkGePoint3d::kOrigin - dir, ZkGePoint3d::kOrigin}});
+                ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+                if (old) {
+                    auto* segment = new TevbGeCurveSweep;
+                    std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(
+                        ZkGePoint3d(0, 0, 0), ZkGePoint3d(0.3, 0.2, 0.1));
+                    ASSERT_EQ(segment->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+                    ASSERT_EQ(fitting->addTakeoffSegment(segment), Zkad::eOk);
+                }
+                const double size = wall.shape == kTevbShapeRound ? 0.2 : 0.4;
+                WallAnchor w(wall.shape, size, 0.2, wall.side, wall.alignment, wall.offset,
+                             &d.db());
+                ASSERT_EQ(w.imp->setZRotation(wall.zRotation), Zkad::eOk);
+                if (wall.side == 2) ASSERT_EQ(w.imp->setXRotation(3 * M_PI / 2), Zkad::eOk);
+                w.wallPoint(0.1, fitting.object());
+                const Built first = takeoffOf(*fitting->getImpForRead());
+                ASSERT_FALSE(first.ends.empty());
+                for (int rebuild = 2; rebuild <= 4; ++rebuild) {
+                    SCOPED_TRACE(rebuild);
+                    ASSERT_TRUE(w.imp->needsRebuild());
+                    w.wallPoint(0.1, fitting.object());
+                    const Built again = takeoffOf(*fitting->getImpForRead());
+                    ASSERT_EQ(again.ends.size(), first.ends.size());
+                    for (size_t i = 0; i < first.ends.size(); ++i)
+                        expectNear(again.ends[i], first.ends[i], 1e-9);
+                }
+            }
+        }
+    }
+}
+
 // A fitting on the side of a duct along X, mirrored by itself: across the vertical plane
 // through the duct its left and right sides swap, across the horizontal plane its top and
 // bottom; an alignment along the swapped direction swaps with them. The fitting stays

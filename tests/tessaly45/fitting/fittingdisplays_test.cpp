@@ -57,6 +57,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
 
 class FittingDisplayTest : public FamilyDisplayTest {
 protected:
+    // The fitting views size what they draw by the drawing's display scale, never by its
+    // annotation scale: the two are kept apart in every test here.
+    void SetUp() override {
+        FamilyDisplayTest::SetUp();
+        ASSERT_EQ(db->setAnnotationScale(7.0), Zkad::eOk);
+    }
     // The polylines the duct fitting's 1-line representation draws seen along +Z.
     size_t oneLinePolylinesAlongZ(const ZkDbObjectId& id) {
         EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
@@ -390,10 +397,16 @@ TEST_F(FittingDisplayTest, RiserShowsItsProfileInPlanAndACircleInSchematic) {
         if (points.size() >= 4 && points.front().isEqualTo(points.back())) closedLoop = true;
     }
     EXPECT_TRUE(closedLoop);
+    // The circle's radius is half the drawing's display scale, not its annotation scale.
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 3.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(7.0), Zkad::eOk);
     ASSERT_EQ(draw(TevbDbDispRepFittingSchematic::desc(), riser, ZkGeVector3d::kZAxis), Zkad::eOk);
     bool circle = false;
-    for (const ZkGiPrimitive& p : recorder.primitives())
-        circle = circle || p.kind == ZkGiPrimitiveKind::kCircle;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.kind != ZkGiPrimitiveKind::kCircle) continue;
+        circle = true;
+        EXPECT_NEAR(p.radius, 1.5, 1e-9);
+    }
     EXPECT_TRUE(circle);
 }
 
@@ -1830,4 +1843,236 @@ TEST_F(FittingDisplayTest, RoundTeeHatchFillsTheTeeNotItsHull) {
     // Nothing of the hatch lies beside the stem, where the hull would reach.
     for (const ZkGePoint3d& p : loop)
         if (p.y > -30.0 + d / 2.0 + 1e-6) EXPECT_LE(std::fabs(p.x - 40.0), d / 2.0 + 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A changed definition, and draws that change nothing
+
+namespace {
+
+// What a fitting answers about its shape, in its own coordinates (less its location): its
+// unmarked solid, its insulation shell, its unmarked facet body, its extents, and the x span of
+// what its 2-line representation draws seen from above.
+struct FittingShape {
+    ZkGePoint3d solidLo, solidHi, shellLo, shellHi, bodyLo, bodyHi, extentsLo, extentsHi;
+    double drawnLo = 0.0, drawnHi = 0.0;
+};
+
+void expectSameShape(const FittingShape& a, const FittingShape& b) {
+    const std::pair<const ZkGePoint3d*, const ZkGePoint3d*> points[] = {
+        {&a.solidLo, &b.solidLo},     {&a.solidHi, &b.solidHi},    {&a.shellLo, &b.shellLo},
+        {&a.shellHi, &b.shellHi},     {&a.bodyLo, &b.bodyLo},      {&a.bodyHi, &b.bodyHi},
+        {&a.extentsLo, &b.extentsLo}, {&a.extentsHi, &b.extentsHi}};
+    for (size_t i = 0; i < std::size(points); ++i)
+        EXPECT_NEAR(points[i].first->distanceTo(*points[i].second), 0.0, 1e-6) << "value " << i;
+    EXPECT_NEAR(a.drawnLo, b.drawnLo, 1e-6);
+    EXPECT_NEAR(a.drawnHi, b.drawnHi, 1e-6);
+}
+
+} // namespace
+
+// A definition shared by placed fittings is their shape at every moment: one leg made 25 long
+// where it was 10, a fitting drawn and asked before answers its solid, its shell, its facet body,
+// its extents and its plan lines as a fitting placed after the change does (the drawn one asked
+// while held for read, as a draw holds it; the other fitting of the definition, never drawn,
+// the same); the change undone, the fitting is its old shape again.
+TEST_F(FittingDisplayTest, AChangedDefinitionChangesEveryCacheOfItsFittingsAtOnce) {
+    const ZkDbObjectId def = straightDef("LEG", 10.0);
+    auto placed = [&](const ZkGePoint3d& at) {
+        const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(def, at);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        EXPECT_EQ(fitting->setShellThickness(0.5), Zkad::eOk);
+        return id;
+    };
+    auto shapeOf = [&](const ZkDbObjectId& id, const ZkGePoint3d& at) {
+        FittingShape s;
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+            auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+            const ZkGeVector3d back = -at.asVector();
+            ZkGeBoundBlock3d box;
+            TevbAcisBody solid, shell;
+            EXPECT_EQ(imp->getSolid(&solid, 1), Zkad::eOk);
+            EXPECT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+            s.solidLo = box.getMinPoint() + back;
+            s.solidHi = box.getMaxPoint() + back;
+            EXPECT_EQ(imp->getInsulationSolid(&shell), Zkad::eOk);
+            EXPECT_EQ(shell.getBoundingBox(box), Zkad::eOk);
+            s.shellLo = box.getMinPoint() + back;
+            s.shellHi = box.getMaxPoint() + back;
+            Facetmodeler::Body body;
+            EXPECT_EQ(imp->getModelerBody(body, 1), Zkad::eOk);
+            EXPECT_TRUE(body.extents(s.bodyLo, s.bodyHi));
+            s.bodyLo = s.bodyLo + back;
+            s.bodyHi = s.bodyHi + back;
+            EXPECT_EQ(imp->getExtents(box), Zkad::eOk);
+            s.extentsLo = box.getMinPoint();
+            s.extentsHi = box.getMaxPoint();
+        }
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        s.drawnLo = std::numeric_limits<double>::max();
+        s.drawnHi = -std::numeric_limits<double>::max();
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                s.drawnLo = std::min(s.drawnLo, q.x - at.x);
+                s.drawnHi = std::max(s.drawnHi, q.x - at.x);
+            }
+        return s;
+    };
+    const ZkGePoint3d drawnAt(0, 0, 0), otherAt(0, 60, 0), freshAt(0, 120, 0);
+    const ZkDbObjectId drawn = placed(drawnAt);
+    const ZkDbObjectId other = placed(otherAt);
+    const FittingShape before = shapeOf(drawn, drawnAt);
+    EXPECT_NEAR(before.solidHi.x, 10.0, 1e-6);
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        ASSERT_EQ(open->extendSegmentToPoint(false, ZkGePoint3d(25, 0, 0), 0), Zkad::eOk);
+    }
+    const FittingShape fresh = shapeOf(placed(freshAt), freshAt);
+    EXPECT_NEAR(fresh.solidHi.x, 25.0, 1e-6);
+    EXPECT_NEAR(fresh.drawnHi, 25.0, 1e-6);
+    {
+        SCOPED_TRACE("drawn before the change");
+        expectSameShape(shapeOf(drawn, drawnAt), fresh);
+    }
+    {
+        SCOPED_TRACE("never drawn");
+        expectSameShape(shapeOf(other, otherAt), fresh);
+    }
+    // Undone, the change goes from the fittings as well: 10 long again.
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    db->setUndoRecording(false);
+    {
+        SCOPED_TRACE("after the undo");
+        expectSameShape(shapeOf(drawn, drawnAt), before);
+    }
+}
+
+// A draw between an undo and a redo records no change: the fitting put back by the undo builds
+// its bodies again for the draw from its definition, the ducts joined to it take their end
+// parts from the fitting's definitions, every view kind draws every member of the network, and
+// the redo still puts the move back; nothing the draws touched is marked modified.
+TEST_F(FittingDisplayTest, ADrawBetweenUndoAndRedoRecordsNothing) {
+    const SampleNetwork sample = sampleBuildNetwork(db.get());
+    services->processMemberUpdates(db.get(), 0);
+    ASSERT_FALSE(sample.tee.isNull());
+    auto drawEveryKind = [&](const std::function<void(int)>& afterKind) {
+        for (const SampleNetworkViewKind& k : sampleNetworkViewKinds()) {
+            SCOPED_TRACE(k.kind);
+            for (const ZkDbObjectId& id : sample.members) {
+                recorder.clear();
+                OneDraw(recorder, db.get(),
+                        DrawOptions()
+                            .view(k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis)
+                            .viewKind(k.kind))
+                    .object(id);
+            }
+            afterKind(k.kind);
+        }
+    };
+    // The drawing has been on screen in every view kind before the user's edit.
+    drawEveryKind([](int) {});
+    ZkGePoint3d at;
+    {
+        ZkDbObjectPointer<TevbDbFitting> tee(sample.tee, ZkDb::kForRead);
+        ASSERT_TRUE(tee);
+        at = tee->getImpForRead()->location();
+    }
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbFitting> tee(sample.tee, ZkDb::kForWrite);
+        ASSERT_EQ(tee->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(5, 0, 0))), Zkad::eOk);
+    }
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    const size_t redo = db->numRedoStates();
+    ASSERT_GT(redo, 0u);
+    db->clearModifiedMarks();
+    drawEveryKind([&](int) { EXPECT_EQ(db->numRedoStates(), redo); });
+    for (const ZkDbObject* object : db->objectsInHandleOrder())
+        EXPECT_FALSE(object->isModified())
+            << object->objectId().handle() << " " << object->isA()->name();
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbFitting> tee(sample.tee, ZkDb::kForRead);
+        EXPECT_NEAR(tee->getImpForRead()->location().distanceTo(at + ZkGeVector3d(5, 0, 0)), 0.0,
+                    1e-9);
+    }
+    db->setUndoRecording(false);
+}
+
+// A fitting in a block drawn through three references (at the origin, away from it, and turned
+// a quarter at another place), in every view kind, the references in both orders, fresh, after
+// its plan cache is switched on and after an edit of the fitting inside the block: every
+// primitive lands where that reference places the fitting's model (its 40 x 20 x 10 box,
+// grown by 3 for what a view adds around it), never where another reference or the block
+// itself puts it.
+TEST_F(FittingDisplayTest, EveryReferenceOfABlockDrawsItsFittingAtItsOwnPlace) {
+    const ZkDbObjectId def = straightDef("INBLOCK", 40.0);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "FITTINGS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    const ZkDbObjectId fitting = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, block);
+    struct Reference {
+        const char* name;
+        ZkGePoint3d at;
+        double rotation;
+        ZkDbObjectId id;
+    } references[] = {{"at the origin", {0, 0, 0}, 0.0, {}},
+                      {"away", {100, 0, 0}, 0.0, {}},
+                      {"turned", {0, 100, 0}, M_PI / 2, {}}};
+    for (Reference& r : references) {
+        auto* ref = new ZkDbBlockReference(r.at, block);
+        ASSERT_EQ(ref->setRotation(r.rotation), Zkad::eOk);
+        r.id = testAppendToBlock(db->modelSpaceId(), ref);
+    }
+    services->processMemberUpdates(db.get(), 0);
+    double shift = 0.0; // the fitting's x in the block
+    auto drawAll = [&](const char* state, bool awayFirst) {
+        std::vector<const Reference*> order{&references[0], &references[1], &references[2]};
+        if (awayFirst) std::reverse(order.begin(), order.end());
+        for (const SampleNetworkViewKind& k : sampleNetworkViewKinds()) {
+            for (const Reference* r : order) {
+                SCOPED_TRACE(::testing::Message() << state << (awayFirst ? ", reversed" : "")
+                                                  << ", view kind " << k.kind << ", " << r->name);
+                recorder.clear();
+                // As the host draws a reference: the block's entities under its transform.
+                OneDraw(recorder, db.get(),
+                        DrawOptions()
+                            .view(k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis)
+                            .viewKind(k.kind))
+                    .context()
+                    .drawEntity(r->id);
+                const ZkGeMatrix3d toBlock =
+                    (ZkGeMatrix3d::translation(r->at.asVector()) *
+                     ZkGeMatrix3d::rotation(r->rotation, ZkGeVector3d::kZAxis))
+                        .inverse();
+                size_t outside = 0, drawn = 0;
+                for (const ZkGiPrimitive& p : recorder.primitives())
+                    for (const ZkGePoint3d& q : p.worldPoints()) {
+                        const ZkGePoint3d b = toBlock * q;
+                        ++drawn;
+                        outside += b.x < shift - 3.0 || b.x > shift + 43.0 ||
+                                   std::fabs(b.y) > 13.0 || std::fabs(b.z) > 8.0;
+                    }
+                EXPECT_GT(drawn, 0u);
+                EXPECT_EQ(outside, 0u) << "of " << drawn;
+            }
+        }
+    };
+    for (const bool awayFirst : {false, true}) {
+        drawAll("fresh", awayFirst);
+        {
+            ZkDbObjectPointer<TevbDbFitting> open(fitting, ZkDb::kForRead);
+            const_cast<TevbImpFitting*>(open->getImpForRead())->enablePlanCache();
+        }
+        drawAll("plan cache on", awayFirst);
+        {
+            ZkDbObjectPointer<TevbDbFitting> open(fitting, ZkDb::kForWrite);
+            shift += 5.0;
+            ASSERT_EQ(open->getImpForWrite()->setLocation({shift, 0, 0}), Zkad::eOk);
+        }
+        services->processMemberUpdates(db.get(), 0);
+        drawAll("edited", awayFirst);
+        drawAll("edited, drawn again", awayFirst);
+    }
 }
