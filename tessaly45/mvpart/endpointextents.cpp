@@ -93,8 +93,16 @@ ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part) {
     return new ZkDbLine(at, at + part.placement().getCsXAxis());
 }
 
+std::pair<double, double> TevbImpEndPointPart::boxScales() const {
+    return {tevbPartAnnotationScale(nullptr), partAnnotationScale()};
+}
+
+bool TevbImpEndPointPart::isBoxCurrent() const {
+    return !boxStale_ && boxScales_ == boxScales();
+}
+
 Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
-    if (boxStale_) return endPointBox(block);
+    if (!isBoxCurrent()) return endPointBox(block);
     block = box_;
     return Zkad::eOk;
 }
@@ -104,13 +112,15 @@ Zkad::ErrorStatus TevbImpEndPointPart::getWorldExtents(ZkGeBoundBlock3d& block) 
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
-    if (!isExtentsStale() && !boxStale_) return Zkad::eOk;
+    if (isExtentsCurrent() && isBoxCurrent()) return Zkad::eOk;
     TevbImpMvPartBase::updateExtents();
     boxStale_ = true;
+    const std::pair<double, double> scales = boxScales();
     ZkGeBoundBlock3d block;
     const Zkad::ErrorStatus es = endPointBox(block);
     if (es != Zkad::eOk) return es;
     box_ = block;
+    boxScales_ = scales;
     boxStale_ = false;
     return Zkad::eOk;
 }

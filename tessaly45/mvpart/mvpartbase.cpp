@@ -577,26 +577,39 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
+bool TevbImpMvPartBase::isExtentsCurrent() const {
+    return !extentsStale_ && extentsScale_ == partAnnotationScale();
+}
+
 Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
-    if ((extentsMode_ == 1 && !extentsStale_) || extentsMode_ == 2) {
+    const bool current = isExtentsCurrent();
+    if ((extentsMode_ == 1 && current) || extentsMode_ == 2) {
         block = boxFrom(box1Min_, box1Max_ - box1Min_);
         return Zkad::eOk;
     }
-    if (!extentsStale_) {
+    if (current) {
         block = storedExtents_;
         return Zkad::eOk;
     }
+    // Extents that are not stale but of an unknown or another annotation scale are made again;
+    // when that cannot be done (no definition, no view block) they are served as they are.
+    auto kept = [&](Zkad::ErrorStatus es) {
+        if (extentsStale_) return es;
+        block = extentsMode_ == 1 ? boxFrom(box1Min_, box1Max_ - box1Min_) : storedExtents_;
+        return Zkad::eOk;
+    };
     TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
+    if (!def) return kept(Zkad::eInvalidInput);
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
     Zkad::ErrorStatus es = cdef.collectViewBlockMap(kAnyView, selection);
     if (es != Zkad::eOk) es = cdef.collectViewBlockMap(0, selection);
     if (es != Zkad::eOk) {
         def->close();
-        return es;
+        return kept(es);
     }
-    const double s = tevbPartAnnotationScale(nullptr);
+    // The scale the part's own drawing draws the blocks at.
+    const double s = partAnnotationScale();
     bool any = false;
     ZkGePoint3d min, max;
     for (const auto& entry : selection) {
@@ -672,12 +685,14 @@ Zkad::ErrorStatus TevbImpMvPartBase::getFacetBody(Facetmodeler::Body& body, int3
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
-    if (!extentsStale_) return Zkad::eOk;
+    if (isExtentsCurrent()) return Zkad::eOk;
+    const double s = partAnnotationScale();
     ZkGeBoundBlock3d block;
     // The part base's own extents: a family's wider ones are kept by the family.
     const Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(block);
     if (es != Zkad::eOk) return es;
     storedExtents_ = block;
+    extentsScale_ = s;
     ZkDbObject* owner = ownerObject();
     if (extentsMode_ == 1 && owner && owner->isWriteEnabled()) setStoredExtents(block);
     extentsStale_ = false;
@@ -878,9 +893,14 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
     resetCells();
+    // What is read was made at a scale the data does not tell.
+    extentsScale_ = std::numeric_limits<double>::quiet_NaN();
+    cellsScale_ = std::numeric_limits<double>::quiet_NaN();
     annotationBlocks_.setOwner(this);
     Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
     if (es != Zkad::eOk) return es;
+    // Lines read with the part were made for it as it is placed.
+    ownLinesAt_ = planLinesAt_ = placement();
     if (filer->filerType() == ZkDb::kFileFiler) {
         int fixes = 0;
         validate(fixes, false);

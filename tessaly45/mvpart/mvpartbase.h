@@ -13,12 +13,18 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TevbMvPartAnnotationBlock;
+class ZkDbDatabase;
+
+// The annotation scale a part's view blocks follow in db (the working drawing for null): the
+// drawing's, or 12 when there is no drawing to ask or its scale is not positive.
+double tevbPartAnnotationScale(const ZkDbDatabase* db);
 class TevDrawContext;
 class TevbHaloedLines;
 class ZkDbEntity;
@@ -103,6 +109,13 @@ public:
     Zkad::ErrorStatus setStoredExtents(const ZkGeBoundBlock3d& block);
     const ZkGeBoundBlock3d& cachedExtents() const { return storedExtents_; }
     bool isExtentsStale() const { return extentsStale_; }
+    // The annotation scale the part's view blocks are measured and their haloed lines made with:
+    // that of the part's own drawing (the working drawing's for a part in none), the scale its
+    // drawing draws them at.
+    double partAnnotationScale() const { return tevbPartAnnotationScale(database()); }
+    // Whether the stored extents may be served: not stale, and made at the annotation scale in
+    // force (extents read from a file were made at a scale the file does not tell).
+    bool isExtentsCurrent() const;
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
     // Records a change that moves, turns, scales or restyles the part.
@@ -257,6 +270,10 @@ protected:
                                       ZkDbDatabase* outside = nullptr);
     void markExtentsStale() { extentsStale_ = true; }
     void resetCells();
+    // Empties both cells when they hold lines made at another annotation scale than s (the
+    // part's drawing's), so that a changed scale draws as a new part would; cells read from a
+    // file were made at the scale their drawing was saved with, which the drawing keeps.
+    void dropCellsOfAnotherScale(double s);
     // The number of block-reference paths showing the part, asked again for a placed draw.
     void recountPaths(const ZkGeMatrix3d& xform);
     Zkad::ErrorStatus drawViewBlockTexts(TevDrawContext* context, const ZkGeVector3d& v);
@@ -276,6 +293,14 @@ private:
     bool reattachPending_ = false;
     ZkGeBoundBlock3d storedExtents_;
     bool extentsStale_ = true;
+    // The annotation scales the stored extents and the cells' lines were made at; NaN when not
+    // known (nothing made yet, or read from a file).
+    double extentsScale_ = std::numeric_limits<double>::quiet_NaN();
+    double cellsScale_ = std::numeric_limits<double>::quiet_NaN();
+    // The placement (the part's, after the block-reference path's when the part is counted as
+    // shown through one) the own lines and the plan lines were made at.
+    ZkGeMatrix3d ownLinesAt_;
+    ZkGeMatrix3d planLinesAt_;
     ZkGeVector3d cachedViewDirection_{1.0, 0.0, 0.0};
     bool planGraphicsFlag_ = true;
     bool graphicsChanged_ = true;
@@ -338,7 +363,3 @@ public:
 // at start-up, taken away at unload.
 void tevbRegisterPartKinds();
 void tevbUnregisterPartKinds();
-
-// The annotation scale a part's view blocks follow in db (the working drawing for null): the
-// drawing's, or 12 when there is no drawing to ask or its scale is not positive.
-double tevbPartAnnotationScale(const ZkDbDatabase* db);

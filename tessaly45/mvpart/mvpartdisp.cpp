@@ -603,8 +603,10 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPointsAt(ZkDbEntity* obj,
             if (!moved) imp->setLocation(imp->location() + offset);
             moved = true;
         } else if (k - n < blocks) {
+            // The block moves from where it is drawn and gripped: its position as the
+            // annotation scale in force places it, which the setter takes back to the stored one.
             if (TevbMvPartAnnotationBlock* block = imp->getAnnotationBlockAt(k - n))
-                block->setPosition(back * ((toWorld * block->getStoredPosition()) + offset));
+                block->setPosition(back * ((toWorld * block->getPosition()) + offset));
         }
     }
     return Zkad::eOk;
@@ -843,8 +845,10 @@ void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBas
 
 ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                             int index) const {
-    if (!data->style) return ZkGeMatrix3d();
-    const TevbMvPartViewDef* view = data->style->getViewDef(index);
+    // The definition is open for read: its view definitions are read through the reading form.
+    const TevbDbMvPartBaseDef* style = data->style;
+    if (!style) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!view) return ZkGeMatrix3d();
     const double s = tevbAnnotationScaleOf(data->drawContext->database());
@@ -990,8 +994,9 @@ ZkGeMatrix3d
 TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                   int index) const {
     if (!isDevicePlanRow()) return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
-    if (!data->style) return ZkGeMatrix3d();
-    const TevbMvPartViewDef* view = data->style->getViewDef(index);
+    const TevbDbMvPartBaseDef* style = data->style;
+    if (!style) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = style->getViewDef(index);
     const TevbImpMvPartBase* imp = partImp(data->part);
     ZkGeMatrix3d m;
     if (view && view->usesAnnotationScale())

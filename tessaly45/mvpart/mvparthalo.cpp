@@ -39,6 +39,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,33 @@ bool inHaloedLines(const ZkDbEntity* e) {
            e->isA() == ZkDbBlockReference::desc() || ZkDbPoint::cast(e) != nullptr;
 }
 
+// Undo recording suspended, for the scope's length, in the drawings of the paths' objects and
+// in the working drawing (whose references to an external drawing a touch marks), each put back
+// as it was.
+class UnrecordedScope {
+public:
+    explicit UnrecordedScope(const std::vector<TevObjectPath>& paths) {
+        suspend(zkdbWorkingDatabase());
+        for (const TevObjectPath& path : paths)
+            suspend(path.leaf.database());
+    }
+    ~UnrecordedScope() {
+        for (auto it = suspended_.rbegin(); it != suspended_.rend(); ++it)
+            it->first->disableUndoRecording(it->second);
+    }
+    UnrecordedScope(const UnrecordedScope&) = delete;
+    UnrecordedScope& operator=(const UnrecordedScope&) = delete;
+
+private:
+    void suspend(ZkDbDatabase* db) {
+        if (!db) return;
+        for (const auto& entry : suspended_)
+            if (entry.first == db) return;
+        suspended_.emplace_back(db, db->disableUndoRecording(true));
+    }
+    std::vector<std::pair<ZkDbDatabase*, bool>> suspended_;
+};
+
 ZkGeMatrix3d transformOf(const TevObjectPath& path) {
     ZkGeMatrix3d m;
     if (path.getTransform(m) != Zkad::eOk) return ZkGeMatrix3d();
@@ -157,10 +186,29 @@ void TevbImpMvPartBase::recountPaths(const ZkGeMatrix3d& xform) {
         pathCount_ = static_cast<int32_t>(paths.size());
 }
 
+void TevbImpMvPartBase::dropCellsOfAnotherScale(double s) {
+    if (std::isnan(cellsScale_)) {
+        cellsScale_ = s;
+        return;
+    }
+    if (cellsScale_ == s) return;
+    cellsScale_ = s;
+    if (cells_[kOwnLinesCell].getState() != TevCacheCell::kCurrent &&
+        cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent)
+        return;
+    resetCells();
+    // The lines change size: the neighbours that took them into account are refreshed.
+    planGraphicsFlag_ = true;
+    graphicsChanged_ = true;
+}
+
 TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned,
                                                           ZkGeMatrix3d xform, int32_t mode) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
+    // The scale the part's own drawing draws its view blocks at.
+    const double s = partAnnotationScale();
+    dropCellsOfAnotherScale(s);
     const bool merge = mode != 0;
     bool plan = isPlan(v);
     TevCacheCell& own = cells_[kOwnLinesCell];
@@ -169,9 +217,15 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
         own.invalidate();
         plan = false;
     }
+    ZkGeMatrix3d m = placement();
+    if (pathCount_ != 0) m = xform * m;
     const TevCacheKey key = cellKey(*this, kOwnLinesCode);
     if (plan) {
-        if (TevbHaloedLines* held = heldLines(own)) {
+        // The cell holds lines placed by the transform they were made with: lines asked for
+        // another placement (another caller's path) are made again.
+        TevbHaloedLines* held = heldLines(own);
+        if (held && !ownLinesAt_.isEqualTo(m)) held = nullptr;
+        if (held) {
             owned = true;
             if (!merge) return held;
             if (!hasSolid_ || merged_) {
@@ -194,9 +248,6 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
         own.reset(key);
     }
 
-    ZkGeMatrix3d m = placement();
-    if (pathCount_ != 0) m = xform * m;
-    const double s = tevbPartAnnotationScale(nullptr);
     auto dropCell = [&]() -> TevbHaloedLines* {
         if (plan) own.invalidate();
         return nullptr;
@@ -282,6 +333,7 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!plan) return lines.release();
     cachedViewDirection_ = v;
     planGraphicsFlag_ = true;
+    ownLinesAt_ = m;
     if (tevbStoreHaloedLines(own, key, lines.get())) {
         owned = true;
         return lines.release();
@@ -295,6 +347,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
                                                             bool& owned) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
+    dropCellsOfAnotherScale(partAnnotationScale());
     bool plan = isPlan(v);
     TevCacheCell& drawn = cells_[kPlanLinesCell];
     if (tevbRecountBlockReferencePaths(ownerId(), xform, pathCount_)) graphicsChanged_ = true;
@@ -302,9 +355,13 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
         drawn.invalidate();
         plan = false;
     }
+    ZkGeMatrix3d m = placement();
+    if (pathCount_ != 0) m = xform * m;
     const TevCacheKey key = cellKey(*this, kPlanLinesCode);
     if (plan) {
-        if (TevbHaloedLines* held = heldLines(drawn)) {
+        TevbHaloedLines* held = heldLines(drawn);
+        if (held && !planLinesAt_.isEqualTo(m)) held = nullptr;
+        if (held) {
             owned = true;
             return held;
         }
@@ -337,6 +394,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
     if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
     if (plan) {
         cachedViewDirection_ = v;
+        planLinesAt_ = m;
         if (tevbStoreHaloedLines(drawn, key, lines.get())) {
             owned = true;
             return lines.release();
@@ -396,8 +454,12 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
         if (!tevbBodyCacheEnabled() || tevbOpeningDrawing()) {
             std::vector<TevObjectPath> found;
             if (routines.findNeighbours(found, ownerId(), v, xform) == Zkad::eOk) {
-                if (!tevbOpeningDrawing() && pathCount_ == 0)
+                if (!tevbOpeningDrawing() && pathCount_ == 0) {
+                    // Reached from a draw: the neighbours are opened only to drop their plan
+                    // lines, which is no edit of theirs, so it records nothing to undo.
+                    UnrecordedScope unrecorded(found);
                     routines.touchXrefBlockReferences(found, v);
+                }
                 dependents_[key] = std::move(found);
             }
         } else {
@@ -447,10 +509,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
         }
         context->drawPolyline(points);
     }
+    if (pathCount_ != 0) context->popModelTransform();
+    // The lines are placed through the block-reference path already (the path's transform taken
+    // off above); the view blocks' other entities are placed by the part alone, so they are drawn
+    // under the path's transform, where the representations draw them.
     Zkad::ErrorStatus es = Zkad::eOk;
     if (!hidden && lines->lineCount() > 0 && !context->isReducedDetail())
         es = drawViewBlockTexts(context, v);
-    if (pathCount_ != 0) context->popModelTransform();
     if (!owned) delete lines;
     return es;
 }
@@ -458,7 +523,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
 Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
                                                         const ZkGeVector3d& v) {
     const ZkGeMatrix3d m = placement();
-    const double s = tevbPartAnnotationScale(nullptr);
+    const double s = partAnnotationScale();
     if (getStyleId().isNull()) return Zkad::eOk;
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return Zkad::eInvalidInput;

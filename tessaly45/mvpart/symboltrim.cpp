@@ -396,11 +396,9 @@ Zkad::ErrorStatus tevbSymbolViewBlocks(const ZkDbObjectId& id, const ZkGeMatrix3
 }
 
 Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* curve,
-                                              const double* endParam,
-                                              const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* context,
-                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
-                                              bool align) {
+                                              const double* endParam, const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* context, const ZkDbObjectId* id,
+                                              const ZkGeScale3d& scale, bool align) {
     switch (partType) {
     case 1:
         return tevbTrimCurveAtSymbolBox(curve, endParam, placement, context, id, scale, align);
@@ -410,8 +408,7 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* cur
     case 3:
         return tevbTrimCurveAtSymbolCircle(curve, endParam, placement, context, id, scale, align);
     case 4:
-        return tevbTrimCurveAtSymbolGeometry(curve, endParam, placement, context, id, scale,
-                                             align);
+        return tevbTrimCurveAtSymbolGeometry(curve, endParam, placement, context, id, scale, align);
     default:
         return Zkad::eInvalidInput;
     }

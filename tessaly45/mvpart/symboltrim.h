@@ -61,11 +61,9 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolCircleOnAxis(ZkGeCurve3d* curve, const do
 // The cut a part definition's part type chooses: 1 box, 2 circle on axis, 3 circle, 4 geometry;
 // any other type cuts nothing (3).
 Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* curve,
-                                              const double* endParam,
-                                              const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* context,
-                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
-                                              bool align);
+                                              const double* endParam, const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* context, const ZkDbObjectId* id,
+                                              const ZkGeScale3d& scale, bool align);
 // The trimming tells schematic symbols (a family above this folder) from other parts by the
 // member kind of the part's class (TevbMemberKind::symbolPlacement).
 

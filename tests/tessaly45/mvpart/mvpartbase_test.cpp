@@ -14,6 +14,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tevbase/dependents.h"
 #include "tevbase/impobj.h"
+#include "tevbase/objectcheck.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -693,4 +694,69 @@ TEST(TevbImpMvPartStyle, TheCatalogRecordConvertsWithTheStyle) {
         ASSERT_EQ(style->getPartCatalogData()->getFieldAt(0)->getDoubleValue(v), Zkad::eOk);
         EXPECT_DOUBLE_EQ(v, 50.8);
     }
+}
+
+namespace {
+
+// A generic part at the origin in drawing d whose only view block (a line from the origin to
+// (2, 1)) is scaled by the annotation scale over a reference scale of 1.
+ZkDbObjectId addAnnotatedPart(TestDrawing& d) {
+    const ZkDbObjectId block = d.addBlock("ANNOTATED");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(6, true);
+    view->setUsesAnnotationScale(1);
+    view->setReferenceScale(1.0);
+    EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+    const ZkDbObjectId styleId = d.addToNamedObjects("ANNOTATED", style);
+    auto* part = new TevbDbMvPart;
+    EXPECT_EQ(part->setStyleId(styleId), Zkad::eOk);
+    return d.appendToModelSpace(part);
+}
+
+ZkGePoint3d extentsMax(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    ZkGeBoundBlock3d block;
+    EXPECT_EQ(part->getExtents(block), Zkad::eOk);
+    return block.getMaxPoint();
+}
+
+} // namespace
+
+// The box follows the annotation scale it was made at: a part already measured (and closed, which
+// keeps its box) is measured again after its drawing's annotation scale changes, as a new part
+// is. The display scale, set apart, plays no part.
+TEST(TevbImpMvPartBase, TheBoxFollowsTheAnnotationScaleItWasMadeAt) {
+    TestDrawing d;
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 3.0), Zkad::eOk);
+    ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+    const ZkDbObjectId id = addAnnotatedPart(d);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1)); // kept by the close
+    ASSERT_EQ(d.db().setAnnotationScale(4.0), Zkad::eOk);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(8, 4, 1));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        ZkGeBoundBlock3d world;
+        ASSERT_EQ(part->getWorldExtents(world), Zkad::eOk);
+        EXPECT_EQ(world.getMaxPoint(), ZkGePoint3d(8, 4, 1));
+    }
+    ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
+}
+
+// A part in a drawing that is not the working one is measured at its own drawing's annotation
+// scale, the scale its drawing draws its view blocks at, whatever the working drawing's is.
+TEST(TevbImpMvPartBase, APartOutsideTheWorkingDrawingIsMeasuredAtItsOwnDrawingsScale) {
+    TestDrawing working;
+    TestDrawing other(false);
+    ASSERT_EQ(working.db().setAnnotationScale(4.0), Zkad::eOk);
+    ASSERT_EQ(other.db().setAnnotationScale(1.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(other.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId id = addAnnotatedPart(other);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
+    ASSERT_EQ(other.db().setAnnotationScale(2.0), Zkad::eOk);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(4, 2, 1));
 }

@@ -3,6 +3,7 @@
 // generic part, a device and a panel drawn through every view kind.
 
 #include "tessaly45/mvpart/mvpartdisp.h"
+#include "support/currentdrawing.h"
 #include "support/drawone.h"
 
 #include "host/edits.h"
@@ -25,6 +26,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/family/endgap.h"
 #include "tevbase/frameworkmanager.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
 #include "tevbase/registries.h"
@@ -36,6 +38,7 @@
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
@@ -53,9 +56,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -1066,4 +1072,362 @@ TEST_F(MvPartDisplayTest, InvalidatingThePlanGraphicsTakesTheCurrentView) {
         EXPECT_EQ(part->getImpForRead()->getPlanGraphicsFlag(), c.planReset);
         EXPECT_TRUE(part->getImpForRead()->isGraphicsChanged());
     }
+}
+
+// A tag that follows the annotation scale is gripped where it is drawn (its position as the
+// scale in force places it); stretching or gripping it moves it from there by the offset, so the
+// grip lands exactly the offset away, whatever the scale was when the tag took the flag. The
+// display scale is set apart from the annotation scale so that a step reading the wrong one
+// shows.
+TEST_F(MvPartDisplayTest, AStretchedTagFollowingTheAnnotationScaleMovesFromWhereItIsDrawn) {
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    current.set(db.get());
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 5.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+    addBlock("TAG", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, "");
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    TevbDbDispRepMvPartPlan plan;
+    TevDbDispRep& rep = plan; // as the host holds it
+    const ZkGeVector3d offset(1, 1, 0);
+    for (bool grips : {false, true}) {
+        SCOPED_TRACE(grips ? "grips" : "stretch");
+        ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {100, 50, 0});
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            ASSERT_TRUE(part);
+            TevbImpMvPartBase* imp = part->getImpForWrite();
+            ASSERT_EQ(imp->setRotation(0.5), Zkad::eOk);
+            auto* tag = new TevbMvPartAnnotationBlock;
+            ZkDbObjectId block;
+            ASSERT_EQ(zkdbBlockIdByName(db.get(), "TAG", block), Zkad::eOk);
+            ASSERT_EQ(tag->setBlockId(block), Zkad::eOk);
+            ASSERT_EQ(tag->setPosition({3, 2, 0}), Zkad::eOk);
+            ASSERT_EQ(tag->setShown(1), Zkad::eOk);
+            ASSERT_EQ(imp->addAnnotationBlock(tag), Zkad::eOk);
+            ASSERT_EQ(imp->getAnnotationBlockAt(0)->setFollowsAnnotationScale(1), Zkad::eOk);
+        }
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        std::vector<ZkGePoint3d> before;
+        ASSERT_EQ(rep.getGripPoints(part.object(), before), Zkad::eOk);
+        ASSERT_EQ(before.size(), 3u); // two connectors, then the tag
+        const std::vector<int> tagOnly{2};
+        EXPECT_EQ(grips ? rep.moveGripPointsAt(part.object(), tagOnly, offset)
+                        : rep.moveStretchPointsAt(part.object(), tagOnly, offset),
+                  Zkad::eOk);
+        std::vector<ZkGePoint3d> after;
+        ASSERT_EQ(rep.getGripPoints(part.object(), after), Zkad::eOk);
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_TRUE(after[2].isEqualTo(before[2] + offset))
+            << after[2].x << ", " << after[2].y << " from " << before[2].x << ", " << before[2].y;
+        // The part itself stays.
+        EXPECT_TRUE(after[0].isEqualTo(before[0]));
+    }
+}
+
+namespace {
+
+// The points a draw shows (polyline points, arc and circle samples, text positions), taken by
+// toBlock and sorted, so that two draws of one part through different placements compare.
+std::vector<ZkGePoint3d> shownPoints(const std::vector<ZkGiPrimitive>& primitives,
+                                     const ZkGeMatrix3d& toBlock) {
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p : primitives) {
+        std::vector<ZkGePoint3d> world;
+        switch (p.kind) {
+        case ZkGiPrimitiveKind::kText:
+            world.push_back(p.worldCenter());
+            break;
+        case ZkGiPrimitiveKind::kCircle:
+        case ZkGiPrimitiveKind::kCircularArc:
+            world = p.worldSamples(8);
+            break;
+        default:
+            world = p.worldPoints();
+        }
+        for (const ZkGePoint3d& q : world)
+            points.push_back(toBlock * q);
+    }
+    auto key = [](const ZkGePoint3d& q) {
+        return std::make_tuple(std::lround(q.x * 1e4), std::lround(q.y * 1e4),
+                               std::lround(q.z * 1e4));
+    };
+    std::sort(points.begin(), points.end(),
+              [&](const ZkGePoint3d& a, const ZkGePoint3d& b) { return key(a) < key(b); });
+    return points;
+}
+
+// What an entity draws as the host draws it: a block reference draws its block's entities
+// under its transform.
+std::vector<ZkGiPrimitive> drawnAsHost(ZkDbDatabase* db, const ZkDbObjectId& id,
+                                       const DrawOptions& options) {
+    OneDraw draw(db, options);
+    draw.context().drawEntity(id);
+    return draw.primitives();
+}
+
+// The text positions of a draw, in world coordinates.
+std::vector<ZkGePoint3d> textPositions(const std::vector<ZkGiPrimitive>& primitives) {
+    std::vector<ZkGePoint3d> points;
+    for (const ZkGiPrimitive& p : primitives)
+        if (p.kind == ZkGiPrimitiveKind::kText) points.push_back(p.worldCenter());
+    return points;
+}
+
+bool samePoints(const std::vector<ZkGePoint3d>& a, const std::vector<ZkGePoint3d>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].distanceTo(b[i]) > 1e-4) return false;
+    return true;
+}
+
+// A block reference a test shows a part's block through: where, and turned by how much.
+struct Placement {
+    const char* name;
+    ZkGePoint3d at;
+    double rotation;
+    ZkGeMatrix3d transform() const {
+        return ZkGeMatrix3d::translation(at.asVector()) *
+               ZkGeMatrix3d::rotation(rotation, ZkGeVector3d::kZAxis);
+    }
+};
+
+const Placement kPlacements[] = {{"at the origin", {0, 0, 0}, 0.0},
+                                 {"away from it", {100, 0, 0}, 0.0},
+                                 {"turned", {0, 100, 0}, M_PI / 2.0}};
+
+} // namespace
+
+// A part's 2-line plan draws its view block's texts where its outline is, through a block
+// reference away from the origin or turned as at the origin: where the plan representation
+// draws them.
+TEST_F(MvPartDisplayTest, TwoLineTextsThroughABlockReferenceLandWhereThePlanDrawsThem) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    int n = 0;
+    for (const Placement& c : kPlacements) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectId block;
+        ASSERT_EQ(
+            zkdbCreateBlock(db.get(), "TEXTS" + std::to_string(++n), ZkGePoint3d::kOrigin, block),
+            Zkad::eOk);
+        auto* part = new TevbDbMvPart;
+        ASSERT_EQ(part->setStyleId(style), Zkad::eOk);
+        testAppendToBlock(block, part);
+        auto* ref = new ZkDbBlockReference(c.at, block);
+        ASSERT_EQ(ref->setRotation(c.rotation), Zkad::eOk);
+        const ZkDbObjectId refId = testAppendToBlock(db->modelSpaceId(), ref);
+        services->processMemberUpdates(db.get(), 0);
+        const ZkGePoint3d expected = c.transform() * ZkGePoint3d(2, 2, 0);
+        for (int round = 0; round < 2; ++round) { // the lines built, then from the cache
+            SCOPED_TRACE(round);
+            const std::vector<ZkGiPrimitive> haloed =
+                drawnAsHost(db.get(), refId, DrawOptions().viewKind(kTevViewKindReflected));
+            const std::vector<ZkGiPrimitive> planned =
+                drawnAsHost(db.get(), refId, DrawOptions().viewKind(kTevViewKindPlan));
+            ASSERT_EQ(textPositions(planned).size(), 1u);
+            EXPECT_TRUE(textPositions(planned)[0].isEqualTo(expected));
+            ASSERT_EQ(textPositions(haloed).size(), 1u);
+            EXPECT_TRUE(textPositions(haloed)[0].isEqualTo(expected))
+                << textPositions(haloed)[0].x << ", " << textPositions(haloed)[0].y;
+            EXPECT_TRUE(hasPoint(shownPoints(haloed, ZkGeMatrix3d()),
+                                 c.transform() * ZkGePoint3d(10, 6, 0)));
+        }
+    }
+}
+
+// Parts shown through block references (at the origin, away from it, turned), each reference
+// drawn in every view kind of the generic part, in the order given, before and after an edit of
+// the parts, twice each (built, then from whatever the part keeps): what each reference shows,
+// taken back into the block, is what a part of the same style drawn straight in model space
+// shows. A shared block shows one part through all three references; otherwise each reference
+// has a block of its own.
+class MvPartReferenceTest : public MvPartDisplayTest {
+public:
+    void run(bool shared, bool originLast) {
+        const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+        std::vector<ZkDbObjectId> parts;
+        std::vector<ZkDbObjectId> refs;
+        ZkDbObjectId block;
+        for (size_t i = 0; i < std::size(kPlacements); ++i) {
+            if (!shared || i == 0) {
+                ASSERT_EQ(zkdbCreateBlock(db.get(), "SHOWN" + std::to_string(i),
+                                          ZkGePoint3d::kOrigin, block),
+                          Zkad::eOk);
+                auto* part = new TevbDbMvPart;
+                ASSERT_EQ(part->setStyleId(style), Zkad::eOk);
+                parts.push_back(testAppendToBlock(block, part));
+            }
+            auto* ref = new ZkDbBlockReference(kPlacements[i].at, block);
+            ASSERT_EQ(ref->setRotation(kPlacements[i].rotation), Zkad::eOk);
+            refs.push_back(testAppendToBlock(db->modelSpaceId(), ref));
+        }
+        // The part drawn straight, far from the others.
+        const ZkGeVector3d far(1000, 0, 0);
+        const ZkDbObjectId twin = addPart<TevbDbMvPart>(style, ZkGePoint3d::kOrigin + far);
+        parts.push_back(twin);
+        services->processMemberUpdates(db.get(), 0);
+
+        struct View {
+            const char* rep;
+            int kind;
+            ZkGeVector3d direction;
+        } views[] = {
+            {"TevbDbDispRepMvPartPlan", kTevViewKindPlan, ZkGeVector3d::kZAxis},
+            {"TevbDbDispRepMvPart2Line", kTevViewKindReflected, ZkGeVector3d::kZAxis},
+            {"TevbDbDispRepMvPart2Line", kTevViewKindReflected, ZkGeVector3d(1, -1, 1)},
+            {"TevbDbDispRepMvPartModel", kTevViewKindModel, ZkGeVector3d(1, -1, 1)},
+            {"TevbDbDispRepMvPartModel", kTevViewKindModel, ZkGeVector3d::kZAxis},
+            {"TevbDbDispRepMvPart1Line", kTevViewKindPlan, ZkGeVector3d::kZAxis},
+            {"TevbDbDispRepMvPartSchematic", kTevViewKindPlan, ZkGeVector3d::kZAxis},
+        };
+        std::vector<size_t> order{0, 1, 2};
+        if (originLast) order = {1, 2, 0};
+        for (int state = 0; state < 4; ++state) {
+            SCOPED_TRACE(state < 2 ? "before the edit" : "after the edit");
+            if (state == 2) {
+                for (const ZkDbObjectId& id : parts) {
+                    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+                    ASSERT_TRUE(part);
+                    TevbImpMvPartBase* imp = part->getImpForWrite();
+                    ASSERT_EQ(imp->setLocation(imp->location() + ZkGeVector3d(5, 0, 0)), Zkad::eOk);
+                }
+            }
+            for (const View& v : views) {
+                SCOPED_TRACE(std::string(v.rep) + " kind " + std::to_string(v.kind));
+                configure(v.kind, "TevbDbMvPart", v.rep);
+                const DrawOptions options = DrawOptions().viewKind(v.kind).view(v.direction);
+                const std::vector<ZkGePoint3d> expected = shownPoints(
+                    drawnPrimitives(db.get(), twin, options), ZkGeMatrix3d::translation(-far));
+                ASSERT_FALSE(expected.empty());
+                for (size_t i : order) {
+                    SCOPED_TRACE(kPlacements[i].name);
+                    const std::vector<ZkGePoint3d> got =
+                        shownPoints(drawnAsHost(db.get(), refs[i], options),
+                                    kPlacements[i].transform().inverse());
+                    EXPECT_TRUE(samePoints(got, expected))
+                        << got.size() << " points where " << expected.size() << " were";
+                }
+            }
+        }
+    }
+};
+
+TEST_F(MvPartReferenceTest, EachBlockOwnReferenceOriginFirst) {
+    run(false, false);
+}
+TEST_F(MvPartReferenceTest, EachBlockOwnReferenceOriginLast) {
+    run(false, true);
+}
+TEST_F(MvPartReferenceTest, OneBlockThreeReferencesOriginFirst) {
+    run(true, false);
+}
+TEST_F(MvPartReferenceTest, OneBlockThreeReferencesOriginLast) {
+    run(true, true);
+}
+
+// A draw records no change: two overlapping parts in the 2-line plan, one moved and the move
+// undone; drawing it then (which refreshes the neighbours its lines took into account) leaves
+// the redo in place, and the redo moves it again.
+TEST_F(MvPartDisplayTest, ADrawBetweenUndoAndRedoKeepsTheRedo) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    const ZkDbObjectId other = addPart<TevbDbMvPart>(style, {5, 3, 0});
+    configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    const DrawOptions twoLine = DrawOptions().viewKind(kTevViewKindReflected);
+    drawnPrimitives(db.get(), part, twoLine);
+    drawnPrimitives(db.get(), other, twoLine);
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        ASSERT_TRUE(moved);
+        ASSERT_EQ(moved->getImpForWrite()->setLocation({2, 0, 0}), Zkad::eOk);
+    }
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    const size_t redo = db->numRedoStates();
+    ASSERT_GT(redo, 0u);
+    EXPECT_TRUE(hasPoint(shownPoints(drawnPrimitives(db.get(), part, twoLine), ZkGeMatrix3d()),
+                         {10, 6, 0}));
+    drawnPrimitives(db.get(), other, twoLine);
+    EXPECT_EQ(db->numRedoStates(), redo);
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbMvPart> redone(part, ZkDb::kForRead);
+        ASSERT_TRUE(redone);
+        EXPECT_TRUE(redone->getImpForRead()->location().isEqualTo({2, 0, 0}));
+    }
+    db->setUndoRecording(false);
+}
+
+// A part drawn and measured at one annotation scale draws (its plan and its cached 2-line plan)
+// and measures as a new part does once its drawing's annotation scale changes. The display scale
+// is set apart.
+TEST_F(MvPartDisplayTest, AChangedAnnotationScaleDrawsAndMeasuresAPartAsANewOne) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 3.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> def(style, ZkDb::kForWrite);
+        ASSERT_TRUE(def);
+        for (int32_t i = 0; i < def->getViewDefCount(); ++i) {
+            ASSERT_EQ(def->getViewDef(i)->setUsesAnnotationScale(1), Zkad::eOk);
+            ASSERT_EQ(def->getViewDef(i)->setReferenceScale(1.0), Zkad::eOk);
+        }
+    }
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    auto worldMax = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbMvPart> p(id, ZkDb::kForRead);
+        ZkGeBoundBlock3d box;
+        EXPECT_EQ(p->getWorldExtents(box), Zkad::eOk);
+        return box.getMaxPoint();
+    };
+    for (int kind : {kTevViewKindPlan, kTevViewKindReflected, kTevViewKindReflected})
+        ASSERT_TRUE(hasPoint(drawn(part, kind), {10, 6, 0}));
+    EXPECT_EQ(worldMax(part).x, 10.0);
+    ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+    const ZkGeVector3d far(1000, 0, 0);
+    const ZkDbObjectId fresh = addPart<TevbDbMvPart>(style, ZkGePoint3d::kOrigin + far);
+    for (int kind : {kTevViewKindPlan, kTevViewKindReflected, kTevViewKindReflected}) {
+        SCOPED_TRACE(kind);
+        const DrawOptions options = DrawOptions().viewKind(kind);
+        const std::vector<ZkGePoint3d> got =
+            shownPoints(drawnPrimitives(db.get(), part, options), ZkGeMatrix3d());
+        const std::vector<ZkGePoint3d> expected =
+            shownPoints(drawnPrimitives(db.get(), fresh, options), ZkGeMatrix3d::translation(-far));
+        EXPECT_TRUE(hasPoint(got, {20, 12, 0}));
+        EXPECT_TRUE(samePoints(got, expected)) << got.size() << " where " << expected.size();
+    }
+    EXPECT_TRUE(worldMax(part).isEqualTo(worldMax(fresh) - far));
+    EXPECT_EQ(worldMax(part).x, 20.0);
+}
+
+// A part in a drawing that is not the working one draws its 2-line plan at its own drawing's
+// annotation scale, as its plan draws its view blocks, whatever the working drawing's is.
+TEST_F(MvPartDisplayTest, APartOutsideTheWorkingDrawingDrawsItsTwoLinePlanAtItsDrawingsScale) {
+    ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> def(style, ZkDb::kForWrite);
+        ASSERT_TRUE(def);
+        for (int32_t i = 0; i < def->getViewDefCount(); ++i)
+            ASSERT_EQ(def->getViewDef(i)->setUsesAnnotationScale(1), Zkad::eOk);
+    }
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    ZkDbDatabase working;
+    ASSERT_EQ(working.setAnnotationScale(4.0), Zkad::eOk);
+    zkdbSetWorkingDatabase(&working);
+    const std::vector<ZkGePoint3d> plan = drawn(part, kTevViewKindPlan);
+    const std::vector<ZkGePoint3d> haloed = drawn(part, kTevViewKindReflected);
+    zkdbSetWorkingDatabase(db.get());
+    EXPECT_TRUE(hasPoint(plan, {10, 6, 0}));
+    EXPECT_TRUE(hasPoint(haloed, {10, 6, 0}));
+    EXPECT_FALSE(hasPoint(haloed, {40, 24, 0}));
 }
