@@ -18,6 +18,7 @@
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <set>
 
 TEV_RX_DEFINE_FILED(TevbDatabaseDataTessaly, TevDatabaseData, &zkrxCreate<TevbDatabaseDataTessaly>)
 TEV_RX_DEFINE_TRANSIENT(TessalyServices, ZkRxService)
@@ -412,6 +413,13 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
     memberIndex->reserve(memberIndex->size() + paths.size());
     // The members join the graph as they are met and are connected once all have joined.
     TevbRgOpenPlacement added(manager, paths.size(), bulk);
+    // Outside the working drawing the paths an index knew of a leaf before are dropped, once
+    // per leaf: a member shown by several block references has a path for each among these,
+    // and dropping the leaf again at each would keep only the last of them.
+    std::set<ZkDbObjectId> dropped;
+    auto dropEarlierPaths = [&](TevSpatialIndex* index, const ZkDbObjectId& leaf) {
+        if (!working && dropped.insert(leaf).second) index->removeId(leaf);
+    };
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
         if (path.getLeaf(leaf) != Zkad::eOk) continue;
@@ -421,7 +429,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) == Zkad::eOk) {
             bool placed = false;
             if (!working) {
-                memberIndex->removeId(leaf);
+                dropEarlierPaths(memberIndex, leaf);
             } else if (path.hasContainers() && mode == 2) {
                 std::vector<TevObjectPath> known;
                 memberIndex->getPaths(leaf, known);
@@ -446,7 +454,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, leaf, ZkDb::kForRead) != Zkad::eOk) continue;
         if (foreign && obj->isA() == foreign) {
-            if (!working) foreignIndex->removeId(leaf);
+            dropEarlierPaths(foreignIndex, leaf);
             foreignIndex->addPath(full);
             if (path.hasContainers()) msg->recordNestedPath(full, path.firstContainer());
             handOffToRecord(leaf, msg);
