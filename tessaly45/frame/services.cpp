@@ -313,6 +313,14 @@ void TessalyServices::deferMemberRegistration(ZkDbDatabase* db) {
 }
 
 void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
+    // The queue of block-reference events is emptied only at the end: a member index query made
+    // meanwhile (a plan cache's neighbour search) would process the same events again, and again.
+    struct Running {
+        bool& flag;
+        const bool was;
+        explicit Running(bool& f) : flag(f), was(f) { flag = true; }
+        ~Running() { flag = was; }
+    } running(updatingMembers_);
     if (!db) db = zkdbWorkingDatabase();
     TevbDatabaseDataTessaly* data = getDatabaseData(db);
     TevbGraphDrawingData* graph = data ? data->graph() : nullptr;
@@ -495,7 +503,8 @@ public:
         TessalyServices* services = TessalyServices::instance();
         TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
         TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
-        if (msg && msg->queuedEventCount() > 0) services->processMemberUpdates(db, 2);
+        if (msg && msg->queuedEventCount() > 0 && !services->isUpdatingMembers())
+            services->processMemberUpdates(db, 2);
     }
     bool isDrawingOpenPending(ZkDbDatabase* db) const override {
         TessalyServices* services = TessalyServices::instance();

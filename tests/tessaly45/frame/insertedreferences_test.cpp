@@ -179,4 +179,61 @@ TEST_F(InsertedReferencesTest, AReopenedDrawingKeepsEveryPathOfAMemberOfABlock) 
     fs::remove_all(dir);
 }
 
+// An insert undone and redone, and a reference moved afterwards: the index follows each step, the
+// path measured where the reference shows the duct then.
+TEST_F(InsertedReferencesTest, UndoRedoAndAMoveOfAnInsertedReferenceReachTheIndex) {
+    makeBlock();
+    db->setUndoRecording(true);
+    const ZkDbObjectId ref = insert(kPlacements[1], false);
+    tevbFinishPendingUpdates();
+    const TevObjectPath path(duct, {ref});
+    auto indexedNear = [&](const ZkGePoint3d& p) {
+        std::vector<TevObjectPath> found;
+        data()->getMemberIndex()->queryBox(p - ZkGeVector3d(0.5, 0.5, 0.5),
+                                           p + ZkGeVector3d(0.5, 0.5, 0.5), found);
+        return std::find(found.begin(), found.end(), path) != found.end();
+    };
+    EXPECT_TRUE(indexedNear({120, 0, 0}));
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    tevbFinishPendingUpdates();
+    EXPECT_FALSE(data()->getMemberIndex()->contains(path));
+    ASSERT_EQ(db->redo(), Zkad::eOk);
+    tevbFinishPendingUpdates();
+    EXPECT_TRUE(indexedNear({120, 0, 0}));
+    db->setUndoRecording(false);
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> r(ref, ZkDb::kForWrite);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->setPosition(ZkGePoint3d(300, 50, 0)), Zkad::eOk);
+    }
+    tevbFinishPendingUpdates();
+    EXPECT_FALSE(indexedNear({120, 0, 0}));
+    EXPECT_TRUE(indexedNear({320, 50, 0}));
+    expectPlanAtReference(db.get(), ref, Placement{ZkGePoint3d(300, 50, 0), 0.0});
+}
+
+// A registered reference moved while plan caches are in use: the nested duct's plan cache is
+// updated for its path, its neighbour search queries the member index, and that query does not
+// start the same reference's processing again (it did, without end).
+TEST_F(InsertedReferencesTest, AMovedReferenceIsProcessedOnceWhilePlanCachesAreInUse) {
+    makeBlock();
+    const ZkDbObjectId ref =
+        testAppendToBlock(db->modelSpaceId(), new ZkDbBlockReference({100, 0, 0}, block));
+    services->processMemberUpdates(db.get(), 0);
+    data()->getMessageObject()->finishEvents();
+    ASSERT_TRUE(data()->getMemberIndex()->contains(TevObjectPath(duct, {ref})));
+    services->setPlanCacheInUse(true);
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> r(ref, ZkDb::kForWrite);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->setPosition(ZkGePoint3d(300, 50, 0)), Zkad::eOk);
+    }
+    tevbFinishPendingUpdates();
+    EXPECT_EQ(data()->getMessageObject()->queuedEventCount(), 0u);
+    std::vector<TevObjectPath> found;
+    data()->getMemberIndex()->queryBox(ZkGePoint3d(319.5, 49.5, -0.5),
+                                       ZkGePoint3d(320.5, 50.5, 0.5), found);
+    EXPECT_EQ(found, std::vector<TevObjectPath>{TevObjectPath(duct, {ref})});
+}
+
 } // namespace
