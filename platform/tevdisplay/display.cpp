@@ -15,6 +15,7 @@
 #include "zk/gi/hatchpattern.h"
 #include "zk/rx/dictionary.h"
 
+#include <functional>
 #include <memory>
 #include <strings.h>
 
@@ -383,6 +384,20 @@ ZkRxClass* tevRepresentationClassFor(ZkDbDatabase* db, const ZkRxClass* objectCl
     return nullptr;
 }
 
+namespace {
+// The display system's record a draw or a query needs (a representation object, a class's default
+// properties), found or made by `find`. One made then is what any draw of the class would make
+// alike, so it is made without recording an undoable change: a draw between an undo and a redo
+// must not forget what redo puts back.
+ZkDbObjectId madeForADraw(ZkDbDatabase* db, const std::function<ZkDbObjectId()>& find) {
+    if (!db) return find();
+    const bool wasDisabled = db->disableUndoRecording(true);
+    const ZkDbObjectId id = find();
+    db->disableUndoRecording(wasDisabled);
+    return id;
+}
+} // namespace
+
 ZkDbObjectId tevRepresentationObjectId(ZkDbDatabase* db, const ZkRxClass* repClass, bool create) {
     if (!db || !repClass || !repClass->isDerivedFrom(TevDbDispRep::desc())) return {};
     tevInitDisplayClasses();
@@ -512,7 +527,8 @@ TevDbDispProps* tevResolveDisplayProps(const TevDbDispRep* rep,
     ZkDbDatabase* db = rep->database();
     for (const ZkDbObjectId& owner : owners)
         if (!db) db = owner.database();
-    if (found.isNull()) found = tevDefaultDisplayPropsId(db, rep, true);
+    if (found.isNull())
+        found = madeForADraw(db, [&] { return tevDefaultDisplayPropsId(db, rep, true); });
     TevDbDispProps* props = nullptr;
     if (zkdbOpenObject(props, found, ZkDb::kForRead) != Zkad::eOk) return nullptr;
     return props;
@@ -550,8 +566,9 @@ bool tevDrawObject(TevDrawContext* ctx, const ZkDbEntity* entity) {
     if (!ctx || !entity) return false;
     ZkDbDatabase* db = ctx->database() ? ctx->database() : entity->database();
     ZkRxClass* repClass = tevRepresentationClassFor(db, entity->isA(), ctx->viewKind());
-    ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db, repClass, true),
-                                        ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        madeForADraw(db, [&] { return tevRepresentationObjectId(db, repClass, true); }),
+        ZkDb::kForRead);
     if (!rep) return ctx->worldDraw() && entity->worldDraw(ctx->worldDraw());
     ZkRxClass* dataClass = rep->getDrawDataClass();
     std::unique_ptr<ZkRxObject> made(dataClass && dataClass->constructor() ? dataClass->create()

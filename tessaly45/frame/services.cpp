@@ -18,6 +18,7 @@
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <set>
 
 TEV_RX_DEFINE_FILED(TevbDatabaseDataTessaly, TevDatabaseData, &zkrxCreate<TevbDatabaseDataTessaly>)
 TEV_RX_DEFINE_TRANSIENT(TessalyServices, ZkRxService)
@@ -312,6 +313,14 @@ void TessalyServices::deferMemberRegistration(ZkDbDatabase* db) {
 }
 
 void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
+    // The queue of block-reference events is emptied only at the end: a member index query made
+    // meanwhile (a plan cache's neighbour search) would process the same events again, and again.
+    struct Running {
+        bool& flag;
+        const bool was;
+        explicit Running(bool& f) : flag(f), was(f) { flag = true; }
+        ~Running() { flag = was; }
+    } running(updatingMembers_);
     if (!db) db = zkdbWorkingDatabase();
     TevbDatabaseDataTessaly* data = getDatabaseData(db);
     TevbGraphDrawingData* graph = data ? data->graph() : nullptr;
@@ -412,6 +421,13 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
     memberIndex->reserve(memberIndex->size() + paths.size());
     // The members join the graph as they are met and are connected once all have joined.
     TevbRgOpenPlacement added(manager, paths.size(), bulk);
+    // Outside the working drawing the paths an index knew of a leaf before are dropped, once
+    // per leaf: a member shown by several block references has a path for each among these,
+    // and dropping the leaf again at each would keep only the last of them.
+    std::set<ZkDbObjectId> dropped;
+    auto dropEarlierPaths = [&](TevSpatialIndex* index, const ZkDbObjectId& leaf) {
+        if (!working && dropped.insert(leaf).second) index->removeId(leaf);
+    };
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
         if (path.getLeaf(leaf) != Zkad::eOk) continue;
@@ -421,7 +437,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) == Zkad::eOk) {
             bool placed = false;
             if (!working) {
-                memberIndex->removeId(leaf);
+                dropEarlierPaths(memberIndex, leaf);
             } else if (path.hasContainers() && mode == 2) {
                 std::vector<TevObjectPath> known;
                 memberIndex->getPaths(leaf, known);
@@ -446,7 +462,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, leaf, ZkDb::kForRead) != Zkad::eOk) continue;
         if (foreign && obj->isA() == foreign) {
-            if (!working) foreignIndex->removeId(leaf);
+            dropEarlierPaths(foreignIndex, leaf);
             foreignIndex->addPath(full);
             if (path.hasContainers()) msg->recordNestedPath(full, path.firstContainer());
             handOffToRecord(leaf, msg);
@@ -487,7 +503,8 @@ public:
         TessalyServices* services = TessalyServices::instance();
         TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
         TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
-        if (msg && msg->queuedEventCount() > 0) services->processMemberUpdates(db, 2);
+        if (msg && msg->queuedEventCount() > 0 && !services->isUpdatingMembers())
+            services->processMemberUpdates(db, 2);
     }
     bool isDrawingOpenPending(ZkDbDatabase* db) const override {
         TessalyServices* services = TessalyServices::instance();

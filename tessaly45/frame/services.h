@@ -131,6 +131,9 @@ public:
     // as they would be placed now (under the graph manager's flags as they are now). The
     // working drawing is registered at once.
     void deferMemberRegistration(ZkDbDatabase* db);
+    // Whether a registration (processMemberUpdates, deferMemberRegistration) is running: the
+    // plan caches it updates query the member index, and such a query must not start another.
+    bool isUpdatingMembers() const { return updatingMembers_; }
 
     bool isVisitingDependents() const { return state_.visitingDependents; }
     void setVisitingDependents(bool v) { state_.visitingDependents = v; }
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<TevbAppEditorServices> defaultEditorServices_;
     TevbAppEditorServices* registeredEditorServices_ = nullptr;
     TevbServiceState state_;
+    bool updatingMembers_ = false;
 
     friend class TevbAppEditorServices;
 };

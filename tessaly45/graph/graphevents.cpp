@@ -114,10 +114,15 @@ void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const Zk
 }
 
 void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) {
-    if (!enabled_ || !obj || db != db_ || db_->isUndoing()) return;
+    if (!enabled_ || !obj || db != db_) return;
     if (TevDbRecord* record = tevDbRecordOf(db_))
         if (record->isMarked()) return;
-    // The object is complete now: what appending it could not check yet is checked here.
+    // The object is complete now: what appending it could not look at yet is looked at here. A
+    // new block reference is queued as appended, whether or not a setter changed it in its first
+    // open, so that the members it shows are indexed under it like those of every other
+    // reference.
+    queue(obj, kTevbRgAppended);
+    if (db_->isUndoing()) return;
     tevbMemberKindOf(*obj).repairAppended(*obj);
 }
 
@@ -128,7 +133,8 @@ void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const Zk
     if (!enabled_ || !obj || db_->isUndoing()) return;
     // A copy: a notice may add or remove notices while it runs.
     const std::vector<TevbModifiedObjectNotice> notices = modifiedObjectNotices();
-    for (TevbModifiedObjectNotice notice : notices) notice(obj);
+    for (TevbModifiedObjectNotice notice : notices)
+        notice(obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj,

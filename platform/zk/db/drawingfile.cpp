@@ -1164,11 +1164,12 @@ public:
         db->setAnnotationScale(header.annotationScale);
         db->setSaveProxyGraphics(header.proxyGraphics);
         if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-        // Every drawing holds the standard text style: one saved without it (before new drawings
-        // were made with it, or after its user erased it) gets it, as an object the read added.
-        // An empty database saved as it was (no block table) stays empty; a drawing whose
-        // handles are used up opens without it.
-        if (handedOut_ && !db->blockTableId().isNull()) {
+        // Every drawing holds the standard text style: one saved before new drawings were made
+        // with it gets it, as an object the read added. One whose user erased it opens as it was
+        // saved, the erased style in it: a file that holds the style, erased or not, held it
+        // (and the style keeps its name). An empty database saved as it was (no block table)
+        // stays empty; a drawing whose handles are used up opens without it.
+        if (handedOut_ && !db->blockTableId().isNull() && !zkdbHeldStandardTextStyle(db)) {
             ZkDbObjectId added;
             if (zkdbAddStandardTextStyle(db, added) == Zkad::eOk && !added.isNull())
                 handedObjects_.push_back(db->objectAt(added.handle()));

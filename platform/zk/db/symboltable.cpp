@@ -29,9 +29,17 @@ ZK_RX_DEFINE_MEMBERS(ZkDbLayerTable, ZkDbSymbolTable, createObject<ZkDbLayerTabl
 ZK_RX_DEFINE_MEMBERS(ZkDbTextStyleTableRecord, ZkDbSymbolTableRecord,
                      createObject<ZkDbTextStyleTableRecord>)
 
+namespace {
+// Whether record may take name: not an empty one, and the standard text style only its own.
+bool nameTaken(const ZkDbSymbolTableRecord* record, const std::string& name) {
+    if (name.empty()) return false;
+    return name == record->getName() || !zkdbIsStandardTextStyle(record);
+}
+} // namespace
+
 Zkad::ErrorStatus ZkDbSymbolTableRecord::setName(const std::string& name) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (name.empty()) return Zkad::eInvalidInput;
+    if (!nameTaken(this, name)) return Zkad::eInvalidInput;
     name_ = name;
     recordModified();
     return Zkad::eOk;
@@ -182,6 +190,10 @@ Zkad::ErrorStatus ZkDbSymbolTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
     if (!filer->atSubclassData("ZkDbSymbolTableRecord")) return Zkad::eWrongSubclassMarker;
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         if (item.groupCode != 2) return Zkad::eEndOfObject;
+        if (!nameTaken(this, item.text)) {
+            filer->setError(Zkad::eInvalidInput, "DXF name the standard text style cannot take");
+            return Zkad::eInvalidInput;
+        }
         name_ = item.text;
         return Zkad::eOk;
     });
@@ -562,6 +574,25 @@ Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& n
         }
     }
     return Zkad::eKeyNotFound;
+}
+
+bool zkdbIsStandardTextStyle(const ZkDbSymbolTableRecord* record) {
+    if (!record || !ZkDbTextStyleTableRecord::cast(record) || record->isErased() ||
+        record->getName() != kZkDbStandardTextStyleName)
+        return false;
+    ZkDbObjectId standard;
+    return zkdbFindTextStyle(record->database(), kZkDbStandardTextStyleName, standard) ==
+               Zkad::eOk &&
+           standard == record->objectId();
+}
+
+bool zkdbHeldStandardTextStyle(const ZkDbDatabase* db) {
+    if (!db) return false;
+    for (ZkDbObject* obj : db->objectsInHandleOrder()) {
+        const auto* style = ZkDbTextStyleTableRecord::cast(obj);
+        if (style && style->getName() == kZkDbStandardTextStyleName) return true;
+    }
+    return false;
 }
 
 Zkad::ErrorStatus zkdbAddStandardTextStyle(ZkDbDatabase* db, ZkDbObjectId& added) {

@@ -13,9 +13,12 @@ class ZkDbSymbolTableRecord : public ZkDbObject {
 
 public:
     const std::string& getName() const { return name_; }
+    // eInvalidInput for an empty name, and for another name of the drawing's standard text style
+    // (zkdbIsStandardTextStyle), which keeps its name.
     Zkad::ErrorStatus setName(const std::string& name);
 
-    // Files the name. DXF: group 100 "ZkDbSymbolTableRecord", group 2 the name.
+    // Files the name. DXF: group 100 "ZkDbSymbolTableRecord", group 2 the name; a DXF name that
+    // setName refuses is refused (eInvalidInput, set on the filer).
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
@@ -197,8 +200,16 @@ Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& n
                                     ZkDbObjectId& id);
 
 // The name of the text style every drawing holds: a new drawing is made with it, and a drawing
-// opened without it gets it (zkdbAddStandardTextStyle).
+// opened from a file that never held it gets it (zkdbAddStandardTextStyle). Its user may erase
+// it; it keeps its name.
 constexpr const char* kZkDbStandardTextStyleName = "Standard";
+
+// Whether record is its drawing's standard text style: the text style zkdbFindTextStyle finds by
+// kZkDbStandardTextStyleName.
+bool zkdbIsStandardTextStyle(const ZkDbSymbolTableRecord* record);
+
+// Whether db holds a text style named kZkDbStandardTextStyleName, an erased one included.
+bool zkdbHeldStandardTextStyle(const ZkDbDatabase* db);
 
 // Gives db the text style named kZkDbStandardTextStyleName (no fixed height, no owner, as a
 // style a user adds) when it has none that is not erased; `added` is the new style's id, or null

@@ -38,8 +38,10 @@ TEST_F(GraphDrawingTest, TheReactorQueuesChangesOfBlockReferencesOnly) {
     const ZkDbObjectId blockId = addBlock("B");
     const ZkDbObjectId reference = addReference(blockId, ZkGePoint3d(0, 0, 0));
     TevbRgMsgGraph* msg = data()->getMessageObject();
-    // The append came while the reference was still in its first open.
-    EXPECT_EQ(msg->queuedEvent(reference), -1);
+    // The append came while the reference was still in its first open; the reference is queued
+    // as appended once that open ends.
+    EXPECT_EQ(msg->queuedEvent(reference), kTevbRgAppended);
+    msg->finishEvents();
     ZkDbObjectId pipe = addPipe(0, 10);
     {
         ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);

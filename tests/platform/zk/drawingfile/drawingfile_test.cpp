@@ -6,6 +6,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 #include "zk/rx/dictionary.h"
 
 #include "support/files.h"
@@ -309,7 +310,7 @@ TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
     writeFile(path("header-only.vdwg"),
               std::string("SQLite format 3\0", 16) + random.substr(0, 84));
     runSqlOn(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
-                                   "INSERT INTO parts VALUES (1, 'elbow');");
+                                     "INSERT INTO parts VALUES (1, 'elbow');");
     // Our application id ('VLMD') but none of our tables.
     runSqlOn(path("ours-but-empty.vdwg"),
              "PRAGMA application_id = " + std::to_string(ZkDbDrawingLayout::kApplicationId) +
@@ -509,9 +510,9 @@ TEST_F(DrawingFile, SavingWhereNoFileCanBeWrittenIsRefused) {
     EXPECT_TRUE(filesInDir().empty());
 }
 
-// A drawing saved without the standard text style (its row gone, as in a drawing saved before
-// every drawing held it, or erased by its user) opens with one, unmodified, which the next save
-// writes; a drawing that has it opens with the one it has.
+// A drawing saved before every drawing held the standard text style (its row gone) opens with
+// one, unmodified, which the next save writes; a drawing that has it opens with the one it has,
+// and one whose user erased it opens as it was saved, the erased style in it and no other.
 TEST_F(DrawingFile, ADrawingSavedWithoutTheStandardTextStyleOpensWithIt) {
     enum class Before { kKept, kRowRemoved, kErased };
     const struct {
@@ -542,24 +543,33 @@ TEST_F(DrawingFile, ADrawingSavedWithoutTheStandardTextStyleOpensWithIt) {
         std::unique_ptr<ZkDbDatabase> read;
         ASSERT_EQ(zkdbOpenDrawingFile(file, read), Zkad::eOk);
         ZkDbObjectId found;
-        ASSERT_EQ(zkdbFindTextStyle(read.get(), "Standard", found), Zkad::eOk);
-        if (c.before == Before::kKept) {
+        const Zkad::ErrorStatus es = zkdbFindTextStyle(read.get(), "Standard", found);
+        switch (c.before) {
+        case Before::kKept:
+            ASSERT_EQ(es, Zkad::eOk);
             EXPECT_EQ(found.handle(), standard.handle());
             EXPECT_EQ(read->numObjects(), rows);
-        } else {
-            // The one it gets takes the next handle; an erased one stays as it was saved.
+            break;
+        case Before::kRowRemoved:
+            // The one it gets takes the next handle.
+            ASSERT_EQ(es, Zkad::eOk);
             EXPECT_EQ(found.handle(), db.nextHandle());
             EXPECT_EQ(read->numObjects(), rows + 1);
-        }
-        for (const ZkDbObjectId& id : read->objectIds())
-            EXPECT_FALSE(read->objectAt(id.handle())->isModified()) << id.handle();
-        if (c.before == Before::kErased) {
+            break;
+        case Before::kErased: {
+            EXPECT_EQ(es, Zkad::eKeyNotFound);
+            EXPECT_EQ(read->numObjects(), rows);
             ZkDbObjectPointer<ZkDbObject> erased(read->getObjectId(standard.handle()),
                                                  ZkDb::kForRead, true);
             ASSERT_TRUE(erased);
             EXPECT_TRUE(erased->isErased());
+            break;
         }
-        // Saved again, the file holds it, and the drawing opens with the same objects.
+        }
+        for (const ZkDbObjectId& id : read->objectIds())
+            EXPECT_FALSE(read->objectAt(id.handle())->isModified()) << id.handle();
+        // Saved again, the file holds what the drawing held, and the drawing opens with the same
+        // objects.
         ASSERT_EQ(zkdbSaveDrawingFile(read.get(), file), Zkad::eOk);
         EXPECT_TRUE(fileRowsAreWhatTheObjectsFileNow(file, *read));
         std::unique_ptr<ZkDbDatabase> again;
@@ -567,6 +577,50 @@ TEST_F(DrawingFile, ADrawingSavedWithoutTheStandardTextStyleOpensWithIt) {
         EXPECT_EQ(again->numObjects(), read->numObjects());
         fs::remove(file);
     }
+}
+
+// The standard text style keeps its name, through its setter and a DXF read alike, so that a
+// saved drawing shows that it held one; another style takes any name, and the style a user
+// brings back under the name after erasing the first one is the standard one then.
+TEST_F(DrawingFile, TheStandardTextStyleKeepsItsName) {
+    ZkDbDatabase db;
+    ZkDbObjectId standard;
+    ASSERT_EQ(zkdbFindTextStyle(&db, "Standard", standard), Zkad::eOk);
+    auto* notes = new ZkDbTextStyleTableRecord;
+    ASSERT_EQ(notes->setName("Notes"), Zkad::eOk);
+    ZkDbObjectId notesId;
+    ASSERT_EQ(db.addZkDbObject(notesId, notes), Zkad::eOk);
+    notes->close();
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> style(standard, ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->setName("Titles"), Zkad::eInvalidInput);
+        EXPECT_EQ(style->setName("Standard"), Zkad::eOk);
+        // A DXF copy of the other style read into it.
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> other(notesId, ZkDb::kForRead);
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, &db);
+        ASSERT_EQ(other->dxfOutFields(&filer), Zkad::eOk);
+        filer.rewind();
+        EXPECT_EQ(style->dxfInFields(&filer), Zkad::eInvalidInput);
+        EXPECT_EQ(filer.filerStatus(), Zkad::eInvalidInput);
+        EXPECT_EQ(style->getName(), "Standard");
+    }
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> other(notesId, ZkDb::kForWrite);
+        EXPECT_EQ(other->setName("Titles"), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbObject> style(standard, ZkDb::kForWrite);
+        ASSERT_EQ(style->erase(), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbTextStyleTableRecord> other(notesId, ZkDb::kForWrite);
+        ASSERT_EQ(other->setName("Standard"), Zkad::eOk);
+        EXPECT_EQ(other->setName("Titles"), Zkad::eInvalidInput);
+    }
+    ZkDbObjectId found;
+    ASSERT_EQ(zkdbFindTextStyle(&db, "Standard", found), Zkad::eOk);
+    EXPECT_EQ(found, notesId);
 }
 
 TEST_F(DrawingFile, AnEmptyDatabaseRoundTrips) {
