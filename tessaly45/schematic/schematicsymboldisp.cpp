@@ -95,8 +95,9 @@ Zkad::ErrorStatus bySymbolKind(const ZkDbEntity* obj, Isometric isometric, Plain
 }
 } // namespace
 
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getGripPoints(
-    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+Zkad::ErrorStatus
+TevbDbDispRepSchematicSymbol::getGripPoints(const ZkDbEntity* obj,
+                                            std::vector<ZkGePoint3d>& points) const {
     return bySymbolKind(
         obj, [&] { return TevDbDispRep::getGripPoints(obj, points); },
         [&] { return TevbDbDispRepMvPartBase::getGripPoints(obj, points); });
@@ -110,15 +111,17 @@ Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj
         [&] { return TevbDbDispRepMvPartBase::moveGripPointsAt(obj, indices, offset); });
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
-    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+Zkad::ErrorStatus
+TevbDbDispRepSchematicSymbol::getStretchPoints(const ZkDbEntity* obj,
+                                               std::vector<ZkGePoint3d>& points) const {
     return bySymbolKind(
         obj, [&] { return TevDbDispRep::getStretchPoints(obj, points); },
         [&] { return TevbDbDispRepMvPartBase::getStretchPoints(obj, points); });
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(
-    ZkDbEntity* obj, const std::vector<int>& indices, const ZkGeVector3d& offset) {
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(ZkDbEntity* obj,
+                                                                    const std::vector<int>& indices,
+                                                                    const ZkGeVector3d& offset) {
     return bySymbolKind(
         obj, [&] { return TevDbDispRep::moveStretchPointsAt(obj, indices, offset); },
         [&] { return moveGripPointsAt(obj, indices, offset); });
@@ -139,10 +142,9 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
     if (const TevbImpMvPartBase* imp = data->part->getImpForRead()) imp->getEndPoints(ends);
     const TevbDbMvPartBaseDef* def = data->style;
     for (size_t i = 0; i < ends.size(); ++i) {
-        const TevbMvPartConnector* c =
-            i < static_cast<size_t>(def->getConnectorCount())
-                ? def->getConnectorAt(static_cast<int32_t>(i))
-                : nullptr;
+        const TevbMvPartConnector* c = i < static_cast<size_t>(def->getConnectorCount())
+                                           ? def->getConnectorAt(static_cast<int32_t>(i))
+                                           : nullptr;
         if (!c) continue;
         ZkGeVector3d d = c->getDirection();
         if (d.length() <= kTevbTolerance) continue;
@@ -155,9 +157,12 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
 ZkGeMatrix3d
 TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
                                                     int index) const {
-    if (!data->style) return ZkGeMatrix3d();
+    // The style is open for read: its view definitions are read through the reading form (the
+    // writing one answers null).
+    const TevbDbMvPartBaseDef* style = data->style;
+    if (!style) return ZkGeMatrix3d();
     ZkGeMatrix3d m;
-    if (const TevbMvPartViewDef* view = data->style->getViewDef(index)) {
+    if (const TevbMvPartViewDef* view = style->getViewDef(index)) {
         if (view->usesAnnotationScale()) {
             double r = view->getReferenceScale();
             if (std::fabs(r) <= kTevbTolerance) r = 1.0;

@@ -10,6 +10,7 @@
 #include "support/drawone.h"
 #include "support/ownedlists.h"
 #include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -183,9 +184,9 @@ TEST_F(SchematicSymbolDisplayTest, PlaneAndRotationChooseTheIsometricBlockAtTheE
         int index; // view index of the block drawn
     };
     const Case cases[] = {
-        {0, 30.0, 0},  {0, 29.9, 5},  {0, 119.9, 0}, {0, 120.0, 4}, {0, 210.0, 1},
-        {0, 300.0, 5}, {1, 89.9, 5},  {1, 90.0, 0},  {1, 270.0, 1}, {1, 360.0, 1},
-        {2, 60.0, 0},  {2, 59.9, 5},  {2, 240.0, 1}, {0, 45.0, 0},
+        {0, 30.0, 0},  {0, 29.9, 5}, {0, 119.9, 0}, {0, 120.0, 4}, {0, 210.0, 1},
+        {0, 300.0, 5}, {1, 89.9, 5}, {1, 90.0, 0},  {1, 270.0, 1}, {1, 360.0, 1},
+        {2, 60.0, 0},  {2, 59.9, 5}, {2, 240.0, 1}, {0, 45.0, 0},
     };
     for (const Case& c : cases) {
         const ZkDbObjectId id = addSymbol(style, c.plane, c.degrees);
@@ -209,8 +210,8 @@ TEST_F(SchematicSymbolDisplayTest, ConnectorStubsKeepTheirLengthWhateverTheScale
     std::vector<double> starts;
     for (const ZkGiPrimitive& p : drawn(id)) {
         const std::vector<ZkGePoint3d> pts = p.worldPoints();
-        if (pts.size() == 2 &&
-            std::fabs(pts[0].distanceTo(pts[1]) - TevbDbDispRepSchematicSymbol::kStubLength) < 1e-12)
+        if (pts.size() == 2 && std::fabs(pts[0].distanceTo(pts[1]) -
+                                         TevbDbDispRepSchematicSymbol::kStubLength) < 1e-12)
             starts.push_back(pts[0].x);
     }
     // The stubs start at the scaled connector points, 5 either side of the location.
@@ -220,6 +221,35 @@ TEST_F(SchematicSymbolDisplayTest, ConnectorStubsKeepTheirLengthWhateverTheScale
     EXPECT_NEAR(starts[0] + starts[1], 200.0, 1e-9);
     // The plain block is drawn at the part's scale too.
     EXPECT_NEAR(drawnSquare(id), 5.0, 1e-9);
+}
+
+TEST_F(SchematicSymbolDisplayTest,
+       AnAnnotationScaledBlockFollowsTheAnnotationScaleNotTheDisplayScale) {
+    const ZkDbObjectId style = addStyle({});
+    {
+        // The plain top block follows the annotation scale, at reference scale 2.
+        ZkDbObjectPointer<TevbDbSchematicSymbolStyle> s(style, ZkDb::kForWrite);
+        ASSERT_TRUE(s);
+        TevbMvPartViewDef* view = s->getViewDef(0);
+        ASSERT_NE(view, nullptr);
+        view->setUsesAnnotationScale(true);
+        ASSERT_EQ(view->setReferenceScale(2.0), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addSymbol(style, -1, 0.0);
+    // The two scales of the drawing set apart: the block is drawn at annotation / reference.
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 7.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(6.0), Zkad::eOk);
+    EXPECT_NEAR(drawnSquare(id), 3.0, 1e-9);
+    ASSERT_EQ(db->setAnnotationScale(10.0), Zkad::eOk);
+    EXPECT_NEAR(drawnSquare(id), 5.0, 1e-9);
+    {
+        // Its own scale on top of it.
+        ZkDbObjectPointer<TevbDbSchematicSymbolStyle> s(style, ZkDb::kForWrite);
+        TevbMvPartViewDef* view = s->getViewDef(0);
+        view->setUsesOwnScale(true);
+        ASSERT_EQ(view->setScale(ZkGeScale3d(0.5, 0.5, 0.5)), Zkad::eOk);
+    }
+    EXPECT_NEAR(drawnSquare(id), 2.5, 1e-9);
 }
 
 TEST_F(SchematicSymbolDisplayTest, GripsArePartGripsForPlainSymbolsOnly) {
