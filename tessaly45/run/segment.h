@@ -362,6 +362,8 @@ public:
     ZkGeMatrix3d placement() const;
 
 private:
+    // Sets a path value through set (given the sweep) and drops the caches when the path changed.
+    template <class Set> Zkad::ErrorStatus changePath(Set set);
     // Places the run: origin and the axes x, z (y = z x x).
     Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                const ZkGeVector3d& z);

@@ -1,0 +1,150 @@
+// A run drawn through block references: every view kind lands where the reference puts the run,
+// whatever the run's plan-cache count, the order the references are drawn in, and before and
+// after an edit.
+
+#include "tessaly45/run/familydisplayfixture.h"
+
+#include "support/drawone.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/segment.h"
+#include "tevdisplay/dispconfig.h"
+#include "zk/db/blockreference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool empty() const { return x0 > x1; }
+    void add(const ZkGePoint3d& p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    bool holds(const Box& inner, double tol) const {
+        return inner.x0 >= x0 - tol && inner.x1 <= x1 + tol && inner.y0 >= y0 - tol &&
+               inner.y1 <= y1 + tol;
+    }
+    bool sameAs(const Box& other, double tol) const {
+        return std::fabs(x0 - other.x0) <= tol && std::fabs(x1 - other.x1) <= tol &&
+               std::fabs(y0 - other.y0) <= tol && std::fabs(y1 - other.y1) <= tol;
+    }
+    std::string text() const {
+        return "x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+               ".." + std::to_string(y1);
+    }
+};
+
+// The view kinds the runs are configured for here: plan 2-line (1), model (2), 1-line (11),
+// 2-line (12) and haloed lines (13).
+struct ViewKind {
+    int kind;
+    const char* rep;
+    bool fillsTheBody; // draws the body's outline, not only its centre line
+};
+const ViewKind kKinds[] = {
+    {1, "TevbDbDispRepDuct2Line", true},       {2, "TevbDbDispRepDuctModel", true},
+    {11, "TevbDbDispRepDuct1Line", false},     {12, "TevbDbDispRepDuct2Line", true},
+    {13, "TevbDbDispRepDuctHaloedLine", true},
+};
+
+class RunBlockReferenceTest : public FamilyDisplayTest {
+protected:
+    void SetUp() override {
+        FamilyDisplayTest::SetUp();
+        {
+            ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                         ZkDb::kForWrite);
+            ASSERT_TRUE(config);
+            for (const ViewKind& k : kKinds)
+                config->configForWrite()->setRepresentation(k.kind, "TevbDbDuct", k.rep);
+        }
+        ASSERT_EQ(zkdbCreateBlock(db.get(), "RUNS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+        auto* run = new TevbDbDuct;
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setStyleId(ductStyle);
+        EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(40), Zkad::eOk);
+        duct = testAppendToBlock(block, run);
+        refs = {addReference(block, {0, 0, 0}), addReference(block, {100, 0, 0}),
+                addReference(block, {0, 100, 0})};
+        ZkDbObjectPointer<ZkDbBlockReference> turned(refs[2], ZkDb::kForWrite);
+        ASSERT_EQ(turned->setRotation(kQuarterTurn), Zkad::eOk);
+    }
+
+    // The box of what a draw of the reference leaves in the view kind.
+    Box drawn(const ZkDbObjectId& ref, int kind) {
+        OneDraw draw(db.get(), DrawOptions().viewKind(kind));
+        EXPECT_TRUE(draw.context().drawEntity(ref));
+        Box box;
+        for (const ZkGiPrimitive& p : draw.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                box.add(q);
+        return box;
+    }
+
+    ZkDbObjectId block, duct;
+    std::vector<ZkDbObjectId> refs;
+};
+
+// Drawn in both orders, at every count the run can hold, before and after an edit, each
+// reference's lines lie in its own model box (and fill it where the view shows the body).
+TEST_F(RunBlockReferenceTest, EveryViewLandsWhereItsReferencePutsTheRun) {
+    const std::vector<std::vector<size_t>> orders = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+    struct Start {
+        const char* name;
+        bool counted; // the member index knows the references
+        bool enabled; // the plan cache is enabled first (count 1)
+    } starts[] = {
+        {"uncounted", false, false},
+        {"uncounted, plan cache on", false, true},
+        {"counted", true, false},
+        {"counted, plan cache on", true, true},
+    };
+    double length = 40;
+    for (const Start& s : starts) {
+        if (s.counted) services->processMemberUpdates(db.get(), 0);
+        for (int edit = 0; edit < 2; ++edit) {
+            if (edit) {
+                length += 5;
+                ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+                ASSERT_EQ(run->getImpForWrite()->setLineLength(length), Zkad::eOk);
+            }
+            if (s.enabled) {
+                ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+                run->getImpForWrite()->enablePlanCache();
+            }
+            for (const std::vector<size_t>& order : orders)
+                for (const ViewKind& k : kKinds) {
+                    // Each reference's model box.
+                    std::vector<Box> model;
+                    for (const ZkDbObjectId& ref : refs)
+                        model.push_back(drawn(ref, 2));
+                    for (size_t i : order) {
+                        SCOPED_TRACE(std::string(s.name) + (edit ? ", edited" : "") + ", kind " +
+                                     std::to_string(k.kind) + ", reference " + std::to_string(i) +
+                                     ", first " + std::to_string(order[0]));
+                        const Box got = drawn(refs[i], k.kind);
+                        ASSERT_FALSE(got.empty());
+                        EXPECT_TRUE(model[i].holds(got, 0.01))
+                            << got.text() << " in " << model[i].text();
+                        if (k.fillsTheBody) {
+                            EXPECT_TRUE(got.sameAs(model[i], 0.01))
+                                << got.text() << " vs " << model[i].text();
+                        }
+                    }
+                }
+        }
+    }
+}
+
+} // namespace
