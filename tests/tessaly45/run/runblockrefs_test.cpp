@@ -44,37 +44,42 @@ struct Box {
     }
 };
 
-// The view kinds the runs are configured for here: plan 2-line (1), model (2), 1-line (11),
-// 2-line (12) and haloed lines (13).
+// The view kinds the runs are configured for here: plan (1), model (2), 1-line (11), 2-line (12)
+// and haloed lines (13), each with the family's representation of the suffix given.
 struct ViewKind {
     int kind;
     const char* rep;
     bool fillsTheBody; // draws the body's outline, not only its centre line
 };
 const ViewKind kKinds[] = {
-    {1, "TevbDbDispRepDuct2Line", true},       {2, "TevbDbDispRepDuctModel", true},
-    {11, "TevbDbDispRepDuct1Line", false},     {12, "TevbDbDispRepDuct2Line", true},
-    {13, "TevbDbDispRepDuctHaloedLine", true},
+    {1, "2Line", true},  {2, "Model", true},       {11, "1Line", false},
+    {12, "2Line", true}, {13, "HaloedLine", true},
 };
+const char* const kFamilies[] = {"Duct", "Pipe", "CableTray", "Conduit"};
 
 class RunBlockReferenceTest : public FamilyDisplayTest {
 protected:
     void SetUp() override {
         FamilyDisplayTest::SetUp();
-        {
-            ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                         ZkDb::kForWrite);
-            ASSERT_TRUE(config);
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        for (const char* family : kFamilies)
             for (const ViewKind& k : kKinds)
-                config->configForWrite()->setRepresentation(k.kind, "TevbDbDuct", k.rep);
-        }
+                config->configForWrite()->setRepresentation(k.kind, std::string("TevbDb") + family,
+                                                            std::string("TevbDbDispRep") + family +
+                                                                k.rep);
+    }
+
+    // A run 40 long on the test's profile (with its family's style when it has one) in a block
+    // referenced at the origin, at (100,0,0) and turned a quarter at (0,100,0).
+    void placeInBlock(TevbDbSegment* run, const ZkDbObjectId& style) {
         ASSERT_EQ(zkdbCreateBlock(db.get(), "RUNS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
-        auto* run = new TevbDbDuct;
         TevbImpSegment* imp = run->getImpForWrite();
-        imp->setStyleId(ductStyle);
+        if (!style.isNull()) imp->setStyleId(style);
         EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
         EXPECT_EQ(imp->setLineLength(40), Zkad::eOk);
-        duct = testAppendToBlock(block, run);
+        run_ = testAppendToBlock(block, run);
         refs = {addReference(block, {0, 0, 0}), addReference(block, {100, 0, 0}),
                 addReference(block, {0, 100, 0})};
         ZkDbObjectPointer<ZkDbBlockReference> turned(refs[2], ZkDb::kForWrite);
@@ -92,59 +97,79 @@ protected:
         return box;
     }
 
-    ZkDbObjectId block, duct;
+    // Drawn in three orders, at every count the run can hold (the references known to the
+    // member index or not, the plan cache enabled or not), before and after an edit, each
+    // reference's lines lie in its own model box (and fill it where the view shows the body).
+    void expectEveryViewWhereItsReferencePutsTheRun() {
+        const std::vector<std::vector<size_t>> orders = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
+        struct Start {
+            const char* name;
+            bool counted; // the member index knows the references
+            bool enabled; // the plan cache is enabled first (count 1)
+        } starts[] = {
+            {"uncounted", false, false},
+            {"uncounted, plan cache on", false, true},
+            {"counted", true, false},
+            {"counted, plan cache on", true, true},
+        };
+        double length = 40;
+        for (const Start& s : starts) {
+            if (s.counted) services->processMemberUpdates(db.get(), 0);
+            for (int edit = 0; edit < 2; ++edit) {
+                if (edit) {
+                    length += 5;
+                    ZkDbObjectPointer<TevbDbSegment> run(run_, ZkDb::kForWrite);
+                    ASSERT_EQ(run->getImpForWrite()->setLineLength(length), Zkad::eOk);
+                }
+                if (s.enabled) {
+                    ZkDbObjectPointer<TevbDbSegment> run(run_, ZkDb::kForWrite);
+                    run->getImpForWrite()->enablePlanCache();
+                }
+                for (const std::vector<size_t>& order : orders)
+                    for (const ViewKind& k : kKinds) {
+                        std::vector<Box> model;
+                        for (const ZkDbObjectId& ref : refs)
+                            model.push_back(drawn(ref, 2));
+                        for (size_t i : order) {
+                            SCOPED_TRACE(std::string(s.name) + (edit ? ", edited" : "") +
+                                         ", kind " + std::to_string(k.kind) + ", reference " +
+                                         std::to_string(i) + ", first " + std::to_string(order[0]));
+                            const Box got = drawn(refs[i], k.kind);
+                            ASSERT_FALSE(got.empty());
+                            EXPECT_TRUE(model[i].holds(got, 0.01))
+                                << got.text() << " in " << model[i].text();
+                            if (k.fillsTheBody) {
+                                EXPECT_TRUE(got.sameAs(model[i], 0.01))
+                                    << got.text() << " vs " << model[i].text();
+                            }
+                        }
+                    }
+            }
+        }
+    }
+
+    ZkDbObjectId block, run_;
     std::vector<ZkDbObjectId> refs;
 };
 
-// Drawn in both orders, at every count the run can hold, before and after an edit, each
-// reference's lines lie in its own model box (and fill it where the view shows the body).
-TEST_F(RunBlockReferenceTest, EveryViewLandsWhereItsReferencePutsTheRun) {
-    const std::vector<std::vector<size_t>> orders = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
-    struct Start {
-        const char* name;
-        bool counted; // the member index knows the references
-        bool enabled; // the plan cache is enabled first (count 1)
-    } starts[] = {
-        {"uncounted", false, false},
-        {"uncounted, plan cache on", false, true},
-        {"counted", true, false},
-        {"counted, plan cache on", true, true},
-    };
-    double length = 40;
-    for (const Start& s : starts) {
-        if (s.counted) services->processMemberUpdates(db.get(), 0);
-        for (int edit = 0; edit < 2; ++edit) {
-            if (edit) {
-                length += 5;
-                ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
-                ASSERT_EQ(run->getImpForWrite()->setLineLength(length), Zkad::eOk);
-            }
-            if (s.enabled) {
-                ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
-                run->getImpForWrite()->enablePlanCache();
-            }
-            for (const std::vector<size_t>& order : orders)
-                for (const ViewKind& k : kKinds) {
-                    // Each reference's model box.
-                    std::vector<Box> model;
-                    for (const ZkDbObjectId& ref : refs)
-                        model.push_back(drawn(ref, 2));
-                    for (size_t i : order) {
-                        SCOPED_TRACE(std::string(s.name) + (edit ? ", edited" : "") + ", kind " +
-                                     std::to_string(k.kind) + ", reference " + std::to_string(i) +
-                                     ", first " + std::to_string(order[0]));
-                        const Box got = drawn(refs[i], k.kind);
-                        ASSERT_FALSE(got.empty());
-                        EXPECT_TRUE(model[i].holds(got, 0.01))
-                            << got.text() << " in " << model[i].text();
-                        if (k.fillsTheBody) {
-                            EXPECT_TRUE(got.sameAs(model[i], 0.01))
-                                << got.text() << " vs " << model[i].text();
-                        }
-                    }
-                }
-        }
-    }
+TEST_F(RunBlockReferenceTest, EveryViewOfADuctLandsWhereItsReferencePutsIt) {
+    placeInBlock(new TevbDbDuct, ductStyle);
+    expectEveryViewWhereItsReferencePutsTheRun();
+}
+
+TEST_F(RunBlockReferenceTest, EveryViewOfAPipeLandsWhereItsReferencePutsIt) {
+    placeInBlock(new TevbDbPipe, addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(rectId));
+    expectEveryViewWhereItsReferencePutsTheRun();
+}
+
+TEST_F(RunBlockReferenceTest, EveryViewOfACableTrayLandsWhereItsReferencePutsIt) {
+    placeInBlock(new TevbDbCableTray, trayStyle);
+    expectEveryViewWhereItsReferencePutsTheRun();
+}
+
+TEST_F(RunBlockReferenceTest, EveryViewOfAConduitLandsWhereItsReferencePutsIt) {
+    placeInBlock(new TevbDbConduit, addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId));
+    expectEveryViewWhereItsReferencePutsTheRun();
 }
 
 } // namespace
