@@ -8,6 +8,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/memberkind.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -537,6 +538,11 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         plan = false;
     }
     const ZkGeMatrix3d placement = linesPlacement(planCacheCount_, blockRef);
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    // Lines haloed under other trimming settings of the drawing are not what a draw gives now.
+    const HaloTrim trim{tevbGetHaloedLinesGap(db), tevbGetSettingsBit15(db),
+                        tevbGetSettingsBit16(db)};
+    if (nestedTrim_ && !(*nestedTrim_ == trim)) resetNestedCells();
     const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
@@ -547,7 +553,6 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         }
     }
 
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     std::unique_ptr<TevbHaloedLines> lines;
     if (kind == kTevbRunOutlineKind) {
         // The outline: the outline of the run's own solid and its path.
@@ -588,7 +593,10 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     if (graphicsChanged_ && context && !context->isStream())
         recordDependents(view, TevObjectPath());
 
-    if (at.cell >= 0) fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+    if (at.cell >= 0) {
+        fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+        nestedTrim_ = trim;
+    }
     return lines.release();
 }
 

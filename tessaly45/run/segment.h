@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -420,6 +421,17 @@ private:
     bool planGraphicsStored_ = true;
     bool graphicsChanged_ = true;
     int32_t planCacheCount_ = -1;
+    // The drawing's halo trimming (gap, trim of the visible and of the hidden lines) the nested
+    // plan lines were haloed under; none for lines the run did not halo itself (read from its
+    // file, where they were haloed under the drawing's own settings).
+    struct HaloTrim {
+        double gap = 0.0;
+        bool visible = false, hidden = false;
+        bool operator==(const HaloTrim& o) const {
+            return gap == o.gap && visible == o.visible && hidden == o.hidden;
+        }
+    };
+    std::optional<HaloTrim> nestedTrim_;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no
