@@ -308,7 +308,10 @@ Zkad::ErrorStatus TevbImpSegment::setStartRotation(double rotation) {
 
 Zkad::ErrorStatus TevbImpSegment::resizeProfile(const ZkGeVector3d& size, unsigned keepMask) {
     tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setSize(size, keepMask);
+    const Zkad::ErrorStatus es = sweep_->setSize(size, keepMask);
+    // A resized profile (and length) is another body: what was built from the old one goes.
+    if (es == Zkad::eOk) invalidateCache();
+    return es;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/segment.h"
 #include "tevdisplay/dispconfig.h"
+#include "zk/rx/dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -59,20 +60,53 @@ protected:
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
                                                      ZkDb::kForWrite);
         ASSERT_TRUE(config);
-        config->configForWrite()->setRepresentation(1, "TevbDbDuct", "TevbDbDispRepDuct2Line");
-        config->configForWrite()->setRepresentation(12, "TevbDbDuct", "TevbDbDispRepDuct2Line");
-        config->configForWrite()->setRepresentation(13, "TevbDbDuct",
-                                                    "TevbDbDispRepDuctHaloedLine");
-        tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true);
+        for (const char* family : {"Duct", "Pipe", "CableTray", "Conduit"}) {
+            const std::string run = std::string("TevbDb") + family;
+            const std::string rep = std::string("TevbDbDispRep") + family;
+            config->configForWrite()->setRepresentation(1, run, rep + "2Line");
+            config->configForWrite()->setRepresentation(12, run, rep + "2Line");
+            config->configForWrite()->setRepresentation(13, run, rep + "HaloedLine");
+            tevRepresentationObjectId(
+                db.get(), static_cast<ZkRxClass*>(zkrxClassDictionary()->at(rep + "HaloedLine")),
+                true);
+        }
+        pipeStyle = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(rectId);
+        conduitStyle = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId);
     }
 
-    // A duct 40 long along x from `at` on the test's profile, an arc when arc is set, with the
-    // edits given applied before it goes into the drawing.
-    ZkDbObjectId addDuct(const ZkGePoint3d& at, bool arc, const std::vector<Edit>& edits = {}) {
-        auto* run = new TevbDbDuct;
+    // A new run of the family (0 duct, 1 pipe, 2 cable tray, 3 conduit) on its style.
+    TevbDbSegment* newRun(int family) {
+        switch (family) {
+        case 1: {
+            auto* run = new TevbDbPipe;
+            run->getImpForWrite()->setStyleId(pipeStyle);
+            return run;
+        }
+        case 2: {
+            auto* run = new TevbDbCableTray;
+            run->getImpForWrite()->setStyleId(trayStyle);
+            return run;
+        }
+        case 3: {
+            auto* run = new TevbDbConduit;
+            run->getImpForWrite()->setStyleId(conduitStyle);
+            return run;
+        }
+        default: {
+            auto* run = new TevbDbDuct;
+            run->getImpForWrite()->setStyleId(ductStyle);
+            return run;
+        }
+        }
+    }
+
+    // A run of the family 40 long along x from `at` on the test's profile, an arc when arc is
+    // set, with the edits given applied before it goes into the drawing.
+    ZkDbObjectId addRun(const ZkGePoint3d& at, bool arc, const std::vector<Edit>& edits = {},
+                        int family = 0) {
+        TevbDbSegment* run = newRun(family);
         TevbImpSegment* imp = run->getImpForWrite();
         imp->setLocation(at);
-        imp->setStyleId(ductStyle);
         EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
         if (arc) {
             EXPECT_EQ(imp->setPathType(2), Zkad::eOk);
@@ -114,6 +148,8 @@ protected:
         return out;
     }
 
+    ZkDbObjectId pipeStyle, conduitStyle;
+
     void expectSame(const Seen& got, const Seen& fresh) {
         ASSERT_EQ(got.drawn.size(), fresh.drawn.size());
         for (size_t k = 0; k < got.drawn.size(); ++k) {
@@ -136,8 +172,8 @@ protected:
     }
 };
 
-// Every path setter: a run drawn and queried, then edited, shows and answers what a run made
-// with the edit does.
+// Every path setter, of every run family: a run drawn and queried, then edited, shows and
+// answers what a run made with the edit does.
 TEST_F(RunFreshnessTest, APathEditLeavesNothingBuiltFromTheOldPath) {
     struct Case {
         const char* name;
@@ -170,33 +206,38 @@ TEST_F(RunFreshnessTest, APathEditLeavesNothingBuiltFromTheOldPath) {
              EXPECT_EQ(r.setArcAngle(1.0), Zkad::eOk);
          }},
         {"length", false, [](TevbImpSegment& r) { EXPECT_EQ(r.setLineLength(25), Zkad::eOk); }},
+        {"profile size", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.resizeProfile({30, 12, 50}, 0), Zkad::eOk);
+         }},
         {"start rotation", false,
          [](TevbImpSegment& r) { EXPECT_EQ(r.setStartRotation(0.5), Zkad::eOk); }},
     };
     double y = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        y += 200;
-        const ZkDbObjectId fresh = addDuct({0, y, 0}, c.arc, {c.edit});
-        const Seen expected = seen(fresh);
-        {
-            ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
-            made->erase();
+    for (int family = 0; family < 4; ++family)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", family " + std::to_string(family));
+            y += 200;
+            const ZkDbObjectId fresh = addRun({0, y, 0}, c.arc, {c.edit}, family);
+            const Seen expected = seen(fresh);
+            {
+                ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
+                made->erase();
+            }
+            const ZkDbObjectId id = addRun({0, y, 0}, c.arc, {}, family);
+            seen(id);
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+                c.edit(*run->getImpForWrite());
+            }
+            expectSame(seen(id), expected);
         }
-        const ZkDbObjectId id = addDuct({0, y, 0}, c.arc);
-        seen(id);
-        {
-            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-            c.edit(*run->getImpForWrite());
-        }
-        expectSame(seen(id), expected);
-    }
 }
 
 // An edit undone: the run shows and answers what it did before the edit, with a draw between
 // the edit and the undo.
 TEST_F(RunFreshnessTest, AnUndoneEditShowsTheRunAsItWas) {
-    const ZkDbObjectId id = addDuct({0, 0, 0}, false);
+    const ZkDbObjectId id = addRun({0, 0, 0}, false);
     const Seen before = seen(id);
     db->setUndoRecording(true);
     {
