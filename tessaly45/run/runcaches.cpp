@@ -503,6 +503,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         planViewDirection_ = view;
         planGraphicsStored_ = true;
         if (planAt.cell >= 0 && tevbStoreHaloedLines(cell(planAt.cell), key, lines.get())) {
+            placedCells_[static_cast<size_t>(planAt.cell)] = placed;
             // With the lines kept, the flat body they came from in closed form is cheaper to
             // build again than to keep beside them for every run.
             CellCode facetCell, solidCell;
@@ -596,6 +597,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     if (at.cell >= 0) {
         fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
         nestedTrim_ = trim;
+        placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
     }
     return lines.release();
 }

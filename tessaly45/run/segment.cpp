@@ -797,6 +797,12 @@ Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
+    // Lines built in a block reference's matrix would be read back from a drawing file as lines
+    // in the run's own coordinates: the file gets none of them, and the next draw builds them.
+    if (filer && filer->filerType() == ZkDb::kFileFiler)
+        for (int c : kFiledHaloedCells)
+            if (placedCells_[static_cast<size_t>(c)])
+                const_cast<TevbImpSegment*>(this)->cells_[static_cast<size_t>(c)].invalidate();
     return dwgOutLevelDroppingPlan(this, filer, kWriterResetCells);
 }
 

@@ -10,6 +10,7 @@
 #include "tessaly45/base/filedlevel.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <map>
@@ -432,6 +433,9 @@ private:
         }
     };
     std::optional<HaloTrim> nestedTrim_;
+    // The cells whose lines were built in a block reference's matrix, not in the run's own
+    // coordinates: a drawing file gets none of them (it reads its lines back as the run's own).
+    std::bitset<kCellCount> placedCells_;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no

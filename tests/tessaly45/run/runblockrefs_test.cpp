@@ -9,6 +9,11 @@
 #include "tessaly45/run/segment.h"
 #include "tevdisplay/dispconfig.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/drawingfile.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/frame/services.h"
+#include <cstdio>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +175,40 @@ TEST_F(RunBlockReferenceTest, EveryViewOfACableTrayLandsWhereItsReferencePutsIt)
 TEST_F(RunBlockReferenceTest, EveryViewOfAConduitLandsWhereItsReferencePutsIt) {
     placeInBlock(new TevbDbConduit, addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId));
     expectEveryViewWhereItsReferencePutsTheRun();
+}
+
+// A run seen through one reference away from the origin, saved with its cached graphics and
+// opened again, draws its plan where the reference puts it.
+TEST_F(RunBlockReferenceTest, SavedWithCachedGraphicsARunThroughAReferenceReopensInPlace) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    placeInBlock(new TevbDbDuct, ductStyle);
+    for (const size_t other : {size_t(0), size_t(2)}) {
+        ZkDbObjectPointer<ZkDbEntity> ref(refs[other], ZkDb::kForWrite);
+        ASSERT_EQ(ref->erase(), Zkad::eOk);
+    }
+    services->processMemberUpdates(db.get(), 0);
+    const Box before = drawn(refs[1], kTevViewKindPlan);
+    ASSERT_TRUE(before.sameAs(drawn(refs[1], kTevViewKindModel), 0.01)) << before.text();
+    const std::string file = ::testing::TempDir() + "/run_block_reference_cached.vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    zkdbSetWorkingDatabase(nullptr);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    const Zkad::ErrorStatus es = zkdbOpenDrawingFile(file, reopened);
+    zkdbSetWorkingDatabase(db.get());
+    std::remove(file.c_str());
+    ASSERT_EQ(es, Zkad::eOk);
+    services->getDatabaseData(reopened.get())->openProcessed = true;
+    zkdbSetWorkingDatabase(reopened.get());
+    Box after;
+    {
+        OneDraw draw(reopened.get(), DrawOptions().viewKind(kTevViewKindPlan));
+        EXPECT_TRUE(draw.context().drawEntity(reopened->getObjectId(refs[1].handle())));
+        for (const ZkGiPrimitive& p : draw.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                after.add(q);
+    }
+    zkdbSetWorkingDatabase(db.get());
+    EXPECT_TRUE(after.sameAs(before, 0.01)) << after.text() << " where it drew " << before.text();
 }
 
 } // namespace
