@@ -8,6 +8,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/memberkind.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -111,6 +112,26 @@ bool isIdentity(const ZkGeMatrix3d& m) {
     return m.isEqualTo(ZkGeMatrix3d::kIdentity);
 }
 
+// The matrix a run's lines are built in for a draw through the block reference blockRef: the
+// reference's own while the run counts as seen through references (count not 0), else none, the
+// draw context placing the lines with the reference then. The draw takes the lines back out of
+// the drawing by the same matrix, never by one they were not built in.
+ZkGeMatrix3d linesPlacement(int32_t count, const ZkGeMatrix3d& blockRef) {
+    return count != 0 && !isIdentity(blockRef) ? blockRef : ZkGeMatrix3d::kIdentity;
+}
+
+// A cell key for lines built in placement: the run's own key, with the placement's entries
+// after it when it moves the lines, so that lines built for one reference are never served to
+// another (or to the run seen directly), whatever the count says. Lines in the run's own
+// coordinates keep the plain key, under which they are also filed and read back.
+TevCacheKey placedKey(TevCacheKey key, const ZkGeMatrix3d& placement) {
+    if (isIdentity(placement)) return key;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            key.values.push_back(TevCacheKeyValue::of(placement(r, c)));
+    return key;
+}
+
 // The drawn lines of a set as polylines: its visible lines, or with hidden set its hidden ones.
 bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden) {
     bool drawn = false;
@@ -122,14 +143,15 @@ bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidde
     return drawn;
 }
 
-// Draws a set's visible (or, with hidden set, hidden) lines, which lie in the drawing's
-// coordinates, through a context that places the block reference blockRef, and lets go of a set
-// the cache does not hold (not fromCache). 3 without lines.
-Zkad::ErrorStatus drawUnplacedLines(TevDrawContext& context, TevbHaloedLines* lines,
-                                    bool fromCache, const ZkGeMatrix3d& blockRef, bool hidden) {
+// Draws a set's visible (or, with hidden set, hidden) lines, built in placement (the block
+// reference's matrix, or the identity for lines in the run's own coordinates), through a context
+// that places the block reference, and lets go of a set the cache does not hold (not fromCache).
+// 3 without lines.
+Zkad::ErrorStatus drawUnplacedLines(TevDrawContext& context, TevbHaloedLines* lines, bool fromCache,
+                                    const ZkGeMatrix3d& placement, bool hidden) {
     if (!lines) return Zkad::eInvalidInput;
-    const bool placed = !isIdentity(blockRef);
-    if (placed) context.pushModelTransform(blockRef.inverse());
+    const bool placed = !isIdentity(placement);
+    if (placed) context.pushModelTransform(placement.inverse());
     drawLines(context, *lines, hidden);
     if (placed) context.popModelTransform();
     if (!fromCache) delete lines;
@@ -371,12 +393,13 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     fromCache = false;
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds || view.isZeroLength()) return nullptr;
     bool plan = isPlanView(view);
-    const bool placed = !isIdentity(blockRef);
     tevbRecountBlockReferencePaths(ownerId(), blockRef, planCacheCount_);
     if (planCacheCount_ >= 2) {
         resetPlanCells();
         plan = false;
     }
+    const ZkGeMatrix3d placement = linesPlacement(planCacheCount_, blockRef);
+    const bool placed = !isIdentity(placement);
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const bool endParts = hasEndParts(*this);
     // The outline of the whole kind-0 solid (end parts and all) replaces the set's outline;
@@ -397,7 +420,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     const CellCode planAt = plan ? planCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (planAt.cell >= 0) {
-        key = tevbGraphicsCellKey(*this, offset, planAt.code);
+        key = placedKey(tevbGraphicsCellKey(*this, offset, planAt.code), placement);
         if (TevbHaloedLines* held = heldLines(cell(planAt.cell), key)) {
             if (neighbours && held->otherLineCount() <= 1) {
                 if (kind != kTevbRunBodyWhole || !endParts)
@@ -416,7 +439,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     // Lines kept in a plan cell and had in closed form drop the view bodies they came from: a
     // solid that is built is then not copied into its cell first, only when the lines do not
     // drop it after all (keepViewSolid), before anything moves it.
-    const bool copyViewSolid = !(plan && planAt.cell >= 0 && !(planCacheCount_ != 0 && placed));
+    const bool copyViewSolid = !(plan && planAt.cell >= 0 && !placed);
     bool viewSolidBuilt = false;
     if (isPlanView(view) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
         Facetmodeler::Body facet;
@@ -446,7 +469,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
 
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
-    if (planCacheCount_ != 0 && placed) solid->transformBy(blockRef);
+    if (placed) solid->transformBy(placement);
     const bool wholeOutlineLater = !fromViewBodies && kind == kTevbRunBodyWhole && endParts;
     // The flat view body of a straight run is convex with plane faces: its lines are had in
     // closed form, the hidden-line run only for any other body (or when the outline of the whole
@@ -480,6 +503,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
         planViewDirection_ = view;
         planGraphicsStored_ = true;
         if (planAt.cell >= 0 && tevbStoreHaloedLines(cell(planAt.cell), key, lines.get())) {
+            placedCells_[static_cast<size_t>(planAt.cell)] = placed;
             // With the lines kept, the flat body they came from in closed form is cheaper to
             // build again than to keep beside them for every run.
             CellCode facetCell, solidCell;
@@ -514,17 +538,22 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         resetNestedCells();
         plan = false;
     }
+    const ZkGeMatrix3d placement = linesPlacement(planCacheCount_, blockRef);
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    // Lines haloed under other trimming settings of the drawing are not what a draw gives now.
+    const HaloTrim trim{tevbGetHaloedLinesGap(db), tevbGetSettingsBit15(db),
+                        tevbGetSettingsBit16(db)};
+    if (nestedTrim_ && !(*nestedTrim_ == trim)) resetNestedCells();
     const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
-        key = tevbGraphicsCellKey(*this, offset, at.code);
+        key = placedKey(tevbGraphicsCellKey(*this, offset, at.code), placement);
         if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
             fromCache = true;
             return held;
         }
     }
 
-    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     std::unique_ptr<TevbHaloedLines> lines;
     if (kind == kTevbRunOutlineKind) {
         // The outline: the outline of the run's own solid and its path.
@@ -533,7 +562,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         outline->setViewDirection(view);
         TevbAcisBody solid;
         if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
-            if (!isIdentity(blockRef)) solid.transformBy(blockRef);
+            if (!isIdentity(placement)) solid.transformBy(placement);
             TevbHaloedLines edges;
             edges.setDatabase(db);
             solid.getHaloedLines(&edges, view, db, true, true, false);
@@ -542,7 +571,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
         std::vector<ZkGeCurve3d*> curves;
         if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve()) curves.push_back(path.release());
         double tolerance = 0.01 * tevbUnitToleranceFactor(db);
-        outline->addCurves(curves, blockRef, tolerance);
+        outline->addCurves(curves, placement, tolerance);
         if (outline->lineCount() == 0) {
             cell(kTevbRunLastHaloedCell).invalidate();
             return nullptr;
@@ -560,12 +589,16 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies. The
     // pieces split at a nearer line get their gap (as the drawing's settings trim them).
-    tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, blockRef, planCacheCount_);
+    tevbHaloAgainstNearerNeighbours(*lines, context, ownerId(), view, placement, planCacheCount_);
     planGraphicsStored_ = false;
     if (graphicsChanged_ && context && !context->isStream())
         recordDependents(view, TevObjectPath());
 
-    if (at.cell >= 0) fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+    if (at.cell >= 0) {
+        fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
+        nestedTrim_ = trim;
+        placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
+    }
     return lines.release();
 }
 
@@ -614,7 +647,8 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
     bool fromCache = false;
     TevbHaloedLines* lines =
         getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, blockRef, false, offset);
-    return drawUnplacedLines(*context, lines, fromCache, blockRef, false);
+    return drawUnplacedLines(*context, lines, fromCache, linesPlacement(planCacheCount_, blockRef),
+                             false);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int kind, bool flag,
@@ -627,7 +661,8 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int 
     TevbHaloedLines* lines =
         getNestedHaloedLines(context, context->viewDirection(), kind, blockRef, offset, fromCache);
     // Flag clear: the visible lines; set: the lines hidden behind nearer outlines.
-    return drawUnplacedLines(*context, lines, fromCache, blockRef, flag);
+    return drawUnplacedLines(*context, lines, fromCache, linesPlacement(planCacheCount_, blockRef),
+                             flag);
 }
 
 Zkad::ErrorStatus TevbImpSegment::drawHaloedBody(TevDrawContext* context, bool flag) {

@@ -7,6 +7,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/graph.h"
@@ -331,13 +332,17 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     TevbHaloedLineChoice choice;
     const TevbRunFamily* family = tevbRunFamilyOf(&run);
     ZkDbObject* owner = run.ownerObject();
-    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
-    if (!family || !db) return choice;
+    if (!family) return choice;
+    const bool insulated = family->domainRecord().insulatedHaloedLines;
+    // A run in no drawing is chosen for in another: a duct or a pipe in the working drawing, a
+    // cable tray or a conduit in the current drawing, and without one in none.
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    if (!db) db = insulated ? zkdbWorkingDatabase() : tevbCurrentDrawing();
+    if (!db) return choice;
     if (tevDisplayConfigId(db, false).isNull()) return choice;
     const ZkDbObjectId repId =
         tevbHaloedRepIdInUse(db, family->dbClass(), registeredClass(family->haloedRepClass));
     if (repId.isNull()) return choice;
-    const bool insulated = family->domainRecord().insulatedHaloedLines;
     // The look-up takes the run and, when it opens as one of the family's, its system
     // definition: a system of another domain has no say over how this run is shown.
     ZkDbObjectId systemId;

@@ -27,6 +27,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/formatters.h"
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/lengthformat.h"
@@ -192,26 +193,54 @@ Zkad::ErrorStatus TevbImpSegment::setOwnProfile(const ZkDbObjectId& profileDefId
 // ---------------------------------------------------------------------------------------------
 // Path forwarders
 
+namespace {
+
+// What of the sweep's path the path setters below change, with the reversed-arc flag.
+struct PathValues {
+    int type;
+    ZkGePoint3d start, center;
+    ZkGeVector3d direction, normal;
+    bool reversed;
+
+    explicit PathValues(const TevbGeCurveSweep& sweep)
+        : type(sweep.getPathType()), start(sweep.getStartPoint()), center(sweep.getArcCenter()),
+          direction(sweep.getDirection()), normal(sweep.getNormal()), reversed(sweep.isReversed()) {
+    }
+    bool operator==(const PathValues& o) const {
+        return type == o.type && start == o.start && center == o.center &&
+               direction == o.direction && normal == o.normal && reversed == o.reversed;
+    }
+};
+
+} // namespace
+
+// Sets a value of the path on the sweep; when the path is then another, the bodies, lines and
+// extents built from the old one are dropped, as for the length, radius and angle.
+template <class Set> Zkad::ErrorStatus TevbImpSegment::changePath(Set set) {
+    tevAdoptEmbedded(this, sweep_.get());
+    const PathValues before(*sweep_);
+    const Zkad::ErrorStatus es = set(*sweep_);
+    if (!(PathValues(*sweep_) == before)) invalidateCache();
+    return es;
+}
+
 int TevbImpSegment::getPathType() const {
     return sweep_->getPathType();
 }
 Zkad::ErrorStatus TevbImpSegment::setPathType(int kind) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setPathType(kind);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setPathType(kind); });
 }
 ZkGeVector3d TevbImpSegment::getPathDirection() const {
     return sweep_->getDirection();
 }
 Zkad::ErrorStatus TevbImpSegment::setPathDirection(const ZkGeVector3d& direction) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setDirection(direction);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setDirection(direction); });
 }
 ZkGePoint3d TevbImpSegment::getLineStartPoint() const {
     return sweep_->getStartPoint();
 }
 Zkad::ErrorStatus TevbImpSegment::setLineStartPoint(const ZkGePoint3d& point) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setStartPoint(point);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setStartPoint(point); });
 }
 Zkad::ErrorStatus TevbImpSegment::setLineLength(double length) {
     invalidateCache();
@@ -222,15 +251,13 @@ ZkGeVector3d TevbImpSegment::getPathNormal() const {
     return sweep_->getNormal();
 }
 Zkad::ErrorStatus TevbImpSegment::setPathNormal(const ZkGeVector3d& normal) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setNormal(normal);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setNormal(normal); });
 }
 ZkGePoint3d TevbImpSegment::getArcCenter() const {
     return sweep_->getArcCenter();
 }
 Zkad::ErrorStatus TevbImpSegment::setArcCenter(const ZkGePoint3d& center) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setArcCenter(center);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setArcCenter(center); });
 }
 double TevbImpSegment::getArcRadius() const {
     return sweep_->getArcRadius();
@@ -252,8 +279,7 @@ bool TevbImpSegment::isArcReversed() const {
     return sweep_->isReversed();
 }
 Zkad::ErrorStatus TevbImpSegment::setArcReversed(bool on) {
-    tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setReversed(on);
+    return changePath([&](TevbGeCurveSweep& sweep) { return sweep.setReversed(on); });
 }
 const TevProfile* TevbImpSegment::getStartProfile() const {
     return sweep_->getStartProfile();
@@ -282,7 +308,10 @@ Zkad::ErrorStatus TevbImpSegment::setStartRotation(double rotation) {
 
 Zkad::ErrorStatus TevbImpSegment::resizeProfile(const ZkGeVector3d& size, unsigned keepMask) {
     tevAdoptEmbedded(this, sweep_.get());
-    return sweep_->setSize(size, keepMask);
+    const Zkad::ErrorStatus es = sweep_->setSize(size, keepMask);
+    // A resized profile (and length) is another body: what was built from the old one goes.
+    if (es == Zkad::eOk) invalidateCache();
+    return es;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -768,6 +797,12 @@ Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
+    // Lines built in a block reference's matrix would be read back from a drawing file as lines
+    // in the run's own coordinates: the file gets none of them, and the next draw builds them.
+    if (filer && filer->filerType() == ZkDb::kFileFiler)
+        for (int c : kFiledHaloedCells)
+            if (placedCells_[static_cast<size_t>(c)])
+                const_cast<TevbImpSegment*>(this)->cells_[static_cast<size_t>(c)].invalidate();
     return dwgOutLevelDroppingPlan(this, filer, kWriterResetCells);
 }
 
@@ -898,8 +933,9 @@ void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
 
 void TevbImpSegment::list(TevListWriter& out) const {
     TevbImpBuildingServiceMember::list(out);
-    // Lengths and angles with six decimals, as std::to_string writes a double ("%f"), through
-    // to_chars: a large drawing lists hundreds of thousands of them.
+    // Lengths with six decimals, as std::to_string writes a double ("%f"), through to_chars: a
+    // large drawing lists hundreds of thousands of them. The arc's angle in degrees, as every
+    // path lists its angle.
     out.item(tevbRunText(kTevbRunLabelLength), tevFormatFixed(getLength(), 6));
     out.item(tevbRunText(kTevbRunLabelNetLength), tevFormatFixed(getNetLength(), 6));
     if (getPathType() == kArcPath) {
@@ -907,7 +943,7 @@ void TevbImpSegment::list(TevListWriter& out) const {
         center.transformBy(placement());
         out.item(tevbRunText(kTevbRunLabelCenter), tevbListPointText(center));
         out.item(tevbRunText(kTevbRunLabelRadius), tevFormatFixed(getArcRadius(), 6));
-        out.item(tevbRunText(kTevbRunLabelAngle), tevFormatFixed(getArcAngle(), 6));
+        out.item(tevbRunText(kTevbRunLabelAngle), tevFormatAngleDefault(getArcAngle()));
     } else {
         out.item(tevbRunText(kTevbRunLabelStartPoint), tevbListPointText(getStartPoint()));
         out.item(tevbRunText(kTevbRunLabelEndPoint), tevbListPointText(getEndPoint()));

@@ -10,7 +10,9 @@
 #include "tessaly45/base/filedlevel.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -362,6 +364,8 @@ public:
     ZkGeMatrix3d placement() const;
 
 private:
+    // Sets a path value through set (given the sweep) and drops the caches when the path changed.
+    template <class Set> Zkad::ErrorStatus changePath(Set set);
     // Places the run: origin and the axes x, z (y = z x x).
     Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                const ZkGeVector3d& z);
@@ -418,6 +422,20 @@ private:
     bool planGraphicsStored_ = true;
     bool graphicsChanged_ = true;
     int32_t planCacheCount_ = -1;
+    // The drawing's halo trimming (gap, trim of the visible and of the hidden lines) the nested
+    // plan lines were haloed under; none for lines the run did not halo itself (read from its
+    // file, where they were haloed under the drawing's own settings).
+    struct HaloTrim {
+        double gap = 0.0;
+        bool visible = false, hidden = false;
+        bool operator==(const HaloTrim& o) const {
+            return gap == o.gap && visible == o.visible && hidden == o.hidden;
+        }
+    };
+    std::optional<HaloTrim> nestedTrim_;
+    // The cells whose lines were built in a block reference's matrix, not in the run's own
+    // coordinates: a drawing file gets none of them (it reads its lines back as the run's own).
+    std::bitset<kCellCount> placedCells_;
 };
 
 // The database entity of a straight run, and the base of the four run families. It keeps no

@@ -5,6 +5,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tevdisplay/display.h"
@@ -204,6 +205,54 @@ TEST(RunHaloedLines, NoRepresentationShowsNothing) {
     EXPECT_EQ(run->getDisplayHaloedLines(ZkGeVector3d::kZAxis, fromCache, ZkGeMatrix3d(), 1),
               nullptr);
     EXPECT_FALSE(fromCache);
+}
+
+// A run in no drawing takes the drawing its haloed lines are chosen in from elsewhere: a cable
+// tray or a conduit from the current drawing (none without one), a duct or a pipe from the
+// working drawing. Only the drawing taken shows the family's body.
+TEST(RunHaloedLines, ARunInNoDrawingChoosesInTheCurrentOrTheWorkingDrawingByFamily) {
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    TestDrawing shown(false), blank(false);
+    tevDisplayConfigId(shown.get(), true);
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuctHaloedLine::desc(), TevbDbDispRepPipeHaloedLine::desc(),
+          TevbDbDispRepCableTrayHaloedLine::desc(), TevbDbDispRepConduitHaloedLine::desc()}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(shown.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(shown.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        props->propsForWrite()->component(0)->setVisible(true);
+    }
+    ZkDbDatabase* const working = zkdbWorkingDatabase();
+    struct Case {
+        const char* name;
+        ZkDbDatabase* working;
+        ZkDbDatabase* current;
+        bool trayDraws;
+        bool ductDraws;
+    } cases[] = {
+        {"current shows, working blank", blank.get(), shown.get(), true, false},
+        {"working shows, current blank", shown.get(), blank.get(), false, true},
+        {"working shows, no current", shown.get(), nullptr, false, true},
+    };
+    auto drawsOutside = [](TevbDbSegment* run) {
+        const bool draw = tevbRunHaloedLineChoice(*run->getImpForRead()).draw;
+        delete run;
+        return draw;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zkdbSetWorkingDatabase(c.working);
+        current.set(c.current);
+        EXPECT_EQ(drawsOutside(new TevbDbCableTray), c.trayDraws);
+        EXPECT_EQ(drawsOutside(new TevbDbConduit), c.trayDraws);
+        EXPECT_EQ(drawsOutside(new TevbDbDuct), c.ductDraws);
+        EXPECT_EQ(drawsOutside(new TevbDbPipe), c.ductDraws);
+    }
+    zkdbSetWorkingDatabase(working);
 }
 
 } // namespace

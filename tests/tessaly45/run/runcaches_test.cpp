@@ -541,6 +541,43 @@ TEST_F(RunCacheTest, TheFartherDuctKeepsTheDrawingsGapFromTheNearerOne) {
     EXPECT_NEAR(rightStart, 7.5, 1e-6);
 }
 
+// The gap and the trimming are the drawing's settings of the moment: changed after a draw, the
+// next draw follows them, as a new drawing's first draw does.
+TEST_F(RunCacheTest, AChangedGapOrTrimmingTakesEffectAtTheNextDraw) {
+    showHaloedBodies();
+    ASSERT_EQ(tevbSetSettingsBit15(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetHaloedLinesGap(db.get(), 0.5, false), Zkad::eOk);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    // The ends of the lower duct's visible lines left and right of the upper one.
+    auto ends = [&] {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, db.get());
+        EXPECT_EQ(run->drawHaloedRunBody(&context, false), Zkad::eOk);
+        double leftEnd = -1.0, rightStart = 100.0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                if (q.x < 5.0) leftEnd = std::max(leftEnd, q.x);
+                if (q.x > 5.0) rightStart = std::min(rightStart, q.x);
+            }
+        return std::make_pair(leftEnd, rightStart);
+    };
+    auto first = ends();
+    EXPECT_NEAR(first.first, 2.5, 1e-6);
+    EXPECT_NEAR(first.second, 7.5, 1e-6);
+    ASSERT_EQ(tevbSetHaloedLinesGap(db.get(), 1.5, false), Zkad::eOk);
+    auto wider = ends();
+    EXPECT_NEAR(wider.first, 1.5, 1e-6);
+    EXPECT_NEAR(wider.second, 8.5, 1e-6);
+    // Untrimmed, the lines run on to the upper duct's outline.
+    ASSERT_EQ(tevbSetSettingsBit15(db.get(), false, false), Zkad::eOk);
+    auto untrimmed = ends();
+    EXPECT_NEAR(untrimmed.first, 3.0, 1e-6);
+    EXPECT_NEAR(untrimmed.second, 7.0, 1e-6);
+}
+
 // Writing the run through a filer that is not a file, copy, clone or purge filer (an undo or
 // wblock record, a bag) drops its nested plan lines, which are drawn against its neighbours of
 // the moment; the others keep every cell.

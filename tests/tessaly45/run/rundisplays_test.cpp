@@ -277,10 +277,12 @@ std::vector<std::vector<ZkGePoint3d>> arrows(const ZkGiRecorder& recorder) {
 
 } // namespace
 
-// The flow arrow: k = 0.25 of the drawing scale wide at the middle, pointing along the flow,
-// turned by flow 2; none on a run shorter than 3k or without flow.
+// The flow arrow: k = 0.25 of the drawing (display) scale wide at the middle, whatever the
+// annotation scale, pointing along the flow, turned by flow 2; none on a run shorter than 3k or
+// without flow.
 TEST_F(RunDisplayTest, FlowArrowSizedByTheDrawingScaleAndTurnedByFlow) {
     ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
+    ASSERT_EQ(db->setAnnotationScale(8.0), Zkad::eOk);
     ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
     const ZkDbObjectId forward =
         addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);

@@ -9,6 +9,7 @@
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layerkey.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/objectdefaults.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -453,6 +454,43 @@ TEST(RunFamilies, OlderTraysAndTrayStylesRead) {
         EXPECT_TRUE(f.atEnd());
         EXPECT_EQ(style.getRotation(), 0.25);
     }
+}
+
+// An arc run lists its included angle (label 588) in degrees, as every path lists its angle.
+TEST(RunFamilies, AnArcRunListsItsAngleInDegrees) {
+    TestDrawing d;
+    for (const FamilyCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = d.place(c.makeRun(), "");
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ASSERT_EQ(imp->setPathType(2), Zkad::eOk);
+        ASSERT_EQ(imp->setArcRadius(10), Zkad::eOk);
+        ASSERT_EQ(imp->setArcAngle(1.5707963267948966), Zkad::eOk);
+        TevListWriter out;
+        imp->list(out);
+        const std::vector<std::string>& lines = out.lines();
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(), tevbRunText(kTevbRunLabelAngle) + ": 90.00"), 1);
+    }
+}
+
+// A cable tray without a pattern spacing lists the drawing's annotation scale as its spacing,
+// not the display scale.
+TEST(RunFamilies, ATrayWithoutSpacingListsTheAnnotationScale) {
+    TestDrawing d;
+    ASSERT_EQ(d.db().setAnnotationScale(7.0), Zkad::eOk);
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId id = d.place(new TevbDbCableTray, "");
+    ZkDbObjectPointer<TevbDbCableTray> tray(id, ZkDb::kForRead);
+    ASSERT_TRUE(tray);
+    TevListWriter out;
+    tray->getImpForRead()->list(out);
+    const std::vector<std::string>& lines = out.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         tevbText(kTevbPatternSpacingLabel) + ": " + std::to_string(7.0)),
+              1);
 }
 
 } // namespace

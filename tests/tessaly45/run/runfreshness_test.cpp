@@ -1,0 +1,254 @@
+// After an edit a run draws and answers as a run made with the edit does: nothing it built
+// before the edit (view bodies, plan lines, extents) outlives it.
+
+#include "tessaly45/run/familydisplayfixture.h"
+
+#include "support/drawone.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/segment.h"
+#include "tevdisplay/dispconfig.h"
+#include "zk/rx/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<std::vector<ZkGePoint3d>>;
+
+// What a run shows and answers: its drawings in the plan (2-line), 2-line and haloed-line view
+// kinds, its extents and its haloed lines seen from above.
+struct Seen {
+    std::vector<Points> drawn;
+    ZkDbExtents extents;
+    Points haloed;
+};
+
+bool samePoints(const Points& a, const Points& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (size_t j = 0; j < a[i].size(); ++j)
+            if (!a[i][j].isEqualTo(b[i][j], ZkGeTol(1e-6, 1e-6))) return false;
+    }
+    return true;
+}
+
+std::string boxText(const Points& lines) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& line : lines)
+        for (const ZkGePoint3d& p : line) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    return "x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+           ".." + std::to_string(y1);
+}
+
+using Edit = std::function<void(TevbImpSegment&)>;
+
+class RunFreshnessTest : public FamilyDisplayTest {
+protected:
+    void SetUp() override {
+        FamilyDisplayTest::SetUp();
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        for (const char* family : {"Duct", "Pipe", "CableTray", "Conduit"}) {
+            const std::string run = std::string("TevbDb") + family;
+            const std::string rep = std::string("TevbDbDispRep") + family;
+            config->configForWrite()->setRepresentation(1, run, rep + "2Line");
+            config->configForWrite()->setRepresentation(12, run, rep + "2Line");
+            config->configForWrite()->setRepresentation(13, run, rep + "HaloedLine");
+            tevRepresentationObjectId(
+                db.get(), static_cast<ZkRxClass*>(zkrxClassDictionary()->at(rep + "HaloedLine")),
+                true);
+        }
+        pipeStyle = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(rectId);
+        conduitStyle = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId);
+    }
+
+    // A new run of the family (0 duct, 1 pipe, 2 cable tray, 3 conduit) on its style.
+    TevbDbSegment* newRun(int family) {
+        switch (family) {
+        case 1: {
+            auto* run = new TevbDbPipe;
+            run->getImpForWrite()->setStyleId(pipeStyle);
+            return run;
+        }
+        case 2: {
+            auto* run = new TevbDbCableTray;
+            run->getImpForWrite()->setStyleId(trayStyle);
+            return run;
+        }
+        case 3: {
+            auto* run = new TevbDbConduit;
+            run->getImpForWrite()->setStyleId(conduitStyle);
+            return run;
+        }
+        default: {
+            auto* run = new TevbDbDuct;
+            run->getImpForWrite()->setStyleId(ductStyle);
+            return run;
+        }
+        }
+    }
+
+    // A run of the family 40 long along x from `at` on the test's profile, an arc when arc is
+    // set, with the edits given applied before it goes into the drawing.
+    ZkDbObjectId addRun(const ZkGePoint3d& at, bool arc, const std::vector<Edit>& edits = {},
+                        int family = 0) {
+        TevbDbSegment* run = newRun(family);
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
+        if (arc) {
+            EXPECT_EQ(imp->setPathType(2), Zkad::eOk);
+            EXPECT_EQ(imp->setArcCenter({0, 30, 0}), Zkad::eOk);
+            EXPECT_EQ(imp->setArcRadius(30), Zkad::eOk);
+            EXPECT_EQ(imp->setArcAngle(1.0), Zkad::eOk);
+        } else {
+            EXPECT_EQ(imp->setLineLength(40), Zkad::eOk);
+        }
+        for (const Edit& e : edits)
+            e(*imp);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    }
+
+    Seen seen(const ZkDbObjectId& id) {
+        Seen out;
+        for (int kind : {1, 12, 13}) {
+            OneDraw draw(db.get(), DrawOptions().viewKind(kind));
+            EXPECT_TRUE(draw.object(id));
+            Points lines;
+            for (const ZkGiPrimitive& p : draw.primitives())
+                lines.push_back(p.worldPoints());
+            out.drawn.push_back(lines);
+        }
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        EXPECT_EQ(run->getGeomExtents(out.extents), Zkad::eOk);
+        bool fromCache = false;
+        TevbHaloedLines* lines =
+            run->getDisplayHaloedLines(ZkGeVector3d::kZAxis, fromCache, ZkGeMatrix3d(), 1);
+        if (lines) {
+            for (int i = 0; i < lines->lineCount(); ++i)
+                out.haloed.push_back(lines->lineAt(i)->points());
+            if (!fromCache) delete lines;
+        }
+        return out;
+    }
+
+    ZkDbObjectId pipeStyle, conduitStyle;
+
+    void expectSame(const Seen& got, const Seen& fresh) {
+        ASSERT_EQ(got.drawn.size(), fresh.drawn.size());
+        for (size_t k = 0; k < got.drawn.size(); ++k) {
+            EXPECT_FALSE(fresh.drawn[k].empty());
+            EXPECT_TRUE(samePoints(got.drawn[k], fresh.drawn[k]))
+                << "view " << k << ": " << boxText(got.drawn[k]) << " where a new run draws "
+                << boxText(fresh.drawn[k]);
+        }
+        EXPECT_TRUE(got.extents.minPoint.isEqualTo(fresh.extents.minPoint) &&
+                    got.extents.maxPoint.isEqualTo(fresh.extents.maxPoint))
+            << "extents x " << got.extents.minPoint.x << ".." << got.extents.maxPoint.x << ", y "
+            << got.extents.minPoint.y << ".." << got.extents.maxPoint.y
+            << " where a new run's are x " << fresh.extents.minPoint.x << ".."
+            << fresh.extents.maxPoint.x << ", y " << fresh.extents.minPoint.y << ".."
+            << fresh.extents.maxPoint.y;
+        EXPECT_FALSE(fresh.haloed.empty());
+        EXPECT_TRUE(samePoints(got.haloed, fresh.haloed))
+            << "haloed lines " << boxText(got.haloed) << " where a new run's are "
+            << boxText(fresh.haloed);
+    }
+};
+
+// Every path setter, of every run family: a run drawn and queried, then edited, shows and
+// answers what a run made with the edit does.
+TEST_F(RunFreshnessTest, APathEditLeavesNothingBuiltFromTheOldPath) {
+    struct Case {
+        const char* name;
+        bool arc;
+        Edit edit;
+    } cases[] = {
+        {"direction", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.setPathDirection({0, 1, 0}), Zkad::eOk);
+         }},
+        {"line start", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.setLineStartPoint({5, 7, 0}), Zkad::eOk);
+         }},
+        {"path normal", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.setPathNormal({0, -1, 0}), Zkad::eOk);
+         }},
+        {"arc centre", true,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.setArcCenter({10, 30, 0}), Zkad::eOk);
+         }},
+        {"arc reversed", true,
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setArcReversed(true), Zkad::eOk); }},
+        {"path type", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.setPathType(2), Zkad::eOk);
+             EXPECT_EQ(r.setArcCenter({0, 30, 0}), Zkad::eOk);
+             EXPECT_EQ(r.setArcRadius(30), Zkad::eOk);
+             EXPECT_EQ(r.setArcAngle(1.0), Zkad::eOk);
+         }},
+        {"length", false, [](TevbImpSegment& r) { EXPECT_EQ(r.setLineLength(25), Zkad::eOk); }},
+        {"profile size", false,
+         [](TevbImpSegment& r) {
+             EXPECT_EQ(r.resizeProfile({30, 12, 50}, 0), Zkad::eOk);
+         }},
+        {"start rotation", false,
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setStartRotation(0.5), Zkad::eOk); }},
+    };
+    double y = 0;
+    for (int family = 0; family < 4; ++family)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", family " + std::to_string(family));
+            y += 200;
+            const ZkDbObjectId fresh = addRun({0, y, 0}, c.arc, {c.edit}, family);
+            const Seen expected = seen(fresh);
+            {
+                ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
+                made->erase();
+            }
+            const ZkDbObjectId id = addRun({0, y, 0}, c.arc, {}, family);
+            seen(id);
+            {
+                ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+                c.edit(*run->getImpForWrite());
+            }
+            expectSame(seen(id), expected);
+        }
+}
+
+// An edit undone: the run shows and answers what it did before the edit, with a draw between
+// the edit and the undo.
+TEST_F(RunFreshnessTest, AnUndoneEditShowsTheRunAsItWas) {
+    const ZkDbObjectId id = addRun({0, 0, 0}, false);
+    const Seen before = seen(id);
+    db->setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setLineLength(25), Zkad::eOk);
+        ASSERT_EQ(run->getImpForWrite()->setPathDirection({0, 1, 0}), Zkad::eOk);
+    }
+    seen(id);
+    ASSERT_EQ(db->undo(), Zkad::eOk);
+    expectSame(seen(id), before);
+    db->setUndoRecording(false);
+}
+
+} // namespace
