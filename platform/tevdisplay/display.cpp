@@ -390,11 +390,8 @@ namespace {
 // alike, so it is made without recording an undoable change: a draw between an undo and a redo
 // must not forget what redo puts back.
 ZkDbObjectId madeForADraw(ZkDbDatabase* db, const std::function<ZkDbObjectId()>& find) {
-    if (!db) return find();
-    const bool wasDisabled = db->disableUndoRecording(true);
-    const ZkDbObjectId id = find();
-    db->disableUndoRecording(wasDisabled);
-    return id;
+    ZkDbDatabase::UndoRecordingPause unrecorded(db);
+    return find();
 }
 } // namespace
 

@@ -141,10 +141,8 @@ const TevbDbPlumbingSystemDef* plumbingSystem(const TevbDispRepTDataSchematicPip
 // an undo and a redo leaves the redo what the undo took.
 ZkDbObjectId defaultRiseDropStyle(ZkDbDatabase* db) {
     if (!db) return ZkDbObjectId();
-    const bool wasDisabled = db->disableUndoRecording(true);
-    const ZkDbObjectId id = TevbDictPlumbingRiseDropStyle::getDefaultId(db);
-    db->disableUndoRecording(wasDisabled);
-    return id;
+    ZkDbDatabase::UndoRecordingPause unrecorded(db);
+    return TevbDictPlumbingRiseDropStyle::getDefaultId(db);
 }
 
 double drawingScale(const TevbDispRepTDataSchematicPipe* data) {

@@ -137,7 +137,7 @@ TevbDbDispPropsWire::TevbDbDispPropsWire() {
 }
 
 void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
-                                           std::vector<const TevDispComp*>& components) const {
+                                            std::vector<const TevDispComp*>& components) const {
     tevbListCustomBlockComponents(*this, kComponentNames, 4, customBlocks_, names, components);
 }
 
@@ -221,12 +221,11 @@ void refreshAnchoredEntities(const TevbDbWire* wire) {
     if (!index) return;
     std::vector<ZkDbObjectId> ids;
     if (index->getDependents(wire->objectId(), ids) != Zkad::eOk) return;
-    const bool wasDisabled = db->disableUndoRecording(true);
+    ZkDbDatabase::UndoRecordingPause unrecorded(db);
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
         if (entity) entity->recordGraphicsModified();
     }
-    db->disableUndoRecording(wasDisabled);
 }
 
 } // namespace
@@ -273,14 +272,14 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
                         ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
                         if (!part) continue;
                         ZkDbObjectPointer<TevbDbMvPartBaseDef> def(part->getStyleId(),
-                                                                    ZkDb::kForRead);
+                                                                   ZkDb::kForRead);
                         if (!def) continue;
                         ZkGeMatrix3d placement;
                         part->getEcs(placement);
                         const ZkGeScale3d scale = part->getScale();
                         const double p = param;
-                        tevbTrimCurveAtSymbolOfType(def->getPartType(), c, &p, placement, ctx,
-                                                    &id, scale, false);
+                        tevbTrimCurveAtSymbolOfType(def->getPartType(), c, &p, placement, ctx, &id,
+                                                    scale, false);
                     }
                     if (atStart ? data->startJoinsWire : data->endJoinsWire) {
                         const ZkGeInterval now = intervalOf(*c);
@@ -368,7 +367,8 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
                     // so that they centre on it.
                     double y = c->length(l, d - t0) - sigma * w / 2.0;
                     for (int g = 1; g <= 4; ++g) {
-                        double r = style->getTickRotation(g) + (sigma < 0 ? kTevTickFlipAngle : 0.0);
+                        double r =
+                            style->getTickRotation(g) + (sigma < 0 ? kTevTickFlipAngle : 0.0);
                         if (g > 1) y += style->getGapAfterGroup(g - 1) * a * sigma;
                         const int count = style->getGroupTickCount(g);
                         const ZkDbObjectId block = style->getTickBlockId(g);
@@ -379,10 +379,9 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
                             if (block.isNull()) continue;
                             ZkGePoint3d at = c->evalPoint(param);
                             if (flat) at.z = 0.0;
-                            tevbDrawBlockContents(
-                                ctx, &block,
-                                markFrame(at, unitTangent(*c, param), normal, r,
-                                          ZkGeScale3d(scale, scale, scale)));
+                            tevbDrawBlockContents(ctx, &block,
+                                                  markFrame(at, unitTangent(*c, param), normal, r,
+                                                            ZkGeScale3d(scale, scale, scale)));
                         }
                     }
                 }
@@ -652,7 +651,8 @@ Zkad::ErrorStatus TevbDbDispRepWire::moveGripPointsAt(ZkDbEntity* obj,
     }
     // Each dragged tick is taken out and put back at its new place, at the end of the list.
     std::vector<int32_t> order(movedTicks.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
     std::sort(order.begin(), order.end(),
               [&](int32_t x, int32_t y) { return movedTicks[x] > movedTicks[y]; });
     for (int32_t i : order) {

@@ -578,7 +578,12 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
 // Extents and bodies
 
 bool TevbImpMvPartBase::isExtentsCurrent() const {
-    return !extentsStale_ && extentsScale_ == partAnnotationScale();
+    const double s = partAnnotationScale();
+    // Extents read from a file were made at the scale their drawing was saved with, which the
+    // drawing keeps: the first look takes them as made at the scale in force, so that an opened
+    // drawing keeps the box it filed.
+    if (std::isnan(extentsScale_)) extentsScale_ = s;
+    return !extentsStale_ && extentsScale_ == s;
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {

@@ -114,7 +114,7 @@ public:
     // drawing draws them at.
     double partAnnotationScale() const { return tevbPartAnnotationScale(database()); }
     // Whether the stored extents may be served: not stale, and made at the annotation scale in
-    // force (extents read from a file were made at a scale the file does not tell).
+    // force (extents read from a file are taken as made at the scale in force at the first look).
     bool isExtentsCurrent() const;
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
@@ -295,7 +295,7 @@ private:
     bool extentsStale_ = true;
     // The annotation scales the stored extents and the cells' lines were made at; NaN when not
     // known (nothing made yet, or read from a file).
-    double extentsScale_ = std::numeric_limits<double>::quiet_NaN();
+    mutable double extentsScale_ = std::numeric_limits<double>::quiet_NaN();
     double cellsScale_ = std::numeric_limits<double>::quiet_NaN();
     // The placement (the part's, after the block-reference path's when the part is counted as
     // shown through one) the own lines and the plan lines were made at.

@@ -284,10 +284,8 @@ namespace {
 
 // A draw's change of MIRRTEXT is no edit of the drawing: it is made with undo recording off.
 Zkad::ErrorStatus setMirrTextUnrecorded(ZkDbDatabase* db, std::int16_t value) {
-    const bool wasDisabled = db->disableUndoRecording(true);
-    const Zkad::ErrorStatus es = db->setMirrText(value);
-    db->disableUndoRecording(wasDisabled);
-    return es;
+    ZkDbDatabase::UndoRecordingPause unrecorded(db);
+    return db->setMirrText(value);
 }
 
 } // namespace

@@ -124,21 +124,17 @@ public:
         for (const TevObjectPath& path : paths)
             suspend(path.leaf.database());
     }
-    ~UnrecordedScope() {
-        for (auto it = suspended_.rbegin(); it != suspended_.rend(); ++it)
-            it->first->disableUndoRecording(it->second);
-    }
-    UnrecordedScope(const UnrecordedScope&) = delete;
-    UnrecordedScope& operator=(const UnrecordedScope&) = delete;
 
 private:
     void suspend(ZkDbDatabase* db) {
         if (!db) return;
-        for (const auto& entry : suspended_)
-            if (entry.first == db) return;
-        suspended_.emplace_back(db, db->disableUndoRecording(true));
+        for (const ZkDbDatabase* seen : drawings_)
+            if (seen == db) return;
+        drawings_.push_back(db);
+        pauses_.push_back(std::make_unique<ZkDbDatabase::UndoRecordingPause>(db));
     }
-    std::vector<std::pair<ZkDbDatabase*, bool>> suspended_;
+    std::vector<const ZkDbDatabase*> drawings_;
+    std::vector<std::unique_ptr<ZkDbDatabase::UndoRecordingPause>> pauses_;
 };
 
 ZkGeMatrix3d transformOf(const TevObjectPath& path) {

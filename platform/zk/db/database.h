@@ -136,6 +136,23 @@ public:
     // meanwhile leaves no undo state and does not forget what redo would put back. Answers
     // whether recording was suspended before, so that a caller can restore it.
     bool disableUndoRecording(bool disable);
+    // Suspends undo recording for the scope's life and puts it back as it was (null: nothing).
+    // A draw or a query that fills a cache or makes a record any draw would make alike does so
+    // in one, so that it records no change and leaves redo what the last undo took.
+    class UndoRecordingPause {
+    public:
+        explicit UndoRecordingPause(ZkDbDatabase* db)
+            : db_(db), wasDisabled_(db && db->disableUndoRecording(true)) {}
+        ~UndoRecordingPause() {
+            if (db_) db_->disableUndoRecording(wasDisabled_);
+        }
+        UndoRecordingPause(const UndoRecordingPause&) = delete;
+        UndoRecordingPause& operator=(const UndoRecordingPause&) = delete;
+
+    private:
+        ZkDbDatabase* db_;
+        bool wasDisabled_;
+    };
     size_t numUndoStates() const { return undoStates_.size(); }
     // Restores every kept state; the first failure is returned (the other objects are still
     // restored). Each state it replaces is kept for `redo` as found before any was restored.

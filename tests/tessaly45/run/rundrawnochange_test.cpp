@@ -56,15 +56,6 @@ TEST_F(RunDrawNoChangeTest, ADrawBetweenUndoAndRedoKeepsTheRedo) {
     const std::vector<ZkDbObjectId> runs{building.duct,  building.riser, building.lower,
                                          building.upper, building.tray,  building.conduit,
                                          building.pipe};
-    // The ends carry no fitting definition: the end parts are the definitions' own bodies, which
-    // the definitions build.
-    for (const ZkDbObjectId& id : runs) {
-        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-        ASSERT_TRUE(run);
-        TevbImpSegment* imp = run->getImpForWrite();
-        ASSERT_EQ(imp->setStartFittingDefId(ZkDbObjectId()), Zkad::eOk);
-        ASSERT_EQ(imp->setEndFittingDefId(ZkDbObjectId()), Zkad::eOk);
-    }
     drawAndAsk(runs);
     for (const ZkDbObjectId& id : runs) {
         SCOPED_TRACE(id.handle());
