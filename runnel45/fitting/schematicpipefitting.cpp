@@ -272,12 +272,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
     if (es != Zkad::eOk) return es;
     cached_ = block;
     cachedScales_ = scales;
-    cachedReads_ = recorder.reads();
     // The fitting itself is not among what its box depends on: its own changes mark it stale.
-    const ZkDbObjectId own = ownerId();
-    cachedReads_.erase(std::remove_if(cachedReads_.begin(), cachedReads_.end(),
-                                      [&](const auto& read) { return read.first == own; }),
-                       cachedReads_.end());
+    cachedReads_ = tevbReadsBesides(recorder, ownerId());
     stale_ = false;
     return Zkad::eOk;
 }

@@ -75,8 +75,9 @@ public:
 
 private:
     Zkad::ErrorStatus computeExtents(ZkGeBoundBlock3d& block) const;
-    // The two annotation scales the box is computed with: the fitting's drawing's (its
-    // connector points) and the working drawing's (the part base's view blocks).
+    // The two annotation scales the box may be computed with: the fitting's drawing's (its
+    // connector points, and the part base's view blocks) and the working drawing's (the view
+    // blocks of a fitting in no drawing).
     std::pair<double, double> extentsScales() const;
     // Whether the cached box is still the fitting's: neither the fitting nor the part base has
     // marked it stale, nothing it was computed from (the style, its view blocks and their

@@ -98,7 +98,7 @@ std::pair<double, double> TevbImpEndPointPart::boxScales() const {
 }
 
 bool TevbImpEndPointPart::isBoxCurrent() const {
-    return !boxStale_ && boxScales_ == boxScales();
+    return !boxStale_ && boxScales_ == boxScales() && ZkDbReadRecorder::unchanged(boxReads_);
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
@@ -117,8 +117,12 @@ Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
     boxStale_ = true;
     const std::pair<double, double> scales = boxScales();
     ZkGeBoundBlock3d block;
+    // What the box is measured from (the style, its connectors and view blocks) is recorded, so
+    // that an edit of the style in its own object ends the kept box.
+    ZkDbReadRecorder recorder;
     const Zkad::ErrorStatus es = endPointBox(block);
     if (es != Zkad::eOk) return es;
+    boxReads_ = tevbReadsBesides(recorder, ownerId());
     box_ = block;
     boxScales_ = scales;
     boxStale_ = false;

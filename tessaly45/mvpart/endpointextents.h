@@ -63,6 +63,7 @@ private:
 
     ZkGeBoundBlock3d box_;
     bool boxStale_ = true;
+    ZkDbReadRecorder::Reads boxReads_;
     std::pair<double, double> boxScales_{std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::quiet_NaN()};
 };

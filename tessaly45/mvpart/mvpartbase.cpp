@@ -577,13 +577,22 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
+ZkDbReadRecorder::Reads tevbReadsBesides(const ZkDbReadRecorder& recorder,
+                                         const ZkDbObjectId& own) {
+    ZkDbReadRecorder::Reads reads = recorder.reads();
+    reads.erase(std::remove_if(reads.begin(), reads.end(),
+                               [&](const auto& read) { return read.first == own; }),
+                reads.end());
+    return reads;
+}
+
 bool TevbImpMvPartBase::isExtentsCurrent() const {
     const double s = partAnnotationScale();
     // Extents read from a file were made at the scale their drawing was saved with, which the
     // drawing keeps: the first look takes them as made at the scale in force, so that an opened
     // drawing keeps the box it filed.
     if (std::isnan(extentsScale_)) extentsScale_ = s;
-    return !extentsStale_ && extentsScale_ == s;
+    return !extentsStale_ && extentsScale_ == s && ZkDbReadRecorder::unchanged(extentsReads_);
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
@@ -693,9 +702,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
     if (isExtentsCurrent()) return Zkad::eOk;
     const double s = partAnnotationScale();
     ZkGeBoundBlock3d block;
-    // The part base's own extents: a family's wider ones are kept by the family.
+    // The part base's own extents: a family's wider ones are kept by the family. What they are
+    // measured from (the style, its view blocks and their entities) is recorded, so that an edit
+    // of any of them in its own object ends the stored box.
+    ZkDbReadRecorder recorder;
     const Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(block);
     if (es != Zkad::eOk) return es;
+    extentsReads_ = tevbReadsBesides(recorder, ownerId());
     storedExtents_ = block;
     extentsScale_ = s;
     ZkDbObject* owner = ownerObject();

@@ -11,6 +11,8 @@
 #include "zk/ge/matrix3d.h"
 #include "tessaly45/base/filedlevel.h"
 
+#include "zk/db/readrecorder.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -25,6 +27,10 @@ class ZkDbDatabase;
 // The annotation scale a part's view blocks follow in db (the working drawing for null): the
 // drawing's, or 12 when there is no drawing to ask or its scale is not positive.
 double tevbPartAnnotationScale(const ZkDbDatabase* db);
+
+// The objects recorder noted, less own: what a part's kept result depends on beyond the part,
+// whose own changes mark the result stale.
+ZkDbReadRecorder::Reads tevbReadsBesides(const ZkDbReadRecorder& recorder, const ZkDbObjectId& own);
 class TevDrawContext;
 class TevbHaloedLines;
 class ZkDbEntity;
@@ -296,6 +302,9 @@ private:
     // The annotation scales the stored extents and the cells' lines were made at; NaN when not
     // known (nothing made yet, or read from a file).
     mutable double extentsScale_ = std::numeric_limits<double>::quiet_NaN();
+    // What the stored extents were measured from, with its change stamps (none for extents read
+    // from a file).
+    ZkDbReadRecorder::Reads extentsReads_;
     double cellsScale_ = std::numeric_limits<double>::quiet_NaN();
     // The placement (the part's, after the block-reference path's when the part is counted as
     // shown through one) the own lines and the plan lines were made at.

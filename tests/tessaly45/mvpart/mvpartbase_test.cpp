@@ -18,6 +18,7 @@
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/db/object.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
@@ -759,4 +760,39 @@ TEST(TevbImpMvPartBase, APartOutsideTheWorkingDrawingIsMeasuredAtItsOwnDrawingsS
     EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
     ASSERT_EQ(other.db().setAnnotationScale(2.0), Zkad::eOk);
     EXPECT_EQ(extentsMax(id), ZkGePoint3d(4, 2, 1));
+}
+
+// The box follows an edit of what it is measured from, made in its own object: a view block's
+// line lengthened, then the view's reference scale changed in the style, as a new part is measured.
+TEST(TevbImpMvPartBase, TheBoxFollowsItsStyleAndViewBlockEditedInTheirOwnObjects) {
+    TestDrawing d;
+    ASSERT_EQ(tevSetDrawingScale(d.get(), 3.0), Zkad::eOk);
+    const ZkDbObjectId id = addAnnotatedPart(d);
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1)); // kept by the close
+    ZkDbObjectId lineId, styleId;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        styleId = part->getStyleId();
+        ZkDbObjectPointer<TevbDbMvPartStyle> style(styleId, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        const TevbDbMvPartStyle* reading = style.object();
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(reading->getViewDef(0)->getBlockId(),
+                                                      ZkDb::kForRead);
+        ASSERT_TRUE(block);
+        lineId = block->entityIds().front();
+    }
+    {
+        ZkDbObjectPointer<ZkDbLine> line(lineId, ZkDb::kForWrite);
+        ASSERT_TRUE(line);
+        line->setEndPoint(ZkGePoint3d(6, 3, 0));
+    }
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(6, 3, 1));
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(6, 3, 1));
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        ASSERT_EQ(style->getViewDef(0)->setReferenceScale(2.0), Zkad::eOk);
+    }
+    EXPECT_EQ(extentsMax(id), ZkGePoint3d(3, 1.5, 1));
 }

@@ -19,6 +19,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/line3d.h"
+#include "tevbase/objectcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,8 @@ TEST_F(SchematicSymbolTest, PlaneFollowsTheNearestPieceUnlessFixed) {
     auto* line = new TevbDbSchematic;
     const ZkGePoint3d corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {20, 10, 0}};
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
+        std::unique_ptr<ZkGeCurve3d> c =
+            std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
         ASSERT_EQ(line->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
     }
     ASSERT_EQ(line->getImpForWrite()->getPiece(0)->setTypeCode(0), Zkad::eOk);
@@ -123,10 +125,10 @@ TEST_F(SchematicSymbolTest, PlaneFollowsTheNearestPieceUnlessFixed) {
         int32_t plane; // after the move, starting in plane 1
     };
     const Case cases[] = {
-        {false, {10, 5, 0}, 2}, // on the right-plane piece
-        {false, {3, 0, 0}, 0},  // on the left-plane piece
+        {false, {10, 5, 0}, 2},  // on the right-plane piece
+        {false, {3, 0, 0}, 0},   // on the left-plane piece
         {false, {15, 10, 0}, 1}, // a piece without a code: the plane stays
-        {true, {10, 5, 0}, 1},  // fixed: the plane stays
+        {true, {10, 5, 0}, 1},   // fixed: the plane stays
     };
     for (const Case& c : cases) {
         const ZkDbObjectId id = addSymbol(style);
@@ -307,7 +309,8 @@ TEST_F(SchematicSymbolTest, StyleWithoutCatalogDataReadsAsEmpty) {
     ASSERT_EQ(copy.getImpForWrite()->copyFrom(full.getImpForRead()), Zkad::eOk);
     EXPECT_NE(copy.getImpForWrite()->getPartCatalogData(), nullptr);
     // The bare style files the empty record: it reads back as a style with an empty one.
-    EXPECT_TRUE(givesBack(dwgRoundTrip(*bare.object(), ZkDb::kCopyFiler), dwgBytes(*bare.object())));
+    EXPECT_TRUE(
+        givesBack(dwgRoundTrip(*bare.object(), ZkDb::kCopyFiler), dwgBytes(*bare.object())));
     RoundTrip trip = dwgRoundTrip(*bare.object(), ZkDb::kCopyFiler);
     ASSERT_EQ(trip.status, Zkad::eOk) << trip.failedStep;
     EXPECT_EQ(dxfCopyRoundTrip(*bare.object()).status, Zkad::eOk);
@@ -357,8 +360,10 @@ TEST_F(SchematicSymbolTest, DefaultsAuditAndTheStyleCreatorReachTheDictionaries)
 TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
     auto square = [&](const std::string& name, double half) {
         const ZkDbObjectId block = d.addBlock(name);
-        const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
-        for (int i = 0; i < 4; ++i) d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+        const ZkGePoint3d c[] = {
+            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+        for (int i = 0; i < 4; ++i)
+            d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
         return block;
     };
     const ZkDbObjectId style = addStyle("TRIM", {});
@@ -447,4 +452,42 @@ TEST_F(SchematicSymbolTest, TakesTheCommonSettingsOfAnotherEntity) {
     EXPECT_EQ(symbol->linetype(), "HIDDEN");
     EXPECT_DOUBLE_EQ(symbol->linetypeScale(), 2.5);
     EXPECT_EQ(symbol->visibility(), ZkDb::kInvisible);
+}
+
+// A symbol's box, kept from its last close, against a symbol made afresh: after its style's
+// connector is moved in the style itself and after the drawing's annotation scale changes, the
+// kept box equals the fresh one.
+TEST_F(SchematicSymbolTest, TheKeptBoxFollowsItsStyleAndTheAnnotationScale) {
+    const ZkDbObjectId style = addStyle("B", {{-1, 0, true}}, {{-1, 0, 0}, {1, 0, 0}});
+    const ZkDbObjectId kept = addSymbol(style);
+    auto box = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForRead);
+        ZkGeBoundBlock3d b;
+        EXPECT_EQ(symbol->getImpForRead()->getWorldExtents(b), Zkad::eOk);
+        ZkGePoint3d lo, hi;
+        b.getMinMaxPoints(lo, hi);
+        return std::make_pair(lo, hi);
+    };
+    box(kept);
+    auto expectLikeAFreshSymbol = [&] {
+        const auto fresh = box(addSymbol(style));
+        const auto old = box(kept);
+        EXPECT_TRUE(old.first.isEqualTo(fresh.first));
+        EXPECT_TRUE(old.second.isEqualTo(fresh.second));
+    };
+    {
+        SCOPED_TRACE("the style's connector moved");
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbolStyle> s(style, ZkDb::kForWrite);
+            ASSERT_EQ(s->getConnectorAt(1)->setPosition({3, 0, 0}), Zkad::eOk);
+        }
+        expectLikeAFreshSymbol();
+    }
+    {
+        SCOPED_TRACE("the annotation scale changed");
+        // The display scale set apart: the box follows the annotation scale only.
+        ASSERT_EQ(tevSetDrawingScale(&d.db(), 9.0), Zkad::eOk);
+        ASSERT_EQ(d.db().setAnnotationScale(4.0), Zkad::eOk);
+        expectLikeAFreshSymbol();
+    }
 }
