@@ -5,6 +5,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
+#include "support/misc_blockviews.h"
 
 #include "host/edits.h"
 #include "samples.h"
@@ -1184,19 +1185,7 @@ bool samePoints(const std::vector<ZkGePoint3d>& a, const std::vector<ZkGePoint3d
 }
 
 // A block reference a test shows a part's block through: where, and turned by how much.
-struct Placement {
-    const char* name;
-    ZkGePoint3d at;
-    double rotation;
-    ZkGeMatrix3d transform() const {
-        return ZkGeMatrix3d::translation(at.asVector()) *
-               ZkGeMatrix3d::rotation(rotation, ZkGeVector3d::kZAxis);
-    }
-};
-
-const Placement kPlacements[] = {{"at the origin", {0, 0, 0}, 0.0},
-                                 {"away from it", {100, 0, 0}, 0.0},
-                                 {"turned", {0, 100, 0}, M_PI / 2.0}};
+const std::vector<ViewedReference> kPlacements = viewedReferences();
 
 } // namespace
 
@@ -1208,7 +1197,7 @@ TEST_F(MvPartDisplayTest, TwoLineTextsThroughABlockReferenceLandWhereThePlanDraw
     configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
     configure(kTevViewKindReflected, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
     int n = 0;
-    for (const Placement& c : kPlacements) {
+    for (const ViewedReference& c : kPlacements) {
         SCOPED_TRACE(c.name);
         ZkDbObjectId block;
         ASSERT_EQ(
