@@ -93,8 +93,7 @@ public:
     TevbDbFittingDef* openFittingDef() const;
     // The caches follow the definitions: when the definition or the takeoff definition changed
     // since the caches were filled from them, the caches go (as a setter of the fitting's own
-    // geometry empties them). Every cached query and draw asks this first; it opens the
-    // definitions only after some definition of the session changed.
+    // geometry empties them). Every cached query and draw asks this first; it opens nothing.
     void followDefinitions();
 
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
@@ -401,13 +400,11 @@ private:
     ZkGeVector3d frameY_{0.0, 1.0, 0.0};
     ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
 
-    // The change stamps of the definition and the takeoff definition the caches were filled
-    // from (0: none), whether they were taken, and the session's count of definition changes
-    // when they were last compared. Never filed.
+    // The change stamps (zkdbChangeStamp) of the definition and the takeoff definition the
+    // caches were filled from, and whether they were taken. Never filed.
     uint64_t defStamp_ = 0;
     uint64_t takeoffDefStamp_ = 0;
     bool defStampsTaken_ = false;
-    uint64_t defChangesSeen_ = 0;
 
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool planCacheStale_ = true;

@@ -22,6 +22,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
 #include "tevmodeler/body.h"
+#include "zk/db/readrecorder.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 
@@ -117,30 +118,17 @@ Zkad::ErrorStatus forEachOpenEndPiece(TevbImpFitting& fitting, TevbDbFittingDef&
 // ---------------------------------------------------------------------------------------------
 // Following the definitions
 
-namespace {
-
-// The change stamp of the fitting definition id; 0 when it does not open.
-uint64_t definitionStamp(const ZkDbObjectId& id) {
-    if (id.isNull()) return 0;
-    ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
-    const TevbImpFittingDef* imp = def ? def->getImpForRead() : nullptr;
-    return imp ? imp->changeStamp() : 0;
-}
-
-} // namespace
-
 void TevbImpFitting::followDefinitions() {
-    const uint64_t changes = tevbFittingDefChangeCount();
-    if (defStampsTaken_ && changes == defChangesSeen_) return;
-    const uint64_t main = definitionStamp(defId_);
-    const uint64_t takeoff = definitionStamp(takeoffDefId_);
+    // The host's change stamps: every change of a definition (a setter, a read, an undo) gives
+    // it a new one, and asking opens nothing.
+    const uint64_t main = zkdbChangeStamp(defId_);
+    const uint64_t takeoff = zkdbChangeStamp(takeoffDefId_);
     // The first look takes the stamps the caches hold (a new fitting's caches are empty; a read
     // one's filed lines were drawn from the definitions read with it).
     if (defStampsTaken_ && (main != defStamp_ || takeoff != takeoffDefStamp_)) invalidateCache();
     defStamp_ = main;
     takeoffDefStamp_ = takeoff;
     defStampsTaken_ = true;
-    defChangesSeen_ = changes;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,16 +87,7 @@ void TevbImpFittingDef::rebuildFrameMatrix() {
     frame_.setCoordSystem(origin_, xAxis_, yAxis_, zAxis_);
 }
 
-namespace {
-uint64_t gDefinitionChanges = 0;
-} // namespace
-
-uint64_t tevbFittingDefChangeCount() {
-    return gDefinitionChanges;
-}
-
 void TevbImpFittingDef::invalidateCache() {
-    changeStamp_ = ++gDefinitionChanges;
     for (TevCacheCell& cell : cells_)
         cell.invalidate();
     boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,

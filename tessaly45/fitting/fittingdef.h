@@ -39,10 +39,6 @@ int tevbProfileItemKind(const TevProfile& profile);
 int tevbBuildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int kind,
                          ZkDbDatabase* db, const TevbGeCurveSweep& s, double t);
 
-// How many times a fitting definition changed (or was made) since the program started: a
-// fitting that finds the count moved asks its own definitions for their change stamps.
-uint64_t tevbFittingDefChangeCount();
-
 // The shape of a kind of fitting, kept once per drawing in "TEVB_FITTINGDEFS" and shared by
 // every fitting that names it: an ordered list of swept segments drawn in the definition's own
 // coordinates, the frame those coordinates sat in when the definition was built, an anchor
@@ -94,12 +90,8 @@ public:
     // Nothing for a scale of 1; else the segments' and the cached bodies emptied.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-    // Empties the twelve cells, marks the bound block stale and gives the definition a new
-    // change stamp.
+    // Empties the twelve cells and marks the bound block stale.
     void invalidateCache();
-    // Unique to the definition's shape since its last change: the fittings that use it compare
-    // it with the stamp their caches were built from. Never filed.
-    uint64_t changeStamp() const { return changeStamp_; }
     const TevCacheCell& cell(int index) const { return cells_[index]; }
 
 #define TEV_OPS_FILE "tessaly45/fitting/fittingdef.ops"
@@ -164,7 +156,6 @@ private:
     TevCacheCell cells_[kCellCount];
     ZkGeBoundBlock3d boundBlock_;
     bool boundBlockStale_ = true;
-    uint64_t changeStamp_ = 0;
 };
 
 // The database object of a fitting definition, a record of "TEVB_FITTINGDEFS". A modified

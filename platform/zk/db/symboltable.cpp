@@ -31,7 +31,7 @@ ZK_RX_DEFINE_MEMBERS(ZkDbTextStyleTableRecord, ZkDbSymbolTableRecord,
 
 namespace {
 // Whether record may take name: not an empty one, and the standard text style only its own.
-bool nameTaken(const ZkDbSymbolTableRecord* record, const std::string& name) {
+bool mayTakeName(const ZkDbSymbolTableRecord* record, const std::string& name) {
     if (name.empty()) return false;
     return name == record->getName() || !zkdbIsStandardTextStyle(record);
 }
@@ -39,7 +39,7 @@ bool nameTaken(const ZkDbSymbolTableRecord* record, const std::string& name) {
 
 Zkad::ErrorStatus ZkDbSymbolTableRecord::setName(const std::string& name) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (!nameTaken(this, name)) return Zkad::eInvalidInput;
+    if (!mayTakeName(this, name)) return Zkad::eInvalidInput;
     name_ = name;
     recordModified();
     return Zkad::eOk;
@@ -190,7 +190,7 @@ Zkad::ErrorStatus ZkDbSymbolTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
     if (!filer->atSubclassData("ZkDbSymbolTableRecord")) return Zkad::eWrongSubclassMarker;
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         if (item.groupCode != 2) return Zkad::eEndOfObject;
-        if (!nameTaken(this, item.text)) {
+        if (!mayTakeName(this, item.text)) {
             filer->setError(Zkad::eInvalidInput, "DXF name the standard text style cannot take");
             return Zkad::eInvalidInput;
         }
