@@ -202,7 +202,7 @@ bool TevDrawContext::drawEntity(const ZkDbEntity* entity, bool includeInvisible)
     // traits. A draw for every view, or a stream, takes the solid alone.
     if (const auto* solid = ZkDb3dSolid::cast(entity); drew && solid && isViewportDraw())
         drawSilhouettes(Facetmodeler::silhouettePolylines(static_cast<const BODY*>(solid->body()),
-                                                          viewInModel(), kSolidChordTolerance));
+                                                          viewDirectionInModel(), kSolidChordTolerance));
     popTraits();
     return drew;
 }
@@ -264,14 +264,16 @@ bool TevDrawContext::drawFacetBody(const Facetmodeler::Body& body, int) {
     // viewport draw shows a body's silhouettes: without them a round pipe would show its end
     // circles only.
     if (!isViewportDraw()) return drew;
-    return drawSilhouettes(body.silhouettePolylines(viewInModel())) || drew;
+    return drawSilhouettes(body.silhouettePolylines(viewDirectionInModel())) || drew;
 }
 
-ZkGeVector3d TevDrawContext::viewInModel() const {
+ZkGeVector3d TevDrawContext::viewDirectionInModel() const {
     // What is drawn lies in the current model transform; the view direction is the world's.
     ZkGeVector3d view = view_;
     view.transformBy(modelTransform().inverse());
-    return view;
+    const double length = view.length();
+    if (!(length > 1e-12)) return view_;
+    return view / length;
 }
 
 bool TevDrawContext::drawSilhouettes(const std::vector<std::vector<ZkGePoint3d>>& lines) {

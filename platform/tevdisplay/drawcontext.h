@@ -54,6 +54,11 @@ public:
     // zero vector gives +Z).
     const ZkGeVector3d& viewDirection() const { return view_; }
     void setViewDirection(const ZkGeVector3d& direction);
+    // The same direction in the coordinates of what is drawn now: taken back through the
+    // current model transform (a block reference's, with whatever the member pushed), unit
+    // length. Geometry in a block's own frame is compared with this one, never with the world's:
+    // seen through a turned, tilted or mirrored reference the two differ.
+    ZkGeVector3d viewDirectionInModel() const;
 
     // Model transforms: a push composes onto the current one.
     void pushModelTransform(const ZkGeMatrix3d& transform);
@@ -162,8 +167,6 @@ public:
     static constexpr double kSolidChordTolerance = 0.01;
 
 private:
-    // The view direction in the current model transform's coordinates.
-    ZkGeVector3d viewInModel() const;
     bool drawSilhouettes(const std::vector<std::vector<ZkGePoint3d>>& lines);
 
     ZkGiWorldDraw* wd_;
