@@ -1,5 +1,61 @@
 #include "tevbase/cachecell.h"
 
+#include "zk/db/database.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/vector.h"
+
+#include <algorithm>
+
+TevKeptSources::TevKeptSources() = default;
+TevKeptSources::~TevKeptSources() = default;
+
+void TevKeptSources::begin() {
+    reads_.clear();
+    recorder_ = std::make_unique<ZkDbReadRecorder>();
+}
+
+void TevKeptSources::finish(const ZkDbObjectId& own) {
+    if (!recorder_) return;
+    reads_ = recorder_->reads();
+    recorder_.reset();
+    if (own.isNull()) return;
+    reads_.erase(std::remove_if(reads_.begin(), reads_.end(),
+                                [&](const auto& read) { return read.first == own; }),
+                 reads_.end());
+}
+
+void TevKeptSources::filedIn(const ZkDbDatabase* db) {
+    recorder_.reset();
+    reads_.clear();
+    // The drawing as a whole, as it stands now: unchanged since its file was read.
+    const ZkDbObjectId whole = zkdbDrawingValueId(db, ZkDbDrawingValue::kAnyChange);
+    if (!whole.isNull()) reads_.emplace_back(whole, zkdbChangeStamp(whole));
+}
+
+void TevKeptSources::clear() {
+    recorder_.reset();
+    reads_.clear();
+}
+
+bool TevKeptSources::stands() const {
+    if (!ZkDbReadRecorder::unchanged(reads_)) return false;
+    ZkDbReadRecorder::noteReads(reads_);
+    return true;
+}
+
+void tevPlacementKeyValues(std::vector<TevCacheKeyValue>& values, const ZkGeMatrix3d& placement) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            values.push_back(TevCacheKeyValue::of(placement.entry[r][c]));
+}
+
+void tevPlacementKeyValues(std::vector<TevCacheKeyValue>& values, const ZkGeMatrix3d& placement,
+                           const ZkGeVector3d& view) {
+    tevPlacementKeyValues(values, placement);
+    for (double v : {view.x, view.y, view.z})
+        values.push_back(TevCacheKeyValue::of(v));
+}
+
 TevCacheCell::~TevCacheCell() = default;
 
 void TevCacheCell::reset(const TevCacheKey& key, int flags) {
@@ -7,22 +63,44 @@ void TevCacheCell::reset(const TevCacheKey& key, int flags) {
     key_ = key;
     keyed_ = true;
     caching_ = flags == 0;
+    if (caching_)
+        sources_.begin();
+    else
+        sources_.clear();
 }
 
 void TevCacheCell::invalidate() {
     value_.reset();
+    sources_.clear();
     key_ = TevCacheKey();
     keyed_ = false;
 }
 
 void TevCacheCell::store(ZkRxObject* object) {
     std::unique_ptr<ZkRxObject> owned(object);
+    if (!caching_) {
+        sources_.clear();
+        return;
+    }
+    sources_.finish();
+    value_ = std::move(owned);
+}
+
+void TevCacheCell::storeFiled(ZkRxObject* object, const ZkDbDatabase* db) {
+    std::unique_ptr<ZkRxObject> owned(object);
     if (!caching_) return;
+    sources_.filedIn(db);
     value_ = std::move(owned);
 }
 
 TevCacheCell::State TevCacheCell::getState() const {
     if (!caching_) return kNoCaching;
+    // A cell still recording holds no value (the reset dropped it): its build goes on until the
+    // store, or the next reset.
+    if (value_ && !sources_.stands()) {
+        value_.reset();
+        sources_.clear();
+    }
     return value_ ? kCurrent : kEmpty;
 }
 

@@ -1,12 +1,56 @@
 #pragma once
 
+#include "zk/db/readrecorder.h"
 #include "zk/rx/object.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class ZkDbDatabase;
+class ZkGeMatrix3d;
+struct ZkGeVector3d;
 class ZkRxClass;
+
+// What a kept value (plan lines, a body, a box, an outline) was made from, and whether it still
+// stands. The one rule every kept value of the modules follows: while the value is made, every
+// object opened and every drawing value read (its settings, its member index: zk/db/
+// readrecorder.h) is recorded with its change stamp; the value stands only while none of them
+// has changed since. A value read from a drawing file has no record: it stands for the drawing
+// as opened, until the first change in that drawing. Whatever is made from a kept value that
+// stands takes its record over (the reads pass up to the recorders in force), so that a value
+// made from another follows what that one was made from.
+//
+// What a value was made for beyond what it read (the placement of a block reference it was
+// built in, the view direction) is part of its key (tevPlacementKeyValues).
+class TevKeptSources {
+public:
+    TevKeptSources();
+    ~TevKeptSources();
+    TevKeptSources(const TevKeptSources&) = delete;
+    TevKeptSources& operator=(const TevKeptSources&) = delete;
+
+    // Starts recording what is read from now on, forgetting the old record.
+    void begin();
+    // Ends recording: what was read is what the value stands on. own, when given, is left out:
+    // the object that keeps the value, which is open while the value is made, ends its values by
+    // its own setters.
+    void finish(const ZkDbObjectId& own = ZkDbObjectId());
+    // The value was read from db's file: it stands until db's first change after the open.
+    void filedIn(const ZkDbDatabase* db);
+    // Nothing is kept: the record and any recording go.
+    void clear();
+    bool isRecording() const { return recorder_ != nullptr; }
+    // Whether the value still stands. When it does, its record passes up to every recorder in
+    // force. A value never recorded (nothing begun, nothing filed) stands.
+    bool stands() const;
+    // The record, for a test or a caller that passes it on.
+    const ZkDbReadRecorder::Reads& reads() const { return reads_; }
+
+private:
+    std::unique_ptr<ZkDbReadRecorder> recorder_;
+    ZkDbReadRecorder::Reads reads_;
+};
 
 // One value of a cache key: an integer, a real or a text. Values compare exactly.
 struct TevCacheKeyValue {
@@ -50,11 +94,22 @@ struct TevCacheKey {
     }
 };
 
+// The key values of a placement: the twelve numbers of a transform (a block reference's, with
+// what the member pushed) and, where the value depends on it, the three of a view direction.
+void tevPlacementKeyValues(std::vector<TevCacheKeyValue>& values, const ZkGeMatrix3d& placement);
+void tevPlacementKeyValues(std::vector<TevCacheKeyValue>& values, const ZkGeMatrix3d& placement,
+                           const ZkGeVector3d& view);
+
 // A cell that keeps one built object (a body, a set of lines) for the object that owns it. The
 // caller asks the state first: a current value is taken with `get`; an empty cell is filled by
-// building the value, `reset` with the key it was built for, and `store`. A cell whose key
-// cannot be had (or caching is off) answers "build without caching", and the caller builds a
-// value for once. The cell owns what it stores; callers receive copies of it.
+// `reset` with the key the value is built for, building it, and `store`. A cell whose key cannot
+// be had (or caching is off) answers "build without caching", and the caller builds a value for
+// once. The cell owns what it stores; callers receive copies of it.
+//
+// The cell keeps its value by the rule of TevKeptSources: from `reset` to `store` it records what
+// the build reads, and a value whose record no longer stands is dropped when the state is asked
+// (the cell answers empty). A value stored from a drawing file (`storeFiled`) stands until the
+// first change in that drawing.
 class TevCacheCell {
 public:
     enum State {
@@ -73,9 +128,12 @@ public:
     void reset(const TevCacheKey& key, int flags = 0);
     // Forgets the value (a change of the owner's geometry); the key goes too.
     void invalidate();
-    // Takes ownership of object (null empties the cell). Ignored, and the object deleted, when
-    // the cell caches nothing.
+    // Takes ownership of object (null empties the cell), which stands on what was read since the
+    // reset. Ignored, and the object deleted, when the cell caches nothing.
     void store(ZkRxObject* object);
+    // The same for an object read from db's file.
+    void storeFiled(ZkRxObject* object, const ZkDbDatabase* db);
+    // kCurrent only while the value's record stands; a value that no longer stands is dropped.
     State getState() const;
     // The held object or null; the caller checks its class.
     ZkRxObject* get() const { return value_.get(); }
@@ -85,8 +143,12 @@ public:
     // reset to key so that what is built next can be stored.
     ZkRxObject* heldFor(const TevCacheKey& key);
 
+    // What the value stands on.
+    const TevKeptSources& sources() const { return sources_; }
+
 private:
-    std::unique_ptr<ZkRxObject> value_;
+    mutable std::unique_ptr<ZkRxObject> value_;
+    mutable TevKeptSources sources_;
     TevCacheKey key_;
     bool keyed_ = false;
     bool caching_ = true;

@@ -47,7 +47,8 @@ Zkad::ErrorStatus tevDwgInFiledGraphics(TevDwgReader& io, const TevbImpBuildingS
                       TevCacheKeyValue::of(0.0), filed.keyCode(k)};
         key.ownerClass = owner.isA();
         c.reset(key);
-        c.store(lines.release());
+        // Lines read from the file stand for the drawing as it was opened.
+        c.storeFiled(lines.release(), owner.database() ? owner.database() : filer->database());
         state.planStale = false;
         state.graphicsStale = false;
     }

@@ -746,6 +746,7 @@ Zkad::ErrorStatus ZkDbDatabase::setExtmax(const ZkGePoint3d& point) {
 
 Zkad::ErrorStatus ZkDbDatabase::setAnnotationScale(double scale) {
     if (!(scale > 0.0) || !std::isfinite(scale)) return Zkad::eInvalidInput;
+    if (annotationScale_ != scale) noteSettingsChanged();
     annotationScale_ = scale;
     return Zkad::eOk;
 }
@@ -783,6 +784,7 @@ Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
 
 Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
     if (save != 0 && save != 1) return Zkad::eInvalidInput;
+    if (saveProxyGraphics_ != save) noteSettingsChanged();
     saveProxyGraphics_ = save;
     return Zkad::eOk;
 }
@@ -795,6 +797,7 @@ Zkad::ErrorStatus ZkDbDatabase::setMirrText(std::int16_t mirror) {
 }
 
 double ZkDbDatabase::userReal(int index) const {
+    noteSettingsRead();
     return index >= 1 && index <= 5 ? userReals_[index - 1] : 0.0;
 }
 
@@ -851,6 +854,7 @@ Zkad::ErrorStatus ZkDbDatabase::setDrawingSettings(const ZkDbDrawingSettings& se
 }
 
 void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
+    noteSettingsChanged();
     std::copy(std::begin(s.userReals), std::end(s.userReals), userReals_);
     ucs_ = s.ucs;
     mirrText_ = s.mirrText;
@@ -860,7 +864,18 @@ void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
     ltscale_ = s.ltscale;
 }
 
+void ZkDbDatabase::noteSettingsRead() const {
+    if (ZkDbReadRecorder::anyRecording())
+        ZkDbReadRecorder::noteDrawingValue(this, ZkDbDrawingValue::kSettings);
+}
+
+void ZkDbDatabase::noteSettingsChanged() {
+    zkdbNoteDrawingValueChanged(this, ZkDbDrawingValue::kSettings);
+}
+
 void ZkDbDatabase::recordSettingsUndo() {
+    // Every setter that records for undo changes a setting next.
+    noteSettingsChanged();
     if (!undoRecording_ || undoDisabled_ || restoring_) return;
     redoStates_.clear();
     settingsRedo_.reset();

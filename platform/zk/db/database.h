@@ -199,7 +199,10 @@ public:
     // A point that is not finite is refused (3).
     Zkad::ErrorStatus setExtmax(const ZkGePoint3d& point);
     Zkad::ErrorStatus updateExt();
-    double annotationScale() const { return annotationScale_; }
+    double annotationScale() const {
+        noteSettingsRead();
+        return annotationScale_;
+    }
     Zkad::ErrorStatus setAnnotationScale(double scale);
     std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
     Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
@@ -209,7 +212,10 @@ public:
     //
     // MIRRTEXT: whether mirrored text is drawn mirrored (1) or kept readable (0); 0 or 1 (3
     // otherwise).
-    std::int16_t mirrText() const { return mirrText_; }
+    std::int16_t mirrText() const {
+        noteSettingsRead();
+        return mirrText_;
+    }
     Zkad::ErrorStatus setMirrText(std::int16_t mirror);
     // The user's real variables USERR1 to USERR5 (index 1 to 5), each 0.0 until set: any finite
     // value; 3 for another index or a value that is not finite (a getter given another index
@@ -218,7 +224,10 @@ public:
     // right-handed).
     double userReal(int index) const;
     Zkad::ErrorStatus setUserReal(int index, double value);
-    const ZkGeMatrix3d& ucs() const { return ucs_; }
+    const ZkGeMatrix3d& ucs() const {
+        noteSettingsRead();
+        return ucs_;
+    }
     Zkad::ErrorStatus setUcs(const ZkGeMatrix3d& frame);
     static constexpr double kNoExtents = -1e20;
 
@@ -227,17 +236,32 @@ public:
     // (TEXTSIZE, positive and finite) and the current dimension variables, the overall dimension
     // scale (DIMSCALE) among them. A value that is not finite, a text size not positive or a linear
     // unit format outside 1 to 6 is refused (3).
-    double pdsize() const { return pdsize_; }
+    double pdsize() const {
+        noteSettingsRead();
+        return pdsize_;
+    }
     Zkad::ErrorStatus setPdsize(double size);
-    double textsize() const { return textsize_; }
+    double textsize() const {
+        noteSettingsRead();
+        return textsize_;
+    }
     Zkad::ErrorStatus setTextsize(double size);
-    const ZkDbDimStyleData& dimstyleData() const { return dimstyle_; }
+    const ZkDbDimStyleData& dimstyleData() const {
+        noteSettingsRead();
+        return dimstyle_;
+    }
     // The global linetype scale (LTSCALE): every linetype's dashes are drawn this many times
     // their length, times the entity's own scale; positive and finite (3 otherwise).
-    double ltscale() const { return ltscale_; }
+    double ltscale() const {
+        noteSettingsRead();
+        return ltscale_;
+    }
     Zkad::ErrorStatus setLtscale(double scale);
     Zkad::ErrorStatus setDimstyleData(const ZkDbDimStyleData& data);
-    double dimscale() const { return dimstyle_.dimscale; }
+    double dimscale() const {
+        noteSettingsRead();
+        return dimstyle_.dimscale;
+    }
     // All of the settings above as one value; setting them checks each as its own setter does
     // and changes none when one is refused (3).
     ZkDbDrawingSettings drawingSettings() const;
@@ -297,6 +321,10 @@ private:
     void sendChangeNotice();
     // Keeps the settings for undo before their first change while recording.
     void recordSettingsUndo();
+    // Notes the drawing's settings as read in every read recorder in force (zk/db/readrecorder.h),
+    // and a change of them as a change of the drawing: what is kept from them then ends.
+    void noteSettingsRead() const;
+    void noteSettingsChanged();
     void putDrawingSettings(const ZkDbDrawingSettings& settings);
 
     friend ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db);

@@ -15,6 +15,7 @@
 #include "zk/db/solid3d.h"
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/readrecorder.h"
 #include "zk/db/ray.h"
 #include "zk/db/referenceindex.h"
 #include "zk/db/sidefile.h"
@@ -1287,6 +1288,9 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
     if (es != Zkad::eOk) return es;
     std::unique_ptr<ZkDbDatabase> db = loader.take();
     db->setFileName(path);
+    // What the read changed is the drawing as opened: values kept from its file stand until the
+    // first change after this.
+    zkdbForgetChangeStamps(db.get());
     sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
     out = std::move(db);
     return Zkad::eOk;

@@ -14,6 +14,15 @@ std::vector<ZkDbReadRecorder*>& recorders() {
 
 uint64_t gLastStamp = 0;
 
+// The drawing values take the handles at the top of the range, which no object reaches.
+constexpr uint64_t kFirstValueHandle = ~uint64_t(0) - 16;
+bool isValueHandle(uint64_t handle) {
+    return handle >= kFirstValueHandle;
+}
+uint64_t valueHandle(ZkDbDrawingValue value) {
+    return ~uint64_t(0) - static_cast<uint64_t>(value);
+}
+
 // The stamps of objects changed since they were entered, per drawing and handle. An object
 // that has not changed since it was entered has stamp 0.
 using DrawingStamps = std::unordered_map<uint64_t, uint64_t>;
@@ -26,7 +35,20 @@ std::unordered_map<const ZkDbDatabase*, DrawingStamps>& stamps() {
 void zkdbNoteChanged(const ZkDbObject* obj) {
     ZkDbDatabase* db = obj ? obj->database() : nullptr;
     if (!db) return;
-    stamps()[db][obj->objectId().handle()] = ++gLastStamp;
+    DrawingStamps& drawing = stamps()[db];
+    drawing[obj->objectId().handle()] = ++gLastStamp;
+    drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+}
+
+ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value) {
+    return ZkDbObjectId(const_cast<ZkDbDatabase*>(db), valueHandle(value));
+}
+
+void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value) {
+    if (!db) return;
+    DrawingStamps& drawing = stamps()[db];
+    drawing[valueHandle(value)] = ++gLastStamp;
+    drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
 }
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
@@ -35,7 +57,14 @@ void zkdbForgetChangeStamps(const ZkDbDatabase* db) {
 
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id) {
     ZkDbDatabase* db = id.database();
-    if (id.isNull() || !db || !db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
+    if (id.isNull() || !db) return kZkDbNoObjectStamp;
+    if (isValueHandle(id.handle())) {
+        auto drawing = stamps().find(db);
+        if (drawing == stamps().end()) return 0;
+        auto it = drawing->second.find(id.handle());
+        return it == drawing->second.end() ? 0 : it->second;
+    }
+    if (!db->hasHandle(id.handle())) return kZkDbNoObjectStamp;
     const ZkDbObject* obj = db->objectAt(id.handle());
     if (obj->isWriteEnabled() && obj->isModifiedInOpen()) return ++gLastStamp;
     auto drawing = stamps().find(db);
@@ -63,6 +92,15 @@ void ZkDbReadRecorder::noteOpen(const ZkDbObjectId& id) {
     const uint64_t stamp = zkdbChangeStamp(id);
     for (ZkDbReadRecorder* r : all)
         r->reads_.emplace(id, stamp);
+}
+
+void ZkDbReadRecorder::noteDrawingValue(const ZkDbDatabase* db, ZkDbDrawingValue value) {
+    if (recorders().empty() || !db) return;
+    noteOpen(zkdbDrawingValueId(db, value));
+}
+
+bool ZkDbReadRecorder::anyRecording() {
+    return !recorders().empty();
 }
 
 void ZkDbReadRecorder::noteReads(const Reads& reads) {

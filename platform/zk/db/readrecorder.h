@@ -9,6 +9,15 @@
 class ZkDbDatabase;
 class ZkDbObject;
 
+// What of a drawing, besides its objects, a computation can read. Each has a change stamp of its
+// own under an id no object takes (zkdbDrawingValueId), so that a recorder notes it, and
+// `unchanged` checks it, as it does an object.
+enum class ZkDbDrawingValue : uint64_t {
+    kSettings = 1,    // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
+    kAnyChange = 2,   // the drawing as a whole: any change of an object or a setting renews it
+    kMemberIndex = 3, // the drawing's index of members: one entered, moved or left it
+};
+
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,
 // whatever its answer) is noted in it, and in every recorder around it, with the object's change
 // stamp (zkdbChangeStamp) as it was at its first open. A result kept from the computation still
@@ -29,6 +38,11 @@ public:
     static void noteOpen(const ZkDbObjectId& id);
     // Notes reads made earlier (a kept result used again) in every recorder in force.
     static void noteReads(const Reads& reads);
+    // Notes one value of db (ZkDbDrawingValue) as read by every recorder in force.
+    static void noteDrawingValue(const ZkDbDatabase* db, ZkDbDrawingValue value);
+    // Whether any recorder is in force: a reader with work to do before it notes a read asks
+    // first.
+    static bool anyRecording();
 
     // The objects read, each once, in id order, with their stamps at the first read.
     Reads reads() const;
@@ -48,7 +62,14 @@ private:
 constexpr uint64_t kZkDbNoObjectStamp = ~uint64_t(0);
 uint64_t zkdbChangeStamp(const ZkDbObjectId& id);
 
-// Internal to the runtime: obj has changed (see zkdbChangeStamp); a drawing that goes forgets
-// the stamps of its objects.
+// The id under which a recorder notes value of db; a null id for a null db. Its change stamp is
+// 0 until the value first changes in the drawing (or since the drawing was read from its file).
+ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
+// value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed.
+void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
+
+// Internal to the runtime: obj has changed (see zkdbChangeStamp), and so has its drawing as a
+// whole; a drawing that goes, or has just been read from its file, forgets the stamps of its
+// objects and values.
 void zkdbNoteChanged(const ZkDbObject* obj);
 void zkdbForgetChangeStamps(const ZkDbDatabase* db);
