@@ -135,6 +135,8 @@ ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* paren
         cache = newZkRxClass(name, parentName, 0, 0, 0, nullptr, "", "");
         break;
     }
+    // The record that asked for the class deletes it when it goes: no one else may.
+    if (cache) cache->setKeptByCreator(true);
     return cache;
 }
 

@@ -178,6 +178,12 @@ size_t zkrxRemoveClassesOfUnloadedCode() {
             if (!gone.count(cls) && cls->myParent() && gone.count(cls->myParent()))
                 if (gone.insert(cls).second) grew = true;
     }
+    // A class kept by its creator stays, with the classes it derives from.
+    for (const ZkRxClass* cls : all) {
+        if (!cls->isKeptByCreator()) continue;
+        for (const ZkRxClass* c = cls; c; c = c->myParent())
+            gone.erase(c);
+    }
     for (ZkRxClass* cls : all)
         if (gone.count(cls)) deleteZkRxClass(cls);
     return gone.size();
@@ -197,7 +203,13 @@ ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn c
                              int proxyFlags, const char* dxfName) {
     return knownClass(name, [&] {
         ZkRxDictionary* classes = zkrxClassDictionary();
-        if (ZkRxObject* found = classes->at(name)) return static_cast<ZkRxClass*>(found);
+        if (ZkRxObject* found = classes->at(name)) {
+            // A descriptor that outlived its library's earlier load (kept for a class derived
+            // from it): the library loaded now makes the objects.
+            auto* cls = static_cast<ZkRxClass*>(found);
+            if (create && cls->constructor() != create) cls->setConstructor(create);
+            return cls;
+        }
         auto* cls =
             new ZkRxClass(name, parent, 0, 0, proxyFlags, create, dxfName ? dxfName : "", "");
         classes->atPut(name, cls);

@@ -39,6 +39,14 @@ public:
     ZkRxCreateFn constructor() const { return create_; }
 
     bool isDerivedFrom(const ZkRxClass* other) const;
+    // A class kept by whoever created it (a module's registration record), which deletes it
+    // itself: the sweep of classes whose code was unloaded leaves it, and every class it derives
+    // from, for as long as it lives.
+    bool isKeptByCreator() const { return keptByCreator_; }
+    void setKeptByCreator(bool kept) { keptByCreator_ = kept; }
+    // The library that defines a class, loaded anew, makes its objects through its own creation
+    // function: a descriptor left from its earlier load takes it (zkrxPlatformClass).
+    void setConstructor(ZkRxCreateFn create) { create_ = create; }
     // Creates an object through the class's creation function; null when it has none.
     ZkRxObject* create() const;
 
@@ -51,6 +59,7 @@ private:
     ZkRxCreateFn create_;
     std::string dxfName_;
     std::string appName_;
+    bool keptByCreator_ = false;
 };
 
 // Creates a class descriptor and enters it in "ClassDictionary". The parent is looked up by
@@ -65,7 +74,10 @@ void deleteZkRxClass(ZkRxClass* cls);
 // Removes from "ClassDictionary" and deletes every class whose creation function lies in no
 // loaded library any more (the library that entered it was unloaded), and every class derived
 // from one of those, so that nothing is made later through code that is gone and a library
-// loaded again enters its classes anew. Answers the number of classes removed.
+// loaded again enters its classes anew. A class kept by its creator is left to its creator, and
+// so is every class it derives from until it goes (a later sweep takes those): deleted here,
+// its creator would delete it a second time, and a class derived from it would keep a deleted
+// parent. Answers the number of classes removed.
 size_t zkrxRemoveClassesOfUnloadedCode();
 
 // The creation function of a class whose objects are made by its default constructor: what

@@ -134,6 +134,21 @@ class TestRecordedB : public TestRecordedA {
 };
 TEV_RX_DEFINE_TRANSIENT(TestRecordedA, ZkRxObject)
 TEV_RX_DEFINE_TRANSIENT(TestRecordedB, TestRecordedA)
+
+// A platform class of a library that is gone: its descriptor is whatever the dictionary holds.
+class TestGoneLibraryBase : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(TestGoneLibraryBase);
+};
+ZkRxClass* TestGoneLibraryBase::desc() {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TestGoneLibraryBase"));
+}
+ZkRxClass* TestGoneLibraryBase::isA() const {
+    return desc();
+}
+class TestRecordedOnGoneBase : public TestGoneLibraryBase {
+    TEV_RX_DECLARE_MEMBERS(TestRecordedOnGoneBase);
+};
+TEV_RX_DEFINE_TRANSIENT(TestRecordedOnGoneBase, TestGoneLibraryBase)
 } // namespace
 
 TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem) {
@@ -171,4 +186,34 @@ TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem)
     // The descriptors went with the records: the classes' own lookups no longer answer them.
     EXPECT_EQ(TestRecordedA::desc(), nullptr);
     EXPECT_EQ(TestRecordedB::desc(), nullptr);
+}
+
+// A module's class derived from a platform class whose library went first (a dependency
+// unloaded before the module, or a library dlclosed without the host's sweep, whose descriptor a
+// later load took over): the host's sweep of classes of unloaded code leaves the module's class,
+// which its record deletes when the module goes. Deleted by the sweep too, the record would
+// delete it a second time.
+TEST(ClassRecords, TheSweepOfUnloadedCodeLeavesAClassItsRecordDeletes) {
+    const auto nowhere = reinterpret_cast<ZkRxCreateFn>(uintptr_t(64));
+    ASSERT_NE(newZkRxClass("TestGoneLibraryBase", "ZkRxObject", 0, 0, 0, nowhere), nullptr);
+    {
+        TevClassRecord record(
+            TevClassRecordInfo{{TevClassKind::Transient, "TestGoneLibraryBase", 0, 0, 0, "", ""},
+                               &tevRxCreateClass_TestRecordedOnGoneBase,
+                               &tevRxDesc_TestRecordedOnGoneBase,
+                               &tevRxForget_TestRecordedOnGoneBase,
+                               &gFakeModuleHandle,
+                               -1,
+                               -1});
+        ASSERT_EQ(tevCreateModuleClasses(&gFakeModuleHandle), 0);
+        ZkRxClass* cls = TestRecordedOnGoneBase::desc();
+        ASSERT_NE(cls, nullptr);
+        EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 0u);
+        EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedOnGoneBase"), cls);
+        EXPECT_EQ(cls->myParent()->name(), "TestGoneLibraryBase");
+    }
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedOnGoneBase"), nullptr);
+    // The module's class gone, its parent goes with the next sweep.
+    EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 1u);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestGoneLibraryBase"), nullptr);
 }

@@ -110,6 +110,39 @@ TEST(ClassRuntime, OnlyClassesWhoseCodeIsGoneAreRemoved) {
     EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 0u);
 }
 
+// A class its creator keeps (a module's registration record, which deletes it itself) is left by
+// the sweep, and so is the class it derives from while it lives, though that one's code is gone:
+// deleted by the sweep, the kept class would be deleted twice, and its parent would be a deleted
+// one. Once the creator has deleted its class, the next sweep takes the parent.
+TEST(ClassRuntime, AClassKeptByItsCreatorOutlivesTheSweepWithItsParents) {
+    const auto nowhere = reinterpret_cast<ZkRxCreateFn>(uintptr_t(64));
+    ASSERT_NE(newZkRxClass("TestRxGoneBase", "ZkRxObject", 0, 0, 0, nowhere), nullptr);
+    ZkRxClass* kept = newZkRxClass("TestRxKeptChild", "TestRxGoneBase", 0, 0, 0, &makeNothing);
+    ASSERT_NE(kept, nullptr);
+    kept->setKeptByCreator(true);
+    EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 0u);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRxKeptChild"), kept);
+    ASSERT_NE(kept->myParent(), nullptr);
+    EXPECT_EQ(kept->myParent()->name(), "TestRxGoneBase");
+    deleteZkRxClass(kept);
+    EXPECT_EQ(zkrxRemoveClassesOfUnloadedCode(), 1u);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRxGoneBase"), nullptr);
+}
+
+// A platform class whose descriptor outlived its library's earlier load is made, once the library
+// is loaded again, through the creation function loaded now.
+TEST(ClassRuntime, APlatformClassLoadedAgainMakesItsObjectsThroughItsNewCode) {
+    const auto nowhere = reinterpret_cast<ZkRxCreateFn>(uintptr_t(64));
+    // Each load of a library names its classes with texts of its own.
+    const std::string firstLoad = "TestRxReloaded", secondLoad = "TestRxReloaded";
+    ZkRxClass* old = zkrxPlatformClass(firstLoad.c_str(), ZkRxObject::desc(), nowhere);
+    ASSERT_NE(old, nullptr);
+    ZkRxClass* again = zkrxPlatformClass(secondLoad.c_str(), ZkRxObject::desc(), &makeNothing);
+    EXPECT_EQ(again, old);
+    EXPECT_EQ(again->constructor(), &makeNothing);
+    deleteZkRxClass(again);
+}
+
 TEST(ClassRuntime, SystemRegistryHoldsItsThreeEntries) {
     EXPECT_NE(zkrxSysRegistry()->at("ClassDictionary"), nullptr);
     EXPECT_NE(zkrxSysRegistry()->at("ServiceDictionary"), nullptr);
