@@ -1,6 +1,7 @@
 #include "tessaly45/anchor/anchors.h"
 
 #include "support/drawing.h"
+#include "support/ducts.h"
 #include "support/filing.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fitting.h"
@@ -77,10 +78,11 @@ struct Placement {
     double distance = 0.0;
 };
 
-// Anchors the entity to the reference with an entity-to-curve anchor.
-Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                                const Placement& p) {
-    auto* anchor = new TevbDbAnchorEntToCurve;
+// Anchors the entity to the reference with an anchor of the class Anchor.
+template <class Anchor>
+Zkad::ErrorStatus attach(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
+                         const Placement& p) {
+    auto* anchor = new Anchor;
     EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
     anchor->getPosition()->setDistance(p.distance);
     anchor->getPosition()->setMeasureFrom(p.measureFrom);
@@ -91,6 +93,12 @@ Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId
         return entity.openStatus();
     }
     return entity->setAnchor(anchor);
+}
+
+// Anchors the entity to the reference with an entity-to-curve anchor.
+Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
+                                const Placement& p) {
+    return attach<TevbDbAnchorEntToCurve>(entityId, reference, p);
 }
 
 ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
@@ -1060,17 +1068,6 @@ TEST(TevbAnchorTurned, MovingATurnedEntityMeasuresItsTurnedStartEdge) {
 
 namespace {
 
-// A duct from `from` along the turn `angle`, 10 long, with the drawing's defaults.
-ZkDbObjectId addDuct(TestDrawing& d, const ZkGePoint3d& from = ZkGePoint3d::kOrigin,
-                     double angle = 0.0) {
-    auto* duct = new TevbDbDuct;
-    duct->setDatabaseDefaults(d.get());
-    tevSetDefaultsIfWritable(duct, d.get());
-    duct->getImpForWrite()->setLocation(from);
-    duct->getImpForWrite()->setRotation(angle);
-    return d.appendToModelSpace(duct);
-}
-
 enum class AnchorKind { kCurve, kMember, kFitting };
 
 const char* nameOf(AnchorKind kind) {
@@ -1089,18 +1086,6 @@ const char* nameOf(AnchorKind kind) {
 // others; both from (0, 0, 0) to (10, 0, 0).
 ZkDbObjectId addReference(TestDrawing& d, AnchorKind kind) {
     return kind == AnchorKind::kCurve ? addLine(d, {0, 0, 0}, {10, 0, 0}) : addDuct(d);
-}
-
-template <class Anchor>
-Zkad::ErrorStatus attach(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                         const Placement& p) {
-    auto* anchor = new Anchor;
-    EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
-    anchor->getPosition()->setDistance(p.distance);
-    anchor->getPosition()->setMeasureFrom(p.measureFrom);
-    anchor->getPosition()->setReferencePoint(p.referencePoint);
-    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForWrite);
-    return entity->setAnchor(anchor);
 }
 
 Zkad::ErrorStatus attachOfKind(AnchorKind kind, const ZkDbObjectId& entity,
@@ -1311,13 +1296,7 @@ TEST(TevbAnchorEntToBSMember, TheNearestMemberIsOfTheSystemAndBesideTheEntity) {
                   Zkad::eOk);
     }
     const ZkDbObjectId block = d.addBlock("BLK");
-    {
-        auto* hidden = new TevbDbDuct;
-        hidden->setDatabaseDefaults(d.get());
-        tevSetDefaultsIfWritable(hidden, d.get());
-        hidden->getImpForWrite()->setLocation({0, 1.2, 0});
-        d.appendToBlock(block, hidden);
-    }
+    addDuct(d, {0, 1.2, 0}, 0.0, block);
     ZkDbObjectId system;
     {
         ZkDbObjectPointer<TevbDbBuildingServiceMember> run(a, ZkDb::kForRead);
@@ -1351,12 +1330,7 @@ TEST(TevbAnchorEntToBSMember, TheNearestMemberIsOfTheSystemAndBesideTheEntity) {
 TEST(TevbAnchorEntToBSMember, AMovedEntityStaysOnTheMembersOfItsOwnBlock) {
     TestDrawing d;
     const ZkDbObjectId duct = addDuct(d);
-    const ZkDbObjectId block = d.addBlock("BLK");
-    auto* hidden = new TevbDbDuct;
-    hidden->setDatabaseDefaults(d.get());
-    tevSetDefaultsIfWritable(hidden, d.get());
-    hidden->getImpForWrite()->setLocation({0, 20, 0});
-    const ZkDbObjectId hiddenId = d.appendToBlock(block, hidden);
+    const ZkDbObjectId hiddenId = addDuct(d, {0, 20, 0}, 0.0, d.addBlock("BLK"));
     const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
     ASSERT_EQ(attach<TevbDbAnchorEntToBSMember>(fitting, duct, {0, 0, 4.0}), Zkad::eOk);
     transform(fitting, ZkGeMatrix3d::translation(ZkGeVector3d(1, 19, 0)));
