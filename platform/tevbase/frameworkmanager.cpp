@@ -133,6 +133,18 @@ Zkad::ErrorStatus TevDatabaseIndex::getObjectsOfClass(const ZkRxClass* cls,
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevDatabaseIndex::getObjectsOfClass(const ZkRxClass* cls,
+                                                      const ZkDbObjectId& owner,
+                                                      std::vector<ZkDbObjectId>& ids) const {
+    if (!cls) return Zkad::eInvalidInput;
+    if (owner.database() != db_) return Zkad::eOk;
+    for (const ZkDbObjectId& id : zkdbOwnedObjects(owner)) {
+        const ZkDbObject* obj = db_->objectAt(id.handle());
+        if (obj && !obj->isErased() && obj->isKindOf(cls)) ids.push_back(id);
+    }
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevDatabaseIndex::getDependents(const ZkDbObjectId& id,
                                                   std::vector<ZkDbObjectId>& ids) const {
     if (id.isNull()) return Zkad::eNullObjectId;

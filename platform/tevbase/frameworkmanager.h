@@ -164,6 +164,10 @@ public:
     ZkDbDatabase* database() const { return db_; }
     // The ids of every object of cls or a class derived from it, not erased, in handle order.
     Zkad::ErrorStatus getObjectsOfClass(const ZkRxClass* cls, std::vector<ZkDbObjectId>& ids) const;
+    // The same among the objects that owner owns (the entities of a block), answered in time
+    // proportional to their number.
+    Zkad::ErrorStatus getObjectsOfClass(const ZkRxClass* cls, const ZkDbObjectId& owner,
+                                        std::vector<ZkDbObjectId>& ids) const;
     // The entities not erased whose anchors refer to id, in the order of their anchors' handles.
     Zkad::ErrorStatus getDependents(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& ids) const;
     // The anchor an entity owns (the last one not erased); null for none.

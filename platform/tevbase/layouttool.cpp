@@ -202,9 +202,15 @@ Zkad::ErrorStatus TevImpLayoutTool::getGeomExtents(ZkDbExtents& extents) const {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevImpLayoutTool::transformBy(const ZkGeMatrix3d& xform) {
+Zkad::ErrorStatus TevImpLayoutTool::checkTransform(const ZkGeMatrix3d& xform) const {
     if (!placed_) return Zkad::eNotApplicable;
     if (!xform.isUniScaledOrtho() || xform.det() <= 0.0) return Zkad::eTransformRefused;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpLayoutTool::transformBy(const ZkGeMatrix3d& xform) {
+    const Zkad::ErrorStatus refused = checkTransform(xform);
+    if (refused != Zkad::eOk) return refused;
     ZkGeVector3d x = normal_.perpVector();
     x.rotateBy(rotation_, normal_);
     const ZkGeVector3d newX = (xform * x).normal();

@@ -128,6 +128,10 @@ public:
     // Carries the placement by a transform. 150 for a transform that is not a uniform scale of
     // a rigid motion, or that mirrors (a placement keeps a right-handed frame).
     virtual Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform);
+    // What transformBy answers before it changes anything: 2 without a placement, 150 for a
+    // transform it refuses, else 0. A family that does work of its own in transformBy asks it
+    // first, so that a refused transform changes nothing.
+    Zkad::ErrorStatus checkTransform(const ZkGeMatrix3d& xform) const;
     // Grip points: the location, then the connector points in layout order.
     virtual Zkad::ErrorStatus getGripPoints(std::vector<ZkGePoint3d>& points) const;
     // Grip 0 moves the whole tool (the other grips with it); any other grip moves its

@@ -251,9 +251,12 @@ void TevbDbSchematicPipe::subClose() {
     const bool modified = isWriteEnabled() && isModifiedInOpen();
     if (modified) {
         markChainEnds();
+        // Every change goes back to the joints, not only one that marked the pipe to follow
+        // them: a joined pipe moved by itself returns to its joints, and one moved together with
+        // the member it is joined to (which moved it along already) ends where that member's
+        // node is, not moved a second time.
         ZkDbDatabase* db = database();
-        TevbImpSchematicPipe* imp = getImpForWrite();
-        if (imp && imp->needsUpdate() && !(db && db->isUndoing())) updateFromJoints();
+        if (!(db && db->isUndoing())) updateFromJoints();
     }
     // Every close keeps the box, the crossing neighbours query the drawing with it.
     if (const TevbImpSchematicPipe* imp = getImpForRead()) imp->refreshExtentsCache();

@@ -286,15 +286,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntity* entity) {
-    ZkDbCurve* curve = nullptr;
-    const Zkad::ErrorStatus es =
-        openForReversal(entity, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, curve);
-    if (es != Zkad::eOk) return es;
-    const double length = lengthToEnd(curve);
-    curve->close();
-    measureFromOtherEnd(length, turnedWidth(entity));
-    position_.turnHalf();
-    return Zkad::eOk;
+    return reverseFrom(entity, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, true);
 }
 
 double TevbImpAnchorFittingToCurve::getReferenceThickness(const ZkDbObject* reference) const {
@@ -329,7 +321,7 @@ ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGe
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     ZkDbDatabase* db = nullptr;
     ZkDbCurve* curve =
-        openForEvaluation(e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, true, db);
+        openForEvaluation(e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     TevOrientedBox box;

@@ -147,19 +147,27 @@ void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVec
 // ---------------------------------------------------------------------------------------------
 // TevbImpCurveAnchor
 
+void TevbImpCurveAnchor::noteRequested(const TevGeoPlacement& e, ZkDbDatabase* db) const {
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (!set || !usesTransformSetLists()) return;
+    if (auto* requested = set->getRequestedIds(db))
+        requested->push_back(e.entity() ? e.entity()->objectId() : ZkDbObjectId());
+}
+
 bool TevbImpCurveAnchor::deferWhileReferenceStays(const ZkGePoint3d& point,
                                                   TevGeoPlacement& e) const {
     const ZkDbObjectId refId = getRefId();
     ZkDbDatabase* db = refId.database();
     TevTransformSet* set = tevFrameworkManager()->getTransformSet();
     if (!set || !set->isActive(db)) return false;
-    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
-    if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
+    noteRequested(e, db);
+    if (!usesTransformSetLists()) return false;
     std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
     if (!moving || tevbHolds(moving, refId)) return false;
     e.origin = point;
     e.originChanged();
-    if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
+    if (auto* deferred = set->getDeferredIds(db))
+        deferred->push_back(e.entity() ? e.entity()->objectId() : ZkDbObjectId());
     return true;
 }
 
@@ -185,7 +193,7 @@ Zkad::ErrorStatus TevbImpCurveAnchor::openRelocation(const ZkGePoint3d& point, T
 }
 
 ZkDbCurve* TevbImpCurveAnchor::openForEvaluation(TevGeoPlacement& e, bool ownerOk,
-                                                 bool useTransformSetLists, ZkDbDatabase*& db) {
+                                                 ZkDbDatabase*& db) {
     if (!e.evaluationPending) {
         setFlagBit(kTevbAnchorCurrent, false);
         return nullptr;
@@ -194,7 +202,7 @@ ZkDbCurve* TevbImpCurveAnchor::openForEvaluation(TevGeoPlacement& e, bool ownerO
     if (!ownerOk) return nullptr;
     e.evaluationPending = false;
     db = ownerObject()->database();
-    if (!tevbMayPlaceNow(e, db, useTransformSetLists)) return nullptr;
+    if (!tevbMayPlaceNow(e, db, usesTransformSetLists())) return nullptr;
     return openReferenceCurve();
 }
 
@@ -233,8 +241,29 @@ Zkad::ErrorStatus TevbImpCurveAnchor::transformBy(const ZkGeMatrix3d& m, TevGeoP
         if (!referenceMoves) return updateFromLocation(m * e.origin, e);
     }
     TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
+    if (set && set->isActive(db)) {
+        if (tevbCountsAsTransformed(refId, db)) return moveWithReference(m, e);
+        return updateFromLocation(m * e.origin, e);
+    }
     return TevImpAnchorToRef::transformBy(m, e);
+}
+
+// The entity and its reference move in one group: the entity keeps its place on the reference,
+// and is placed there by the anchor alone, the distance carried by the transform's scale. Before
+// the reference has moved that is where it stood; the reference's own move places it again.
+// Re-deriving the distance from the moved origin on a reference not moved yet (or moved already)
+// would move it twice.
+Zkad::ErrorStatus TevbImpCurveAnchor::moveWithReference(const ZkGeMatrix3d& m, TevGeoPlacement& e) {
+    TevWriteUpgrade upgrade(ownerObject());
+    if (!upgrade.ok()) return Zkad::eWasNotOpen;
+    e.prepare();
+    noteRequested(e, getRefId().database());
+    const double scale = m.scale();
+    if (!tevbToleranceEqual(scale, 1.0, kTevbTolerance))
+        position_.setDistance(position_.getDistance() * scale);
+    setFlagBit(kTevbAnchorCurrent, true);
+    e.evaluationPending = true;
+    return Zkad::eOk;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,10 +291,8 @@ void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkG
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     ZkDbDatabase* db = nullptr;
-    // The member anchor takes its lists from the editor services, which this module does not
-    // supply: it has none.
-    ZkDbCurve* curve = openForEvaluation(e, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr,
-                                         !ignoresExtents(), db);
+    ZkDbCurve* curve =
+        openForEvaluation(e, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr, db);
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
     if (!entity) {
@@ -384,13 +411,30 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
                                                        TevDbEntity* entity, const ZkGeMatrix3d& m) {
-    if (tevbIsZero(zRotation_)) {
-        if (!referenceTransformed) setFlagBit(kTevbAnchorFlipX, !isFlippedX());
+    if (referenceTransformed) {
+        if (tevbIsZero(zRotation_) || !entity) return Zkad::eOk;
+        ZkGeVector3d x0, x1;
+        zRotation_ = mirroredZRotation(entity, zRotation_, m, true, x0, x1);
+        setFlagBit(kTevbAnchorRotationChanged, true);
         return Zkad::eOk;
     }
     if (!entity) return Zkad::eOk;
-    ZkGeVector3d x0, x1;
-    zRotation_ = mirroredZRotation(entity, zRotation_, m, referenceTransformed != 0, x0, x1);
+    // Mirrored on its own, the entity becomes its mirror image beside the curve that stays: its
+    // mirrored X axis is a turn about the curve's normal from the curve's direction, and the
+    // axis a turn cannot reverse is flipped: Y when the mirror keeps the side of the normal, Z
+    // when it turns it over. (Flipping X alone, or turning alone, would give the entity turned
+    // about its own axis, not mirrored.)
+    ZkGeMatrix3d ecs;
+    entity->getEcs(ecs);
+    const ZkGeVector3d x = ecs.getCsXAxis().normal() * (isFlippedX() ? -1.0 : 1.0);
+    const ZkGeVector3d n = ecs.getCsZAxis().normal() * (isFlippedZ() ? -1.0 : 1.0);
+    ZkGeVector3d along = x;
+    along.rotateBy(-zRotation_, n);
+    zRotation_ = along.angleTo(m * x, n);
+    if ((m * n).dotProduct(n) > 0.0)
+        setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+    else
+        setFlagBit(kTevbAnchorFlipZ, !isFlippedZ());
     setFlagBit(kTevbAnchorRotationChanged, true);
     return Zkad::eOk;
 }
@@ -398,15 +442,28 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
 // ---------------------------------------------------------------------------------------------
 // TevbImpAnchorEntToBSMember
 
+namespace {
+
+// The block the anchored entity stands in; the reference's for an entity in none.
+ZkDbObjectId blockOf(const TevDbEntity* entity, const ZkDbObject& reference) {
+    const ZkDbObjectId owner = entity ? entity->ownerId() : ZkDbObjectId();
+    return owner.isNull() ? reference.ownerId() : owner;
+}
+
+} // namespace
+
 ZkDbObjectId TevbImpAnchorEntToBSMember::findNearestMember(const ZkGePoint3d& point,
                                                            ZkDbDatabase* db,
                                                            const ZkDbObjectId& systemId,
-                                                           const ZkDbObjectId& current) const {
+                                                           const ZkDbObjectId& current,
+                                                           const ZkDbObjectId& block) const {
     ZkDbObjectId result = current;
     TevDatabaseIndex* index = tevFrameworkManager()->getDatabaseIndex(db);
     if (!index) return result;
+    // Only the members beside the entity: a member in another block stands elsewhere (or
+    // nowhere) wherever the entity is seen.
     std::vector<ZkDbObjectId> ids;
-    index->getObjectsOfClass(TevbDbBuildingServiceMember::desc(), ids);
+    index->getObjectsOfClass(TevbDbBuildingServiceMember::desc(), block, ids);
     bool first = true;
     double best = 0.0;
     for (const ZkDbObjectId& id : ids) {
@@ -460,8 +517,9 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::updateFromLocation(const ZkGePoint
     }
     ZkDbDatabase* db = member->database();
     const ZkDbObjectId systemId = member->getSystemId();
+    const ZkDbObjectId block = blockOf(e.entity(), *member);
     member->close();
-    const ZkDbObjectId nearest = findNearestMember(point, db, systemId, refId);
+    const ZkDbObjectId nearest = findNearestMember(point, db, systemId, refId, block);
     if (nearest != refId) {
         moveToReference(nearest);
         if (e.entity()) e.entity()->recordGraphicsChange();
@@ -497,7 +555,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
     const ZkDbObjectId systemId = member->getSystemId();
     const ZkGePoint3d location = entity->getLocation();
     const ZkGePoint3d p = m * location;
-    const ZkDbObjectId nearest = findNearestMember(p, db, systemId, refId);
+    const ZkDbObjectId nearest =
+        findNearestMember(p, db, systemId, refId, blockOf(entity, *member));
     if (nearest == refId) {
         member->close();
         ZkGeVector3d x0, x1;

@@ -117,21 +117,26 @@ ZkDbCurve* tevbOpenReferenceCurve(const TevImpAnchorToRef* imp) {
     return nullptr;
 }
 
+bool tevbCurveSpan(const ZkDbCurve* curve, double width, double& span) {
+    span = width;
+    double radius = 0.0;
+    if (const auto* arc = ZkDbArc::cast(curve)) radius = arc->radius();
+    if (const auto* circle = ZkDbCircle::cast(curve)) radius = circle->radius();
+    if (radius == 0.0) return true;
+    const double half = width * 0.5 / radius;
+    if (half > 1.0) return false;
+    span = 2.0 * radius * std::asin(half);
+    return true;
+}
+
 bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
                            double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
                            ZkGeVector3d& y, ZkGeVector3d& z) {
     if (!curve) return false;
     const double d0 = position.getDistance();
     double span = width;
-    double radius = 0.0;
-    if (const auto* arc = ZkDbArc::cast(curve)) radius = arc->radius();
-    if (const auto* circle = ZkDbCircle::cast(curve)) radius = circle->radius();
-    if (radius != 0.0) {
-        const double half = width * 0.5 / radius;
-        // Wider than the arc can carry: nothing changes, and the caller keeps what it had.
-        if (half > 1.0) return false;
-        span = 2.0 * radius * std::asin(half);
-    }
+    // Wider than the arc can carry: nothing changes, and the caller keeps what it had.
+    if (!tevbCurveSpan(curve, width, span)) return false;
     double startParam = 0.0, endParam = 0.0, length = 0.0;
     curve->getStartParam(startParam);
     curve->getEndParam(endParam);
@@ -271,38 +276,49 @@ Zkad::ErrorStatus TevbImpCurveAnchor::turnHalf() {
     return Zkad::eOk;
 }
 
-double TevbImpCurveAnchor::turnedWidth(const TevDbEntity* entity) const {
-    if (position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin) return 0.0;
-    TevOrientedBox box;
-    if (getEntityExtents(entity, box) != Zkad::eOk) return 0.0;
-    if (!tevbToleranceEqual(zRotation_, 0.0, kTevbTolerance))
-        box.rotateBy(zRotation_, box.edge[2], box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
-    ZkGePoint3d lo, hi;
-    box.extremes(lo, hi);
-    return hi.x - lo.x;
-}
-
-Zkad::ErrorStatus TevbImpCurveAnchor::openForReversal(const TevDbEntity* entity, bool ownerOk,
-                                                      ZkDbCurve*& curve) {
+// Measuring from the other end keeps the entity where it stands: the anchored point of the
+// curve is the same, seen from the other end (the middle is seen from the start), and the start
+// and end edges change places as the reference point, the span the placement puts between them
+// apart along the curve.
+Zkad::ErrorStatus TevbImpCurveAnchor::reverseFrom(const TevDbEntity* entity, bool ownerOk,
+                                                  bool countExtents) {
     if (!entity || !ownerOk) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    curve = openReferenceCurve();
-    return curve ? Zkad::eOk : Zkad::eInvalidInput;
-}
-
-double TevbImpCurveAnchor::lengthToEnd(const ZkDbCurve* curve) {
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eInvalidInput;
+    bool deleteIt = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteIt);
+    if (!measure) {
+        curve->close();
+        return Zkad::eInvalidInput;
+    }
     double endParam = 0.0, length = 0.0;
-    curve->getEndParam(endParam);
-    curve->getDistAtParam(endParam, length);
-    return length;
-}
-
-void TevbImpCurveAnchor::measureFromOtherEnd(double length, double w) {
-    const double d = length - std::fabs(position_.getDistance()) - w;
-    const bool fromStart = position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart;
-    position_.setDistance(fromStart ? -d : d);
+    measure->getEndParam(endParam);
+    measure->getDistAtParam(endParam, length);
+    double span = 0.0;
+    TevOrientedBox box;
+    if (countExtents && position_.getReferencePoint() != TevAnchorCurvePosition::kOrigin &&
+        getEntityExtents(entity, box) == Zkad::eOk) {
+        TevbTurnedExtents t;
+        tevbTurnExtents(box, ZkGePoint3d(), xRotation_, yRotation_, zRotation_, t);
+        tevbCurveSpan(measure, t.turnedHi.x - t.turnedLo.x, span);
+    }
+    if (deleteIt) delete measure;
+    curve->close();
+    const int32_t from = position_.getMeasureFrom();
+    double at = position_.getDistance();
+    if (from == TevAnchorCurvePosition::kFromEnd) at += length;
+    if (from == TevAnchorCurvePosition::kFromMiddle) at += length * 0.5;
+    if (position_.getReferencePoint() == TevAnchorCurvePosition::kStartEdge) at += span;
+    if (position_.getReferencePoint() == TevAnchorCurvePosition::kEndEdge) at -= span;
+    position_.turnHalf();
+    const bool fromStart = from == TevAnchorCurvePosition::kFromStart;
+    position_.setDistance(fromStart ? at - length : at);
     position_.setMeasureFrom(fromStart ? TevAnchorCurvePosition::kFromEnd
                                        : TevAnchorCurvePosition::kFromStart);
+    // The caller's access to the anchor is left as the caller had it: nothing was upgraded
+    // here, so nothing is downgraded.
+    return Zkad::eOk;
 }
 
 TevbImpCurveAnchor::NearerEnd TevbImpCurveAnchor::nearerEnd(const ZkDbCurve* curve,
@@ -493,27 +509,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::setRotationChanged(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* entity) {
-    ZkDbCurve* curve = nullptr;
-    const Zkad::ErrorStatus es =
-        openForReversal(entity, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr, curve);
-    if (es != Zkad::eOk) return es;
-    bool deleteIt = false;
-    ZkDbCurve* measure = getMeasureCurve(curve, deleteIt);
-    if (!measure) {
-        curve->close();
-        return Zkad::eInvalidInput;
-    }
-    const double length = lengthToEnd(measure);
-    curve->close();
-    if (deleteIt) delete measure;
-    measureFromOtherEnd(length, turnedWidth(entity));
-    if (position_.getReferencePoint() == TevAnchorCurvePosition::kStartEdge)
-        position_.setReferencePoint(TevAnchorCurvePosition::kEndEdge);
-    else if (position_.getReferencePoint() == TevAnchorCurvePosition::kEndEdge)
-        position_.setReferencePoint(TevAnchorCurvePosition::kStartEdge);
-    // The caller's access to the anchor is left as the caller had it: nothing was upgraded
-    // here, so nothing is downgraded.
-    return Zkad::eOk;
+    return reverseFrom(entity, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr,
+                       !ignoresExtents());
 }
 
 // ---------------------------------------------------------------------------------------------

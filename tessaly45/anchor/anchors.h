@@ -34,6 +34,10 @@ enum TevbAnchorFlags : int32_t {
 // The curve frame at an anchored distance: origin on the curve, X along it. False, with the
 // outputs keeping what they held, without a curve or when the entity is wider than an arc
 // reference can carry: there is no frame to place it in.
+// The length along a curve the placement takes for an entity width wide: the width itself, or
+// on an arc or a circle the arc whose chord it is. False when the entity is wider than the
+// arc's diameter.
+bool tevbCurveSpan(const ZkDbCurve* curve, double width, double& span);
 bool tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
                            double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
                            ZkGeVector3d& y, ZkGeVector3d& z);
@@ -90,13 +94,23 @@ protected:
     // the entity takes point as its origin and is deferred: true then, and nothing else is to
     // be done. The entity is noted as requested whenever the transformation is active.
     bool deferWhileReferenceStays(const ZkGePoint3d& point, TevGeoPlacement& e) const;
+    // Whether the group transformation's lists (requested, moving references, deferred) are
+    // this anchor's: the member anchor's are the editor services', which this module does not
+    // supply, so it has none.
+    virtual bool usesTransformSetLists() const {
+        return true;
+    }
+    // Notes the entity as requested in the transformation's list, when the anchor has one.
+    void noteRequested(const TevGeoPlacement& e, ZkDbDatabase* db) const;
+    // The entity moves with its reference in one group transformation by m: the anchor keeps
+    // its values (the distance scaled by m) and places the entity by them.
+    Zkad::ErrorStatus moveWithReference(const ZkGeMatrix3d& m, TevGeoPlacement& e);
     // The first steps of an evaluation. Without one pending, the anchor is marked not current
     // and null answered. Else the placement is prepared; when ownerOk it is marked evaluated and,
     // when the entity may be placed now (tevbMayPlaceNow, with the transformation's lists when
-    // useTransformSetLists), the reference curve is answered open for read (the caller closes
+    // the anchor uses them), the reference curve is answered open for read (the caller closes
     // it), db the owner's drawing. Null when there is nothing more to do.
-    ZkDbCurve* openForEvaluation(TevGeoPlacement& e, bool ownerOk, bool useTransformSetLists,
-                                 ZkDbDatabase*& db);
+    ZkDbCurve* openForEvaluation(TevGeoPlacement& e, bool ownerOk, ZkDbDatabase*& db);
     // Marks the anchor current when a transformation is active that moves both the reference
     // and the entity.
     void markCurrentWhenMovedTogether(const TevDbEntity* entity, ZkDbDatabase* db);
@@ -122,18 +136,11 @@ protected:
     // Stores the distance of n's end for the position's reference point: the start or end
     // edge from the extent, the origin as originDistance (measured from that end).
     void setDistanceFrom(const NearerEnd& n, double originDistance);
-    // The width of the entity's box turned by the Z rotation; 0.0 when the position is
-    // measured to the origin or the box cannot be had.
-    double turnedWidth(const TevDbEntity* entity) const;
-    // Measures the position from the other end of a reference of the given length, the entity
-    // w wide: the start becomes the end and the end the start.
-    void measureFromOtherEnd(double length, double w);
-    // The first steps of measuring from the other end: 3 without an entity or when ownerOk is
-    // false, 45 when the anchor cannot be written, 3 without a reference curve; else the
-    // reference open for read in curve (the caller closes it).
-    Zkad::ErrorStatus openForReversal(const TevDbEntity* entity, bool ownerOk, ZkDbCurve*& curve);
-    // The length of a curve from its start to its end parameter (0.0 when it cannot be had).
-    static double lengthToEnd(const ZkDbCurve* curve);
+    // Measures the position from the other end of the reference without moving the entity
+    // (the placement's span between its start and end edges counts when countExtents): 3
+    // without an entity, when ownerOk is false or without a reference or measure curve, 45
+    // when the anchor cannot be written.
+    Zkad::ErrorStatus reverseFrom(const TevDbEntity* entity, bool ownerOk, bool countExtents);
 
     TevAnchorCurvePosition position_;
     int32_t flags_ = 0;
@@ -236,11 +243,16 @@ public:
     double getReferenceWidth(const ZkDbObject* reference) const override;
     bool ignoresExtents() const override { return true; }
 
-    // The nearest member of the system to the point, on a usable layer; the current reference
-    // on a tie within the point tolerance, and when none qualifies.
+    // The nearest member of the system to the point among the members of block (the block the
+    // anchored entity stands in), on a usable layer; the current reference on a tie within the
+    // point tolerance, and when none qualifies.
     ZkDbObjectId findNearestMember(const ZkGePoint3d& point, ZkDbDatabase* db,
                                    const ZkDbObjectId& systemId,
-                                   const ZkDbObjectId& currentReference) const;
+                                   const ZkDbObjectId& currentReference,
+                                   const ZkDbObjectId& block) const;
+
+protected:
+    bool usesTransformSetLists() const override { return false; }
 
 private:
     // Moves the anchor to another reference, telling the framework's index first.

@@ -66,6 +66,8 @@ public:
         return Base::setRotation(angle);
     }
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override {
+        const Zkad::ErrorStatus refused = this->checkTransform(xform);
+        if (refused != Zkad::eOk) return refused;
         self().dropPlacedCaches();
         return Base::transformBy(xform);
     }

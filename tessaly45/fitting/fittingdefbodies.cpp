@@ -516,9 +516,9 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
 // The builders keep what they build in the definition's cells, which are never filed and hold
 // nothing a reader could tell from a fresh build: a definition open for read builds and keeps
 // its bodies as one open for write does, so that a draw or a query changes nothing undo or a
-// save would see.
+// save would see. A definition in no drawing is its maker's to use as it stands.
 TevbImpFittingDef* TevbDbFittingDef::builderImp() {
-    return isReadEnabled() ? const_cast<TevbImpFittingDef*>(getImpForRead()) : nullptr;
+    return assertReadEnabled() ? const_cast<TevbImpFittingDef*>(getImpForRead()) : nullptr;
 }
 
 #define TEVB_FITTINGDEF_BODY(NAME, IMP, BODY_TYPE, KIND)                                           \

@@ -313,6 +313,9 @@ TEVB_CHAIN_PLACEMENT_SETTER(setCoordSystem, const ZkGeMatrix3d&, setCoordSystem)
 
 Zkad::ErrorStatus TevbImpMultiSegment::transformBy(const ZkGeMatrix3d& xform) {
     if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    // A transform the placement refuses changes nothing: not the end face normals either.
+    const Zkad::ErrorStatus refused = checkTransform(xform);
+    if (refused != Zkad::eOk) return refused;
     dropPlacedCaches();
     const int32_t n = getSegmentCount();
     if (isSmoothPath() && n > 0) {

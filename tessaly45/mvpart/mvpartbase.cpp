@@ -297,6 +297,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::setScaleFactor(const ZkGeScale3d& scale) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::transformBy(const ZkGeMatrix3d& xform) {
+    const Zkad::ErrorStatus refused = checkTransform(xform);
+    if (refused != Zkad::eOk) return refused;
     noteGraphicsChanged();
     resetCells();
     return TevbImpBuildingServiceMember::transformBy(xform);

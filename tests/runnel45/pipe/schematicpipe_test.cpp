@@ -1103,3 +1103,56 @@ TEST_F(SchematicPipeTest, AfterEveryEditAndItsUndoAPipeShowsWhatANewOneShows) {
         expectLikeANewOne((std::string(e.name) + ", undone").c_str());
     }
 }
+
+// Pipe B's start is joined to pipe A's end (A's node 2). Moved by itself, B goes back to its
+// joint; moved together with A, whichever first, it is moved once: its start ends on A's moved
+// end. A move and a quarter turn about (5, 5, 0).
+TEST_F(SchematicPipeTest, AJoinedPipeMovedEndsOnItsJointOnce) {
+    ASSERT_NE(TessalyServices::instance()->getDatabaseData(drawing.get()), nullptr);
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(ZkGeVector3d(3, 2, 0));
+    const ZkGeMatrix3d turn =
+        ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis, ZkGePoint3d(5, 5, 0));
+    const struct Case {
+        const char* name;
+        const ZkGeMatrix3d* m;
+        bool movesA;
+        bool aFirst;
+    } cases[] = {
+        {"B moved alone", &move, false, false}, {"B turned alone", &turn, false, false},
+        {"A then B moved", &move, true, true},  {"B then A moved", &move, true, false},
+        {"A then B turned", &turn, true, true}, {"B then A turned", &turn, true, false},
+    };
+    const ZkGeTol tol(1e-9, 1e-9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId a = addPipe({{0, 0, 0}, {10, 0, 0}});
+        const ZkDbObjectId b = addPipe({{10, 0, 0}, {20, 0, 0}});
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(b, ZkDb::kForWrite);
+            ASSERT_EQ(p->setStartJoint(a, 2), Zkad::eOk);
+            ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+        }
+        auto transform = [&](const ZkDbObjectId& id) {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+            ASSERT_EQ(p->transformBy(*c.m), Zkad::eOk);
+        };
+        if (c.movesA && c.aFirst) transform(a);
+        transform(b);
+        if (c.movesA && !c.aFirst) transform(a);
+        const ZkGePoint3d node = c.movesA ? *c.m * ZkGePoint3d(10, 0, 0) : ZkGePoint3d(10, 0, 0);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pa(a, ZkDb::kForRead);
+            ZkGePoint3d at;
+            ASSERT_EQ(tevGetLayoutPoint(pa.object(), 2, at), Zkad::eOk);
+            EXPECT_TRUE(at.isEqualTo(node, tol)) << at.x << "," << at.y;
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> pb(b, ZkDb::kForRead);
+        ZkGePoint3d start, end;
+        ASSERT_EQ(pb->getStartPoint(start), Zkad::eOk);
+        ASSERT_EQ(pb->getEndPoint(end), Zkad::eOk);
+        EXPECT_TRUE(start.isEqualTo(node, tol)) << start.x << "," << start.y;
+        // Its free end is where the transform put it.
+        const ZkGePoint3d movedEnd = *c.m * ZkGePoint3d(20, 0, 0);
+        EXPECT_TRUE(end.isEqualTo(movedEnd, tol)) << end.x << "," << end.y;
+    }
+}

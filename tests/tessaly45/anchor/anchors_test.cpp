@@ -1,6 +1,7 @@
 #include "tessaly45/anchor/anchors.h"
 
 #include "support/drawing.h"
+#include "support/ducts.h"
 #include "support/filing.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/fitting/fitting.h"
@@ -8,7 +9,12 @@
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tevbase/formatters.h"
+#include "tevbase/objectdefaults.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
 #include "zk/db/arc.h"
@@ -72,10 +78,11 @@ struct Placement {
     double distance = 0.0;
 };
 
-// Anchors the entity to the reference with an entity-to-curve anchor.
-Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
-                                const Placement& p) {
-    auto* anchor = new TevbDbAnchorEntToCurve;
+// Anchors the entity to the reference with an anchor of the class Anchor.
+template <class Anchor>
+Zkad::ErrorStatus attach(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
+                         const Placement& p) {
+    auto* anchor = new Anchor;
     EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
     anchor->getPosition()->setDistance(p.distance);
     anchor->getPosition()->setMeasureFrom(p.measureFrom);
@@ -86,6 +93,12 @@ Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId
         return entity.openStatus();
     }
     return entity->setAnchor(anchor);
+}
+
+// Anchors the entity to the reference with an entity-to-curve anchor.
+Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
+                                const Placement& p) {
+    return attach<TevbDbAnchorEntToCurve>(entityId, reference, p);
 }
 
 ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
@@ -297,7 +310,9 @@ TEST(TevbAnchorEntToCurve, MovingTheEntitySlidesItAlongAndReDerivesTheDistance) 
     EXPECT_EQ(positionOf(fitting).measureFrom, 0);
 }
 
-TEST(TevbAnchorEntToCurve, MirroringWithoutTheReferenceFlipsX) {
+// Mirrored by itself across a plane through the line's normal, the entity's X axis reverses: the
+// mirror image, a half turn with Y flipped.
+TEST(TevbAnchorEntToCurve, MirroringWithoutTheReferenceReversesX) {
     TestDrawing d;
     const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
     const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
@@ -309,7 +324,9 @@ TEST(TevbAnchorEntToCurve, MirroringWithoutTheReferenceFlipsX) {
     }
     ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
     ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
-    EXPECT_TRUE(anchor->isFlippedX());
+    EXPECT_FALSE(anchor->isFlippedX());
+    EXPECT_TRUE(anchor->isFlippedY());
+    EXPECT_NEAR(anchor->getZRotation(), M_PI, 1e-12);
     ZkGeMatrix3d ecs;
     entity->getEcs(ecs);
     EXPECT_TRUE(ecs.getCsXAxis().normal().isEqualTo(ZkGeVector3d(-1, 0, 0)));
@@ -1044,4 +1061,375 @@ TEST(TevbAnchorTurned, MovingATurnedEntityMeasuresItsTurnedStartEdge) {
         EXPECT_NEAR(ecsOf(fitting).getCsOrigin().x, 3.0, 1e-4);
         EXPECT_NEAR(placedExtentAlongX(fitting).first, 2.0, 1e-4);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measuring from the other end, group moves, mirroring on its own
+
+namespace {
+
+enum class AnchorKind { kCurve, kMember, kFitting };
+
+const char* nameOf(AnchorKind kind) {
+    switch (kind) {
+    case AnchorKind::kCurve:
+        return "entity to curve";
+    case AnchorKind::kMember:
+        return "entity to member";
+    case AnchorKind::kFitting:
+        return "fitting to curve";
+    }
+    return "";
+}
+
+// The reference an anchor of the kind takes: a line for the curve anchor, a duct for the
+// others; both from (0, 0, 0) to (10, 0, 0).
+ZkDbObjectId addReference(TestDrawing& d, AnchorKind kind) {
+    return kind == AnchorKind::kCurve ? addLine(d, {0, 0, 0}, {10, 0, 0}) : addDuct(d);
+}
+
+Zkad::ErrorStatus attachOfKind(AnchorKind kind, const ZkDbObjectId& entity,
+                               const ZkDbObjectId& reference, const Placement& p) {
+    switch (kind) {
+    case AnchorKind::kCurve:
+        return attach<TevbDbAnchorEntToCurve>(entity, reference, p);
+    case AnchorKind::kMember:
+        return attach<TevbDbAnchorEntToBSMember>(entity, reference, p);
+    case AnchorKind::kFitting:
+        return attach<TevbDbAnchorFittingToCurve>(entity, reference, p);
+    }
+    return Zkad::eInvalidInput;
+}
+
+void transform(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
+    ZkDbObjectPointer<ZkDbEntity> open(id, ZkDb::kForWrite);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->transformBy(m), Zkad::eOk);
+}
+
+void expectFrame(const ZkGeMatrix3d& got, const ZkGeMatrix3d& want) {
+    expectNear(got.getCsOrigin(), want.getCsOrigin(), 1e-6);
+    EXPECT_TRUE(
+        got.getCsXAxis().normal().isEqualTo(want.getCsXAxis().normal(), ZkGeTol(1e-6, 1e-6)))
+        << "x";
+    EXPECT_TRUE(
+        got.getCsYAxis().normal().isEqualTo(want.getCsYAxis().normal(), ZkGeTol(1e-6, 1e-6)))
+        << "y";
+    EXPECT_TRUE(
+        got.getCsZAxis().normal().isEqualTo(want.getCsZAxis().normal(), ZkGeTol(1e-6, 1e-6)))
+        << "z";
+}
+
+} // namespace
+
+// Measuring from the other end leaves the entity where it is: moved with its reference, the
+// entity lands where the anchor measured from the first end puts it. A 2-wide entity on a 10-long
+// reference, from each end and the middle, by each reference point, with each anchor.
+TEST(TevbAnchorReverse, MeasuringFromTheOtherEndLeavesTheEntityWhereItIs) {
+    const Placement placements[] = {
+        {0, 0, 2.0},  {0, 1, 2.0}, {0, 2, 2.0}, {1, 0, -2.0}, {1, 1, -2.0},
+        {1, 2, -2.0}, {2, 0, 1.0}, {2, 1, 2.0}, {2, 2, 0.0},
+    };
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting}) {
+        for (const Placement& p : placements) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + " from " + std::to_string(p.measureFrom) +
+                         " point " + std::to_string(p.referencePoint));
+            const ZkGeMatrix3d up = ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0));
+            ZkGeMatrix3d want;
+            {
+                TestDrawing d;
+                const ZkDbObjectId reference = addReference(d, kind);
+                const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+                ASSERT_EQ(attachOfKind(kind, fitting, reference, p), Zkad::eOk);
+                transform(reference, up);
+                want = ecsOf(fitting);
+            }
+            TestDrawing d;
+            const ZkDbObjectId reference = addReference(d, kind);
+            const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+            ASSERT_EQ(attachOfKind(kind, fitting, reference, p), Zkad::eOk);
+            {
+                ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+                ZkDbObjectPointer<TevDbAnchorToRef> anchor(entity->getAnchorId(), ZkDb::kForWrite);
+                auto* curve = TevbDbAnchorEntToCurve::cast(anchor.object());
+                auto* fittingAnchor = TevbDbAnchorFittingToCurve::cast(anchor.object());
+                ASSERT_EQ(curve ? curve->reverseMeasuring(entity.object())
+                                : fittingAnchor->reverseMeasuring(entity.object()),
+                          Zkad::eOk);
+            }
+            transform(reference, up);
+            expectFrame(ecsOf(fitting), want);
+        }
+    }
+}
+
+// A group moves an anchored entity and its reference together: the entity ends where the move
+// puts it, whichever of the two the group moves first, with the group's lists kept or not.
+TEST(TevbAnchorGroupMove, AnEntityMovedWithItsReferenceIsMovedOnce) {
+    const ZkGeMatrix3d move = ZkGeMatrix3d::translation(ZkGeVector3d(3, 2, 0));
+    const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis);
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting})
+        for (const ZkGeMatrix3d* m : {&move, &turn})
+            for (const bool entityFirst : {true, false})
+                for (const bool lists : {false, true}) {
+                    SCOPED_TRACE(std::string(nameOf(kind)) + (m == &move ? " moved" : " turned") +
+                                 (entityFirst ? ", entity first" : ", reference first") +
+                                 (lists ? ", lists kept" : ""));
+                    TestDrawing d;
+                    const ZkDbObjectId reference = addReference(d, kind);
+                    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+                    ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
+                    const ZkGeMatrix3d before = ecsOf(fitting);
+                    TevFrameworkManager* manager = tevFrameworkManager();
+                    TevTransformSet* set = manager->beginTransformSet(d.get());
+                    set->addId(fitting);
+                    set->addId(reference);
+                    if (lists) {
+                        set->keepLists();
+                        set->getMovingReferenceIds(d.get())->push_back(reference);
+                    }
+                    for (const ZkDbObjectId& id :
+                         entityFirst ? std::vector<ZkDbObjectId>{fitting, reference}
+                                     : std::vector<ZkDbObjectId>{reference, fitting})
+                        transform(id, *m);
+                    manager->endTransformSet();
+                    expectFrame(ecsOf(fitting), *m * before);
+                    // Placed again afterwards, it stays.
+                    {
+                        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+                        ASSERT_EQ(tevEvaluateAnchor(entity.object()), Zkad::eOk);
+                    }
+                    expectFrame(ecsOf(fitting), *m * before);
+                }
+}
+
+// An entity anchored to a duct by the member anchor, moved in a group that leaves the duct out
+// while the group keeps its lists: the member anchor's lists are the editor services' (this
+// module supplies none), so the entity is not deferred; it slides along the duct to the point
+// nearest where it was put.
+TEST(TevbAnchorGroupMove, TheMemberAnchorTakesNoListsFromTheTransformSet) {
+    TestDrawing d;
+    const ZkDbObjectId duct = addDuct(d);
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(attach<TevbDbAnchorEntToBSMember>(fitting, duct, {0, 0, 4.0}), Zkad::eOk);
+    expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0});
+    TevFrameworkManager* manager = tevFrameworkManager();
+    TevTransformSet* set = manager->beginTransformSet(d.get());
+    set->addId(fitting);
+    set->keepLists();
+    transform(fitting, ZkGeMatrix3d::translation(ZkGeVector3d(3, 2, 0)));
+    manager->endTransformSet();
+    {
+        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+        ASSERT_EQ(tevEvaluateAnchor(entity.object()), Zkad::eOk);
+    }
+    expectNear(ecsOf(fitting).getCsOrigin(), {7, 0, 0}, 1e-6);
+}
+
+// An entity on a curve mirrored by itself becomes its mirror image: across a plane through the
+// curve's normal, across the curve itself, turned a quarter first, and across a slanted plane.
+TEST(TevbAnchorEntToCurve, MirroredOnItsOwnTheEntityBecomesItsMirrorImage) {
+    const struct Case {
+        const char* name;
+        double zRotation;
+        ZkGePlane plane;
+    } cases[] = {
+        {"about x = 5", 0.0, ZkGePlane(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kXAxis)},
+        {"across the curve", 0.0, ZkGePlane(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kYAxis)},
+        {"turned a quarter, about x = 5", M_PI / 2,
+         ZkGePlane(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kXAxis)},
+        {"slanted through the entity", 0.0,
+         ZkGePlane(ZkGePoint3d(4, 0, 0), ZkGeVector3d(1, 1, 0).normal())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        ASSERT_EQ(anchorToCurve(fitting, line, {0, 0, 4.0}), Zkad::eOk);
+        if (c.zRotation != 0.0) {
+            ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+            ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(),
+                                                             ZkDb::kForWrite);
+            ASSERT_EQ(anchor->setZRotation(c.zRotation), Zkad::eOk);
+            anchor->close();
+            ASSERT_EQ(tevEvaluateAnchor(entity.object()), Zkad::eOk);
+        }
+        const ZkGeMatrix3d before = ecsOf(fitting);
+        const ZkGeMatrix3d m = ZkGeMatrix3d::mirroring(c.plane);
+        transform(fitting, m);
+        expectFrame(ecsOf(fitting), m * before);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The member anchor: the nearest member, the flip in X, mirroring onto another run, the size
+
+namespace {
+
+bool memberFlag(const ZkDbObjectId& entityId, int32_t bit) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    return anchor->getImpForRead()->hasFlag(bit);
+}
+
+ZkDbObjectId memberReference(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    return anchor->getReferenceId();
+}
+
+} // namespace
+
+// The nearest duct of the system among the members beside the entity: a nearer duct of another
+// system, or one inside a block definition no reference shows, is never taken; on a tie the
+// current reference wins, otherwise the first found only when strictly nearer.
+TEST(TevbAnchorEntToBSMember, TheNearestMemberIsOfTheSystemAndBesideTheEntity) {
+    TestDrawing d;
+    const ZkDbObjectId a = addDuct(d, {0, 0, 0});
+    const ZkDbObjectId b = addDuct(d, {0, 2, 0});
+    const ZkDbObjectId other = addDuct(d, {0, 1, 0});
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(other, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setSystemId(
+                      d.addToNamedObjects("Return", new TevbDbDuctSystemDef)),
+                  Zkad::eOk);
+    }
+    const ZkDbObjectId block = d.addBlock("BLK");
+    addDuct(d, {0, 1.2, 0}, 0.0, block);
+    ZkDbObjectId system;
+    {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> run(a, ZkDb::kForRead);
+        system = run->getSystemId();
+    }
+    const struct Case {
+        const char* name;
+        ZkGePoint3d point;
+        ZkDbObjectId current;
+        ZkDbObjectId want;
+    } cases[] = {
+        {"a tie keeps the current reference", {5, 1, 0}, a, a},
+        {"a tie keeps the other current reference", {5, 1, 0}, b, b},
+        {"strictly nearer", {5, 1.5, 0}, a, b},
+        {"nearer the first", {5, 0.4, 0}, b, a},
+    };
+    TevbDbAnchorEntToBSMember anchor;
+    const TevbImpAnchorEntToBSMember* imp = anchor.getImpForRead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            imp->findNearestMember(c.point, d.get(), system, c.current, d.db().modelSpaceId()),
+            c.want);
+    }
+    // The members of the block are what an entity in that block finds.
+    EXPECT_NE(imp->findNearestMember({5, 1, 0}, d.get(), system, a, block), a);
+}
+
+// A fitting anchored to a model-space duct and moved nearer a duct inside a block definition
+// keeps its duct, and a change of the duct in the block leaves it where it is.
+TEST(TevbAnchorEntToBSMember, AMovedEntityStaysOnTheMembersOfItsOwnBlock) {
+    TestDrawing d;
+    const ZkDbObjectId duct = addDuct(d);
+    const ZkDbObjectId hiddenId = addDuct(d, {0, 20, 0}, 0.0, d.addBlock("BLK"));
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(attach<TevbDbAnchorEntToBSMember>(fitting, duct, {0, 0, 4.0}), Zkad::eOk);
+    transform(fitting, ZkGeMatrix3d::translation(ZkGeVector3d(1, 19, 0)));
+    EXPECT_EQ(memberReference(fitting), duct);
+    expectNear(ecsOf(fitting).getCsOrigin(), {5, 0, 0}, 1e-6);
+    transform(hiddenId, ZkGeMatrix3d::translation(ZkGeVector3d(0, 5, 0)));
+    expectNear(ecsOf(fitting).getCsOrigin(), {5, 0, 0}, 1e-6);
+}
+
+// A move turns a flip in X into the same picture by a half turn: flip X with no turn becomes a
+// half turn with Y flipped; flip X with a half turn becomes no turn with Y flipped.
+TEST(TevbAnchorEntToBSMember, AMoveTurnsAFlipInXIntoAHalfTurn) {
+    for (const double zRotation : {0.0, M_PI}) {
+        SCOPED_TRACE(zRotation);
+        TestDrawing d;
+        const ZkDbObjectId duct = addDuct(d);
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        auto* anchor = new TevbDbAnchorEntToBSMember;
+        ASSERT_EQ(anchor->setReferenceId(duct), Zkad::eOk);
+        anchor->getPosition()->setDistance(4.0);
+        ASSERT_EQ(anchor->setFlippedX(true), Zkad::eOk);
+        ASSERT_EQ(anchor->setZRotation(zRotation), Zkad::eOk);
+        {
+            ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+            ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+        }
+        transform(fitting, ZkGeMatrix3d::translation(ZkGeVector3d(1, 0, 0)));
+        EXPECT_FALSE(memberFlag(fitting, kTevbAnchorFlipX));
+        EXPECT_TRUE(memberFlag(fitting, kTevbAnchorFlipY));
+        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbAnchorEntToBSMember> open(entity->getAnchorId(), ZkDb::kForRead);
+        EXPECT_NEAR(open->getZRotation(), zRotation == 0.0 ? M_PI : 0.0, 1e-12);
+    }
+}
+
+// Mirrored across to another run of the system, the anchor moves to that run and the entity is
+// its mirror image there: onto a run that runs the same way Y is flipped; onto one that runs the
+// other way X is flipped, which the move that follows turns into a half turn with Y flipped.
+TEST(TevbAnchorEntToBSMember, MirroredOntoAnotherRunItFlipsByThatRunsDirection) {
+    const struct Case {
+        const char* name;
+        ZkGePoint3d from;
+        double angle;
+        double zRotation;
+    } cases[] = {
+        {"the same way", {0, 10, 0}, 0.0, 0.0},
+        {"the other way", {10, 10, 0}, M_PI, M_PI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        const ZkDbObjectId duct = addDuct(d);
+        const ZkDbObjectId across = addDuct(d, c.from, c.angle);
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        ASSERT_EQ(attach<TevbDbAnchorEntToBSMember>(fitting, duct, {0, 0, 4.0}), Zkad::eOk);
+        const ZkGeMatrix3d before = ecsOf(fitting);
+        const ZkGeMatrix3d m =
+            ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d(0, 5, 0), ZkGeVector3d::kYAxis));
+        transform(fitting, m);
+        EXPECT_EQ(memberReference(fitting), across);
+        EXPECT_TRUE(memberFlag(fitting, kTevbAnchorFlipY));
+        EXPECT_FALSE(memberFlag(fitting, kTevbAnchorFlipX));
+        {
+            ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(entity->getAnchorId(),
+                                                                ZkDb::kForRead);
+            EXPECT_NEAR(anchor->getZRotation(), c.zRotation, 1e-12);
+        }
+        expectFrame(ecsOf(fitting), m * before);
+    }
+}
+
+// The width and height of a run reference are those of the profile at its start connector.
+TEST(TevbAnchorEntToBSMember, WidthAndHeightAreThoseOfTheStartConnectorsProfile) {
+    TestDrawing d;
+    const ZkDbObjectId duct = addDuct(d);
+    double width = 0.0, height = 0.0;
+    {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> run(duct, ZkDb::kForRead);
+        ZkGePoint3d start;
+        ASSERT_EQ(run->getStartPoint(start), Zkad::eOk);
+        ZkDbObjectId profileId;
+        ASSERT_EQ(tevbNearestConnectorProfile(*run.object(), start, profileId), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbProfileDef> def(profileId, ZkDb::kForRead);
+        ASSERT_TRUE(def);
+        ASSERT_NE(def->getProfile(), nullptr);
+        width = def->getProfile()->width();
+        height = def->getProfile()->height();
+    }
+    ASSERT_GT(width, 0.0);
+    ASSERT_GT(height, 0.0);
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(attach<TevbDbAnchorEntToBSMember>(fitting, duct, {0, 0, 4.0}), Zkad::eOk);
+    ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    EXPECT_DOUBLE_EQ(anchor->getWidth(), width);
+    EXPECT_DOUBLE_EQ(anchor->getThickness(), height);
+    // Not a curve's answers: a line gives none.
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    ZkDbObjectPointer<ZkDbObject> open(line, ZkDb::kForRead);
+    EXPECT_EQ(anchor->getImpForRead()->getReferenceWidth(open.object()), 0.0);
 }

@@ -184,29 +184,42 @@ TEST_F(FittingDefinitionBodies, ShellsTakeTheirSegmentsByThickness) {
     EXPECT_GT(grown.volume(), plain.getVolume());
 }
 
+// A marked 100-wide segment beside an unmarked 200-wide one: its shell meets the neighbour's
+// outside, t + 200/2 - 100/2. A definition its maker holds before adding it to a drawing answers
+// as one of a drawing open for write does.
 TEST(FittingDefinitionNeighbour, AMarkedSegmentMeetsItsNeighboursOutside) {
-    TestDrawing d;
-    TevbDictFittingDef dict(d.get());
-    auto* raw = new TevbDbFittingDef;
-    ZkDbObjectId id;
-    ASSERT_EQ(dict.add("Reducer", raw, id), Zkad::eOk);
-    auto leg = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, double width, bool marked) {
-        auto sweep = std::make_unique<TevbGeCurveSweep>();
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(a, b);
-        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
-        auto profile = std::make_unique<TevProfile>();
-        profile->makeRectangle(width, width);
-        ASSERT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
-        sweep->setFlagBit3(marked);
-        ASSERT_EQ(raw->appendSegment(sweep.release()), Zkad::eOk);
-    };
-    leg(ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0), 200, false);
-    leg(ZkGePoint3d(500, 0, 0), ZkGePoint3d(600, 0, 0), 100, true);
-    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(1, 2.0), 52.0);
-    // No unmarked neighbour (the other one is marked), no segment: the thickness itself.
-    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(0, 2.0), 2.0);
-    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(5, 2.0), 2.0);
-    raw->close();
+    for (const bool inDrawing : {true, false}) {
+        SCOPED_TRACE(inDrawing ? "in a drawing" : "in no drawing");
+        TestDrawing d;
+        auto owned = std::make_unique<TevbDbFittingDef>();
+        TevbDbFittingDef* raw = owned.get();
+        if (inDrawing) {
+            TevbDictFittingDef dict(d.get());
+            ZkDbObjectId id;
+            ASSERT_EQ(dict.add("Reducer", owned.release(), id), Zkad::eOk);
+        }
+        auto leg = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, double width, bool marked) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(a, b);
+            ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+            auto profile = std::make_unique<TevProfile>();
+            profile->makeRectangle(width, width);
+            ASSERT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+            sweep->setFlagBit3(marked);
+            ASSERT_EQ(raw->appendSegment(sweep.release()), Zkad::eOk);
+        };
+        leg(ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0), 200, false);
+        leg(ZkGePoint3d(500, 0, 0), ZkGePoint3d(600, 0, 0), 100, true);
+        EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(1, 2.0), 52.0);
+        // No unmarked neighbour (the other one is marked), no segment: the thickness itself.
+        EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(0, 2.0), 2.0);
+        EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(5, 2.0), 2.0);
+        // Its shells are built as well.
+        Facetmodeler::Body shell;
+        EXPECT_EQ(raw->getShellBody(shell, 2.0), Zkad::eOk);
+        EXPECT_GT(shell.volume(), 0.0);
+        if (inDrawing) raw->close();
+    }
 }
 
 TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne) {

@@ -17,6 +17,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
@@ -626,5 +627,60 @@ TEST(TevbMultiSegmentBodies, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
         // start face (x = 0) or beyond its end face (y = 5).
         EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-3);
         EXPECT_NEAR(box.getMaxPoint().y, 5.0, 1e-3);
+    }
+}
+
+namespace {
+
+ZkGeMatrix3d stretchedAlongX(double factor) {
+    ZkGeMatrix3d m;
+    m.setCoordSystem(ZkGePoint3d(), ZkGeVector3d::kXAxis * factor, ZkGeVector3d::kYAxis,
+                     ZkGeVector3d::kZAxis);
+    return m;
+}
+
+} // namespace
+
+// A transform the member's placement refuses (a mirror, a scale that is not uniform) changes
+// nothing: not the smooth path's end face normals, not its spline, not the bodies it keeps. A
+// move is taken.
+TEST(TevbMultiSegmentBodies, ARefusedTransformLeavesTheSmoothChainAsItWas) {
+    const struct Case {
+        const char* name;
+        ZkGeMatrix3d m;
+        Zkad::ErrorStatus want;
+    } cases[] = {
+        {"mirror", ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kXAxis)),
+         Zkad::eTransformRefused},
+        {"scale 2 along x", stretchedAlongX(2.0), Zkad::eTransformRefused},
+        {"move", ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, 7)), Zkad::eOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmoothChain chain;
+        TevbImpMultiSegment* imp = chain.member->getImpForWrite();
+        const int32_t n = imp->getSegmentCount();
+        ASSERT_GT(n, 1);
+        const ZkGeVector3d startNormal = imp->getSegment(0)->getStartFaceNormal();
+        const ZkGeVector3d endNormal = imp->getSegment(n - 1)->getEndFaceNormal();
+        ASSERT_FALSE(startNormal.isZeroLength());
+        TevbAcisBody solid;
+        ASSERT_EQ(imp->getSolid(solid), Zkad::eOk);
+        ASSERT_EQ(chain.member->transformBy(c.m), c.want);
+        if (c.want != Zkad::eOk) {
+            EXPECT_TRUE(imp->getSegment(0)->getStartFaceNormal().isEqualTo(startNormal));
+            EXPECT_TRUE(imp->getSegment(n - 1)->getEndFaceNormal().isEqualTo(endNormal));
+            std::unique_ptr<ZkGeNurbCurve3d> spline = imp->getSplineThroughVertices(0, true);
+            ASSERT_TRUE(spline);
+            for (int k = 0; k < spline->numFitPoints(); ++k)
+                expectNear(spline->fitPoints()[size_t(k)], chain.fit[size_t(k)]);
+            EXPECT_EQ(imp->cell(TevbImpMultiSegment::kSolidBodyCell).getState(),
+                      TevCacheCell::kCurrent);
+        } else {
+            ZkGePoint3d start;
+            ASSERT_EQ(chain.member->getStartPoint(start), Zkad::eOk);
+            expectNear(start, {0, 0, 7});
+        }
+        chain.member->close();
     }
 }

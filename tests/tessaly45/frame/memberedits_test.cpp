@@ -1,6 +1,7 @@
 #include "tessaly45/frame/memberedits.h"
 
 #include "support/drawing.h"
+#include "support/ducts.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -43,17 +44,6 @@ ZkDbObjectId ductStyle(ZkDbDatabase* db, const std::string& name, double width) 
     ZkDbObjectId style;
     EXPECT_EQ(tevbCreateDuctStyleUnrotated(style, name, profileName, db), Zkad::eOk);
     return style;
-}
-
-// A duct of the drawing's defaults (style and system) from `from` along angle, 10 long.
-ZkDbObjectId addDuct(TestDrawing& d, const ZkGePoint3d& from = ZkGePoint3d::kOrigin,
-                     double angle = 0.0) {
-    auto* duct = new TevbDbDuct;
-    duct->setDatabaseDefaults(d.get());
-    tevSetDefaultsIfWritable(duct, d.get());
-    duct->getImpForWrite()->setLocation(from);
-    duct->getImpForWrite()->setRotation(angle);
-    return d.appendToModelSpace(duct);
 }
 
 } // namespace
