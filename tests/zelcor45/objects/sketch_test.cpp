@@ -958,6 +958,8 @@ TEST_F(Sketch, UndoAndRedoOfAnEraseLeaveTheSystemAsARebuildMakesIt) {
         TestDrawing fresh;
         Rectangle r = makeRectangle(fresh);
         solve(r.plane);
+        // Its objects erased with what they depend on, as in a drawing opened from its file.
+        zelcorOpenComplete(fresh.get());
         const ZkDbObjectId target = c.erased == kPlane           ? r.plane
                                     : c.erased == kPerpendicular ? r.limits[8]
                                     : c.erased == kCorner        ? r.corner[3]
@@ -967,6 +969,7 @@ TEST_F(Sketch, UndoAndRedoOfAnEraseLeaveTheSystemAsARebuildMakesIt) {
             ZkDbObjectPointer<ZkDbObject> obj(target, ZkDb::kForWrite);
             ASSERT_EQ(obj->erase(), Zkad::eOk);
         }
+        if (c.erased == kPlane) ASSERT_TRUE(r.corner[0].isErased()) << "its sketch went with it";
         ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
         if (c.redo) ASSERT_EQ(fresh.db().redo(), Zkad::eOk);
         fresh.db().setUndoRecording(false);
