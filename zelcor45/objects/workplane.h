@@ -106,8 +106,7 @@ Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,
 // tells the hook of the erased mark it changed, the plane's children are as the undo restored
 // them: the system follows the mark as a rebuild would make it, the node leaving with an erase
 // and a member the plane lists entering again with an un-erase.
-void tevbWorkPlaneMemberErased(const ZkDbObject* member, const ZkDbObjectId& planeId,
-                               bool erasing);
+void tevbWorkPlaneMemberErased(const ZkDbObject* member, const ZkDbObjectId& planeId, bool erasing);
 // Takes the member's solver node, when it has one, out of the system with the kit's call for its
 // kind (a geometry's, a radius dimension's, another limit's) and forgets it.
 void tevbEraseSolverNode(DCM_dimension_system* system, const ZkDbObject* member);

@@ -554,8 +554,7 @@ void ZkDbDatabase::tellEraseHooks(const std::vector<uint64_t>& handles) {
     // them as the step leaves them, whatever the order of their handles.
     for (uint64_t handle : handles) {
         ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, getObjectId(handle), ZkDb::kForNotify, true) != Zkad::eOk)
-            continue;
+        if (zkdbOpenObject(obj, getObjectId(handle), ZkDb::kForNotify, true) != Zkad::eOk) continue;
         obj->subErase(obj->isErased());
         obj->close();
     }

@@ -1038,8 +1038,8 @@ TEST_F(Sketch, EveryLimitKindErasedWhileItsPlaneIsOpenLeavesTheSolverAtTheNextSo
     }
     {
         auto* ellipse = new TevbDbColEllipArc2d;
-        ellipse->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(50, 10), ZkGeVector2d(1, 0),
-                                           ZkGeVector2d(0, 1), 5.0, 2.5));
+        ellipse->setEllipse(
+            ZkGeEllipArc2d(ZkGePoint2d(50, 10), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 5.0, 2.5));
         e = drawing.appendToModelSpace(ellipse);
     }
     auto* distance = limitOn<TevbDbColDimDistance>({p[0], p[1]});
