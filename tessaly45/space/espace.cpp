@@ -870,7 +870,9 @@ void tevbDropCopiedSpaceLinks(ZkDbIdMapping& mapping) {
 
 Zkad::ErrorStatus TevbDbESpace::subErase(bool erasing) {
     Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
-    if (es != Zkad::eOk || !erasing || !database()) return es;
+    // The spaces linked to this one drop their links; an undo or redo restores each of them
+    // from its own kept state instead.
+    if (es != Zkad::eOk || !erasing || !database() || database()->isUndoing()) return es;
     tevNotifyReferringObjects(this, kTevNoticeErased);
     return Zkad::eOk;
 }

@@ -198,13 +198,8 @@ int TevbImpColGeometry::solverStatus() const {
 
 Zkad::ErrorStatus TevbDbColGeometry::subErase(bool erasing) {
     Zkad::ErrorStatus es = TevbDbColObject::subErase(erasing);
-    if (es != Zkad::eOk || !erasing) return es;
-    tevbLeaveWorkPlane(database(), workPlaneId(), objectId(), [&](DCM_dimension_system* system) {
-        auto* node = static_cast<DCM_g_node*>(solverNode());
-        if (!node) return;
-        DCM_erase_g(system, node);
-        setSolverNode(nullptr);
-    });
+    if (es != Zkad::eOk) return es;
+    tevbWorkPlaneMemberErased(this, workPlaneId(), erasing);
     return Zkad::eOk;
 }
 

@@ -165,13 +165,8 @@ void TevbImpColWorkPlaneLimit::addDimensionNode(DCM_dimension_system* system,
 
 Zkad::ErrorStatus TevbDbColWorkPlaneLimit::subErase(bool erasing) {
     Zkad::ErrorStatus es = TevbDbColObject::subErase(erasing);
-    if (es != Zkad::eOk || !erasing) return es;
-    tevbLeaveWorkPlane(database(), workPlaneId(), objectId(), [&](DCM_dimension_system* system) {
-        auto* node = static_cast<DCM_d_node*>(solverNode());
-        if (!node) return;
-        DCM_erase_d(system, node);
-        setSolverNode(nullptr);
-    });
+    if (es != Zkad::eOk) return es;
+    tevbWorkPlaneMemberErased(this, workPlaneId(), erasing);
     return Zkad::eOk;
 }
 

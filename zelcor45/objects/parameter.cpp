@@ -258,7 +258,11 @@ Zkad::ErrorStatus TevbImpColParameter::setExpressionText(const std::string& text
     }
     equation_->setObjectId(self);
     expression_ = text;
-    if (system) inSession([&] { equation_->addToSystem(system); });
+    // The new equation enters the system only while the parameter is registered there: one that
+    // is not (erased, or read back by an undo before its erase hook registers it again) has no
+    // variable node, and registering adds its equation with the variable.
+    if (DCM_dimension_system* into = this->system())
+        inSession([&] { equation_->addToSystem(into); });
     return Zkad::eOk;
 }
 

@@ -102,9 +102,11 @@ Zkad::ErrorStatus TevbImpColDimRadius::setRadiusNode(TevbSolverNode node) {
 }
 
 // The radius node leaves the solver before the base library's erase runs: should that erase
-// fail, the node stays erased and the dimension keeps its place on the plane.
+// fail, the node stays erased and the dimension keeps its place on the plane. An erase an undo
+// or redo made is followed by the work-plane limit's hook alone.
 Zkad::ErrorStatus TevbDbColDimRadius::subErase(bool erasing) {
-    if (erasing) {
+    ZkDbDatabase* db = database();
+    if (erasing && !(db && db->isUndoing())) {
         if (ZelcorGraphManager* graph = tevbGetGraphManager(database())) {
             graph->lock();
             DCM_dimension_system* system = systemOfPlane(workPlaneId());

@@ -11,6 +11,7 @@
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
 #include "zelcor45/solving/solvernodes.h"
@@ -293,20 +294,14 @@ void TevbImpColWorkPlane::rebuild() {
 
 // Takes out of the system the nodes of children erased since they entered it (an erase that
 // could not reach the plane, open elsewhere at the time, leaves them there), so that the solver
-// never reads or moves an erased object. The children list keeps them: an undone erase brings
-// them back at the next rebuild.
+// never reads or moves an erased object. The children list keeps them: an undo that brings one
+// back adds it again through its erase hook, and so does the next rebuild.
 void TevbImpColWorkPlane::dropErasedNodes() {
     for (const ZkDbObjectId& id : children_) {
         if (!id.isErased()) continue;
-        TevbSolverNode node = tevbSolverNodeForId(id);
-        if (!node) continue;
+        if (!tevbSolverNodeForId(id)) continue;
         ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead, true);
-        if (!obj) continue;
-        if (TevbDbColGeometry::cast(obj.object()))
-            DCM_erase_g(system_, static_cast<DCM_g_node*>(node));
-        else if (TevbDbColWorkPlaneLimit::cast(obj.object()))
-            DCM_erase_d(system_, static_cast<DCM_d_node*>(node));
-        tevbSetSolverNodeForId(id, nullptr);
+        if (obj) tevbEraseSolverNode(system_, obj.object());
     }
 }
 
@@ -388,8 +383,45 @@ Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDb
     return tevbAssignToWorkPlane({id}, planeId);
 }
 
-void tevbLeaveWorkPlane(ZkDbDatabase* db, const ZkDbObjectId& planeId, const ZkDbObjectId& member,
-                        const std::function<void(DCM_dimension_system*)>& eraseNode) {
+void tevbEraseSolverNode(DCM_dimension_system* system, const ZkDbObject* member) {
+    const ZkDbObjectId id = member->objectId();
+    TevbSolverNode node = tevbSolverNodeForId(id);
+    if (!node) return;
+    if (TevbDbColGeometry::cast(member))
+        DCM_erase_g(system, static_cast<DCM_g_node*>(node));
+    else if (TevbDbColDimRadius::cast(member))
+        DCM_erase_r(system, static_cast<DCM_r_node*>(node));
+    else if (TevbDbColWorkPlaneLimit::cast(member))
+        DCM_erase_d(system, static_cast<DCM_d_node*>(node));
+    tevbSetSolverNodeForId(id, nullptr);
+}
+
+namespace {
+
+// The plane's part of an erased mark an undo or redo changed.
+void followUndoneErase(const ZkDbObject* member, const ZkDbObjectId& planeId, bool erasing) {
+    ZkDbObjectPointer<TevbDbColWorkPlane> plane(planeId, ZkDb::kForWrite);
+    TevbImpColWorkPlane* imp = plane ? plane->getImpForWrite() : nullptr;
+    DCM_dimension_system* system = imp ? imp->dimensionSystem() : nullptr;
+    if (!system) return;
+    if (erasing) {
+        tevbEraseSolverNode(system, member);
+        return;
+    }
+    const ZkDbObjectId id = member->objectId();
+    if (imp->hasChild(id) && !tevbSolverNodeForId(id)) imp->addObjectToSolver(id);
+}
+
+} // namespace
+
+void tevbWorkPlaneMemberErased(const ZkDbObject* member, const ZkDbObjectId& planeId,
+                               bool erasing) {
+    ZkDbDatabase* db = member->database();
+    if (db && db->isUndoing()) {
+        followUndoneErase(member, planeId, erasing);
+        return;
+    }
+    if (!erasing) return;
     ZelcorGraphManager* graph = tevbGetGraphManager(db);
     if (!graph) return;
     graph->lock();
@@ -397,11 +429,11 @@ void tevbLeaveWorkPlane(ZkDbDatabase* db, const ZkDbObjectId& planeId, const ZkD
     {
         ZkDbObjectPointer<TevbDbColWorkPlane> plane(planeId, ZkDb::kForWrite);
         if (plane) {
-            plane->removeChild(member, false);
+            plane->removeChild(member->objectId(), false);
             system = plane->dimensionSystem();
         }
     }
-    if (system) eraseNode(system);
+    if (system) tevbEraseSolverNode(system, member);
     graph->unlock();
 }
 

@@ -5,7 +5,6 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
-#include <functional>
 #include <vector>
 
 class ZkRxClass;
@@ -100,9 +99,14 @@ Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDb
 // the last object's open.
 Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,
                                           const std::vector<ZkDbObjectId>& ids);
-// The erase of a plane's member (a geometry, a constraint, a dimension): under the drawing's
-// graph lock the plane forgets the member, and eraseNode(system) takes the member's solver node
-// out of the plane's dimension system when the plane opens and has one. Nothing without the
-// drawing's graph manager.
-void tevbLeaveWorkPlane(ZkDbDatabase* db, const ZkDbObjectId& planeId, const ZkDbObjectId& member,
-                        const std::function<void(DCM_dimension_system*)>& eraseNode);
+// The erase hook of a plane's member (a geometry, a constraint, a dimension), with the plane
+// the member names. An erase: under the drawing's graph lock the plane forgets the member and
+// the member's solver node leaves the plane's dimension system, when the plane opens and has one
+// (nothing without the drawing's graph manager); an un-erase: nothing. While an undo or redo
+// tells the hook of the erased mark it changed, the plane's children are as the undo restored
+// them: the system follows the mark as a rebuild would make it, the node leaving with an erase
+// and a member the plane lists entering again with an un-erase.
+void tevbWorkPlaneMemberErased(const ZkDbObject* member, const ZkDbObjectId& planeId, bool erasing);
+// Takes the member's solver node, when it has one, out of the system with the kit's call for its
+// kind (a geometry's, a radius dimension's, another limit's) and forgets it.
+void tevbEraseSolverNode(DCM_dimension_system* system, const ZkDbObject* member);

@@ -519,6 +519,7 @@ Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& rep
         fileUndoState(obj, found);
         obj->close();
     }
+    std::vector<uint64_t> flipped; // the objects whose erased mark the step changed
     for (auto& e : states) {
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForWrite, true);
@@ -534,6 +535,7 @@ Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& rep
             if (obj->erased_ != e.second.erased) {
                 obj->erased_ = e.second.erased;
                 notifyErased(obj, obj->erased_);
+                flipped.push_back(e.first);
             }
             obj->recordModified();
             zkdbReferenceIndex(this)->noteIdsChange(obj);
@@ -542,8 +544,20 @@ Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& rep
         }
         if (first == Zkad::eOk) first = es;
     }
+    tellEraseHooks(flipped);
     restoring_ = false;
     return first;
+}
+
+void ZkDbDatabase::tellEraseHooks(const std::vector<uint64_t>& handles) {
+    // Once every state of the step is back, so that a hook that looks at other objects finds
+    // them as the step leaves them, whatever the order of their handles.
+    for (uint64_t handle : handles) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, getObjectId(handle), ZkDb::kForNotify, true) != Zkad::eOk) continue;
+        obj->subErase(obj->isErased());
+        obj->close();
+    }
 }
 
 Zkad::ErrorStatus ZkDbDatabase::undo() {

@@ -156,9 +156,15 @@ public:
     size_t numUndoStates() const { return undoStates_.size(); }
     // Restores every kept state; the first failure is returned (the other objects are still
     // restored). Each state it replaces is kept for `redo` as found before any was restored.
+    // Once all are back, each object whose erased mark the restore changed hears it through its
+    // erase hook (ZkDbObject::subErase), in rising handle order, open for notify and while
+    // `isUndoing` still answers true. The hook cannot refuse it; it brings what lives outside the
+    // drawing's objects (solver nodes, registrations with a manager) in step with the mark, and
+    // changes no object: the undo restores each object from its own kept state.
     Zkad::ErrorStatus undo();
     // Puts back what the last undo replaced (objects it erased as new are un-erased), keeping
-    // the replaced states for the next undo; 0 with nothing to redo. A change recorded after
+    // the replaced states for the next undo, and tells the erase hooks as `undo` does; 0 with
+    // nothing to redo. A change recorded after
     // the undo, or turning recording off, forgets what redo would put back.
     Zkad::ErrorStatus redo();
     size_t numRedoStates() const { return redoStates_.size(); }
@@ -384,6 +390,9 @@ private:
     bool fileUndoState(const ZkDbObject* obj, UndoStates& states) const;
     // Reads every state back into its object, filing each object's state first into replaced.
     Zkad::ErrorStatus restoreStates(UndoStates states, UndoStates& replaced);
+    // Runs the erase hook (ZkDbObject::subErase) of each object of handles, in the given order,
+    // the object open for notify, with its erased mark as it now stands.
+    void tellEraseHooks(const std::vector<uint64_t>& handles);
     UndoStates undoStates_;
     UndoStates redoStates_;
     std::optional<ZkDbDrawingSettings> settingsUndo_;

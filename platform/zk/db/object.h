@@ -134,6 +134,9 @@ public:
 
     // Hooks the database calls; the defaults do nothing. `subClose` runs on the last close of
     // an open (a write open, or the last of the read opens), before the object is closed.
+    // `subErase` runs before an erase or un-erase (a failure refuses it), the object open for
+    // write; and after an undo or redo changed the erased mark, the object open for notify, its
+    // answer unused (ZkDbDatabase::undo).
     virtual void subClose() {}
     virtual Zkad::ErrorStatus subErase(bool /*erasing*/) { return Zkad::eOk; }
 

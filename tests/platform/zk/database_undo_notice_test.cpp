@@ -107,3 +107,66 @@ TEST(DatabaseUndo, NoticesOfAnUndoSeeTheUndoStateAndTheObjectAnswers84) {
     EXPECT_EQ(db.objectBeingUndone(), nullptr);
     EXPECT_TRUE(id.isValid());
 }
+
+namespace {
+
+// An entity whose erase hook writes what it hears, with the erased mark of its peer (an object
+// of a higher handle changed in the same step) as the hook finds it.
+struct HookedEntity : ZkDbEntity {
+    std::vector<std::string>* log = nullptr;
+    ZkDbObjectId peer;
+    Zkad::ErrorStatus subErase(bool erasing) override {
+        std::string word = erasing ? "erase" : "unerase";
+        ZkDbDatabase* db = database();
+        if (db && db->isUndoing()) word += isNotifyEnabled() ? "(undo, notify)" : "(undo)";
+        word += peer.isErased() ? " peer erased" : " peer in";
+        log->push_back(word);
+        return ZkDbEntity::subErase(erasing);
+    }
+};
+
+} // namespace
+
+// After an undo or redo has put every object of the step back, each object whose erased mark
+// it changed hears it through its erase hook, open for notify: the hook finds the other objects
+// of the step as the step leaves them, whatever their handles.
+TEST(DatabaseUndo, TheEraseHookHearsAnErasedMarkTheStepChangedOnceTheWholeStepIsBack) {
+    enum class Step { kErase, kAppend };
+    struct Case {
+        Step recorded;
+        std::vector<std::string> afterUndo, afterRedo;
+    } cases[] = {
+        {Step::kErase, {"unerase(undo, notify) peer in"}, {"erase(undo, notify) peer erased"}},
+        {Step::kAppend, {"erase(undo, notify) peer erased"}, {"unerase(undo, notify) peer in"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded == Step::kErase ? "erase" : "append");
+        ZkDbDatabase db;
+        std::vector<std::string> log;
+        auto* hooked = new HookedEntity;
+        hooked->log = &log;
+        ZkDbObjectId id, peer;
+        if (c.recorded == Step::kAppend) db.setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+            ASSERT_EQ(ms->appendZkDbEntity(id, hooked), Zkad::eOk);
+            hooked->close();
+        }
+        peer = appendEntity(db, false);
+        hooked->peer = peer; // the hook's own note, not a field of the drawing
+        if (c.recorded == Step::kErase) {
+            db.setUndoRecording(true);
+            for (const ZkDbObjectId& each : {id, peer}) {
+                ZkDbObjectPointer<ZkDbEntity> ent(each, ZkDb::kForWrite);
+                ASSERT_EQ(ent->erase(), Zkad::eOk);
+            }
+        }
+        log.clear();
+        ASSERT_EQ(db.undo(), Zkad::eOk);
+        EXPECT_EQ(log, c.afterUndo);
+        log.clear();
+        ASSERT_EQ(db.redo(), Zkad::eOk);
+        EXPECT_EQ(log, c.afterRedo);
+        EXPECT_FALSE(db.isUndoing());
+    }
+}

@@ -29,8 +29,12 @@ TevbDatabaseDataZelcor* ParametricDrawing::data() {
     return ZelcorServices::instance()->getDatabaseData(drawing.get());
 }
 
+void zelcorOpenComplete(ZkDbDatabase* db) {
+    ZelcorServices::instance()->eventReactor()->initialDwgFileOpenComplete(db);
+}
+
 void ParametricDrawing::openComplete() {
-    ZelcorServices::instance()->eventReactor()->initialDwgFileOpenComplete(drawing.get());
+    zelcorOpenComplete(drawing.get());
 }
 
 void ParametricDrawing::touch(const ZkDbObjectId& id) {

@@ -33,6 +33,9 @@ struct ZelcorModuleReady {
     ZelcorModuleReady() { zelcorLoadedApp(); }
 };
 
+// What the host's open of a drawing file ends with for db: its dependency graph rebuilt.
+void zelcorOpenComplete(ZkDbDatabase* db);
+
 // A drawing with parametric objects in model space, and its per-drawing data on request.
 struct ParametricDrawing : ZelcorModuleReady {
     TestDrawing drawing;

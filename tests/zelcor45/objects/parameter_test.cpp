@@ -376,3 +376,57 @@ TEST_F(NamedParameters, UndoingAnExpressionLeavesNoSolverNodeOfTheReplacedEquati
     tevbEvaluateParameters(drawing.get());
     EXPECT_NEAR(valueOf(b), 9.0, 1e-9);
 }
+
+// An undo or redo that erases or brings back a parameter takes it out of the parameter system
+// or puts it back, as erasing and un-erasing do: with a = 5 and b = 2*a, setting a to 7 then
+// gives what it gives in a drawing that reached the same state without undo.
+TEST_F(NamedParameters, UndoAndRedoTakeAParameterOutOfTheSystemAndPutItBack) {
+    enum class Step { kEraseB, kAddC };
+    struct Case {
+        const char* name;
+        Step recorded;
+        bool redo;
+        bool bIn, cIn; // whether b and c are in the drawing at the end
+    } cases[] = {
+        {"b erased, undone", Step::kEraseB, false, true, false},
+        {"b erased, undone, redone", Step::kEraseB, true, false, false},
+        {"c added, undone", Step::kAddC, false, true, false},
+        {"c added, undone, redone", Step::kAddC, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing fresh;
+        ZkDbDatabase* db = fresh.get();
+        ZelcorParameterManager* manager = zelcorFrameAccess()->parameterManager(db);
+        ASSERT_NE(manager, nullptr);
+        const ZkDbObjectId a = addParameter(db, "a");
+        const ZkDbObjectId b = addParameter(db, "b");
+        ASSERT_EQ(setExpression(a, "5"), Zkad::eOk);
+        ASSERT_EQ(setExpression(b, "2*a"), Zkad::eOk);
+        registerAll({a, b});
+        tevbEvaluateParameters(db);
+        ASSERT_NEAR(valueOf(b), 10.0, 1e-9);
+        db->setUndoRecording(true);
+        ZkDbObjectId added;
+        if (c.recorded == Step::kEraseB) {
+            ZkDbObjectPointer<TevbDbColParameter> p(b, ZkDb::kForWrite);
+            ASSERT_EQ(p->erase(), Zkad::eOk);
+        } else {
+            added = addParameter(db, "c");
+            ASSERT_EQ(setExpression(added, "a+1"), Zkad::eOk);
+            registerAll({added});
+            tevbEvaluateParameters(db);
+        }
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        if (c.redo) ASSERT_EQ(db->redo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        EXPECT_EQ(manager->isRegistered(b), c.bIn);
+        if (!added.isNull()) EXPECT_EQ(manager->isRegistered(added), c.cIn);
+
+        ASSERT_EQ(setExpression(a, "7"), Zkad::eOk);
+        tevbEvaluateParameters(db);
+        EXPECT_NEAR(valueOf(a), 7.0, 1e-9);
+        if (c.bIn) EXPECT_NEAR(valueOf(b), 14.0, 1e-9);
+        if (c.cIn) EXPECT_NEAR(valueOf(added), 8.0, 1e-9);
+    }
+}

@@ -2,6 +2,7 @@
 // plane, held by constraints and driving dimensions.
 #include "objects_support.h"
 #include "support/filing.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/radiusdims.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -911,4 +913,188 @@ TEST_F(Sketch, APlaneHandsOutItsOwnAxes) {
     ASSERT_EQ(readDwgBytes(fresh, dwgBytes(*p.object()), ZkDb::kCopyFiler, drawing.get()),
               Zkad::eOk);
     EXPECT_TRUE(axesAre(fresh.plane())) << "read back";
+}
+
+namespace {
+
+// The solver nodes of each kind (geometry, dimension, radius) the plane's system holds.
+std::vector<int> nodeCounts(const ZkDbObjectId& planeId) {
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForRead);
+    DCM_dimension_system* system = p ? p->dimensionSystem() : nullptr;
+    return {DCM_count_nodes(system, DCM_G_NODE), DCM_count_nodes(system, DCM_D_NODE),
+            DCM_count_nodes(system, DCM_R_NODE)};
+}
+
+// The same once the plane has rebuilt its system from its children, as a reopen does.
+std::vector<int> nodeCountsRebuilt(const ZkDbObjectId& planeId) {
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForWrite);
+        if (TevbImpColWorkPlane* imp = p ? p->getImpForWrite() : nullptr) imp->rebuild();
+    }
+    return nodeCounts(planeId);
+}
+
+} // namespace
+
+// An undo or redo of an erase leaves the plane's system as a rebuild makes it from the plane's
+// children, whatever order the objects come back in: the sketch then solves as one that was
+// never erased (a new width moves the whole rectangle, its corners square).
+TEST_F(Sketch, UndoAndRedoOfAnEraseLeaveTheSystemAsARebuildMakesIt) {
+    enum What { kPlane, kPerpendicular, kCorner, kWidth };
+    struct Case {
+        const char* name;
+        What erased;
+        bool redo;
+    } cases[] = {
+        {"plane, undone", kPlane, false},
+        {"perpendicular, undone", kPerpendicular, false},
+        {"corner, undone", kCorner, false},
+        {"width, undone", kWidth, false},
+        {"perpendicular, undone, redone", kPerpendicular, true},
+        {"corner, undone, redone", kCorner, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing fresh;
+        Rectangle r = makeRectangle(fresh);
+        solve(r.plane);
+        // Its objects erased with what they depend on, as in a drawing opened from its file.
+        zelcorOpenComplete(fresh.get());
+        const ZkDbObjectId target = c.erased == kPlane           ? r.plane
+                                    : c.erased == kPerpendicular ? r.limits[8]
+                                    : c.erased == kCorner        ? r.corner[3]
+                                                                 : r.width;
+        fresh.db().setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkDbObject> obj(target, ZkDb::kForWrite);
+            ASSERT_EQ(obj->erase(), Zkad::eOk);
+        }
+        if (c.erased == kPlane) ASSERT_TRUE(r.corner[0].isErased()) << "its sketch went with it";
+        ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
+        if (c.redo) ASSERT_EQ(fresh.db().redo(), Zkad::eOk);
+        fresh.db().setUndoRecording(false);
+        const std::vector<int> afterUndo = nodeCounts(r.plane);
+        if (!c.redo) {
+            {
+                ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForWrite);
+                ASSERT_EQ(w->setValue(60.0), Zkad::eOk);
+            }
+            solve(r.plane);
+            expectRectangle(r, 60.0, 25.0);
+        }
+        EXPECT_EQ(afterUndo, nodeCountsRebuilt(r.plane));
+    }
+}
+
+namespace {
+
+template <class T> T* limitOn(std::initializer_list<ZkDbObjectId> geometries) {
+    auto* limit = new T;
+    int i = 0;
+    for (const ZkDbObjectId& id : geometries) {
+        if (++i == 1) limit->setGeometry1(id);
+        if (i == 2) limit->setGeometry2(id);
+        if constexpr (std::is_same_v<T, TevbDbColConMidpoint> ||
+                      std::is_same_v<T, TevbDbColConEqualDistance>)
+            if (i == 3) limit->setGeometry3(id);
+        if constexpr (std::is_same_v<T, TevbDbColConEqualDistance>)
+            if (i == 4) limit->setGeometry4(id);
+        if constexpr (std::is_same_v<T, TevbDbColConSymmetric>)
+            if (i == 3) limit->setAxis(id);
+    }
+    return limit;
+}
+
+template <class T> T* radiusOn(const ZkDbObjectId& curve, double value) {
+    auto* dim = new T;
+    dim->setGeometryId(curve);
+    dim->setValue(value);
+    return dim;
+}
+
+} // namespace
+
+// A limit erased while its plane is open for write (its erase hook cannot reach the plane)
+// leaves the solver at the plane's next solve: each kind's node is taken out with the kit's call
+// for its kind, so that the kit no longer holds it.
+TEST_F(Sketch, EveryLimitKindErasedWhileItsPlaneIsOpenLeavesTheSolverAtTheNextSolve) {
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    ZkDbObjectId p[4], l[2], c[2], e;
+    const ZkGePoint2d at[4] = {{0, 0}, {10, 0}, {5, 1}, {0, 8}};
+    for (int i = 0; i < 4; ++i) {
+        auto* point = new TevbDbColPoint2d;
+        point->setPoint(at[i]);
+        p[i] = drawing.appendToModelSpace(point);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new TevbDbColLine2d;
+        line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 20.0 + i), ZkGePoint2d(10, 22.0 + 3 * i)));
+        l[i] = drawing.appendToModelSpace(line);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* circle = new TevbDbColCircArc2d;
+        circle->setArc(ZkGeCircArc2d(ZkGePoint2d(30, 30), 3.0 + i, 0.0, 6.283185307179586));
+        c[i] = drawing.appendToModelSpace(circle);
+    }
+    {
+        auto* ellipse = new TevbDbColEllipArc2d;
+        ellipse->setEllipse(
+            ZkGeEllipArc2d(ZkGePoint2d(50, 10), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 5.0, 2.5));
+        e = drawing.appendToModelSpace(ellipse);
+    }
+    auto* distance = limitOn<TevbDbColDimDistance>({p[0], p[1]});
+    distance->setValue(10.0);
+    auto* angle = new TevbDbColDimAngle;
+    angle->setLine1Id(l[0]);
+    angle->setLine2Id(l[1]);
+    angle->setValue(0.3);
+    const struct {
+        const char* kind;
+        TevbDbColWorkPlaneLimit* limit;
+    } kinds[] = {
+        {"coincident", limitOn<TevbDbColConCoincident>({p[0], l[0]})},
+        {"parallel", limitOn<TevbDbColConParallel>({l[0], l[1]})},
+        {"perpendicular", limitOn<TevbDbColConPerpendicular>({l[0], l[1]})},
+        {"tangent", limitOn<TevbDbColConTangent>({l[0], c[0]})},
+        {"concentric", limitOn<TevbDbColConConcentric>({c[0], c[1]})},
+        {"equal radius", limitOn<TevbDbColConEqualRadius>({c[0], c[1]})},
+        {"normal", limitOn<TevbDbColConNormal>({l[1], c[1]})},
+        {"equal distance", limitOn<TevbDbColConEqualDistance>({p[0], p[1], p[2], p[3]})},
+        {"midpoint", limitOn<TevbDbColConMidpoint>({p[2], p[0], p[1]})},
+        {"symmetric", limitOn<TevbDbColConSymmetric>({p[2], p[3], l[0]})},
+        {"distance", distance},
+        {"angle", angle},
+        {"radius", radiusOn<TevbDbColDimRadius>(c[0], 3.0)},
+        {"diameter", radiusOn<TevbDbColDimDiameter>(c[1], 8.0)},
+        {"major radius", radiusOn<TevbDbColDimMajorRadius>(e, 5.0)},
+        {"minor radius", radiusOn<TevbDbColDimMinorRadius>(e, 2.5)},
+    };
+    std::vector<ZkDbObjectId> all = {p[0], p[1], p[2], p[3], l[0], l[1], c[0], c[1], e};
+    std::vector<ZkDbObjectId> limits;
+    for (const auto& k : kinds)
+        limits.push_back(drawing.appendToModelSpace(k.limit));
+    all.insert(all.end(), limits.begin(), limits.end());
+    ASSERT_EQ(tevbAssignToWorkPlane(all, plane), Zkad::eOk);
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> open(plane, ZkDb::kForRead);
+        system = open->dimensionSystem();
+    }
+    ASSERT_NE(system, nullptr);
+    for (size_t i = 0; i < limits.size(); ++i) {
+        SCOPED_TRACE(kinds[i].kind);
+        ASSERT_NE(tevbSolverNodeForId(limits[i]), nullptr) << "the limit entered the solver";
+        const int before =
+            DCM_count_nodes(system, DCM_D_NODE) + DCM_count_nodes(system, DCM_R_NODE);
+        ZkDbObjectPointer<TevbDbColWorkPlane> open(plane, ZkDb::kForWrite);
+        {
+            ZkDbObjectPointer<TevbDbColWorkPlaneLimit> limit(limits[i], ZkDb::kForWrite);
+            ASSERT_EQ(limit->erase(), Zkad::eOk);
+        }
+        ASSERT_TRUE(open->hasChild(limits[i])) << "the erase could not reach the open plane";
+        open->solve(true);
+        EXPECT_EQ(tevbSolverNodeForId(limits[i]), nullptr);
+        EXPECT_EQ(DCM_count_nodes(system, DCM_D_NODE) + DCM_count_nodes(system, DCM_R_NODE),
+                  before - 1);
+    }
 }
