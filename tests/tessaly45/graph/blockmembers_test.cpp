@@ -31,9 +31,11 @@ protected:
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
                                                      ZkDb::kForWrite);
         ASSERT_TRUE(config);
-        config->configForWrite()->setRepresentation(13, "TevbDbDuct", "TevbDbDispRepDuctHaloedLine");
+        config->configForWrite()->setRepresentation(13, "TevbDbDuct",
+                                                    "TevbDbDispRepDuctHaloedLine");
         tevRepresentationObjectId(
-            db.get(), static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDispRepDuctHaloedLine")),
+            db.get(),
+            static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDispRepDuctHaloedLine")),
             true);
     }
 
