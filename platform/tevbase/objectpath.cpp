@@ -2,8 +2,11 @@
 
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
+#include "zk/db/referrers.h"
 #include "zk/ge/finite.h"
 #include "zk/ge/matrix3d.h"
+
+#include <algorithm>
 
 Zkad::ErrorStatus TevObjectPath::getTransform(ZkGeMatrix3d& xform) const {
     ZkGeMatrix3d result;
@@ -44,4 +47,72 @@ Zkad::ErrorStatus TevObjectPath::getExtents(ZkDbExtents& extents) const {
     }
     extents = measured;
     return Zkad::eOk;
+}
+
+namespace {
+
+const ZkDbObject* liveObjectAt(const ZkDbObjectId& id) {
+    ZkDbDatabase* db = id.database();
+    const ZkDbObject* obj = db ? db->objectAt(id.handle()) : nullptr;
+    return obj && !obj->isErased() ? obj : nullptr;
+}
+
+} // namespace
+
+bool TevObjectPath::isShown() const {
+    // The block each step must lie in; null before the first: it must lie in a layout.
+    ZkDbObjectId block;
+    auto step = [&block](const ZkDbObjectId& id) {
+        const auto* entity = ZkDbEntity::cast(liveObjectAt(id));
+        if (!entity) return false;
+        if (!block.isNull()) return entity->blockId() == block;
+        const auto* owner = ZkDbBlockTableRecord::cast(liveObjectAt(entity->blockId()));
+        return owner && owner->isLayout();
+    };
+    for (const ZkDbObjectId& id : containers) {
+        if (!step(id)) return false;
+        const auto* reference = ZkDbBlockReference::cast(liveObjectAt(id));
+        if (!reference) return false;
+        block = reference->blockTableRecord();
+        // A loaded external reference shows its drawing's model space.
+        const auto* shown = ZkDbBlockTableRecord::cast(liveObjectAt(block));
+        if (shown && shown->isFromExternalReference()) block = ZkDbObjectId();
+    }
+    return step(leaf);
+}
+
+namespace {
+
+// Appends the chains that show block, each followed by inner (the references met on the way up,
+// innermost first).
+void collectShowingChains(const ZkDbObjectId& block, std::vector<ZkDbObjectId>& inner,
+                          std::vector<std::vector<ZkDbObjectId>>& out) {
+    // Looked at without opening, as a block or reference may be open for write meanwhile; an
+    // erased block still counts, as the walks of nested members count it.
+    ZkDbDatabase* db = block.database();
+    const auto* record = ZkDbBlockTableRecord::cast(db ? db->objectAt(block.handle()) : nullptr);
+    if (!record) return;
+    if (record->isLayout()) {
+        out.emplace_back(inner.rbegin(), inner.rend());
+        return;
+    }
+    if (inner.size() >= static_cast<size_t>(kZkDbMaxBlockNesting)) return;
+    std::vector<ZkDbObjectId> referrers;
+    if (zkdbFindReferringObjects(block, referrers) != Zkad::eOk) return;
+    for (const ZkDbObjectId& id : referrers) {
+        if (std::find(inner.begin(), inner.end(), id) != inner.end()) continue;
+        const auto* reference = ZkDbBlockReference::cast(liveObjectAt(id));
+        if (!reference || reference->blockTableRecord() != block) continue;
+        const ZkDbObjectId owner = reference->blockId();
+        inner.push_back(id);
+        collectShowingChains(owner, inner, out);
+        inner.pop_back();
+    }
+}
+
+} // namespace
+
+void tevShowingContainers(const ZkDbObjectId& block, std::vector<std::vector<ZkDbObjectId>>& out) {
+    std::vector<ZkDbObjectId> inner;
+    collectShowingChains(block, inner, out);
 }

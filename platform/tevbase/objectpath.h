@@ -47,6 +47,13 @@ struct TevObjectPath {
     // 46 for a leaf that is not an entity; otherwise the status of the open or measurement.
     Zkad::ErrorStatus getExtents(ZkDbExtents& extents) const;
 
+    // Whether the drawing still shows the leaf through the path: the leaf and each container are
+    // live, the outermost container (or the leaf, without containers) lies in a layout, and each
+    // container shows the block that holds the next step (a loaded external reference shows a
+    // layout of its drawing). Looked up without opening anything, so
+    // that an object open for write or under undo is answered as it stands.
+    bool isShown() const;
+
     friend bool operator==(const TevObjectPath& a, const TevObjectPath& b) {
         return a.leaf == b.leaf && a.containers == b.containers;
     }
@@ -57,3 +64,11 @@ struct TevObjectPath {
         return a.containers < b.containers;
     }
 };
+
+// The containers through which a drawing shows the entities of a block: for a layout (model or
+// paper space) one empty list; for any other block one list per chain of live block references
+// that leads from a layout to the block, outermost first, so none for a block that no reference
+// shows. A chain that passes a reference twice (a block that shows itself) or that is nested
+// deeper than the host draws is left out. The references are found through the drawing's index
+// of who refers to whom, so the answer costs what it holds.
+void tevShowingContainers(const ZkDbObjectId& block, std::vector<std::vector<ZkDbObjectId>>& out);

@@ -2,6 +2,7 @@
 
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/readrecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +139,8 @@ template <class Key, class Hash> void TevSpatialIndex::Table<Key, Hash>::rehash(
 
 TevSpatialIndex::TevSpatialIndex(ZkDbDatabase* db, int levels, double cellSize)
     : db_(db), levels_(std::max(1, std::min(kMaxLevels, levels))),
-      cellSize_(std::isfinite(cellSize) && cellSize > 0.0 ? cellSize : 1.0) {}
+      cellSize_(std::isfinite(cellSize) && cellSize > 0.0 ? cellSize : 1.0),
+      measuredScale_(db ? db->annotationScale() : 0.0) {}
 
 double TevSpatialIndex::levelCellSize(int level) const {
     return std::ldexp(cellSize_, level);
@@ -254,15 +256,83 @@ void TevSpatialIndex::unplace(uint32_t slot) {
     e.placed = false;
 }
 
-void TevSpatialIndex::measure(uint32_t slot) {
-    unplace(slot);
-    ZkDbExtents ext;
+bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
     // Measuring opens the leaf: the entry is looked up again afterwards rather than held.
-    if (entry(slot).path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
+    Zkad::ErrorStatus es;
+    ZkDbReadRecorder::Reads reads;
+    {
+        ZkDbReadRecorder recorder;
+        es = entry(slot).path.getExtents(ext);
+        reads = recorder.reads();
+    }
+    const Entry& e = entry(slot);
+    for (const auto& read : reads) {
+        // The leaf's and its containers' own changes reach the index through their notices.
+        if (read.first == e.path.leaf ||
+            std::find(e.path.containers.begin(), e.path.containers.end(), read.first) !=
+                e.path.containers.end())
+            continue;
+        Source& source = sources_[read.first];
+        // The earliest stamp stays, so that a change after it reaches every entry that read it.
+        if (source.readers.empty()) source.stamp = read.second;
+        source.readers.emplace(slot, e.seq);
+    }
+    return es == Zkad::eOk && !ext.isEmpty();
+}
+
+void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
+    unplace(slot);
     Entry& e = entry(slot);
     e.extents = ext;
     e.placed = true;
     place(slot);
+}
+
+void TevSpatialIndex::measure(uint32_t slot) {
+    unplace(slot);
+    ZkDbExtents ext;
+    if (measureSources(slot, ext)) placeAt(slot, ext);
+}
+
+void TevSpatialIndex::refreshChanged() {
+    // A measure that asks the index itself is answered from the entries as they stand.
+    static std::vector<const TevSpatialIndex*> refreshing;
+    if (std::find(refreshing.begin(), refreshing.end(), this) != refreshing.end()) return;
+    struct Refreshing {
+        const TevSpatialIndex* index;
+        explicit Refreshing(const TevSpatialIndex* i) : index(i) { refreshing.push_back(i); }
+        ~Refreshing() { refreshing.erase(std::find(refreshing.begin(), refreshing.end(), index)); }
+    } scope(this);
+    std::vector<uint32_t> stale;
+    if (db_ && db_->annotationScale() != measuredScale_) {
+        measuredScale_ = db_->annotationScale();
+        for (uint32_t slot = 0; slot < slotCount_; ++slot)
+            if (entry(slot).seq != 0) stale.push_back(slot);
+        sources_.clear();
+    } else {
+        for (auto it = sources_.begin(); it != sources_.end();) {
+            const ZkDbObjectId& id = it->first;
+            if (zkdbChangeStamp(id) == it->second.stamp) {
+                ++it;
+                continue;
+            }
+            // An object open for write is looked at once its change has ended.
+            const ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr;
+            if (obj && obj->isWriteEnabled()) {
+                ++it;
+                continue;
+            }
+            for (const auto& reader : it->second.readers)
+                if (entry(reader.first).seq == reader.second) stale.push_back(reader.first);
+            it = sources_.erase(it);
+        }
+    }
+    std::sort(stale.begin(), stale.end());
+    stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+    for (uint32_t slot : stale) {
+        ZkDbExtents ext;
+        if (measureSources(slot, ext)) placeAt(slot, ext);
+    }
 }
 
 Zkad::ErrorStatus TevSpatialIndex::addId(const ZkDbObjectId& id) {
@@ -422,6 +492,8 @@ void TevSpatialIndex::appendInOrder(std::vector<const Entry*>& hits,
 
 Zkad::ErrorStatus TevSpatialIndex::queryBox(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt,
                                             std::vector<TevObjectPath>& paths) const {
+    // Measures brought up to date do not change what the index holds, only where it is found.
+    const_cast<TevSpatialIndex*>(this)->refreshChanged();
     ZkDbExtents box;
     box.addPoint(minPt);
     box.addPoint(maxPt);
@@ -501,4 +573,5 @@ void TevSpatialIndex::clear() {
     freeLinks_ = kNone;
     levelCounts_.clear();
     std::vector<uint32_t>().swap(oversized_);
+    sources_.clear();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class ZkDbDatabase;
@@ -27,6 +29,13 @@ class ZkDbDatabase;
 //
 // A box query visits the cells the box covers in each grid that holds entries and tests each
 // entry met there once, so it costs what it finds and not what the index holds.
+//
+// An entry's extents follow what its leaf's measure read besides the leaf and its containers (a
+// style, a definition, a view block: the objects opened while measuring, by change stamp) and
+// the drawing's annotation scale: a box query first measures again the entries whose sources
+// changed since (all of them when the scale changed), so that a member grown by a style edit or
+// by the annotation scale is found where it now is. An entry that cannot be measured then (its
+// leaf open for write) keeps its extents until the leaf's own update.
 //
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
@@ -154,6 +163,14 @@ private:
     void place(uint32_t slot);
     void unplace(uint32_t slot);
     void measure(uint32_t slot);
+    // The slot's leaf measured through its path; what the measure read besides the path's own
+    // objects becomes the slot's sources. False when it cannot be measured or shows nothing.
+    bool measureSources(uint32_t slot, ZkDbExtents& ext);
+    // Takes ext as the slot's extents and lists it in its cells.
+    void placeAt(uint32_t slot, const ZkDbExtents& ext);
+    // Measures again the entries whose sources changed, or every entry after a change of the
+    // drawing's annotation scale.
+    void refreshChanged();
     void listInCell(const CellKey& key, uint32_t slot);
     void unlistFromCell(const CellKey& key, uint32_t slot);
     // Appends the entries whose extents meet the box and that the visit has not met yet, in no
@@ -186,4 +203,12 @@ private:
     std::map<int, size_t> levelCounts_; // grids that hold entries, with their entry counts
     std::vector<uint32_t> oversized_;   // slots of the oversized entries
     mutable uint64_t lastVisit_ = 0;
+    // An object entries' measures read: its stamp then, and the entries (slot, sequence number)
+    // that read it; an entry erased since (its slot holds another sequence number) is skipped.
+    struct Source {
+        uint64_t stamp = 0;
+        std::set<std::pair<uint32_t, uint64_t>> readers;
+    };
+    std::map<ZkDbObjectId, Source> sources_;
+    double measuredScale_ = 0.0; // the annotation scale the entries were measured at
 };

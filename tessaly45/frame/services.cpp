@@ -295,6 +295,35 @@ Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxC
     return Zkad::eOk;
 }
 
+// The paths collectMemberPaths finds from ids that may lie in blocks: the drawing shows an entity
+// of a block only through the references that show the block, so the walk from it starts under
+// each chain of them (with no container for an entity of a layout, and under none for a block no
+// reference shows). An object appended to a block, or a reference placed in one, thus enters the
+// member indexes through every reference that shows it, and through nothing else.
+Zkad::ErrorStatus collectShownMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
+                                          TevObjectPathSet& paths) {
+    std::vector<ZkDbObjectId>& stack = nestingStack();
+    const std::vector<ZkDbObjectId> outer = stack;
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity) {
+            tevReportError(entity.openStatus(), "TessalyServices: collecting member paths");
+            return entity.openStatus();
+        }
+        const ZkDbObjectId block = entity->blockId();
+        entity.close();
+        std::vector<std::vector<ZkDbObjectId>> chains;
+        tevShowingContainers(block, chains);
+        for (std::vector<ZkDbObjectId>& chain : chains) {
+            stack = std::move(chain);
+            Zkad::ErrorStatus es = collectMemberPaths({id}, foreign, paths);
+            stack = outer;
+            if (es != Zkad::eOk) return es;
+        }
+    }
+    return Zkad::eOk;
+}
+
 // Hands an object of a drawing that is not an external reference back to its drawing's record.
 void handOffToRecord(const ZkDbObjectId& id, TevMsgObject* receiver) {
     ZkDbDatabase* db = id.database();
@@ -366,7 +395,11 @@ void TessalyServices::updateMembers(ZkDbDatabase* db, int mode, bool defer) {
     // reports of a drawing it cannot walk is reported with the open, as after any open.
     ZkRxClass* foreign = foreignMemberClass();
     TevObjectPathSet collected;
-    collectMemberPaths(look, foreign, collected);
+    // The ids of a walk of model space lie there; those of the queued events may lie in blocks.
+    if (mode == 2)
+        collectShownMemberPaths(look, foreign, collected);
+    else
+        collectMemberPaths(look, foreign, collected);
     if (later) {
         // The members are placed later under what placing them now would see: the graph
         // manager's flags (a busy graph takes no members), the drawing not being the working
@@ -421,12 +454,18 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
     memberIndex->reserve(memberIndex->size() + paths.size());
     // The members join the graph as they are met and are connected once all have joined.
     TevbRgOpenPlacement added(manager, paths.size(), bulk);
-    // Outside the working drawing the paths an index knew of a leaf before are dropped, once
-    // per leaf: a member shown by several block references has a path for each among these,
-    // and dropping the leaf again at each would keep only the last of them.
-    std::set<ZkDbObjectId> dropped;
-    auto dropEarlierPaths = [&](TevSpatialIndex* index, const ZkDbObjectId& leaf) {
-        if (!working && dropped.insert(leaf).second) index->removeId(leaf);
+    // Outside the working drawing a leaf found through references loses the path without
+    // containers an index may know of it (a member of a block is not shown where the block has
+    // it). Its paths through other references stay: they were placed by earlier passes (a
+    // reference inserted in an earlier command) and are still shown.
+    auto dropEarlierPaths = [&](TevSpatialIndex* index, const TevObjectPath& path) {
+        if (!working && path.hasContainers()) index->removePath(TevObjectPath(path.leaf));
+    };
+    // A path is recorded under each reference it passes through, so that an event of any of
+    // them (an inner reference erased inside its block as much as the outer one) reaches it.
+    auto recordNested = [msg](const TevObjectPath& full) {
+        for (const ZkDbObjectId& reference : full.containers)
+            msg->recordNestedPath(full, reference);
     };
     for (const TevObjectPath& path : paths) {
         ZkDbObjectId leaf;
@@ -437,7 +476,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) == Zkad::eOk) {
             bool placed = false;
             if (!working) {
-                dropEarlierPaths(memberIndex, leaf);
+                dropEarlierPaths(memberIndex, full);
             } else if (path.hasContainers() && mode == 2) {
                 std::vector<TevObjectPath> known;
                 memberIndex->getPaths(leaf, known);
@@ -450,7 +489,7 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
             }
             memberIndex->addPath(full);
             if (path.hasContainers()) {
-                msg->recordNestedPath(full, path.firstContainer());
+                recordNested(full);
                 member->enablePlanCache();
                 if (state_.planCacheInUse) addPendingObject(full);
             }
@@ -462,9 +501,9 @@ void TessalyServices::placeMembers(ZkDbDatabase* db, const TevbGraphDrawingData&
         ZkDbObject* obj = nullptr;
         if (zkdbOpenObject(obj, leaf, ZkDb::kForRead) != Zkad::eOk) continue;
         if (foreign && obj->isA() == foreign) {
-            dropEarlierPaths(foreignIndex, leaf);
+            dropEarlierPaths(foreignIndex, full);
             foreignIndex->addPath(full);
-            if (path.hasContainers()) msg->recordNestedPath(full, path.firstContainer());
+            recordNested(full);
             handOffToRecord(leaf, msg);
         }
         obj->close();

@@ -60,6 +60,18 @@ TevbRgMsgGraph* messageObjectOf(ZkDbDatabase* db) {
     return data ? data->getMessageObject() : nullptr;
 }
 
+// An entity of a block that is not a layout. The drawing shows it only through the references
+// that show its block: it enters the member indexes through them, the way the members of an
+// appended reference do (processNestedEvents walks it from each of them).
+bool liesInBlockDefinition(const ZkDbObject* obj) {
+    const ZkDbEntity* entity = ZkDbEntity::cast(obj);
+    ZkDbDatabase* db = entity ? entity->database() : nullptr;
+    if (!db || entity->blockId().isNull()) return false;
+    // Looked at without an open: the block is still open for write while an entity is added.
+    const auto* block = ZkDbBlockTableRecord::cast(db->objectAt(entity->blockId().handle()));
+    return block && !block->isLayout();
+}
+
 // A path's leaf opened for read as a member for one step, closed at the end of the step.
 using LeafOpen = ZkDbObjectPointer<TevbDbBuildingServiceMember>;
 
@@ -258,6 +270,8 @@ void TevbRgMsgGraph::appendedMember(ZkDbObject* obj) {
             TevObjectPath path(obj->objectId(), {}, db);
             pendingPaths_.add(path);
             memberIndex_->addPath(path);
+        } else if (liesInBlockDefinition(obj)) {
+            queueEvent(obj->objectId(), kTevbRgAppended);
         } else if (!noticeFlags_[2]) {
             memberIndex_->addId(obj->objectId());
         }
@@ -275,7 +289,10 @@ void TevbRgMsgGraph::appendedForeign(ZkDbObject* obj) {
         foreignMemberIndex_->addPath(path);
         return;
     }
-    foreignMemberIndex_->addId(obj->objectId());
+    if (liesInBlockDefinition(obj))
+        queueEvent(obj->objectId(), kTevbRgAppended);
+    else
+        foreignMemberIndex_->addId(obj->objectId());
 }
 
 void TevbRgMsgGraph::onMessage(ZkDbObject* obj, int code) {
@@ -319,12 +336,15 @@ void TevbRgMsgGraph::onMessage(ZkDbObject* obj, int code) {
         }
         break;
     case kTevMsgUnerased:
-        if (member && tracking_) {
-            memberIndex_->addId(id);
+        if (!(member || foreign) || !tracking_) break;
+        // What comes back in a block comes back through the references that show it then.
+        if (liesInBlockDefinition(obj))
+            queueEvent(id, kTevbRgAppended);
+        else
+            (member ? memberIndex_ : foreignMemberIndex_)->addId(id);
+        if (member) {
             manager_->addToCollections(member);
             manager_->connectInCollections(member);
-        } else if (foreign && tracking_) {
-            foreignMemberIndex_->addId(id);
         }
         break;
     case kTevMsgAppended:
@@ -378,6 +398,9 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
     // foreign one for a path whose leaf is not a member; a member's plan cache hears of it first.
     auto reindex = [&](const TevObjectPathSet& set, bool adding) {
         for (const TevObjectPath& p : set) {
+            // A path recorded under an inner reference outlives an erase of the outer one: it
+            // comes back only while the drawing shows it.
+            if (adding && !p.isShown()) continue;
             LeafOpen leaf(p.leaf, ZkDb::kForRead);
             if (leaf && planCache) leaf->updatePlanCache(kPlanView, p, adding ? 0 : 1);
             TevSpatialIndex* index = leaf ? memberIndex_ : foreignMemberIndex_;
@@ -414,6 +437,11 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             if (paths) {
                 for (const TevObjectPath& p : set) {
                     LeafOpen leaf(p.leaf, ZkDb::kForRead);
+                    // A path through a reference erased since is no longer shown.
+                    if (!p.isShown()) {
+                        (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
+                        continue;
+                    }
                     if (!leaf) {
                         if (noticeFlags_[0])
                             foreignMemberIndex_->removePath(p);

@@ -1,6 +1,7 @@
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/schedule/plumbingqueries.h"
 #include "runnel45/tables/fixtureunittable.h"
 
 #include "../frame/loaded_module.h"
@@ -13,8 +14,10 @@
 #include "tevbase/dbrecord.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/line.h"
 #include "zk/db/spline.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -277,6 +280,34 @@ TEST_F(PipeEditTest, TrueLengthAddsDropsToLowerNeighbours) {
         ASSERT_EQ(pipe->getTrueLengthToPoint(c.point, length), Zkad::eOk);
         EXPECT_NEAR(length, c.want, 1e-9);
     }
+}
+
+// A pipe copied into a block, or drawn straight into it, is not in model space: while no
+// reference shows the block, the model-space pipe's true length (its schedule property 203)
+// counts no drop to it.
+TEST_F(PipeEditTest, TrueLengthCountsNoDropToAPipeOfABlockNoReferenceShows) {
+    const ZkDbObjectId lower = addPipe({{20, 0, 0}, {30, 0, 0}}, 3.0);
+    const ZkDbObjectId pipe = addPipe({{0, 0, 0}, {20, 0, 0}}, 5.0);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(drawing.get(), "PIPES", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    auto trueLength = [&] {
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForRead);
+        TevScheduleValue value;
+        EXPECT_EQ(TevbQueryTevbDbSchematicPipe().getPropertyValue(open.object(), 203, value),
+                  Zkad::eOk);
+        return value.real();
+    };
+    EXPECT_NEAR(trueLength(), 22.0, 1e-9);
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(drawing.db().deepCloneObjects({lower}, block, mapping), Zkad::eOk);
+    EXPECT_NEAR(trueLength(), 22.0, 1e-9) << "a copy in the block";
+    auto* drawn = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> seg =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(20, 0, 0), ZkGePoint3d(20, 10, 0));
+    ASSERT_EQ(drawn->appendSegment(seg, kUp), Zkad::eOk);
+    drawn->setElevation(1.0);
+    ASSERT_FALSE(drawing.appendToBlock(block, drawn).isNull());
+    EXPECT_NEAR(trueLength(), 22.0, 1e-9) << "a pipe drawn in the block";
 }
 
 TEST_F(PipeEditTest, ClosingRedrawsCrossingNeighboursByCrossingMode) {

@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/entry.h"
+#include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/run/segment.h"
 #include "tevdisplay/display.h"
 #include "zk/db/blockreference.h"
@@ -136,6 +137,32 @@ TEST_F(InsertedReferencesTest, EveryInsertedReferenceIsIndexedAndDrawsAtItsPlace
                 expectPlanAtReference(db.get(), refs[i], kPlacements[i]);
         }
     }
+}
+
+// In a drawing that is not the working one, references inserted in two commands (each brought
+// into the index by the next query, as nothing ends a command there) each leave the duct's path:
+// a query at the first reference's duct finds it, and again once the drawing is the working one.
+TEST_F(InsertedReferencesTest, ReferencesInsertedInSeveralPassesOutsideTheWorkingDrawingAllStay) {
+    makeBlock();
+    ZkDbDatabase other;
+    zkdbSetWorkingDatabase(&other);
+    auto foundAt = [&](const ZkGePoint3d& p) {
+        std::vector<ZkDbObjectId> ids;
+        tevbQueryIdsInBox(data()->getMemberIndex(), ids, p - ZkGeVector3d(0.5, 0.5, 0.5),
+                          p + ZkGeVector3d(0.5, 0.5, 0.5));
+        return std::find(ids.begin(), ids.end(), duct) != ids.end();
+    };
+    std::vector<ZkDbObjectId> refs;
+    for (size_t i = 0; i < 2; ++i) {
+        refs.push_back(insert(kPlacements[i], false));
+        EXPECT_TRUE(foundAt(transformOf(kPlacements[i]) * ZkGePoint3d(20, 0, 0))) << i;
+    }
+    EXPECT_TRUE(foundAt(ZkGePoint3d(20, 0, 0))) << "the first reference's duct";
+    EXPECT_EQ(ductPaths().size(), 2u);
+    zkdbSetWorkingDatabase(db.get());
+    tevbFinishPendingUpdates();
+    EXPECT_TRUE(foundAt(ZkGePoint3d(20, 0, 0))) << "the drawing working";
+    EXPECT_EQ(ductPaths().size(), 2u);
 }
 
 // Saved and opened again, by itself or while another drawing is the working one (the host

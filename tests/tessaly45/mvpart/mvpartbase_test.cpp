@@ -1,4 +1,8 @@
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/spatialindex.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -700,10 +704,13 @@ TEST(TevbImpMvPartStyle, TheCatalogRecordConvertsWithTheStyle) {
 namespace {
 
 // A generic part at the origin in drawing d whose only view block (a line from the origin to
-// (2, 1)) is scaled by the annotation scale over a reference scale of 1.
-ZkDbObjectId addAnnotatedPart(TestDrawing& d) {
+// (2, 1), its id in line when asked) is scaled by the annotation scale over a reference scale
+// of 1.
+ZkDbObjectId addAnnotatedPart(TestDrawing& d, ZkDbObjectId* line = nullptr) {
     const ZkDbObjectId block = d.addBlock("ANNOTATED");
-    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
+    const ZkDbObjectId drawn =
+        d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
+    if (line) *line = drawn;
     auto* style = new TevbDbMvPartStyle;
     auto* view = new TevbMvPartViewDef;
     view->setBlockId(block);
@@ -746,6 +753,39 @@ TEST(TevbImpMvPartBase, TheBoxFollowsTheAnnotationScaleItWasMadeAt) {
     }
     ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
     EXPECT_EQ(extentsMax(id), ZkGePoint3d(2, 1, 1));
+}
+
+// The member index follows what a part's box is made from: after the drawing's annotation
+// scale grows the part, and after its view block's line is drawn longer, a box query over the
+// part's new area finds it, and one over the area it left does not.
+TEST(TevbImpMvPartBase, TheMemberIndexFindsAPartWhereItsScaleOrViewBlockPutsIt) {
+    TestDrawing d;
+    ASSERT_NE(tevDbManager()->addRecord(d.get()), nullptr);
+    TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(d.get());
+    ASSERT_NE(data, nullptr);
+    data->getMessageObject()->subscribeClasses({TevbDbMvPart::desc()});
+    data->getMessageObject()->setGraphTracking(true);
+    ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+    ZkDbObjectId line;
+    const ZkDbObjectId id = addAnnotatedPart(d, &line);
+    auto foundAt = [&](double x, double y) {
+        std::vector<TevObjectPath> paths;
+        data->getMemberIndex()->queryBox(ZkGePoint3d(x - 0.1, y - 0.1, 0),
+                                         ZkGePoint3d(x + 0.1, y + 0.1, 0.5), paths);
+        return std::find(paths.begin(), paths.end(), TevObjectPath(id)) != paths.end();
+    };
+    EXPECT_TRUE(foundAt(1.5, 0.75));
+    EXPECT_FALSE(foundAt(6, 3));
+    ASSERT_EQ(d.db().setAnnotationScale(4.0), Zkad::eOk);
+    EXPECT_TRUE(foundAt(6, 3)) << "grown by the annotation scale";
+    ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+    EXPECT_FALSE(foundAt(6, 3)) << "the scale set back";
+    {
+        ZkDbObjectPointer<ZkDbLine> drawn(line, ZkDb::kForWrite);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->setEndPoint(ZkGePoint3d(6, 3, 0)), Zkad::eOk);
+    }
+    EXPECT_TRUE(foundAt(5, 2.5)) << "its view block's line drawn longer";
 }
 
 // A part in a drawing that is not the working one is measured at its own drawing's annotation
