@@ -57,17 +57,12 @@ int tevbViewIndexOfDirection(const ZkGeVector3d& direction) {
 }
 
 int tevbViewIndexOfObject(const TevDrawContext* context, const ZkGeMatrix3d& blockTransform) {
-    ZkGeVector3d d = tevCurrentView().direction;
-    ZkGeMatrix3d m = blockTransform;
-    if (context) {
-        d = context->viewDirection();
-        m = context->modelTransform() * blockTransform;
-    }
-    // The direction from the eye, in the block's frame; its index is the table's for M^-1 d.
-    ZkGeVector3d v = -d;
-    v.transformBy(m.inverse());
+    // The view direction in the frame of what is drawn, then in the block's; its index is the
+    // table's for that direction.
+    ZkGeVector3d v = context ? context->viewDirectionInModel() : tevCurrentView().direction;
+    v.transformBy(blockTransform.inverse());
     v.normalize();
-    return tevbViewIndexOfDirection(-v);
+    return tevbViewIndexOfDirection(v);
 }
 
 int tevbIsoViewIndex(double angle, int plane) {

@@ -87,7 +87,7 @@ bool flatExplode(const TevDrawContext* ctx) {
     return ctx &&
            (ctx->contextClass() == TevDrawContextClass::kExplode ||
             ctx->isClass("TevStreamObjExplode")) &&
-           ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+           tevbViewAlongZ(*ctx);
 }
 
 // Whether a wire is connected at the point (before any multi-view part there).

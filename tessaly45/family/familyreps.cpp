@@ -156,7 +156,7 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
                        bool flipBehind) {
     if (!ctx || !hatch || !body) return;
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body, ctx->viewDirection(), db, curves);
+    tevbBodyOutlineCurves(body, ctx->viewDirectionInModel(), db, curves);
     tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
 }
 
@@ -165,7 +165,9 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
                           const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
                           const ZkGeMatrix3d& placement, bool flipBehind) {
     if (!ctx || !hatch) return;
-    const ZkGeVector3d view = ctx->viewDirection();
+    // The outline and the placement lie in the frame of what is drawn now (a block's, seen
+    // through its reference): the view plane is taken in that frame.
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
     if (loops.empty()) return;
     ZkGePoint3d origin;

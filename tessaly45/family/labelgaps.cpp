@@ -221,7 +221,8 @@ Zkad::ErrorStatus prepare(TevDrawContext* context, ZkDbObject* object, Setup& s)
     if (!s.member) return Zkad::eInvalidInput;
     s.gap = tevGapLength(s.db);
     s.v = tevbViewIndexOfObject(context, ZkGeMatrix3d());
-    s.d = context ? context->viewDirection() : tevCurrentView().direction;
+    // In the frame the view index above is taken in: the member's.
+    s.d = context ? context->viewDirectionInModel() : tevCurrentView().direction;
     if (s.d.isZeroLength()) s.d = ZkGeVector3d::kZAxis;
     s.d = s.d.normal();
     ZkDbDatabase* frameDb =

@@ -208,8 +208,8 @@ protected:
                                   data.systemDefinition ? line.getSystemId() : ZkDbObjectId());
         readLineFrame(data, line);
         if (!path) return Zkad::eInvalidInput;
-        data.orientation =
-            tevbline::orientationOf(*path, data.frameNormal(), ctx->viewDirection(), tangentTol);
+        data.orientation = tevbline::orientationOf(*path, data.frameNormal(),
+                                                   ctx->viewDirectionInModel(), tangentTol);
         return Zkad::eOk;
     }
     // The clean-up records of the crossings that break line (tevbVisitLineCrossings, its curves

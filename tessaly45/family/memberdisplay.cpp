@@ -41,6 +41,9 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
     view.showInterference =
         tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     view.drawMode = tevbMemberDrawMode(ctx);
+    // The index tells a view along one of the drawing's axes from any other: it gates the end
+    // graphics and the plan graphics, it is compared with no geometry, and a member seen through
+    // a reference gates them as the same member placed in model space does.
     view.viewIndex = tevbViewIndexOfDirection(ctx.viewDirection());
     view.usePlanGraphics = view.viewIndex == 0 && orientation == 0 && view.drawMode != 3;
     if (!view.usePlanGraphics && view.viewIndex == 0 && view.drawMode == 0 &&
@@ -50,7 +53,7 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
 }
 
 bool tevbViewAlongZ(const TevDrawContext& ctx) {
-    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    return ctx.viewDirectionInModel().isEqualTo(ZkGeVector3d::kZAxis);
 }
 
 bool tevbIsModelDisplayName(const std::string& name) {
@@ -93,7 +96,7 @@ Zkad::ErrorStatus tevbBeginBodyView(TevDrawContext* ctx, ZkDbDatabase* db,
     data.placement = imp.coordSystem();
     data.inversePlacement = data.placement.inverse();
     bool noPath = false;
-    data.orientation = tevbMemberOrientationToView(imp, ctx->viewDirection(), noPath);
+    data.orientation = tevbMemberOrientationToView(imp, ctx->viewDirectionInModel(), noPath);
     if (noPath) return Zkad::eInvalidInput;
     static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
     return Zkad::eOk;
@@ -111,7 +114,7 @@ void tevbDrawBodySolid(TevbBodyDrawData* data, std::unique_ptr<TevbAcisBody> sol
         solid->getSilhouetteCurves(ctx, true);
         if (setBack) {
             ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
-            solid->translateBy(ctx->viewDirection().normal() * (-2.0 * tevDrawingOffset(db)));
+            solid->translateBy(ctx->viewDirectionInModel() * (-2.0 * tevDrawingOffset(db)));
         }
         ctx->pushColor(255);
         tevbDrawAcisBody(ctx, solid.release());

@@ -115,8 +115,9 @@ struct TevbBodyDrawView {
     bool usePlanGraphics = false;
 };
 TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, int orientation);
-// True when the context's view direction is +Z (within the host's tolerance): where a member's
-// flat draw modes draw its curves flat.
+// True when the context's view direction, in the frame of what is drawn (a block's, seen through
+// its reference), is +Z (within the host's tolerance): where a member's flat draw modes draw its
+// curves flat.
 bool tevbViewAlongZ(const TevDrawContext& ctx);
 // Whether a representation's display name is the display system's standard name of the model
 // view (ignoring case).

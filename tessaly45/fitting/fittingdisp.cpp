@@ -340,7 +340,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
     height /= 2.0;
     int32_t type = 0;
     fitting->getConnectionTypeAt(k, type);
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     if (data->drawMode == 2 && tevbViewAlongZ(*ctx)) p.z = 0.0;
     ZkGeVector3d side = d.perpVector();
     const double c = view.dotProduct(d);
@@ -499,7 +499,7 @@ void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool s
     }
     OpenDef def(use.id);
     if (!def) return;
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = def->getSegment(i);
         std::unique_ptr<ZkGeCurve3d> path = placedSegmentPath(def, use, i, data->placement);
@@ -627,7 +627,7 @@ void buildEndOutlines(TevbDispRepTDataFitting* data, const DefInUse& use, const 
                       TevbEndOutlines& outlines) {
     TevDrawContext* ctx = data->drawContext;
     ZkDbDatabase* db = ctx->database();
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     const double scale = tevDrawingScale(db);
     const ZkGeScale3d symbolScale =
         tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDefinition, db);
@@ -663,7 +663,7 @@ void drawTrimmed(TevDrawContext* ctx, const TevbEndOutlines& outlines, const ZkG
         drawCurve(ctx, curve, flat);
         return;
     }
-    if (std::unique_ptr<ZkGeCurve3d> cut = outlines.cut(curve, ctx->viewDirection()))
+    if (std::unique_ptr<ZkGeCurve3d> cut = outlines.cut(curve, ctx->viewDirectionInModel()))
         drawCurve(ctx, *cut, flat);
 }
 
@@ -686,7 +686,7 @@ void drawOneLineSegments(const TevbDbDispRepFitting& rep, TevbDispRepTDataFittin
     if (data->showEndGraphics && data->viewIndex != 6)
         buildEndOutlines(data, use, rep.getDisplayName(), outlines);
     const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     int endsMet = 0, endLinesDrawn = 0;
     {
         OpenDef def(use.id);
@@ -942,7 +942,7 @@ void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const 
     data->placement.getCoordSystem(origin, px, py, pz);
     // The reference direction the pieces are judged against (the placement's z axis moved on by
     // one in x and in y, its z component standing for y).
-    const ZkGeVector3d against(pz.x + 1.0, pz.z + 1.0, ctx->viewDirection().z);
+    const ZkGeVector3d against(pz.x + 1.0, pz.z + 1.0, ctx->viewDirectionInModel().z);
     const ZkGeMatrix3d identity;
     TevbAcisBody solid;
     int count = 0;

@@ -14,6 +14,7 @@
 #include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/family/familyreps.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/family/runprops.h"
 #include "tevbase/dwgwalk.h"
@@ -121,7 +122,8 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     TevDrawContext* ctx = data->drawContext;
     auto* imp = const_cast<TevbImpFitting*>(impOf(data));
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
-    const ZkGeVector3d view = ctx->viewDirection();
+    // The body lies in the frame of what is drawn now (a block's, seen through its reference).
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     TevbOutlineKey key;
     key.bodyKind = 1;
     const bool shared = tevbFittingSharedKey(*imp, *data->fitting, view, key);
@@ -286,7 +288,7 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
     if (!tevbTrayPatternSteps(length, spacing, count, step)) return Zkad::eOk;
     const double u0Param = ws > 0.0 ? c->paramAtLength(t0, ws, false) : t0;
     const double u1Param = we > 0.0 ? c->paramAtLength(t1, we, true) : t1;
-    const bool flat = data->drawMode == 2 && ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     // Every probe advances by step along the curve; the walk is bounded by the whole length
     // from one width before the start to one width after the end.
     const long maxProbes = count + 3 + static_cast<long>((ws + we) / step);

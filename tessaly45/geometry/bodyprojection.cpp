@@ -30,7 +30,8 @@ ZkGePoint3d flatten(const ZkGePoint3d& x, const ZkGePoint3d& p, const ZkGeVector
 
 void tevbDrawBodyProjected(TevDrawContext* ctx, Facetmodeler::Body body, const ZkGePoint3d& p) {
     if (!ctx || body.isEmpty()) return;
-    const ZkGeVector3d d = ctx->viewDirection();
+    // The body lies in the frame of what is drawn now (a block's, seen through its reference).
+    const ZkGeVector3d d = ctx->viewDirectionInModel();
     for (const auto& line : shownLines(body, d)) {
         for (size_t i = 0; i + 1 < line.points.size(); ++i)
             ctx->drawCurve(ZkGeLineSeg3d(flatten(line.points[i], p, ZkGeVector3d::kZAxis),

@@ -66,16 +66,14 @@ void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedu
 void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
     if (!context) return;
     TevbKernelCallGuard guard;
-    const ZkGeMatrix3d m = context->modelTransform();
-    ZkGeVector3d v = context->viewDirection();
-    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity))
-        v.transformBy(m);
-    else
-        v = -v;
-    const ZkGePoint3d target = ZkGePoint3d::kOrigin + v;
+    // The body lies in the frame of what is drawn now (a block's, seen through its reference):
+    // its silhouettes and the plan test take the view in that frame. The kernel looks from the
+    // origin towards the target.
+    const ZkGeVector3d view = context->viewDirectionInModel();
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin - view;
     const double tolerance =
         context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
-    if (isPlanView(context->viewDirection())) keep3d = false;
+    if (isPlanView(view)) keep3d = false;
     const bool dedupe = !keep3d && context->isCoarse();
     std::vector<ZkGePoint3d> points;
     walkViewEdges(body_, target, dedupe, false, [&](EDGE* edge) {

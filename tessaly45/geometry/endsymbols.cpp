@@ -28,7 +28,8 @@ void drawArc(TevDrawContext* ctx, const ZkGePoint3d& a, const ZkGePoint3d& m,
 
 void drawDot(TevDrawContext* ctx, const ZkGePoint3d& center, double radius) {
     ctx->pushFill();
-    ctx->drawCircle(center, radius, ctx->viewDirection());
+    // Facing the viewer, in the frame the symbol is drawn in.
+    ctx->drawCircle(center, radius, ctx->viewDirectionInModel());
     ctx->popFill();
 }
 

@@ -144,8 +144,8 @@ private:
 void TevbAcisBody::getVisibleLines(TevDrawContext* context, bool keep3d) {
     if (!context || !body_) return;
     const double tolerance = context->isCoarse() ? 0.5 : unitFacetTolerance(context->database());
-    ZkGeVector3d view = context->viewDirection();
-    view.transformBy(context->modelTransform());
+    // The body lies in the frame of what is drawn now (a block's, seen through its reference).
+    const ZkGeVector3d view = context->viewDirectionInModel();
     TevbHiddenLineWalk walk(tolerance);
     std::vector<ZkGePoint3d> flat;
     walk.run(body_, view, false, false,

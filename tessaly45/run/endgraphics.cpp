@@ -11,6 +11,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/family/endgap.h"
 #include "tessaly45/family/endoutlines.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
@@ -107,7 +108,7 @@ std::unique_ptr<ZkGeCurve3d> gappedPath(const TevbDispRepTDataSegment& data) {
 }
 
 bool viewAlongZ(const TevbDispRepTDataSegment& data) {
-    return data.drawContext->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    return tevbViewAlongZ(*data.drawContext);
 }
 
 double topElevation(const TevbDispRepTDataSegment& data) {
@@ -194,7 +195,7 @@ void drawEndSymbols(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
     if (!path) return;
     ZkGeInterval range;
     path->getInterval(range);
-    const ZkGeVector3d view = data.drawContext->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirectionInModel();
     const ZkGeVector3d normal = run->normal().normal();
     const ZkGeVector3d d = path->firstDeriv(range.lowerBound()).normal();
     // Whether the side rule of the oblique case, decided at the start, holds for both ends.
@@ -339,7 +340,7 @@ void buildRunEndOutlines(const TevbDispRepTDataSegment& data, TevbEndOutlines& o
     const TevbGeCurveSweep* sweep = run ? run->getCurveSweep() : nullptr;
     std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
     if (!path) return;
-    const ZkGeVector3d view = data.drawContext->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirectionInModel();
     ZkGeInterval range;
     path->getInterval(range);
     for (int32_t connector = 1; connector <= 2; ++connector) {
@@ -370,7 +371,7 @@ void tevbDrawRunLine(const TevbDispRepTDataSegment& data) {
     std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
     if (!path) return;
     if (data.viewIndex != 6 && !outlines.empty()) {
-        path = outlines.cut(*path, data.drawContext->viewDirection());
+        path = outlines.cut(*path, data.drawContext->viewDirectionInModel());
         if (!path) return;
     }
     if (flat)
@@ -504,7 +505,7 @@ void placeSymbolFrame(const TevbDispRepTDataSegment& data, ZkGeMatrix3d frame,
 void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
     if (!run || data.drawContext->isReducedDetail() || data.viewIndex == 6) return;
-    const ZkGeVector3d view = data.drawContext->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirectionInModel();
     const ZkGeVector3d runX = tevbUnitAxis(data.placement, 0);
     const double d = view.dotProduct(runX);
     if (std::fabs(d) <= kTevbTolerance) return;
@@ -631,7 +632,7 @@ void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSy
 void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSymbol>& out) {
     const TevbImpSegment* run = runOf(data);
     if (!run || !TevbDbSystemDef::cast(data.systemDefinition)) return;
-    const ZkGeVector3d view = data.drawContext->viewDirection();
+    const ZkGeVector3d view = data.drawContext->viewDirectionInModel();
     std::unique_ptr<ZkGeCurve3d> path = run->getPathCurve();
     if (!path) return;
     ZkGeInterval range;

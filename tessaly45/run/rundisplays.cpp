@@ -113,7 +113,8 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
     // The outline is drawn graphics kept in the run's caches, filled on a read open too.
     auto* run = const_cast<TevbImpSegment*>(imp);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    if (run->getHatchOutline(ctx->viewDirection(), data->segment->database(), curves) != Zkad::eOk)
+    if (run->getHatchOutline(ctx->viewDirectionInModel(), data->segment->database(), curves) !=
+        Zkad::eOk)
         return;
     tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, imp->coordSystem(), false);
 }

@@ -174,7 +174,7 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginMemberDraw(TevDrawContext* ctx,
     data.inversePlacement = data.placement.inverse();
     data.repName = getDisplayName();
     data.showEndGraphics = true;
-    data.orientation = orientationOf(*imp, ctx->viewDirection());
+    data.orientation = orientationOf(*imp, ctx->viewDirectionInModel());
     static_cast<TevbBodyDrawView&>(data) = tevbBodyDrawView(*ctx, db, data.orientation);
     return Zkad::eOk;
 }

@@ -1,6 +1,7 @@
 #include "tessaly45/run/traypattern.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segmentdisp.h"
 #include "tessaly45/run/segment.h"
@@ -165,8 +166,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int k
         u = q;
     }
 
-    const bool flat =
-        data.drawMode == 2 && data.drawContext->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    const bool flat = data.drawMode == 2 && tevbViewAlongZ(*data.drawContext);
     if (flat) {
         ZkGePoint3d origin;
         ZkGeVector3d ax, ay, az;

@@ -66,6 +66,16 @@ inline ZkDbObjectId appendTurnedReference(ZkDbDatabase* db, const ZkDbObjectId& 
     return id;
 }
 
+// The transform of a reference placed as where says, of a block whose base point is the origin:
+// what a draw through such a reference pushes, for tests that draw without a drawing's block.
+inline ZkGeMatrix3d turnedReferenceTransform(const TurnedReference& where) {
+    ZkDbBlockReference ref(where.at, ZkDbObjectId());
+    ref.setNormal(where.normal);
+    ref.setRotation(where.rotation);
+    ref.setScaleFactors(where.scale);
+    return ref.blockTransform();
+}
+
 // The transform of a reference.
 inline ZkGeMatrix3d referenceTransform(const ZkDbObjectId& ref) {
     ZkDbObjectPointer<ZkDbBlockReference> r(ref, ZkDb::kForRead);
@@ -113,17 +123,41 @@ inline std::vector<ZkDbObjectId> placeCopiesInModelSpace(ZkDbDatabase* db,
 }
 
 // One primitive reduced to what a comparison of two draws looks at: its kind and the box of the
-// places it puts (support/misc_blockviews.h), in world coordinates.
+// places it puts (support/misc_blockviews.h), in world coordinates. A full circle's box is its
+// exact extent: where its samples start depends on the frame it was drawn in, not on the circle.
 struct DrawnShape {
     ZkGiPrimitiveKind kind;
     ZkGePoint3d min;
     ZkGePoint3d max;
 };
 
-inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& prims) {
+// With along given, the places are first projected along it onto the plane through the origin.
+inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& prims,
+                                           const ZkGeVector3d& along = ZkGeVector3d()) {
+    const ZkGeVector3d v = along.isZeroLength() ? along : along.normal();
     std::vector<DrawnShape> out;
     for (const ZkGiPrimitive& p : prims) {
-        const std::vector<ZkGePoint3d> places = drawnPlaces({p});
+        std::vector<ZkGePoint3d> places = drawnPlaces({p});
+        if (p.kind == ZkGiPrimitiveKind::kCircle) {
+            // The circle's extreme points along each world axis, seen along `along` when given.
+            ZkGeVector3d n = p.normal;
+            n.transformBy(p.transform);
+            ZkGeVector3d r = p.normal.perpVector().normal() * p.radius;
+            r.transformBy(p.transform);
+            n = n.normal();
+            places.clear();
+            for (const ZkGeVector3d& axis :
+                 {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis}) {
+                ZkGeVector3d a = axis - v * axis.dotProduct(v);
+                a = a - n * a.dotProduct(n);
+                if (a.isZeroLength()) continue;
+                places.push_back(p.worldCenter() + a.normal() * r.length());
+                places.push_back(p.worldCenter() - a.normal() * r.length());
+            }
+            if (places.empty()) places.push_back(p.worldCenter());
+        }
+        for (ZkGePoint3d& q : places)
+            q -= v * q.asVector().dotProduct(v);
         DrawnShape s{p.kind, ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin};
         if (!places.empty()) s.min = s.max = places.front();
         for (const ZkGePoint3d& q : places) {
@@ -138,12 +172,14 @@ inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& pri
 }
 
 // Passes when two draws put primitives of the same kinds in the same order, each over the same
-// box (within tolerance).
+// box (within tolerance); with along given, the boxes as a viewer looking along it sees them
+// (drawnShapes).
 inline ::testing::AssertionResult sameShapes(const std::vector<ZkGiPrimitive>& expected,
                                              const std::vector<ZkGiPrimitive>& actual,
-                                             double tolerance = 1e-6) {
-    const std::vector<DrawnShape> want = drawnShapes(expected);
-    const std::vector<DrawnShape> got = drawnShapes(actual);
+                                             double tolerance = 1e-6,
+                                             const ZkGeVector3d& along = ZkGeVector3d()) {
+    const std::vector<DrawnShape> want = drawnShapes(expected, along);
+    const std::vector<DrawnShape> got = drawnShapes(actual, along);
     if (want.size() != got.size())
         return ::testing::AssertionFailure()
                << got.size() << " primitives drawn where " << want.size() << " were expected";
@@ -166,6 +202,40 @@ inline ::testing::AssertionResult sameShapes(const std::vector<ZkGiPrimitive>& e
            << off << " of " << want.size() << " primitives off; " << first.str();
 }
 
+// Passes when two draws put primitives of the same kinds over the same boxes (within tolerance),
+// in any order: for draws whose order follows the kernel's walk of a body, which a transformed
+// body need not repeat. With along given, every place is first projected along it onto the plane
+// through the origin, so that only what a viewer looking along it sees is compared (not the depth
+// a flat draw lays its lines at).
+inline ::testing::AssertionResult sameShapesInAnyOrder(const std::vector<ZkGiPrimitive>& expected,
+                                                       const std::vector<ZkGiPrimitive>& actual,
+                                                       double tolerance = 1e-6,
+                                                       const ZkGeVector3d& along = ZkGeVector3d()) {
+    const std::vector<DrawnShape> want = drawnShapes(expected, along);
+    const std::vector<DrawnShape> got = drawnShapes(actual, along);
+    if (want.size() != got.size())
+        return ::testing::AssertionFailure()
+               << got.size() << " primitives drawn where " << want.size() << " were expected";
+    std::vector<bool> used(got.size(), false);
+    size_t off = 0;
+    std::ostringstream first;
+    for (const DrawnShape& w : want) {
+        bool found = false;
+        for (size_t j = 0; j < got.size() && !found; ++j) {
+            if (used[j] || got[j].kind != w.kind || w.min.distanceTo(got[j].min) > tolerance ||
+                w.max.distanceTo(got[j].max) > tolerance)
+                continue;
+            used[j] = found = true;
+        }
+        if (found || off++ > 0) continue;
+        first << "nothing drawn over (" << w.min.x << "," << w.min.y << "," << w.min.z << ")..("
+              << w.max.x << "," << w.max.y << "," << w.max.z << ")";
+    }
+    if (off == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << off << " of " << want.size() << " expected primitives not drawn; " << first.str();
+}
+
 // What the copies draw, one after the other, through the display system.
 inline std::vector<ZkGiPrimitive>
 drawnObjects(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, const DrawOptions& options) {
@@ -179,10 +249,14 @@ drawnObjects(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, const DrawO
 // reference against copies placed in model space with the reference's transform, both drawn
 // with options (their view direction replaced). The copies are erased again after each
 // reference. A placement some object refuses (a mirror) is compared without that object only
-// when every object accepts it; otherwise it is skipped, and *skipped names it.
+// when every object accepts it; otherwise it is skipped, and *skipped names it. With asSeen set,
+// the draws are compared as a viewer looking along the view sees them: a flat draw that lays its
+// lines on a plane through its own frame's origin (a hatch on the view plane, a plan at its
+// elevation) lies at another depth through a reference than in model space, even one only moved.
 inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkDbObjectId& block,
                                                      DrawOptions options,
-                                                     std::vector<std::string>* skipped = nullptr) {
+                                                     std::vector<std::string>* skipped = nullptr,
+                                                     bool asSeen = false) {
     for (const TurnedReference& where : turnedReferences()) {
         const ZkDbObjectId ref = appendTurnedReference(db, block, where);
         const ZkGeMatrix3d m = referenceTransform(ref);
@@ -192,7 +266,8 @@ inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkD
             for (const ZkGeVector3d& view : turnedViewDirections()) {
                 options.view(view);
                 EXPECT_TRUE(sameShapes(drawnObjects(db, copies, options),
-                                       drawnThroughReference(db, ref, options)))
+                                       drawnThroughReference(db, ref, options), 1e-6,
+                                       asSeen ? view : ZkGeVector3d()))
                     << "through the reference " << where.name << ", seen along "
                     << describeDirection(view);
             }

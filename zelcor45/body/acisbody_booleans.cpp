@@ -366,7 +366,10 @@ void ZelcorAcisBody::edgesToProjectedCurves(const std::vector<EDGE*>& edges,
 void ZelcorAcisBody::drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) const {
     if (!body_ || !stream) return;
     ZelcorKernelCall call;
-    const ZkGeVector3d view = stream->viewDirection();
+    // The body lies in the frame of what is drawn now (a block's, seen through its reference,
+    // with whatever the stream pushed): its silhouettes take the view in that frame.
+    const ZkGeVector3d view =
+        stream->context() ? stream->context()->viewDirectionInModel() : stream->viewDirection();
     const bool coarse = stream->context() && stream->context()->isCoarse();
     const double tolerance = coarse ? 0.5 : 0.001;
     if (view.isEqualTo(ZkGeVector3d::kZAxis)) flag3d = false;

@@ -1,5 +1,9 @@
 #include "tessaly45/geometry/bodyprojection.h"
 
+#include "support/turnedviews.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +51,35 @@ TEST(TevbBodyProjection, ASlantedViewFlattensAlongTheView) {
             if (q.isEqualTo({0, 1, 0}, ZkGeTol(1e-6, 1e-6))) found = true;
         }
     EXPECT_TRUE(found);
+}
+
+// Drawn through references that keep the block's +Z up (moved, turned, mirrored), from five
+// directions, a body's projected lines are those of the body placed with the reference's
+// transform: the hidden lines are found along the view in the body's own frame. (A box seen
+// from +X through a quarter turn drew its edge along x where the placed box draws it along y.)
+// A tilted reference is left out: the lines are laid flat along the block's +Z.
+TEST(TevbBodyProjection, DrawnThroughTurnedReferencesAsThePlacedBody) {
+    const Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {10, 20, 5});
+    const ZkGePoint3d p(0, 0, 2);
+    for (const TurnedReference& where : turnedReferences()) {
+        if (!where.normal.isEqualTo(ZkGeVector3d::kZAxis)) continue;
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        Facetmodeler::Body placed = body;
+        ASSERT_TRUE(placed.transform(Facetmodeler::Transf3d(m))) << where.name;
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            ZkGiRecorder seen, expected;
+            TevDrawContext through(&seen, nullptr, view);
+            through.pushModelTransform(m);
+            tevbDrawBodyProjected(&through, body, p);
+            through.popModelTransform();
+            TevDrawContext direct(&expected, nullptr, view);
+            tevbDrawBodyProjected(&direct, placed, m * p);
+            ASSERT_FALSE(expected.primitives().empty());
+            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-6))
+                << "through the reference " << where.name << ", seen along "
+                << describeDirection(view);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/acisbody.h"
 
+#include "support/turnedviews.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
@@ -166,3 +167,31 @@ TEST(TevbAcisBodyViews, OutlineCurvesSortLinesArcsAndCircles) {
 }
 
 } // namespace
+
+// Seen through references moved, turned, tilted and mirrored, from five directions, a body's
+// silhouettes are those of the body placed with the reference's transform, as a viewer sees
+// them: the view and the plan test are taken in the body's own frame. (Through the tilted
+// reference seen from above, the lines were flattened in the block and drawn off the body.) A
+// plan draw lays its lines flat at the body's own level, so the depth along the view is not
+// compared.
+TEST(TevbAcisBodyViews, SilhouettesThroughTurnedReferencesAreThoseOfThePlacedBody) {
+    TevbAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({10, 0, 0}, {10, 0, 30}), 5.0), Zkad::eOk);
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        std::unique_ptr<TevbAcisBody> placed(cylinder.clone());
+        ASSERT_EQ(placed->transformBy(m), Zkad::eOk) << where.name;
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            ZkGiRecorder seen, expected;
+            TevDrawContext through(&seen, nullptr, view);
+            through.pushModelTransform(m);
+            cylinder.getSilhouetteCurves(&through, true);
+            through.popModelTransform();
+            TevDrawContext direct(&expected, nullptr, view);
+            placed->getSilhouetteCurves(&direct, true);
+            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-4, view))
+                << "through the reference " << where.name << ", seen along "
+                << describeDirection(view);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // One-line end symbols and flexible-run patterns drawn into a recording context.
 
 #include "support/drawing.h"
+#include "support/turnedviews.h"
 
 #include "tessaly45/geometry/endsymbols.h"
 
@@ -208,5 +209,35 @@ TEST(FlexGraphics, PatternKindsDrawTheirPiecesPerStationWithinTheWidth) {
             tevbDrawFlexGraphics(&ctx2, &path, {0, 0, 1}, &tiny, &tiny, c.kind, 0, 0, true, 0),
             Zkad::eInvalidInput);
         EXPECT_TRUE(none.primitives().empty());
+    }
+}
+
+// The dot faces the viewer when the symbol is drawn through a moved, turned, tilted or mirrored
+// reference, from every direction: a circle in the view plane, not an ellipse (it was drawn about
+// the world's view direction taken as one of the block's).
+TEST(EndSymbols, TheDotFacesTheViewerThroughTurnedReferences) {
+    TestDrawing drawing;
+    const int kind = 15;
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            SCOPED_TRACE(std::string("through the reference ") + where.name + ", seen along " +
+                         describeDirection(view));
+            ZkGiRecorder rec;
+            TevDrawContext ctx(&rec, drawing.get(), view);
+            ctx.pushModelTransform(m);
+            ASSERT_EQ(
+                tevbDrawOneLineEndSymbol(&ctx, &kind, {5, 2, 1}, {0, 1, 0}, 0.5, {1, 0, 0}, 1, 0),
+                Zkad::eOk);
+            ctx.popModelTransform();
+            ASSERT_EQ(countOf(rec).dots, 1);
+            const ZkGiPrimitive& dot = rec.primitives().front();
+            const ZkGePoint3d centre = dot.worldCenter();
+            EXPECT_TRUE(centre.isEqualTo(m * ZkGePoint3d(5, 2, 1)));
+            for (const ZkGePoint3d& q : dot.worldSamples(8)) {
+                EXPECT_NEAR((q - centre).dotProduct(view), 0.0, 1e-9);
+                EXPECT_NEAR(q.distanceTo(centre), 0.06125, 1e-9);
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/acisbody.h"
 
 #include "solidkernel/api.h"
+#include "support/turnedviews.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/gi/recorder.h"
@@ -232,3 +233,29 @@ TEST(TevbHaloedLine, FlagsAndReferencePoint) {
 }
 
 } // namespace
+
+// Seen through references moved, turned, tilted and mirrored, from five directions, a body's
+// visible lines are those of the body placed with the reference's transform: the view is taken
+// into the body's own frame. (Through a quarter turn, seen along (1,-1,1), a cylinder drew lines
+// off the body; through the tilted reference every view was off.)
+TEST(TevbAcisBodyViews, VisibleLinesThroughTurnedReferencesAreThoseOfThePlacedBody) {
+    TevbAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({10, 0, 0}, {10, 0, 30}), 5.0), Zkad::eOk);
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        std::unique_ptr<TevbAcisBody> placed(cylinder.clone());
+        ASSERT_EQ(placed->transformBy(m), Zkad::eOk) << where.name;
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            ZkGiRecorder seen, expected;
+            TevDrawContext through(&seen, nullptr, view);
+            through.pushModelTransform(m);
+            cylinder.getVisibleLines(&through, true);
+            through.popModelTransform();
+            TevDrawContext direct(&expected, nullptr, view);
+            placed->getVisibleLines(&direct, true);
+            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-4))
+                << "through the reference " << where.name << ", seen along "
+                << describeDirection(view);
+        }
+    }
+}

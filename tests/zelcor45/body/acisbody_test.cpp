@@ -5,8 +5,10 @@
 #include "solidkernel/api.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/turnedviews.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
+#include "tevdisplay/stream.h"
 #include "zk/db/database.h"
 #include "zk/db/solid3d.h"
 #include "zk/ge/boundblock.h"
@@ -984,5 +986,34 @@ TEST_F(ZelcorAcisBodyTest, ArcEndCutsRemoveWhatLiesBeyondThePlaneAlongTheArc) {
         EXPECT_NEAR(body.getVolume(), c.volume, 2e-3) << c.what;
         EXPECT_LT(boxOf(body).hi.x, c.xMax + 1e-3) << c.what;
         EXPECT_GT(boxOf(body).hi.x, c.xMax - 0.2) << c.what;
+    }
+}
+
+// Drawn through references moved, turned, tilted and mirrored, from five directions, a body's
+// silhouettes are those of the body placed with the reference's transform, as a viewer sees them:
+// the view is taken in the body's own frame (the world's gave the sides of a cylinder where the
+// placed one has none). A plan draw lays its lines flat at the body's own level, so the depth
+// along the view is not compared.
+TEST_F(ZelcorAcisBodyTest, SilhouettesThroughTurnedReferencesAreThoseOfThePlacedBody) {
+    ZelcorAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({10, 0, 0}, {10, 0, 30}), 5.0), Zkad::eOk);
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        std::unique_ptr<ZelcorAcisBody> placed(static_cast<ZelcorAcisBody*>(cylinder.clone()));
+        ASSERT_EQ(placed->transformBy(m), Zkad::eOk) << where.name;
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            ZkGiRecorder seen, expected;
+            TevDrawContext through(&seen, nullptr, view, TevDrawContextClass::kViewportDraw);
+            TevStreamZkad throughStream(&through);
+            throughStream.pushTransform(m);
+            cylinder.drawSilhouetteCurves(&throughStream, true);
+            throughStream.popTransform();
+            TevDrawContext direct(&expected, nullptr, view, TevDrawContextClass::kViewportDraw);
+            TevStreamZkad directStream(&direct);
+            placed->drawSilhouetteCurves(&directStream, true);
+            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-4, view))
+                << "through the reference " << where.name << ", seen along "
+                << describeDirection(view);
+        }
     }
 }
