@@ -120,10 +120,16 @@ struct DrawnShape {
     ZkGePoint3d max;
 };
 
-inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& prims) {
+// With along given, each place is first taken along that direction onto the plane through the
+// origin normal to it: what a view along it shows, whatever the depth.
+inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& prims,
+                                           const ZkGeVector3d* along = nullptr) {
     std::vector<DrawnShape> out;
     for (const ZkGiPrimitive& p : prims) {
-        const std::vector<ZkGePoint3d> places = drawnPlaces({p});
+        std::vector<ZkGePoint3d> places = drawnPlaces({p});
+        if (along)
+            for (ZkGePoint3d& q : places)
+                q = q - *along * along->dotProduct(q.asVector());
         DrawnShape s{p.kind, ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin};
         if (!places.empty()) s.min = s.max = places.front();
         for (const ZkGePoint3d& q : places) {
@@ -138,12 +144,13 @@ inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& pri
 }
 
 // Passes when two draws put primitives of the same kinds in the same order, each over the same
-// box (within tolerance).
+// box (within tolerance); with along given (a unit direction), the boxes as seen along it.
 inline ::testing::AssertionResult sameShapes(const std::vector<ZkGiPrimitive>& expected,
                                              const std::vector<ZkGiPrimitive>& actual,
-                                             double tolerance = 1e-6) {
-    const std::vector<DrawnShape> want = drawnShapes(expected);
-    const std::vector<DrawnShape> got = drawnShapes(actual);
+                                             double tolerance = 1e-6,
+                                             const ZkGeVector3d* along = nullptr) {
+    const std::vector<DrawnShape> want = drawnShapes(expected, along);
+    const std::vector<DrawnShape> got = drawnShapes(actual, along);
     if (want.size() != got.size())
         return ::testing::AssertionFailure()
                << got.size() << " primitives drawn where " << want.size() << " were expected";
@@ -179,10 +186,13 @@ drawnObjects(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, const DrawO
 // reference against copies placed in model space with the reference's transform, both drawn
 // with options (their view direction replaced). The copies are erased again after each
 // reference. A placement some object refuses (a mirror) is compared without that object only
-// when every object accepts it; otherwise it is skipped, and *skipped names it.
+// when every object accepts it; otherwise it is skipped, and *skipped names it. With asSeen the
+// draws are compared as seen along the view, for objects whose draws the Parts lay in a view
+// plane through the origin (of the world for the copies, of the block through the reference).
 inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkDbObjectId& block,
                                                      DrawOptions options,
-                                                     std::vector<std::string>* skipped = nullptr) {
+                                                     std::vector<std::string>* skipped = nullptr,
+                                                     bool asSeen = false) {
     for (const TurnedReference& where : turnedReferences()) {
         const ZkDbObjectId ref = appendTurnedReference(db, block, where);
         const ZkGeMatrix3d m = referenceTransform(ref);
@@ -192,7 +202,8 @@ inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkD
             for (const ZkGeVector3d& view : turnedViewDirections()) {
                 options.view(view);
                 EXPECT_TRUE(sameShapes(drawnObjects(db, copies, options),
-                                       drawnThroughReference(db, ref, options)))
+                                       drawnThroughReference(db, ref, options), 1e-6,
+                                       asSeen ? &view : nullptr))
                     << "through the reference " << where.name << ", seen along "
                     << describeDirection(view);
             }

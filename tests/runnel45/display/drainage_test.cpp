@@ -16,6 +16,7 @@
 #include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
+#include "support/turnedviews.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/frame/services.h"
@@ -1068,4 +1069,40 @@ TEST_F(DrainageTest, FittingTicksFollowTheAnnotationScaleNotTheDisplayScale) {
         }
         EXPECT_EQ(ticks, 2);
     }
+}
+
+// A sloped drain with its slope annotation and an elbow, in a block seen through references
+// moved, turned (a quarter and a half turn among them), tilted and mirrored, from five
+// directions: they draw what the same drain and elbow placed in model space with the
+// reference's transform draw. The annotation reads from the left of the drawing's coordinate
+// system as the drain is seen in the world, so a drain turned half about reads as the placed one.
+TEST_F(DrainageTest, ADrainAndItsFittingThroughTurnedReferencesDrawAsPlacedInModelSpace) {
+    build();
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(drawing.get(), "TURNED DRAINS", ZkGePoint3d::kOrigin, block),
+              Zkad::eOk);
+    {
+        auto* p = new TevbDbSchematicPipe;
+        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
+                            {{30, 0, 0}, {30, 20, 0}}}) {
+            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
+            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        p->setStyleId(pipeStyle);
+        p->setSlope(0.02);
+        const ZkDbObjectId pipe = drawing.appendToBlock(block, p);
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
+        open->setSystemId(system);
+    }
+    {
+        auto* f = new TevbDbSchematicPipeFitting;
+        f->getImpForWrite()->setLocation({32, 22, 0});
+        f->getImpForWrite()->setStyleId(sample.elbowStyle);
+        const ZkDbObjectId elbow = drawing.appendToBlock(block, f);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
+        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
+        open->setSystemId(system);
+    }
+    expectTurnedReferencesDrawAsPlacedCopies(drawing.get(), block,
+                                             DrawOptions().viewKind(kTevViewKindPlan));
 }

@@ -5,6 +5,7 @@
 #include "support/drawing.h"
 #include "support/drawone.h"
 #include "support/elecschemblockviews.h"
+#include "support/turnedviews.h"
 #include "support/filing.h"
 #include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
@@ -744,5 +745,76 @@ TEST_F(LabelCurveDisplayTest, ALabelInABlockDrawsWhereEachReferenceShowsIt) {
                 return p.distanceTo({5, shift, 0}) < 1.0;
             }));
         }
+    }
+}
+
+namespace {
+
+// The world normal of each text a draw made, in drawing order.
+std::vector<ZkGeVector3d> textNormals(const std::vector<ZkGiPrimitive>& prims) {
+    std::vector<ZkGeVector3d> out;
+    for (const ZkGiPrimitive& p : prims) {
+        if (p.kind != ZkGiPrimitiveKind::kText) continue;
+        ZkGeVector3d n = p.normal;
+        n.transformBy(p.transform);
+        out.push_back(n.normal());
+    }
+    return out;
+}
+
+} // namespace
+
+// A label curve with its text, following a line in a block, seen through references moved,
+// turned, tilted and mirrored, from five directions: it draws what the line and the label placed
+// in model space with the reference's transform draw, its text at the same place, reading the
+// same way and facing the viewer as that text does.
+TEST_F(LabelCurveDisplayTest, ALabelThroughTurnedReferencesDrawsAsPlacedInModelSpace) {
+    tevDisplayConfigId(d.get(), true);
+    const ZkDbObjectId block = d.addBlock("TURNED LABEL");
+    const ZkDbObjectId line =
+        d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(2, 1, 1), ZkGePoint3d(12, 4, 1)));
+    const ZkDbObjectId labelId = d.appendToBlock(block, new TevbDbLabelCurve);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> open(labelId, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(open->setPathCurve(line), Zkad::eOk);
+        ASSERT_EQ(open->addNode(3.0), Zkad::eOk);
+    }
+    for (const TurnedReference& where : turnedReferences()) {
+        SCOPED_TRACE(where.name);
+        const ZkDbObjectId ref = appendTurnedReference(d.get(), block, where);
+        int refused = 0;
+        const std::vector<ZkDbObjectId> copies =
+            placeCopiesInModelSpace(d.get(), block, referenceTransform(ref), &refused);
+        if (refused == 0) {
+            // The copied label follows the copied line, as a user's copy of both does.
+            ASSERT_EQ(copies.size(), 2u);
+            {
+                ZkDbObjectPointer<TevbDbLabelCurve> copy(copies[1], ZkDb::kForWrite);
+                ASSERT_TRUE(copy);
+                ASSERT_EQ(copy->setPathCurve(copies[0]), Zkad::eOk);
+            }
+            for (const ZkGeVector3d& view : turnedViewDirections()) {
+                SCOPED_TRACE(describeDirection(view));
+                const DrawOptions options = DrawOptions().view(view);
+                const std::vector<ZkGiPrimitive> placed = drawnObjects(d.get(), copies, options);
+                const std::vector<ZkGiPrimitive> seen =
+                    drawnThroughReference(d.get(), ref, options);
+                EXPECT_TRUE(sameShapes(placed, seen));
+                const std::vector<ZkGeVector3d> want = textNormals(placed);
+                const std::vector<ZkGeVector3d> got = textNormals(seen);
+                ASSERT_EQ(want.size(), 1u);
+                ASSERT_EQ(got.size(), want.size());
+                EXPECT_TRUE(got[0].isEqualTo(want[0]))
+                    << "text facing " << describeDirection(got[0]) << " where "
+                    << describeDirection(want[0]) << " was expected";
+            }
+        }
+        for (const ZkDbObjectId& id : copies) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) e->erase();
+        }
+        ZkDbObjectPointer<ZkDbEntity> r(ref, ZkDb::kForWrite);
+        if (r) r->erase();
     }
 }
