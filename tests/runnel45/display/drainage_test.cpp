@@ -100,6 +100,31 @@ protected:
         vent = sample.vent;
     }
 
+    // Into the block: a drain of the sample's style and system, 30 along X and 20 along Y at a
+    // slope of 0.02, and an elbow of the sample's at (32,22,0).
+    void addDrainAndElbow(const ZkDbObjectId& block, ZkDbObjectId& pipe, ZkDbObjectId& elbow) {
+        auto* p = new TevbDbSchematicPipe;
+        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
+                            {{30, 0, 0}, {30, 20, 0}}}) {
+            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
+            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        p->setStyleId(pipeStyle);
+        p->setSlope(0.02);
+        pipe = drawing.appendToBlock(block, p);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
+            open->setSystemId(system);
+        }
+        auto* f = new TevbDbSchematicPipeFitting;
+        f->getImpForWrite()->setLocation({32, 22, 0});
+        f->getImpForWrite()->setStyleId(sample.elbowStyle);
+        elbow = drawing.appendToBlock(block, f);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
+        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
+        open->setSystemId(system);
+    }
+
     // Gives the pipe a riser at one end only, at the elevation given.
     void setOnlyRiser(const ZkDbObjectId& id, bool atStart, double elevation) {
         ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
@@ -881,28 +906,7 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
     ZkDbObjectId block;
     ASSERT_EQ(zkdbCreateBlock(drawing.get(), "DRAINS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
     ZkDbObjectId pipe, elbow;
-    {
-        auto* p = new TevbDbSchematicPipe;
-        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
-                            {{30, 0, 0}, {30, 20, 0}}}) {
-            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
-            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
-        }
-        p->setStyleId(pipeStyle);
-        p->setSlope(0.02);
-        pipe = drawing.appendToBlock(block, p);
-        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
-        open->setSystemId(system);
-    }
-    {
-        auto* f = new TevbDbSchematicPipeFitting;
-        f->getImpForWrite()->setLocation({32, 22, 0});
-        f->getImpForWrite()->setStyleId(sample.elbowStyle);
-        elbow = drawing.appendToBlock(block, f);
-        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
-        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
-        open->setSystemId(system);
-    }
+    addDrainAndElbow(block, pipe, elbow);
     struct Placed {
         const char* name;
         ZkGePoint3d at;
@@ -1081,28 +1085,8 @@ TEST_F(DrainageTest, ADrainAndItsFittingThroughTurnedReferencesDrawAsPlacedInMod
     ZkDbObjectId block;
     ASSERT_EQ(zkdbCreateBlock(drawing.get(), "TURNED DRAINS", ZkGePoint3d::kOrigin, block),
               Zkad::eOk);
-    {
-        auto* p = new TevbDbSchematicPipe;
-        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
-                            {{30, 0, 0}, {30, 20, 0}}}) {
-            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
-            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
-        }
-        p->setStyleId(pipeStyle);
-        p->setSlope(0.02);
-        const ZkDbObjectId pipe = drawing.appendToBlock(block, p);
-        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
-        open->setSystemId(system);
-    }
-    {
-        auto* f = new TevbDbSchematicPipeFitting;
-        f->getImpForWrite()->setLocation({32, 22, 0});
-        f->getImpForWrite()->setStyleId(sample.elbowStyle);
-        const ZkDbObjectId elbow = drawing.appendToBlock(block, f);
-        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
-        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
-        open->setSystemId(system);
-    }
+    ZkDbObjectId pipe, elbow;
+    addDrainAndElbow(block, pipe, elbow);
     expectTurnedReferencesDrawAsPlacedCopies(drawing.get(), block,
                                              DrawOptions().viewKind(kTevViewKindPlan));
 }
