@@ -947,8 +947,12 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
                             DrawOptions().view(v.direction).viewKind(v.kind);
                         OneDraw seen(drawing.get(), through);
                         ASSERT_TRUE(seen.context().drawEntity(r->id));
-                        // The members alone, seen from the side the reference shows them from.
+                        // The members alone, seen from the side the reference shows them from,
+                        // with the drawing's coordinate system (which the slope annotation reads
+                        // from) as the reference shows it to them.
                         const ZkGeMatrix3d back = r->xform.inverse();
+                        const ZkGeMatrix3d ucs = drawing.get()->ucs();
+                        ASSERT_EQ(drawing.get()->setUcs(back * ucs), Zkad::eOk);
                         std::vector<ZkGePoint3d> want;
                         for (const ZkDbObjectId& member : {pipe, elbow}) {
                             const DrawOptions alone =
@@ -957,6 +961,7 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
                                  pointsOf(drawnPrimitives(drawing.get(), member, alone)))
                                 want.push_back(r->xform * p);
                         }
+                        ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk);
                         const std::vector<ZkGePoint3d> got = pointsOf(seen.primitives());
                         ASSERT_FALSE(want.empty());
                         ASSERT_EQ(got.size(), want.size());
