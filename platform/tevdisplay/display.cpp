@@ -457,6 +457,31 @@ ZkDbObjectId tevDisplayPropsOverride(const ZkDbObjectId& owner, const ZkRxClass*
     return owner.isErased() ? ZkDbObjectId() : id;
 }
 
+ZkRxClass* tevDisplayPropsRepresentationClass(const ZkDbObjectId& props) {
+    // The properties' dictionary is a "TEV_DISPLAY_PROPS", an owner's (kept in its extension
+    // dictionary) or the drawing's (in its named-object dictionary). An owner's keys its
+    // properties by class name; the drawing's keys them "DEFAULT|<class>" or "<handle>|<class>".
+    ZkDbObjectId holder;
+    {
+        ZkDbObjectPointer<TevDbDispProps> p(props, ZkDb::kForRead, true);
+        if (!p) return nullptr;
+        holder = p->ownerId();
+    }
+    std::string key;
+    ZkDbObjectId above;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> dict(holder, ZkDb::kForRead, true);
+        if (!dict || !dict->nameAt(props, key)) return nullptr;
+        above = dict->ownerId();
+    }
+    std::string holderKey;
+    ZkDbObjectPointer<ZkDbDictionary> outer(above, ZkDb::kForRead, true);
+    if (!outer || !outer->nameAt(holder, holderKey) || holderKey != kPropsDict) return nullptr;
+    const size_t bar = key.rfind('|');
+    ZkRxClass* cls = classNamed(bar == std::string::npos ? key : key.substr(bar + 1));
+    return cls && cls->isDerivedFrom(TevDbDispRep::desc()) ? cls : nullptr;
+}
+
 Zkad::ErrorStatus tevMoveDisplayPropsOverrides(ZkDbDatabase* db, TevDisplayPropsMoves* moves) {
     TevDisplayPropsMoves local;
     TevDisplayPropsMoves& out = moves ? *moves : local;

@@ -98,6 +98,10 @@ struct TevDisplayPropsMoves {
 };
 Zkad::ErrorStatus tevMoveDisplayPropsOverrides(ZkDbDatabase* db,
                                                TevDisplayPropsMoves* moves = nullptr);
+// The representation class display properties are kept for: the class their key names in the
+// dictionary that holds them (an owner's overrides, or the drawing's defaults and the overrides
+// saved beside them). Null for properties kept anywhere else.
+ZkRxClass* tevDisplayPropsRepresentationClass(const ZkDbObjectId& props);
 // The default properties of a representation class: made (of its properties class) when missing
 // and create is set; null when the class has no properties class.
 ZkDbObjectId tevDefaultDisplayPropsId(ZkDbDatabase* db, const TevDbDispRep* rep, bool create);

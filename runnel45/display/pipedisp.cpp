@@ -1003,9 +1003,10 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
     ZkGeVector3d side = ratio > 0 ? perp : -perp;
     // Read from the left of the drawing's current coordinate system: a direction pointing
     // leftwards in it (its angle from the system's x axis, about the system's z axis) mirrors
-    // the annotation about the pipe.
+    // the annotation about the pipe. The system is the world's and the pipe lies in its
+    // block: the pipe's direction is taken out to the world, where a reference shows it.
     const ZkGeMatrix3d ucs = db ? db->ucs() : ZkGeMatrix3d();
-    const double angle = ucs.getCsXAxis().angleTo(d, ucs.getCsZAxis());
+    const double angle = ucs.getCsXAxis().angleTo(ctx->modelTransform() * d, ucs.getCsZAxis());
     const bool mirrored = angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0;
     if (mirrored) {
         perp = -perp;

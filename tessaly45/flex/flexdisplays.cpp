@@ -118,7 +118,9 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
     const bool alongZ = tevbViewAlongZ(*ctx);
     const bool flat = data->drawMode == 2 && alongZ;
     const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;
-    const ZkGeVector3d up = ctx->modelTransform() * ctx->viewDirection();
+    // The path lies in the member's own frame, so the pattern takes the view in that frame
+    // too: seen through a turned, tilted or mirrored block reference the world's differs.
+    const ZkGeVector3d up = ctx->viewDirectionInModel();
     std::vector<ZkGePoint3d> points;
     if (rep.getSamplePolyline(data, points) != Zkad::eOk) {
         if (data->member)

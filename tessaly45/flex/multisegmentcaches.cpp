@@ -426,10 +426,13 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawHaloedLines(TevDrawContext* context, 
     if (!context) return Zkad::eInvalidInput;
     const bool modelView = context->viewKind() == kTevViewKindModel;
     if (modelView && (kind == 0 || visible)) return Zkad::eOk;
-    const ZkGeVector3d view = context->viewDirection();
     tevbSetHaloedLinesDrawn();
     DrawModeOverride scope;
     const ZkGeMatrix3d m = settledBlockTransform(*context);
+    // The lines are built where m places the member: the view is taken into that frame (the
+    // world's when m is the reference's transform, the block's own when it is the identity).
+    ZkGeVector3d view = m * context->viewDirectionInModel();
+    view = view.isZeroLength() ? context->viewDirection() : view.normal();
     if (planCacheState_ > 0 && modelView)
         for (int code = 15; code <= 24; ++code)
             cell(haloedCellOf(code)).invalidate();

@@ -278,8 +278,8 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataM
     TevDrawContext* ctx = data ? data->drawContext : nullptr;
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return Zkad::eInvalidInput;
-    const ZkGeVector3d view = ctx->modelTransform() * ctx->viewDirection();
-    return imp->getSamplePolyline(points, view, ZkGeMatrix3d());
+    // The chain lies in its block's frame: it is laid in the view plane of that frame.
+    return imp->getSamplePolyline(points, ctx->viewDirectionInModel(), ZkGeMatrix3d());
 }
 
 int32_t
@@ -306,7 +306,7 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     TevDrawContext* ctx = data->drawContext;
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return;
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     const bool flat = data->drawMode == 2 && tevbViewAlongZ(*ctx);
     // The outlines of the end symbols, in the view plane, at the rise and drop symbol's scale.
     std::vector<ZkDb3dPolyline*> outlines;
@@ -382,7 +382,7 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> oneLineFlaggedPaths(TevbDispRepTDataMu
     int32_t type = 0;
     imp->getConnectionTypeAt(1, type);
     const bool extentLines = type >= 2 && type <= 6 && data->viewIndex != 6;
-    const ZkGeVector3d view = ctx->viewDirection();
+    const ZkGeVector3d view = ctx->viewDirectionInModel();
     for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
         const TevbGeCurveSweep* sweep = imp->getSegment(i);
         std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;

@@ -282,6 +282,7 @@ protected:
     void dropCellsOfAnotherScale(double s);
     // The number of block-reference paths showing the part, asked again for a placed draw.
     void recountPaths(const ZkGeMatrix3d& xform);
+    // The view blocks' texts, under the context's transform; v is the view in that frame.
     Zkad::ErrorStatus drawViewBlockTexts(TevDrawContext* context, const ZkGeVector3d& v);
 
 private:

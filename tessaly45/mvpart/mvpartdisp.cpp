@@ -222,7 +222,9 @@ void drawUnitedSolids(TevbDispRepTDataMvPartBase* data) {
         Zkad::eOk)
         return;
     const double d = tevGapLength(ctx->database());
-    const ZkGeVector3d v = ctx->viewDirection().normal();
+    // The body lies where the part does in its block: it is set back along the view in that
+    // frame.
+    const ZkGeVector3d v = ctx->viewDirectionInModel();
     body->transformBy(ZkGeMatrix3d::translation(v * (-2.0 * d)));
     ctx->pushColor(255);
     tevbDrawAcisBody(ctx, body.release());
@@ -348,10 +350,13 @@ void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
     ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
     if (!style || !style->isKindOf(styleClass())) return;
     const TevbDbMvPartBaseDef* reading = style.object();
-    // The representation that owns the properties names the view definitions offered.
+    // The representation the properties are kept for names the view definitions offered, in
+    // the order the view-block components are numbered by when that representation draws.
+    // (The properties' owner is the dictionary that keeps them, never a representation.)
     std::string repName;
-    {
-        ZkDbObjectPointer<TevDbDispRep> rep(ownerId(), ZkDb::kForRead);
+    if (ZkRxClass* repClass = tevDisplayPropsRepresentationClass(objectId())) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(database(), repClass, false),
+                                            ZkDb::kForRead);
         if (rep) repName = rep->getDisplayName();
     }
     TevbViewBlockMap selection;
@@ -656,14 +661,16 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginMemberDraw(TevDrawContext* ctx,
     data.part = &part;
     data.placement = imp->placement();
     data.secondTransform = data.placement.inverse();
-    const ZkGeVector3d v = ctx->viewDirection();
-    data.viewIndex =
-        viewIndexInAxes(v, axisOf(data.placement, 0), axisOf(data.placement, 1), imp->normal());
+    // The part's axes are those of its block: the view is classified in that frame. Whether
+    // the view is a plan view is the viewport's question, asked of the world's direction.
+    data.viewIndex = viewIndexInAxes(ctx->viewDirectionInModel(), axisOf(data.placement, 0),
+                                     axisOf(data.placement, 1), imp->normal());
     data.drawKind = drawKindOf(*ctx);
     const std::string twoLine = tevbText(kTevbTwoLineName);
-    data.haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
-                  (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data.drawKind == 3) &&
-                  tevbGetSettingsBit18(db);
+    data.haloed =
+        strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
+        (ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis) || data.drawKind == 3) &&
+        tevbGetSettingsBit18(db);
     return Zkad::eOk;
 }
 

@@ -477,7 +477,6 @@ void TevbImpMvPartBase::refreshNeighboursAfterUndo() {
 Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context, bool hidden) {
     if (!context) return Zkad::eInvalidInput;
     if (context->isReducedDetail() && hidden) return Zkad::eOk;
-    const ZkGeVector3d v = context->viewDirection();
     const bool lifted = services() && services()->drawModeOverride;
     tevbSetHaloedLinesDrawn();
     ZkGeMatrix3d q;
@@ -486,6 +485,11 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
         if (pathCount_ == -1) pathCount_ = isIdentity(q) ? 0 : 1;
         if (pathCount_ > 0 && context->isReducedDetail()) resetCells();
     }
+    // The lines are built where q places the part: the view is taken into that frame (the
+    // world's through the reference's transform, the block's own under the identity).
+    const ZkGeVector3d inModel = context->viewDirectionInModel();
+    ZkGeVector3d v = q * inModel;
+    v = v.isZeroLength() ? inModel : v.normal();
     // Under the draw-mode override the lines are lifted back to the part's own depth.
     TevbViewPlaneLift lift;
     if (lifted) lift = tevbViewPlaneLift(q * location(), v, context->database());
@@ -511,7 +515,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context,
     // under the path's transform, where the representations draw them.
     Zkad::ErrorStatus es = Zkad::eOk;
     if (!hidden && lines->lineCount() > 0 && !context->isReducedDetail())
-        es = drawViewBlockTexts(context, v);
+        es = drawViewBlockTexts(context, inModel);
     if (!owned) delete lines;
     return es;
 }

@@ -304,7 +304,8 @@ Zkad::ErrorStatus TevbDbDispRepLabelCurve::beginMemberDraw(TevDrawContext*,
 Zkad::ErrorStatus TevbDbDispRepLabelCurve::getMemberSize(const TevbDispRepTDataLabelCurve* data,
                                                          double& size) const {
     if (!data || !data->labelCurve || !data->drawContext) return Zkad::eInvalidInput;
-    const ZkGeVector3d view = data->drawContext->viewDirection();
+    // The member's axes are those of its block: the view is taken into that frame.
+    const ZkGeVector3d view = data->drawContext->viewDirectionInModel();
     ZkDbEntity* curve = nullptr;
     Zkad::ErrorStatus es =
         zkdbOpenObject(curve, data->labelCurve->getPathCurveId(), ZkDb::kForRead);
@@ -379,7 +380,12 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
             coordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis * scale.sx,
                         ZkGeVector3d::kYAxis * scale.sy, ZkGeVector3d::kZAxis * scale.sz);
     }
-    const ZkGeVector3d o = ctx->viewDirection();
+    // The nodes lie in the label's block and the text is drawn there: the view, and the
+    // screen's axes that the text is turned from, are the world's taken back into that frame,
+    // so that the text faces the viewer and reads as it would in model space however the
+    // reference is turned, tilted or mirrored.
+    const ZkGeVector3d worldView = ctx->viewDirection();
+    const ZkGeVector3d o = ctx->viewDirectionInModel();
 
     // The text.
     bool dropBlock = false;
@@ -432,16 +438,18 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
     s.N = style->getOffset();
     if (equals(s.N, 0.0)) s.N = s.h;
 
-    // Elevation.
-    const bool plan = o.isEqualTo(ZkGeVector3d::kZAxis);
+    // Elevation. Whether the view is a plan view is the viewport's question, asked of the
+    // world's view.
+    const bool plan = worldView.isEqualTo(ZkGeVector3d::kZAxis);
     s.flatten = plan && (ctx->contextClass() == TevDrawContextClass::kExplode ||
                          ctx->isClass("TevStreamObjExplode"));
     // A drawing whose extents were never measured has no top to lift the labels to.
     s.lift = plan && ctx->contextKind() == 1 && db && db->extmax().z > ZkDbDatabase::kNoExtents;
     if (s.lift) s.liftZ = db->extmax().z;
 
-    const ZkGeVector3d xView = o.perpVector();
-    const ZkGeVector3d yView = o.crossProduct(xView);
+    const ZkGeMatrix3d toModel = ctx->modelTransform().inverse();
+    const ZkGeVector3d xView = (toModel * worldView.perpVector()).normal();
+    const ZkGeVector3d yView = (toModel * worldView.crossProduct(worldView.perpVector())).normal();
     const int viewIndex = tevbViewIndexOfObject(ctx, ZkGeMatrix3d());
     const ZkGiTraits traits = ctx->traits();
     const int32_t count = label->getNodeCount();

@@ -68,7 +68,8 @@ inline void expectEveryReferenceDrawsInPlace(ZkDbDatabase* db,
 
 // What a draw recorded, as world points per primitive in drawing order (circles and arcs
 // sampled), to compare the draw of an edited object with that of a fresh one.
-inline std::vector<std::vector<ZkGePoint3d>> drawnShapes(const std::vector<ZkGiPrimitive>& drawn) {
+inline std::vector<std::vector<ZkGePoint3d>>
+drawnPointsPerPrimitive(const std::vector<ZkGiPrimitive>& drawn) {
     std::vector<std::vector<ZkGePoint3d>> shapes;
     for (const ZkGiPrimitive& p : drawn) {
         if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
@@ -81,7 +82,7 @@ inline std::vector<std::vector<ZkGePoint3d>> drawnShapes(const std::vector<ZkGiP
 
 inline void expectSameShapes(const std::vector<ZkGiPrimitive>& got,
                              const std::vector<ZkGiPrimitive>& want) {
-    const auto a = drawnShapes(got), b = drawnShapes(want);
+    const auto a = drawnPointsPerPrimitive(got), b = drawnPointsPerPrimitive(want);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(a[i].size(), b[i].size()) << "primitive " << i;

@@ -16,6 +16,7 @@
 #include "support/drawone.h"
 #include "support/filing.h"
 #include "support/ownedlists.h"
+#include "support/turnedviews.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/frame/services.h"
@@ -97,6 +98,31 @@ protected:
         pipes = sample.pipes;
         fittings = sample.fittings;
         vent = sample.vent;
+    }
+
+    // Into the block: a drain of the sample's style and system, 30 along X and 20 along Y at a
+    // slope of 0.02, and an elbow of the sample's at (32,22,0).
+    void addDrainAndElbow(const ZkDbObjectId& block, ZkDbObjectId& pipe, ZkDbObjectId& elbow) {
+        auto* p = new TevbDbSchematicPipe;
+        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
+                            {{30, 0, 0}, {30, 20, 0}}}) {
+            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
+            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        p->setStyleId(pipeStyle);
+        p->setSlope(0.02);
+        pipe = drawing.appendToBlock(block, p);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
+            open->setSystemId(system);
+        }
+        auto* f = new TevbDbSchematicPipeFitting;
+        f->getImpForWrite()->setLocation({32, 22, 0});
+        f->getImpForWrite()->setStyleId(sample.elbowStyle);
+        elbow = drawing.appendToBlock(block, f);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
+        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
+        open->setSystemId(system);
     }
 
     // Gives the pipe a riser at one end only, at the elevation given.
@@ -880,28 +906,7 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
     ZkDbObjectId block;
     ASSERT_EQ(zkdbCreateBlock(drawing.get(), "DRAINS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
     ZkDbObjectId pipe, elbow;
-    {
-        auto* p = new TevbDbSchematicPipe;
-        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {30, 0, 0}},
-                            {{30, 0, 0}, {30, 20, 0}}}) {
-            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
-            ASSERT_EQ(p->appendSegment(seg, kUp), Zkad::eOk);
-        }
-        p->setStyleId(pipeStyle);
-        p->setSlope(0.02);
-        pipe = drawing.appendToBlock(block, p);
-        ZkDbObjectPointer<TevbDbSchematicPipe> open(pipe, ZkDb::kForWrite);
-        open->setSystemId(system);
-    }
-    {
-        auto* f = new TevbDbSchematicPipeFitting;
-        f->getImpForWrite()->setLocation({32, 22, 0});
-        f->getImpForWrite()->setStyleId(sample.elbowStyle);
-        elbow = drawing.appendToBlock(block, f);
-        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(elbow, ZkDb::kForWrite);
-        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
-        open->setSystemId(system);
-    }
+    addDrainAndElbow(block, pipe, elbow);
     struct Placed {
         const char* name;
         ZkGePoint3d at;
@@ -942,8 +947,12 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
                             DrawOptions().view(v.direction).viewKind(v.kind);
                         OneDraw seen(drawing.get(), through);
                         ASSERT_TRUE(seen.context().drawEntity(r->id));
-                        // The members alone, seen from the side the reference shows them from.
+                        // The members alone, seen from the side the reference shows them from,
+                        // with the drawing's coordinate system (which the slope annotation reads
+                        // from) as the reference shows it to them.
                         const ZkGeMatrix3d back = r->xform.inverse();
+                        const ZkGeMatrix3d ucs = drawing.get()->ucs();
+                        ASSERT_EQ(drawing.get()->setUcs(back * ucs), Zkad::eOk);
                         std::vector<ZkGePoint3d> want;
                         for (const ZkDbObjectId& member : {pipe, elbow}) {
                             const DrawOptions alone =
@@ -952,6 +961,7 @@ TEST_F(DrainageTest, MembersInABlockDrawWhereEachReferencePutsThem) {
                                  pointsOf(drawnPrimitives(drawing.get(), member, alone)))
                                 want.push_back(r->xform * p);
                         }
+                        ASSERT_EQ(drawing.get()->setUcs(ucs), Zkad::eOk);
                         const std::vector<ZkGePoint3d> got = pointsOf(seen.primitives());
                         ASSERT_FALSE(want.empty());
                         ASSERT_EQ(got.size(), want.size());
@@ -1068,4 +1078,20 @@ TEST_F(DrainageTest, FittingTicksFollowTheAnnotationScaleNotTheDisplayScale) {
         }
         EXPECT_EQ(ticks, 2);
     }
+}
+
+// A sloped drain with its slope annotation and an elbow, in a block seen through references
+// moved, turned (a quarter and a half turn among them), tilted and mirrored, from five
+// directions: they draw what the same drain and elbow placed in model space with the
+// reference's transform draw. The annotation reads from the left of the drawing's coordinate
+// system as the drain is seen in the world, so a drain turned half about reads as the placed one.
+TEST_F(DrainageTest, ADrainAndItsFittingThroughTurnedReferencesDrawAsPlacedInModelSpace) {
+    build();
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(drawing.get(), "TURNED DRAINS", ZkGePoint3d::kOrigin, block),
+              Zkad::eOk);
+    ZkDbObjectId pipe, elbow;
+    addDrainAndElbow(block, pipe, elbow);
+    expectTurnedReferencesDrawAsPlacedCopies(drawing.get(), block,
+                                             DrawOptions().viewKind(kTevViewKindPlan));
 }

@@ -6,6 +6,7 @@
 
 #include "support/drawing.h"
 #include "support/drawone.h"
+#include "support/turnedviews.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/flex/flexdisplays.h"
@@ -25,6 +26,7 @@
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
@@ -241,8 +243,9 @@ protected:
         TessalyServices::instance()->getDatabaseData(d.get())->openProcessed = true;
         tevDisplayConfigId(d.get(), true);
     }
+    // The fitting in model space, or in the block given.
     ZkDbObjectId add(TevbDbMultiSegment* fitting, double insulation, double lining,
-                     bool upsideDown = false) {
+                     bool upsideDown = false, const ZkDbObjectId& block = ZkDbObjectId()) {
         fitting->setDatabaseDefaults(d.get());
         tevSetDefaultsIfWritable(fitting, d.get());
         TevbImpMultiSegment* imp = fitting->getImpForWrite();
@@ -253,7 +256,7 @@ protected:
             EXPECT_EQ(fitting->transformBy(ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis)),
                       Zkad::eOk);
         }
-        return d.appendToModelSpace(fitting);
+        return block.isNull() ? d.appendToModelSpace(fitting) : d.appendToBlock(block, fitting);
     }
     void layered(ZkRxClass* repClass) {
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(d.get(), repClass, true),
@@ -317,6 +320,47 @@ TEST_F(CustomFittingDisplayTest, EachStepDrawsInItsComponent) {
         SCOPED_TRACE(c.name);
         layered(c.rep);
         EXPECT_EQ(draw(c.rep, c.id, oblique, c.reduced), c.layers);
+    }
+}
+
+// Duct and pipe custom fittings seen through block references moved, turned, tilted and
+// mirrored, from five directions, in the 1-line and model views: each draws what the same
+// fitting placed in model space with the reference's transform draws.
+TEST_F(CustomFittingDisplayTest, FittingsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
+    struct Case {
+        const char* name;
+        const char* fittingClass;
+        ZkRxClass* oneLine;
+        ZkRxClass* model;
+        std::function<TevbDbMultiSegment*()> make;
+    } cases[] = {
+        {"duct", "TevbDbDuctCustomFitting", TevbDbDispRepDuctCustomFitting1Line::desc(),
+         TevbDbDispRepDuctCustomFittingModel::desc(),
+         [] { return twoLineFitting<TevbDbDuctCustomFitting>(); }},
+        {"pipe", "TevbDbPipeCustomFitting", TevbDbDispRepPipeCustomFitting1Line::desc(),
+         TevbDbDispRepPipeCustomFittingModel::desc(),
+         [] { return twoLineFitting<TevbDbPipeCustomFitting>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(d.get(), true),
+                                                         ZkDb::kForWrite);
+            config->configForWrite()->setRepresentation(kTevViewKindPlan, c.fittingClass,
+                                                        c.oneLine->name());
+            config->configForWrite()->setRepresentation(kTevViewKindModel, c.fittingClass,
+                                                        c.model->name());
+        }
+        ZkDbObjectId block;
+        ASSERT_EQ(
+            zkdbCreateBlock(d.get(), std::string("TURNED ") + c.name, ZkGePoint3d::kOrigin, block),
+            Zkad::eOk);
+        add(c.make(), 1.0, 0.5, false, block);
+        for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
+            SCOPED_TRACE(kind);
+            expectTurnedReferencesDrawAsPlacedCopies(d.get(), block, DrawOptions().viewKind(kind),
+                                                     nullptr, true);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tessaly45/graph/graphfixture.h"
 #include "support/drawone.h"
+#include "support/turnedviews.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -20,6 +21,7 @@
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,10 +59,11 @@ protected:
     }
 
     // A flexible run of the family along X from `from`, `length` long, with a 10 x 6 rectangular
-    // profile.
+    // profile, in model space or in the block given.
     template <class Flex>
     ZkDbObjectId addFlex(double length, const ZkGePoint3d& from = ZkGePoint3d(0, 0, 0),
-                         double insulation = 0.0, double lining = 0.0) {
+                         double insulation = 0.0, double lining = 0.0,
+                         const ZkDbObjectId& owner = ZkDbObjectId()) {
         auto* flex = new Flex;
         std::unique_ptr<ZkGeCurve3d> c =
             std::make_unique<ZkGeLineSeg3d>(from, from + ZkGeVector3d(length, 0, 0));
@@ -71,10 +75,23 @@ protected:
         imp->TevbImpBuildingServiceMember::setStyleId(styleId);
         EXPECT_EQ(imp->setInsulationThickness(insulation), Zkad::eOk);
         EXPECT_EQ(imp->setLiningThickness(lining), Zkad::eOk);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner.isNull() ? db->modelSpaceId() : owner,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
         flex->close();
+        return id;
+    }
+
+    // A 46-long run of the family at (5,3,1) in the block, with the arcs pattern (2) in its
+    // 1-line view and the wave (5) in its 2-line view, 10 apart.
+    template <class Flex> ZkDbObjectId patternedFlex(const ZkDbObjectId& block) {
+        const ZkDbObjectId id = addFlex<Flex>(46, {5, 3, 1}, 0.0, 0.0, block);
+        ZkDbObjectPointer<Flex> flex(id, ZkDb::kForWrite);
+        EXPECT_EQ(flex->setSingleLinePattern(2), Zkad::eOk);
+        EXPECT_EQ(flex->setSingleLineSpacing(10.0), Zkad::eOk);
+        EXPECT_EQ(flex->setDoubleLinePattern(5), Zkad::eOk);
+        EXPECT_EQ(flex->setDoubleLineSpacing(10.0), Zkad::eOk);
         return id;
     }
 
@@ -524,4 +541,55 @@ TEST(FlexDisplayClasses, NamesClassesAndCompatibleLists) {
     EXPECT_FALSE(duct2.getImpForRead()->compatibleReps().empty());
     EXPECT_FALSE(pipe1.getImpForRead()->compatibleReps().empty());
     EXPECT_TRUE(duct1.getImpForRead()->compatibleReps().empty());
+}
+
+// Flexible ducts and pipes seen through block references moved, turned, tilted and mirrored,
+// from five directions, in the 1-line view and in the 2-line view showing its pattern alone:
+// each draws, as seen along the view, what the same run placed in model space with the
+// reference's transform draws. The pattern is laid along the run's path in the view plane of the
+// run's own frame, where its strokes lie.
+TEST_F(FlexDisplayTest, RunsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
+    struct Case {
+        const char* name;
+        const char* memberClass;
+        ZkRxClass* oneLine;
+        ZkRxClass* twoLine;
+        std::function<ZkDbObjectId(const ZkDbObjectId&)> add; // into the block given
+    } cases[] = {
+        {"flexible duct", "TevbDbDuctFlex", TevbDbDispRepDuctFlex1Line::desc(),
+         TevbDbDispRepDuctFlex2Line::desc(),
+         [&](const ZkDbObjectId& block) { return patternedFlex<TevbDbDuctFlex>(block); }},
+        {"flexible pipe", "TevbDbPipeFlex", TevbDbDispRepPipeFlex1Line::desc(),
+         TevbDbDispRepPipeFlex2Line::desc(),
+         [&](const ZkDbObjectId& block) { return patternedFlex<TevbDbPipeFlex>(block); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layeredProps(c.oneLine);
+        {
+            ZkDbObjectPointer<TevDbDispProps> props(layeredProps(c.twoLine), ZkDb::kForWrite);
+            TevImpDispProps* imp = props->propsForWrite();
+            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+                imp->component(i)->setVisible(i == 2);
+            if (imp->hatchComponent(0)) imp->hatchComponent(0)->setVisible(false);
+        }
+        {
+            ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                         ZkDb::kForWrite);
+            config->configForWrite()->setRepresentation(kTevViewKindPlan, c.memberClass,
+                                                        c.oneLine->name());
+            config->configForWrite()->setRepresentation(kTevViewKindReflected, c.memberClass,
+                                                        c.twoLine->name());
+        }
+        ZkDbObjectId block;
+        ASSERT_EQ(
+            zkdbCreateBlock(db.get(), std::string("TURNED ") + c.name, ZkGePoint3d::kOrigin, block),
+            Zkad::eOk);
+        c.add(block);
+        for (int kind : {kTevViewKindPlan, kTevViewKindReflected}) {
+            SCOPED_TRACE(kind);
+            expectTurnedReferencesDrawAsPlacedCopies(db.get(), block, DrawOptions().viewKind(kind),
+                                                     nullptr, true);
+        }
+    }
 }

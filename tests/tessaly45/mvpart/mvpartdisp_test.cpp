@@ -6,6 +6,7 @@
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
 #include "support/misc_blockviews.h"
+#include "support/turnedviews.h"
 
 #include "host/edits.h"
 #include "samples.h"
@@ -40,6 +41,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/blockreference.h"
+#include "zk/rx/dictionary.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
@@ -61,6 +63,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -124,7 +127,8 @@ protected:
     }
 
     // View definitions and two connectors (at the ends of the long side) on a style.
-    void fill(TevbDbMvPartBaseDef* style, const std::vector<ViewRow>& rows) {
+    // Their texts are kept readable unless told otherwise.
+    void fill(TevbDbMvPartBaseDef* style, const std::vector<ViewRow>& rows, bool readable = true) {
         for (const ViewRow& row : rows) {
             auto* view = new TevbMvPartViewDef;
             ZkDbObjectId id;
@@ -134,7 +138,7 @@ protected:
             view->setAppliesToAllReps(row.rep.empty() ? 1 : 0);
             for (int32_t v : row.views)
                 view->setViewDirection(v, true);
-            view->setKeepsTextReadable(1);
+            view->setKeepsTextReadable(readable ? 1 : 0);
             EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
         }
         for (double x : {0.0, 10.0}) {
@@ -160,9 +164,10 @@ protected:
         return rows;
     }
 
-    template <class Style> ZkDbObjectId addStyle(const std::vector<ViewRow>& rows) {
+    template <class Style>
+    ZkDbObjectId addStyle(const std::vector<ViewRow>& rows, bool readable = true) {
         auto* style = new Style;
-        fill(style, rows);
+        fill(style, rows, readable);
         return drawing_key(style);
     }
     ZkDbObjectId drawing_key(ZkDbObject* obj) {
@@ -173,16 +178,19 @@ protected:
         return id;
     }
 
+    // A part of the style at `at`, in model space or in the block given.
     template <class Part>
     ZkDbObjectId addPart(const ZkDbObjectId& style, const ZkGePoint3d& at, double elevation = 0.0,
-                         const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1)) {
+                         const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1),
+                         const ZkDbObjectId& owner = ZkDbObjectId()) {
         auto* part = new Part;
         TevbImpMvPartBase* imp = part->getImpForWrite();
         imp->setLocation(at);
         imp->setScaleFactor(scale);
         imp->setStyleId(style);
         if constexpr (!std::is_same_v<Part, TevbDbMvPart>) part->setWiringElevation(elevation);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner.isNull() ? db->modelSpaceId() : owner,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, part), Zkad::eOk);
         part->close();
@@ -205,6 +213,18 @@ protected:
             for (const ZkGePoint3d& q : p.worldPoints())
                 points.push_back(q);
         return points;
+    }
+
+    // The connectors component of a representation's default properties shown or hidden.
+    void showConnectors(const char* repClass, bool shown) {
+        ZkRxClass* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(repClass));
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), cls, true),
+                                            ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevbDbDispPropsMvPartBase> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps::cast(props->imp())->component(1)->setVisible(shown);
     }
 
     ZkDbObjectId top, side, box;
@@ -1419,4 +1439,98 @@ TEST_F(MvPartDisplayTest, APartOutsideTheWorkingDrawingDrawsItsTwoLinePlanAtItsD
     EXPECT_TRUE(hasPoint(plan, {10, 6, 0}));
     EXPECT_TRUE(hasPoint(haloed, {10, 6, 0}));
     EXPECT_FALSE(hasPoint(haloed, {40, 24, 0}));
+}
+
+// Parts, devices and panels seen through block references moved, turned, tilted and mirrored,
+// from five directions, in plan and in model: each draws what the same part placed in model space
+// with the reference's transform draws. The view is classified in the part's own axes: from +X
+// through a reference turned a quarter the part is seen from its -Y side, which its style has no
+// plan block for, and shows none, as in model space; its side block is for its +X side only.
+// (Texts kept readable, and the device's and panel's connector marks, are placed without the
+// reference's turn: they are left out here.)
+TEST_F(MvPartDisplayTest, PartsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
+    // The side outline only from +X in plan.
+    std::vector<ViewRow> views = standardViews();
+    views[5].views = {5};
+    const ZkGePoint3d at(5, 3, 1);
+    const ZkGeScale3d unit(1, 1, 1);
+    struct Case {
+        const char* name;
+        const char* partClass;
+        const char* plan;
+        const char* model;
+        std::function<void(const ZkDbObjectId&)> add; // into the block given
+    } cases[] = {
+        {"part", "TevbDbMvPart", "TevbDbDispRepMvPartPlan", "TevbDbDispRepMvPartModel",
+         [&, style = addStyle<TevbDbMvPartStyle>(views, false)](const ZkDbObjectId& block) {
+             addPart<TevbDbMvPart>(style, at, 0.0, unit, block);
+         }},
+        {"device", "TevbDbDevice", "TevbDbDispRepDevicePlan", "TevbDbDispRepDeviceModel",
+         [&, style = addStyle<TevbDbDeviceStyle>(views, false)](const ZkDbObjectId& block) {
+             addPart<TevbDbDevice>(style, at, 2.0, unit, block);
+         }},
+        {"panel", "TevbDbPanel", "TevbDbDispRepPanelPlan", "TevbDbDispRepPanelModel",
+         [&, style = addStyle<TevbDbPanelStyle>(views, false)](const ZkDbObjectId& block) {
+             addPart<TevbDbPanel>(style, at, 2.0, unit, block);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(kTevViewKindPlan, c.partClass, c.plan);
+        configure(kTevViewKindModel, c.partClass, c.model);
+        if (std::string(c.name) != "part")
+            for (const char* rep : {c.plan, c.model})
+                showConnectors(rep, false);
+        ZkDbObjectId block;
+        ASSERT_EQ(
+            zkdbCreateBlock(db.get(), std::string("TURNED_") + c.name, ZkGePoint3d::kOrigin, block),
+            Zkad::eOk);
+        c.add(block);
+        services->processMemberUpdates(db.get(), 0);
+        for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
+            SCOPED_TRACE(kind);
+            expectTurnedReferencesDrawAsPlacedCopies(db.get(), block, DrawOptions().viewKind(kind));
+        }
+    }
+}
+
+// The display editor's list of a device's plan override: the three fixed components, then the
+// plan view definitions of the style only, each with the component the plan draw brackets it
+// with (a model definition listed first in the style takes no place).
+TEST_F(MvPartDisplayTest, ADevicesPlanOverrideListsThePlanViewsWithTheComponentsThePlanDrawUses) {
+    const std::string plan = tevStandardDisplayName(kTevViewKindPlan);
+    const ZkDbObjectId style =
+        addStyle<TevbDbDeviceStyle>({{"PART_BOX", tevStandardDisplayName(kTevViewKindModel), {0}},
+                                     {"PART_TOP", plan, {0, 1}},
+                                     {"PART_SIDE", plan, {2, 3, 4, 5}}});
+    const ZkDbObjectId device = addPart<TevbDbDevice>(style, {0, 0, 0});
+    configure(kTevViewKindPlan, "TevbDbDevice", "TevbDbDispRepDevicePlan");
+    drawn(device, kTevViewKindPlan); // the representation is in the drawing once it has drawn
+    struct Case {
+        const char* name;
+        ZkDbObjectId owner;
+    } cases[] = {{"the device's override", device}, {"the style's override", style}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* made = new TevbDbDispPropsDevice;
+        ASSERT_EQ(tevSetDisplayPropsOverride(c.owner, TevbDbDispRepDevicePlan::desc(), made),
+                  Zkad::eOk);
+        const ZkDbObjectId propsId = made->objectId();
+        made->close();
+        ZkDbObjectPointer<TevbDbDispPropsDevice> props(propsId, ZkDb::kForRead);
+        ASSERT_TRUE(props);
+        std::vector<std::string> names;
+        std::vector<const TevDispComp*> components;
+        props->listComponents(names, components);
+        ASSERT_EQ(names.size(), 5u);
+        ASSERT_EQ(components.size(), 5u);
+        EXPECT_EQ(names[3], "PART_TOP");
+        EXPECT_EQ(names[4], "PART_SIDE");
+        // The plan draw brackets the i-th plan definition with view-block component i.
+        EXPECT_EQ(components[3], props->getViewBlockComponent(0));
+        EXPECT_EQ(components[4], props->getViewBlockComponent(1));
+        EXPECT_EQ(components[4], props->component(4));
+        EXPECT_TRUE(components[4]->isVisible());
+        EXPECT_FALSE(props->component(5)->isVisible());
+    }
 }

@@ -5,6 +5,7 @@
 #include "support/drawing.h"
 #include "support/drawone.h"
 #include "support/elecschemblockviews.h"
+#include "support/turnedviews.h"
 #include "support/filing.h"
 #include "support/hatchlesslists.h"
 #include "tessaly45/base/drawingdata.h"
@@ -743,6 +744,79 @@ TEST_F(LabelCurveDisplayTest, ALabelInABlockDrawsWhereEachReferenceShowsIt) {
             EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const ZkGePoint3d& p) {
                 return p.distanceTo({5, shift, 0}) < 1.0;
             }));
+        }
+    }
+}
+
+namespace {
+
+// The world normal of each text a draw made, in drawing order.
+std::vector<ZkGeVector3d> textNormals(const std::vector<ZkGiPrimitive>& prims) {
+    std::vector<ZkGeVector3d> out;
+    for (const ZkGiPrimitive& p : prims) {
+        if (p.kind != ZkGiPrimitiveKind::kText) continue;
+        ZkGeVector3d n = p.normal;
+        n.transformBy(p.transform);
+        out.push_back(n.normal());
+    }
+    return out;
+}
+
+} // namespace
+
+// A label curve with its text, following a line in a block, seen through references moved and
+// turned about Z, from five directions: it draws what the line and a label of it placed in model
+// space with the reference's transform draw, its text at the same place, reading the same way
+// and facing the viewer as that text does. (Through a tilted reference the label's view index is
+// that of the view in its block's axes, which a copy in model space does not share, and a mirrored
+// one is not compared yet.)
+TEST_F(LabelCurveDisplayTest, ALabelThroughTurnedReferencesDrawsAsPlacedInModelSpace) {
+    tevDisplayConfigId(d.get(), true);
+    const ZkDbObjectId block = d.addBlock("TURNED LABEL");
+    const ZkDbObjectId line =
+        d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(2, 1, 1), ZkGePoint3d(12, 4, 1)));
+    // A label of the style along the curve, with one node 3 along it.
+    auto label = [&](const ZkDbObjectId& owner, const ZkDbObjectId& curve) {
+        const ZkDbObjectId id = d.appendToBlock(owner, new TevbDbLabelCurve);
+        ZkDbObjectPointer<TevbDbLabelCurve> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        EXPECT_EQ(open->setPathCurve(curve), Zkad::eOk);
+        EXPECT_EQ(open->addNode(3.0), Zkad::eOk);
+        return id;
+    };
+    label(block, line);
+    for (const TurnedReference& where : turnedReferences()) {
+        if (!where.normal.isEqualTo(ZkGeVector3d::kZAxis) || where.scale.sx < 0.0) continue;
+        SCOPED_TRACE(where.name);
+        const ZkDbObjectId ref = appendTurnedReference(d.get(), block, where);
+        // The line copied to where the reference shows it, and a label made on the copy: a
+        // label follows its curve, so it is not moved itself.
+        ZkDbObjectId copiedLine;
+        {
+            ZkDbObjectPointer<ZkDbLine> source(line, ZkDb::kForRead);
+            auto* copy = static_cast<ZkDbLine*>(source->clone());
+            ASSERT_EQ(copy->transformBy(referenceTransform(ref)), Zkad::eOk);
+            copiedLine = d.appendToModelSpace(copy);
+        }
+        const std::vector<ZkDbObjectId> copies{copiedLine,
+                                               label(d.get()->modelSpaceId(), copiedLine)};
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            SCOPED_TRACE(describeDirection(view));
+            const DrawOptions options = DrawOptions().view(view);
+            const std::vector<ZkGiPrimitive> placed = drawnObjects(d.get(), copies, options);
+            const std::vector<ZkGiPrimitive> seen = drawnThroughReference(d.get(), ref, options);
+            EXPECT_TRUE(sameShapes(placed, seen));
+            const std::vector<ZkGeVector3d> want = textNormals(placed);
+            const std::vector<ZkGeVector3d> got = textNormals(seen);
+            ASSERT_EQ(want.size(), 1u);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(got[0].isEqualTo(want[0]))
+                << "text facing " << describeDirection(got[0]) << " where "
+                << describeDirection(want[0]) << " was expected";
+        }
+        for (const ZkDbObjectId& id : {copies[1], copies[0], ref}) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e) e->erase();
         }
     }
 }

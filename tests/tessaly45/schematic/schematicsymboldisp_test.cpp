@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "support/drawone.h"
+#include "support/turnedviews.h"
 #include "support/ownedlists.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
@@ -93,8 +94,10 @@ protected:
         return id;
     }
 
+    // A symbol at (100,0,0) in model space, or in the block given.
     ZkDbObjectId addSymbol(const ZkDbObjectId& style, int plane, double degrees,
-                           const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1)) {
+                           const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1),
+                           const ZkDbObjectId& owner = ZkDbObjectId()) {
         auto* symbol = new TevbDbSchematicSymbol;
         TevbImpSchematicSymbol* imp = symbol->getImpForWrite();
         imp->setLocation({100, 0, 0});
@@ -102,7 +105,8 @@ protected:
         // The part's own scale: the one its view blocks, connectors and end points follow.
         EXPECT_EQ(imp->setScale(scale), Zkad::eOk);
         imp->setStyleId(style);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner.isNull() ? db->modelSpaceId() : owner,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, symbol), Zkad::eOk);
         if (plane >= 0) {
@@ -436,4 +440,27 @@ TEST_F(SchematicSymbolDisplayTest, PointsOfAnIsometricBlockFollowTheSymbolsByBlo
         setComponent(4, c.ownOn, c.ownColour);
         EXPECT_EQ(points(c.linetype), c.points);
     }
+}
+
+// A symbol drawn like a part (no isometric plane), seen through block references moved, turned,
+// tilted and mirrored, from five directions: it draws what the same symbol placed in model space
+// with the reference's transform draws. Its style has a block for the view from its +X side only,
+// so the view must be classified in the symbol's own axes to choose as the placed one does. (Its
+// connector marks are placed without the reference's turn: they are left out here.)
+TEST_F(SchematicSymbolDisplayTest, ASymbolThroughTurnedReferencesDrawsAsPlacedInModelSpace) {
+    setComponent(1, false);
+    const ZkDbObjectId style = addStyle({});
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
+        auto* side = new TevbMvPartViewDef;
+        side->setBlockId(square(3.0));
+        side->setViewDirection(5, true);
+        side->setAppliesToAllReps(1);
+        ASSERT_EQ(open->addViewDef(side), Zkad::eOk);
+    }
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "TURNED SYMBOL", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    addSymbol(style, -1, 20.0, ZkGeScale3d(1, 1, 1), block);
+    expectTurnedReferencesDrawAsPlacedCopies(db.get(), block,
+                                             DrawOptions().viewKind(kTevViewKindPlan));
 }
