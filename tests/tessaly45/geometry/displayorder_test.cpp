@@ -73,6 +73,31 @@ TEST(DisplayOrder, TheFirstMoveMakesTheTableAndUnmovedEntitiesCompareByHandle) {
     EXPECT_TRUE(tevbDrawOrderBefore(s.e[0], s.e[1]));
 }
 
+// Entities keep the order of their own drawing's table whichever drawing the host works in:
+// another one, whose table orders its own entities, or none.
+TEST(DisplayOrder, EntitiesCompareByTheirOwnDrawingsTable) {
+    Scene s;
+    ASSERT_EQ(TevbDisplayOrder::moveToBottom({s.e[4]}), 1);
+    const std::vector<int> own{4, 0, 1, 2, 3};
+    ASSERT_EQ(s.order(), own);
+    Scene other; // made the working drawing; its own table puts its last entity first
+    ASSERT_EQ(TevbDisplayOrder::moveToBottom({other.e[4]}), 1);
+    struct Case {
+        const char* what;
+        ZkDbDatabase* working;
+    } cases[] = {
+        {"another drawing working", other.drawing.get()},
+        {"no working drawing", nullptr},
+        {"its own drawing working", s.drawing.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkdbSetWorkingDatabase(c.working);
+        EXPECT_EQ(s.order(), own);
+    }
+    zkdbSetWorkingDatabase(other.drawing.get());
+}
+
 // A redraw between an undo and a redo (the wire and schematic-line displays compare crossing
 // lines) records no change: the redo still puts back what the undo took.
 TEST(DisplayOrder, AComparisonBetweenUndoAndRedoKeepsTheRedo) {

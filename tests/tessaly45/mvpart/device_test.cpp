@@ -388,3 +388,44 @@ TEST(TevbElecPart, AStyleChangeMakesCentredAnnotationBlocksThatScaleWithThePart)
         EXPECT_EQ(part->getAnnotationBlockAt(0), tag);
     }
 }
+
+// A device's connector points follow the annotation scale of its own drawing, whichever drawing
+// the host works in: another one at another scale, or none.
+TEST(TevbDbDevice, ConnectorPointsFollowTheDevicesOwnDrawingsAnnotationScale) {
+    TestDrawing d;
+    ASSERT_EQ(d.db().setAnnotationScale(2.0), Zkad::eOk);
+    const ZkDbObjectId block = d.addBlock("TOP");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0)));
+    auto* style = new TevbDbDeviceStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(0, true);
+    view->setUsesAnnotationScale(1);
+    ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+    auto* connector = new TevbMvPartConnector;
+    connector->setPosition(ZkGePoint3d(1, 0, 0));
+    ASSERT_EQ(style->addConnector(connector), Zkad::eOk);
+    const ZkDbObjectId styleId = d.addToNamedObjects("SCALED", style);
+    auto* device = new TevbDbDevice;
+    ASSERT_EQ(device->setStyleId(styleId), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(device);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
+    struct Case {
+        const char* what;
+        ZkDbDatabase* working;
+    } cases[] = {
+        {"its own drawing working", d.get()},
+        {"another drawing working", other.get()},
+        {"no working drawing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkdbSetWorkingDatabase(c.working);
+        ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForRead);
+        ZkGePoint3d p;
+        ASSERT_EQ(open->getImpForRead()->getConnectorPoint(1, p), Zkad::eOk);
+        EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
+    }
+    zkdbSetWorkingDatabase(d.get());
+}

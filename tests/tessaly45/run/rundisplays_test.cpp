@@ -343,6 +343,31 @@ TEST_F(RunDisplayTest, DuctTicksFollowUserR5InReducedDraw) {
     }
 }
 
+// The ticks follow USERR5 of the run's own drawing whichever drawing the host works in: another
+// one with its own USERR5, or none.
+TEST_F(RunDisplayTest, DuctTicksFollowTheRunsOwnDrawingsUserR5) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 35);
+    ASSERT_EQ(db->setUserReal(5, -10.0), Zkad::eOk);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setUserReal(5, -5.0), Zkad::eOk);
+    ZkDbDatabase* const before = zkdbWorkingDatabase();
+    struct Case {
+        const char* what;
+        ZkDbDatabase* working;
+    } cases[] = {
+        {"another drawing working", other.get()},
+        {"no working drawing", nullptr},
+        {"its own drawing working", db.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkdbSetWorkingDatabase(c.working);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
+        EXPECT_EQ(redTickPositions(recorder), (std::vector<double>{10, 20, 30}));
+    }
+    zkdbSetWorkingDatabase(before);
+}
+
 // Ticks are bounded: a spacing below the scalar tolerance, or one that would take more than
 // kTevbMaxRunTicks ticks, gives none (a stored -1e-12 would otherwise ask for 3.5e13 lines).
 TEST_F(RunDisplayTest, TickCountIsBounded) {

@@ -148,6 +148,37 @@ TEST_F(SchematicSymbolTest, PlaneFollowsTheNearestPieceUnlessFixed) {
     }
 }
 
+// A symbol's connector points and box follow the annotation scale of its own drawing, whichever
+// drawing the host works in: another one at another scale, or none.
+TEST_F(SchematicSymbolTest, ConnectorPointsFollowTheSymbolsOwnDrawingsAnnotationScale) {
+    ASSERT_EQ(d.db().setAnnotationScale(2.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle("A", {{-1, 0, true}}, {{-1, 0, 0}, {1, 0, 0}});
+    const ZkDbObjectId id = addSymbol(style);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
+    struct Case {
+        const char* what;
+        ZkDbDatabase* working;
+    } cases[] = {
+        {"its own drawing working", d.get()},
+        {"another drawing working", other.get()},
+        {"no working drawing", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkdbSetWorkingDatabase(c.working);
+        ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForRead);
+        const TevbImpSchematicSymbol* imp = symbol->getImpForRead();
+        ZkGePoint3d p;
+        ASSERT_EQ(imp->getConnectorPoint(2, p), Zkad::eOk);
+        EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(imp->getExtents(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMaxPoint().x, 2.0, 1e-9);
+    }
+    zkdbSetWorkingDatabase(d.get());
+}
+
 TEST_F(SchematicSymbolTest, ConnectorPointsAreTheEndPointsCountedFromOne) {
     const ZkDbObjectId style = addStyle("C", {{-1, 0}}, {{-1, 0, 0}, {1, 0, 0}});
     ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(addSymbol(style), ZkDb::kForWrite);
