@@ -1,4 +1,5 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
+#include "support/currentdrawing.h"
 #include "support/drawone.h"
 
 #include "samples.h"
@@ -466,17 +467,10 @@ TEST_F(WireChainTest, ACircuitIsTracedInItsOwnDrawingBesideTheWorkingOne) {
     build({0, 0, 0});
     TestDrawing other(false);
     prepare(other.get());
-    struct Case {
-        const char* what;
-        ZkDbDatabase* working;
-    } cases[] = {
-        {"its own drawing working", db.get()},
-        {"another drawing working", other.get()},
-        {"no working drawing", nullptr},
-    };
-    for (const Case& k : cases) {
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& k : workingDrawingCases(db.get(), other.get())) {
         SCOPED_TRACE(k.what);
-        zkdbSetWorkingDatabase(k.working);
+        working.set(k.drawing);
         TevScheduleValue device, wire;
         {
             ZkDbObjectPointer<ZkDbObject> obj(devices[1], ZkDb::kForRead);
@@ -493,7 +487,6 @@ TEST_F(WireChainTest, ACircuitIsTracedInItsOwnDrawingBesideTheWorkingOne) {
         ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
         EXPECT_EQ(modelSpaceIds().size(), before + 3);
     }
-    zkdbSetWorkingDatabase(db.get());
 }
 
 // A branching circuit: the chain of WireChainTest with a tee at D2, whose second wire goes on

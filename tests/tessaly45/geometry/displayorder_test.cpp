@@ -1,6 +1,7 @@
 // Draw order of model-space entities: comparison by keys and the one-by-one moves.
 
 #include "support/drawing.h"
+#include "support/currentdrawing.h"
 #include "vellum_test_paths.h"
 
 #include "tessaly45/geometry/displayorder.h"
@@ -82,20 +83,12 @@ TEST(DisplayOrder, EntitiesCompareByTheirOwnDrawingsTable) {
     ASSERT_EQ(s.order(), own);
     Scene other; // made the working drawing; its own table puts its last entity first
     ASSERT_EQ(TevbDisplayOrder::moveToBottom({other.e[4]}), 1);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* working;
-    } cases[] = {
-        {"another drawing working", other.drawing.get()},
-        {"no working drawing", nullptr},
-        {"its own drawing working", s.drawing.get()},
-    };
-    for (const Case& c : cases) {
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(s.drawing.get(), other.drawing.get())) {
         SCOPED_TRACE(c.what);
-        zkdbSetWorkingDatabase(c.working);
+        working.set(c.drawing);
         EXPECT_EQ(s.order(), own);
     }
-    zkdbSetWorkingDatabase(other.drawing.get());
 }
 
 // A redraw between an undo and a redo (the wire and schematic-line displays compare crossing

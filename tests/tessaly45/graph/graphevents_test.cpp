@@ -74,19 +74,11 @@ TEST_F(GraphDrawingTest, AChangedModelSpaceReferenceIsListedWhicheverDrawingIsCu
     const ZkDbObjectId reference = addReference(addBlock("B"), ZkGePoint3d(0, 0, 0));
     TevbRgMsgGraph* msg = data()->getMessageObject();
     TestDrawing other(false);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* current;
-    } cases[] = {
-        {"no current drawing", nullptr},
-        {"another drawing current", other.get()},
-        {"its own drawing current", db.get()},
-    };
     ScopedCurrentDrawing current;
     ASSERT_TRUE(current.usable());
-    for (const Case& c : cases) {
+    for (const DrawingInForce& c : currentDrawingCases(db.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        current.set(c.current);
+        current.set(c.drawing);
         msg->finishEvents();
         msg->queueEvent(reference, kTevbRgModified);
         std::vector<ZkDbObjectId> ids;

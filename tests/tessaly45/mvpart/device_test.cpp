@@ -1,4 +1,5 @@
 #include "tessaly45/mvpart/device.h"
+#include "support/currentdrawing.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -411,21 +412,13 @@ TEST(TevbDbDevice, ConnectorPointsFollowTheDevicesOwnDrawingsAnnotationScale) {
     const ZkDbObjectId id = d.appendToModelSpace(device);
     TestDrawing other(false);
     ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* working;
-    } cases[] = {
-        {"its own drawing working", d.get()},
-        {"another drawing working", other.get()},
-        {"no working drawing", nullptr},
-    };
-    for (const Case& c : cases) {
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(d.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        zkdbSetWorkingDatabase(c.working);
+        working.set(c.drawing);
         ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForRead);
         ZkGePoint3d p;
         ASSERT_EQ(open->getImpForRead()->getConnectorPoint(1, p), Zkad::eOk);
         EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
     }
-    zkdbSetWorkingDatabase(d.get());
 }

@@ -124,6 +124,23 @@ protected:
         return block;
     }
 
+    // A block holding one host solid of the body (which the solid takes).
+    ZkDbObjectId addSolidBlock(const std::string& name, BODY* body) {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        ZkDbObjectId block;
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        table.close();
+        auto* solid = new ZkDb3dSolid;
+        EXPECT_EQ(solid->setBody(body), Zkad::eOk);
+        ZkDbObjectId solidId;
+        EXPECT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
+        solid->close();
+        record->close();
+        return block;
+    }
+
     // View definitions and two connectors (at the ends of the long side) on a style.
     void fill(TevbDbMvPartBaseDef* style, const std::vector<ViewRow>& rows) {
         for (const ViewRow& row : rows) {
@@ -1009,25 +1026,15 @@ TEST_F(MvPartDisplayTest, HaloedLinesOfASolidAreFacetedInThePartsOwnDrawing) {
         ASSERT_TRUE(setup);
         setup->setUnitCode(24);
     }
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName("PART_CYLINDER");
-    ZkDbObjectId block;
-    ASSERT_EQ(table->add(block, record), Zkad::eOk);
-    table.close();
     BODY* body = nullptr;
     ASSERT_TRUE(api_solid_cylinder_cone({3, 3, 0}, {3, 3, 2}, 3.0, 3.0, 3.0, nullptr, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    ASSERT_EQ(solid->setBody(body), Zkad::eOk);
-    ZkDbObjectId solidId;
-    ASSERT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
-    solid->close();
-    record->close();
+    addSolidBlock("PART_CYLINDER", body);
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>({{"PART_CYLINDER", "", {0}}});
     configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
     TestDrawing other(false);
-    auto pointsSeenFromAbove = [&](ZkDbDatabase* working) {
-        zkdbSetWorkingDatabase(working);
+    ScopedWorkingDrawing working;
+    auto pointsSeenFromAbove = [&](ZkDbDatabase* drawing) {
+        working.set(drawing);
         const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
         drawn(id, 4); // makes the representation's properties, which show the view blocks
         ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
@@ -1047,26 +1054,14 @@ TEST_F(MvPartDisplayTest, HaloedLinesOfASolidAreFacetedInThePartsOwnDrawing) {
     EXPECT_GT(own, 0);
     EXPECT_EQ(pointsSeenFromAbove(other.get()), own) << "another drawing working";
     EXPECT_EQ(pointsSeenFromAbove(nullptr), own) << "no working drawing";
-    zkdbSetWorkingDatabase(db.get());
 }
 
 // Under the draw-mode override a model draw shows the part's united solids even when the model
 // representation selects no view block for the view.
 TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName("PART_SOLID");
-    ZkDbObjectId block;
-    ASSERT_EQ(table->add(block, record), Zkad::eOk);
-    table.close();
     BODY* body = nullptr;
     ASSERT_TRUE(api_solid_block({0, 0, 0}, {2, 2, 2}, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    ASSERT_EQ(solid->setBody(body), Zkad::eOk);
-    ZkDbObjectId solidId;
-    ASSERT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
-    solid->close();
-    record->close();
+    addSolidBlock("PART_SOLID", body);
     // The solid's block serves the plan representation in every direction: the model
     // representation selects nothing.
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
@@ -1187,14 +1182,6 @@ TEST_F(MvPartDisplayTest, AStretchedTagFollowingTheAnnotationScaleMovesFromWhere
 TEST_F(MvPartDisplayTest, ATagFollowingTheAnnotationScaleReadsItsOwnDrawingsScale) {
     TestDrawing other(false);
     ASSERT_EQ(other.db().setAnnotationScale(48.0), Zkad::eOk);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* current;
-    } cases[] = {
-        {"no current drawing", nullptr},
-        {"another drawing current", other.get()},
-        {"its own drawing current", db.get()},
-    };
     ScopedCurrentDrawing current;
     ASSERT_TRUE(current.usable());
     addBlock("TAG", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, "");
@@ -1203,9 +1190,9 @@ TEST_F(MvPartDisplayTest, ATagFollowingTheAnnotationScaleReadsItsOwnDrawingsScal
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
     TevbDbDispRepMvPartPlan plan;
     TevDbDispRep& rep = plan; // as the host holds it
-    for (const Case& c : cases) {
+    for (const DrawingInForce& c : currentDrawingCases(db.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        current.set(c.current);
+        current.set(c.drawing);
         ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
         const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {100, 50, 0});
         {

@@ -2,6 +2,7 @@
 // data they work from, and a small network of every family drawn through them.
 
 #include "tessaly45/run/familydisplayfixture.h"
+#include "support/currentdrawing.h"
 #include "support/drawone.h"
 
 #include "samples.h"
@@ -350,22 +351,13 @@ TEST_F(RunDisplayTest, DuctTicksFollowTheRunsOwnDrawingsUserR5) {
     ASSERT_EQ(db->setUserReal(5, -10.0), Zkad::eOk);
     TestDrawing other(false);
     ASSERT_EQ(other.db().setUserReal(5, -5.0), Zkad::eOk);
-    ZkDbDatabase* const before = zkdbWorkingDatabase();
-    struct Case {
-        const char* what;
-        ZkDbDatabase* working;
-    } cases[] = {
-        {"another drawing working", other.get()},
-        {"no working drawing", nullptr},
-        {"its own drawing working", db.get()},
-    };
-    for (const Case& c : cases) {
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        zkdbSetWorkingDatabase(c.working);
+        working.set(c.drawing);
         ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
         EXPECT_EQ(redTickPositions(recorder), (std::vector<double>{10, 20, 30}));
     }
-    zkdbSetWorkingDatabase(before);
 }
 
 // Ticks are bounded: a spacing below the scalar tolerance, or one that would take more than

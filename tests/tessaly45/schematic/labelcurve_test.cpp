@@ -186,19 +186,11 @@ TEST_F(LabelCurveTest, ALabelIsMeasuredInItsStylesOwnDrawing) {
     }
     TestDrawing other(false);
     ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* current;
-    } cases[] = {
-        {"no current drawing", nullptr},
-        {"another drawing current", other.get()},
-        {"its own drawing current", d.get()},
-    };
     ScopedCurrentDrawing current;
     ASSERT_TRUE(current.usable());
-    for (const Case& c : cases) {
+    for (const DrawingInForce& c : currentDrawingCases(d.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        current.set(c.current);
+        current.set(c.drawing);
         ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
         ZkGeBoundBlock3d box;
         ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);

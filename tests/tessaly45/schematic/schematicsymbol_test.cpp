@@ -1,4 +1,5 @@
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "support/currentdrawing.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -156,17 +157,10 @@ TEST_F(SchematicSymbolTest, ConnectorPointsFollowTheSymbolsOwnDrawingsAnnotation
     const ZkDbObjectId id = addSymbol(style);
     TestDrawing other(false);
     ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
-    struct Case {
-        const char* what;
-        ZkDbDatabase* working;
-    } cases[] = {
-        {"its own drawing working", d.get()},
-        {"another drawing working", other.get()},
-        {"no working drawing", nullptr},
-    };
-    for (const Case& c : cases) {
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(d.get(), other.get())) {
         SCOPED_TRACE(c.what);
-        zkdbSetWorkingDatabase(c.working);
+        working.set(c.drawing);
         ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForRead);
         const TevbImpSchematicSymbol* imp = symbol->getImpForRead();
         ZkGePoint3d p;
@@ -176,7 +170,6 @@ TEST_F(SchematicSymbolTest, ConnectorPointsFollowTheSymbolsOwnDrawingsAnnotation
         ASSERT_EQ(imp->getExtents(box), Zkad::eOk);
         EXPECT_NEAR(box.getMaxPoint().x, 2.0, 1e-9);
     }
-    zkdbSetWorkingDatabase(d.get());
 }
 
 TEST_F(SchematicSymbolTest, ConnectorPointsAreTheEndPointsCountedFromOne) {
