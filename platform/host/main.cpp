@@ -163,7 +163,8 @@ int newDrawing(const std::string& folder, const std::string& path) {
 }
 
 // Prints a drawing's classes with their object counts, then the listing of every object of the
-// base library's kind.
+// base library's kind. Only what is in the drawing counts: a file keeps the objects the user
+// erased (or whose adding was undone), which are opened by no one and left out here.
 int drawingInfo(const std::string& folder, const std::string& path) {
     VhHost host;
     loadModules(host, folder);
@@ -175,19 +176,21 @@ int drawingInfo(const std::string& folder, const std::string& path) {
     // print of it stops there.
     const std::vector<ZkDbObjectId> ids = db->objectIds();
     std::map<std::string, int> counts;
+    size_t objects = 0;
     for (const ZkDbObjectId& id : ids) {
         ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
         ++counts[storedClassName(obj)];
+        ++objects;
         obj->close();
     }
-    std::printf("%s: %zu objects\n", path.c_str(), db->numObjects());
+    std::printf("%s: %zu objects\n", path.c_str(), objects);
     for (const auto& c : counts)
         std::printf("  %-40s %d\n", c.first.c_str(), c.second);
     TevListWriter out;
     for (const ZkDbObjectId& id : ids) {
         ZkDbObject* obj = nullptr;
-        if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
         out.clear();
         // Objects and entities of the base library alike list what their data says.
         if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);

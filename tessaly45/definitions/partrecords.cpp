@@ -646,9 +646,13 @@ double ownAnnotationScale(const TevImpObj& record) {
 }
 } // namespace
 
+// The position is scaled by the annotation scale of the drawing the record lies in, the one
+// setPosition takes it back with: the services' current drawing is null between commands and may
+// be another drawing, and a tag read there would be placed, drawn and stretched at a scale its
+// own drawing does not have.
 ZkGePoint3d TevbMvPartAnnotationBlock::getPosition() const {
     if (!followsAnnotationScale()) return position_;
-    const double current = tevbAnnotationScaleOf(tevbCurrentDrawing());
+    const double current = ownAnnotationScale(*this);
     double factor = 1.0;
     if (!tevbIsZero(current) && !tevbIsZero(annotationScale_)) factor = current / annotationScale_;
     if (tevbIsZero(factor)) return position_;

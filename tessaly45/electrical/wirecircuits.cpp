@@ -22,9 +22,16 @@
 
 namespace {
 
-// The drawing circuit evaluation works in.
+// The drawing circuit evaluation works in when it is given none.
 ZkDbDatabase* workingDb() {
     return zkdbWorkingDatabase();
+}
+
+// The drawing an object's node lies in: the object's own (a circuit's devices, wires and panel
+// lie in the circuit's drawing, whichever drawing is the working one); the working drawing only
+// for an id of none.
+ZkDbDatabase* drawingOf(const ZkDbObjectId& id) {
+    return id.database() ? id.database() : workingDb();
 }
 
 TevbRgGraphManager* managerOf(ZkDbDatabase* db) {
@@ -357,7 +364,7 @@ Zkad::ErrorStatus TevbBranchRun::drawLinesFrom(int color, const ZkGePoint3d* sta
         const bool fromPanel = previousIsPanel;
         if (havePrevious && !from.isEqualTo(to)) {
             if (!sink) {
-                ZkDbDatabase* db = workingDb();
+                ZkDbDatabase* db = drawingOf(n->getObjectId());
                 ZkDbBlockTableRecord* space = nullptr;
                 if (!db || zkdbOpenObject(space, db->modelSpaceId(), ZkDb::kForWrite) != Zkad::eOk)
                     return Zkad::eNullObjectPointer;
@@ -403,7 +410,7 @@ TevbCircuitRuns::TevbCircuitRuns(const ZkDbObjectId& circuitId,
     if (devices)
         devices_ = *devices;
     else
-        tevbCollectCircuitDevices(circuitId, workingDb(), devices_);
+        tevbCollectCircuitDevices(circuitId, drawingOf(circuitId), devices_);
     build();
 }
 
@@ -416,7 +423,7 @@ TevbBranchRun* TevbCircuitRuns::getRun(int32_t i) const {
 }
 
 TevbRgNode* TevbCircuitRuns::getSubNode(const ZkDbObjectId& id, int32_t k) {
-    TevbRgNodeGroup* group = nodeGroupOf(id, workingDb());
+    TevbRgNodeGroup* group = nodeGroupOf(id, drawingOf(id));
     return group ? group->getSubNode(k) : nullptr;
 }
 
@@ -506,7 +513,7 @@ std::vector<ZkDbObjectId> homeRunsSharingAGraph(const std::vector<ZkDbObjectId>&
 
 void TevbCircuitRuns::build() {
     if (devices_.empty()) return;
-    ZkDbDatabase* db = workingDb();
+    ZkDbDatabase* db = drawingOf(circuitId_);
     for (const ZkDbObjectId& id : devices_) clearGraphOfSubNode(id, 0, db);
     clearDefaultMarks(db);
     std::vector<ZkDbObjectId> remaining = devices_;
@@ -666,7 +673,7 @@ void TevbCircuitRuns::build() {
 // Free functions
 
 bool tevbInSameGraph(const ZkDbObjectId& a, const ZkDbObjectId& b) {
-    ZkDbDatabase* db = a.database() ? a.database() : workingDb();
+    ZkDbDatabase* db = drawingOf(a);
     TevbRgNodeGroup* ga = nodeGroupOf(a, db);
     TevbRgNodeGroup* gb = nodeGroupOf(b, db);
     return ga && gb && ga->getGraph() == gb->getGraph();
@@ -681,7 +688,7 @@ Zkad::ErrorStatus tevbCircuitRunLength(double& length, const ZkDbObjectId& circu
 
 double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db) {
     std::vector<ZkDbObjectId> devices;
-    tevbCollectCircuitDevices(circuitId, db ? db : workingDb(), devices);
+    tevbCollectCircuitDevices(circuitId, db ? db : drawingOf(circuitId), devices);
     double length = 0.0;
     tevbCircuitRunLength(length, circuitId, &devices);
     return length;

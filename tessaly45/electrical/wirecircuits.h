@@ -63,8 +63,8 @@ public:
     // Lines from node to node, each at its connector's position; a wire met through its
     // component bound to the whole path is passed where the run met it (the wire's point
     // nearest the previous one), so the lines run through the wires' own points. Without a sink
-    // host lines of colour index color are added to the working drawing's model space (15 when
-    // it does not open).
+    // host lines of colour index color are added to the model space of the drawing the run's
+    // members lie in (15 when it does not open).
     Zkad::ErrorStatus drawLines(int color, TevbRgNode* start, TevbRunLineSink* sink) const;
     // The sub-node of the wire's node group at its other end: 1 when entered at key 3, else 2.
     static TevbRgNode* getWireExitNode(const TevbDbWire* wire, int32_t key);
@@ -111,7 +111,8 @@ private:
 // The runs of one circuit, built at construction.
 class TevbCircuitRuns {
 public:
-    // devices: the circuit's devices, or null to collect them from the working drawing.
+    // devices: the circuit's devices, or null to collect them. The devices are collected and the
+    // runs traced in the circuit's own drawing.
     TevbCircuitRuns(const ZkDbObjectId& circuitId, const std::vector<ZkDbObjectId>* devices);
     virtual ~TevbCircuitRuns();
     TevbCircuitRuns(const TevbCircuitRuns&) = delete;
@@ -125,7 +126,7 @@ public:
     Zkad::ErrorStatus drawRunLines(TevbRunLineSink* sink) const;
     void removeCoveredDevices(std::vector<ZkDbObjectId>& devices) const;
     void removeCoveredDevices(std::vector<std::unique_ptr<TevbCircuitDeviceRecord>>& records) const;
-    // Sub-node k of the object's node group in the working drawing's default collection.
+    // Sub-node k of the object's node group in the default collection of the object's drawing.
     static TevbRgNode* getSubNode(const ZkDbObjectId& id, int32_t k);
 
 private:
@@ -142,8 +143,9 @@ bool tevbInSameGraph(const ZkDbObjectId& a, const ZkDbObjectId& b);
 // The circuit's total run length (devices: the circuit's, or null to collect them). 0.
 Zkad::ErrorStatus tevbCircuitRunLength(double& length, const ZkDbObjectId& circuitId,
                                        const std::vector<ZkDbObjectId>* devices);
-// The run length of a circuit whose devices are collected from db (the working drawing when
-// null); the runs are traced in the working drawing's graph. The schedules' run-length hook.
+// The run length of a circuit whose devices are collected from db (the circuit's own drawing
+// when null); the runs are traced in the circuit's drawing's graph. The schedules' run-length
+// hook.
 double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
 // Registers the circuits' member kind, which answers the run length of a circuit's wires to the
 // schedules (tevbCircuitRunLengthOf); and takes it away.

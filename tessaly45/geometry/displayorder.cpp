@@ -42,13 +42,11 @@ ZkDbSortentsTable* sortentsTable(ZkDb::OpenMode mode, bool create, ZkDbDatabase*
     return table;
 }
 
-// The model space's sort-entities table of the working drawing open for read, as the drawing
-// holds it: null when it has none (nothing is made, so that a comparison, which draws ask,
-// changes nothing in the drawing). False when there is no working drawing or its model space
-// does not open.
-bool existingSortentsTable(ZkDbSortentsTable*& table) {
+// The model space's sort-entities table of the drawing db open for read, as the drawing holds
+// it: null when it has none (nothing is made, so that a comparison, which draws ask, changes
+// nothing in the drawing). False when there is no drawing or its model space does not open.
+bool existingSortentsTable(ZkDbSortentsTable*& table, ZkDbDatabase* db) {
     table = nullptr;
-    ZkDbDatabase* db = zkdbWorkingDatabase();
     if (!db) return false;
     ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
     if (!space) return false;
@@ -93,8 +91,10 @@ bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b) {
     if (a.isNull() || b.isNull()) return false;
     // A drawing without a table draws by the entities' own handles, which is what a new, empty
     // table would answer.
+    // The entities are ordered by the table of their own drawing, whichever drawing the host
+    // works in: a drawing drawn beside the working one keeps its own order.
     ZkDbSortentsTable* table = nullptr;
-    if (!existingSortentsTable(table)) return false;
+    if (!existingSortentsTable(table, a.database())) return false;
     ZkDbHandle ka = 0, kb = 0;
     keyOf(table, a, ka);
     keyOf(table, b, kb);

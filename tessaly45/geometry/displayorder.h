@@ -27,7 +27,8 @@ public:
     static int moveBelow(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target);
 };
 
-// Whether entity a is drawn before entity b: false when either id is null or there is no working
-// drawing. It only reads: without a table the keys are the entities' own handles, and no table
-// is made (draws ask it, and a draw changes nothing in the drawing).
+// Whether entity a is drawn before entity b, by the model-space table of a's drawing: false when
+// either id is null or a is in no drawing. It only reads: without a table the keys are the
+// entities' own handles, and no table is made (draws ask it, and a draw changes nothing in the
+// drawing).
 bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b);

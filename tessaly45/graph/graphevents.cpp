@@ -470,10 +470,9 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             if (noticeFlags_[3] || !id.isValid() || listed(id)) break;
             {
                 // A reference not seen before: it is looked at when it lies in the space new
-                // entities go to.
-                ZkDbDatabase* current = services ? services->currentDatabase : nullptr;
-                if (!current) current = id.database();
-                ZkDbObjectPointer<ZkDbBlockTableRecord> space(current->modelSpaceId(),
+                // entities go to, in its own drawing (whichever drawing the services hold as
+                // current: another drawing's space never holds it).
+                ZkDbObjectPointer<ZkDbBlockTableRecord> space(id.database()->modelSpaceId(),
                                                               ZkDb::kForRead);
                 if (!space) break;
                 for (const ZkDbObjectId& e : space->entityIds()) {

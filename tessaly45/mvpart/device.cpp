@@ -233,7 +233,7 @@ Zkad::ErrorStatus TevbImpDevice::getAnnotationText(std::string& out) const {
 
 Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                         const TevbViewBlockMap& selection) const {
-    return placeConnectorPoints(points, selection, tevbPartAnnotationScale(nullptr), true);
+    return placeConnectorPoints(points, selection, partAnnotationScale(), true);
 }
 
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {

@@ -86,8 +86,8 @@ public:
     // While the legacy state lasts, the member's; otherwise 16 for the null id.
     Zkad::ErrorStatus setSystemId(const ZkDbObjectId& id) override;
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
-    // The base's, with the working drawing's annotation scale and the part's scale multiplied
-    // in when it scales along X.
+    // The base's, with the device's own drawing's annotation scale and the part's scale
+    // multiplied in when it scales along X.
     Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                              const TevbViewBlockMap& selection) const override;
 

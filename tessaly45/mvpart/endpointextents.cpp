@@ -93,12 +93,12 @@ ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part) {
     return new ZkDbLine(at, at + part.placement().getCsXAxis());
 }
 
-std::pair<double, double> TevbImpEndPointPart::boxScales() const {
-    return {tevbPartAnnotationScale(nullptr), partAnnotationScale()};
+double TevbImpEndPointPart::boxScale() const {
+    return partAnnotationScale();
 }
 
 bool TevbImpEndPointPart::isBoxCurrent() const {
-    return !boxStale_ && boxScales_ == boxScales() && ZkDbReadRecorder::unchanged(boxReads_);
+    return !boxStale_ && boxScale_ == boxScale() && ZkDbReadRecorder::unchanged(boxReads_);
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
@@ -115,7 +115,7 @@ Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
     if (isExtentsCurrent() && isBoxCurrent()) return Zkad::eOk;
     TevbImpMvPartBase::updateExtents();
     boxStale_ = true;
-    const std::pair<double, double> scales = boxScales();
+    const double scale = boxScale();
     ZkGeBoundBlock3d block;
     // What the box is measured from (the style, its connectors and view blocks) is recorded, so
     // that an edit of the style in its own object ends the kept box.
@@ -124,7 +124,7 @@ Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
     if (es != Zkad::eOk) return es;
     boxReads_ = tevbReadsBesides(recorder, ownerId());
     box_ = block;
-    boxScales_ = scales;
+    boxScale_ = scale;
     boxStale_ = false;
     return Zkad::eOk;
 }

@@ -3,7 +3,6 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 
 #include <limits>
-#include <utility>
 #include <vector>
 
 // Extents and end points that schematic and electrical parts (symbols, schematic pipe fittings,
@@ -55,15 +54,14 @@ protected:
     void markEndPointBoxStale() { boxStale_ = true; }
 
 private:
-    // The annotation scales the box depends on: the working drawing's, which the end points of
-    // devices and symbols follow, and the part's own drawing's, which its view blocks follow.
-    std::pair<double, double> boxScales() const;
+    // The annotation scale the box depends on: the part's own drawing's, which its end points
+    // and its view blocks follow.
+    double boxScale() const;
     // Whether the kept box may be served: not stale, made at the scales in force.
     bool isBoxCurrent() const;
 
     ZkGeBoundBlock3d box_;
     bool boxStale_ = true;
     ZkDbReadRecorder::Reads boxReads_;
-    std::pair<double, double> boxScales_{std::numeric_limits<double>::quiet_NaN(),
-                                         std::numeric_limits<double>::quiet_NaN()};
+    double boxScale_ = std::numeric_limits<double>::quiet_NaN();
 };

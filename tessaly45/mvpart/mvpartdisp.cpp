@@ -606,8 +606,9 @@ Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPointsAt(ZkDbEntity* obj,
             if (!moved) imp->setLocation(imp->location() + offset);
             moved = true;
         } else if (k - n < blocks) {
-            // The block moves from where it is drawn and gripped: its position as the
-            // annotation scale in force places it, which the setter takes back to the stored one.
+            // The block moves from where it is drawn and gripped: its position as its own
+            // drawing's annotation scale places it, which the setter takes back to the stored
+            // one by the same scale.
             if (TevbMvPartAnnotationBlock* block = imp->getAnnotationBlockAt(k - n))
                 block->setPosition(back * ((toWorld * block->getPosition()) + offset));
         }

@@ -285,7 +285,7 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (hasSolid_ && !solids.isNull()) {
         if (lines->lineCount() > 0) {
             TevbHaloedLines fromBody;
-            solids.getHaloedLines(&fromBody, v, zkdbWorkingDatabase(), true, true, true);
+            solids.getHaloedLines(&fromBody, v, db, true, true, true);
             for (int i = 0; i < fromBody.lineCount(); ++i)
                 if (const TevbHaloedLine* line = fromBody.lineAt(i))
                     lines->appendLine(new TevbHaloedLine(*line));
@@ -294,7 +294,7 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
                     lines->appendOtherLine(new TevbHaloedLine(*line));
             lines->getExtents(low, high);
         } else {
-            solids.getHaloedLines(lines.get(), v, zkdbWorkingDatabase(), true, true, true);
+            solids.getHaloedLines(lines.get(), v, db, true, true, true);
             ZkGeBoundBlock3d box;
             solids.getBoundingBox(box);
             low = box.getMinPoint();

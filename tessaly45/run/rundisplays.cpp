@@ -89,11 +89,14 @@ void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, 
         [&](bool hidden) { (run->*draw)(data->drawContext, hidden); }, secondToo);
 }
 
-// The duct's length ticks, drawn outside any component.
+// The duct's length ticks, drawn outside any component, spaced by USERR5 of the run's own drawing
+// (the working drawing's for a run in none), whichever drawing the host works in.
 void drawTicks(TevbDispRepTDataSegment* data) {
-    ZkDbDatabase* working = zkdbWorkingDatabase();
-    if (!working || !reduced(data) || !data->segment) return;
-    const double userR5 = working->userReal(5);
+    if (!reduced(data) || !data->segment) return;
+    ZkDbDatabase* db = data->segment->database();
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db) return;
+    const double userR5 = db->userReal(5);
     if (!(userR5 < 0.0)) return;
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
     tevbRunLengthTicks(data->segment, -userR5, ticks);

@@ -82,21 +82,13 @@ bool isTextStyle(const ZkDbObjectId& id) {
     return ok;
 }
 
-// The drawing the label boxes are measured in: the services' current drawing, else the style's
-// own. With no drawing current (a drawing read or cloned outside any document, a sample built
-// before the services know a drawing) the label would otherwise be measured in none: the
-// stand-in annotation scale 12 and no text style, so no text box at all, and the member's outline
-// would break under a label of the wrong size. The style's own drawing holds the text style and
-// annotation scale the label is drawn with.
-ZkDbDatabase* measuringDatabase(const ZkDbObject* style) {
-    if (TevbServiceState* state = tevbServiceState())
-        if (state->currentDatabase) return state->currentDatabase;
-    return style->database();
-}
-
-// The drawing whose units format the size texts: the style's own, the services' current drawing
-// only for a style in no drawing.
-ZkDbDatabase* unitsDatabase(const ZkDbObject* style) {
+// The drawing the label boxes are measured in and whose units format the size texts: the style's
+// own, which holds the text style and annotation scale the label is drawn with; the services'
+// current drawing only for a style in none. The current drawing is null between commands and may
+// be another drawing: a label measured there would get the stand-in annotation scale 12 and no
+// text style (so no text box at all), or another drawing's scale, and the member's outline would
+// break under a label of the wrong size.
+ZkDbDatabase* styleDrawing(const ZkDbObject* style) {
     if (ZkDbDatabase* db = style->database()) return db;
     const TevbServiceState* state = tevbServiceState();
     return state ? state->currentDatabase : nullptr;
@@ -405,7 +397,7 @@ Zkad::ErrorStatus profileSizeText(const TevbDbLabelCurveStyle& style, const ZkDb
     const int kind = def->getShapeType();
     double d1 = def->getWidth(), d2 = def->getHeight();
     def->close();
-    ZkDbDatabase* db = unitsDatabase(&style);
+    ZkDbDatabase* db = styleDrawing(&style);
     const int mode = unitsModeOf(db);
     const int precision = db ? tevDrawingLinearPrecision(db) : 4;
     std::string t = style.getPrefix();
@@ -622,7 +614,7 @@ ZkDbExtents blockExtents(const ZkDbObjectId& blockId) {
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& member,
                                                          ZkGeBoundBlock3d& out) const {
-    ZkDbDatabase* db = measuringDatabase(this);
+    ZkDbDatabase* db = styleDrawing(this);
     const double annotation = annotationScaleOf(db);
     // The label block's box.
     ZkDbExtents blockBox;

@@ -290,7 +290,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,
 Zkad::ErrorStatus
 TevbImpSchematicSymbol::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                const TevbViewBlockMap& selection) const {
-    return placeConnectorPoints(points, selection, tevbPartAnnotationScale(nullptr), true);
+    return placeConnectorPoints(points, selection, partAnnotationScale(), true);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::endPointBox(ZkGeBoundBlock3d& block) const {

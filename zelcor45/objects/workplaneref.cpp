@@ -113,8 +113,9 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeByOffset() {
     const Axes axes = axesOf(reference->matrix());
     reference->close();
     if (c.size() != 4) {
-        // A reference plane without an outline lends its axes at the default size.
-        const double size = tevbDefaultPlaneSize(nullptr);
+        // A reference plane without an outline lends its axes at the default size of this
+        // plane's own drawing (the user's only for a plane in none).
+        const double size = tevbDefaultPlaneSize(database());
         c = {axes.origin, axes.origin + axes.x * size, axes.origin + (axes.x + axes.y) * size,
              axes.origin + axes.y * size};
     }

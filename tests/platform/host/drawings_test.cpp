@@ -5,6 +5,8 @@
 #include "tevbase/drawingsetup.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,41 @@ TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
               missing + ": no such file (eFileNotFound)\n");
     std::remove(a.c_str());
     std::remove(b.c_str());
+}
+
+// A saved drawing keeps what the user erased, and `info` counts only what is in the drawing: of
+// two lines drawn and one erased, one line and the new drawing's seven objects.
+TEST(Vellumhost, InfoCountsNoErasedObject) {
+    const std::string path = tempPath("cli_erased");
+    {
+        VhHost host;
+        std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
+        ZkDbObjectId kept, erased;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ASSERT_TRUE(space);
+            for (ZkDbObjectId* id : {&kept, &erased}) {
+                auto* line = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+                ASSERT_EQ(space->appendZkDbEntity(*id, line), Zkad::eOk);
+                line->close();
+            }
+        }
+        {
+            ZkDbObjectPointer<ZkDbLine> line(erased, ZkDb::kForWrite);
+            ASSERT_TRUE(line);
+            ASSERT_EQ(line->erase(), Zkad::eOk);
+        }
+        ASSERT_EQ(host.saveDrawing(db.get(), path), Zkad::eOk) << host.lastError();
+        host.closeDrawing(db);
+    }
+    const std::string info =
+        run(std::string(VELLUM_BIN_DIR) + "/vellumhost info " + path + " 2>/dev/null");
+    EXPECT_NE(info.find(path + ": 8 objects\n"), std::string::npos) << info;
+    const size_t line = info.find("ZkDbLine");
+    ASSERT_NE(line, std::string::npos) << info;
+    const size_t end = info.find('\n', line);
+    EXPECT_EQ(info.substr(line, end - line).back(), '1') << info;
+    std::remove(path.c_str());
 }
 
 TEST(Vellumhost, ResaveRefusesADrawingItCannotReplaceSafelyAndSaysWhy) {

@@ -1,4 +1,5 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
+#include "support/currentdrawing.h"
 #include "support/drawone.h"
 
 #include "samples.h"
@@ -18,6 +19,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
+#include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
@@ -455,6 +457,35 @@ TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
         EXPECT_EQ(line->colorIndex(), 1);
         EXPECT_TRUE(line->startPoint().isEqualTo(expected[i].first)) << i;
         EXPECT_TRUE(line->endPoint().isEqualTo(expected[i].second)) << i;
+    }
+}
+
+// A circuit is traced in its own drawing whichever drawing the host works in: the devices'
+// "Circuit Length" and the wires' "Circuit Run Length", the run length and the run lines drawn
+// into model space are those the drawing gives while it is the working one.
+TEST_F(WireChainTest, ACircuitIsTracedInItsOwnDrawingBesideTheWorkingOne) {
+    build({0, 0, 0});
+    TestDrawing other(false);
+    prepare(other.get());
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& k : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(k.what);
+        working.set(k.drawing);
+        TevScheduleValue device, wire;
+        {
+            ZkDbObjectPointer<ZkDbObject> obj(devices[1], ZkDb::kForRead);
+            ASSERT_EQ(TevbQueryTevbDbDevice().getPropertyValue(obj.object(), 7011, device),
+                      Zkad::eOk);
+        }
+        ASSERT_EQ(askWire(wires[1], 8018, wire), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(device.real(), 37.0);
+        EXPECT_DOUBLE_EQ(wire.real(), 37.0);
+        EXPECT_DOUBLE_EQ(tevbCircuitRunLengthOf(c, nullptr), 37.0);
+        TevbCircuitRuns runs(c, nullptr);
+        EXPECT_DOUBLE_EQ(runs.getTotalLength(), 37.0);
+        const size_t before = modelSpaceIds().size();
+        ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+        EXPECT_EQ(modelSpaceIds().size(), before + 3);
     }
 }
 

@@ -1,6 +1,7 @@
 // Draw order of model-space entities: comparison by keys and the one-by-one moves.
 
 #include "support/drawing.h"
+#include "support/currentdrawing.h"
 #include "vellum_test_paths.h"
 
 #include "tessaly45/geometry/displayorder.h"
@@ -71,6 +72,23 @@ TEST(DisplayOrder, TheFirstMoveMakesTheTableAndUnmovedEntitiesCompareByHandle) {
     dict.close();
     EXPECT_TRUE(tevbDrawOrderBefore(s.e[4], s.e[0]));
     EXPECT_TRUE(tevbDrawOrderBefore(s.e[0], s.e[1]));
+}
+
+// Entities keep the order of their own drawing's table whichever drawing the host works in:
+// another one, whose table orders its own entities, or none.
+TEST(DisplayOrder, EntitiesCompareByTheirOwnDrawingsTable) {
+    Scene s;
+    ASSERT_EQ(TevbDisplayOrder::moveToBottom({s.e[4]}), 1);
+    const std::vector<int> own{4, 0, 1, 2, 3};
+    ASSERT_EQ(s.order(), own);
+    Scene other; // made the working drawing; its own table puts its last entity first
+    ASSERT_EQ(TevbDisplayOrder::moveToBottom({other.e[4]}), 1);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(s.drawing.get(), other.drawing.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        EXPECT_EQ(s.order(), own);
+    }
 }
 
 // A redraw between an undo and a redo (the wire and schematic-line displays compare crossing

@@ -1,4 +1,5 @@
 #include "graphfixture.h"
+#include "support/currentdrawing.h"
 
 #include "tevbase/dbrecord.h"
 #include "tevbase/drawingsetup.h"
@@ -65,6 +66,26 @@ TEST_F(GraphDrawingTest, ProcessingAnEmptyQueueAppendsAndRegeneratesNothing) {
     data()->getMessageObject()->processNestedEvents(ids);
     EXPECT_TRUE(ids.empty());
     EXPECT_TRUE(tevbRegenerationRequests().empty());
+}
+
+// A changed reference not seen before is listed when it lies in model space of its own drawing,
+// whatever drawing the services hold as current: none, another one, or its own.
+TEST_F(GraphDrawingTest, AChangedModelSpaceReferenceIsListedWhicheverDrawingIsCurrent) {
+    const ZkDbObjectId reference = addReference(addBlock("B"), ZkGePoint3d(0, 0, 0));
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    TestDrawing other(false);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    for (const DrawingInForce& c : currentDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        current.set(c.drawing);
+        msg->finishEvents();
+        msg->queueEvent(reference, kTevbRgModified);
+        std::vector<ZkDbObjectId> ids;
+        msg->processNestedEvents(ids);
+        EXPECT_EQ(ids, std::vector<ZkDbObjectId>{reference});
+    }
+    msg->finishEvents();
 }
 
 TEST_F(GraphDrawingTest, AUnitChangeOfTheDrawingReachesTheMemberIndexOnce) {

@@ -1,4 +1,5 @@
 #include "tessaly45/mvpart/device.h"
+#include "support/currentdrawing.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -386,5 +387,38 @@ TEST(TevbElecPart, AStyleChangeMakesCentredAnnotationBlocksThatScaleWithThePart)
         ASSERT_EQ(part->setStyleId(styleId), Zkad::eOk);
         EXPECT_EQ(part->getAnnotationBlockCount(), 1);
         EXPECT_EQ(part->getAnnotationBlockAt(0), tag);
+    }
+}
+
+// A device's connector points follow the annotation scale of its own drawing, whichever drawing
+// the host works in: another one at another scale, or none.
+TEST(TevbDbDevice, ConnectorPointsFollowTheDevicesOwnDrawingsAnnotationScale) {
+    TestDrawing d;
+    ASSERT_EQ(d.db().setAnnotationScale(2.0), Zkad::eOk);
+    const ZkDbObjectId block = d.addBlock("TOP");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0)));
+    auto* style = new TevbDbDeviceStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(0, true);
+    view->setUsesAnnotationScale(1);
+    ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+    auto* connector = new TevbMvPartConnector;
+    connector->setPosition(ZkGePoint3d(1, 0, 0));
+    ASSERT_EQ(style->addConnector(connector), Zkad::eOk);
+    const ZkDbObjectId styleId = d.addToNamedObjects("SCALED", style);
+    auto* device = new TevbDbDevice;
+    ASSERT_EQ(device->setStyleId(styleId), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(device);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(d.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForRead);
+        ZkGePoint3d p;
+        ASSERT_EQ(open->getImpForRead()->getConnectorPoint(1, p), Zkad::eOk);
+        EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
     }
 }

@@ -27,6 +27,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/family/endgap.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -122,6 +123,23 @@ protected:
             record->appendZkDbEntity(id, label);
             label->close();
         }
+        record->close();
+        return block;
+    }
+
+    // A block holding one host solid of the body (which the solid takes).
+    ZkDbObjectId addSolidBlock(const std::string& name, BODY* body) {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        ZkDbObjectId block;
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        table.close();
+        auto* solid = new ZkDb3dSolid;
+        EXPECT_EQ(solid->setBody(body), Zkad::eOk);
+        ZkDbObjectId solidId;
+        EXPECT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
+        solid->close();
         record->close();
         return block;
     }
@@ -1018,23 +1036,52 @@ TEST_F(MvPartDisplayTest, TheHostsGripAndStretchMovesReachThePartsRepresentation
     }
 }
 
+// A part's haloed lines from a solid are faceted at its own drawing's tolerance (centimetres
+// here, ten times finer than the default), whichever drawing the host works in: another one of
+// the default units, or none. Each case measures a new part.
+TEST_F(MvPartDisplayTest, HaloedLinesOfASolidAreFacetedInThePartsOwnDrawing) {
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db.get(), true),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(24);
+    }
+    BODY* body = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({3, 3, 0}, {3, 3, 2}, 3.0, 3.0, 3.0, nullptr, body).ok());
+    addSolidBlock("PART_CYLINDER", body);
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>({{"PART_CYLINDER", "", {0}}});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    TestDrawing other(false);
+    ScopedWorkingDrawing working;
+    auto pointsSeenFromAbove = [&](ZkDbDatabase* drawing) {
+        working.set(drawing);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {0, 0, 0});
+        drawn(id, 4); // makes the representation's properties, which show the view blocks
+        ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpMvPartBase*>(part->getImpForRead());
+        bool owned = false;
+        TevbHaloedLines* lines =
+            imp->getDisplayHaloedLines(ZkGeVector3d::kZAxis, owned, ZkGeMatrix3d(), 0);
+        int points = 0;
+        for (int i = 0; lines && i < lines->lineCount(); ++i)
+            points += lines->lineAt(i)->pointCount();
+        for (int i = 0; lines && i < lines->otherLineCount(); ++i)
+            points += lines->otherLineAt(i)->pointCount();
+        if (!owned) delete lines;
+        return points;
+    };
+    const int own = pointsSeenFromAbove(db.get());
+    EXPECT_GT(own, 0);
+    EXPECT_EQ(pointsSeenFromAbove(other.get()), own) << "another drawing working";
+    EXPECT_EQ(pointsSeenFromAbove(nullptr), own) << "no working drawing";
+}
+
 // Under the draw-mode override a model draw shows the part's united solids even when the model
 // representation selects no view block for the view.
 TEST_F(MvPartDisplayTest, TheUnitedSolidsNeedNoViewBlockSelectedForTheView) {
-    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-    auto* record = new ZkDbBlockTableRecord;
-    record->setName("PART_SOLID");
-    ZkDbObjectId block;
-    ASSERT_EQ(table->add(block, record), Zkad::eOk);
-    table.close();
     BODY* body = nullptr;
     ASSERT_TRUE(api_solid_block({0, 0, 0}, {2, 2, 2}, body).ok());
-    auto* solid = new ZkDb3dSolid;
-    ASSERT_EQ(solid->setBody(body), Zkad::eOk);
-    ZkDbObjectId solidId;
-    ASSERT_EQ(record->appendZkDbEntity(solidId, solid), Zkad::eOk);
-    solid->close();
-    record->close();
+    addSolidBlock("PART_SOLID", body);
     // The solid's block serves the plan representation in every direction: the model
     // representation selects nothing.
     const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
@@ -1145,6 +1192,53 @@ TEST_F(MvPartDisplayTest, AStretchedTagFollowingTheAnnotationScaleMovesFromWhere
             << after[2].x << ", " << after[2].y << " from " << before[2].x << ", " << before[2].y;
         // The part itself stays.
         EXPECT_TRUE(after[0].isEqualTo(before[0]));
+    }
+}
+
+// A tag that follows the annotation scale is placed by its own drawing's scale, whatever drawing
+// the services hold as current: none (as between commands), another one at another scale, or its
+// own. Set at (4,4) at scale 2 it gives (4,4) back and is gripped there; stretched by (1,1) it is
+// stored at (5,5) at that scale, and reads (5,5) back.
+TEST_F(MvPartDisplayTest, ATagFollowingTheAnnotationScaleReadsItsOwnDrawingsScale) {
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(48.0), Zkad::eOk);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    addBlock("TAG", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, "");
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbBlockIdByName(db.get(), "TAG", block), Zkad::eOk);
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    TevbDbDispRepMvPartPlan plan;
+    TevDbDispRep& rep = plan; // as the host holds it
+    for (const DrawingInForce& c : currentDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        current.set(c.drawing);
+        ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {100, 50, 0});
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            ASSERT_TRUE(part);
+            TevbImpMvPartBase* imp = part->getImpForWrite();
+            auto* tag = new TevbMvPartAnnotationBlock;
+            ASSERT_EQ(tag->setBlockId(block), Zkad::eOk);
+            ASSERT_EQ(tag->setShown(1), Zkad::eOk);
+            ASSERT_EQ(imp->addAnnotationBlock(tag), Zkad::eOk);
+            ASSERT_EQ(imp->getAnnotationBlockAt(0)->setFollowsAnnotationScale(1), Zkad::eOk);
+        }
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        TevbMvPartAnnotationBlock* tag = part->getImpForWrite()->getAnnotationBlockAt(0);
+        ASSERT_EQ(tag->setPosition({4, 4, 0}), Zkad::eOk);
+        EXPECT_TRUE(tag->getStoredPosition().isEqualTo({2, 2, 0}));
+        EXPECT_TRUE(tag->getPosition().isEqualTo({4, 4, 0}));
+        std::vector<ZkGePoint3d> grips;
+        ASSERT_EQ(rep.getGripPoints(part.object(), grips), Zkad::eOk);
+        ASSERT_EQ(grips.size(), 3u); // two connectors, then the tag
+        EXPECT_TRUE(grips[2].isEqualTo({104, 54, 0})) << grips[2].x << ", " << grips[2].y;
+        ASSERT_EQ(rep.moveStretchPointsAt(part.object(), {2}, ZkGeVector3d(1, 1, 0)), Zkad::eOk);
+        EXPECT_TRUE(tag->getStoredPosition().isEqualTo({2.5, 2.5, 0}))
+            << tag->getStoredPosition().x << ", " << tag->getStoredPosition().y;
+        EXPECT_TRUE(tag->getPosition().isEqualTo({5, 5, 0}));
     }
 }
 

@@ -2,6 +2,7 @@
 // data they work from, and a small network of every family drawn through them.
 
 #include "tessaly45/run/familydisplayfixture.h"
+#include "support/currentdrawing.h"
 #include "support/drawone.h"
 
 #include "samples.h"
@@ -340,6 +341,22 @@ TEST_F(RunDisplayTest, DuctTicksFollowUserR5InReducedDraw) {
         ASSERT_EQ(db->setUserReal(5, value), Zkad::eOk);
         ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
         EXPECT_TRUE(redTickPositions(recorder).empty()) << value;
+    }
+}
+
+// The ticks follow USERR5 of the run's own drawing whichever drawing the host works in: another
+// one with its own USERR5, or none.
+TEST_F(RunDisplayTest, DuctTicksFollowTheRunsOwnDrawingsUserR5) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 35);
+    ASSERT_EQ(db->setUserReal(5, -10.0), Zkad::eOk);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setUserReal(5, -5.0), Zkad::eOk);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
+        EXPECT_EQ(redTickPositions(recorder), (std::vector<double>{10, 20, 30}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tessaly45/schematic/labelcurve.h"
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/frame/profiles.h"
@@ -168,6 +169,34 @@ TEST_F(LabelCurveTest, LabelExtents) {
     EXPECT_NEAR(box.getDirection1().length(), 8.0, 1e-9);
     EXPECT_NEAR(box.getDirection2().length(), 4.0, 1e-9);
     EXPECT_EQ(s->labelText(line, ZkGeVector3d::kZAxis), "");
+}
+
+// A label block scaled by the annotation scale is measured at the scale of the style's own
+// drawing, whatever drawing the services hold as current: none, another one at another scale,
+// or its own.
+TEST_F(LabelCurveTest, ALabelIsMeasuredInItsStylesOwnDrawing) {
+    ASSERT_EQ(d.db().setAnnotationScale(2.0), Zkad::eOk);
+    const ZkDbObjectId block = d.addBlock("RING");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-2, -1, 0), ZkGePoint3d(2, 1, 0)));
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        ASSERT_EQ(s->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(s->setFlagBit1(1), Zkad::eOk);
+        s->setText(" ");
+    }
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    for (const DrawingInForce& c : currentDrawingCases(d.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        current.set(c.drawing);
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);
+        EXPECT_NEAR(box.getDirection1().length(), 8.0, 1e-9);
+        EXPECT_NEAR(box.getDirection2().length(), 4.0, 1e-9);
+    }
 }
 
 // The layouts on a curve 10 long, as the close hook runs them.

@@ -1,4 +1,5 @@
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "support/currentdrawing.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"
@@ -145,6 +146,29 @@ TEST_F(SchematicSymbolTest, PlaneFollowsTheNearestPieceUnlessFixed) {
         int32_t plane = -1;
         EXPECT_EQ(symbol->getIsoPlane(plane), Zkad::eOk);
         EXPECT_EQ(plane, c.plane) << c.to.x << "," << c.to.y << " fixed " << c.fixed;
+    }
+}
+
+// A symbol's connector points and box follow the annotation scale of its own drawing, whichever
+// drawing the host works in: another one at another scale, or none.
+TEST_F(SchematicSymbolTest, ConnectorPointsFollowTheSymbolsOwnDrawingsAnnotationScale) {
+    ASSERT_EQ(d.db().setAnnotationScale(2.0), Zkad::eOk);
+    const ZkDbObjectId style = addStyle("A", {{-1, 0, true}}, {{-1, 0, 0}, {1, 0, 0}});
+    const ZkDbObjectId id = addSymbol(style);
+    TestDrawing other(false);
+    ASSERT_EQ(other.db().setAnnotationScale(5.0), Zkad::eOk);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(d.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForRead);
+        const TevbImpSchematicSymbol* imp = symbol->getImpForRead();
+        ZkGePoint3d p;
+        ASSERT_EQ(imp->getConnectorPoint(2, p), Zkad::eOk);
+        EXPECT_TRUE(p.isEqualTo(ZkGePoint3d(2, 0, 0))) << p.x;
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(imp->getExtents(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMaxPoint().x, 2.0, 1e-9);
     }
 }
 

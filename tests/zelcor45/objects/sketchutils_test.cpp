@@ -14,6 +14,7 @@
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
 #include "zelcor45/objects/workplane.h"
+#include "zelcor45/objects/workplaneref.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
 #include "zk/ui/output.h"
@@ -132,6 +133,51 @@ TEST_F(SketchUtils, AssigningReportsTheSketchBalance) {
     EXPECT_EQ(tevbAssignToWorkPlane({}, addPlane(drawing)), Zkad::eOk);
     EXPECT_NE(tevbAssignObjectToWorkPlane(addPoint(drawing, {}), ZkDbObjectId()), Zkad::eOk);
     EXPECT_EQ(zkuiOutput()->commandLine(), "");
+}
+
+// A plane placed at an offset from a plane without an outline takes the default size of its own
+// drawing (metric here: 750), whichever drawing the user works in: an imperial one or none.
+TEST_F(SketchUtils, AnOffsetPlaneIsSizedByItsOwnDrawing) {
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(kTevUnitMillimeters);
+    }
+    TestDrawing imperial(false);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(imperial.get(), true),
+                                                   ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(kTevUnitInches);
+    }
+    // A plane as a file may hold it, without an outline.
+    const ZkDbObjectId bare = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    struct Case {
+        const char* what;
+        ZkDbDatabase* working;
+    } cases[] = {
+        {"an imperial drawing working", imperial.get()},
+        {"no working drawing", nullptr},
+        {"its own drawing working", drawing.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkdbSetWorkingDatabase(c.working);
+        auto* ref = new TevbDbColWorkPlaneRef;
+        ref->setReferenceWorkPlaneId(bare);
+        const ZkDbObjectId id = drawing.appendToModelSpace(ref);
+        {
+            ZkDbObjectPointer<TevbDbColWorkPlaneRef> w(id, ZkDb::kForWrite);
+            ASSERT_EQ(w->setOffset(10.0), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(id, ZkDb::kForRead);
+        const std::vector<ZkGePoint3d> corners = r->corners();
+        ASSERT_EQ(corners.size(), 4u);
+        EXPECT_NEAR(corners[0].distanceTo(corners[1]), 750.0, 1e-9);
+        EXPECT_NEAR(corners[0].distanceTo(corners[3]), 750.0, 1e-9);
+    }
+    zkdbSetWorkingDatabase(drawing.get());
 }
 
 // A null drawing means the one the user works in.
