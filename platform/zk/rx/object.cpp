@@ -205,9 +205,12 @@ ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn c
         ZkRxDictionary* classes = zkrxClassDictionary();
         if (ZkRxObject* found = classes->at(name)) {
             // A descriptor that outlived its library's earlier load (kept for a class derived
-            // from it): the library loaded now makes the objects.
+            // from it): the library loaded now makes the objects. A descriptor whose code is
+            // loaded stays as it is: whoever entered it first makes the objects.
             auto* cls = static_cast<ZkRxClass*>(found);
-            if (create && cls->constructor() != create) cls->setConstructor(create);
+            if (create && cls->constructor() && cls->constructor() != create &&
+                !isLoaded(loadedSegments(), reinterpret_cast<uintptr_t>(cls->constructor())))
+                cls->setConstructor(create);
             return cls;
         }
         auto* cls =

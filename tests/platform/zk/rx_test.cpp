@@ -140,6 +140,11 @@ TEST(ClassRuntime, APlatformClassLoadedAgainMakesItsObjectsThroughItsNewCode) {
     ZkRxClass* again = zkrxPlatformClass(secondLoad.c_str(), ZkRxObject::desc(), &makeNothing);
     EXPECT_EQ(again, old);
     EXPECT_EQ(again->constructor(), &makeNothing);
+    // Its code loaded, the descriptor stays with whoever entered it first.
+    const std::string thirdLoad = "TestRxReloaded";
+    const auto other = reinterpret_cast<ZkRxCreateFn>(&std::abort);
+    EXPECT_EQ(zkrxPlatformClass(thirdLoad.c_str(), ZkRxObject::desc(), other)->constructor(),
+              &makeNothing);
     deleteZkRxClass(again);
 }
 
