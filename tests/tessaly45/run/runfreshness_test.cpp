@@ -6,8 +6,12 @@
 #include "support/drawone.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
+#include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +152,25 @@ protected:
         return out;
     }
 
+    // A fitting definition of one straight segment `length` long along +X, 20 x 10, as the
+    // drawing's definitions are built: what a run's end part is made from.
+    ZkDbObjectId addEndDefinition(const std::string& name, double length) {
+        TevbDictFittingDef dict(db.get());
+        auto* def = new TevbDbFittingDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(length, 0, 0));
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeRectangle(20, 10), Zkad::eOk);
+        EXPECT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+        EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
+        def->close();
+        return id;
+    }
+
     ZkDbObjectId pipeStyle, conduitStyle;
 
     void expectSame(const Seen& got, const Seen& fresh) {
@@ -249,6 +272,107 @@ TEST_F(RunFreshnessTest, AnUndoneEditShowsTheRunAsItWas) {
     ASSERT_EQ(db->undo(), Zkad::eOk);
     expectSame(seen(id), before);
     db->setUndoRecording(false);
+}
+
+// The flags that choose what a run is drawn with (its own profile, its alternative end
+// definitions): a drawn run whose flag is set shows and answers what a run made with the flag
+// does.
+TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
+    const ZkDbObjectId shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId longDef = addEndDefinition("LONG", 12.0);
+    struct Case {
+        const char* name;
+        Edit setup, edit;
+    } cases[] = {
+        {"own profile",
+         [](TevbImpSegment& r) {
+             auto own = std::make_unique<TevProfile>();
+             EXPECT_EQ(own->makeRectangle(20, 32), Zkad::eOk);
+             EXPECT_EQ(r.replaceOwnProfile(std::move(own)), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesOwnProfile(true), Zkad::eOk); }},
+        {"alternative start definition",
+         [&](TevbImpSegment& r) {
+             EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+             EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk); }},
+        {"alternative end definition",
+         [&](TevbImpSegment& r) {
+             EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+             EXPECT_EQ(r.setEndAltFittingDefId(longDef), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesEndAltFittingDef(true), Zkad::eOk); }},
+    };
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 200;
+        const ZkDbObjectId fresh = addRun({0, y, 0}, false, {c.setup, c.edit});
+        const Seen expected = seen(fresh);
+        {
+            ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
+            made->erase();
+        }
+        const ZkDbObjectId id = addRun({0, y, 0}, false, {c.setup});
+        seen(id);
+        {
+            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+            c.edit(*run->getImpForWrite());
+        }
+        expectSame(seen(id), expected);
+    }
+}
+
+// A run's end parts are made from its end definitions: a definition lengthened after the run
+// was drawn and asked shows in the run's lines, bodies and extents as in a run made after the
+// edit, at either end, and the edit undone puts the run back.
+TEST_F(RunFreshnessTest, AnEditedEndDefinitionReachesWhatTheRunKept) {
+    struct Case {
+        const char* name;
+        bool atEnd;
+    } cases[] = {{"start", false}, {"end", true}};
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 200;
+        const ZkDbObjectId def = addEndDefinition(std::string("FLANGE ") + c.name, 4.0);
+        const Edit withDef = [&](TevbImpSegment& r) {
+            EXPECT_EQ(c.atEnd ? r.setEndFittingDefId(def) : r.setStartFittingDefId(def), Zkad::eOk);
+        };
+        const ZkDbObjectId id = addRun({0, y, 0}, false, {withDef});
+        const Seen before = seen(id);
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+            ASSERT_EQ(open->extendSegmentToPoint(false, ZkGePoint3d(12, 0, 0), 0), Zkad::eOk);
+        }
+        Seen expected;
+        {
+            // Left out of what the undo puts back.
+            ZkDbDatabase::UndoRecordingPause pause(db.get());
+            const ZkDbObjectId fresh = addRun({0, y + 100, 0}, false, {withDef});
+            expected = seen(fresh);
+            ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
+            made->erase();
+        }
+        // The fresh run stands 100 further along y: its figures moved back onto the run's.
+        const ZkGeVector3d back(0, -100, 0);
+        for (Points& view : expected.drawn)
+            for (auto& line : view)
+                for (ZkGePoint3d& p : line)
+                    p += back;
+        for (auto& line : expected.haloed)
+            for (ZkGePoint3d& p : line)
+                p += back;
+        expected.extents.minPoint += back;
+        expected.extents.maxPoint += back;
+        expectSame(seen(id), expected);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        SCOPED_TRACE("undone");
+        expectSame(seen(id), before);
+    }
 }
 
 } // namespace
