@@ -791,11 +791,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<long long, kFiledHaloedCells, kFiledHaloedCodes>();
-    const Zkad::ErrorStatus es =
+    const Zkad::ErrorStatus graphics =
         self.walkGraphics(io, filed, self.boundBlock_, self.extentsStale_, self.planGraphicsStored_,
                           self.graphicsChanged_, self.planCacheCount_);
     if constexpr (Io::isReading()) self.extentsRead(io.filer());
-    return es;
+    return graphics;
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
