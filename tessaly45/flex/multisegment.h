@@ -426,6 +426,7 @@ private:
     ZkGeMatrix3d settledBlockTransform(const TevDrawContext& context);
     // Empties the pattern cells when a zero spacing stood for another annotation scale of db
     // than it does now.
+    void checkPatternScale(const ZkDbDatabase* db);
     // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
     const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;
     // Finds the segment and end of connector index: false when none carries it.
@@ -452,6 +453,9 @@ private:
     bool graphicsChanged_ = true;
     bool extentsStale_ = true;
     int32_t planCacheState_ = -1;
+    // The annotation scale the pattern cells were built with while a zero spacing stood for
+    // it; 0 when not known (cells read from the drawing, built with its saved scale).
+    double patternScale_ = 0.0;
     bool extentsFromSegments_ = true;
     bool connectionsChanged_ = false;
 };
