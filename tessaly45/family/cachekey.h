@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tevbase/cachecell.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/rx/object.h"
 
 #include <utility>
@@ -12,5 +13,14 @@ inline TevCacheKey tevbCacheKey(const ZkRxObject& owner, std::vector<TevCacheKey
     TevCacheKey key;
     key.values = std::move(values);
     key.ownerClass = owner.isA();
+    return key;
+}
+
+// The key of a cell of lines made in placement (the matrix of the block reference they are seen
+// through): key itself for lines in the member's own coordinates (as a drawing file gives them
+// back), with the placement's values after it otherwise, so that lines made for one reference
+// never serve another, or the member seen directly.
+inline TevCacheKey tevbPlacedCellKey(TevCacheKey key, const ZkGeMatrix3d& placement) {
+    if (!placement.isEqualTo(ZkGeMatrix3d::kIdentity)) tevPlacementKeyValues(key.values, placement);
     return key;
 }

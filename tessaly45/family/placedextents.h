@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tevbase/cachecell.h"
 #include "tevbase/samevalue.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
 #include "zk/errorstatus.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
 
@@ -18,6 +20,9 @@ public:
 
     bool extentsStale() const { return extentsStale_; }
     const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
+    // Whether the stored block may be answered: made and still standing on what it was made
+    // from (the definitions, style and connections read while it was made: tevbase/cachecell.h).
+    bool storedExtentsStand() const { return !extentsStale_ && extentsSources_.stands(); }
 
     // The extents placed by the member's placement.
     Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const {
@@ -35,18 +40,25 @@ public:
         if (es == Zkad::eOk) extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
         return es;
     }
-    // Makes the stored extents again when they are stale (always while the drawing undoes): the
-    // unit block at the origin, then the member's extents when it has them (their status
-    // otherwise, the extents still stale).
+    // Makes the stored extents again when they are stale or no longer stand (always while the
+    // drawing undoes): the unit block at the origin, then the member's extents when it has them
+    // (their status otherwise, the extents still stale). What the making reads is what the block
+    // stands on; the member's own changes mark it stale by its setters.
     Zkad::ErrorStatus updateExtents() {
         ZkDbDatabase* db = this->database();
         if (db && db->isUndoing()) extentsStale_ = true;
-        if (!extentsStale_) return Zkad::eOk;
+        if (storedExtentsStand()) return Zkad::eOk;
+        extentsStale_ = true;
         boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
                         ZkGeVector3d(0, 0, 1));
         ZkGeBoundBlock3d block;
+        extentsSources_.begin();
         const Zkad::ErrorStatus es = self().getExtents(block);
-        if (es != Zkad::eOk) return es;
+        extentsSources_.finish(this->ownerId());
+        if (es != Zkad::eOk) {
+            extentsSources_.clear();
+            return es;
+        }
         boundBlock_ = block;
         extentsStale_ = false;
         return Zkad::eOk;
@@ -73,8 +85,19 @@ public:
     }
 
 protected:
+    // After the stored block was read: one read from a drawing file stands for the drawing as
+    // opened (tevbase/cachecell.h); any other is made again.
+    void extentsRead(const ZkDbDwgFiler* filer) {
+        if (extentsStale_ || !filer || filer->filerType() != ZkDb::kFileFiler) {
+            extentsSources_.clear();
+            return;
+        }
+        extentsSources_.filedIn(this->database() ? this->database() : filer->database());
+    }
+
     ZkGeBoundBlock3d boundBlock_;
     bool extentsStale_ = true;
+    TevKeptSources extentsSources_;
 
 private:
     const Self& self() const { return static_cast<const Self&>(*this); }

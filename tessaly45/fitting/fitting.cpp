@@ -477,11 +477,13 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
-    if constexpr (Io::isReading())
-        return self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
-                                  self.planCacheStale_, self.graphicsStale_,
-                                  self.planCacheCounter_);
-    else
+    if constexpr (Io::isReading()) {
+        const Zkad::ErrorStatus es =
+            self.dwgInGraphics(io, filed, self.boundBlock_, self.extentsStale_,
+                               self.planCacheStale_, self.graphicsStale_, self.planCacheCounter_);
+        self.extentsRead(io.filer());
+        return es;
+    } else
         return self.dwgOutGraphics(io, filed, self.boundBlock_);
 }
 

@@ -91,11 +91,6 @@ public:
     // The definition open for read (the caller closes it); null for the null id or one that
     // does not open (a failure other than "erased" or "held by undo" is reported).
     TevbDbFittingDef* openFittingDef() const;
-    // The caches follow the definitions: when the definition or the takeoff definition changed
-    // since the caches were filled from them, the caches go (as a setter of the fitting's own
-    // geometry empties them). Every cached query and draw asks this first; it opens nothing.
-    void followDefinitions();
-
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
     bool isJoined() const { return joints_.isJoined(); }
     Zkad::ErrorStatus setJoined(bool on);
@@ -399,12 +394,6 @@ private:
     ZkGeVector3d frameX_{1.0, 0.0, 0.0};
     ZkGeVector3d frameY_{0.0, 1.0, 0.0};
     ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
-
-    // The change stamps (zkdbChangeStamp) of the definition and the takeoff definition the
-    // caches were filled from, and whether they were taken. Never filed.
-    uint64_t defStamp_ = 0;
-    uint64_t takeoffDefStamp_ = 0;
-    bool defStampsTaken_ = false;
 
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool planCacheStale_ = true;

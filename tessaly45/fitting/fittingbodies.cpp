@@ -116,27 +116,10 @@ Zkad::ErrorStatus forEachOpenEndPiece(TevbImpFitting& fitting, TevbDbFittingDef&
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Following the definitions
-
-void TevbImpFitting::followDefinitions() {
-    // The host's change stamps: every change of a definition (a setter, a read, an undo) gives
-    // it a new one, and asking opens nothing.
-    const uint64_t main = zkdbChangeStamp(defId_);
-    const uint64_t takeoff = zkdbChangeStamp(takeoffDefId_);
-    // The first look takes the stamps the caches hold (a new fitting's caches are empty; a read
-    // one's filed lines were drawn from the definitions read with it).
-    if (defStampsTaken_ && (main != defStamp_ || takeoff != takeoffDefStamp_)) invalidateCache();
-    defStamp_ = main;
-    takeoffDefStamp_ = takeoff;
-    defStampsTaken_ = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Kernel solids
 
 Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     if (!body || kind < 0 || kind > 2) return Zkad::eInvalidInput;
-    followDefinitions();
     TevCacheCell& cache = cells_[kSolidCell];
     if (kind == 1) {
         const TevCacheCell::State state = cache.getState();
@@ -281,14 +264,12 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
 }
 
 Zkad::ErrorStatus TevbImpFitting::getInsulationSolid(TevbAcisBody* body) {
-    followDefinitions();
     return buildShellSolid(*this, cells_[kSolidInsulationCell], {kSolidInsulationCell, 1.0, false},
                            insulation_, defId_, usesTakeoff_ && !takeoffDefId_.isNull(),
                            takeoffDefId_, body);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getLiningSolid(TevbAcisBody* body) {
-    followDefinitions();
     return buildShellSolid(*this, cells_[kSolidLiningCell], {kSolidLiningCell, 2.0, true}, lining_,
                            defId_, usesTakeoff_ && !takeoffDefId_.isNull(), takeoffDefId_, body);
 }
@@ -298,7 +279,6 @@ Zkad::ErrorStatus TevbImpFitting::getLiningSolid(TevbAcisBody* body) {
 
 Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int kind) {
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
-    followDefinitions();
     TevCacheCell& cache = cells_[kModelerBodyCell];
     if (kind == 1) {
         const TevCacheCell::State state = cache.getState();
@@ -402,13 +382,11 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
 } // namespace
 
 Zkad::ErrorStatus TevbImpFitting::getInsulationModelerBody(Facetmodeler::Body& body) {
-    followDefinitions();
     return buildShellBody(*this, cells_[kModelerInsulationCell], 3.0, false, insulation_, defId_,
                           body);
 }
 
 Zkad::ErrorStatus TevbImpFitting::getLiningModelerBody(Facetmodeler::Body& body) {
-    followDefinitions();
     return buildShellBody(*this, cells_[kModelerLiningCell], 4.0, true, lining_, defId_, body);
 }
 

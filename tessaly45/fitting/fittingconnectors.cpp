@@ -360,9 +360,9 @@ std::unique_ptr<TevbGeCurveSweep> TevbImpFitting::copyDefinitionSegment(int32_t 
 // Extents
 
 Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
-    // The stored block is a cache like the cells (the caller may hold the fitting for read).
-    const_cast<TevbImpFitting*>(this)->followDefinitions();
-    if (!extentsStale_) {
+    // The stored block is a kept value like the cells: it stands on the definitions it was made
+    // from (the caller may hold the fitting for read).
+    if (storedExtentsStand()) {
         block = boundBlock_;
         return Zkad::eOk;
     }

@@ -132,7 +132,6 @@ Zkad::ErrorStatus TevbImpFitting::buildCurvedGraphics(TevbAcisBody* solid, int32
     bodyProduced = 0;
     if (!solid) return Zkad::eInvalidInput;
     if (getStyleId().isNull()) return Zkad::eInvalidInput;
-    followDefinitions();
     const CurvedCells cells = curvedCells(mode, t);
     const bool cached = cells.body >= 0;
     if (cached) {

@@ -5,6 +5,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingdisplays.h"
@@ -155,11 +156,13 @@ bool sharedLinesKey(const TevbImpFitting& fitting, const ZkGeVector3d& view, int
 }
 
 // The cell a build of the fitting's lines is kept in (cellOf(mode, t), in a plan view only) and
-// its key, and the lines the cell holds for that key. Seen through two or more block references
-// (counter 2 and up) the fitting keeps no lines: the cells given are dropped and none is chosen.
+// its key (with the matrix of the block reference the lines are made in), and the lines the cell
+// holds for that key. Seen through two or more block references (counter 2 and up) the fitting
+// keeps no lines: the cells given are dropped and none is chosen.
 TevbHaloedLines* heldLinesOf(TevbImpFitting& fitting, int32_t counter, bool planView,
                              std::initializer_list<int> dropped, CellCode (*cellOf)(int, double),
-                             int mode, double t, CellCode& at, TevCacheKey& key) {
+                             int mode, double t, const ZkGeMatrix3d& blockXform, CellCode& at,
+                             TevCacheKey& key) {
     if (counter >= 2) {
         for (int c : dropped)
             fitting.cell(c).invalidate();
@@ -167,7 +170,9 @@ TevbHaloedLines* heldLinesOf(TevbImpFitting& fitting, int32_t counter, bool plan
     }
     at = planView ? cellOf(mode, t) : CellCode{};
     if (at.cell < 0) return nullptr;
-    key = tevbGraphicsCellKey(fitting, t, at.code);
+    // Lines seen through a block reference are made in its matrix.
+    key = tevbPlacedCellKey(tevbGraphicsCellKey(fitting, t, at.code),
+                            counter != 0 ? blockXform : ZkGeMatrix3d::kIdentity);
     return tevbHeldHaloedLines(fitting.cell(at.cell), key);
 }
 
@@ -278,12 +283,12 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
                                                       bool halo, double t) {
     cached = false;
     if (view.isZeroLength()) return nullptr;
-    followDefinitions();
     refreshPlanCacheCounter(blockXform);
     CellCode at;
     TevCacheKey key;
-    if (TevbHaloedLines* held = heldLinesOf(*this, planCacheCounter_, isPlanView(view),
-                                            {14, 18, 20, 16}, viewCell, mode, t, at, key)) {
+    if (TevbHaloedLines* held =
+            heldLinesOf(*this, planCacheCounter_, isPlanView(view), {14, 18, 20, 16}, viewCell,
+                        mode, t, blockXform, at, key)) {
         if (halo && held->otherLineCount() <= 1) {
             if (isPipeFitting()) addPipeBendDepths(*held, view);
             held->splitAtHalos();
@@ -325,12 +330,12 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
                                                          bool& cached, double t) {
     cached = false;
     if (view.isZeroLength()) return nullptr;
-    followDefinitions();
     if (refreshPlanCacheCounter(blockXform)) graphicsStale_ = true;
     CellCode at;
     TevCacheKey key;
-    if (TevbHaloedLines* held = heldLinesOf(*this, planCacheCounter_, isPlanView(view),
-                                            {13, 17, 19, 15, 21}, planCell, mode, t, at, key)) {
+    if (TevbHaloedLines* held =
+            heldLinesOf(*this, planCacheCounter_, isPlanView(view), {13, 17, 19, 15, 21}, planCell,
+                        mode, t, blockXform, at, key)) {
         cached = true;
         return held;
     }

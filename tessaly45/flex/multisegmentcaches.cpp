@@ -77,11 +77,15 @@ int nestedCode(int kind, double offset) {
     }
 }
 
-TevCacheKey graphicsKey(const TevbImpMultiSegment& chain, int code) {
-    return tevbCacheKey(
-        chain, {TevCacheKeyValue::of(
-                    static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
-                TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))});
+// The key of a plan cell: the chain, the cell's code and the block reference's matrix the lines
+// were made in (what they read is their record).
+TevCacheKey graphicsKey(const TevbImpMultiSegment& chain, int code, const ZkGeMatrix3d& placed) {
+    return tevbPlacedCellKey(
+        tevbCacheKey(chain,
+                     {TevCacheKeyValue::of(
+                          static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
+                      TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))}),
+        placed);
 }
 
 void drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden,
@@ -184,7 +188,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
     if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? ownCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
-    const TevCacheKey key = graphicsKey(*this, code);
+    const TevCacheKey key = graphicsKey(*this, code, m);
     if (index >= 0) {
         if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(index), key)) {
             if (split && kind != kPatternKind && held->otherLineCount() <= 1) held->splitAtHalos();
@@ -307,7 +311,7 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
     if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? nestedCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
-    const TevCacheKey key = graphicsKey(*this, code);
+    const TevCacheKey key = graphicsKey(*this, code, m);
     if (index >= 0)
         if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(index), key)) {
             fromCache = true;

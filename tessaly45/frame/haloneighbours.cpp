@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/spatialquery.h"
+#include "zk/db/readrecorder.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/runcaches.h"
 #include "tevbase/layershown.h"
@@ -112,6 +113,9 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
     if (!data) return Zkad::eInvalidInput;
     const TevbSpatialIndex index(data->getMemberIndex(), data->getForeignMemberIndex());
     if (!index.isValid()) return Zkad::eInvalidInput;
+    // What is made from the neighbours (haloed lines) stands only while no member enters,
+    // moves in or leaves the index: finding none is an answer of the index too.
+    ZkDbReadRecorder::noteDrawingValue(working, ZkDbDrawingValue::kMemberIndex);
     std::vector<TevObjectPath> found;
     index.queryBoundBlock(found, own);
     if (found.empty()) return Zkad::eInvalidInput;

@@ -26,6 +26,7 @@
 #include "tevdisplay/pointliststorage.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/db/readrecorder.h"
 #include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
@@ -62,6 +63,12 @@ Zkad::ErrorStatus endPartLength(const TevbImpSegment& run, const ZkDbObject& def
     es = run.fittingLengthAt(extent, connector, length);
     if (es != Zkad::eOk) return es;
     return tevbIsZero(length) ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+// The caller opened the definition before the end part's cell began recording: the part is made
+// from it, so it follows the definition's changes as if it had opened it.
+void noteEndPartSource(const ZkDbObject& definition) {
+    ZkDbReadRecorder::noteOpen(definition.objectId());
 }
 
 // The index of an end part's cell among its three: plain, insulation, lining.
@@ -189,6 +196,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
     if (stored && stored->body()) {
         part = *stored->body();
     } else {
+        noteEndPartSource(*definition);
         es = tevbRunEndPartBody(definition, offset, part);
         if (es != Zkad::eOk || part.isEmpty() || !part.isValid()) return Zkad::eInvalidInput;
         auto storage = std::make_unique<TevStorageFacetBody>();
@@ -358,6 +366,7 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition
         es = part->copyFrom(stored->body());
         if (es != Zkad::eOk) return es;
     } else {
+        noteEndPartSource(*definition);
         es = tevbRunEndPartSolid(definition, offset, *part);
         if (es != Zkad::eOk || !part->isSolid()) return Zkad::eInvalidInput;
         std::unique_ptr<TevbAcisBody> copy(part->clone());

@@ -7,6 +7,7 @@
 #include "tevbase/samevalue.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -118,18 +119,6 @@ bool isIdentity(const ZkGeMatrix3d& m) {
 // the drawing by the same matrix, never by one they were not built in.
 ZkGeMatrix3d linesPlacement(int32_t count, const ZkGeMatrix3d& blockRef) {
     return count != 0 && !isIdentity(blockRef) ? blockRef : ZkGeMatrix3d::kIdentity;
-}
-
-// A cell key for lines built in placement: the run's own key, with the placement's entries
-// after it when it moves the lines, so that lines built for one reference are never served to
-// another (or to the run seen directly), whatever the count says. Lines in the run's own
-// coordinates keep the plain key, under which they are also filed and read back.
-TevCacheKey placedKey(TevCacheKey key, const ZkGeMatrix3d& placement) {
-    if (isIdentity(placement)) return key;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            key.values.push_back(TevCacheKeyValue::of(placement(r, c)));
-    return key;
 }
 
 // The drawn lines of a set as polylines: its visible lines, or with hidden set its hidden ones.
@@ -420,7 +409,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     const CellCode planAt = plan ? planCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (planAt.cell >= 0) {
-        key = placedKey(tevbGraphicsCellKey(*this, offset, planAt.code), placement);
+        key = tevbPlacedCellKey(tevbGraphicsCellKey(*this, offset, planAt.code), placement);
         if (TevbHaloedLines* held = heldLines(cell(planAt.cell), key)) {
             if (neighbours && held->otherLineCount() <= 1) {
                 if (kind != kTevbRunBodyWhole || !endParts)
@@ -547,7 +536,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
-        key = placedKey(tevbGraphicsCellKey(*this, offset, at.code), placement);
+        key = tevbPlacedCellKey(tevbGraphicsCellKey(*this, offset, at.code), placement);
         if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
             fromCache = true;
             return held;

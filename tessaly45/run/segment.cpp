@@ -151,8 +151,11 @@ Zkad::ErrorStatus TevbImpSegment::setUsesFlag(
     bool& flag, bool on, Zkad::ErrorStatus (TevbImpSegment::*clearId)(const ZkDbObjectId&)) {
     if (on == flag) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
     flag = on;
     connectionsChanged_ = true;
+    // The flag chooses the profile or end definition the run is drawn with.
+    invalidateCache();
     if (!on) (this->*clearId)(ZkDbObjectId());
     return Zkad::eOk;
 }
@@ -658,7 +661,7 @@ Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
 // Extents
 
 Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
-    if (!extentsStale_) {
+    if (storedExtentsStand()) {
         block = boundBlock_;
         return Zkad::eOk;
     }
@@ -788,8 +791,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<long long, kFiledHaloedCells, kFiledHaloedCodes>();
-    return self.walkGraphics(io, filed, self.boundBlock_, self.extentsStale_,
-                             self.planGraphicsStored_, self.graphicsChanged_, self.planCacheCount_);
+    const Zkad::ErrorStatus graphics =
+        self.walkGraphics(io, filed, self.boundBlock_, self.extentsStale_, self.planGraphicsStored_,
+                          self.graphicsChanged_, self.planCacheCount_);
+    if constexpr (Io::isReading()) self.extentsRead(io.filer());
+    return graphics;
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {

@@ -8,6 +8,7 @@
 #include "samples.h"
 #include "support/dependentboxes.h"
 #include "support/drawone.h"
+#include "support/filing.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -2074,5 +2075,120 @@ TEST_F(FittingDisplayTest, EveryReferenceOfABlockDrawsItsFittingAtItsOwnPlace) {
         services->processMemberUpdates(db.get(), 0);
         drawAll("edited", awayFirst);
         drawAll("edited, drawn again", awayFirst);
+    }
+}
+
+// The catalogue subtype set to a transition in the fitting's style, after the fitting built its
+// curved graphics without one: the fitting's kept graphics follow the style, its transition
+// points and its 2-line plan are those of a fitting made after the change.
+TEST_F(FittingDisplayTest, ASubtypeSetInTheStyleReachesWhatTheFittingKept) {
+    const ZkDbObjectId def = roundToRectDef(db.get(), "LATETRANSITION");
+    const ZkDbObjectId drawn = addFitting<TevbDbDuctFitting>(def, {100, 50, 0});
+    setStyleSubtype(drawn, 0);
+    EXPECT_TRUE(buildCurved(drawn, 1, 0.0).points.empty());
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), drawn, ZkGeVector3d::kZAxis), Zkad::eOk);
+    setStyleSubtype(drawn, 306);
+    const ZkDbObjectId fresh = addFitting<TevbDbDuctFitting>(def, {100, 50, 0});
+    EXPECT_EQ(buildCurved(drawn, 1, 0.0).points.size(), buildCurved(fresh, 1, 0.0).points.size());
+    EXPECT_EQ(buildCurved(drawn, 1, 0.0).points.size(), 5u);
+    auto drawnLinesOf = [&](const ZkDbObjectId& id) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        return drawnLines(recorder);
+    };
+    const auto got = drawnLinesOf(drawn);
+    const auto expected = drawnLinesOf(fresh);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(got[i].first.isEqualTo(expected[i].first) &&
+                    got[i].second.isEqualTo(expected[i].second))
+            << "line " << i;
+}
+
+// A fitting of a block no reference shows, read from a drawing file with its extents, answers for
+// its definition as it stands: the definition lengthened from 10 to 25 after the open, before
+// anything asks the fitting, and the block inserted afterwards.
+TEST_F(FittingDisplayTest, AReopenedFittingFollowsADefinitionEditedBeforeItIsAsked) {
+    const ZkDbObjectId def = straightDef("REOPENED", 10.0);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "UNSHOWN", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    const ZkDbObjectId fitting = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, block);
+    {
+        ZkDbObjectPointer<TevbDbFitting> open(fitting, ZkDb::kForRead);
+        ZkDbExtents extents;
+        ASSERT_EQ(open->getGeomExtents(extents), Zkad::eOk);
+        EXPECT_NEAR(extents.maxPoint.x, 10.0, 1e-6);
+    }
+    ReopenedDrawing reopened = saveAndReopen(*db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(reopened.idOf(def), ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        ASSERT_EQ(open->extendSegmentToPoint(false, ZkGePoint3d(25, 0, 0), 0), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> open(reopened.idOf(fitting), ZkDb::kForRead);
+        ASSERT_TRUE(open);
+        ZkDbExtents extents;
+        ASSERT_EQ(open->getGeomExtents(extents), Zkad::eOk);
+        EXPECT_NEAR(extents.minPoint.x, 0.0, 1e-6);
+        EXPECT_NEAR(extents.maxPoint.x, 25.0, 1e-6);
+    }
+    auto* ref = new ZkDbBlockReference(ZkGePoint3d(300, 0, 0), reopened.idOf(block));
+    const ZkDbObjectId refId = testAppendToBlock(reopened.db->modelSpaceId(), ref);
+    ZkDbObjectPointer<ZkDbBlockReference> inserted(refId, ZkDb::kForRead);
+    ASSERT_TRUE(inserted);
+    ZkDbExtents box;
+    ASSERT_EQ(inserted->getGeomExtents(box), Zkad::eOk);
+    EXPECT_NEAR(box.minPoint.x, 300.0, 1e-6);
+    EXPECT_NEAR(box.maxPoint.x, 325.0, 1e-6);
+}
+
+// A fitting in a block keeps its plan lines for the reference it is seen through (its plan cache
+// on): the reference moved, every line of the 2-line and the haloed-line views is drawn at the
+// reference's new place, none where it was.
+TEST_F(FittingDisplayTest, AMovedReferenceDrawsTheFittingsKeptLinesAtItsNewPlace) {
+    const ZkDbObjectId def = straightDef("MOVEDREF", 40.0);
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "MOVEDFITTING", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    const ZkDbObjectId fitting = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, block);
+    const ZkDbObjectId ref =
+        testAppendToBlock(db->modelSpaceId(), new ZkDbBlockReference(ZkGePoint3d::kOrigin, block));
+    services->processMemberUpdates(db.get(), 0);
+    {
+        ZkDbObjectPointer<TevbDbFitting> open(fitting, ZkDb::kForWrite);
+        open->getImpForWrite()->enablePlanCache();
+    }
+    struct Span {
+        double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
+    };
+    auto drawnSpan = [&](int kind) {
+        recorder.clear();
+        OneDraw(recorder, db.get(), DrawOptions().view(ZkGeVector3d::kZAxis).viewKind(kind))
+            .context()
+            .drawEntity(ref);
+        Span s;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                s.lo = std::min(s.lo, q.x);
+                s.hi = std::max(s.hi, q.x);
+            }
+        return s;
+    };
+    double at = 0.0;
+    for (int kind : {12, 13}) {
+        SCOPED_TRACE(::testing::Message() << "view kind " << kind);
+        const Span before = drawnSpan(kind);
+        ASSERT_LT(before.lo, before.hi);
+        at += 100.0;
+        {
+            ZkDbObjectPointer<ZkDbBlockReference> open(ref, ZkDb::kForWrite);
+            ASSERT_EQ(open->setPosition(ZkGePoint3d(at, 0, 0)), Zkad::eOk);
+        }
+        services->processMemberUpdates(db.get(), 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Span after = drawnSpan(kind);
+            EXPECT_NEAR(after.lo, before.lo + 100.0, 1e-6) << "draw " << pass;
+            EXPECT_NEAR(after.hi, before.hi + 100.0, 1e-6) << "draw " << pass;
+        }
     }
 }

@@ -6,8 +6,12 @@
 #include "support/drawone.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
+#include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +152,25 @@ protected:
         return out;
     }
 
+    // A fitting definition of one straight segment `length` long along +X, 20 x 10, as the
+    // drawing's definitions are built: what a run's end part is made from.
+    ZkDbObjectId addEndDefinition(const std::string& name, double length) {
+        TevbDictFittingDef dict(db.get());
+        auto* def = new TevbDbFittingDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(length, 0, 0));
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeRectangle(20, 10), Zkad::eOk);
+        EXPECT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+        EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
+        def->close();
+        return id;
+    }
+
     ZkDbObjectId pipeStyle, conduitStyle;
 
     void expectSame(const Seen& got, const Seen& fresh) {
@@ -249,6 +272,56 @@ TEST_F(RunFreshnessTest, AnUndoneEditShowsTheRunAsItWas) {
     ASSERT_EQ(db->undo(), Zkad::eOk);
     expectSame(seen(id), before);
     db->setUndoRecording(false);
+}
+
+// The flags that choose what a run is drawn with (its own profile, its alternative end
+// definitions): a drawn run whose flag is set shows and answers what a run made with the flag
+// does.
+TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
+    const ZkDbObjectId shortDef = addEndDefinition("SHORT", 4.0);
+    const ZkDbObjectId longDef = addEndDefinition("LONG", 12.0);
+    struct Case {
+        const char* name;
+        Edit setup, edit;
+    } cases[] = {
+        {"own profile",
+         [](TevbImpSegment& r) {
+             auto own = std::make_unique<TevProfile>();
+             EXPECT_EQ(own->makeRectangle(20, 32), Zkad::eOk);
+             EXPECT_EQ(r.replaceOwnProfile(std::move(own)), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesOwnProfile(true), Zkad::eOk); }},
+        {"alternative start definition",
+         [&](TevbImpSegment& r) {
+             EXPECT_EQ(r.setStartFittingDefId(shortDef), Zkad::eOk);
+             EXPECT_EQ(r.setStartAltFittingDefId(longDef), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesStartAltFittingDef(true), Zkad::eOk); }},
+        {"alternative end definition",
+         [&](TevbImpSegment& r) {
+             EXPECT_EQ(r.setEndFittingDefId(shortDef), Zkad::eOk);
+             EXPECT_EQ(r.setEndAltFittingDefId(longDef), Zkad::eOk);
+         },
+         [](TevbImpSegment& r) { EXPECT_EQ(r.setUsesEndAltFittingDef(true), Zkad::eOk); }},
+    };
+    double y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 200;
+        const ZkDbObjectId fresh = addRun({0, y, 0}, false, {c.setup, c.edit});
+        const Seen expected = seen(fresh);
+        {
+            ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
+            made->erase();
+        }
+        const ZkDbObjectId id = addRun({0, y, 0}, false, {c.setup});
+        seen(id);
+        {
+            ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+            c.edit(*run->getImpForWrite());
+        }
+        expectSame(seen(id), expected);
+    }
 }
 
 } // namespace
