@@ -212,8 +212,6 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
                                                           ZkGeMatrix3d xform, int32_t mode) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
-    // The scale the part's own drawing draws its view blocks at.
-    const double s = partAnnotationScale();
     const bool merge = mode != 0;
     bool plan = isPlan(v);
     TevCacheCell& own = cells_[kOwnLinesCell];
@@ -255,6 +253,8 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
         if (plan) own.invalidate();
         return nullptr;
     };
+    // The scale the part's own drawing draws its view blocks at, read once the cell records.
+    const double s = partAnnotationScale();
     if (getStyleId().isNull()) return dropCell();
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return dropCell();
