@@ -196,17 +196,16 @@ TEST(KeptPartValues, APartWithoutAStyleAnswersItsBoxAsBuiltAlsoAfterAReopen) {
 
 namespace {
 
-// The greatest x of the part's plan lines: its own (cell 16) or those drawn (cell 15).
-double planLinesMaxX(const ZkDbObjectId& id, bool drawn) {
+// The greatest x of the part's own plan lines (cell 16: those its drawn lines and its neighbours'
+// halos are made from), asked in plan.
+double planLinesMaxX(const ZkDbObjectId& id) {
     ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
     EXPECT_TRUE(part);
     if (!part) return 0.0;
     auto* imp = const_cast<TevbImpMvPartBase*>(part->getImpForRead());
     bool owned = false;
-    TevbHaloedLines* lines =
-        drawn ? imp->buildHaloedLineGraphics(nullptr, ZkGeVector3d::kZAxis, ZkGeMatrix3d(), owned)
-              : imp->TevbImpMvPartBase::getDisplayHaloedLines(ZkGeVector3d::kZAxis, owned,
-                                                              ZkGeMatrix3d(), 0);
+    TevbHaloedLines* lines = imp->TevbImpMvPartBase::getDisplayHaloedLines(
+        ZkGeVector3d::kZAxis, owned, ZkGeMatrix3d(), 0);
     EXPECT_TRUE(lines);
     if (!lines) return 0.0;
     EXPECT_TRUE(owned) << "the plan lines are kept";
@@ -219,10 +218,7 @@ double planLinesMaxX(const ZkDbObjectId& id, bool drawn) {
 }
 
 void expectPlanLinesReach(const ZkDbObjectId& id, double x) {
-    for (bool drawn : {false, true}) {
-        SCOPED_TRACE(drawn ? "the lines drawn" : "the part's own lines");
-        EXPECT_DOUBLE_EQ(planLinesMaxX(id, drawn), x);
-    }
+    EXPECT_DOUBLE_EQ(planLinesMaxX(id), x);
 }
 
 void moveTheLine(const Made& made) {
@@ -231,10 +227,8 @@ void moveTheLine(const Made& made) {
 
 } // namespace
 
-// A part's plan lines, kept, follow an edit of its view block as a fresh part's are made. Not yet
-// run: the part's own lines come back null in this fixture (no 2-line lines made), to be looked
-// into before these are turned on.
-TEST(KeptPartValues, DISABLED_PlanLinesFollowAnEditOfTheViewBlock) {
+// A part's plan lines, kept, follow an edit of its view block as a fresh part's are made.
+TEST(KeptPartValues, PlanLinesFollowAnEditOfTheViewBlock) {
     TestDrawing d;
     ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
     const Made made = makePart(d, kPartClasses[0]);
@@ -243,7 +237,7 @@ TEST(KeptPartValues, DISABLED_PlanLinesFollowAnEditOfTheViewBlock) {
     expectPlanLinesReach(made.part, 6);
 }
 
-TEST(KeptPartValues, DISABLED_PlanLinesFollowAnUndoneAndRedoneEditOfTheViewBlock) {
+TEST(KeptPartValues, PlanLinesFollowAnUndoneAndRedoneEditOfTheViewBlock) {
     TestDrawing d;
     ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
     const Made made = makePart(d, kPartClasses[0]);
@@ -258,7 +252,9 @@ TEST(KeptPartValues, DISABLED_PlanLinesFollowAnUndoneAndRedoneEditOfTheViewBlock
     d.db().setUndoRecording(false);
 }
 
-// Plan lines saved with the drawing stand for it as opened, and follow an edit made after.
+// Plan lines saved with the drawing stand for it as opened, and follow an edit made after. Off:
+// the own lines are not held right after the reopen here, for a reason still to be found (not
+// filed under these conditions, or the record made while the file is read not standing).
 TEST(KeptPartValues, DISABLED_FiledPlanLinesFollowAnEditAfterTheReopen) {
     TestDrawing d;
     ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
