@@ -230,19 +230,12 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& 
     return Zkad::eOk;
 }
 
-std::pair<double, double> TevbImpSchematicPipeFitting::extentsScales() const {
-    return {tevbPartAnnotationScale(database()), tevbPartAnnotationScale(nullptr)};
-}
-
 bool TevbImpSchematicPipeFitting::cacheStands() const {
-    return !stale_ && !isExtentsStale() && cachedScales_ == extentsScales() &&
-           ZkDbReadRecorder::unchanged(cachedReads_);
+    return !stale_ && !isExtentsStale() && cachedSources_.stands();
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::getExtents(ZkGeBoundBlock3d& block) const {
     if (cacheStands()) {
-        // What reads this box reads what its computation read.
-        ZkDbReadRecorder::noteReads(cachedReads_);
         block = cached_;
         return Zkad::eOk;
     }
@@ -259,21 +252,19 @@ ZkDbEntity* TevbImpSchematicPipeFitting::getConnectorPolyline() const {
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
     if (cacheStands()) return Zkad::eOk;
-    // A box that stood until what it was computed from changed (the style, a view block, an
-    // annotation scale): the part base's box, computed from the same, is computed again too.
-    // Otherwise the part base keeps its box until it marks it stale itself, as a drawing opened
-    // keeps the box it filed.
-    if (!stale_ && !isExtentsStale()) markExtentsStale();
-    ZkDbReadRecorder recorder;
-    const std::pair<double, double> scales = extentsScales();
+    stale_ = true;
+    // The part base's box is made within the record: the box is computed from it. The fitting
+    // itself is not among what its box stands on: its own changes mark it stale.
+    cachedSources_.begin();
     TevbImpMvPartBase::updateExtents();
     ZkGeBoundBlock3d block;
-    Zkad::ErrorStatus es = computeExtents(block);
-    if (es != Zkad::eOk) return es;
+    const Zkad::ErrorStatus es = computeExtents(block);
+    if (es != Zkad::eOk) {
+        cachedSources_.clear();
+        return es;
+    }
+    cachedSources_.finish(ownerId());
     cached_ = block;
-    cachedScales_ = scales;
-    // The fitting itself is not among what its box depends on: its own changes mark it stale.
-    cachedReads_ = tevbReadsBesides(recorder, ownerId());
     stale_ = false;
     return Zkad::eOk;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/mvpart/mvpartbase.h"
-#include "zk/db/readrecorder.h"
+#include "tevbase/cachecell.h"
 
 #include <string>
 
@@ -54,7 +54,7 @@ public:
                                                int32_t domain) override;
     // In part coordinates: the box of the end points united with the part base's extents, each
     // size that is 0 (point tolerance) taken as 1. Served from the cache while it stands
-    // (cacheStands).
+    // (cacheStands); 3 without a style.
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
     // The fitting's layout geometry: a new line from its location along the X axis of its
@@ -75,21 +75,16 @@ public:
 
 private:
     Zkad::ErrorStatus computeExtents(ZkGeBoundBlock3d& block) const;
-    // The two annotation scales the box may be computed with: the fitting's drawing's (its
-    // connector points, and the part base's view blocks) and the working drawing's (the view
-    // blocks of a fitting in no drawing).
-    std::pair<double, double> extentsScales() const;
     // Whether the cached box is still the fitting's: neither the fitting nor the part base has
-    // marked it stale, nothing it was computed from (the style, its view blocks and their
-    // entities) has changed since, and both annotation scales are the ones it was computed with.
-    // An edit of the style in its own object is a change of the style as much as a new style is.
+    // marked it stale, and nothing it was computed from (the style, its view blocks and their
+    // entities, the annotation scale: tevbase/cachecell.h) has changed since. An edit of the
+    // style in its own object is a change of the style as much as a new style is.
     bool cacheStands() const;
 
     double lengthValue_ = 0.0;
     std::string textValue_;
     ZkGeBoundBlock3d cached_;
-    ZkDbReadRecorder::Reads cachedReads_;
-    std::pair<double, double> cachedScales_{0.0, 0.0};
+    TevKeptSources cachedSources_;
     bool stale_ = true;
     bool legacyAnchorPending_ = false;
 };

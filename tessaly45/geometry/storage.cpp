@@ -210,7 +210,8 @@ TevbHaloedLines* tevbHeldHaloedLines(TevCacheCell& cell, const TevCacheKey& key)
 }
 
 bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
+    // A cell reset with key before the lines were made keeps what their making read.
+    if (!cell.hasKey(key) || !cell.sources().isRecording()) cell.reset(key);
     if (cell.getState() == TevCacheCell::kNoCaching) return false;
     auto storage = std::make_unique<TevbStorageHaloedLines>();
     storage->setHaloedLines(lines);

@@ -77,7 +77,8 @@ public:
 
 // Hands haloed lines to a member's cache cell under key: true when the cell keeps them (it owns
 // them then, in a new storage); false when the cell caches nothing, and the lines stay the
-// caller's.
+// caller's. A cell reset with key before the lines were made stores them with what was read
+// since (tevbase/cachecell.h).
 bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines);
 // The haloed lines a member's cache cell holds for key, when it holds a set with lines; else
 // null, and a cell that caches (something else, or nothing yet) is reset to key.

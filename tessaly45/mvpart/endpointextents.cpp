@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/definitions/partdef.h"
+#include "zk/db/database.h"
 #include "zk/db/line.h"
 
 #include <algorithm>
@@ -93,12 +94,8 @@ ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part) {
     return new ZkDbLine(at, at + part.placement().getCsXAxis());
 }
 
-double TevbImpEndPointPart::boxScale() const {
-    return partAnnotationScale();
-}
-
 bool TevbImpEndPointPart::isBoxCurrent() const {
-    return !boxStale_ && boxScale_ == boxScale() && ZkDbReadRecorder::unchanged(boxReads_);
+    return !boxStale_ && boxSources_.stands();
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::getExtents(ZkGeBoundBlock3d& block) const {
@@ -112,19 +109,19 @@ Zkad::ErrorStatus TevbImpEndPointPart::getWorldExtents(ZkGeBoundBlock3d& block) 
 }
 
 Zkad::ErrorStatus TevbImpEndPointPart::updateExtents() {
-    if (isExtentsCurrent() && isBoxCurrent()) return Zkad::eOk;
-    TevbImpMvPartBase::updateExtents();
+    if (isBoxCurrent() && isExtentsCurrent()) return Zkad::eOk;
     boxStale_ = true;
-    const double scale = boxScale();
+    // The part base's box is made within the record: the box is computed from it.
+    boxSources_.begin();
+    TevbImpMvPartBase::updateExtents();
     ZkGeBoundBlock3d block;
-    // What the box is measured from (the style, its connectors and view blocks) is recorded, so
-    // that an edit of the style in its own object ends the kept box.
-    ZkDbReadRecorder recorder;
     const Zkad::ErrorStatus es = endPointBox(block);
-    if (es != Zkad::eOk) return es;
-    boxReads_ = tevbReadsBesides(recorder, ownerId());
+    if (es != Zkad::eOk) {
+        boxSources_.clear();
+        return es;
+    }
+    boxSources_.finish(ownerId());
     box_ = block;
-    boxScale_ = scale;
     boxStale_ = false;
     return Zkad::eOk;
 }

@@ -2,7 +2,6 @@
 
 #include "tessaly45/mvpart/mvpartbase.h"
 
-#include <limits>
 #include <vector>
 
 // Extents and end points that schematic and electrical parts (symbols, schematic pipe fittings,
@@ -31,17 +30,17 @@ ZkDbEntity* tevbPartAxisLine(const TevbImpMvPartBase& part);
 
 // The implementation of a part whose box holds its end points (schematic symbols, devices,
 // panels): the top view's end points, the axis line for grips, and the box in part coordinates
-// that endPointBox computes, kept by updateExtents until the part base's extents go stale or the
-// part marks the box stale. Not a runtime class of its own: its parts register directly under the
-// part base.
+// that endPointBox computes, kept by updateExtents while what it was computed from stands
+// (tevbase/cachecell.h) and the part has not marked it stale. Not a runtime class of its own: its
+// parts register directly under the part base.
 class TevbImpEndPointPart : public TevbImpMvPartBase {
 public:
-    // Served from the kept box until it goes stale; otherwise computed (endPointBox).
+    // Served from the kept box while it stands; otherwise computed (endPointBox).
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
     // The extents placed (tevbPlacedPartExtents).
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
-    // The part base's update, then the box computed again and kept; nothing while neither is
-    // stale.
+    // The box computed again and kept, the part base's update within it, when either does not
+    // stand.
     Zkad::ErrorStatus updateExtents() override;
     // tevbTopViewEndPoints.
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
@@ -54,14 +53,12 @@ protected:
     void markEndPointBoxStale() { boxStale_ = true; }
 
 private:
-    // The annotation scale the box depends on: the part's own drawing's, which its end points
-    // and its view blocks follow.
-    double boxScale() const;
-    // Whether the kept box may be served: not stale, made at the scales in force.
+    // Whether the kept box may be served: not stale, and what it was computed from (the style,
+    // its view blocks, the part's own drawing's annotation scale) unchanged since.
     bool isBoxCurrent() const;
 
     ZkGeBoundBlock3d box_;
     bool boxStale_ = true;
-    ZkDbReadRecorder::Reads boxReads_;
-    double boxScale_ = std::numeric_limits<double>::quiet_NaN();
+    // What the box was computed from.
+    TevKeptSources boxSources_;
 };

@@ -579,22 +579,8 @@ double tevbPartAnnotationScale(const ZkDbDatabase* db) {
 // ---------------------------------------------------------------------------------------------
 // Extents and bodies
 
-ZkDbReadRecorder::Reads tevbReadsBesides(const ZkDbReadRecorder& recorder,
-                                         const ZkDbObjectId& own) {
-    ZkDbReadRecorder::Reads reads = recorder.reads();
-    reads.erase(std::remove_if(reads.begin(), reads.end(),
-                               [&](const auto& read) { return read.first == own; }),
-                reads.end());
-    return reads;
-}
-
 bool TevbImpMvPartBase::isExtentsCurrent() const {
-    const double s = partAnnotationScale();
-    // Extents read from a file were made at the scale their drawing was saved with, which the
-    // drawing keeps: the first look takes them as made at the scale in force, so that an opened
-    // drawing keeps the box it filed.
-    if (std::isnan(extentsScale_)) extentsScale_ = s;
-    return !extentsStale_ && extentsScale_ == s && ZkDbReadRecorder::unchanged(extentsReads_);
+    return !extentsStale_ && extentsSources_.stands();
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
@@ -607,22 +593,15 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
         block = storedExtents_;
         return Zkad::eOk;
     }
-    // Extents that are not stale but of an unknown or another annotation scale are made again;
-    // when that cannot be done (no definition, no view block) they are served as they are.
-    auto kept = [&](Zkad::ErrorStatus es) {
-        if (extentsStale_) return es;
-        block = extentsMode_ == 1 ? boxFrom(box1Min_, box1Max_ - box1Min_) : storedExtents_;
-        return Zkad::eOk;
-    };
     TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return kept(Zkad::eInvalidInput);
+    if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
     TevbViewBlockMap selection;
     Zkad::ErrorStatus es = cdef.collectViewBlockMap(kAnyView, selection);
     if (es != Zkad::eOk) es = cdef.collectViewBlockMap(0, selection);
     if (es != Zkad::eOk) {
         def->close();
-        return kept(es);
+        return es;
     }
     // The scale the part's own drawing draws the blocks at.
     const double s = partAnnotationScale();
@@ -702,17 +681,18 @@ Zkad::ErrorStatus TevbImpMvPartBase::getFacetBody(Facetmodeler::Body& body, int3
 
 Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
     if (isExtentsCurrent()) return Zkad::eOk;
-    const double s = partAnnotationScale();
-    ZkGeBoundBlock3d block;
     // The part base's own extents: a family's wider ones are kept by the family. What they are
-    // measured from (the style, its view blocks and their entities) is recorded, so that an edit
-    // of any of them in its own object ends the stored box.
-    ZkDbReadRecorder recorder;
+    // measured from is recorded while they are measured; the part's own changes mark them stale.
+    extentsStale_ = true;
+    extentsSources_.begin();
+    ZkGeBoundBlock3d block;
     const Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(block);
-    if (es != Zkad::eOk) return es;
-    extentsReads_ = tevbReadsBesides(recorder, ownerId());
+    if (es != Zkad::eOk) {
+        extentsSources_.clear();
+        return es;
+    }
+    extentsSources_.finish(ownerId());
     storedExtents_ = block;
-    extentsScale_ = s;
     ZkDbObject* owner = ownerObject();
     if (extentsMode_ == 1 && owner && owner->isWriteEnabled()) setStoredExtents(block);
     extentsStale_ = false;
@@ -913,20 +893,31 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
     resetCells();
-    // What is read was made at a scale the data does not tell.
-    extentsScale_ = std::numeric_limits<double>::quiet_NaN();
-    cellsScale_ = std::numeric_limits<double>::quiet_NaN();
+    extentsSources_.clear();
     annotationBlocks_.setOwner(this);
     Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
     if (es != Zkad::eOk) return es;
-    // Lines read with the part were made for it as it is placed.
-    ownLinesAt_ = planLinesAt_ = placement();
     if (filer->filerType() == ZkDb::kFileFiler) {
+        keepFiledGraphics(database() ? database() : filer->database());
         int fixes = 0;
         validate(fixes, false);
         annotationBlocks_.validate(false);
     }
     return filer->filerStatus();
+}
+
+void TevbImpMvPartBase::keepFiledGraphics(const ZkDbDatabase* db) {
+    keyFiledLines(db);
+    if (extentsStale_) return;
+    // A part files its stored extents whether or not they were ever made (a part whose style
+    // gave none): extents made have a size along each axis, those never made none.
+    const bool made = !storedExtents_.getDirection1().isZeroLength() ||
+                      !storedExtents_.getDirection2().isZeroLength() ||
+                      !storedExtents_.getDirection3().isZeroLength();
+    if (made)
+        extentsSources_.filedIn(db);
+    else
+        extentsStale_ = true;
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {

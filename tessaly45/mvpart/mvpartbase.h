@@ -11,11 +11,8 @@
 #include "zk/ge/matrix3d.h"
 #include "tessaly45/base/filedlevel.h"
 
-#include "zk/db/readrecorder.h"
-
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,9 +25,6 @@ class ZkDbDatabase;
 // drawing's, or 12 when there is no drawing to ask or its scale is not positive.
 double tevbPartAnnotationScale(const ZkDbDatabase* db);
 
-// The objects recorder noted, less own: what a part's kept result depends on beyond the part,
-// whose own changes mark the result stale.
-ZkDbReadRecorder::Reads tevbReadsBesides(const ZkDbReadRecorder& recorder, const ZkDbObjectId& own);
 class TevDrawContext;
 class TevbHaloedLines;
 class ZkDbEntity;
@@ -119,8 +113,10 @@ public:
     // that of the part's own drawing (the working drawing's for a part in none), the scale its
     // drawing draws them at.
     double partAnnotationScale() const { return tevbPartAnnotationScale(database()); }
-    // Whether the stored extents may be served: not stale, and made at the annotation scale in
-    // force (extents read from a file are taken as made at the scale in force at the first look).
+    // Whether the stored extents may be served: not stale, and what they were measured from (the
+    // style, its view blocks and their entities, the annotation scale) unchanged since; extents
+    // read from a file stand until the first change in their drawing. When they stand, what they
+    // were measured from counts as read by whatever is recording (tevbase/cachecell.h).
     bool isExtentsCurrent() const;
     bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
     bool isGraphicsChanged() const { return graphicsChanged_; }
@@ -276,16 +272,22 @@ protected:
                                       ZkDbDatabase* outside = nullptr);
     void markExtentsStale() { extentsStale_ = true; }
     void resetCells();
-    // Empties both cells when they hold lines made at another annotation scale than s (the
-    // part's drawing's), so that a changed scale draws as a new part would; cells read from a
-    // file were made at the scale their drawing was saved with, which the drawing keeps.
-    void dropCellsOfAnotherScale(double s);
+    // The lines cell, when it holds lines that still stand; lines that no longer stand (what they
+    // were made from changed) are dropped, and the neighbours that haloed against them are due a
+    // refresh, as after a change of the part's geometry.
+    TevbHaloedLines* heldLines(int cell);
     // The number of block-reference paths showing the part, asked again for a placed draw.
     void recountPaths(const ZkGeMatrix3d& xform);
     // The view blocks' texts, under the context's transform; v is the view in that frame.
     Zkad::ErrorStatus drawViewBlockTexts(TevDrawContext* context, const ZkGeVector3d& v);
 
 private:
+    // After a drawing file's read: the extents and lines read stand for db as it was opened
+    // (tevbase/cachecell.h); extents filed before they were ever made are made when asked.
+    void keepFiledGraphics(const ZkDbDatabase* db);
+    // The lines cells read from a file, keyed for the placement the part was saved at.
+    void keyFiledLines(const ZkDbDatabase* db);
+
     // Joins the first (or, second, the second) end to connector index of id; the part's own
     // graphics flag is set (not the host's record) and the reattach marked pending.
     Zkad::ErrorStatus setJoinedMember(bool second, const ZkDbObjectId& id, uint32_t index);
@@ -300,17 +302,8 @@ private:
     bool reattachPending_ = false;
     ZkGeBoundBlock3d storedExtents_;
     bool extentsStale_ = true;
-    // The annotation scales the stored extents and the cells' lines were made at; NaN when not
-    // known (nothing made yet, or read from a file).
-    mutable double extentsScale_ = std::numeric_limits<double>::quiet_NaN();
-    // What the stored extents were measured from, with its change stamps (none for extents read
-    // from a file).
-    ZkDbReadRecorder::Reads extentsReads_;
-    double cellsScale_ = std::numeric_limits<double>::quiet_NaN();
-    // The placement (the part's, after the block-reference path's when the part is counted as
-    // shown through one) the own lines and the plan lines were made at.
-    ZkGeMatrix3d ownLinesAt_;
-    ZkGeMatrix3d planLinesAt_;
+    // What the stored extents were measured from (tevbase/cachecell.h).
+    TevKeptSources extentsSources_;
     ZkGeVector3d cachedViewDirection_{1.0, 0.0, 0.0};
     bool planGraphicsFlag_ = true;
     bool graphicsChanged_ = true;

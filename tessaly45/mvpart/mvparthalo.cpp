@@ -84,19 +84,15 @@ ZkGeMatrix3d blockTransform(const TevbMvPartViewDef& view, double s, const ZkGeS
     return t;
 }
 
-TevCacheKey cellKey(const TevbImpMvPartBase& part, int code) {
+// The key of a lines cell: the part, the cell's code and the placement m the lines are made for
+// (the part's, after the block-reference path's when the part is counted as shown through one).
+TevCacheKey cellKey(const TevbImpMvPartBase& part, int code, const ZkGeMatrix3d& m) {
     TevCacheKey key;
     key.values = {TevCacheKeyValue::of(static_cast<long long>(part.ownerId().handle())),
                   TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))};
+    tevPlacementKeyValues(key.values, m);
     key.ownerClass = part.isA();
     return key;
-}
-
-// The lines a cell holds, when it holds any.
-TevbHaloedLines* heldLines(TevCacheCell& cell) {
-    if (cell.getState() != TevCacheCell::kCurrent) return nullptr;
-    auto* storage = TevbStorageHaloedLines::cast(cell.get());
-    return storage ? storage->haloedLines() : nullptr;
 }
 
 // The projection of p along v onto the plane through the origin with normal v.
@@ -182,29 +178,40 @@ void TevbImpMvPartBase::recountPaths(const ZkGeMatrix3d& xform) {
         pathCount_ = static_cast<int32_t>(paths.size());
 }
 
-void TevbImpMvPartBase::dropCellsOfAnotherScale(double s) {
-    if (std::isnan(cellsScale_)) {
-        cellsScale_ = s;
-        return;
+TevbHaloedLines* TevbImpMvPartBase::heldLines(int index) {
+    TevCacheCell& cell = cells_[static_cast<size_t>(index)];
+    const bool holding = cell.get() != nullptr;
+    if (cell.getState() != TevCacheCell::kCurrent) {
+        if (holding) {
+            planGraphicsFlag_ = true;
+            graphicsChanged_ = true;
+        }
+        return nullptr;
     }
-    if (cellsScale_ == s) return;
-    cellsScale_ = s;
-    if (cells_[kOwnLinesCell].getState() != TevCacheCell::kCurrent &&
-        cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent)
-        return;
-    resetCells();
-    // The lines change size: the neighbours that took them into account are refreshed.
-    planGraphicsFlag_ = true;
-    graphicsChanged_ = true;
+    auto* storage = TevbStorageHaloedLines::cast(cell.get());
+    return storage ? storage->haloedLines() : nullptr;
+}
+
+void TevbImpMvPartBase::keyFiledLines(const ZkDbDatabase* db) {
+    // Lines read with the part were made for it as it is placed.
+    for (int index : {kOwnLinesCell, kPlanLinesCell}) {
+        TevCacheCell& cell = cells_[static_cast<size_t>(index)];
+        const auto* filed = TevbStorageHaloedLines::cast(cell.get());
+        if (!filed || !filed->haloedLines()) continue;
+        auto keyed = std::make_unique<TevbStorageHaloedLines>();
+        auto lines = std::make_unique<TevbHaloedLines>();
+        lines->copyFrom(*filed->haloedLines());
+        keyed->setHaloedLines(lines.release());
+        cell.reset(
+            cellKey(*this, index == kOwnLinesCell ? kOwnLinesCode : kPlanLinesCode, placement()));
+        cell.storeFiled(keyed.release(), db);
+    }
 }
 
 TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned,
                                                           ZkGeMatrix3d xform, int32_t mode) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
-    // The scale the part's own drawing draws its view blocks at.
-    const double s = partAnnotationScale();
-    dropCellsOfAnotherScale(s);
     const bool merge = mode != 0;
     bool plan = isPlan(v);
     TevCacheCell& own = cells_[kOwnLinesCell];
@@ -215,12 +222,10 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     }
     ZkGeMatrix3d m = placement();
     if (pathCount_ != 0) m = xform * m;
-    const TevCacheKey key = cellKey(*this, kOwnLinesCode);
+    const TevCacheKey key = cellKey(*this, kOwnLinesCode, m);
     if (plan) {
-        // The cell holds lines placed by the transform they were made with: lines asked for
-        // another placement (another caller's path) are made again.
-        TevbHaloedLines* held = heldLines(own);
-        if (held && !ownLinesAt_.isEqualTo(m)) held = nullptr;
+        // Lines asked for another placement (another caller's path) are made again.
+        TevbHaloedLines* held = own.hasKey(key) ? heldLines(kOwnLinesCell) : nullptr;
         if (held) {
             owned = true;
             if (!merge) return held;
@@ -248,7 +253,9 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
         if (plan) own.invalidate();
         return nullptr;
     };
-    if (getStyleId().isNull()) return nullptr;
+    // The scale the part's own drawing draws its view blocks at, read once the cell records.
+    const double s = partAnnotationScale();
+    if (getStyleId().isNull()) return dropCell();
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return dropCell();
     const TevbDbMvPartBaseDef& cdef = *def;
@@ -329,7 +336,6 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!plan) return lines.release();
     cachedViewDirection_ = v;
     planGraphicsFlag_ = true;
-    ownLinesAt_ = m;
     if (tevbStoreHaloedLines(own, key, lines.get())) {
         owned = true;
         return lines.release();
@@ -343,7 +349,6 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
                                                             bool& owned) {
     owned = false;
     if (v.isZeroLength()) return nullptr;
-    dropCellsOfAnotherScale(partAnnotationScale());
     bool plan = isPlan(v);
     TevCacheCell& drawn = cells_[kPlanLinesCell];
     if (tevbRecountBlockReferencePaths(ownerId(), xform, pathCount_)) graphicsChanged_ = true;
@@ -353,10 +358,9 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
     }
     ZkGeMatrix3d m = placement();
     if (pathCount_ != 0) m = xform * m;
-    const TevCacheKey key = cellKey(*this, kPlanLinesCode);
+    const TevCacheKey key = cellKey(*this, kPlanLinesCode, m);
     if (plan) {
-        TevbHaloedLines* held = heldLines(drawn);
-        if (held && !planLinesAt_.isEqualTo(m)) held = nullptr;
+        TevbHaloedLines* held = drawn.hasKey(key) ? heldLines(kPlanLinesCell) : nullptr;
         if (held) {
             owned = true;
             return held;
@@ -390,7 +394,6 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
     if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
     if (plan) {
         cachedViewDirection_ = v;
-        planLinesAt_ = m;
         if (tevbStoreHaloedLines(drawn, key, lines.get())) {
             owned = true;
             return lines.release();

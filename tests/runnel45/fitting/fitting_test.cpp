@@ -489,3 +489,75 @@ TEST_F(RunnelFittingTest, AfterEveryEditAndItsUndoAFittingHasANewOnesBox) {
         now = next;
     }
 }
+
+// A fitting saved and opened again keeps the box it filed only until what it is made from
+// changes: a line of its style's view block moved, or the view's reference scale changed, in
+// their own objects, asked before the edit or first after it, gives a new fitting's box.
+TEST_F(RunnelFittingTest, AReopenedFittingsBoxFollowsAnEditOfItsViewBlockOrStyle) {
+    struct Edit {
+        const char* name;
+        bool lineMoved; // else the reference scale is set to 2
+        Span fresh;
+    };
+    const Edit edits[] = {{"the view-block line moved to (6, 3)", true, {0, 6, 0, 3}},
+                          {"the reference scale set to 2", false, {0, 1, 0, 0.5}}};
+    for (const Edit& edit : edits)
+        for (bool askedBefore : {true, false}) {
+            SCOPED_TRACE(std::string(edit.name) + (askedBefore ? ", asked before" : ""));
+            TestDrawing d;
+            ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+            const ZkDbObjectId block = d.addBlock("VIEW");
+            const ZkDbObjectId line =
+                d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
+            auto* style = new TevbDbSchematicPipeFittingStyle;
+            auto* view = new TevbMvPartViewDef;
+            view->setBlockId(block);
+            view->setAppliesToAllReps(1);
+            for (int32_t index = 0; index <= 6; ++index)
+                view->setViewDirection(index, true);
+            view->setUsesAnnotationScale(1);
+            view->setReferenceScale(1.0);
+            ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+            const ZkDbObjectId styleId = d.addToNamedObjects("STYLE", style);
+            auto* fitting = new TevbDbSchematicPipeFitting;
+            ASSERT_EQ(fitting->setStyleId(styleId), Zkad::eOk);
+            const ZkDbObjectId id = d.appendToModelSpace(fitting);
+            expectSpan(worldBox(id), {0, 2, 0, 1}, "as made");
+            const ReopenedDrawing reopened = saveAndReopen(d.db());
+            ASSERT_EQ(reopened.status, Zkad::eOk);
+            const ZkDbObjectId opened = reopened.idOf(id);
+            if (askedBefore) expectSpan(worldBox(opened), {0, 2, 0, 1}, "as opened");
+            if (edit.lineMoved) {
+                ZkDbObjectPointer<ZkDbLine> moved(reopened.idOf(line), ZkDb::kForWrite);
+                ASSERT_TRUE(moved);
+                moved->setEndPoint(ZkGePoint3d(6, 3, 0));
+            } else {
+                ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> def(reopened.idOf(styleId),
+                                                                       ZkDb::kForWrite);
+                ASSERT_TRUE(def);
+                ASSERT_EQ(def->getViewDef(0)->setReferenceScale(2.0), Zkad::eOk);
+            }
+            auto* fresh = new TevbDbSchematicPipeFitting;
+            ASSERT_EQ(fresh->setStyleId(reopened.idOf(styleId)), Zkad::eOk);
+            const ZkDbObjectId freshId = testAppendToBlock(reopened.db->modelSpaceId(), fresh);
+            expectSpan(worldBox(freshId), edit.fresh, "a new fitting");
+            expectSpan(worldBox(opened), edit.fresh, "the fitting opened");
+        }
+}
+
+// A fitting without a style has no box to make (3), and none after a save and reopen either.
+TEST_F(RunnelFittingTest, AFittingWithoutAStyleHasNoBoxAlsoAfterAReopen) {
+    auto* fitting = new TevbDbSchematicPipeFitting;
+    fitting->getImpForWrite()->setLocation({0, 40, 0});
+    const ZkDbObjectId id = drawing.appendToModelSpace(fitting);
+    auto status = [](const ZkDbObjectId& of) {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> f(of, ZkDb::kForRead);
+        EXPECT_TRUE(f);
+        ZkGeBoundBlock3d block;
+        return f ? f->getImpForRead()->getWorldExtents(block) : Zkad::eNullObjectPointer;
+    };
+    EXPECT_EQ(status(id), Zkad::eInvalidInput);
+    const ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    EXPECT_EQ(status(reopened.idOf(id)), Zkad::eInvalidInput);
+}
