@@ -887,8 +887,17 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
     if constexpr (Io::isReading())
         return self.dwgInGraphics(io, filed, self.storedExtents_, self.extentsStale_,
                                   self.planGraphicsFlag_, self.graphicsChanged_, self.pathCount_);
-    else
-        return self.dwgOutGraphics(io, filed, self.storedExtents_);
+    else {
+        // A drawing file holds the box as it stands at the save: a kept box whose sources changed
+        // since it was made (nothing asked the part since) is filed as it is made now.
+        ZkGeBoundBlock3d box = self.storedExtents_;
+        if (io.filer()->filerType() == ZkDb::kFileFiler && !self.extentsStale_ &&
+            !self.isExtentsCurrent()) {
+            ZkGeBoundBlock3d now;
+            if (self.TevbImpMvPartBase::getExtents(now) == Zkad::eOk) box = now;
+        }
+        return self.dwgOutGraphics(io, filed, box);
+    }
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
