@@ -137,10 +137,7 @@ TEST_F(SketchUtils, AssigningReportsTheSketchBalance) {
 
 // A plane placed at an offset from a plane without an outline takes the default size of its own
 // drawing (metric here: 750), whichever drawing the user works in: an imperial one or none.
-// Off: with an imperial drawing working, the offset plane still comes out 30 wide, though the
-// plane's own drawing is metric; it holds on the change alone and fails once merged with the
-// others of the same day. The cause is not found yet.
-TEST_F(SketchUtils, DISABLED_AnOffsetPlaneIsSizedByItsOwnDrawing) {
+TEST_F(SketchUtils, AnOffsetPlaneIsSizedByItsOwnDrawing) {
     {
         ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
                                                    ZkDb::kForWrite);
