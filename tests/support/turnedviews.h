@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 // A reference placement: its insertion point, its turn about its normal, its normal and its
@@ -171,6 +172,20 @@ inline std::vector<DrawnShape> drawnShapes(const std::vector<ZkGiPrimitive>& pri
     return out;
 }
 
+// The shapes of two draws (drawnShapes, along as there), or a failure when they draw different
+// numbers of primitives.
+inline ::testing::AssertionResult shapesOfBoth(const std::vector<ZkGiPrimitive>& expected,
+                                               const std::vector<ZkGiPrimitive>& actual,
+                                               const ZkGeVector3d& along,
+                                               std::vector<DrawnShape>& want,
+                                               std::vector<DrawnShape>& got) {
+    want = drawnShapes(expected, along);
+    got = drawnShapes(actual, along);
+    if (want.size() == got.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << got.size() << " primitives drawn where " << want.size() << " were expected";
+}
+
 // Passes when two draws put primitives of the same kinds in the same order, each over the same
 // box (within tolerance); with along given, the boxes as a viewer looking along it sees them
 // (drawnShapes).
@@ -178,11 +193,10 @@ inline ::testing::AssertionResult sameShapes(const std::vector<ZkGiPrimitive>& e
                                              const std::vector<ZkGiPrimitive>& actual,
                                              double tolerance = 1e-6,
                                              const ZkGeVector3d& along = ZkGeVector3d()) {
-    const std::vector<DrawnShape> want = drawnShapes(expected, along);
-    const std::vector<DrawnShape> got = drawnShapes(actual, along);
-    if (want.size() != got.size())
-        return ::testing::AssertionFailure()
-               << got.size() << " primitives drawn where " << want.size() << " were expected";
+    std::vector<DrawnShape> want, got;
+    if (::testing::AssertionResult counted = shapesOfBoth(expected, actual, along, want, got);
+        !counted)
+        return counted;
     size_t off = 0;
     std::ostringstream first;
     for (size_t i = 0; i < want.size(); ++i) {
@@ -211,11 +225,10 @@ inline ::testing::AssertionResult sameShapesInAnyOrder(const std::vector<ZkGiPri
                                                        const std::vector<ZkGiPrimitive>& actual,
                                                        double tolerance = 1e-6,
                                                        const ZkGeVector3d& along = ZkGeVector3d()) {
-    const std::vector<DrawnShape> want = drawnShapes(expected, along);
-    const std::vector<DrawnShape> got = drawnShapes(actual, along);
-    if (want.size() != got.size())
-        return ::testing::AssertionFailure()
-               << got.size() << " primitives drawn where " << want.size() << " were expected";
+    std::vector<DrawnShape> want, got;
+    if (::testing::AssertionResult counted = shapesOfBoth(expected, actual, along, want, got);
+        !counted)
+        return counted;
     std::vector<bool> used(got.size(), false);
     size_t off = 0;
     std::ostringstream first;
@@ -234,6 +247,32 @@ inline ::testing::AssertionResult sameShapesInAnyOrder(const std::vector<ZkGiPri
     if (off == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << off << " of " << want.size() << " expected primitives not drawn; " << first.str();
+}
+
+// For each turned reference and each view direction: what draw makes of body seen through the
+// reference against what it makes of the body placed with the reference's transform, in any order
+// (the kernel's walk), compared as seen along the view when alongView is set. Body is a kernel
+// body (clone, transformBy); draw(body, context) draws it.
+template <class Body, class Draw>
+void expectBodyDrawsThroughTurnedReferences(Body& body, Draw draw, bool alongView) {
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        std::unique_ptr<Body> placed(body.clone());
+        ASSERT_EQ(placed->transformBy(m), Zkad::eOk) << where.name;
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            ZkGiRecorder seen, expected;
+            TevDrawContext through(&seen, nullptr, view);
+            through.pushModelTransform(m);
+            draw(body, &through);
+            through.popModelTransform();
+            TevDrawContext direct(&expected, nullptr, view);
+            draw(*placed, &direct);
+            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-4,
+                                             alongView ? view : ZkGeVector3d()))
+                << "through the reference " << where.name << ", seen along "
+                << describeDirection(view);
+        }
+    }
 }
 
 // What the copies draw, one after the other, through the display system.

@@ -241,21 +241,7 @@ TEST(TevbHaloedLine, FlagsAndReferencePoint) {
 TEST(TevbAcisBodyViews, VisibleLinesThroughTurnedReferencesAreThoseOfThePlacedBody) {
     TevbAcisBody cylinder;
     ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({10, 0, 0}, {10, 0, 30}), 5.0), Zkad::eOk);
-    for (const TurnedReference& where : turnedReferences()) {
-        const ZkGeMatrix3d m = turnedReferenceTransform(where);
-        std::unique_ptr<TevbAcisBody> placed(cylinder.clone());
-        ASSERT_EQ(placed->transformBy(m), Zkad::eOk) << where.name;
-        for (const ZkGeVector3d& view : turnedViewDirections()) {
-            ZkGiRecorder seen, expected;
-            TevDrawContext through(&seen, nullptr, view);
-            through.pushModelTransform(m);
-            cylinder.getVisibleLines(&through, true);
-            through.popModelTransform();
-            TevDrawContext direct(&expected, nullptr, view);
-            placed->getVisibleLines(&direct, true);
-            EXPECT_TRUE(sameShapesInAnyOrder(expected.primitives(), seen.primitives(), 1e-4))
-                << "through the reference " << where.name << ", seen along "
-                << describeDirection(view);
-        }
-    }
+    expectBodyDrawsThroughTurnedReferences(
+        cylinder, [](TevbAcisBody& b, TevDrawContext* ctx) { b.getVisibleLines(ctx, true); },
+        false);
 }
