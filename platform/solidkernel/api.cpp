@@ -2,6 +2,7 @@
 
 #include "internal.h"
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -273,6 +274,13 @@ outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
             if (kind == BooleanKind::subtract) op = std::make_unique<BRepAlgoAPI_Cut>(a, b);
             if (kind == BooleanKind::intersect) op = std::make_unique<BRepAlgoAPI_Common>(a, b);
             if (!op->IsDone() || op->HasErrors()) return kFailed;
+            // The kernel reports some failures only as warnings and answers a shape anyway: a
+            // pair of faces it could not intersect, or faces it could not place in any solid.
+            // That shape misses or keeps pieces it should not (a duct cut by a stretch of itself
+            // keeps most of it), so it is refused rather than passed on.
+            if (op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertIntersectionOfPairOfShapesFailed)) ||
+                op->HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
+                return kFailed;
             result = op->Shape();
             if (kind == BooleanKind::unite) {
                 // Keep the union as the kernel would: one face per surface.

@@ -19,6 +19,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -35,6 +36,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -345,6 +347,103 @@ bool sweepAlong(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Sh
     return true;
 }
 
+// A circle of the profile turned about an axis in its own plane sweeps a torus, but the kernel
+// makes the torus only when the circle's parameter starts on the side facing away from the
+// axis; any other start gives a general surface of revolution. Booleans between two such
+// surfaces lying on each other fail (a duct cut by a stretch of itself keeps faces it should
+// lose and can leave no valid solid). A torus whose one face closes at a seam on any other side
+// fails the same way, and cleaning a body merges the faces swept by a ring of arcs into one
+// face closing where the ring's arcs met. So, before a revolution, a ring of arcs that together
+// make one circle becomes that circle, and each circle that sweeps a torus is restated,
+// unchanged as a point set and in its direction, with its parameter starting on the outer side:
+// a full circle then has its seam there; an arc keeps its end vertices.
+
+// The direction from the axis to the centre of a circle that sweeps a torus about it; false
+// for a circle whose plane does not hold the axis or whose centre lies on it (a sphere).
+bool outwardOf(const gp_Circ& circle, const gp_Ax1& axis, gp_Dir& outward) {
+    const gp_Dir& normal = circle.Axis().Direction();
+    const gp_Vec offset(axis.Location(), circle.Location());
+    if (!normal.IsNormal(axis.Direction(), 1e-9) || std::fabs(offset.Dot(gp_Vec(normal))) > resabs)
+        return false;
+    const gp_Vec along(axis.Direction());
+    const gp_Vec radial = offset - along * offset.Dot(along);
+    if (radial.Magnitude() < resabs) return false;
+    outward = gp_Dir(radial);
+    return true;
+}
+
+// The circle a closed wire of two or more arcs runs once around, about the normal it runs
+// about; false for any other wire.
+bool ringCircle(const TopoDS_Wire& wire, gp_Circ& ring) {
+    if (!BRep_Tool::IsClosed(wire)) return false;
+    int count = 0;
+    double span = 0.0;
+    for (TopExp_Explorer e(wire.Oriented(TopAbs_FORWARD), TopAbs_EDGE); e.More(); e.Next()) {
+        BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+        if (curve.GetType() != GeomAbs_Circle) return false;
+        gp_Circ circle = curve.Circle();
+        if (e.Current().Orientation() == TopAbs_REVERSED) circle.SetAxis(circle.Axis().Reversed());
+        if (count > 0 && (!circle.Location().IsEqual(ring.Location(), resabs) ||
+                          std::fabs(circle.Radius() - ring.Radius()) > resabs ||
+                          !circle.Axis().Direction().IsEqual(ring.Axis().Direction(), 1e-9)))
+            return false;
+        if (count++ == 0) ring = circle;
+        span += curve.LastParameter() - curve.FirstParameter();
+    }
+    return count > 1 && std::fabs(span - kTwoPi) < 1e-9;
+}
+
+TopoDS_Shape withOutwardCircles(const TopoDS_Shape& profile, const gp_Ax1& axis) {
+    BRepTools_ReShape rings;
+    bool changed = false;
+    for (TopExp_Explorer w(profile, TopAbs_WIRE); w.More(); w.Next()) {
+        const TopoDS_Wire wire = TopoDS::Wire(w.Current().Oriented(TopAbs_FORWARD));
+        gp_Circ ring;
+        gp_Dir outward;
+        if (!ringCircle(wire, ring) || !outwardOf(ring, axis, outward)) continue;
+        const gp_Circ whole(gp_Ax2(ring.Location(), ring.Axis().Direction(), outward),
+                            ring.Radius());
+        rings.Replace(wire, BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(whole).Edge()).Wire());
+        changed = true;
+    }
+    const TopoDS_Shape merged = changed ? rings.Apply(profile) : profile;
+
+    BRepTools_ReShape reshape;
+    changed = false;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(merged, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() != GeomAbs_Circle) continue;
+        const gp_Circ circle = curve.Circle();
+        gp_Dir outward;
+        if (!outwardOf(circle, axis, outward)) continue;
+        const gp_Dir& normal = circle.Axis().Direction();
+        const gp_Dir start = circle.XAxis().Direction();
+        if (start.IsEqual(outward, 1e-12)) continue;
+        // The old parameter t is the new parameter t + shift.
+        const double shift = outward.AngleWithRef(start, normal);
+        const gp_Circ restated(gp_Ax2(circle.Location(), normal, outward), circle.Radius());
+        TopoDS_Edge replacement;
+        if (BRep_Tool::IsClosed(edge)) {
+            replacement = BRepBuilderAPI_MakeEdge(restated).Edge();
+        } else {
+            TopoDS_Vertex first, last;
+            TopExp::Vertices(edge, first, last);
+            BRepBuilderAPI_MakeEdge made(Handle(Geom_Curve)(new Geom_Circle(restated)), first,
+                                         last, curve.FirstParameter() + shift,
+                                         curve.LastParameter() + shift);
+            if (!made.IsDone()) continue;
+            replacement = made.Edge();
+        }
+        reshape.Replace(edge, replacement);
+        changed = true;
+    }
+    return changed ? reshape.Apply(merged) : merged;
+}
+
 // The profile of a revolution that grows or twists: its outer wire, the plane it lies in, and
 // its centre (the centre of its length), about which it grows and turns.
 struct RevolvedProfile {
@@ -552,7 +651,7 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const Z
             return placeResult(profile, lofted, new_body,
                                fullTurn ? Orientation::check : Orientation::kernels);
         }
-        BRepPrimAPI_MakeRevol revol(shape, ax, angle, Standard_True);
+        BRepPrimAPI_MakeRevol revol(withOutwardCircles(shape, ax), ax, angle, Standard_True);
         if (!revol.IsDone()) return kFailed;
         return placeResult(profile, revol.Shape(), new_body);
     });

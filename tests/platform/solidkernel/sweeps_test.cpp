@@ -674,3 +674,112 @@ TEST(SolidKernelFaceLists, FacesOfACubeCloseIntoASolid) {
 }
 
 } // namespace
+
+namespace {
+
+// A closed profile of radius 1 (semi-axes 1 and `ratio` for an ellipse) about (10, 0, 0) in the
+// xz plane, which holds the z axis: its parameter starts along `start` (in that plane) and runs
+// about `normal` (±y). Made of one edge, or of four arcs that each start where the last ends.
+BodyPtr ductProfile(const ZkGeVector3d& start, const ZkGeVector3d& normal, int pieces,
+                    double ratio = 1.0) {
+    std::vector<EDGE*> edges;
+    ZkGeVector3d major = start.normal();
+    for (int i = 0; i < pieces; ++i) {
+        EDGE* edge = nullptr;
+        EXPECT_TRUE(api_mk_ed_ellipse({10, 0, 0}, normal, major, ratio, 0.0, 2 * M_PI / pieces,
+                                      edge)
+                        .ok());
+        edges.push_back(edge);
+        major.rotateBy(2 * M_PI / pieces, normal);
+    }
+    BODY* wire = nullptr;
+    EXPECT_TRUE(api_make_ewire(pieces, edges.data(), wire).ok());
+    return BodyPtr(wire);
+}
+
+BodyPtr revolved(BodyPtr profile, const ZkGeVector3d& axis, double angle) {
+    EXPECT_TRUE(api_sw_wire_axis_sol(profile.get(), {0, 0, 0}, axis, angle, 0, 0.0, 2).ok());
+    EXPECT_TRUE(api_clean_body(profile.get()).ok());
+    return profile;
+}
+
+BodyPtr copyOf(const BODY* body) {
+    BODY* copy = nullptr;
+    EXPECT_TRUE(api_copy_body(body, copy).ok());
+    return BodyPtr(copy);
+}
+
+} // namespace
+
+// A duct bent about the z axis, cut by the first half of itself: the two bodies lie on each
+// other along the whole stretch, whichever way the duct turns and wherever its profile's
+// parameter starts.
+TEST(SolidKernelSweeps, ARevolvedDuctLessAStretchOfItselfKeepsTheRest) {
+    const double quarter = M_PI * M_PI * 10 / 2; // section π times the centre's path 10 · π/2
+    const ZkGeVector3d outward(1, 0, 0), inward(-1, 0, 0), slanted(0.6, 0, 0.8);
+    struct Case {
+        const char* name;
+        ZkGeVector3d start, normal;
+        int pieces;
+    } cases[] = {
+        {"starting outward", outward, {0, 1, 0}, 1},
+        {"starting outward, turned the other way", outward, {0, -1, 0}, 1},
+        {"starting inward", inward, {0, 1, 0}, 1},
+        {"starting inward, turned the other way", inward, {0, -1, 0}, 1},
+        {"starting slanted", slanted, {0, 1, 0}, 1},
+        {"four arcs starting slanted", slanted, {0, -1, 0}, 4},
+        {"four arcs starting inward", inward, {0, 1, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        for (double z : {1.0, -1.0}) {
+            for (double sense : {1.0, -1.0}) {
+                SCOPED_TRACE(std::string(c.name) + (z > 0 ? ", about +z" : ", about -z") +
+                             (sense > 0 ? ", positive angle" : ", negative angle"));
+                const ZkGeVector3d axis(0, 0, z);
+                auto make = [&](double angle) {
+                    return revolved(ductProfile(c.start, c.normal, c.pieces), axis,
+                                    sense * angle);
+                };
+                BodyPtr duct = make(M_PI / 2);
+                ASSERT_TRUE(is_solid_body(duct.get()));
+                ASSERT_NEAR(volumeOf(duct.get()), quarter, quarter * 1e-6);
+
+                BodyPtr common = copyOf(duct.get());
+                ASSERT_TRUE(api_intersect(make(M_PI / 4).release(), common.get()).ok());
+                EXPECT_NEAR(volumeOf(common.get()), quarter / 2, quarter * 1e-6);
+
+                // Cutting again by the same stretch takes nothing more.
+                for (int cut = 1; cut <= 3; ++cut) {
+                    SCOPED_TRACE(cut);
+                    ASSERT_TRUE(api_subtract(make(M_PI / 4).release(), duct.get()).ok());
+                    EXPECT_TRUE(is_solid_body(duct.get()));
+                    EXPECT_NEAR(volumeOf(duct.get()), quarter / 2, quarter * 1e-6);
+                }
+            }
+        }
+    }
+}
+
+// An elliptic duct's surface is no torus, and the kernel may fail to cut it by a stretch of
+// itself; the subtraction then fails and leaves the duct whole, never a wrong body.
+TEST(SolidKernelSweeps, ARevolvedEllipticDuctLessAStretchOfItselfIsRightOrRefused) {
+    const double quarter = M_PI * 0.5 * M_PI * 10 / 2;
+    for (const ZkGeVector3d& start : {ZkGeVector3d(1, 0, 0), ZkGeVector3d(-1, 0, 0)}) {
+        for (double z : {1.0, -1.0}) {
+            SCOPED_TRACE(std::to_string(start.x) + (z > 0 ? ", about +z" : ", about -z"));
+            auto make = [&](double angle) {
+                return revolved(ductProfile(start, {0, 1, 0}, 1, 0.5), {0, 0, z}, angle);
+            };
+            BodyPtr duct = make(M_PI / 2);
+            ASSERT_NEAR(volumeOf(duct.get()), quarter, quarter * 1e-6);
+            BodyPtr stretch = make(M_PI / 4);
+            if (api_subtract(stretch.get(), duct.get()).ok()) {
+                stretch.release();
+                EXPECT_TRUE(is_solid_body(duct.get()));
+                EXPECT_NEAR(volumeOf(duct.get()), quarter / 2, quarter * 1e-6);
+            } else {
+                EXPECT_NEAR(volumeOf(duct.get()), quarter, quarter * 1e-6);
+            }
+        }
+    }
+}

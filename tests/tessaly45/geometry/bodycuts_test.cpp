@@ -157,6 +157,31 @@ TEST(TevbBodyCuts, ACutPointInsideTheArcTakesTheStretchToTheEnd) {
     EXPECT_NEAR(duct.getVolume(), full / 2, full * 5e-3);
 }
 
+TEST(TevbBodyCuts, ACutInsideAnArcTurningEitherWayTakesTheStretchOnceAndForAll) {
+    auto profile = circleProfile(1.0);
+    for (double z : {1.0, -1.0}) {
+        SCOPED_TRACE(z > 0 ? "about +z" : "about -z");
+        // A quarter turn of radius 10 from (10, 0, 0), to (0, 10, 0) or (0, -10, 0).
+        const ZkGeCircArc3d path({0, 0, 0}, {0, 0, z}, {1, 0, 0}, 10, 0, M_PI / 2);
+        TevbAcisBody duct;
+        ASSERT_EQ(duct.revolveProfile(path, {10, 0, 0}, {0, 0, 0}, {0, 0, z}, M_PI / 2,
+                                      profile.get(), 0.0),
+                  Zkad::eOk);
+        const double full = duct.getVolume();
+        ASSERT_NEAR(full, M_PI * M_PI * 10 / 2, full * 1e-6);
+        // Halfway, square to the path, the stretch to the end goes; cutting there again takes
+        // nothing more.
+        const ZkGePoint3d P = path.evalPoint(M_PI / 4);
+        const ZkGeVector3d V = path.firstDeriv(M_PI / 4).normal();
+        for (int cut = 1; cut <= 3; ++cut) {
+            SCOPED_TRACE(cut);
+            ASSERT_EQ(duct.sweepProfileAlongCurve(path, profile.get(), P, V, true), Zkad::eOk);
+            EXPECT_TRUE(is_solid_body(duct.body()));
+            EXPECT_NEAR(duct.getVolume(), full / 2, full * 5e-3);
+        }
+    }
+}
+
 TEST(TevbBodyCuts, AFailedSubtractionAnswers337AndLeavesNoBody) {
     const ZkGeLineSeg3d path({0, 0, 0}, {10, 0, 0});
     auto profile = circleProfile(1.0);
