@@ -432,8 +432,8 @@ TopoDS_Shape withOutwardCircles(const TopoDS_Shape& profile, const gp_Ax1& axis)
         } else {
             TopoDS_Vertex first, last;
             TopExp::Vertices(edge, first, last);
-            BRepBuilderAPI_MakeEdge made(Handle(Geom_Curve)(new Geom_Circle(restated)), first,
-                                         last, curve.FirstParameter() + shift,
+            BRepBuilderAPI_MakeEdge made(Handle(Geom_Curve)(new Geom_Circle(restated)), first, last,
+                                         curve.FirstParameter() + shift,
                                          curve.LastParameter() + shift);
             if (!made.IsDone()) continue;
             replacement = made.Edge();

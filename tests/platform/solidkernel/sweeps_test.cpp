@@ -686,9 +686,8 @@ BodyPtr ductProfile(const ZkGeVector3d& start, const ZkGeVector3d& normal, int p
     ZkGeVector3d major = start.normal();
     for (int i = 0; i < pieces; ++i) {
         EDGE* edge = nullptr;
-        EXPECT_TRUE(api_mk_ed_ellipse({10, 0, 0}, normal, major, ratio, 0.0, 2 * M_PI / pieces,
-                                      edge)
-                        .ok());
+        EXPECT_TRUE(
+            api_mk_ed_ellipse({10, 0, 0}, normal, major, ratio, 0.0, 2 * M_PI / pieces, edge).ok());
         edges.push_back(edge);
         major.rotateBy(2 * M_PI / pieces, normal);
     }
@@ -737,8 +736,7 @@ TEST(SolidKernelSweeps, ARevolvedDuctLessAStretchOfItselfKeepsTheRest) {
                              (sense > 0 ? ", positive angle" : ", negative angle"));
                 const ZkGeVector3d axis(0, 0, z);
                 auto make = [&](double angle) {
-                    return revolved(ductProfile(c.start, c.normal, c.pieces), axis,
-                                    sense * angle);
+                    return revolved(ductProfile(c.start, c.normal, c.pieces), axis, sense * angle);
                 };
                 BodyPtr duct = make(M_PI / 2);
                 ASSERT_TRUE(is_solid_body(duct.get()));
