@@ -103,6 +103,8 @@ outcome api_manifold_class(BODY* body);
 outcome api_body_to_2d(BODY* body);
 
 // --- Booleans: the result replaces `blank`; `tool` is consumed (deleted) on success ---------
+// A boolean fails where the kernel could not intersect two faces of the bodies or could not
+// place a face in the result: its answer would miss or keep pieces.
 outcome api_unite(BODY* tool, BODY* blank);
 outcome api_subtract(BODY* tool, BODY* blank); // blank minus tool
 outcome api_intersect(BODY* tool, BODY* blank);
@@ -166,7 +168,9 @@ outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, b
 // Along a vector.
 outcome api_sweep_with_options(ENTITY* profile, const ZkGeVector3d& vector,
                                const sweep_options* options, BODY*& new_body);
-// About the axis through `root` along `axis`, by the options' sweep angle.
+// About the axis through `root` along `axis`, by the options' sweep angle. A circle of the
+// profile in a plane through the axis sweeps a torus; arcs that together make one such circle
+// sweep it as one face.
 outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const ZkGeVector3d& axis,
                                const sweep_options* options, BODY*& new_body);
 // Along a path: a wire body or an edge. The section turns with the path, keeping its place
