@@ -104,13 +104,18 @@ bool isText(const ZkDbEntity* e) {
 
 bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
                       bool horizontal, bool readable, const ZkGeVector3d* reference) {
-    const bool mirrored = w.det() < 0.0;
+    // The text is turned as the viewer sees it: w is pushed on the context, under whatever a
+    // block reference the part is seen through puts beneath it, so the text is placed and
+    // turned in the world and then taken back into the frame w was pushed in.
+    const ZkGeMatrix3d seen = ctx->modelTransform();
+    const ZkGeMatrix3d beneath = seen * w.inverse();
+    const bool mirrored = seen.det() < 0.0;
     if (!horizontal && !readable && !mirrored) return false;
     std::unique_ptr<ZkDbEntity> copy(ZkDbEntity::cast(entity->clone()));
     if (!copy) return false;
-    if (copy->transformBy(w) != Zkad::eOk) return false;
-    const ZkGeVector3d z = axisOf(w, 2).normal();
-    const ZkGeVector3d wx = axisOf(w, 0);
+    if (copy->transformBy(seen) != Zkad::eOk) return false;
+    const ZkGeVector3d z = axisOf(seen, 2).normal();
+    const ZkGeVector3d wx = axisOf(seen, 0);
     const ZkGeVector3d target =
         reference && !reference->isZeroLength() ? *reference : ZkGeVector3d::kXAxis;
     double alpha = wx.angleTo(target, z);
@@ -130,7 +135,10 @@ bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeM
         static const int16_t swap[10] = {0, 3, 2, 1, 6, 5, 4, 9, 8, 7};
         m->setAttachment(static_cast<ZkDbMText::AttachmentPoint>(swap[m->attachment()]));
     }
-    // The copy is in world coordinates: drawn with the block transform taken off.
+    // The copy is in world coordinates: drawn with the block transform taken off, under what
+    // lies beneath it.
+    if (!beneath.isEqualTo(ZkGeMatrix3d()) && copy->transformBy(beneath.inverse()) != Zkad::eOk)
+        return false;
     ctx->popModelTransform();
     ctx->drawEntity(copy.get());
     ctx->pushModelTransform(w);
@@ -957,7 +965,8 @@ void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* d
         for (size_t i = 0; i < ends.size(); ++i) {
             const TevbMvPartConnector* c = def->getConnectorAt(static_cast<int32_t>(i));
             if (!c) continue;
-            ZkGeVector3d d = c->getDirection();
+            // The end points are placed by the part: so is the direction the mark leaves along.
+            ZkGeVector3d d = data->placement * c->getDirection();
             if (!d.isZeroLength()) d = d.normal();
             data->drawContext->drawPolyline({ends[i], ends[i] + d * 0.0001});
         }

@@ -448,9 +448,13 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
     if (s.lift) s.liftZ = db->extmax().z;
 
     const ZkGeMatrix3d toModel = ctx->modelTransform().inverse();
+    const bool mirroring = toModel.det() < 0.0;
     const ZkGeVector3d xView = (toModel * worldView.perpVector()).normal();
     const ZkGeVector3d yView = (toModel * worldView.crossProduct(worldView.perpVector())).normal();
-    const int viewIndex = tevbViewIndexOfObject(ctx, ZkGeMatrix3d());
+    // The view index names the view as the viewer has it (top, a side, another): a label seen
+    // through a tilted or turned reference keeps the node offsets, turns and slants of the view
+    // the world is seen in, as the same label placed in model space does.
+    const int viewIndex = tevbViewIndexOfDirection(worldView);
     const ZkGiTraits traits = ctx->traits();
     const int32_t count = label->getNodeCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -537,8 +541,17 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
             text->setColorIndex(traits.color);
             text->setLinetype(traits.linetype);
             text->setLinetypeScale(traits.linetypeScale);
-            text->transformBy(frame);
-            ctx->drawEntity(text, true);
+            if (mirroring) {
+                // A text laid out under a mirroring reference would stack its lines the other
+                // way up: it is laid out in the world, where it reads as in model space.
+                text->transformBy(ctx->modelTransform() * frame);
+                ctx->pushModelTransform(toModel);
+                ctx->drawEntity(text, true);
+                ctx->popModelTransform();
+            } else {
+                text->transformBy(frame);
+                ctx->drawEntity(text, true);
+            }
             delete text;
         }
 

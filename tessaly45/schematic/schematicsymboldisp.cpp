@@ -146,7 +146,8 @@ void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* da
                                            ? def->getConnectorAt(static_cast<int32_t>(i))
                                            : nullptr;
         if (!c) continue;
-        ZkGeVector3d d = c->getDirection();
+        // The end points are placed by the symbol: so is the direction the stub leaves along.
+        ZkGeVector3d d = data->placement * c->getDirection();
         if (d.length() <= kTevbTolerance) continue;
         d.normalize();
         ctx->drawPolyline({ends[i], ends[i] + d * kStubLength});

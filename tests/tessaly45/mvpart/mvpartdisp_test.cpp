@@ -233,18 +233,6 @@ protected:
         return points;
     }
 
-    // The connectors component of a representation's default properties shown or hidden.
-    void showConnectors(const char* repClass, bool shown) {
-        ZkRxClass* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(repClass));
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), cls, true),
-                                            ZkDb::kForRead);
-        ASSERT_TRUE(rep);
-        ZkDbObjectPointer<TevbDbDispPropsMvPartBase> props(
-            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
-        ASSERT_TRUE(props);
-        TevImpDispProps::cast(props->imp())->component(1)->setVisible(shown);
-    }
-
     ZkDbObjectId top, side, box;
 
 private:
@@ -1540,8 +1528,8 @@ TEST_F(MvPartDisplayTest, APartOutsideTheWorkingDrawingDrawsItsTwoLinePlanAtItsD
 // with the reference's transform draws. The view is classified in the part's own axes: from +X
 // through a reference turned a quarter the part is seen from its -Y side, which its style has no
 // plan block for, and shows none, as in model space; its side block is for its +X side only.
-// (Texts kept readable, and the device's and panel's connector marks, are placed without the
-// reference's turn: they are left out here.)
+// Texts kept readable are turned as the viewer sees them (a reference turned a half turns them
+// back), and the device's and panel's connector marks leave their ends as the part is turned.
 TEST_F(MvPartDisplayTest, PartsThroughTurnedReferencesDrawAsPlacedInModelSpace) {
     // The side outline only from +X in plan.
     std::vector<ViewRow> views = standardViews();
@@ -1556,15 +1544,15 @@ TEST_F(MvPartDisplayTest, PartsThroughTurnedReferencesDrawAsPlacedInModelSpace) 
         std::function<void(const ZkDbObjectId&)> add; // into the block given
     } cases[] = {
         {"part", "TevbDbMvPart", "TevbDbDispRepMvPartPlan", "TevbDbDispRepMvPartModel",
-         [&, style = addStyle<TevbDbMvPartStyle>(views, false)](const ZkDbObjectId& block) {
+         [&, style = addStyle<TevbDbMvPartStyle>(views)](const ZkDbObjectId& block) {
              addPart<TevbDbMvPart>(style, at, 0.0, unit, block);
          }},
         {"device", "TevbDbDevice", "TevbDbDispRepDevicePlan", "TevbDbDispRepDeviceModel",
-         [&, style = addStyle<TevbDbDeviceStyle>(views, false)](const ZkDbObjectId& block) {
+         [&, style = addStyle<TevbDbDeviceStyle>(views)](const ZkDbObjectId& block) {
              addPart<TevbDbDevice>(style, at, 2.0, unit, block);
          }},
         {"panel", "TevbDbPanel", "TevbDbDispRepPanelPlan", "TevbDbDispRepPanelModel",
-         [&, style = addStyle<TevbDbPanelStyle>(views, false)](const ZkDbObjectId& block) {
+         [&, style = addStyle<TevbDbPanelStyle>(views)](const ZkDbObjectId& block) {
              addPart<TevbDbPanel>(style, at, 2.0, unit, block);
          }},
     };
@@ -1572,9 +1560,6 @@ TEST_F(MvPartDisplayTest, PartsThroughTurnedReferencesDrawAsPlacedInModelSpace) 
         SCOPED_TRACE(c.name);
         configure(kTevViewKindPlan, c.partClass, c.plan);
         configure(kTevViewKindModel, c.partClass, c.model);
-        if (std::string(c.name) != "part")
-            for (const char* rep : {c.plan, c.model})
-                showConnectors(rep, false);
         ZkDbObjectId block;
         ASSERT_EQ(
             zkdbCreateBlock(db.get(), std::string("TURNED_") + c.name, ZkGePoint3d::kOrigin, block),

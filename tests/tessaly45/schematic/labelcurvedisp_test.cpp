@@ -764,12 +764,11 @@ std::vector<ZkGeVector3d> textNormals(const std::vector<ZkGiPrimitive>& prims) {
 
 } // namespace
 
-// A label curve with its text, following a line in a block, seen through references moved and
-// turned about Z, from five directions: it draws what the line and a label of it placed in model
-// space with the reference's transform draw, its text at the same place, reading the same way
-// and facing the viewer as that text does. (Through a tilted reference the label's view index is
-// that of the view in its block's axes, which a copy in model space does not share, and a mirrored
-// one is not compared yet.)
+// A label curve with its text, following a line in a block, seen through references moved,
+// turned about Z, tilted and mirrored, from five directions: it draws what the line and a label
+// of it placed in model space with the reference's transform draw, its text at the same place,
+// reading the same way and facing the viewer as that text does. The label's view index is that
+// of the view the world is seen in, as the copy's is, whatever the reference's turn.
 TEST_F(LabelCurveDisplayTest, ALabelThroughTurnedReferencesDrawsAsPlacedInModelSpace) {
     tevDisplayConfigId(d.get(), true);
     const ZkDbObjectId block = d.addBlock("TURNED LABEL");
@@ -786,7 +785,6 @@ TEST_F(LabelCurveDisplayTest, ALabelThroughTurnedReferencesDrawsAsPlacedInModelS
     };
     label(block, line);
     for (const TurnedReference& where : turnedReferences()) {
-        if (!where.normal.isEqualTo(ZkGeVector3d::kZAxis) || where.scale.sx < 0.0) continue;
         SCOPED_TRACE(where.name);
         const ZkDbObjectId ref = appendTurnedReference(d.get(), block, where);
         // The line copied to where the reference shows it, and a label made on the copy: a

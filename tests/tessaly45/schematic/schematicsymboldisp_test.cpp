@@ -445,10 +445,9 @@ TEST_F(SchematicSymbolDisplayTest, PointsOfAnIsometricBlockFollowTheSymbolsByBlo
 // A symbol drawn like a part (no isometric plane), seen through block references moved, turned,
 // tilted and mirrored, from five directions: it draws what the same symbol placed in model space
 // with the reference's transform draws. Its style has a block for the view from its +X side only,
-// so the view must be classified in the symbol's own axes to choose as the placed one does. (Its
-// connector marks are placed without the reference's turn: they are left out here.)
+// so the view must be classified in the symbol's own axes to choose as the placed one does. Its
+// connector stubs leave their ends as the symbol is turned.
 TEST_F(SchematicSymbolDisplayTest, ASymbolThroughTurnedReferencesDrawsAsPlacedInModelSpace) {
-    setComponent(1, false);
     const ZkDbObjectId style = addStyle({});
     {
         ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
