@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
+#include "tessaly45/frame/hostopen.h"
 
 #include "samples.h"
 
@@ -41,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -1211,4 +1213,69 @@ TEST_F(WireChainTest, AHomeRunAnEarlierRunWentThroughCountsOnce) {
     double length = 0.0;
     ASSERT_EQ(tevbCircuitRunLength(length, c, nullptr), Zkad::eOk);
     EXPECT_DOUBLE_EQ(length, runs.getTotalLength());
+}
+
+namespace {
+
+// What each wire draws in plan, primitive by primitive: its kind and its points.
+using WireDraws = std::vector<std::vector<std::pair<ZkGiPrimitiveKind, std::vector<ZkGePoint3d>>>>;
+
+WireDraws drawnWires(ZkDbDatabase* db, const std::vector<uint64_t>& wires) {
+    WireDraws out;
+    for (uint64_t handle : wires) {
+        out.emplace_back();
+        for (const ZkGiPrimitive& p : drawnPrimitives(db, db->getObjectId(handle)))
+            out.back().emplace_back(p.kind, p.worldPoints());
+    }
+    return out;
+}
+
+void expectSameDraws(const WireDraws& got, const WireDraws& want,
+                     const std::vector<uint64_t>& wires) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t w = 0; w < got.size(); ++w) {
+        SCOPED_TRACE("wire " + std::to_string(wires[w]));
+        ASSERT_EQ(got[w].size(), want[w].size()) << "primitives";
+        for (size_t i = 0; i < got[w].size(); ++i) {
+            EXPECT_EQ(got[w][i].first, want[w][i].first) << i;
+            ASSERT_EQ(got[w][i].second.size(), want[w][i].second.size()) << i;
+            for (size_t k = 0; k < got[w][i].second.size(); ++k)
+                EXPECT_TRUE(got[w][i].second[k].isEqualTo(want[w][i].second[k])) << i << " " << k;
+        }
+    }
+}
+
+} // namespace
+
+// Each wire of the sample circuit moved in turn: every wire then draws as the drawing saved and
+// opened again by the host draws it, whatever it kept from before the move.
+TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    const SampleWiring sample = sampleBuildWiring(db.get());
+    std::vector<uint64_t> wires;
+    for (const ZkDbObjectId& id : {sample.home, sample.between, sample.crossing, sample.gapping,
+                                   sample.feed, sample.up, sample.on})
+        wires.push_back(id.handle());
+    const std::string file = ::testing::TempDir() + "movedwire." + std::to_string(::getpid()) +
+                             "." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    drawnWires(db.get(), wires);
+    for (uint64_t moved : wires) {
+        SCOPED_TRACE("moved " + std::to_string(moved));
+        {
+            ZkDbObjectPointer<ZkDbEntity> wire(db->getObjectId(moved), ZkDb::kForWrite);
+            ASSERT_TRUE(wire);
+            ASSERT_EQ(wire->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(5, 3, 0))),
+                      Zkad::eOk);
+        }
+        services->processMemberUpdates(db.get(), 0);
+        const WireDraws drawn = drawnWires(db.get(), wires);
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+        {
+            std::unique_ptr<ZkDbDatabase> reopened = openAsTheHost(file, false);
+            ASSERT_TRUE(reopened);
+            expectSameDraws(drawn, drawnWires(reopened.get(), wires), wires);
+        }
+        zkdbSetWorkingDatabase(db.get());
+    }
+    std::remove(file.c_str());
 }

@@ -252,18 +252,15 @@ TEST(KeptPartValues, PlanLinesFollowAnUndoneAndRedoneEditOfTheViewBlock) {
     d.db().setUndoRecording(false);
 }
 
-// Plan lines saved with the drawing stand for it as opened, and follow an edit made after. Off:
-// the own lines are not held right after the reopen here, for a reason still to be found (not
-// filed under these conditions, or the record made while the file is read not standing).
-TEST(KeptPartValues, DISABLED_FiledPlanLinesFollowAnEditAfterTheReopen) {
+// Plan lines saved with the drawing (the working one, whose cached graphics are filed) stand for
+// it as opened, and follow an edit made after.
+TEST(KeptPartValues, FiledPlanLinesFollowAnEditAfterTheReopen) {
     TestDrawing d;
     ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
     ASSERT_EQ(tevbSetSaveCachedGraphics(d.get(), true, false), Zkad::eOk);
     const Made made = makePart(d, kPartClasses[0]);
     expectPlanLinesReach(made.part, 2);
-    // The drawing is read as the host opens one: no other drawing is working meanwhile.
-    zkdbSetWorkingDatabase(nullptr);
-    ReopenedDrawing reopened = saveAndReopen(d.db());
+    ReopenedDrawing reopened = saveAndReopenAsTheHostOpens(d.db());
     ASSERT_EQ(reopened.status, Zkad::eOk);
     zkdbSetWorkingDatabase(reopened.db.get());
     const Made opened = in(reopened, made);
