@@ -224,10 +224,10 @@ bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
     return true;
 }
 
-bool tevbSharedOutline(const TevbOutlineKey* key, const ZkDbObjectId& own,
-                       const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
-                       std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
-                       const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make) {
+bool tevbSharedOutline(
+    const TevbOutlineKey* key, const ZkDbObjectId& own, const ZkGeMatrix3d& placement,
+    const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
+    const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make) {
     ZkGeVector3d local;
     if (!key || !localView(placement, view, local)) return make(out);
     if (const KeptCurves* kept = cache().find(*key)) {

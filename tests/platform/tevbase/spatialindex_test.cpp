@@ -193,8 +193,16 @@ TEST_F(IndexFixture, EnteringMovingAndLeavingRenewTheDrawingsMemberIndexValue) {
         {"a leaf enters", [&] { index.addId(box); }, true, false},
         {"a path through a reference enters", [&] { index.addPath(throughRef); }, true, false},
         {"measured where it was", [&] { index.updateId(box); }, false, false},
-        {"queried", [&] { inBox({0, 0, 0}, {1, 1, 1}); }, false, false},
-        {"moved, not measured yet", [&] { move({5, 0, 0}, {6, 1, 1}); }, false, true},
+        {"queried",
+         [&] {
+             inBox({0, 0, 0}, {1, 1, 1});
+         },
+         false, false},
+        {"moved, not measured yet",
+         [&] {
+             move({5, 0, 0}, {6, 1, 1});
+         },
+         false, true},
         {"measured where it now is", [&] { index.updateId(box); }, true, false},
         {"the reference moves",
          [&] {

@@ -1220,13 +1220,18 @@ namespace {
 // What each wire draws in plan, primitive by primitive: its kind and its points.
 using WireDraws = std::vector<std::vector<std::pair<ZkGiPrimitiveKind, std::vector<ZkGePoint3d>>>>;
 
+// In plan and in the model view, as the sample is rendered.
 WireDraws drawnWires(ZkDbDatabase* db, const std::vector<uint64_t>& wires) {
+    const DrawOptions views[] = {
+        DrawOptions().viewKind(kTevViewKindPlan),
+        DrawOptions().view(ZkGeVector3d(-1, -1, 1).normal()).viewKind(kTevViewKindModel)};
     WireDraws out;
-    for (uint64_t handle : wires) {
-        out.emplace_back();
-        for (const ZkGiPrimitive& p : drawnPrimitives(db, db->getObjectId(handle)))
-            out.back().emplace_back(p.kind, p.worldPoints());
-    }
+    for (const DrawOptions& view : views)
+        for (uint64_t handle : wires) {
+            out.emplace_back();
+            for (const ZkGiPrimitive& p : drawnPrimitives(db, db->getObjectId(handle), view))
+                out.back().emplace_back(p.kind, p.worldPoints());
+        }
     return out;
 }
 
@@ -1234,7 +1239,8 @@ void expectSameDraws(const WireDraws& got, const WireDraws& want,
                      const std::vector<uint64_t>& wires) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t w = 0; w < got.size(); ++w) {
-        SCOPED_TRACE("wire " + std::to_string(wires[w]));
+        SCOPED_TRACE("wire " + std::to_string(wires[w % wires.size()]) +
+                     (w < wires.size() ? " in plan" : " in the model view"));
         ASSERT_EQ(got[w].size(), want[w].size()) << "primitives";
         for (size_t i = 0; i < got[w].size(); ++i) {
             EXPECT_EQ(got[w][i].first, want[w][i].first) << i;
@@ -1247,8 +1253,8 @@ void expectSameDraws(const WireDraws& got, const WireDraws& want,
 
 } // namespace
 
-// Each wire of the sample circuit moved in turn: every wire then draws as the drawing saved and
-// opened again by the host draws it, whatever it kept from before the move.
+// Each wire of the sample circuit moved: every wire then draws as the drawing saved and opened
+// again by the host draws it, whatever it kept from before the move.
 TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
     services->getDatabaseData(db.get())->openProcessed = true;
     const SampleWiring sample = sampleBuildWiring(db.get());
@@ -1261,6 +1267,8 @@ TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
     drawnWires(db.get(), wires);
     for (uint64_t moved : wires) {
         SCOPED_TRACE("moved " + std::to_string(moved));
+        // Each wire is moved from the sample as built: the move is undone after.
+        db->setUndoRecording(true);
         {
             ZkDbObjectPointer<ZkDbEntity> wire(db->getObjectId(moved), ZkDb::kForWrite);
             ASSERT_TRUE(wire);
@@ -1276,6 +1284,9 @@ TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
             expectSameDraws(drawn, drawnWires(reopened.get(), wires), wires);
         }
         zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        services->processMemberUpdates(db.get(), 0);
     }
     std::remove(file.c_str());
 }

@@ -769,7 +769,10 @@ TEST_F(RunCacheTest, ADrawnDuctFollowsNeighboursEnteringAndLeavingAcrossIt) {
         size_t before, after;
     } cases[] = {
         {"a duct appended across", appendedTo,
-         [&] { addDuct({5, -5, 3}, kQuarterTurn); }, alone, crossed},
+         [&] {
+             addDuct({5, -5, 3}, kQuarterTurn);
+         },
+         alone, crossed},
         {"a crossing block reference erased", erasedFrom,
          [&] {
              ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
