@@ -24,6 +24,10 @@ int64_t cellCoordinate(double value, double size) {
     return static_cast<int64_t>(c);
 }
 
+bool sameExtents(const ZkDbExtents& a, const ZkDbExtents& b) {
+    return a.minPoint == b.minPoint && a.maxPoint == b.maxPoint;
+}
+
 bool extentsMeet(const ZkDbExtents& a, const ZkDbExtents& b) {
     const double t = ZkGeContext::gTol.equalPoint();
     return !(b.minPoint.x - t > a.maxPoint.x || b.maxPoint.x + t < a.minPoint.x ||
@@ -281,6 +285,8 @@ bool TevSpatialIndex::measureSources(uint32_t slot, ZkDbExtents& ext) {
 }
 
 void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
+    const Entry& before = entry(slot);
+    if (!before.placed || !sameExtents(before.extents, ext)) indexChanged();
     unplace(slot);
     Entry& e = entry(slot);
     e.extents = ext;
@@ -289,9 +295,17 @@ void TevSpatialIndex::placeAt(uint32_t slot, const ZkDbExtents& ext) {
 }
 
 void TevSpatialIndex::measure(uint32_t slot) {
-    unplace(slot);
     ZkDbExtents ext;
-    if (measureSources(slot, ext)) placeAt(slot, ext);
+    if (measureSources(slot, ext)) {
+        placeAt(slot, ext);
+        return;
+    }
+    if (entry(slot).placed) indexChanged();
+    unplace(slot);
+}
+
+void TevSpatialIndex::indexChanged() const {
+    zkdbNoteDrawingValueChanged(db_, ZkDbDrawingValue::kMemberIndex);
 }
 
 void TevSpatialIndex::refreshChanged() {
@@ -379,6 +393,8 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
             last = entry(last).nextOfLeaf;
         entry(last).nextOfLeaf = slot;
     }
+    // A path found through its leaf is an answer of the index even before it is measured.
+    indexChanged();
     measure(slot);
     return Zkad::eOk;
 }
@@ -399,6 +415,7 @@ Zkad::ErrorStatus TevSpatialIndex::updatePath(const TevObjectPath& path) {
 }
 
 void TevSpatialIndex::eraseEntry(uint32_t slot) {
+    indexChanged();
     unplace(slot);
     Entry& e = entry(slot);
     const uint32_t first = leaves_.find(e.path.leaf);

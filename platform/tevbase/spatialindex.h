@@ -37,6 +37,10 @@ class ZkDbDatabase;
 // by the annotation scale is found where it now is. An entry that cannot be measured then (its
 // leaf open for write) keeps its extents until the leaf's own update.
 //
+// Every entry that enters, moves (its extents change) or leaves renews the drawing's member-index
+// value (ZkDbDrawingValue::kMemberIndex): a value made from what a query found, which notes that
+// value, stands only while the index answers as it did.
+//
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
 // measures them. Every query answers paths in the order the paths were first added.
@@ -168,6 +172,9 @@ private:
     bool measureSources(uint32_t slot, ZkDbExtents& ext);
     // Takes ext as the slot's extents and lists it in its cells.
     void placeAt(uint32_t slot, const ZkDbExtents& ext);
+    // An entry entered, moved or left: the drawing's member index value is renewed
+    // (zk/db/readrecorder.h), so that what was made from an answer of the index is made again.
+    void indexChanged() const;
     // Measures again the entries whose sources changed, or every entry after a change of the
     // drawing's annotation scale.
     void refreshChanged();

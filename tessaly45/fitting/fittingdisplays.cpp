@@ -128,12 +128,15 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     key.bodyKind = 1;
     const bool shared = tevbFittingSharedKey(*imp, *data->fitting, view, key);
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    if (!shared || !tevbFindOutline(key, imp->coordSystem(), view, curves)) {
-        auto body = std::make_unique<TevbAcisBody>();
-        if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
-        tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), curves);
-        if (shared) tevbKeepOutline(key, imp->coordSystem(), view, curves);
-    }
+    const bool outlined = tevbSharedOutline(
+        shared ? &key : nullptr, data->fitting->objectId(), imp->coordSystem(), view, curves,
+        [&](std::vector<std::unique_ptr<ZkGeCurve2d>>& made) {
+            auto body = std::make_unique<TevbAcisBody>();
+            if (imp->getSolid(body.get(), 1) != Zkad::eOk) return false;
+            tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), made);
+            return true;
+        });
+    if (!outlined) return;
     tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, data->placement, true);
 }
 

@@ -305,12 +305,13 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     // An equal fitting seen the same way has shown these lines already: they are moved here.
     TevbOutlineKey shared;
     const bool sharing = sharedLinesKey(*this, view, mode, t, placed, shared);
-    if (!sharing || !tevbFindOutlineLines(shared, coordSystem(), *lines)) {
-        if (!buildTwoLineLines(*lines, view, mode, t, placed ? &blockXform : nullptr)) {
-            if (at.cell >= 0) cell(at.cell).invalidate();
-            return nullptr;
-        }
-        if (sharing) tevbKeepOutlineLines(shared, coordSystem(), *lines);
+    if (!tevbSharedOutlineLines(sharing ? &shared : nullptr, ownerId(), coordSystem(), *lines,
+                                [&](TevbHaloedLines& made) {
+                                    return buildTwoLineLines(made, view, mode, t,
+                                                             placed ? &blockXform : nullptr);
+                                })) {
+        if (at.cell >= 0) cell(at.cell).invalidate();
+        return nullptr;
     }
     if (halo && lines->otherLineCount() <= 1) {
         if (!pipe || addPipeBendDepths(*lines, view) == Zkad::eOk) lines->splitAtHalos();

@@ -113,11 +113,12 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
     if (!data) return Zkad::eInvalidInput;
     const TevbSpatialIndex index(data->getMemberIndex(), data->getForeignMemberIndex());
     if (!index.isValid()) return Zkad::eInvalidInput;
-    // What is made from the neighbours (haloed lines) stands only while no member enters,
-    // moves in or leaves the index: finding none is an answer of the index too.
-    ZkDbReadRecorder::noteDrawingValue(working, ZkDbDrawingValue::kMemberIndex);
     std::vector<TevObjectPath> found;
     index.queryBoundBlock(found, own);
+    // What is made from the neighbours (haloed lines) stands only while no member enters,
+    // moves in or leaves the index: finding none is an answer of the index too. Noted after the
+    // query, which may first measure again the members whose sources changed.
+    ZkDbReadRecorder::noteDrawingValue(working, ZkDbDrawingValue::kMemberIndex);
     if (found.empty()) return Zkad::eInvalidInput;
     if (opening)
         for (const TevObjectPath& path : found)

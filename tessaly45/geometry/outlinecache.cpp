@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/outlinecache.h"
 
 #include "tessaly45/geometry/haloedlines.h"
+#include "tevbase/cachecell.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/ge/matrix2d.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <tuple>
 
 namespace {
@@ -66,20 +66,28 @@ std::int64_t step(double v) {
 
 using Curves = std::vector<std::unique_ptr<ZkGeCurve2d>>;
 
+// What a kept entry was made from: it is served while that stands (tevbase/cachecell.h).
+using Sources = std::unique_ptr<TevKeptSources>;
+
+struct KeptCurves {
+    Curves curves;
+    Sources sources;
+};
+
 // Haloed lines as one member showed them, with that member's placement.
 struct KeptLines {
     std::unique_ptr<TevbHaloedLines> lines;
     ZkGeMatrix3d placement;
+    Sources sources;
 };
 
 class OutlineCache;
 
-// Drops the outlines of a definition or style that changes, and a drawing's when it goes.
+// Drops the entries of a drawing when it goes: its own, and those made from what it held (the
+// record of an entry names the objects it read by their drawing).
 class DrawingGoes : public ZkDbDatabaseReactor {
 public:
     explicit DrawingGoes(OutlineCache* cache) : cache_(cache) {}
-    void objectModified(const ZkDbDatabase* db, const ZkDbObject* object) override;
-    void objectErased(const ZkDbDatabase* db, const ZkDbObject* object, bool) override;
     void goodbye(const ZkDbDatabase* db) override;
 
 private:
@@ -96,88 +104,80 @@ public:
         for (auto& watched : watching_)
             const_cast<ZkDbDatabase*>(watched.first)->removeReactor(watched.second.get());
     }
-    const Curves* find(const TevbOutlineKey& key) const {
-        auto it = outlines_.find(key);
-        return it == outlines_.end() ? nullptr : &it->second;
+    // The entry for key while what it was made from stands (its record then passes up to the
+    // recorders in force); an entry that no longer stands is dropped.
+    const KeptCurves* find(const TevbOutlineKey& key) { return standing(outlines_, key); }
+    const KeptLines* findLines(const TevbOutlineKey& key) { return standing(lines_, key); }
+    void keep(const TevbOutlineKey& key, KeptCurves kept) {
+        watch(key, *kept.sources);
+        outlines_[key] = std::move(kept);
     }
-    const KeptLines* findLines(const TevbOutlineKey& key) const {
-        auto it = lines_.find(key);
-        return it == lines_.end() ? nullptr : &it->second;
-    }
-    void keep(const TevbOutlineKey& key, Curves curves) {
-        watch(key);
-        outlines_[key] = std::move(curves);
-    }
-    void keepLines(const TevbOutlineKey& key, KeptLines lines) {
-        watch(key);
-        lines_[key] = std::move(lines);
-    }
-    // The outlines a changed object was part of.
-    void changed(const ZkDbDatabase* db, const ZkDbObject* object) {
-        if (!object) return;
-        const std::uint64_t handle = object->objectId().handle();
-        auto watched = handles_.find(db);
-        if (watched == handles_.end() || !watched->second.count(handle)) return;
-        watched->second.erase(handle);
-        auto uses = [&](const TevbOutlineKey& key) {
-            return key.db == db &&
-                   (key.definition == handle || key.style == handle || key.memberStyle == handle);
-        };
-        eraseWhere(outlines_, uses);
-        eraseWhere(lines_, uses);
+    void keepLines(const TevbOutlineKey& key, KeptLines kept) {
+        watch(key, *kept.sources);
+        lines_[key] = std::move(kept);
     }
     void forget(const ZkDbDatabase* db) {
-        auto inDrawing = [&](const TevbOutlineKey& key) { return key.db == db; };
-        eraseWhere(outlines_, inDrawing);
-        eraseWhere(lines_, inDrawing);
-        handles_.erase(db);
+        auto madeIn = [&](const TevbOutlineKey& key, const Sources& sources) {
+            if (key.db == db) return true;
+            for (const auto& read : sources->reads())
+                if (read.first.database() == db) return true;
+            return false;
+        };
+        eraseWhere(outlines_, madeIn);
+        eraseWhere(lines_, madeIn);
         auto watched = watching_.find(db);
         if (watched == watching_.end()) return;
         // The drawing is still telling its reactors: this one is freed later.
         retired_.push_back(std::move(watched->second));
         watching_.erase(watched);
     }
-    std::size_t size() const { return outlines_.size(); }
-    std::size_t linesSize() const { return lines_.size(); }
+    // The entries that still stand, those that do not dropped.
+    std::size_t size() { return standingCount(outlines_); }
+    std::size_t linesSize() { return standingCount(lines_); }
 
 private:
     template <class Map, class Pred> static void eraseWhere(Map& map, Pred&& pred) {
         for (auto it = map.begin(); it != map.end();)
-            it = pred(it->first) ? map.erase(it) : std::next(it);
+            it = pred(it->first, it->second.sources) ? map.erase(it) : std::next(it);
     }
-    // Watches the key's drawing and notes the handles whose change drops the key's entries;
-    // past the bound, the cache starts over.
-    void watch(const TevbOutlineKey& key) {
+    template <class Map>
+    static const typename Map::mapped_type* standing(Map& map, const TevbOutlineKey& key) {
+        auto it = map.find(key);
+        if (it == map.end()) return nullptr;
+        if (it->second.sources->stands()) return &it->second;
+        map.erase(it);
+        return nullptr;
+    }
+    template <class Map> static std::size_t standingCount(Map& map) {
+        eraseWhere(map, [](const TevbOutlineKey&, const Sources& sources) {
+            return !ZkDbReadRecorder::unchanged(sources->reads());
+        });
+        return map.size();
+    }
+    // Watches the drawings of the key and of what the entry read; past the bound, the cache
+    // starts over.
+    void watch(const TevbOutlineKey& key, const TevKeptSources& sources) {
         retired_.clear(); // reactors of drawings gone before this call
         if (outlines_.size() + lines_.size() >= kMaxOutlines) {
             outlines_.clear();
             lines_.clear();
-            handles_.clear();
         }
-        if (key.db && !watching_.count(key.db)) {
-            auto reactor = std::make_unique<DrawingGoes>(this);
-            const_cast<ZkDbDatabase*>(key.db)->addReactor(reactor.get());
-            watching_[key.db] = std::move(reactor);
-        }
-        std::set<std::uint64_t>& handles = handles_[key.db];
-        for (std::uint64_t handle : {key.definition, key.style, key.memberStyle})
-            if (handle) handles.insert(handle);
+        watchDrawing(key.db);
+        for (const auto& read : sources.reads())
+            watchDrawing(read.first.database());
+    }
+    void watchDrawing(const ZkDbDatabase* db) {
+        if (!db || watching_.count(db)) return;
+        auto reactor = std::make_unique<DrawingGoes>(this);
+        const_cast<ZkDbDatabase*>(db)->addReactor(reactor.get());
+        watching_[db] = std::move(reactor);
     }
 
-    std::map<TevbOutlineKey, Curves> outlines_;
+    std::map<TevbOutlineKey, KeptCurves> outlines_;
     std::map<TevbOutlineKey, KeptLines> lines_;
-    std::map<const ZkDbDatabase*, std::set<std::uint64_t>> handles_; // of kept keys
     std::map<const ZkDbDatabase*, std::unique_ptr<DrawingGoes>> watching_;
     std::vector<std::unique_ptr<DrawingGoes>> retired_;
 };
-
-void DrawingGoes::objectModified(const ZkDbDatabase* db, const ZkDbObject* object) {
-    cache_->changed(db, object);
-}
-
-void DrawingGoes::objectErased(const ZkDbDatabase* db, const ZkDbObject* object, bool) {
-    cache_->changed(db, object);
-}
 
 void DrawingGoes::goodbye(const ZkDbDatabase* db) {
     cache_->forget(db);
@@ -186,6 +186,17 @@ void DrawingGoes::goodbye(const ZkDbDatabase* db) {
 OutlineCache& cache() {
     static OutlineCache kept;
     return kept;
+}
+
+// Runs make with its reads recorded, leaving out own (the member that makes the value, open
+// meanwhile): what it read when it succeeds, null when it fails.
+template <class Make> Sources recordedMaking(const ZkDbObjectId& own, Make&& make) {
+    auto sources = std::make_unique<TevKeptSources>();
+    sources->begin();
+    const bool made = make();
+    sources->finish(own);
+    if (!made) return nullptr;
+    return sources;
 }
 
 } // namespace
@@ -213,33 +224,32 @@ bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
     return true;
 }
 
-bool tevbFindOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                     const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
-    const Curves* kept = cache().find(key);
+bool tevbSharedOutline(
+    const TevbOutlineKey* key, const ZkDbObjectId& own, const ZkGeMatrix3d& placement,
+    const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
+    const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make) {
     ZkGeVector3d local;
-    if (!kept || !localView(placement, view, local)) return false;
-    const ZkGeMatrix2d toWorld = planeMap(placement, view, local, false);
-    for (const auto& curve : *kept) {
-        out.push_back(curve->copy());
-        out.back()->transformBy(toWorld);
+    if (!key || !localView(placement, view, local)) return make(out);
+    if (const KeptCurves* kept = cache().find(*key)) {
+        const ZkGeMatrix2d toWorld = planeMap(placement, view, local, false);
+        for (const auto& curve : kept->curves) {
+            out.push_back(curve->copy());
+            out.back()->transformBy(toWorld);
+        }
+        return true;
     }
-    return true;
-}
-
-void tevbKeepOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                     const ZkGeVector3d& view,
-                     const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
-    ZkGeVector3d local;
-    if (!localView(placement, view, local)) return;
+    KeptCurves kept;
+    kept.sources = recordedMaking(own, [&] { return make(out); });
+    if (!kept.sources) return false;
     const ZkGeMatrix2d toLocal = planeMap(placement, view, local, true);
-    Curves kept;
-    kept.reserve(curves.size());
-    for (const auto& curve : curves) {
+    kept.curves.reserve(out.size());
+    for (const auto& curve : out) {
         if (!curve) continue;
-        kept.push_back(curve->copy());
-        kept.back()->transformBy(toLocal);
+        kept.curves.push_back(curve->copy());
+        kept.curves.back()->transformBy(toLocal);
     }
-    cache().keep(key, std::move(kept));
+    cache().keep(*key, std::move(kept));
+    return true;
 }
 
 std::size_t tevbKeptOutlineCount() {
@@ -269,22 +279,20 @@ void moveLine(TevbHaloedLine& line, const ZkGeMatrix3d& m, const ZkGeVector3d& v
     line.setReferencePoint(centre - v * v.dotProduct(centre.asVector()));
 }
 
-} // namespace
-
-bool tevbFindOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                          TevbHaloedLines& out) {
-    const KeptLines* kept = cache().findLines(key);
-    if (!kept || !kept->lines) return false;
-    const TevbHaloedLines& from = *kept->lines;
-    const ZkGeMatrix3d m = placement * kept->placement.inverse();
-    const ZkGeVector3d v = from.viewDirection().normal();
-    out.setViewDirection(from.viewDirection());
-    out.setHalfWidth(from.halfWidth());
-    out.setFlags(from.flags());
+// Lines one member showed at `from` moved onto a member placed at `to` (a rigid motion that keeps
+// the view: equal keys see the body from the same side), into out: lines, depths, reference
+// points, view and flags.
+void moveKeptLines(const TevbHaloedLines& lines, const ZkGeMatrix3d& from, const ZkGeMatrix3d& to,
+                   TevbHaloedLines& out) {
+    const ZkGeMatrix3d m = to * from.inverse();
+    const ZkGeVector3d v = lines.viewDirection().normal();
+    out.setViewDirection(lines.viewDirection());
+    out.setHalfWidth(lines.halfWidth());
+    out.setFlags(lines.flags());
     for (int list = 0; list < 2; ++list) {
-        const int count = list == 0 ? from.lineCount() : from.otherLineCount();
+        const int count = list == 0 ? lines.lineCount() : lines.otherLineCount();
         for (int i = 0; i < count; ++i) {
-            const TevbHaloedLine* line = list == 0 ? from.lineAt(i) : from.otherLineAt(i);
+            const TevbHaloedLine* line = list == 0 ? lines.lineAt(i) : lines.otherLineAt(i);
             if (!line) continue;
             auto moved = std::make_unique<TevbHaloedLine>();
             moved->copyFrom(*line);
@@ -295,20 +303,30 @@ bool tevbFindOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placeme
                 out.appendOtherLine(moved.release());
         }
     }
-    for (const ZkGePoint3d& p : from.points()) {
+    for (const ZkGePoint3d& p : lines.points()) {
         const ZkGePoint3d q = m * p;
         out.addPoint(q - v * v.dotProduct(q.asVector()));
     }
-    return true;
 }
 
-void tevbKeepOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                          const TevbHaloedLines& lines) {
+} // namespace
+
+bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
+                            const ZkGeMatrix3d& placement, TevbHaloedLines& out,
+                            const std::function<bool(TevbHaloedLines&)>& make) {
+    if (!key) return make(out);
+    if (const KeptLines* kept = cache().findLines(*key)) {
+        moveKeptLines(*kept->lines, kept->placement, placement, out);
+        return true;
+    }
     KeptLines kept;
+    kept.sources = recordedMaking(own, [&] { return make(out); });
+    if (!kept.sources) return false;
     kept.lines = std::make_unique<TevbHaloedLines>();
-    kept.lines->copyFrom(lines);
+    kept.lines->copyFrom(out);
     kept.placement = placement;
-    cache().keepLines(key, std::move(kept));
+    cache().keepLines(*key, std::move(kept));
+    return true;
 }
 
 std::size_t tevbKeptOutlineLinesCount() {

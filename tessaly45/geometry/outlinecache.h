@@ -5,9 +5,10 @@
 // seen along the same direction in its own frame. The cache keeps such outlines in the body's
 // own frame (the view plane of the view turned into it), keyed by the definition, its style, the
 // body kind, and the view direction in the body's frame and in the world; each member maps the
-// kept curves into its own world view plane. The drawing's change records drop them: a
-// definition or style modified or erased takes its entries with it, and a drawing's entries go
-// when it is destroyed.
+// kept curves into its own world view plane. An entry follows what it was made from, by the rule
+// of every kept value (tevbase/cachecell.h): what its making read is recorded, and it is served
+// only while all of that stands (a member that takes it then stands on that too); a drawing's
+// entries, and those made from what it held, go when it is destroyed.
 //
 // The same cache keeps the haloed lines of equal members (their two-line graphics seen straight
 // down or along another view): the lines one member showed, with its placement; a member of the
@@ -18,11 +19,13 @@
 #include "zk/ge/vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TevbHaloedLines;
 class ZkDbDatabase;
+class ZkDbObjectId;
 
 struct TevbOutlineKey {
     const ZkDbDatabase* db = nullptr;
@@ -49,24 +52,24 @@ struct TevbOutlineKey {
 bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
                        const ZkGeVector3d& view);
 
-// The kept outline for key, mapped into the world view plane of view for a body placed by
-// placement; false when none is kept.
-bool tevbFindOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                     const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out);
-// Keeps curves (in the world view plane of view, of a body placed by placement) for key.
-void tevbKeepOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                     const ZkGeVector3d& view,
-                     const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
-// How many outlines are kept (all drawings).
+// The outline of a body placed by placement seen along view, in the world view plane of view,
+// appended to out: the one kept for key where it still stands, otherwise the one make appends
+// (false when it fails), kept for key with what make read. own is the member that makes it, left
+// out of the record (its own changes end its own values). A null key shares nothing: make alone.
+bool tevbSharedOutline(const TevbOutlineKey* key, const ZkDbObjectId& own,
+                       const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
+                       std::vector<std::unique_ptr<ZkGeCurve2d>>& out,
+                       const std::function<bool(std::vector<std::unique_ptr<ZkGeCurve2d>>&)>& make);
+// How many outlines are kept that still stand (all drawings); those that do not are dropped.
 std::size_t tevbKeptOutlineCount();
 
-// The kept haloed lines for key, moved from the placement of the member that showed them onto
-// placement (a rigid motion that keeps the view: equal keys see the body from the same side);
-// false when none are kept. out receives the lines, depths, reference points, view and flags.
-bool tevbFindOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                          TevbHaloedLines& out);
-// Keeps a copy of lines (seen along the view of the key) of a member placed by placement.
-void tevbKeepOutlineLines(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
-                          const TevbHaloedLines& lines);
-// How many sets of haloed lines are kept (all drawings).
+// The haloed lines (seen along the view of the key) of a member placed by placement, into out:
+// those kept for key where they still stand, moved from the placement of the member that showed
+// them onto placement (a rigid motion that keeps the view: equal keys see the body from the same
+// side), with their depths, reference points, view and flags; otherwise those make gives (false
+// when it fails), kept for key as above.
+bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
+                            const ZkGeMatrix3d& placement, TevbHaloedLines& out,
+                            const std::function<bool(TevbHaloedLines&)>& make);
+// How many sets of haloed lines are kept that still stand (all drawings), as above.
 std::size_t tevbKeptOutlineLinesCount();

@@ -344,6 +344,20 @@ ReopenedDrawing saveAndReopen(ZkDbDatabase& db) {
     return out;
 }
 
+ReopenedDrawing saveAndReopenAsTheHostOpens(ZkDbDatabase& db) {
+    const std::string path = testDrawingPath();
+    ReopenedDrawing out;
+    out.status = zkdbSaveDrawingFile(&db, path);
+    if (out.status == Zkad::eOk) {
+        ZkDbDatabase* working = zkdbWorkingDatabase();
+        zkdbSetWorkingDatabase(nullptr);
+        out.status = zkdbOpenDrawingFile(path, out.db);
+        zkdbSetWorkingDatabase(working);
+    }
+    std::remove(path.c_str());
+    return out;
+}
+
 ReopenedDrawing saveWithoutStandardTextStyleAndReopen(ZkDbDatabase& db) {
     ReopenedDrawing out;
     ZkDbObjectId standard;

@@ -89,6 +89,9 @@ struct ReopenedDrawing {
     ZkDbObjectId idOf(const ZkDbObjectId& id) const;
 };
 ReopenedDrawing saveAndReopen(ZkDbDatabase& db);
+// The same, the file read as the host reads a drawing it opens: while no drawing is working (the
+// drawing saved is saved as it stands, working or not; the working drawing is put back after).
+ReopenedDrawing saveAndReopenAsTheHostOpens(ZkDbDatabase& db);
 // The drawing as a file saved before every drawing held the standard text style holds it: saved
 // to a temporary drawing file, the row of its standard text style taken out, opened again (the
 // file is removed at once). A test failure when the drawing has no such style.

@@ -48,7 +48,10 @@ void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value)
     if (!db) return;
     DrawingStamps& drawing = stamps()[db];
     drawing[valueHandle(value)] = ++gLastStamp;
-    drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
+    // The member index follows the drawing's objects: its change is no change of the drawing
+    // (an open builds it after the file is read).
+    if (value != ZkDbDrawingValue::kMemberIndex)
+        drawing[valueHandle(ZkDbDrawingValue::kAnyChange)] = gLastStamp;
 }
 
 void zkdbForgetChangeStamps(const ZkDbDatabase* db) {

@@ -65,7 +65,8 @@ uint64_t zkdbChangeStamp(const ZkDbObjectId& id);
 // The id under which a recorder notes value of db; a null id for a null db. Its change stamp is
 // 0 until the value first changes in the drawing (or since the drawing was read from its file).
 ZkDbObjectId zkdbDrawingValueId(const ZkDbDatabase* db, ZkDbDrawingValue value);
-// value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed.
+// value of db has changed: its stamp, and the stamp of the drawing as a whole, are renewed (the
+// member index's alone: it changes with the objects, or as an open builds it).
 void zkdbNoteDrawingValueChanged(const ZkDbDatabase* db, ZkDbDrawingValue value);
 
 // Internal to the runtime: obj has changed (see zkdbChangeStamp), and so has its drawing as a

@@ -2,9 +2,11 @@
 
 #include "spatialindex_support.h"
 #include "tevbase/units.h"
+#include "zk/db/readrecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -164,6 +166,65 @@ TEST_F(IndexFixture, CandidatesOfALeafSeenThroughSeveralReferencesMeetAnyOfItsPa
     std::vector<TevObjectPath> paths;
     ASSERT_EQ(index.getCandidates(inBlock, paths), Zkad::eOk);
     EXPECT_EQ(leaves(paths), (std::vector<ZkDbObjectId>{nearSecond, nearBoth}));
+}
+
+// What is made from an answer of the index notes the drawing's member-index value: an entry
+// that enters, moves or leaves renews it (so the value is made again), a measure that finds the
+// entry where it was does not, and the drawing as a whole is not changed by it.
+TEST_F(IndexFixture, EnteringMovingAndLeavingRenewTheDrawingsMemberIndexValue) {
+    const ZkDbObjectId value = zkdbDrawingValueId(&db, ZkDbDrawingValue::kMemberIndex);
+    const ZkDbObjectId whole = zkdbDrawingValueId(&db, ZkDbDrawingValue::kAnyChange);
+    const ZkDbObjectId ms = db.modelSpaceId();
+    const ZkDbObjectId box = addBox(ms, {0, 0, 0}, {1, 1, 1});
+    const ZkDbObjectId block = addBlock(db, "B");
+    const ZkDbObjectId inBlock = addBox(block, {0, 0, 0}, {1, 1, 1});
+    const ZkDbObjectId ref = appendToBlock(ms, new ZkDbBlockReference({100, 0, 0}, block));
+    auto move = [&](const ZkGePoint3d& lo, const ZkGePoint3d& hi) {
+        ZkDbObjectPointer<IndexTestBox> open(box, ZkDb::kForWrite);
+        open->moveTo(lo, hi);
+    };
+    const TevObjectPath throughRef(inBlock, {ref}, &db);
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        bool renews;
+        bool edits; // an object changes too, which changes the drawing
+    } cases[] = {
+        {"a leaf enters", [&] { index.addId(box); }, true, false},
+        {"a path through a reference enters", [&] { index.addPath(throughRef); }, true, false},
+        {"measured where it was", [&] { index.updateId(box); }, false, false},
+        {"queried",
+         [&] {
+             inBox({0, 0, 0}, {1, 1, 1});
+         },
+         false, false},
+        {"moved, not measured yet",
+         [&] {
+             move({5, 0, 0}, {6, 1, 1});
+         },
+         false, true},
+        {"measured where it now is", [&] { index.updateId(box); }, true, false},
+        {"the reference moves",
+         [&] {
+             {
+                 ZkDbObjectPointer<ZkDbBlockReference> r(ref, ZkDb::kForWrite);
+                 r->setPosition({200, 0, 0});
+             }
+             index.updatePath(throughRef);
+         },
+         true, true},
+        {"a path leaves", [&] { index.removePath(throughRef); }, true, false},
+        {"a leaf leaves", [&] { index.removeId(box); }, true, false},
+        {"nothing to remove", [&] { index.removeId(box); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = zkdbChangeStamp(value);
+        const uint64_t wholeBefore = zkdbChangeStamp(whole);
+        c.step();
+        EXPECT_EQ(zkdbChangeStamp(value) != before, c.renews);
+        if (!c.edits) EXPECT_EQ(zkdbChangeStamp(whole), wholeBefore);
+    }
 }
 
 TEST(SpatialIndex, AUnitChangeKeepsTheCellLengthAndMeasuresAgain) {

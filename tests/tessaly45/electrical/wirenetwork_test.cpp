@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/wirecleanupstyles.h"
 #include "support/currentdrawing.h"
 #include "support/drawone.h"
+#include "tessaly45/frame/hostopen.h"
 
 #include "samples.h"
 
@@ -41,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -1211,4 +1213,84 @@ TEST_F(WireChainTest, AHomeRunAnEarlierRunWentThroughCountsOnce) {
     double length = 0.0;
     ASSERT_EQ(tevbCircuitRunLength(length, c, nullptr), Zkad::eOk);
     EXPECT_DOUBLE_EQ(length, runs.getTotalLength());
+}
+
+namespace {
+
+// What each wire draws in plan, primitive by primitive: its kind and its points.
+using WireDraws = std::vector<std::vector<std::pair<ZkGiPrimitiveKind, std::vector<ZkGePoint3d>>>>;
+
+// In plan and in the model view, as the sample is rendered.
+WireDraws drawnWires(ZkDbDatabase* db, const std::vector<uint64_t>& wires) {
+    const DrawOptions views[] = {
+        DrawOptions().viewKind(kTevViewKindPlan),
+        DrawOptions().view(ZkGeVector3d(-1, -1, 1).normal()).viewKind(kTevViewKindModel)};
+    WireDraws out;
+    for (const DrawOptions& view : views)
+        for (uint64_t handle : wires) {
+            out.emplace_back();
+            for (const ZkGiPrimitive& p : drawnPrimitives(db, db->getObjectId(handle), view))
+                out.back().emplace_back(p.kind, p.worldPoints());
+        }
+    return out;
+}
+
+void expectSameDraws(const WireDraws& got, const WireDraws& want,
+                     const std::vector<uint64_t>& wires) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t w = 0; w < got.size(); ++w) {
+        SCOPED_TRACE("wire " + std::to_string(wires[w % wires.size()]) +
+                     (w < wires.size() ? " in plan" : " in the model view"));
+        ASSERT_EQ(got[w].size(), want[w].size()) << "primitives";
+        for (size_t i = 0; i < got[w].size(); ++i) {
+            EXPECT_EQ(got[w][i].first, want[w][i].first) << i;
+            ASSERT_EQ(got[w][i].second.size(), want[w][i].second.size()) << i;
+            for (size_t k = 0; k < got[w][i].second.size(); ++k)
+                EXPECT_TRUE(got[w][i].second[k].isEqualTo(want[w][i].second[k])) << i << " " << k;
+        }
+    }
+}
+
+} // namespace
+
+// Each wire of the sample circuit moved: every wire then draws as the drawing saved and opened
+// again by the host draws it, whatever it kept from before the move. Off: with the wire between
+// the first two devices moved, the home run, drawn first, draws 8 primitives in plan where the
+// drawing opened again draws 9. With the changes the move queued taken up before the draw
+// (processMemberUpdates, mode 0) it draws as the drawing opened again; taken up by the draw
+// itself (mode 2, as a query of the member index takes them up) it does not.
+TEST_F(WireCleanupTest, DISABLED_AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    const SampleWiring sample = sampleBuildWiring(db.get());
+    std::vector<uint64_t> wires;
+    for (const ZkDbObjectId& id : {sample.home, sample.between, sample.crossing, sample.gapping,
+                                   sample.feed, sample.up, sample.on})
+        wires.push_back(id.handle());
+    const std::string file = ::testing::TempDir() + "movedwire." + std::to_string(::getpid()) +
+                             "." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    drawnWires(db.get(), wires);
+    for (uint64_t moved : wires) {
+        SCOPED_TRACE("moved " + std::to_string(moved));
+        // Each wire is moved from the sample as built: the move is undone after.
+        db->setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkDbEntity> wire(db->getObjectId(moved), ZkDb::kForWrite);
+            ASSERT_TRUE(wire);
+            ASSERT_EQ(wire->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(5, 3, 0))),
+                      Zkad::eOk);
+        }
+        // Drawn as the host draws after a move: what the move queued is taken up by the draw.
+        const WireDraws drawn = drawnWires(db.get(), wires);
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+        {
+            std::unique_ptr<ZkDbDatabase> reopened = openAsTheHost(file, false);
+            ASSERT_TRUE(reopened);
+            expectSameDraws(drawn, drawnWires(reopened.get(), wires), wires);
+        }
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        services->processMemberUpdates(db.get(), 0);
+    }
+    std::remove(file.c_str());
 }

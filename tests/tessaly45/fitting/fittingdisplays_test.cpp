@@ -26,6 +26,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/outlinecache.h"
+#include "tessaly45/geometry/storage.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/family/customblock.h"
@@ -1699,6 +1700,45 @@ TEST_F(FittingDisplayTest, TwoLinePlanLinesAreSharedBetweenEqualFittings) {
     move(second, {-1, 0, 0});
     expectSame(planLines(second), trimmed, ZkGeVector3d());
     EXPECT_EQ(tevbKeptOutlineLinesCount(), others + 1);
+}
+
+// The lines a fitting takes from an equal one stand on what that one's making read: an edit of
+// the fittings' style, made in the style object, drops the lines the second fitting keeps in its
+// own cells from them, as it drops the first one's.
+TEST_F(FittingDisplayTest, LinesTakenFromAnEqualFittingFollowWhatTheyWereMadeFrom) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef("FOLLOWED");
+    const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
+    const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0}, 1.0);
+    ZkDbObjectId style;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(second, ZkDb::kForRead);
+        style = fitting->getImpForRead()->getStyleId();
+    }
+    ASSERT_FALSE(style.isNull());
+    // The cells of the fitting that hold plan lines.
+    auto heldLines = [&](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        const TevbImpFitting* imp = fitting->getImpForRead();
+        std::vector<int> held;
+        for (int i = 0; i < TevbImpFitting::kCellCount; ++i)
+            if (imp->cell(i).getState() == TevCacheCell::kCurrent &&
+                TevbStorageHaloedLines::cast(imp->cell(i).get()))
+                held.push_back(i);
+        return held;
+    };
+    const std::size_t before = tevbKeptOutlineLinesCount();
+    for (const ZkDbObjectId& id : {first, second})
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(tevbKeptOutlineLinesCount(), before + 1) << "the second takes the first's lines";
+    ASSERT_FALSE(heldLines(second).empty());
+    {
+        ZkDbObjectPointer<ZkDbObject> open(style, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->recordModified();
+    }
+    EXPECT_TRUE(heldLines(first).empty());
+    EXPECT_TRUE(heldLines(second).empty());
 }
 
 TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {

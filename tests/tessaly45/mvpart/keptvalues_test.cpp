@@ -252,30 +252,30 @@ TEST(KeptPartValues, PlanLinesFollowAnUndoneAndRedoneEditOfTheViewBlock) {
     d.db().setUndoRecording(false);
 }
 
-// Plan lines saved with the drawing stand for it as opened, and follow an edit made after. Off:
-// the own lines are not held right after the reopen here, for a reason still to be found (not
-// filed under these conditions, or the record made while the file is read not standing).
-TEST(KeptPartValues, DISABLED_FiledPlanLinesFollowAnEditAfterTheReopen) {
-    TestDrawing d;
-    ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
-    ASSERT_EQ(tevbSetSaveCachedGraphics(d.get(), true, false), Zkad::eOk);
-    const Made made = makePart(d, kPartClasses[0]);
-    expectPlanLinesReach(made.part, 2);
-    // The drawing is read as the host opens one: no other drawing is working meanwhile.
-    zkdbSetWorkingDatabase(nullptr);
-    ReopenedDrawing reopened = saveAndReopen(d.db());
-    ASSERT_EQ(reopened.status, Zkad::eOk);
-    zkdbSetWorkingDatabase(reopened.db.get());
-    const Made opened = in(reopened, made);
-    {
-        ZkDbObjectPointer<TevbDbMvPartBase> part(opened.part, ZkDb::kForRead);
-        ASSERT_TRUE(part);
-        EXPECT_EQ(part->getImpForRead()->cell(TevbImpMvPartBase::kOwnLinesCell).getState(),
-                  TevCacheCell::kCurrent)
-            << "the own lines read from the file";
+// Plan lines saved with the drawing (the working one, whose cached graphics are filed) stand for
+// it as opened, and follow an edit made after, whether they were asked before it or not.
+TEST(KeptPartValues, FiledPlanLinesFollowAnEditAfterTheReopen) {
+    for (const bool askedBeforeEdit : {true, false}) {
+        SCOPED_TRACE(askedBeforeEdit ? "asked before the edit" : "first asked after the edit");
+        TestDrawing d;
+        ASSERT_EQ(d.db().setAnnotationScale(1.0), Zkad::eOk);
+        ASSERT_EQ(tevbSetSaveCachedGraphics(d.get(), true, false), Zkad::eOk);
+        const Made made = makePart(d, kPartClasses[0]);
+        expectPlanLinesReach(made.part, 2);
+        ReopenedDrawing reopened = saveAndReopenAsTheHostOpens(d.db());
+        ASSERT_EQ(reopened.status, Zkad::eOk);
+        zkdbSetWorkingDatabase(reopened.db.get());
+        const Made opened = in(reopened, made);
+        {
+            ZkDbObjectPointer<TevbDbMvPartBase> part(opened.part, ZkDb::kForRead);
+            ASSERT_TRUE(part);
+            EXPECT_EQ(part->getImpForRead()->cell(TevbImpMvPartBase::kOwnLinesCell).getState(),
+                      TevCacheCell::kCurrent)
+                << "the own lines read from the file";
+        }
+        if (askedBeforeEdit) expectPlanLinesReach(opened.part, 2);
+        moveTheLine(opened);
+        expectPlanLinesReach(opened.part, 6);
+        zkdbSetWorkingDatabase(d.get());
     }
-    expectPlanLinesReach(opened.part, 2);
-    moveTheLine(opened);
-    expectPlanLinesReach(opened.part, 6);
-    zkdbSetWorkingDatabase(d.get());
 }

@@ -736,3 +736,63 @@ TEST_F(RunCacheTest, ASecondInsertKeepsTheFirstInsertsDeferredUpdates) {
 }
 
 } // namespace
+
+// A duct drawn in the haloed view draws as a fresh drawing does after a member enters or leaves
+// the index where it crosses: a duct appended across it cuts its gap, a crossing block reference
+// erased takes the gap with it; and the undo and redo of either bring back what was drawn
+// before and after.
+TEST_F(RunCacheTest, ADrawnDuctFollowsNeighboursEnteringAndLeavingAcrossIt) {
+    showHaloedBodies();
+    db->setUndoRecording(true);
+    auto draws = [&](const ZkDbObjectId& id) {
+        services->processMemberUpdates(db.get(), 0);
+        return haloedPolylines(id, false) + haloedPolylines(id, true);
+    };
+    // The counts of a fresh duct, alone and crossed, each far from the others.
+    const size_t alone = draws(addDuct({0, 100, 0}));
+    const ZkDbObjectId crossedFresh = addDuct({0, 200, 0});
+    addDuct({5, 195, 3}, kQuarterTurn);
+    const size_t crossed = draws(crossedFresh);
+    ASSERT_NE(alone, crossed) << "the crossing duct cuts a gap";
+
+    const ZkDbObjectId block = addBlock("CROSSING");
+    addDuct({0, -5, 3}, kQuarterTurn, block);
+    const ZkDbObjectId appendedTo = addDuct({0, 0, 0});
+    const ZkDbObjectId erasedFrom = addDuct({0, 300, 0});
+    const ZkDbObjectId reference = addReference(block, {5, 300, 0});
+    EXPECT_EQ(draws(appendedTo), alone);
+    EXPECT_EQ(draws(erasedFrom), crossed);
+    struct Case {
+        const char* name;
+        ZkDbObjectId drawn;
+        std::function<void()> edit;
+        size_t before, after;
+    } cases[] = {
+        {"a duct appended across", appendedTo,
+         [&] {
+             addDuct({5, -5, 3}, kQuarterTurn);
+         },
+         alone, crossed},
+        {"a crossing block reference erased", erasedFrom,
+         [&] {
+             ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+             ASSERT_TRUE(ref);
+             ASSERT_EQ(ref->erase(), Zkad::eOk);
+         },
+         crossed, alone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Recorded from here: the undo goes back to what was drawn before the edit.
+        db->setUndoRecording(false);
+        db->setUndoRecording(true);
+        EXPECT_EQ(draws(c.drawn), c.before);
+        c.edit();
+        EXPECT_EQ(draws(c.drawn), c.after);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        EXPECT_EQ(draws(c.drawn), c.before) << "undone";
+        ASSERT_EQ(db->redo(), Zkad::eOk);
+        EXPECT_EQ(draws(c.drawn), c.after) << "redone";
+    }
+    db->setUndoRecording(false);
+}
