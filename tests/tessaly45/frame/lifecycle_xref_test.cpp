@@ -1,5 +1,8 @@
 #include "../graph/graphfixture.h"
 
+#include "support/currentdrawing.h"
+#include "tessaly45/frame/haloneighbours.h"
+
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/base/settings.h"
@@ -280,6 +283,37 @@ TEST_F(DrawingXrefs, TheMemberUpdatesFindAnXrefsMembersThroughTheReference) {
     // member updates reaches the member with the reference as its container.
     services->processMemberUpdates(db.get(), 0);
     EXPECT_TRUE(indexed(TevObjectPath(members.front(), {reference}, db.get())));
+}
+
+// Touching a member of an external reference's drawing marks the references that show it in the
+// drawing that loads it, whichever drawing the host works in: that one, another, or none.
+TEST_F(DrawingXrefs, TouchingAnXrefsMemberMarksTheReferencesThatShowIt) {
+    const ZkDbObjectId block = attachPartWithMember();
+    const ZkDbObjectId reference = addReference(block);
+    ZkDbDatabase* part = zkdbXrefDatabase(block);
+    ASSERT_NE(part, nullptr);
+    std::vector<ZkDbObjectId> members;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(part->modelSpaceId(), ZkDb::kForRead);
+        members = space->entityIds();
+    }
+    ASSERT_EQ(members.size(), 1u);
+    TestDrawing other(false);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        {
+            ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+            ASSERT_TRUE(ref);
+            ref->clearModified();
+        }
+        ASSERT_EQ(tevbTouchXrefBlockReferences({TevObjectPath(members.front(), {reference}, db.get())},
+                                               ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForRead);
+        EXPECT_TRUE(ref->isModified());
+    }
 }
 
 // A member shown through a block inserted twice: relinking the copied member brings both
