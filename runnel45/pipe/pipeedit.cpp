@@ -635,8 +635,7 @@ void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point,
         double theirs = 0.0;
         if (other->getStartPoint(s) == Zkad::eOk && other->getEndPoint(e) == Zkad::eOk &&
             (onPoint(s) || onPoint(e)) &&
-            other->elevationAtPoint(ZkGePoint3d(local.x, local.y, s.z), theirs, true) ==
-                Zkad::eOk)
+            other->elevationAtPoint(ZkGePoint3d(local.x, local.y, s.z), theirs, true) == Zkad::eOk)
             visit(inSelf(ZkGePoint3d(local.x, local.y, theirs)).z);
         other->close();
     }

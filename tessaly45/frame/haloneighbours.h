@@ -26,8 +26,8 @@ Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3
 
 // The paths of the members whose view boxes meet the member's own, the member itself (found
 // through its own path when it sits in block references) left out, as the member indexes of the
-// drawing that shows the member hold them (whichever drawing is working). 0 when one was found, else 3
-// (or the box status of the member).
+// drawing that shows the member hold them (whichever drawing is working). 0 when one was found,
+// else 3 (or the box status of the member).
 Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, const ZkDbObjectId& id,
                                          const ZkGeVector3d& v, ZkGeMatrix3d xform);
 struct TevbHaloNeighbourQuery {

@@ -320,8 +320,8 @@ TEST_F(PipeEditTest, TrueLengthTakesDropsToPipesSeenThroughReferencesAsShown) {
         // A plan drop is measured along the plan: a tilted reference has none to compare.
         if (!where.normal.isEqualTo(ZkGeVector3d::kZAxis)) continue;
         for (const bool mineInBlock : {false, true}) {
-            SCOPED_TRACE(std::string(where.name) + (mineInBlock ? ", mine in the block"
-                                                                : ", the other in the block"));
+            SCOPED_TRACE(std::string(where.name) +
+                         (mineInBlock ? ", mine in the block" : ", the other in the block"));
             const ZkDbObjectId block = drawing.addBlock("PIPES" + std::to_string(n++));
             const ZkGeMatrix3d shown = turnedReferenceTransform(where);
             const double lift = where.at.z;

@@ -308,9 +308,10 @@ TEST_F(DrawingXrefs, TouchingAnXrefsMemberMarksTheReferencesThatShowIt) {
             ASSERT_TRUE(ref);
             ref->clearModified();
         }
-        ASSERT_EQ(tevbTouchXrefBlockReferences({TevObjectPath(members.front(), {reference}, db.get())},
-                                               ZkGeVector3d::kZAxis),
-                  Zkad::eOk);
+        ASSERT_EQ(
+            tevbTouchXrefBlockReferences({TevObjectPath(members.front(), {reference}, db.get())},
+                                         ZkGeVector3d::kZAxis),
+            Zkad::eOk);
         ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForRead);
         EXPECT_TRUE(ref->isModified());
     }

@@ -1032,6 +1032,36 @@ TEST_F(Sketch, UndoAndRedoOfAnEraseThatTakesDependantsLeaveEachObjectAsTheEraseD
     }
 }
 
+// A point made before its plane (so read back first by an undo or redo), erased with the plane
+// and brought back in the same command: a redo leaves it back, as the command did, while the
+// plane is erased again.
+TEST_F(Sketch, ARedoLeavesADependantTheCommandBroughtBackAsItLeftIt) {
+    TestDrawing fresh;
+    auto* early = new TevbDbColPoint2d;
+    early->setPoint({5, 5});
+    const ZkDbObjectId point = fresh.appendToModelSpace(early);
+    Rectangle r = makeRectangle(fresh);
+    ASSERT_EQ(tevbAssignToWorkPlane({point}, r.plane), Zkad::eOk);
+    solve(r.plane);
+    zelcorOpenComplete(fresh.get());
+    fresh.db().setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbObject> plane(r.plane, ZkDb::kForWrite);
+        ASSERT_EQ(plane->erase(), Zkad::eOk);
+    }
+    ASSERT_TRUE(point.isErased()) << "it went with its plane";
+    {
+        ZkDbObjectPointer<ZkDbObject> back(point, ZkDb::kForWrite, true);
+        ASSERT_EQ(back->erase(false), Zkad::eOk);
+    }
+    ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
+    EXPECT_FALSE(r.plane.isErased());
+    ASSERT_EQ(fresh.db().redo(), Zkad::eOk);
+    fresh.db().setUndoRecording(false);
+    EXPECT_TRUE(r.plane.isErased());
+    EXPECT_FALSE(point.isErased()) << "as the command left it";
+}
+
 namespace {
 
 template <class T> T* limitOn(std::initializer_list<ZkDbObjectId> geometries) {
