@@ -3,6 +3,7 @@
 #include "tevbase/dbrecord.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "zk/db/database.h"
 
 ZK_RX_DEFINE_MEMBERS(TevImpGeo, TevImpObj)
 ZK_RX_DEFINE_MEMBERS(TevDbGeo, TevDbEntity)
@@ -62,8 +63,11 @@ Zkad::ErrorStatus TevDbGeo::update() {
     return Zkad::eOk;
 }
 
-void TevDbGeo::ownerErased(ZkDbObject* /*owner*/, bool erasing, Zkad::ErrorStatus& result) {
+void TevDbGeo::ownerErased(ZkDbObject* owner, bool erasing, Zkad::ErrorStatus& result) {
     result = Zkad::eOk;
+    // An undo or redo restores the owner and this object each from its own kept state:
+    // following the owner here would erase again what the step itself puts back or erases.
+    if (owner && owner->database() && owner->database()->isUndoing()) return;
     if (erasing && !isErased()) result = erase(true);
 }
 

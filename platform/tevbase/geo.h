@@ -95,7 +95,8 @@ public:
     virtual void dependencyChanged() {}
     // The owner-erased hook: an object this one depends on was erased (erasing true) or came
     // back. Here the object follows an erase and answers the erase's status in result (0 when
-    // nothing was done); it must be open for write.
+    // nothing was done, as under the host's undo or redo, which restores each object from its
+    // own kept state); it must be open for write.
     virtual void ownerErased(ZkDbObject* owner, bool erasing, Zkad::ErrorStatus& result);
 };
 

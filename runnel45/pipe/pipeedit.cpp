@@ -574,8 +574,20 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
 
 namespace {
 
-// The schematic pipes other than self with an end at point, found through the drawing's member
-// index; each is handed to visit open for read.
+// Where a path shows its leaf in model space: the transform of its references, none for a leaf
+// of model space.
+ZkGeMatrix3d shownTransform(const TevObjectPath& path) {
+    ZkGeMatrix3d m;
+    if (path.hasContainers() && path.getTransform(m) != Zkad::eOk) m = ZkGeMatrix3d::kIdentity;
+    return m;
+}
+
+// The elevation at point (in self's frame) of each schematic pipe other than self with an end
+// there, taken into self's frame, handed to visit. The drawing's member index holds the pipes as
+// model space shows them (a pipe of a block through each reference that shows it): self's frame
+// is model space for a pipe of model space, else the first reference that shows it (none: no
+// pipe ends there); a pipe seen through a reference is taken into that frame by the reference's
+// transform, so that its ends and its elevation compare with self's as drawn.
 template <class Visit>
 void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point, Visit visit) {
     ZkDbDatabase* db = self.database();
@@ -583,24 +595,48 @@ void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point,
     TevbDatabaseDataTessaly* data = db && tessaly ? tessaly->getDatabaseData(db) : nullptr;
     TevSpatialIndex* index = data ? data->getMemberIndex() : nullptr;
     if (!index) return;
+    ZkGeMatrix3d selfShown;
+    if (self.blockId() != db->modelSpaceId()) {
+        std::vector<TevObjectPath> own;
+        index->getPaths(self.objectId(), own);
+        const auto shown = std::find_if(own.begin(), own.end(),
+                                        [](const TevObjectPath& p) { return p.hasContainers(); });
+        if (shown == own.end()) return;
+        selfShown = shownTransform(*shown);
+    }
+    const ZkGeMatrix3d toSelf = selfShown.inverse();
+    ZkGePoint3d at = point;
+    at.transformBy(selfShown);
     // The boxes stand at the pipes' elevations: the query takes the whole column over the
     // point in the plan.
     const double pad = 1e-6, column = 1e12;
     std::vector<TevObjectPath> paths;
-    index->queryBox(point - ZkGeVector3d(pad, pad, column), point + ZkGeVector3d(pad, pad, column),
+    index->queryBox(at - ZkGeVector3d(pad, pad, column), at + ZkGeVector3d(pad, pad, column),
                     paths);
-    std::vector<ZkDbObjectId> seen;
+    std::vector<TevObjectPath> seen;
     for (const TevObjectPath& path : paths) {
-        if (path.leaf == self.objectId() ||
-            std::find(seen.begin(), seen.end(), path.leaf) != seen.end())
+        if (path.leaf == self.objectId() || std::find(seen.begin(), seen.end(), path) != seen.end())
             continue;
-        seen.push_back(path.leaf);
+        seen.push_back(path);
         TevbDbSchematicPipe* other = nullptr;
         if (zkdbOpenObject(other, path.leaf, ZkDb::kForRead) != Zkad::eOk) continue;
-        ZkGePoint3d s, e;
+        // The other pipe's plan points and elevations, in self's frame.
+        const ZkGeMatrix3d otherToSelf = toSelf * shownTransform(path);
+        auto inSelf = [&](ZkGePoint3d p) {
+            p.transformBy(otherToSelf);
+            return p;
+        };
+        auto onPoint = [&](const ZkGePoint3d& p) {
+            const ZkGePoint3d q = inSelf(p);
+            return ZkGePoint3d(q.x, q.y, point.z).isEqualTo(point);
+        };
+        ZkGePoint3d s, e, local = point;
+        local.transformBy(otherToSelf.inverse());
+        double theirs = 0.0;
         if (other->getStartPoint(s) == Zkad::eOk && other->getEndPoint(e) == Zkad::eOk &&
-            (s.isEqualTo(point) || e.isEqualTo(point)))
-            visit(*other);
+            (onPoint(s) || onPoint(e)) &&
+            other->elevationAtPoint(ZkGePoint3d(local.x, local.y, s.z), theirs, true) == Zkad::eOk)
+            visit(inSelf(ZkGePoint3d(local.x, local.y, theirs)).z);
         other->close();
     }
 }
@@ -615,9 +651,7 @@ static double endAdditions(const TevbDbSchematicPipe& pipe, const ZkGePoint3d& s
     if (pipe.hasRiseAt(true)) {
         add += std::fabs(pipe.getRiseElevation(true) - pipe.elevation());
     } else {
-        forPipesEndingAt(pipe, start, [&](const TevbDbSchematicPipe& other) {
-            double theirs = 0.0;
-            if (other.elevationAtPoint(start, theirs, true) != Zkad::eOk) return;
+        forPipesEndingAt(pipe, start, [&](double theirs) {
             const double drop = pipe.elevation() - theirs;
             if (drop > 0.0) add += drop;
         });
@@ -630,9 +664,7 @@ static double endAdditions(const TevbDbSchematicPipe& pipe, const ZkGePoint3d& s
     } else {
         double mine = pipe.elevation();
         pipe.elevationAtPoint(end, mine, true);
-        forPipesEndingAt(pipe, end, [&](const TevbDbSchematicPipe& other) {
-            double theirs = 0.0;
-            if (other.elevationAtPoint(end, theirs, true) != Zkad::eOk) return;
+        forPipesEndingAt(pipe, end, [&](double theirs) {
             if (mine - theirs > 0.0) add += mine - theirs;
         });
     }

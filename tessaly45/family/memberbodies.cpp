@@ -250,6 +250,15 @@ Zkad::ErrorStatus tevbInterferenceExtents(const ZkDbObject& object, ZkGeBoundBlo
     return tevbMemberKindOf(object).extents(object, box);
 }
 
+ZkDbDatabase* tevbDrawingIndexingMembersOf(ZkDbDatabase* db) {
+    if (!db) return zkdbWorkingDatabase();
+    // An external reference's drawing may itself be loaded by another one's: its members are
+    // shown (and indexed) by the outermost drawing.
+    while (ZkDbDatabase* loading = db->xrefBlockId().database())
+        db = loading;
+    return db;
+}
+
 Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawContext* context,
                                              ZkDbDatabase* db) {
     if (!object || !context || context->isReducedDetail()) return Zkad::eInvalidInput;
@@ -258,7 +267,8 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
     if (es != Zkad::eOk) return es;
     TevSpatialIndex* firstIndex = nullptr;
     TevSpatialIndex* secondIndex = nullptr;
-    tevbFrameAccess().memberIndexes(zkdbWorkingDatabase(), firstIndex, secondIndex);
+    tevbFrameAccess().memberIndexes(tevbDrawingIndexingMembersOf(object->database()), firstIndex,
+                                    secondIndex);
     const TevbSpatialIndex index(firstIndex, secondIndex);
     if (!index.isValid()) return Zkad::eOk;
 

@@ -62,9 +62,15 @@ Zkad::ErrorStatus tevbUniteMemberBodies(Facetmodeler::Body& body, int type,
 // own extents when its family answers them, else the entity's geometric extents.
 Zkad::ErrorStatus tevbInterferenceExtents(const ZkDbObject& object, ZkGeBoundBlock3d& box);
 
+// The drawing whose member indexes hold the members of db: db itself or, for a drawing loaded as
+// an external reference, the drawing that loads it (whose references show them). For no drawing,
+// the working drawing.
+ZkDbDatabase* tevbDrawingIndexingMembersOf(ZkDbDatabase* db);
+
 // Draws, through the context, where the object meets the objects whose extents meet its own
-// (found in the working drawing's member indexes; objects on layers not displayed are passed
-// over), in the object's own coordinates. 0 when nothing meets it or after the common part was
+// (found in the member indexes of the drawing that holds the object, whichever drawing is
+// current or working; objects on layers not displayed are passed over), in the object's own
+// coordinates. 0 when nothing meets it or after the common part was
 // drawn; 3 for a null object or context, or a context that draws with reduced detail; else the
 // failing step's status.
 Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawContext* context,

@@ -36,11 +36,11 @@ Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset
                                      Facetmodeler::Body& body);
 
 // The fitting definition a run has open (for read): its body builders keep what they build in
-// the definition's cells under that read open. Null when the object is no definition or is not
-// open.
+// the definition's cells under that read open. A definition in no drawing is its maker's to use
+// as it stands. Null when the object is no definition or is not open.
 TevbDbFittingDef* openedFittingDef(const ZkDbObject* object) {
     auto* def = TevbDbFittingDef::cast(const_cast<ZkDbObject*>(object));
-    return def && def->isReadEnabled() ? def : nullptr;
+    return def && def->assertReadEnabled() ? def : nullptr;
 }
 
 // The part a definition gives at a run's end, in its own coordinates: the plain body for an

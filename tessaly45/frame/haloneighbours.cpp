@@ -1,6 +1,7 @@
 #include "tessaly45/frame/haloneighbours.h"
 
 #include "tessaly45/frame/services.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "zk/db/readrecorder.h"
 #include "tessaly45/member/member.h"
@@ -104,12 +105,13 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
     uint8_t planCache = 0;
     Zkad::ErrorStatus es = tevbProjectedViewBox(id, v, xform, own, db, planCache, 0);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* working = zkdbWorkingDatabase();
+    // The neighbours stand in the drawing that shows the member, whichever drawing is working.
+    ZkDbDatabase* showing = tevbDrawingIndexingMembersOf(db);
     TessalyServices* services = TessalyServices::instance();
-    if (!working || !services) return Zkad::eInvalidInput;
+    if (!showing || !services) return Zkad::eInvalidInput;
     const bool opening = services->isOpeningDrawing();
     const bool overrideMode = services->isDrawModeOverride();
-    TevbDatabaseDataTessaly* data = services->getDatabaseData(working);
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(showing);
     if (!data) return Zkad::eInvalidInput;
     const TevbSpatialIndex index(data->getMemberIndex(), data->getForeignMemberIndex());
     if (!index.isValid()) return Zkad::eInvalidInput;
@@ -118,7 +120,7 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
     // What is made from the neighbours (haloed lines) stands only while no member enters,
     // moves in or leaves the index: finding none is an answer of the index too. Noted after the
     // query, which may first measure again the members whose sources changed.
-    ZkDbReadRecorder::noteDrawingValue(working, ZkDbDrawingValue::kMemberIndex);
+    ZkDbReadRecorder::noteDrawingValue(showing, ZkDbDrawingValue::kMemberIndex);
     if (found.empty()) return Zkad::eInvalidInput;
     if (opening)
         for (const TevObjectPath& path : found)
@@ -215,22 +217,24 @@ Zkad::ErrorStatus tevbHaloAgainstNeighbours(TevbHaloedLines& s, const ZkDbObject
 
 Zkad::ErrorStatus tevbTouchXrefBlockReferences(const std::vector<TevObjectPath>& paths,
                                                const ZkGeVector3d& v) {
-    ZkDbDatabase* working = zkdbWorkingDatabase();
     for (const TevObjectPath& path : paths) {
         TevbDbBuildingServiceMember* member = nullptr;
         if (TevbDbBuildingServiceMember::openAndCast(member, path.leaf, ZkDb::kForWrite) !=
             Zkad::eOk)
             continue;
         ZkDbDatabase* db = member->database();
-        if (db && working && db != working && !db->xrefBlockId().isNull()) {
+        // The drawing that loads the member's drawing as an external reference, whichever drawing
+        // is working.
+        ZkDbDatabase* loading = db ? db->xrefBlockId().database() : nullptr;
+        if (loading && db != loading) {
             // The references that show the external drawing are regenerated.
-            ZkDbObjectPointer<ZkDbBlockTable> table(working->blockTableId(), ZkDb::kForRead);
+            ZkDbObjectPointer<ZkDbBlockTable> table(loading->blockTableId(), ZkDb::kForRead);
             if (table.openStatus() == Zkad::eOk) {
                 for (const ZkDbObjectId& blockId : table->recordIds()) {
                     ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForRead);
                     if (block.openStatus() != Zkad::eOk || !block->isFromExternalReference())
                         continue;
-                    if (working->xrefDatabase(blockId) != db) continue;
+                    if (loading->xrefDatabase(blockId) != db) continue;
                     std::vector<ZkDbObjectId> refs;
                     block->getBlockReferenceIds(refs);
                     block.close();
@@ -282,13 +286,13 @@ void runPendingObject(const TevObjectPath& path) {
     if (TessalyServices* services = TessalyServices::instance()) services->addPendingObject(path);
 }
 
-// The paths with a block-reference part under which the member indexes of the working drawing
-// know the member; false when the drawing has no indexes.
+// The paths with a block-reference part under which the member indexes of the drawing that
+// shows the member know it; false when that drawing has no indexes.
 bool runBlockReferencePaths(const ZkDbObjectId& id, std::vector<TevObjectPath>& paths) {
     TessalyServices* services = TessalyServices::instance();
-    ZkDbDatabase* working = zkdbWorkingDatabase();
+    ZkDbDatabase* showing = tevbDrawingIndexingMembersOf(id.database());
     TevbDatabaseDataTessaly* data =
-        services && working ? services->findDatabaseData(working) : nullptr;
+        services && showing ? services->findDatabaseData(showing) : nullptr;
     if (!data || !data->getMemberIndex()) return false;
     for (TevSpatialIndex* source : {data->getMemberIndex(), data->getForeignMemberIndex()}) {
         if (!source) continue;

@@ -25,8 +25,9 @@ Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3
                                        uint8_t& planCache, uint8_t shrink);
 
 // The paths of the members whose view boxes meet the member's own, the member itself (found
-// through its own path when it sits in block references) left out. 0 when one was found, else 3
-// (or the box status of the member).
+// through its own path when it sits in block references) left out, as the member indexes of the
+// drawing that shows the member hold them (whichever drawing is working). 0 when one was found,
+// else 3 (or the box status of the member).
 Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, const ZkDbObjectId& id,
                                          const ZkGeVector3d& v, ZkGeMatrix3d xform);
 struct TevbHaloNeighbourQuery {
@@ -50,7 +51,7 @@ Zkad::ErrorStatus tevbHaloAgainstNeighbours(TevbHaloedLines& s, const ZkDbObject
                                             const ZkGeVector3d& v, ZkGeMatrix3d xform);
 
 // Resets the plan caches of the members on the paths for the view, and marks the block
-// references that show an external-reference member modified. 0.
+// references that show an external-reference member (in the drawing that loads it) modified. 0.
 Zkad::ErrorStatus tevbTouchXrefBlockReferences(const std::vector<TevObjectPath>& paths,
                                                const ZkGeVector3d& v);
 

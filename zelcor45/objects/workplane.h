@@ -76,8 +76,8 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// The default extent of a new work plane's outline: 30.0 in metric drawings, 750.0 otherwise
-// (the services' current drawing when db is null).
+// The default extent of a new work plane's outline: 30.0 in imperial drawings, 750.0 (30 x 25) in
+// metric ones (the services' current drawing when db is null).
 double tevbDefaultPlaneSize(ZkDbDatabase* db);
 
 // The standard work planes of a drawing, s = tevbDefaultPlaneSize(db) and h = s / 2: kinds 0 to

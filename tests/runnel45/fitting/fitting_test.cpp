@@ -6,6 +6,7 @@
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/viewdefs.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/profileshape.h"
@@ -510,14 +511,7 @@ TEST_F(RunnelFittingTest, AReopenedFittingsBoxFollowsAnEditOfItsViewBlockOrStyle
             const ZkDbObjectId line =
                 d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
             auto* style = new TevbDbSchematicPipeFittingStyle;
-            auto* view = new TevbMvPartViewDef;
-            view->setBlockId(block);
-            view->setAppliesToAllReps(1);
-            for (int32_t index = 0; index <= 6; ++index)
-                view->setViewDirection(index, true);
-            view->setUsesAnnotationScale(1);
-            view->setReferenceScale(1.0);
-            ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+            ASSERT_EQ(style->addViewDef(newAnnotationScaledViewOfEveryView(block)), Zkad::eOk);
             const ZkDbObjectId styleId = d.addToNamedObjects("STYLE", style);
             auto* fitting = new TevbDbSchematicPipeFitting;
             ASSERT_EQ(fitting->setStyleId(styleId), Zkad::eOk);

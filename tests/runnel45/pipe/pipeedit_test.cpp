@@ -6,6 +6,7 @@
 
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
+#include "support/turnedviews.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -308,6 +309,51 @@ TEST_F(PipeEditTest, TrueLengthCountsNoDropToAPipeOfABlockNoReferenceShows) {
     drawn->setElevation(1.0);
     ASSERT_FALSE(drawing.appendToBlock(block, drawn).isNull());
     EXPECT_NEAR(trueLength(), 22.0, 1e-9) << "a pipe drawn in the block";
+}
+
+// A pipe meets a lower one as model space shows them, whichever is seen through a moved or turned
+// block reference: the model-space pipe at elevation 5 (world) from where the other's end is
+// shown, the other lower at 2 (world), a drop of 3 either way round.
+TEST_F(PipeEditTest, TrueLengthTakesDropsToPipesSeenThroughReferencesAsShown) {
+    int n = 0;
+    for (const TurnedReference& where : turnedReferences()) {
+        // A plan drop is measured along the plan: a tilted reference has none to compare.
+        if (!where.normal.isEqualTo(ZkGeVector3d::kZAxis)) continue;
+        for (const bool mineInBlock : {false, true}) {
+            SCOPED_TRACE(std::string(where.name) +
+                         (mineInBlock ? ", mine in the block" : ", the other in the block"));
+            const ZkDbObjectId block = drawing.addBlock("PIPES" + std::to_string(n++));
+            const ZkGeMatrix3d shown = turnedReferenceTransform(where);
+            const double lift = where.at.z;
+            // The block's pipe has an end at its origin, which the reference shows at the
+            // reference's insertion point.
+            auto* inBlock = new TevbDbSchematicPipe;
+            std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(
+                ZkGePoint3d::kOrigin, ZkGePoint3d(mineInBlock ? 10 : -10, 0, 0));
+            ASSERT_EQ(inBlock->appendSegment(seg, kUp), Zkad::eOk);
+            inBlock->setElevation((mineInBlock ? 5.0 : 2.0) - lift);
+            const ZkDbObjectId blockPipe = drawing.appendToBlock(block, inBlock);
+            const ZkDbObjectId reference = appendTurnedReference(drawing.get(), block, where);
+            TessalyServices::instance()->processMemberUpdates(drawing.get(), 0);
+            ZkGePoint3d end = ZkGePoint3d::kOrigin;
+            end.transformBy(shown);
+            end.z = 0.0;
+            const ZkGePoint3d away = end + ZkGeVector3d(0, mineInBlock ? -10 : 10, 0);
+            const ZkDbObjectId modelPipe =
+                mineInBlock ? addPipe({away, end}, 2.0) : addPipe({end, away}, 5.0);
+            ZkDbObjectPointer<TevbDbSchematicPipe> mine(mineInBlock ? blockPipe : modelPipe,
+                                                        ZkDb::kForRead);
+            ASSERT_TRUE(mine);
+            double length = 0;
+            ASSERT_EQ(mine->getTrueLength(length), Zkad::eOk);
+            EXPECT_NEAR(length, 10.0 + 3.0, 1e-9);
+            mine.close();
+            for (const ZkDbObjectId& id : {modelPipe, reference}) {
+                ZkDbObjectPointer<ZkDbObject> gone(id, ZkDb::kForWrite);
+                ASSERT_EQ(gone->erase(), Zkad::eOk);
+            }
+        }
+    }
 }
 
 TEST_F(PipeEditTest, ClosingRedrawsCrossingNeighboursByCrossingMode) {

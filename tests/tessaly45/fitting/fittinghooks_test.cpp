@@ -422,6 +422,42 @@ TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
     EXPECT_TRUE(other.isEmpty());
 }
 
+// A definition's maker may ask for its end parts before adding it to a drawing: it gives them as
+// one in a drawing, open, does (a 10 long, 2 x 2 straight piece of a style).
+TEST(FittingHooks, ADefinitionInNoDrawingGivesItsEndParts) {
+    tevbRegisterFittingKinds();
+    for (const bool inDrawing : {true, false}) {
+        SCOPED_TRACE(inDrawing ? "in a drawing" : "in no drawing");
+        TestDrawing d;
+        auto owned = std::make_unique<TevbDbFittingDef>();
+        TevbDbFittingDef* def = owned.get();
+        if (inDrawing) {
+            ZkDbObjectId id;
+            ASSERT_EQ(TevbDictFittingDef(d.get()).add("Piece", owned.release(), id), Zkad::eOk);
+        }
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        auto square = std::make_unique<TevProfile>();
+        ASSERT_EQ(square->makeRectangle(2.0, 2.0), Zkad::eOk);
+        ASSERT_EQ(sweep->setStartProfile(std::move(square)), Zkad::eOk);
+        ASSERT_EQ(def->appendSegment(sweep.release()), Zkad::eOk);
+        ASSERT_EQ(def->setFittingStyleId(d.addToNamedObjects("Style", new TevbDbFittingStyle)),
+                  Zkad::eOk);
+        const TevbMemberKind& kind = tevbMemberKindOf(*def);
+        Facetmodeler::Body body, part;
+        EXPECT_EQ(kind.definitionBody(*def, body), Zkad::eOk);
+        EXPECT_NEAR(body.volume(), 40.0, 1e-6);
+        EXPECT_EQ(kind.endPartBody(*def, 0.0, part), Zkad::eOk);
+        EXPECT_NEAR(part.volume(), 40.0, 1e-6);
+        TevbAcisBody solid;
+        EXPECT_EQ(kind.endPartSolid(*def, 0.0, solid), Zkad::eOk);
+        EXPECT_NEAR(solid.getVolume(), 40.0, 1e-6);
+        if (inDrawing) def->close();
+    }
+}
+
 // A part connector that names a fitting definition with two connections 2.5 apart lies 2.5
 // along its direction from its stored place, and takes the profile of the definition's
 // connection nearest that place; without the definition it answers what it stores.

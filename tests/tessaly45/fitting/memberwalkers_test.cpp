@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/memberwalkers.h"
 
+#include "support/currentdrawing.h"
 #include "support/drawing.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/fitting/fitting.h"
@@ -479,6 +480,24 @@ TEST_F(InterferenceSearchTest, ARunInsideABlockReferenceMeetsOthersButNotItself)
     std::tie(status, drawn) = highlight(nested, false, through);
     EXPECT_EQ(status, Zkad::eOk);
     EXPECT_GT(drawn, 0u);
+}
+
+// Where a run meets another is found in the run's own drawing whichever drawing the host works
+// in: another one, or none.
+TEST_F(InterferenceSearchTest, RunsMeetInTheirOwnDrawing) {
+    const ZkDbObjectId a = run({0, 0, 0}, 0.0);
+    run({5, -5, 0}, M_PI / 2);
+    const size_t expected = highlight(a).second;
+    ASSERT_GT(expected, 0u);
+    TestDrawing other(false);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        const auto [status, drawn] = highlight(a);
+        EXPECT_EQ(status, Zkad::eOk);
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 } // namespace

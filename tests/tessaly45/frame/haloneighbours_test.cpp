@@ -1,6 +1,8 @@
 #include "tessaly45/frame/haloneighbours.h"
 
+#include "support/currentdrawing.h"
 #include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/member/haloroutines.h"
 #include "tessaly45/run/runs.h"
 #include "tevdisplay/display.h"
 #include "zk/db/blockreference.h"
@@ -140,6 +142,39 @@ TEST_F(HaloNeighbourTest, AnObjectInABlockReferenceNeverHalosItself) {
     ASSERT_EQ(tevbFindHaloNeighbours(paths, duct, ZkGeVector3d::kZAxis, first), Zkad::eOk);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].containers, std::vector<ZkDbObjectId>{r2});
+}
+
+// A member's neighbours, and the references that show it, are those of its own drawing whichever
+// drawing the host works in: another one, or none.
+TEST_F(HaloNeighbourTest, NeighboursAreFoundInTheMembersOwnDrawing) {
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "DUCTS", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    const ZkDbObjectId a = addDuct({0, 0, 0});
+    const ZkDbObjectId b = addDuct({5, -5, 3}, 1.5707963267948966);
+    const ZkDbObjectId inBlock = addDuct({0, 0, 0}, 0.0, block);
+    ZkDbObjectId reference;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference({0, 40, 0}, block);
+        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
+        ref->close();
+    }
+    services->processMemberUpdates(db.get(), 0);
+    TestDrawing other(false);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        std::vector<TevObjectPath> paths;
+        ASSERT_EQ(tevbFindHaloNeighbours(paths, a, ZkGeVector3d::kZAxis, ZkGeMatrix3d::kIdentity),
+                  Zkad::eOk);
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0].leaf, b);
+        std::vector<TevObjectPath> shown;
+        ASSERT_TRUE(tevbMemberHaloRoutines().blockReferencePaths(inBlock, shown));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].containers, std::vector<ZkDbObjectId>{reference});
+    }
 }
 
 TEST_F(HaloNeighbourTest, ViewBoxOfAPlanMemberFollowsItsOwnExtents) {

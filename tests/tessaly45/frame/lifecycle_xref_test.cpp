@@ -1,5 +1,8 @@
 #include "../graph/graphfixture.h"
 
+#include "support/currentdrawing.h"
+#include "tessaly45/frame/haloneighbours.h"
+
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/base/settings.h"
@@ -63,6 +66,14 @@ protected:
         EXPECT_EQ(space->appendZkDbEntity(id, reference), Zkad::eOk);
         reference->close();
         return id;
+    }
+    // The one member of the external-reference drawing loaded for block; null without it.
+    ZkDbObjectId xrefMember(const ZkDbObjectId& block) {
+        ZkDbDatabase* part = zkdbXrefDatabase(block);
+        if (!part) return {};
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(part->modelSpaceId(), ZkDb::kForRead);
+        const std::vector<ZkDbObjectId> entities = space->entityIds();
+        return entities.size() == 1 ? entities.front() : ZkDbObjectId();
     }
     // The member of the loaded external-reference drawing, registered in the test drawing's
     // member index as shown through reference.
@@ -268,18 +279,38 @@ TEST_F(DrawingXrefs, TheMachinePreferenceSilencesTheVersionMessage) {
 TEST_F(DrawingXrefs, TheMemberUpdatesFindAnXrefsMembersThroughTheReference) {
     const ZkDbObjectId block = attachPartWithMember();
     const ZkDbObjectId reference = addReference(block);
-    ZkDbDatabase* part = zkdbXrefDatabase(block);
-    ASSERT_NE(part, nullptr);
-    std::vector<ZkDbObjectId> members;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(part->modelSpaceId(), ZkDb::kForRead);
-        members = space->entityIds();
-    }
-    ASSERT_EQ(members.size(), 1u);
+    const ZkDbObjectId member = xrefMember(block);
+    ASSERT_FALSE(member.isNull());
     // The reference's block answers the referenced drawing's model space, so the walk of the
     // member updates reaches the member with the reference as its container.
     services->processMemberUpdates(db.get(), 0);
-    EXPECT_TRUE(indexed(TevObjectPath(members.front(), {reference}, db.get())));
+    EXPECT_TRUE(indexed(TevObjectPath(member, {reference}, db.get())));
+}
+
+// Touching a member of an external reference's drawing marks the references that show it in the
+// drawing that loads it, whichever drawing the host works in: that one, another, or none.
+TEST_F(DrawingXrefs, TouchingAnXrefsMemberMarksTheReferencesThatShowIt) {
+    const ZkDbObjectId block = attachPartWithMember();
+    const ZkDbObjectId reference = addReference(block);
+    const ZkDbObjectId member = xrefMember(block);
+    ASSERT_FALSE(member.isNull());
+    TestDrawing other(false);
+    ScopedWorkingDrawing working;
+    for (const DrawingInForce& c : workingDrawingCases(db.get(), other.get())) {
+        SCOPED_TRACE(c.what);
+        working.set(c.drawing);
+        {
+            ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+            ASSERT_TRUE(ref);
+            ref->clearModified();
+        }
+        ASSERT_EQ(
+            tevbTouchXrefBlockReferences({TevObjectPath(member, {reference}, db.get())},
+                                         ZkGeVector3d::kZAxis),
+            Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForRead);
+        EXPECT_TRUE(ref->isModified());
+    }
 }
 
 // A member shown through a block inserted twice: relinking the copied member brings both

@@ -3,6 +3,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/viewdefs.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -398,11 +399,7 @@ TEST(TevbDbDevice, ConnectorPointsFollowTheDevicesOwnDrawingsAnnotationScale) {
     const ZkDbObjectId block = d.addBlock("TOP");
     d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0)));
     auto* style = new TevbDbDeviceStyle;
-    auto* view = new TevbMvPartViewDef;
-    view->setBlockId(block);
-    view->setViewDirection(0, true);
-    view->setUsesAnnotationScale(1);
-    ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+    ASSERT_EQ(style->addViewDef(newAnnotationScaledViewOfEveryView(block)), Zkad::eOk);
     auto* connector = new TevbMvPartConnector;
     connector->setPosition(ZkGePoint3d(1, 0, 0));
     ASSERT_EQ(style->addConnector(connector), Zkad::eOk);

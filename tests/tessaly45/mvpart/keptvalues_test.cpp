@@ -7,6 +7,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/viewdefs.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/mvpart/device.h"
@@ -64,14 +65,7 @@ Made makePart(TestDrawing& d, const PartClass& cls) {
     const ZkDbObjectId block = d.addBlock("VIEW");
     made.line = d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
     TevbDbMvPartBaseDef* style = cls.style();
-    auto* view = new TevbMvPartViewDef;
-    view->setBlockId(block);
-    view->setAppliesToAllReps(1);
-    for (int32_t index = 0; index <= 6; ++index)
-        view->setViewDirection(index, true);
-    view->setUsesAnnotationScale(1);
-    view->setReferenceScale(1.0);
-    EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+    EXPECT_EQ(style->addViewDef(newAnnotationScaledViewOfEveryView(block)), Zkad::eOk);
     made.style = d.addToNamedObjects("STYLE", style);
     made.part = addPart(d.db(), cls, made.style);
     return made;

@@ -6,6 +6,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "support/viewdefs.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -712,12 +713,7 @@ ZkDbObjectId addAnnotatedPart(TestDrawing& d, ZkDbObjectId* line = nullptr) {
         d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
     if (line) *line = drawn;
     auto* style = new TevbDbMvPartStyle;
-    auto* view = new TevbMvPartViewDef;
-    view->setBlockId(block);
-    view->setViewDirection(6, true);
-    view->setUsesAnnotationScale(1);
-    view->setReferenceScale(1.0);
-    EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+    EXPECT_EQ(style->addViewDef(newAnnotationScaledViewOfEveryView(block)), Zkad::eOk);
     const ZkDbObjectId styleId = d.addToNamedObjects("ANNOTATED", style);
     auto* part = new TevbDbMvPart;
     EXPECT_EQ(part->setStyleId(styleId), Zkad::eOk);

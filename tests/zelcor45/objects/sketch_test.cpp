@@ -986,6 +986,82 @@ TEST_F(Sketch, UndoAndRedoOfAnEraseLeaveTheSystemAsARebuildMakesIt) {
     }
 }
 
+// An erase that takes an object's dependants with it, recorded, undone and redone, leaves each
+// object erased or not as the erase itself did, and undone again the sketch solves as one never
+// erased: the dependants follow their owner in the command, and the undo and redo restore each
+// of them from its own kept state.
+TEST_F(Sketch, UndoAndRedoOfAnEraseThatTakesDependantsLeaveEachObjectAsTheEraseDid) {
+    for (const bool plane : {true, false}) {
+        SCOPED_TRACE(plane ? "the plane erased" : "a corner erased");
+        TestDrawing fresh;
+        Rectangle r = makeRectangle(fresh);
+        solve(r.plane);
+        zelcorOpenComplete(fresh.get());
+        std::vector<ZkDbObjectId> all{r.plane, r.width, r.height};
+        all.insert(all.end(), r.corner, r.corner + 4);
+        all.insert(all.end(), r.side, r.side + 4);
+        all.insert(all.end(), r.limits.begin(), r.limits.end());
+        auto erasedMarks = [&] {
+            std::vector<bool> marks;
+            for (const ZkDbObjectId& id : all)
+                marks.push_back(id.isErased());
+            return marks;
+        };
+        const std::vector<bool> none = erasedMarks();
+        fresh.db().setUndoRecording(true);
+        {
+            ZkDbObjectPointer<ZkDbObject> obj(plane ? r.plane : r.corner[3], ZkDb::kForWrite);
+            ASSERT_EQ(obj->erase(), Zkad::eOk);
+        }
+        const std::vector<bool> erased = erasedMarks();
+        ASSERT_NE(std::count(erased.begin(), erased.end(), true), 1) << "dependants went too";
+        ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
+        EXPECT_EQ(erasedMarks(), none) << "undone";
+        ASSERT_EQ(fresh.db().redo(), Zkad::eOk);
+        EXPECT_EQ(erasedMarks(), erased) << "redone";
+        ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
+        fresh.db().setUndoRecording(false);
+        EXPECT_EQ(erasedMarks(), none) << "undone again";
+        {
+            ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForWrite);
+            ASSERT_EQ(w->setValue(60.0), Zkad::eOk);
+        }
+        solve(r.plane);
+        expectRectangle(r, 60.0, 25.0);
+        EXPECT_EQ(nodeCounts(r.plane), nodeCountsRebuilt(r.plane));
+    }
+}
+
+// A point made before its plane (so read back first by an undo or redo), erased with the plane
+// and brought back in the same command: a redo leaves it back, as the command did, while the
+// plane is erased again.
+TEST_F(Sketch, ARedoLeavesADependantTheCommandBroughtBackAsItLeftIt) {
+    TestDrawing fresh;
+    auto* early = new TevbDbColPoint2d;
+    early->setPoint({5, 5});
+    const ZkDbObjectId point = fresh.appendToModelSpace(early);
+    Rectangle r = makeRectangle(fresh);
+    ASSERT_EQ(tevbAssignToWorkPlane({point}, r.plane), Zkad::eOk);
+    solve(r.plane);
+    zelcorOpenComplete(fresh.get());
+    fresh.db().setUndoRecording(true);
+    {
+        ZkDbObjectPointer<ZkDbObject> plane(r.plane, ZkDb::kForWrite);
+        ASSERT_EQ(plane->erase(), Zkad::eOk);
+    }
+    ASSERT_TRUE(point.isErased()) << "it went with its plane";
+    {
+        ZkDbObjectPointer<ZkDbObject> back(point, ZkDb::kForWrite, true);
+        ASSERT_EQ(back->erase(false), Zkad::eOk);
+    }
+    ASSERT_EQ(fresh.db().undo(), Zkad::eOk);
+    EXPECT_FALSE(r.plane.isErased());
+    ASSERT_EQ(fresh.db().redo(), Zkad::eOk);
+    fresh.db().setUndoRecording(false);
+    EXPECT_TRUE(r.plane.isErased());
+    EXPECT_FALSE(point.isErased()) << "as the command left it";
+}
+
 namespace {
 
 template <class T> T* limitOn(std::initializer_list<ZkDbObjectId> geometries) {
