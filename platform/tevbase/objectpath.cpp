@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+ZkGeMatrix3d TevObjectPath::transformOrIdentity() const {
+    ZkGeMatrix3d m;
+    if (hasContainers() && getTransform(m) != Zkad::eOk) m = ZkGeMatrix3d::kIdentity;
+    return m;
+}
+
 Zkad::ErrorStatus TevObjectPath::getTransform(ZkGeMatrix3d& xform) const {
     ZkGeMatrix3d result;
     for (const ZkDbObjectId& id : containers) {

@@ -42,6 +42,8 @@ struct TevObjectPath {
     // container that does not open as a block reference answers its status (46 for another
     // class).
     Zkad::ErrorStatus getTransform(ZkGeMatrix3d& xform) const;
+    // The same transform, the identity where it cannot be had.
+    ZkGeMatrix3d transformOrIdentity() const;
     // The leaf's extents as the path shows them: the leaf entity's extents carried by the
     // path's transform. A leaf under undo is measured through the object the undo holds open.
     // 46 for a leaf that is not an entity; otherwise the status of the open or measurement.

@@ -574,14 +574,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plan
 
 namespace {
 
-// Where a path shows its leaf in model space: the transform of its references, none for a leaf
-// of model space.
-ZkGeMatrix3d shownTransform(const TevObjectPath& path) {
-    ZkGeMatrix3d m;
-    if (path.hasContainers() && path.getTransform(m) != Zkad::eOk) m = ZkGeMatrix3d::kIdentity;
-    return m;
-}
-
 // The elevation at point (in self's frame) of each schematic pipe other than self with an end
 // there, taken into self's frame, handed to visit. The drawing's member index holds the pipes as
 // model space shows them (a pipe of a block through each reference that shows it): self's frame
@@ -602,7 +594,7 @@ void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point,
         const auto shown = std::find_if(own.begin(), own.end(),
                                         [](const TevObjectPath& p) { return p.hasContainers(); });
         if (shown == own.end()) return;
-        selfShown = shownTransform(*shown);
+        selfShown = shown->transformOrIdentity();
     }
     const ZkGeMatrix3d toSelf = selfShown.inverse();
     ZkGePoint3d at = point;
@@ -621,7 +613,7 @@ void forPipesEndingAt(const TevbDbSchematicPipe& self, const ZkGePoint3d& point,
         TevbDbSchematicPipe* other = nullptr;
         if (zkdbOpenObject(other, path.leaf, ZkDb::kForRead) != Zkad::eOk) continue;
         // The other pipe's plan points and elevations, in self's frame.
-        const ZkGeMatrix3d otherToSelf = toSelf * shownTransform(path);
+        const ZkGeMatrix3d otherToSelf = toSelf * path.transformOrIdentity();
         auto inSelf = [&](ZkGePoint3d p) {
             p.transformBy(otherToSelf);
             return p;

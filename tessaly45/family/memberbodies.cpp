@@ -92,12 +92,6 @@ Zkad::ErrorStatus walkDependents(const ZkDbObject* object, bool second, bool req
     return Zkad::eOk;
 }
 
-ZkGeMatrix3d transformOf(const TevObjectPath& path) {
-    ZkGeMatrix3d m;
-    if (!path.hasContainers() || path.getTransform(m) != Zkad::eOk) m = ZkGeMatrix3d::kIdentity;
-    return m;
-}
-
 // Hands the common body to the context's facet-body drawing.
 class DrawnBody : public TevbFacetBodyReceiver {
 public:
@@ -287,7 +281,7 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
         }
         if (paths.empty()) return Zkad::eOk;
         for (const TevObjectPath& path : paths)
-            if (!hasOwnPath && path.hasContainers() && transformOf(path).isEqualTo(T)) {
+            if (!hasOwnPath && path.hasContainers() && path.transformOrIdentity().isEqualTo(T)) {
                 ownPath = path;
                 hasOwnPath = true;
             }
@@ -310,7 +304,7 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
             continue;
         ZkGeBoundBlock3d otherBox;
         if (tevbInterferenceExtents(*other.object(), otherBox) != Zkad::eOk) continue;
-        const ZkGeMatrix3d m = transformOf(path);
+        const ZkGeMatrix3d m = path.transformOrIdentity();
         if (path.hasContainers()) otherBox.transformBy(m);
         const auto* entity = ZkDbEntity::cast(other.object());
         if (entity && !tevIsLayerDisplayed(entity)) continue;

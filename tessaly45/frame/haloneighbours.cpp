@@ -24,12 +24,6 @@ namespace {
 constexpr double kBoxStart = -1000000.0;
 constexpr double kBoxReach = 1e9;
 
-ZkGeMatrix3d transformOf(const TevObjectPath& path) {
-    ZkGeMatrix3d m;
-    if (path.hasContainers() && path.getTransform(m) != Zkad::eOk) m = ZkGeMatrix3d::kIdentity;
-    return m;
-}
-
 } // namespace
 
 Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3d& v,
@@ -136,7 +130,7 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
             std::vector<TevObjectPath> ownPaths;
             source->getPaths(id, ownPaths);
             for (const TevObjectPath& path : ownPaths)
-                if (transformOf(path).isEqualTo(xform)) {
+                if (path.transformOrIdentity().isEqualTo(xform)) {
                     ownPath = path;
                     hasOwnPath = true;
                     break;
@@ -157,7 +151,7 @@ Zkad::ErrorStatus tevbFindHaloNeighbours(std::vector<TevObjectPath>& paths, cons
         ZkGeBoundBlock3d other;
         ZkDbDatabase* otherDb = nullptr;
         uint8_t otherCache = 0;
-        if (tevbProjectedViewBox(entry.leaf, v, transformOf(entry), other, otherDb, otherCache,
+        if (tevbProjectedViewBox(entry.leaf, v, entry.transformOrIdentity(), other, otherDb, otherCache,
                                  1) != Zkad::eOk)
             continue;
         if (own.isDisjoint(other)) continue;
@@ -190,7 +184,7 @@ Zkad::ErrorStatus tevbCollectNeighbourLines(TevbHaloedLines& n, TevbHaloedLineDa
             continue;
         }
         bool fromCache = false;
-        TevbHaloedLines* z = member->getDisplayHaloedLines(v, fromCache, transformOf(path), 1);
+        TevbHaloedLines* z = member->getDisplayHaloedLines(v, fromCache, path.transformOrIdentity(), 1);
         if (z) {
             tevbAddNeighbourLines(n, records, *z, owner, lineNumber, v);
             if (!fromCache) delete z;

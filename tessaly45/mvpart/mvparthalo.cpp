@@ -8,6 +8,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
@@ -111,14 +112,15 @@ bool inHaloedLines(const ZkDbEntity* e) {
 }
 
 // Undo recording suspended, for the scope's length, in the drawings of the paths' objects and
-// in the working drawing (whose references to an external drawing a touch marks), each put back
-// as it was.
+// in the drawings that load them (whose references to an external drawing a touch marks), each
+// put back as it was.
 class UnrecordedScope {
 public:
     explicit UnrecordedScope(const std::vector<TevObjectPath>& paths) {
-        suspend(zkdbWorkingDatabase());
-        for (const TevObjectPath& path : paths)
+        for (const TevObjectPath& path : paths) {
             suspend(path.leaf.database());
+            suspend(tevbDrawingIndexingMembersOf(path.leaf.database()));
+        }
     }
 
 private:
@@ -132,12 +134,6 @@ private:
     std::vector<const ZkDbDatabase*> drawings_;
     std::vector<std::unique_ptr<ZkDbDatabase::UndoRecordingPause>> pauses_;
 };
-
-ZkGeMatrix3d transformOf(const TevObjectPath& path) {
-    ZkGeMatrix3d m;
-    if (path.getTransform(m) != Zkad::eOk) return ZkGeMatrix3d();
-    return m;
-}
 
 } // namespace
 
@@ -416,7 +412,7 @@ void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevOb
         if (!tevbBodyCacheEnabled() && !take) {
             tevbRecordDependentPaths(
                 dependents_, key, ownerId(), viewDirection,
-                pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d(),
+                pathCount_ != 0 ? path.transformOrIdentity() : ZkGeMatrix3d(),
                 pathCount_ != 0 && !path.leaf.isNull() ? path : TevObjectPath(ownerId()));
             return;
         }
@@ -439,7 +435,7 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
         std::vector<TevObjectPath> paths;
         if (routines.blockReferencePaths(ownerId(), paths))
             for (const TevObjectPath& p : paths)
-                if (transformOf(p).isEqualTo(xform)) key = p;
+                if (p.transformOrIdentity().isEqualTo(xform)) key = p;
     }
     auto at = dependents_.find(key);
     if (at != dependents_.end()) {
