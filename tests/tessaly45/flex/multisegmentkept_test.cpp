@@ -93,6 +93,19 @@ ZkDbObjectId addDuctFitting(ZkDbDatabase& db) {
 
 using Lines = std::vector<std::vector<ZkGePoint3d>>;
 
+// The points of each of the lines a member answered, which must be the ones it keeps (cached);
+// the lines are deleted when the member handed them over.
+Lines pointsOfKept(TevbHaloedLines* lines, bool cached) {
+    EXPECT_TRUE(lines);
+    if (!lines) return {};
+    EXPECT_TRUE(cached) << "the plan lines are kept";
+    Lines out;
+    for (int i = 0; i < lines->lineCount(); ++i)
+        out.push_back(lines->lineAt(i)->points());
+    if (!cached) delete lines;
+    return out;
+}
+
 // The kept lines of a kind of a flexible duct in the plan view, as it keeps them for the plan
 // cache.
 Lines keptChainLines(const ZkDbObjectId& duct, int kind) {
@@ -103,14 +116,7 @@ Lines keptChainLines(const ZkDbObjectId& duct, int kind) {
     bool cached = false;
     TevbHaloedLines* lines =
         imp->getNestedHaloedLines(nullptr, ZkGeVector3d::kZAxis, kind, ZkGeMatrix3d(), 0.0, cached);
-    EXPECT_TRUE(lines);
-    if (!lines) return {};
-    EXPECT_TRUE(cached) << "the plan lines are kept";
-    Lines out;
-    for (int i = 0; i < lines->lineCount(); ++i)
-        out.push_back(lines->lineAt(i)->points());
-    if (!cached) delete lines;
-    return out;
+    return pointsOfKept(lines, cached);
 }
 
 // The kept outline lines of a fitting in the plan view (its haloed lines of the outline curves).
@@ -122,14 +128,7 @@ Lines keptFittingOutline(const ZkDbObjectId& fitting) {
     bool cached = false;
     TevbHaloedLines* lines =
         imp->buildHaloedLineGraphics(nullptr, ZkGeVector3d::kZAxis, 5, ZkGeMatrix3d(), cached, 0.0);
-    EXPECT_TRUE(lines);
-    if (!lines) return {};
-    EXPECT_TRUE(cached) << "the plan lines are kept";
-    Lines out;
-    for (int i = 0; i < lines->lineCount(); ++i)
-        out.push_back(lines->lineAt(i)->points());
-    if (!cached) delete lines;
-    return out;
+    return pointsOfKept(lines, cached);
 }
 
 // A kind of member and how its kept outline is asked.
