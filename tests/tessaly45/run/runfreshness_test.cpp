@@ -139,7 +139,7 @@ protected:
 
     Seen seen(const ZkDbObjectId& id) {
         Seen out;
-        for (int kind : {1, 12, 13}) {
+        for (int kind : viewKinds) {
             OneDraw draw(id.database(), DrawOptions().viewKind(kind));
             EXPECT_TRUE(draw.object(id));
             Points lines;
@@ -180,6 +180,8 @@ protected:
     }
 
     ZkDbObjectId pipeStyle, conduitStyle;
+    // The view kinds seen draws: the plan (2-line), 2-line and haloed-line views.
+    std::vector<int> viewKinds{1, 12, 13};
 
     void expectSame(const Seen& got, const Seen& fresh) {
         ASSERT_EQ(got.drawn.size(), fresh.drawn.size());
@@ -333,12 +335,22 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
 }
 
 // The definitions at a run's ends, each edited in its own object (a leg lengthened, a flange
-// made wider and taller): the run draws its haloed, 2-line and model lines and answers its
+// made wider and taller): the run draws its haloed, 2-line and model views and answers its
 // extents and haloed lines as a run made on the edited definition does, also in a drawing saved
 // with its cached graphics and opened again, edited before anything asks the run and after one
 // ask.
 class RunEndDefinitionEditTest : public RunFreshnessTest {
 protected:
+    // The model view besides the others: the end parts' bodies as they are drawn.
+    void SetUp() override {
+        RunFreshnessTest::SetUp();
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        config->configForWrite()->setRepresentation(kTevViewKindModel, "TevbDbDuct",
+                                                    "TevbDbDispRepDuctModel");
+        viewKinds.push_back(kTevViewKindModel);
+    }
     using DefEdit = std::function<void(TevbDbFittingDef&)>;
     struct Case {
         const char* name;
