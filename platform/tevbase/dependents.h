@@ -9,7 +9,8 @@
 // The dependency service of one drawing: which objects depend on an object, in two relations
 // (the first: objects whose bodies are cut out of the object's body; the second: the same for
 // the fittings and members that take their shape from it). The anchors that tie objects
-// together record the relations; the body builders only ask.
+// together record the relations; the body builders only ask. A value kept from a query stands
+// only while no relation of the drawing changes (ZkDbDrawingValue::kDependents).
 class TevDependencyService : public TevDatabaseDataPart {
 public:
     static const TevDatabaseDataPartKey kPartKey;
@@ -31,10 +32,12 @@ public:
 
 private:
     using Relation = std::map<ZkDbObjectId, std::vector<ZkDbObjectId>>;
-    static Zkad::ErrorStatus add(Relation& relation, const ZkDbObjectId& on,
-                                 const ZkDbObjectId& dependent);
-    static void get(const Relation& relation, const ZkDbObjectId& id,
-                    std::vector<ZkDbObjectId>& out);
+    Zkad::ErrorStatus add(Relation& relation, const ZkDbObjectId& on,
+                          const ZkDbObjectId& dependent);
+    void get(const Relation& relation, const ZkDbObjectId& id,
+             std::vector<ZkDbObjectId>& out) const;
+    // Renews the drawing's dependency relations (zk/db/readrecorder.h).
+    void changed() const;
 
     Relation first_;
     Relation second_;

@@ -93,6 +93,7 @@ void TevbImpFittingDef::invalidateCache() {
     boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
                     ZkGeVector3d::kZAxis);
     boundBlockStale_ = true;
+    boundBlockSources_.clear();
 }
 
 int32_t TevbImpFittingDef::getSegmentCount() const {
@@ -301,7 +302,7 @@ Zkad::ErrorStatus TevbImpFittingDef::computeBoundBlock(ZkGeBoundBlock3d& block) 
 }
 
 Zkad::ErrorStatus TevbImpFittingDef::getBoundBlock(ZkGeBoundBlock3d& block) const {
-    if (!boundBlockStale_) {
+    if (!boundBlockStale_ && boundBlockSources_.stands()) {
         block = boundBlock_;
         return Zkad::eOk;
     }
@@ -309,13 +310,20 @@ Zkad::ErrorStatus TevbImpFittingDef::getBoundBlock(ZkGeBoundBlock3d& block) cons
 }
 
 void TevbImpFittingDef::updateBoundBlock() {
-    ZkDbDatabase* db = database();
-    if (db && db->isUndoing()) boundBlockStale_ = true;
-    if (!boundBlockStale_) return;
+    if (!boundBlockStale_ && boundBlockSources_.stands()) return;
+    boundBlockStale_ = true;
     boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
                     ZkGeVector3d::kZAxis);
+    // What the making reads is what the block stands on; the definition's own changes empty it
+    // by its setters and at a modified close (an undo among them).
     ZkGeBoundBlock3d block;
-    if (computeBoundBlock(block) != Zkad::eOk) return;
+    boundBlockSources_.begin();
+    const Zkad::ErrorStatus es = computeBoundBlock(block);
+    boundBlockSources_.finish(ownerId());
+    if (es != Zkad::eOk) {
+        boundBlockSources_.clear();
+        return;
+    }
     boundBlock_ = block;
     boundBlockStale_ = false;
 }

@@ -154,8 +154,10 @@ private:
     ZkGeMatrix3d frame_;
 
     TevCacheCell cells_[kCellCount];
+    // The kept bound block, and what it was made from (tevbase/cachecell.h).
     ZkGeBoundBlock3d boundBlock_;
     bool boundBlockStale_ = true;
+    TevKeptSources boundBlockSources_;
 };
 
 // The database object of a fitting definition, a record of "TEVB_FITTINGDEFS". A modified

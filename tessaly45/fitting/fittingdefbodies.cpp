@@ -156,7 +156,6 @@ Zkad::ErrorStatus TevbImpFittingDef::getSolidOfKind(TevbAcisBody* body, int kind
         body->deleteBody();
         return es != Zkad::eOk ? es : Zkad::eInvalidInput;
     }
-    boundBlockStale_ = true;
     auto storage = std::make_unique<TevbStorageAcisBody>();
     TevbAcisBody* kept = built.release();
     storage->setBody(kept);
@@ -211,7 +210,6 @@ Zkad::ErrorStatus TevbImpFittingDef::getBodyOfKind(Facetmodeler::Body& body, int
         body.init();
         return es != Zkad::eOk ? es : Zkad::eInvalidInput;
     }
-    boundBlockStale_ = true;
     auto storage = std::make_unique<TevStorageFacetBody>();
     storage->setBody(std::make_unique<Facetmodeler::Body>(built));
     cell.store(storage.release());

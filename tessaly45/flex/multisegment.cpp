@@ -332,7 +332,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::getSecondaryExtents(ZkGeBoundBlock3d&) co
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getExtents(ZkGeBoundBlock3d& block) const {
-    if (!extentsFromSegments_) {
+    if (!extentsFromSegments_ && filedExtentsSources_.stands()) {
         block = extentsBlock_;
         return Zkad::eOk;
     }
@@ -420,9 +420,18 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(S
     const TevFiledHaloedCells filed =
         tevbFiledHaloedCells<double, kFiledHaloedCells, kFiledHaloedCodes>();
     // The stored block stands for the extents only when it comes from a drawing file: chains
-    // filed before it, and those read otherwise, recompute theirs from the segments.
-    return self.walkGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
-                             self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
+    // filed before it, and those read otherwise, recompute theirs from the segments. One read
+    // from a drawing file stands for the drawing as opened (tevbase/cachecell.h).
+    es = self.walkGraphics(io, filed, self.extentsBlock_, self.extentsFromSegments_,
+                           self.extentsStale_, self.graphicsChanged_, self.planCacheState_);
+    if constexpr (Io::isReading()) {
+        if (self.extentsFromSegments_ || io.filer()->filerType() != ZkDb::kFileFiler)
+            self.filedExtentsSources_.clear();
+        else
+            self.filedExtentsSources_.filedIn(self.database() ? self.database()
+                                                              : io.filer()->database());
+    }
+    return es;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {

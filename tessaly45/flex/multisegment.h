@@ -424,9 +424,6 @@ private:
     // the identity, else 1) and answers the transform the lines are built with: the block
     // transform while the plan cache is on, the identity while it is off.
     ZkGeMatrix3d settledBlockTransform(const TevDrawContext& context);
-    // Empties the pattern cells when a zero spacing stood for another annotation scale of db
-    // than it does now.
-    void checkPatternScale(const ZkDbDatabase* db);
     // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
     const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;
     // Finds the segment and end of connector index: false when none carries it.
@@ -448,14 +445,14 @@ private:
     bool solidUnion_ = true;
     uint32_t flags_ = 0;
     ZkGeBoundBlock3d extentsBlock_;
+    // What the block read from a drawing file stands on (the drawing as opened); while it
+    // stands, the block is the chain's extents.
+    TevKeptSources filedExtentsSources_;
     uint32_t smoothBuildFailures_ = 0;
     ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
     bool graphicsChanged_ = true;
     bool extentsStale_ = true;
     int32_t planCacheState_ = -1;
-    // The annotation scale the pattern cells were built with while a zero spacing stood for
-    // it; 0 when not known (cells read from the drawing, built with its saved scale).
-    double patternScale_ = 0.0;
     bool extentsFromSegments_ = true;
     bool connectionsChanged_ = false;
 };

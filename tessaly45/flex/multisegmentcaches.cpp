@@ -160,16 +160,6 @@ void TevbImpMultiSegment::resetPatternCells() {
         cell(haloedCellOf(code)).invalidate();
 }
 
-void TevbImpMultiSegment::checkPatternScale(const ZkDbDatabase* db) {
-    double spacing = 0.0;
-    if (haloedPattern(spacing) < 0 || !tevbIsZero(spacing)) return;
-    // A zero spacing stands for the annotation scale: pattern lines built at another scale
-    // are stale.
-    const double scale = tevbAnnotationScaleOf(db);
-    if (patternScale_ != 0.0 && patternScale_ != scale) resetPatternCells();
-    patternScale_ = scale;
-}
-
 TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, bool& fromCache,
                                                      int kind, const ZkGeMatrix3d& m, bool split,
                                                      double offset) {
@@ -185,7 +175,6 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
         plan = false;
     }
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? ownCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code, m);
@@ -308,7 +297,6 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         plan = false;
     }
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    if (kind == kPatternKind) checkPatternScale(db);
     const int code = plan ? nestedCode(kind, offset) : -1;
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code, m);

@@ -9,7 +9,6 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/cachekey.h"
 #include "tessaly45/family/memberkind.h"
-#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -529,10 +528,6 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     }
     const ZkGeMatrix3d placement = linesPlacement(planCacheCount_, blockRef);
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    // Lines haloed under other trimming settings of the drawing are not what a draw gives now.
-    const HaloTrim trim{tevbGetHaloedLinesGap(db), tevbGetSettingsBit15(db),
-                        tevbGetSettingsBit16(db)};
-    if (nestedTrim_ && !(*nestedTrim_ == trim)) resetNestedCells();
     const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
     TevCacheKey key;
     if (at.cell >= 0) {
@@ -585,7 +580,6 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
 
     if (at.cell >= 0) {
         fromCache = tevbStoreHaloedLines(cell(at.cell), key, lines.get());
-        nestedTrim_ = trim;
         placedCells_[static_cast<size_t>(at.cell)] = !isIdentity(placement);
     }
     return lines.release();

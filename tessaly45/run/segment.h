@@ -12,7 +12,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -422,17 +421,6 @@ private:
     bool planGraphicsStored_ = true;
     bool graphicsChanged_ = true;
     int32_t planCacheCount_ = -1;
-    // The drawing's halo trimming (gap, trim of the visible and of the hidden lines) the nested
-    // plan lines were haloed under; none for lines the run did not halo itself (read from its
-    // file, where they were haloed under the drawing's own settings).
-    struct HaloTrim {
-        double gap = 0.0;
-        bool visible = false, hidden = false;
-        bool operator==(const HaloTrim& o) const {
-            return gap == o.gap && visible == o.visible && hidden == o.hidden;
-        }
-    };
-    std::optional<HaloTrim> nestedTrim_;
     // The cells whose lines were built in a block reference's matrix, not in the run's own
     // coordinates: a drawing file gets none of them (it reads its lines back as the run's own).
     std::bitset<kCellCount> placedCells_;

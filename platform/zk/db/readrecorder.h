@@ -16,6 +16,8 @@ enum class ZkDbDrawingValue : uint64_t {
     kSettings = 1,    // the drawing's settings: its annotation scale, MIRRTEXT, UCS, ...
     kAnyChange = 2,   // the drawing as a whole: any change of an object or a setting renews it
     kMemberIndex = 3, // the drawing's index of members: one entered, moved or left it
+    kDependents = 4,  // the drawing's dependency relations: an object began or ceased to
+                      // depend on another (a label curve laid on a member, or taken off it)
 };
 
 // What a computation read: while a recorder lives, every open of an object (zkdbOpenObject,

@@ -327,3 +327,46 @@ TEST(FittingDefinition, AuditNullsReferencesOfTheWrongKind) {
     EXPECT_TRUE(def->getSymbolId().isNull());
     EXPECT_EQ(def->getFittingStyleId(), other);
 }
+
+// The definition's kept bound block follows a leg lengthened in the definition: at once, after
+// an undo and a redo, and in a drawing saved and opened again, edited before anything asks the
+// box and after one ask; each time as a definition made with the leg does.
+TEST(FittingDefinition, TheKeptBoundBlockFollowsAnEditedLeg) {
+    auto boxOf = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
+        ZkGeBoundBlock3d box;
+        EXPECT_EQ(def->getBoundBlock(box), Zkad::eOk);
+        return std::make_pair(box.getMinPoint(), box.getMaxPoint());
+    };
+    auto setLeg = [](const ZkDbObjectId& id, double length) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> leg = line(ZkGePoint3d::kOrigin, {length, 0, 0});
+        EXPECT_EQ(def->setSegmentFromCurve(leg, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    };
+    auto expectBox = [&](const ZkDbObjectId& id, double length) {
+        const auto box = boxOf(id);
+        EXPECT_NEAR(box.first.x, 0.0, 1e-9);
+        EXPECT_NEAR(box.second.x, length, 1e-9);
+    };
+    TestDrawing d;
+    const ZkDbObjectId id = addDefinition(d, "LEG", false);
+    setLeg(id, 10);
+    expectBox(id, 10);
+    d.db().setUndoRecording(true);
+    setLeg(id, 25);
+    expectBox(id, 25);
+    ASSERT_EQ(d.db().undo(), Zkad::eOk);
+    expectBox(id, 10);
+    ASSERT_EQ(d.db().redo(), Zkad::eOk);
+    expectBox(id, 25);
+    d.db().setUndoRecording(false);
+    for (bool askedFirst : {false, true}) {
+        SCOPED_TRACE(askedFirst ? "asked once first" : "edited first");
+        ReopenedDrawing reopened = saveAndReopen(d.db());
+        ASSERT_EQ(reopened.status, Zkad::eOk);
+        const ZkDbObjectId back = reopened.idOf(id);
+        if (askedFirst) expectBox(back, 25);
+        setLeg(back, 40);
+        expectBox(back, 40);
+    }
+}

@@ -77,6 +77,21 @@ protected:
         run->close();
         return id;
     }
+    // The ends of the duct's visible haloed lines left and right of x = 5 (where the test lays a
+    // duct across it), drawn in the duct's drawing.
+    static std::pair<double, double> haloedEndsAround5(const ZkDbObjectId& duct) {
+        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForRead);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, duct.database());
+        EXPECT_EQ(run->drawHaloedRunBody(&context, false), Zkad::eOk);
+        double leftEnd = -1.0, rightStart = 100.0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                if (q.x < 5.0) leftEnd = std::max(leftEnd, q.x);
+                if (q.x > 5.0) rightStart = std::min(rightStart, q.x);
+            }
+        return std::make_pair(leftEnd, rightStart);
+    }
     // The ducts' haloed-line display in the drawing, showing the body (component 0) only.
     void showHaloedBodies() {
         tevDisplayConfigId(db.get(), true);
@@ -550,20 +565,7 @@ TEST_F(RunCacheTest, AChangedGapOrTrimmingTakesEffectAtTheNextDraw) {
     const ZkDbObjectId lower = addDuct({0, 0, 0});
     addDuct({5, -5, 3}, kQuarterTurn);
     services->processMemberUpdates(db.get(), 0);
-    // The ends of the lower duct's visible lines left and right of the upper one.
-    auto ends = [&] {
-        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
-        ZkGiRecorder recorder;
-        TevDrawContext context(&recorder, db.get());
-        EXPECT_EQ(run->drawHaloedRunBody(&context, false), Zkad::eOk);
-        double leftEnd = -1.0, rightStart = 100.0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            for (const ZkGePoint3d& q : p.worldPoints()) {
-                if (q.x < 5.0) leftEnd = std::max(leftEnd, q.x);
-                if (q.x > 5.0) rightStart = std::min(rightStart, q.x);
-            }
-        return std::make_pair(leftEnd, rightStart);
-    };
+    auto ends = [&] { return haloedEndsAround5(lower); };
     auto first = ends();
     EXPECT_NEAR(first.first, 2.5, 1e-6);
     EXPECT_NEAR(first.second, 7.5, 1e-6);
@@ -576,6 +578,38 @@ TEST_F(RunCacheTest, AChangedGapOrTrimmingTakesEffectAtTheNextDraw) {
     auto untrimmed = ends();
     EXPECT_NEAR(untrimmed.first, 3.0, 1e-6);
     EXPECT_NEAR(untrimmed.second, 7.0, 1e-6);
+}
+
+// A drawing saved with its cached graphics and opened again by the host: the gap changed in the
+// drawing's settings, before anything asks the duct or after one ask, is the gap of the next
+// draw.
+TEST_F(RunCacheTest, AReopenedDrawingsHaloedLinesTakeAChangedGap) {
+    showHaloedBodies();
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetSettingsBit15(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetHaloedLinesGap(db.get(), 0.5, false), Zkad::eOk);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    const auto first = haloedEndsAround5(lower);
+    EXPECT_NEAR(first.first, 2.5, 1e-6);
+    EXPECT_NEAR(first.second, 7.5, 1e-6);
+    for (bool askedFirst : {false, true}) {
+        SCOPED_TRACE(askedFirst ? "asked once first" : "edited first");
+        zkdbSetWorkingDatabase(nullptr);
+        ReopenedDrawing reopened = saveAndReopen(*db);
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(reopened.status, Zkad::eOk);
+        const ZkDbObjectId back = reopened.idOf(lower);
+        if (askedFirst) {
+            const auto filed = haloedEndsAround5(back);
+            EXPECT_NEAR(filed.first, 2.5, 1e-6);
+        }
+        ASSERT_EQ(tevbSetHaloedLinesGap(reopened.db.get(), 1.5, false), Zkad::eOk);
+        const auto wider = haloedEndsAround5(back);
+        EXPECT_NEAR(wider.first, 1.5, 1e-6);
+        EXPECT_NEAR(wider.second, 8.5, 1e-6);
+    }
 }
 
 // Writing the run through a filer that is not a file, copy, clone or purge filer (an undo or

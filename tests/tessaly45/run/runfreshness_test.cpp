@@ -4,6 +4,8 @@
 #include "tessaly45/run/familydisplayfixture.h"
 
 #include "support/drawone.h"
+#include "support/filing.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -108,10 +110,16 @@ protected:
     // set, with the edits given applied before it goes into the drawing.
     ZkDbObjectId addRun(const ZkGePoint3d& at, bool arc, const std::vector<Edit>& edits = {},
                         int family = 0) {
+        return addRunTo(db.get(), at, arc, edits, family);
+    }
+    // The same in the drawing given, whose duct style has the handle of the test drawing's.
+    ZkDbObjectId addRunTo(ZkDbDatabase* drawing, const ZkGePoint3d& at, bool arc,
+                          const std::vector<Edit>& edits = {}, int family = 0) {
         TevbDbSegment* run = newRun(family);
         TevbImpSegment* imp = run->getImpForWrite();
+        if (drawing != db.get()) imp->setStyleId(drawing->getObjectId(imp->getStyleId().handle()));
         imp->setLocation(at);
-        EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
+        EXPECT_EQ(imp->setProfile(drawing->getObjectId(rectId.handle())), Zkad::eOk);
         if (arc) {
             EXPECT_EQ(imp->setPathType(2), Zkad::eOk);
             EXPECT_EQ(imp->setArcCenter({0, 30, 0}), Zkad::eOk);
@@ -122,7 +130,7 @@ protected:
         }
         for (const Edit& e : edits)
             e(*imp);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(drawing->modelSpaceId(), ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
         run->close();
@@ -131,8 +139,8 @@ protected:
 
     Seen seen(const ZkDbObjectId& id) {
         Seen out;
-        for (int kind : {1, 12, 13}) {
-            OneDraw draw(db.get(), DrawOptions().viewKind(kind));
+        for (int kind : viewKinds) {
+            OneDraw draw(id.database(), DrawOptions().viewKind(kind));
             EXPECT_TRUE(draw.object(id));
             Points lines;
             for (const ZkGiPrimitive& p : draw.primitives())
@@ -172,6 +180,8 @@ protected:
     }
 
     ZkDbObjectId pipeStyle, conduitStyle;
+    // The view kinds seen draws: the plan (2-line), 2-line and haloed-line views.
+    std::vector<int> viewKinds{1, 12, 13};
 
     void expectSame(const Seen& got, const Seen& fresh) {
         ASSERT_EQ(got.drawn.size(), fresh.drawn.size());
@@ -322,6 +332,109 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
         }
         expectSame(seen(id), expected);
     }
+}
+
+// The definitions at a run's ends, each edited in its own object (a leg lengthened, a flange
+// made wider and taller): the run draws its haloed, 2-line and model views and answers its
+// extents and haloed lines as a run made on the edited definition does, also in a drawing saved
+// with its cached graphics and opened again, edited before anything asks the run and after one
+// ask.
+class RunEndDefinitionEditTest : public RunFreshnessTest {
+protected:
+    // The model view besides the others: the end parts' bodies as they are drawn.
+    void SetUp() override {
+        RunFreshnessTest::SetUp();
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        config->configForWrite()->setRepresentation(kTevViewKindModel, "TevbDbDuct",
+                                                    "TevbDbDispRepDuctModel");
+        viewKinds.push_back(kTevViewKindModel);
+    }
+    using DefEdit = std::function<void(TevbDbFittingDef&)>;
+    struct Case {
+        const char* name;
+        DefEdit edit;
+    };
+    static std::vector<Case> cases() {
+        return {
+            {"leg lengthened",
+             [](TevbDbFittingDef& def) {
+                 std::unique_ptr<ZkGeCurve3d> leg =
+                     std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d(12, 0, 0));
+                 EXPECT_EQ(def.setSegmentFromCurve(leg, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+             }},
+            {"flange enlarged",
+             [](TevbDbFittingDef& def) {
+                 auto flange = std::make_unique<TevProfile>();
+                 EXPECT_EQ(flange->makeRectangle(30, 16), Zkad::eOk);
+                 EXPECT_EQ(def.getImpForWrite()->setSegmentStartProfile(flange.release(), 0),
+                           Zkad::eOk);
+             }},
+        };
+    }
+    static void editDefinition(const ZkDbObjectId& id, const DefEdit& edit) {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+        ASSERT_TRUE(def);
+        edit(*def.object());
+    }
+    // A run 40 long with the definition at both ends, in the drawing given.
+    ZkDbObjectId addEndedRun(ZkDbDatabase* drawing, const ZkGePoint3d& at,
+                             const ZkDbObjectId& def) {
+        const ZkDbObjectId defThere = drawing->getObjectId(def.handle());
+        return addRunTo(drawing, at, false, {[&](TevbImpSegment& r) {
+                            EXPECT_EQ(r.setStartFittingDefId(defThere), Zkad::eOk);
+                            EXPECT_EQ(r.setEndFittingDefId(defThere), Zkad::eOk);
+                        }});
+    }
+    static void erase(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite);
+        ASSERT_TRUE(gone);
+        ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+};
+
+TEST_F(RunEndDefinitionEditTest, ARunFollowsItsEditedEndDefinition) {
+    double y = 0;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        y += 200;
+        const ZkDbObjectId def = addEndDefinition(std::string("END") + std::to_string(y), 4.0);
+        const ZkDbObjectId id = addEndedRun(db.get(), {0, y, 0}, def);
+        seen(id);
+        editDefinition(def, c.edit);
+        const Seen got = seen(id);
+        erase(id);
+        const ZkDbObjectId fresh = addEndedRun(db.get(), {0, y, 0}, def);
+        expectSame(got, seen(fresh));
+    }
+}
+
+TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsFollowsItsEditedEndDefinition) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    for (bool askedFirst : {false, true})
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked once first" : ""));
+            const ZkDbObjectId def =
+                addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
+            const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def);
+            seen(id);
+            // Opened by the host, as no drawing's reference: the filed plan lines are read.
+            zkdbSetWorkingDatabase(nullptr);
+            ReopenedDrawing reopened = saveAndReopen(*db);
+            zkdbSetWorkingDatabase(db.get());
+            ASSERT_EQ(reopened.status, Zkad::eOk);
+            services->getDatabaseData(reopened.db.get())->openProcessed = true;
+            // The run made fresh on the edited definition, in the drawing it was saved from.
+            editDefinition(def, c.edit);
+            erase(id);
+            const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def));
+
+            const ZkDbObjectId back = reopened.idOf(id);
+            if (askedFirst) seen(back);
+            editDefinition(reopened.idOf(def), c.edit);
+            expectSame(seen(back), expected);
+        }
 }
 
 } // namespace
