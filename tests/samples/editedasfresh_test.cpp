@@ -31,11 +31,14 @@
 #include "tessaly45/definitions/partdef.h"
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -197,14 +200,17 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
 // The view kinds a sample's members are drawn in: those the samples program renders it in (plan
 // and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
 // here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
-// haloed views draw of the same kept lines; its haloed view from (1,-1,1) takes seconds a draw
-// and is checked in plan only (it follows the order its neighbours were drawn in: see kKnown).
+// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the network and of
+// the flexible runs takes seconds a draw and is checked in plan only (seen so, a run's haloed
+// lines follow the order its neighbours were drawn in: see kKnown), and so is the flexible runs'
+// model view, whose hidden lines from (1,-1,1) take as long.
 struct SampleKinds {
     const char* sample;
     std::vector<int> kinds;
     std::vector<int> planOnly;
 };
-const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}}};
+const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}},
+                                    {"flexruns", {1, 2, 11, 13}, {2, 13}}};
 
 // The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
 // for one direction serves the kinds after it), then the other queries.
@@ -390,6 +396,25 @@ const std::vector<EditRow>& edits() {
              return editAs<TevbDbMvPartBaseDef>(id, [](TevbDbMvPartBaseDef& style) {
                  TevbMvPartViewDef* view = style.getViewDef(0);
                  return view && view->setReferenceScale(2.0) == Zkad::eOk;
+             });
+         }},
+        {"abbreviation \"EDITED\"", Reach::kRead, "TevbDbSystemDef",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSystemDef>(id, [](TevbDbSystemDef& system) {
+                 return system.setAbbreviation("EDITED") == Zkad::eOk;
+             });
+         }},
+        {"prefix \"EDITED \"", Reach::kRead, "TevbDbLabelCurveStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbLabelCurveStyle>(id, [](TevbDbLabelCurveStyle& style) {
+                 return style.setPrefix("EDITED ") == Zkad::eOk;
+             });
+         }},
+        {"end markers at twice the size, crossings 3", Reach::kRead, "TevbDbSchematicStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSchematicStyle>(id, [](TevbDbSchematicStyle& style) {
+                 return style.setEndMarkerScale(ZkGeScale3d(2, 2, 2)) == Zkad::eOk &&
+                        style.setCrossingSize(3.0) == Zkad::eOk;
              });
          }},
         // The drawing's settings.
@@ -674,6 +699,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         expectSame({&none, 0, "the drawing", handles}, "built", base, ask(db, queries_, handles));
     }
 
+    std::vector<std::string> made, left;
     for (const Planned& p : plan) {
         SCOPED_TRACE(std::string(p.edit->name) + " of " + p.targetClass);
         // In the built drawing, every member asked before: the edit, its undo and its redo.
@@ -682,10 +708,13 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         const double annotationScale = db->annotationScale();
         const ZkDbObjectId target = p.target ? db->getObjectId(p.target) : ZkDbObjectId();
         zkdbSetWorkingDatabase(db);
+        const std::string name = std::string(p.edit->name) + " (" + p.targetClass + ")";
         if (!p.edit->run(db, target)) {
             db->setUndoRecording(false);
+            left.push_back(name);
             continue;
         }
+        made.push_back(name);
         const Answers edited = ask(db, queries_, p.reached);
         save(db, path("edited.vdw"));
         Answers fresh;
@@ -727,6 +756,15 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         }
         zkdbSetWorkingDatabase(db);
     }
+    // What was checked, for a reader of the log.
+    std::printf("%s: %zu members, %zu queries each; edits made:", GetParam().c_str(),
+                checked.size(), queries_.size());
+    for (const std::string& m : made)
+        std::printf(" %s;", m.c_str());
+    std::printf("\nedits that did not apply:");
+    for (const std::string& l : left)
+        std::printf(" %s;", l.c_str());
+    std::printf("\n");
     for (const std::string& k : knownSeen_)
         std::printf("known: %s\n", k.c_str());
 }
