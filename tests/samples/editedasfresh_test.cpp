@@ -17,7 +17,7 @@
 // of a block holding one member of each class is seen moved and turned.
 //
 // A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
-// by a row of kEdits keyed by its class.
+// by a row of edits() keyed by its class.
 
 #include "samples.h"
 
@@ -491,15 +491,23 @@ struct Planned {
     std::vector<uint64_t> reached;
 };
 
-class EditedAsFresh : public ::testing::TestWithParam<std::string> {
+// One part of a sample's check: the edits whose place in the plan leaves `slice` over when
+// divided by `slices`, so that the parts of a long check run side by side.
+struct CheckedPart {
+    std::string sample;
+    int slice;
+    int slices;
+};
+
+class EditedAsFresh : public ::testing::TestWithParam<CheckedPart> {
 protected:
     void SetUp() override {
         host_ = &loadedHost();
         for (const SampleDrawing& s : sampleDrawings())
-            if (GetParam() == s.name) sample_ = &s;
+            if (GetParam().sample == s.name) sample_ = &s;
         ASSERT_TRUE(sample_);
         dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("editedasfresh_" + GetParam() + "_" + std::to_string(::getpid()));
+               ("editedasfresh_" + name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         queries_ = queriesFor(*sample_);
@@ -508,7 +516,13 @@ protected:
         if (built_) host_->closeDrawing(built_);
         std::filesystem::remove_all(dir_);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+    // The sample, and the part of its check when it has several.
+    std::string name() const {
+        const CheckedPart& p = GetParam();
+        if (p.slices == 1) return p.sample;
+        return p.sample + "_" + std::to_string(p.slice + 1) + "_of_" + std::to_string(p.slices);
+    }
 
     // The drawing of file opened as the host opens one, its filed values ended by a change of
     // the drawing as a whole: every value a member keeps is made again when asked.
@@ -545,7 +559,7 @@ protected:
                            << have[q].text << "\nwhere fresh answers\n"
                            << want[q].text;
                 if (same) continue;
-                const std::string where = GetParam() + ": " + cls + " " +
+                const std::string where = name() + ": " + cls + " " +
                                           ZkDbObjectId(nullptr, handle).asString() + ", " + edit +
                                           ", " + variant + ", " + queries_[q].name;
                 if (const KnownRow* k = known(cls, edit, variant, queries_[q].name)) {
@@ -556,7 +570,7 @@ protected:
             }
         }
         if (fresh.schedule != got.schedule && !known("schedule", edit, variant, "schedule"))
-            ADD_FAILURE() << GetParam() << ": " << edit << ", " << variant
+            ADD_FAILURE() << name() << ": " << edit << ", " << variant
                           << ": the schedule differs from the fresh drawing's:\n"
                           << got.schedule << "\nwhere fresh:\n"
                           << fresh.schedule;
@@ -591,14 +605,14 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         const std::string cls = classOf(id);
         if (cls.rfind("TevbDb", 0) != 0) continue;
         const ClassRow* row = classRow(cls);
-        EXPECT_TRUE(row) << cls << " of the " << GetParam()
+        EXPECT_TRUE(row) << cls << " of the " << GetParam().sample
                          << " sample has no row: add one to kClasses";
-        if (!row || GetParam() != row->sample) continue;
+        if (!row || GetParam().sample != row->sample) continue;
         checked.push_back(id);
         firstOfClass.emplace(cls, id);
     }
     for (const ClassRow& row : kClasses)
-        if (GetParam() == row.sample)
+        if (GetParam().sample == row.sample)
             EXPECT_TRUE(firstOfClass.count(row.name)) << "the sample holds no " << row.name;
     ASSERT_FALSE(checked.empty());
 
@@ -684,6 +698,10 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
     plan.erase(std::remove_if(plan.begin(), plan.end(),
                               [](const Planned& p) { return p.reached.empty(); }),
                plan.end());
+    std::vector<Planned> part;
+    for (size_t i = GetParam().slice; i < plan.size(); i += GetParam().slices)
+        part.push_back(plan[i]);
+    plan.swap(part);
 
     save(db, path("built.vdw"));
     Answers base;
@@ -693,7 +711,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         base = ask(fresh.get(), queries_, handles);
         host_->closeDrawing(fresh);
     }
-    {
+    if (GetParam().slice == 0) {
         // Untouched, the built members answer as fresh ones.
         static const EditRow none{"nothing", Reach::kDrawing, nullptr, {}};
         expectSame({&none, 0, "the drawing", handles}, "built", base, ask(db, queries_, handles));
@@ -757,8 +775,8 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         zkdbSetWorkingDatabase(db);
     }
     // What was checked, for a reader of the log.
-    std::printf("%s: %zu members, %zu queries each; edits made:", GetParam().c_str(),
-                checked.size(), queries_.size());
+    std::printf("%s: %zu members, %zu queries each; edits made:", name().c_str(), checked.size(),
+                queries_.size());
     for (const std::string& m : made)
         std::printf(" %s;", m.c_str());
     std::printf("\nedits that did not apply:");
@@ -769,17 +787,33 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         std::printf("known: %s\n", k.c_str());
 }
 
-std::vector<std::string> checkedSamples() {
-    std::vector<std::string> names;
-    for (const ClassRow& row : kClasses)
-        if (std::find(names.begin(), names.end(), row.sample) == names.end())
-            names.push_back(row.sample);
-    return names;
+// The samples the classes name, each checked in one part, but the slowest in several.
+const struct {
+    const char* sample;
+    int slices;
+} kSampleParts[] = {{"flexruns", 4}, {"network", 2}, {"fittings", 2}};
+
+std::vector<CheckedPart> checkedParts() {
+    std::vector<CheckedPart> parts;
+    for (const ClassRow& row : kClasses) {
+        if (std::any_of(parts.begin(), parts.end(),
+                        [&](const CheckedPart& p) { return p.sample == row.sample; }))
+            continue;
+        int slices = 1;
+        for (const auto& part : kSampleParts)
+            if (std::string(part.sample) == row.sample) slices = part.slices;
+        for (int i = 0; i < slices; ++i)
+            parts.push_back({row.sample, i, slices});
+    }
+    return parts;
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySample, EditedAsFresh, ::testing::ValuesIn(checkedSamples()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param;
+INSTANTIATE_TEST_SUITE_P(EverySample, EditedAsFresh, ::testing::ValuesIn(checkedParts()),
+                         [](const ::testing::TestParamInfo<CheckedPart>& info) {
+                             const CheckedPart& p = info.param;
+                             if (p.slices == 1) return p.sample;
+                             return p.sample + "_" + std::to_string(p.slice + 1) + "_of_" +
+                                    std::to_string(p.slices);
                          });
 
 } // namespace
