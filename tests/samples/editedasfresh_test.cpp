@@ -499,6 +499,10 @@ struct CheckedPart {
     int slices;
 };
 
+void PrintTo(const CheckedPart& p, std::ostream* out) {
+    *out << p.sample << " " << p.slice + 1 << "/" << p.slices;
+}
+
 class EditedAsFresh : public ::testing::TestWithParam<CheckedPart> {
 protected:
     void SetUp() override {
