@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "support/loadedhost.h"
 #include "support/savedrows.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/dbobject.h"
@@ -33,17 +34,6 @@
 #include <vector>
 
 namespace {
-
-// The modules, loaded once for the program from beside it, as the host loads them.
-VhHost& loadedHost() {
-    static VhHost* host = [] {
-        auto* made = new VhHost;
-        for (const std::string& path : vhFindModules(vhExecutableFolder()))
-            EXPECT_EQ(made->loadModule(path), Zkad::eOk) << made->lastError();
-        return made;
-    }();
-    return *host;
-}
 
 // Every object as `vellumhost info` lists it: its handle and class (a proxy's stored class), and
 // the base library's listing of its fields. The objects are listed where they lie, not opened:

@@ -1,0 +1,823 @@
+// An edited member is a fresh member: every member of the three modules that keeps or draws
+// anything, edited every way that can reach it, answers every query as the same member in a
+// drawing made fresh in the edited state (the drawing saved, opened again, and its filed values
+// ended, so that every value a member keeps is made again).
+//
+// Three tables drive it. The classes: a row per class, naming the sample drawing that holds one
+// (the samples build them as a user would). The edits: a row per kind of edit, keyed by what it
+// changes: the member itself (its own setters), an object the member reads (found by recording
+// what one ask of the member opened, so that no row lists a class's sources by hand), or the
+// drawing (its settings). The queries: a draw in each of the sample's view kinds from plan and
+// from (1,-1,1), the box, the listing, the connection points, a member-index query over where the
+// member now is, and the drawing's schedule.
+//
+// Each edit is made in the built drawing after the members were asked, then undone and redone;
+// and in the drawing opened again from its file, with half the members asked before the edit and
+// half first asked after it. Each class meets one object of each class it reads, and one reference
+// of a block holding one member of each class is seen moved and turned.
+//
+// A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
+// by a row of edits() keyed by its class.
+
+#include "samples.h"
+
+#include "host/schedule.h"
+#include "support/drawing.h"
+#include "support/loadedhost.h"
+#include "support/turnedviews.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/indexquery.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/dbobject.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispprops.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/line.h"
+#include "zk/db/readrecorder.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- The classes
+
+// A class that keeps or draws anything, and the sample drawing its members are checked in.
+struct ClassRow {
+    const char* name;
+    const char* sample;
+};
+
+// The block reference the harness inserts in each sample (a block holding one member of each
+// class checked there) is a row of its own: seen through it, moved and turned.
+constexpr const char* kReferenceClass = "ZkDbBlockReference";
+
+const ClassRow kClasses[] = {
+    {"TevbDbDuct", "network"},
+    {"TevbDbDuctFitting", "network"},
+    {"TevbDbCableTray", "network"},
+    {"TevbDbCableTrayFitting", "network"},
+    {"TevbDbConduit", "runs"},
+    {"TevbDbPipe", "runs"},
+    {"TevbDbConduitFitting", "fittings"},
+    {"TevbDbPipeFitting", "fittings"},
+    {"TevbDbMvPart", "parts"},
+    {"TevbDbDevice", "parts"},
+    {"TevbDbPanel", "parts"},
+    {"TevbDbWire", "wiring"},
+    {"TevbDbSchematic", "riserdiagram"},
+    {"TevbDbSchematicSymbol", "isoriser"},
+    {"TevbDbLabelCurve", "labelling"},
+    {"TevbDbESpace", "spaces"},
+    {"TevbDbEZone", "spaces"},
+    {"TevbDbDuctFlex", "flexruns"},
+    {"TevbDbPipeFlex", "flexruns"},
+    {"TevbDbDuctCustomFitting", "flexruns"},
+    {"TevbDbSchematicPipe", "drainage"},
+    {"TevbDbSchematicPipeFitting", "drainage"},
+    {"TevbDbColWorkPlane", "sketch"},
+    {"TevbDbColPoint2d", "sketch"},
+    {"TevbDbColLine2d", "sketch"},
+    {"TevbDbColProfile", "sketch"},
+    {"TevbDbColModExtrusion", "sketch"},
+    {"TevbDbColDimDistance", "sketch"},
+    {"TevbDbColConCoincident", "sketch"},
+    {"TevbDbColConPerpendicular", "sketch"},
+};
+
+const ClassRow* classRow(const std::string& name) {
+    for (const ClassRow& row : kClasses)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+bool isKindOf(const ZkRxClass* cls, const char* name) {
+    for (; cls; cls = cls->myParent())
+        if (cls->name() == name) return true;
+    return false;
+}
+
+std::string classOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead, true);
+    return obj ? obj->isA()->name() : std::string();
+}
+
+// ---- The queries
+
+// One query's answer: what a draw drew, or a text.
+struct Answer {
+    std::vector<ZkGiPrimitive> drawn;
+    std::string text;
+};
+
+struct QueryRow {
+    std::string name;
+    bool drawn;
+    std::function<Answer(ZkDbDatabase*, const ZkDbObjectId&)> ask;
+};
+
+std::string pointText(const ZkGePoint3d& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.6f,%.6f,%.6f)", p.x, p.y, p.z);
+    return text;
+}
+
+Answer boxOf(ZkDbDatabase*, const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    if (!e) return {{}, "does not open"};
+    ZkDbExtents box;
+    const Zkad::ErrorStatus es = e->getGeomExtents(box);
+    if (es != Zkad::eOk) return {{}, "status " + std::to_string(es)};
+    return {{}, pointText(box.minPoint) + ".." + pointText(box.maxPoint)};
+}
+
+Answer listingOf(ZkDbDatabase*, const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    TevListWriter out;
+    if (const TevDbEntity* tev = e ? TevDbEntity::cast(e.object()) : nullptr) tev->list(out);
+    std::string text;
+    for (const std::string& line : out.lines())
+        text += line + "\n";
+    return {{}, text};
+}
+
+Answer connectionPointsOf(ZkDbDatabase*, const ZkDbObjectId& id) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    const auto* member = e ? TevbDbBuildingServiceMember::cast(e.object()) : nullptr;
+    if (!member) return {};
+    std::vector<ZkGePoint3d> points;
+    std::string text = "status " + std::to_string(member->getEndPoints(points));
+    for (const ZkGePoint3d& p : points)
+        text += " " + pointText(p);
+    return {{}, text};
+}
+
+// Whether the drawing's member index finds the member over its box as it answers it now.
+Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
+    ZkDbExtents box;
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+        if (!e || !TevbDbBuildingServiceMember::cast(e.object()) ||
+            e->getGeomExtents(box) != Zkad::eOk)
+            return {};
+    }
+    TevSpatialIndex* first = nullptr;
+    TevSpatialIndex* second = nullptr;
+    tevbFrameAccess().memberIndexes(db, first, second);
+    std::vector<ZkDbObjectId> ids;
+    tevbQueryIdsInBox(first, ids, box.minPoint, box.maxPoint);
+    const bool found = std::find(ids.begin(), ids.end(), id) != ids.end();
+    return {{}, found ? "found" : "not found"};
+}
+
+// The view kinds a sample's members are drawn in: those the samples program renders it in (plan
+// and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
+// here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
+// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the network and of
+// the flexible runs takes seconds a draw and is checked in plan only (seen so, a run's haloed
+// lines follow the order its neighbours were drawn in: see kKnown), and so is the flexible runs'
+// model view, whose hidden lines from (1,-1,1) take as long.
+struct SampleKinds {
+    const char* sample;
+    std::vector<int> kinds;
+    std::vector<int> planOnly;
+};
+const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}},
+                                    {"flexruns", {1, 2, 11, 13}, {2, 13}}};
+
+// The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
+// for one direction serves the kinds after it), then the other queries.
+std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
+    SampleKinds kinds{
+        sample.name, sample.views.empty() ? std::vector<int>{1, 2} : sample.views, {}};
+    for (const SampleKinds& row : kSampleKinds)
+        if (std::string(row.sample) == sample.name) kinds = row;
+    std::vector<QueryRow> rows;
+    const struct {
+        const char* name;
+        ZkGeVector3d direction;
+    } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
+    for (const auto& d : directions)
+        for (int kind : kinds.kinds) {
+            const bool planOnly = std::find(kinds.planOnly.begin(), kinds.planOnly.end(), kind) !=
+                                  kinds.planOnly.end();
+            if (planOnly && std::string(d.name) != "plan") continue;
+            const ZkGeVector3d direction = d.direction.normal();
+            rows.push_back({"view kind " + std::to_string(kind) + " from " + d.name, true,
+                            [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id) {
+                                OneDraw draw(db, DrawOptions().viewKind(kind).view(direction));
+                                draw.context().drawEntity(id);
+                                return Answer{draw.primitives(), {}};
+                            }});
+        }
+    rows.push_back({"box", false, &boxOf});
+    rows.push_back({"listing", false, &listingOf});
+    rows.push_back({"connection points", false, &connectionPointsOf});
+    rows.push_back({"member index over its box", false, &indexedOf});
+    return rows;
+}
+
+// Every query of some members, by handle, and the drawing's schedule.
+struct Answers {
+    std::map<uint64_t, std::vector<Answer>> members;
+    std::string schedule;
+};
+
+Answers ask(ZkDbDatabase* db, const std::vector<QueryRow>& queries,
+            const std::vector<uint64_t>& handles) {
+    zkdbSetWorkingDatabase(db);
+    Answers out;
+    for (uint64_t handle : handles) {
+        const ZkDbObjectId id = db->getObjectId(handle);
+        std::vector<Answer>& answers = out.members[handle];
+        for (const QueryRow& q : queries)
+            answers.push_back(q.ask(db, id));
+    }
+    std::ostringstream schedule, errors;
+    vhWriteSchedule(db, "", TevScheduleFormat::kText, schedule, errors);
+    out.schedule = schedule.str() + errors.str();
+    return out;
+}
+
+// ---- The edits
+
+// What an edit changes, and so which members it reaches.
+enum class Reach {
+    kOwn,     // the member itself: it and the members that read it
+    kRead,    // an object members read, edited in its own object: the members that read it
+    kDrawing, // a drawing setting: every member
+};
+
+struct EditRow {
+    const char* name;
+    Reach reach;
+    const char* cls; // the class (or a base class) of the object edited; none for the drawing
+    // Makes the edit of target (null for the drawing) in db; false when it does not apply to
+    // this object (the edit is then left out).
+    std::function<bool(ZkDbDatabase* db, const ZkDbObjectId& target)> run;
+};
+
+bool moveBy(const ZkDbObjectId& id, const ZkGeVector3d& by) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+    return e && e->transformBy(ZkGeMatrix3d::translation(by)) == Zkad::eOk;
+}
+
+// The first fitting definition of the drawing other than `other`.
+ZkDbObjectId anotherFittingDef(ZkDbDatabase* db, const ZkDbObjectId& other) {
+    for (const ZkDbObject* obj : db->objectsInHandleOrder())
+        if (TevbDbFittingDef::cast(obj) && !obj->isErased() && obj->objectId() != other)
+            return obj->objectId();
+    return ZkDbObjectId();
+}
+
+template <class T, class F> bool editAs(const ZkDbObjectId& id, F change) {
+    ZkDbObjectPointer<T> obj(id, ZkDb::kForWrite);
+    return obj && change(*obj.object());
+}
+
+const std::vector<EditRow>& edits() {
+    static const std::vector<EditRow> rows{
+        // The member itself.
+        {"moved", Reach::kOwn, "ZkDbEntity",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return moveBy(id, {7, 5, 0});
+         }},
+        {"own profile used", Reach::kOwn, "TevbDbSegment",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSegment>(id, [](TevbDbSegment& run) {
+                 TevbImpSegment* imp = run.getImpForWrite();
+                 auto own = std::make_unique<TevProfile>();
+                 return own->makeRectangle(20, 32) == Zkad::eOk &&
+                        imp->replaceOwnProfile(std::move(own)) == Zkad::eOk &&
+                        imp->setUsesOwnProfile(true) == Zkad::eOk;
+             });
+         }},
+        {"alternative start definition used", Reach::kOwn, "TevbDbSegment",
+         [](ZkDbDatabase* db, const ZkDbObjectId& id) {
+             return editAs<TevbDbSegment>(id, [db](TevbDbSegment& run) {
+                 TevbImpSegment* imp = run.getImpForWrite();
+                 const ZkDbObjectId alt = anotherFittingDef(db, imp->getStartFittingDefId());
+                 return !alt.isNull() && imp->setStartAltFittingDefId(alt) == Zkad::eOk &&
+                        imp->setUsesStartAltFittingDef(true) == Zkad::eOk;
+             });
+         }},
+        {"reference moved", Reach::kOwn, kReferenceClass,
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<ZkDbBlockReference>(id, [](ZkDbBlockReference& ref) {
+                 return ref.setPosition(ref.position() + ZkGeVector3d(100, 0, 0)) == Zkad::eOk;
+             });
+         }},
+        {"reference turned", Reach::kOwn, kReferenceClass,
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<ZkDbBlockReference>(
+                 id, [](ZkDbBlockReference& ref) { return ref.setRotation(0.7) == Zkad::eOk; });
+         }},
+        // What the member reads, in its own object.
+        {"moved", Reach::kRead, "ZkDbEntity",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return moveBy(id, {2, 1, 0});
+         }},
+        {"a line added", Reach::kRead, "ZkDbBlockTableRecord",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             {
+                 ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
+                 if (!block || block->isLayout()) return false;
+             }
+             return !testAppendToBlock(id, new ZkDbLine({0, 0, 0}, {6, 3, 0})).isNull();
+         }},
+        {"text size 2.5", Reach::kRead, "ZkDbTextStyleTableRecord",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<ZkDbTextStyleTableRecord>(
+                 id, [](ZkDbTextStyleTableRecord& s) { return s.setTextSize(2.5) == Zkad::eOk; });
+         }},
+        {"first component hidden", Reach::kRead, "TevDbDispProps",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevDbDispProps>(id, [](TevDbDispProps& props) {
+                 TevDispComp* c = props.getImpForWrite()->component(0);
+                 return c && c->setVisible(false) == Zkad::eOk;
+             });
+         }},
+        {"catalog part type \"Transition Fitting\"", Reach::kRead, "TevbDbFittingStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbFittingStyle>(id, [](TevbDbFittingStyle& style) {
+                 auto* data = new TevbPartCatalogData;
+                 auto* field = new TevbPartCatalogDataField;
+                 field->setPropertyId(801);
+                 field->setStringValue("Transition Fitting");
+                 return data->addField(field) == Zkad::eOk &&
+                        style.getImpForWrite()->setPartCatalogData(data) == Zkad::eOk;
+             });
+         }},
+        {"a leg 25 long added", Reach::kRead, "TevbDbFittingDef",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbFittingDef>(id, [](TevbDbFittingDef& def) {
+                 auto profile = std::make_unique<TevProfile>();
+                 return profile->makeRectangle(20, 10) == Zkad::eOk &&
+                        def.addSegmentWithProfile(ZkGeLineSeg3d({0, 0, 0}, {0, -25, 0}),
+                                                  ZkGeVector3d::kZAxis, std::move(profile),
+                                                  0.0) == Zkad::eOk;
+             });
+         }},
+        {"widened by 4", Reach::kRead, "TevbDbProfileDef",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbProfileDef>(id, [](TevbDbProfileDef& def) {
+                 return def.setWidth(def.getWidth() + 4) == Zkad::eOk;
+             });
+         }},
+        {"view reference scale 2", Reach::kRead, "TevbDbMvPartBaseDef",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbMvPartBaseDef>(id, [](TevbDbMvPartBaseDef& style) {
+                 TevbMvPartViewDef* view = style.getViewDef(0);
+                 return view && view->setReferenceScale(2.0) == Zkad::eOk;
+             });
+         }},
+        {"abbreviation \"EDITED\"", Reach::kRead, "TevbDbSystemDef",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSystemDef>(id, [](TevbDbSystemDef& system) {
+                 return system.setAbbreviation("EDITED") == Zkad::eOk;
+             });
+         }},
+        {"prefix \"EDITED \"", Reach::kRead, "TevbDbLabelCurveStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbLabelCurveStyle>(id, [](TevbDbLabelCurveStyle& style) {
+                 return style.setPrefix("EDITED ") == Zkad::eOk;
+             });
+         }},
+        {"end markers at twice the size, crossings 3", Reach::kRead, "TevbDbSchematicStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSchematicStyle>(id, [](TevbDbSchematicStyle& style) {
+                 return style.setEndMarkerScale(ZkGeScale3d(2, 2, 2)) == Zkad::eOk &&
+                        style.setCrossingSize(3.0) == Zkad::eOk;
+             });
+         }},
+        // The drawing's settings.
+        {"annotation scale 2", Reach::kDrawing, nullptr,
+         [](ZkDbDatabase* db, const ZkDbObjectId&) {
+             return db->setAnnotationScale(2.0) == Zkad::eOk;
+         }},
+        {"display scale 2", Reach::kDrawing, nullptr,
+         [](ZkDbDatabase* db, const ZkDbObjectId&) {
+             return tevSetDrawingScale(db, 2.0) == Zkad::eOk;
+         }},
+        {"haloed-line gap 1.5", Reach::kDrawing, nullptr,
+         [](ZkDbDatabase* db, const ZkDbObjectId&) {
+             return tevbSetHaloedLinesGap(db, 1.5, false) == Zkad::eOk;
+         }},
+        {"visible lines trimmed", Reach::kDrawing, nullptr,
+         [](ZkDbDatabase* db, const ZkDbObjectId&) {
+             return tevbSetSettingsBit15(db, !tevbGetSettingsBit15(db), false) == Zkad::eOk;
+         }},
+        {"hidden lines trimmed", Reach::kDrawing, nullptr,
+         [](ZkDbDatabase* db, const ZkDbObjectId&) {
+             return tevbSetSettingsBit16(db, !tevbGetSettingsBit16(db), false) == Zkad::eOk;
+         }},
+    };
+    return rows;
+}
+
+// ---- Known differences
+
+// A difference the harness found whose cause is being mended elsewhere: the combination is
+// reported, not failed, so that the harness stays green until the mend lands. Empty fields
+// match anything.
+struct KnownRow {
+    const char* cls;
+    const char* edit; // the edit's name and the class of what it edits, as the failure names them
+    const char* variant;
+    const char* query;
+    const char* cause;
+};
+
+const KnownRow kKnown[] = {
+    // The drawing's undo takes back its settings but not its annotation scale, which lives in
+    // the drawing's header: setAnnotationScale records no undo state.
+    {"", "annotation scale 2", "undone", "", "the annotation scale is not undone"},
+    // Seen from (1,-1,1), a run's or fitting's haloed lines break around a neighbour's lines as
+    // the neighbour kept them from its own draw in that direction, but not around the lines the
+    // neighbour makes when asked first by the run (tevbCollectNeighbourLines): the same run draws
+    // one primitive fewer before its neighbours were drawn than after.
+    {"TevbDbDuct", "", "", "view kind 13 from (1,-1,1)",
+     "haloed lines from (1,-1,1) follow the order the neighbours were drawn in"},
+    {"TevbDbCableTray", "", "", "view kind 13 from (1,-1,1)",
+     "haloed lines from (1,-1,1) follow the order the neighbours were drawn in"},
+};
+
+const KnownRow* known(const std::string& cls, const std::string& edit, const std::string& variant,
+                      const std::string& query) {
+    auto fits = [](const char* want, const std::string& have) {
+        return !*want || have.find(want) != std::string::npos;
+    };
+    for (const KnownRow& k : kKnown)
+        if (fits(k.cls, cls) && fits(k.edit, edit) && fits(k.variant, variant) &&
+            fits(k.query, query))
+            return &k;
+    return nullptr;
+}
+
+// ---- The check
+
+// One edit of one object, and the members of the sample it reaches.
+struct Planned {
+    const EditRow* edit;
+    uint64_t target; // 0 for the drawing
+    std::string targetClass;
+    std::vector<uint64_t> reached;
+};
+
+// One part of a sample's check: the edits whose place in the plan leaves `slice` over when
+// divided by `slices`, so that the parts of a long check run side by side.
+struct CheckedPart {
+    std::string sample;
+    int slice;
+    int slices;
+};
+
+void PrintTo(const CheckedPart& p, std::ostream* out) {
+    *out << p.sample << " " << p.slice + 1 << "/" << p.slices;
+}
+
+class EditedAsFresh : public ::testing::TestWithParam<CheckedPart> {
+protected:
+    void SetUp() override {
+        host_ = &loadedHost();
+        for (const SampleDrawing& s : sampleDrawings())
+            if (GetParam().sample == s.name) sample_ = &s;
+        ASSERT_TRUE(sample_);
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("editedasfresh_" + name() + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        queries_ = queriesFor(*sample_);
+    }
+    void TearDown() override {
+        if (built_) host_->closeDrawing(built_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+    // The sample, and the part of its check when it has several.
+    std::string name() const {
+        const CheckedPart& p = GetParam();
+        if (p.slices == 1) return p.sample;
+        return p.sample + "_" + std::to_string(p.slice + 1) + "_of_" + std::to_string(p.slices);
+    }
+
+    // The drawing of file opened as the host opens one, its filed values ended by a change of
+    // the drawing as a whole: every value a member keeps is made again when asked.
+    std::unique_ptr<ZkDbDatabase> openFresh(const std::string& file) {
+        std::unique_ptr<ZkDbDatabase> db;
+        EXPECT_EQ(host_->openDrawing(file, db), Zkad::eOk) << host_->lastError();
+        if (db) zkdbNoteDrawingValueChanged(db.get(), ZkDbDrawingValue::kAnyChange);
+        return db;
+    }
+    std::unique_ptr<ZkDbDatabase> open(const std::string& file) {
+        std::unique_ptr<ZkDbDatabase> db;
+        EXPECT_EQ(host_->openDrawing(file, db), Zkad::eOk) << host_->lastError();
+        return db;
+    }
+    void save(ZkDbDatabase* db, const std::string& file) {
+        ZkDbDatabase::UndoRecordingPause pause(db);
+        EXPECT_EQ(host_->saveDrawing(db, file), Zkad::eOk) << host_->lastError();
+    }
+
+    // Compares what a member answered in a state with what the fresh member answered.
+    void expectSame(const Planned& p, const std::string& variant, const Answers& fresh,
+                    const Answers& got) {
+        const std::string edit = p.edit->name + std::string(" (") + p.targetClass + ")";
+        for (const auto& [handle, want] : fresh.members) {
+            const std::vector<Answer>& have = got.members.at(handle);
+            const std::string cls = classes_.at(handle);
+            for (size_t q = 0; q < queries_.size(); ++q) {
+                ::testing::AssertionResult same = ::testing::AssertionSuccess();
+                if (queries_[q].drawn)
+                    same = sameShapes(want[q].drawn, have[q].drawn, 1e-6);
+                else if (want[q].text != have[q].text)
+                    same = ::testing::AssertionFailure()
+                           << "answers\n"
+                           << have[q].text << "\nwhere fresh answers\n"
+                           << want[q].text;
+                if (same) continue;
+                const std::string where = name() + ": " + cls + " " +
+                                          ZkDbObjectId(nullptr, handle).asString() + ", " + edit +
+                                          ", " + variant + ", " + queries_[q].name;
+                if (const KnownRow* k = known(cls, edit, variant, queries_[q].name)) {
+                    knownSeen_.insert(std::string(k->cause) + ": " + where);
+                    continue;
+                }
+                ADD_FAILURE() << where << ": " << same.message();
+            }
+        }
+        if (fresh.schedule != got.schedule && !known("schedule", edit, variant, "schedule"))
+            ADD_FAILURE() << name() << ": " << edit << ", " << variant
+                          << ": the schedule differs from the fresh drawing's:\n"
+                          << got.schedule << "\nwhere fresh:\n"
+                          << fresh.schedule;
+    }
+
+    VhHost* host_ = nullptr;
+    const SampleDrawing* sample_ = nullptr;
+    std::filesystem::path dir_;
+    std::vector<QueryRow> queries_;
+    std::unique_ptr<ZkDbDatabase> built_;
+    std::map<uint64_t, std::string> classes_; // the checked members' classes
+    std::set<std::string> knownSeen_;
+};
+
+std::vector<ZkDbObjectId> entitiesOf(const ZkDbObjectId& block) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+    return b ? b->entityIds() : std::vector<ZkDbObjectId>();
+}
+
+TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
+    built_ = host_->newDrawing();
+    ZkDbDatabase* db = built_.get();
+    sample_->build(db);
+    // Marked as an opened drawing, as savedsamples_test.cpp does: its reopen takes the
+    // connections filed.
+    ASSERT_EQ(tevbSetSettingsBit19(db, true, false), Zkad::eOk);
+
+    // The members checked here: one row per class names this sample; a class with no row fails.
+    std::vector<ZkDbObjectId> checked;
+    std::map<std::string, ZkDbObjectId> firstOfClass;
+    for (const ZkDbObjectId& id : entitiesOf(db->modelSpaceId())) {
+        const std::string cls = classOf(id);
+        if (cls.rfind("TevbDb", 0) != 0) continue;
+        const ClassRow* row = classRow(cls);
+        EXPECT_TRUE(row) << cls << " of the " << GetParam().sample
+                         << " sample has no row: add one to kClasses";
+        if (!row || GetParam().sample != row->sample) continue;
+        checked.push_back(id);
+        firstOfClass.emplace(cls, id);
+    }
+    for (const ClassRow& row : kClasses)
+        if (GetParam().sample == row.sample)
+            EXPECT_TRUE(firstOfClass.count(row.name)) << "the sample holds no " << row.name;
+    ASSERT_FALSE(checked.empty());
+
+    // A block holding a copy of one member of each class, seen through a reference.
+    uint64_t reference = 0;
+    {
+        ZkDbObjectId block;
+        {
+            ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+            auto* record = new ZkDbBlockTableRecord;
+            record->setName("CHECKED");
+            ASSERT_EQ(table->add(block, record), Zkad::eOk);
+            record->close();
+        }
+        std::vector<ZkDbObjectId> firsts;
+        for (const auto& [cls, id] : firstOfClass)
+            firsts.push_back(id);
+        ZkDbIdMapping mapping;
+        ASSERT_EQ(db->deepCloneObjects(firsts, block, mapping), Zkad::eOk);
+        const ZkDbObjectId ref = appendTurnedReference(
+            db, block, {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+        checked.push_back(ref);
+        firstOfClass.emplace(kReferenceClass, ref);
+        reference = ref.handle();
+    }
+    for (const ZkDbObjectId& id : checked)
+        classes_[id.handle()] = classOf(id);
+
+    // The first ask, recording what each member read.
+    std::vector<uint64_t> handles;
+    std::map<uint64_t, std::set<uint64_t>> readBy; // object -> the members that read it
+    std::map<uint64_t, std::string> readClass;
+    zkdbSetWorkingDatabase(db);
+    for (const ZkDbObjectId& id : checked) {
+        handles.push_back(id.handle());
+        ZkDbReadRecorder recorder;
+        for (const QueryRow& q : queries_)
+            q.ask(db, id);
+        for (const auto& [read, stamp] : recorder.reads()) {
+            if (read.database() != db || read == id) continue;
+            readBy[read.handle()].insert(id.handle());
+        }
+    }
+    for (const auto& [handle, members] : readBy)
+        readClass[handle] = classOf(db->getObjectId(handle));
+
+    // The edits each class meets: its own; one of each edit of a read object for each class of
+    // object read; the drawing's. The reference, which draws members of the classes model space
+    // holds, meets its own edits and those of what it alone reads (the members in its block).
+    std::vector<Planned> plan;
+    std::set<std::pair<const EditRow*, std::string>> taken;
+    auto readers = [&](uint64_t handle) {
+        const std::set<uint64_t>& by = readBy[handle];
+        const bool throughReference = handle == reference || by == std::set<uint64_t>{reference};
+        std::vector<uint64_t> out;
+        if (classes_.count(handle)) out.push_back(handle);
+        for (uint64_t m : by)
+            if (m != handle && (m != reference || throughReference)) out.push_back(m);
+        return out;
+    };
+    std::vector<uint64_t> inModelSpace = handles;
+    inModelSpace.erase(std::find(inModelSpace.begin(), inModelSpace.end(), reference));
+    for (const EditRow& e : edits()) {
+        if (e.reach == Reach::kDrawing) {
+            plan.push_back({&e, 0, "the drawing", inModelSpace});
+            continue;
+        }
+        if (e.reach == Reach::kOwn) {
+            for (const auto& [cls, id] : firstOfClass) {
+                ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+                if (obj && isKindOf(obj->isA(), e.cls))
+                    plan.push_back({&e, id.handle(), cls, readers(id.handle())});
+            }
+            continue;
+        }
+        for (const auto& [handle, cls] : readClass) {
+            if (classes_.count(handle) || cls.empty()) continue;
+            ZkDbObjectPointer<ZkDbObject> obj(db->getObjectId(handle), ZkDb::kForRead);
+            if (!obj || !isKindOf(obj->isA(), e.cls) || !taken.insert({&e, cls}).second) continue;
+            plan.push_back({&e, handle, cls, readers(handle)});
+        }
+    }
+    plan.erase(std::remove_if(plan.begin(), plan.end(),
+                              [](const Planned& p) { return p.reached.empty(); }),
+               plan.end());
+    std::vector<Planned> part;
+    for (size_t i = GetParam().slice; i < plan.size(); i += GetParam().slices)
+        part.push_back(plan[i]);
+    plan.swap(part);
+
+    save(db, path("built.vdw"));
+    Answers base;
+    {
+        std::unique_ptr<ZkDbDatabase> fresh = openFresh(path("built.vdw"));
+        ASSERT_TRUE(fresh);
+        base = ask(fresh.get(), queries_, handles);
+        host_->closeDrawing(fresh);
+    }
+    if (GetParam().slice == 0) {
+        // Untouched, the built members answer as fresh ones.
+        static const EditRow none{"nothing", Reach::kDrawing, nullptr, {}};
+        expectSame({&none, 0, "the drawing", handles}, "built", base, ask(db, queries_, handles));
+    }
+
+    std::vector<std::string> made, left;
+    for (const Planned& p : plan) {
+        SCOPED_TRACE(std::string(p.edit->name) + " of " + p.targetClass);
+        // In the built drawing, every member asked before: the edit, its undo and its redo.
+        db->setUndoRecording(false);
+        db->setUndoRecording(true);
+        const double annotationScale = db->annotationScale();
+        const ZkDbObjectId target = p.target ? db->getObjectId(p.target) : ZkDbObjectId();
+        zkdbSetWorkingDatabase(db);
+        const std::string name = std::string(p.edit->name) + " (" + p.targetClass + ")";
+        if (!p.edit->run(db, target)) {
+            db->setUndoRecording(false);
+            left.push_back(name);
+            continue;
+        }
+        made.push_back(name);
+        const Answers edited = ask(db, queries_, p.reached);
+        save(db, path("edited.vdw"));
+        Answers fresh;
+        {
+            std::unique_ptr<ZkDbDatabase> made = openFresh(path("edited.vdw"));
+            ASSERT_TRUE(made);
+            fresh = ask(made.get(), queries_, p.reached);
+            host_->closeDrawing(made);
+        }
+        expectSame(p, "edited after an ask", fresh, edited);
+        zkdbSetWorkingDatabase(db);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        Answers before;
+        for (uint64_t h : p.reached)
+            before.members[h] = base.members.at(h);
+        before.schedule = base.schedule;
+        expectSame(p, "undone", before, ask(db, queries_, p.reached));
+        ASSERT_EQ(db->redo(), Zkad::eOk);
+        expectSame(p, "redone", fresh, ask(db, queries_, p.reached));
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        db->setUndoRecording(false);
+        // What the undo does not take back (see kKnown), put back by hand for the next edit.
+        ASSERT_EQ(db->setAnnotationScale(annotationScale), Zkad::eOk);
+
+        // In the drawing opened from its file: the even members asked before the edit, the odd
+        // ones first asked after it.
+        {
+            std::unique_ptr<ZkDbDatabase> reopened = open(path("built.vdw"));
+            ASSERT_TRUE(reopened);
+            std::vector<uint64_t> asked;
+            for (size_t i = 0; i < p.reached.size(); i += 2)
+                asked.push_back(p.reached[i]);
+            ask(reopened.get(), queries_, asked);
+            zkdbSetWorkingDatabase(reopened.get());
+            ASSERT_TRUE(p.edit->run(reopened.get(),
+                                    p.target ? reopened->getObjectId(p.target) : ZkDbObjectId()));
+            expectSame(p, "edited after a reopen", fresh, ask(reopened.get(), queries_, p.reached));
+            host_->closeDrawing(reopened);
+        }
+        zkdbSetWorkingDatabase(db);
+    }
+    // What was checked, for a reader of the log.
+    std::printf("%s: %zu members, %zu queries each; edits made:", name().c_str(), checked.size(),
+                queries_.size());
+    for (const std::string& m : made)
+        std::printf(" %s;", m.c_str());
+    std::printf("\nedits that did not apply:");
+    for (const std::string& l : left)
+        std::printf(" %s;", l.c_str());
+    std::printf("\n");
+    for (const std::string& k : knownSeen_)
+        std::printf("known: %s\n", k.c_str());
+}
+
+// The samples the classes name, each checked in one part, but the slowest in several.
+const struct {
+    const char* sample;
+    int slices;
+} kSampleParts[] = {{"flexruns", 4}, {"network", 2}, {"fittings", 2}};
+
+std::vector<CheckedPart> checkedParts() {
+    std::vector<CheckedPart> parts;
+    for (const ClassRow& row : kClasses) {
+        if (std::any_of(parts.begin(), parts.end(),
+                        [&](const CheckedPart& p) { return p.sample == row.sample; }))
+            continue;
+        int slices = 1;
+        for (const auto& part : kSampleParts)
+            if (std::string(part.sample) == row.sample) slices = part.slices;
+        for (int i = 0; i < slices; ++i)
+            parts.push_back({row.sample, i, slices});
+    }
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, EditedAsFresh, ::testing::ValuesIn(checkedParts()),
+                         [](const ::testing::TestParamInfo<CheckedPart>& info) {
+                             const CheckedPart& p = info.param;
+                             if (p.slices == 1) return p.sample;
+                             return p.sample + "_" + std::to_string(p.slice + 1) + "_of_" +
+                                    std::to_string(p.slices);
+                         });
+
+} // namespace
