@@ -456,9 +456,6 @@ struct KnownRow {
 };
 
 const KnownRow kKnown[] = {
-    // The drawing's undo takes back its settings but not its annotation scale, which lives in
-    // the drawing's header: setAnnotationScale records no undo state.
-    {"", "annotation scale 2", "undone", "", "the annotation scale is not undone"},
     // Seen from (1,-1,1), a run's or fitting's haloed lines break around a neighbour's lines as
     // the neighbour kept them from its own draw in that direction, but not around the lines the
     // neighbour makes when asked first by the run (tevbCollectNeighbourLines): the same run draws
@@ -727,7 +724,6 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         // In the built drawing, every member asked before: the edit, its undo and its redo.
         db->setUndoRecording(false);
         db->setUndoRecording(true);
-        const double annotationScale = db->annotationScale();
         const ZkDbObjectId target = p.target ? db->getObjectId(p.target) : ZkDbObjectId();
         zkdbSetWorkingDatabase(db);
         const std::string name = std::string(p.edit->name) + " (" + p.targetClass + ")";
@@ -758,8 +754,6 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         expectSame(p, "redone", fresh, ask(db, queries_, p.reached));
         ASSERT_EQ(db->undo(), Zkad::eOk);
         db->setUndoRecording(false);
-        // What the undo does not take back (see kKnown), put back by hand for the next edit.
-        ASSERT_EQ(db->setAnnotationScale(annotationScale), Zkad::eOk);
 
         // In the drawing opened from its file: the even members asked before the edit, the odd
         // ones first asked after it.

@@ -566,8 +566,8 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
     redoStates_.clear();
     settingsRedo_.reset();
     if (settingsUndo_) {
-        settingsRedo_ = drawingSettings();
-        putDrawingSettings(*settingsUndo_);
+        settingsRedo_ = settingsState();
+        putSettingsState(*settingsUndo_);
         settingsUndo_.reset();
     }
     return restoreStates(std::move(states), redoStates_);
@@ -579,8 +579,8 @@ Zkad::ErrorStatus ZkDbDatabase::redo() {
     undoStates_.clear();
     settingsUndo_.reset();
     if (settingsRedo_) {
-        settingsUndo_ = drawingSettings();
-        putDrawingSettings(*settingsRedo_);
+        settingsUndo_ = settingsState();
+        putSettingsState(*settingsRedo_);
         settingsRedo_.reset();
     }
     return restoreStates(std::move(states), undoStates_);
@@ -760,7 +760,7 @@ Zkad::ErrorStatus ZkDbDatabase::setExtmax(const ZkGePoint3d& point) {
 
 Zkad::ErrorStatus ZkDbDatabase::setAnnotationScale(double scale) {
     if (!(scale > 0.0) || !std::isfinite(scale)) return Zkad::eInvalidInput;
-    if (annotationScale_ != scale) noteSettingsChanged();
+    if (annotationScale_ != scale) recordSettingsUndo();
     annotationScale_ = scale;
     return Zkad::eOk;
 }
@@ -878,6 +878,15 @@ void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
     ltscale_ = s.ltscale;
 }
 
+ZkDbDatabase::SettingsState ZkDbDatabase::settingsState() const {
+    return {drawingSettings(), annotationScale_};
+}
+
+void ZkDbDatabase::putSettingsState(const SettingsState& state) {
+    putDrawingSettings(state.settings);
+    annotationScale_ = state.annotationScale;
+}
+
 void ZkDbDatabase::noteSettingsRead() const {
     if (ZkDbReadRecorder::anyRecording())
         ZkDbReadRecorder::noteDrawingValue(this, ZkDbDrawingValue::kSettings);
@@ -893,7 +902,7 @@ void ZkDbDatabase::recordSettingsUndo() {
     if (!undoRecording_ || undoDisabled_ || restoring_) return;
     redoStates_.clear();
     settingsRedo_.reset();
-    if (!settingsUndo_) settingsUndo_ = drawingSettings();
+    if (!settingsUndo_) settingsUndo_ = settingsState();
 }
 
 Zkad::ErrorStatus ZkDbDatabase::updateExt() {

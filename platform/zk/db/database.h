@@ -395,8 +395,16 @@ private:
     void tellEraseHooks(const std::vector<uint64_t>& handles);
     UndoStates undoStates_;
     UndoStates redoStates_;
-    std::optional<ZkDbDrawingSettings> settingsUndo_;
-    std::optional<ZkDbDrawingSettings> settingsRedo_;
+    // What an undo or redo puts back of the drawing's settings: the filed settings and the
+    // annotation scale, which the file's header holds.
+    struct SettingsState {
+        ZkDbDrawingSettings settings;
+        double annotationScale = 1.0;
+    };
+    SettingsState settingsState() const;
+    void putSettingsState(const SettingsState& state);
+    std::optional<SettingsState> settingsUndo_;
+    std::optional<SettingsState> settingsRedo_;
     std::unique_ptr<ZkDbTransactionManager> transactionManager_;
 };
 

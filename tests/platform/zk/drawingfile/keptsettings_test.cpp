@@ -135,7 +135,7 @@ TEST_F(KeptSettings, ALayerKeepsItsOffAndFrozenStatesAndItsColour) {
     }
 }
 
-TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsAndTheLayerStates) {
+TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsTheAnnotationScaleAndTheLayerStates) {
     ZkDbDatabase db;
     const ZkDbObjectId walls = addLayer(db, "Walls");
     const ZkDbDrawingSettings before = db.drawingSettings();
@@ -148,6 +148,8 @@ TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsAndTheLayerStates) {
     ZkDbDimStyleData dims = db.dimstyleData();
     dims.dimscale = 96.0;
     ASSERT_EQ(db.setDimstyleData(dims), Zkad::eOk);
+    // The annotation scale, which the file's header holds, goes back with the settings.
+    ASSERT_EQ(db.setAnnotationScale(48.0), Zkad::eOk);
     {
         ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForWrite);
         layer->setIsOff(true);
@@ -158,6 +160,7 @@ TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsAndTheLayerStates) {
 
     ASSERT_EQ(db.undo(), Zkad::eOk);
     expectSameSettings(before, db.drawingSettings());
+    EXPECT_EQ(db.annotationScale(), 1.0);
     {
         ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForRead);
         EXPECT_FALSE(layer->isOff());
@@ -166,6 +169,7 @@ TEST_F(KeptSettings, UndoAndRedoGoBackOverTheSettingsAndTheLayerStates) {
     }
     ASSERT_EQ(db.redo(), Zkad::eOk);
     expectSameSettings(after, db.drawingSettings());
+    EXPECT_EQ(db.annotationScale(), 48.0);
     {
         ZkDbObjectPointer<ZkDbLayerTableRecord> layer(walls, ZkDb::kForRead);
         EXPECT_TRUE(layer->isOff());
