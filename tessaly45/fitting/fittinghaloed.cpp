@@ -223,8 +223,7 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
     // whatever the block reference the lines are placed by does to it.
     ZkGeVector3d ownView = view;
     if (blockXform) ownView.transformBy(blockXform->inverse());
-    if (ownView.isParallelTo(ZkGeVector3d::kZAxis) &&
-        normal().isParallelTo(ZkGeVector3d::kZAxis)) {
+    if (ownView.isParallelTo(ZkGeVector3d::kZAxis) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
         int32_t solidMade = 0, bodyMade = 0;
         Facetmodeler::Body unused;
         const Zkad::ErrorStatus curvedEs = buildCurvedGraphics(

@@ -667,9 +667,9 @@ void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDro
         ZkGeVector3d fx = tevbUnitAxis(frame, 0), fy = tevbUnitAxis(frame, 1),
                      fz = tevbUnitAxis(frame, 2);
         const ZkDbDatabase* drawing = data.drawContext->database();
-        const ZkGeVector3d ucsX = tevbWorldDirectionIn(
-            *data.drawContext,
-            drawing ? tevbUnitAxis(drawing->ucs(), 0) : ZkGeVector3d(ZkGeVector3d::kXAxis));
+        const ZkGeVector3d ucsX =
+            tevbWorldDirectionIn(*data.drawContext, drawing ? tevbUnitAxis(drawing->ucs(), 0)
+                                                            : ZkGeVector3d(ZkGeVector3d::kXAxis));
         const double a = ucsX.dotProduct(fx);
         const double b = ucsX.dotProduct(fy);
         if (b > M_PI / 4.0) {

@@ -659,8 +659,7 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int 
     const ZkGeVector3d view = tevbWorldDirectionIn(*context, context->viewDirection(),
                                                    linesPlacement(planCacheCount_, blockRef));
     bool fromCache = false;
-    TevbHaloedLines* lines =
-        getNestedHaloedLines(context, view, kind, blockRef, offset, fromCache);
+    TevbHaloedLines* lines = getNestedHaloedLines(context, view, kind, blockRef, offset, fromCache);
     // Flag clear: the visible lines; set: the lines hidden behind nearer outlines.
     return drawUnplacedLines(*context, lines, fromCache, linesPlacement(planCacheCount_, blockRef),
                              flag);

@@ -322,8 +322,8 @@ inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkD
             const std::vector<ZkGeVector3d> views = turnedViewDirections();
             for (size_t i = 0; i < views.size(); ++i)
                 EXPECT_TRUE(sameShapes(expected[i],
-                                       drawnThroughReference(db, ref, options.view(views[i])),
-                                       1e-6, asSeen ? views[i] : ZkGeVector3d()))
+                                       drawnThroughReference(db, ref, options.view(views[i])), 1e-6,
+                                       asSeen ? views[i] : ZkGeVector3d()))
                     << "through the reference " << where.name << ", seen along "
                     << describeDirection(views[i]);
         } else if (skipped) {
