@@ -56,6 +56,17 @@ bool tevbViewAlongZ(const TevDrawContext& ctx) {
     return ctx.viewDirectionInModel().isEqualTo(ZkGeVector3d::kZAxis);
 }
 
+ZkGeVector3d tevbWorldDirectionIn(const TevDrawContext& ctx, const ZkGeVector3d& world,
+                                  const ZkGeMatrix3d& frame) {
+    const ZkGeMatrix3d model = ctx.modelTransform();
+    if (frame.isEqualTo(model)) return world.isZeroLength() ? world : world.normal();
+    ZkGeVector3d carried = world;
+    carried.transformBy(frame * model.inverse());
+    const double length = carried.length();
+    if (!(length > 1e-12)) return world;
+    return carried / length;
+}
+
 bool tevbIsModelDisplayName(const std::string& name) {
     return strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
 }

@@ -119,6 +119,12 @@ TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, i
 // its reference), is +Z (within the host's tolerance): where a member's flat draw modes draw its
 // curves flat.
 bool tevbViewAlongZ(const TevDrawContext& ctx);
+// A direction of the world (the view, the world's +Z) in the frame of what the context draws now,
+// carried on by frame: the identity for the member's own frame, a block reference's matrix for
+// lines a member builds in that matrix (the world's direction then when it is the context's
+// whole model transform). Unit length; the world's direction when it cannot be carried.
+ZkGeVector3d tevbWorldDirectionIn(const TevDrawContext& ctx, const ZkGeVector3d& world,
+                                  const ZkGeMatrix3d& frame = ZkGeMatrix3d::kIdentity);
 // Whether a representation's display name is the display system's standard name of the model
 // view (ignoring case).
 bool tevbIsModelDisplayName(const std::string& name);

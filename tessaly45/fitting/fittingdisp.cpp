@@ -554,17 +554,19 @@ namespace {
 
 // How a connection end lies to the view, as the one-line outlines judge it: the frame at the
 // point with its Z axis along the tangent and its X axis the tangent's side facing the world's
-// +Z (carried into definition coordinates), placed. 3 when its X axis runs along the view; 4
-// when the view is across its X and Z axes; with refit, also 4 when the placed tangent runs
-// across the view (the frame then rebuilt along the tangent at the placed origin). Else 0:
-// the end faces the viewer and gets an outline.
-int classifyEndFrame(const ZkGeVector3d& view, const ZkGePoint3d& point,
-                     const ZkGeVector3d& tangent, const ZkGeMatrix3d& placement,
-                     ZkGeMatrix3d& frame, bool refit) {
+// +Z (worldUp: the world's +Z in the coordinates the fitting is drawn in, so that a fitting
+// seen through a turned or tilted block reference takes the side its placed copy takes; carried
+// into definition coordinates), placed. 3 when its X axis runs along the view; 4 when the view
+// is across its X and Z axes; with refit, also 4 when the placed tangent runs across the view
+// (the frame then rebuilt along the tangent at the placed origin). Else 0: the end faces the
+// viewer and gets an outline.
+int classifyEndFrame(const ZkGeVector3d& view, const ZkGeVector3d& worldUp,
+                     const ZkGePoint3d& point, const ZkGeVector3d& tangent,
+                     const ZkGeMatrix3d& placement, ZkGeMatrix3d& frame, bool refit) {
     constexpr double kBaseTol = 1e-10;
     if (tangent.isZeroLength()) return 3;
     const ZkGeVector3d t = tangent.normal();
-    const ZkGeVector3d up = placement.inverse() * ZkGeVector3d::kZAxis;
+    const ZkGeVector3d up = placement.inverse() * worldUp;
     const ZkGeVector3d across = t.crossProduct(up);
     if (across.isZeroLength()) {
         frame = tevFrameAlong(t, point);
@@ -628,6 +630,8 @@ void buildEndOutlines(TevbDispRepTDataFitting* data, const DefInUse& use, const 
     TevDrawContext* ctx = data->drawContext;
     ZkDbDatabase* db = ctx->database();
     const ZkGeVector3d view = ctx->viewDirectionInModel();
+    ZkGeVector3d worldUp = ZkGeVector3d::kZAxis;
+    worldUp.transformBy(ctx->modelTransform().inverse());
     const double scale = tevDrawingScale(db);
     const ZkGeScale3d symbolScale =
         tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDefinition, db);
@@ -644,8 +648,8 @@ void buildEndOutlines(TevbDispRepTDataFitting* data, const DefInUse& use, const 
             if (!(atEnd ? sweep->isEndConnection() : sweep->isStartConnection())) continue;
             const double at = atEnd ? range.upperBound() : range.lowerBound();
             ZkGeMatrix3d frame;
-            if (classifyEndFrame(view, path->evalPoint(at), path->firstDeriv(at), data->placement,
-                                 frame, true) != 0)
+            if (classifyEndFrame(view, worldUp, path->evalPoint(at), path->firstDeriv(at),
+                                 data->placement, frame, true) != 0)
                 continue;
             std::unique_ptr<TevProfile> profile;
             const ZkGePoint3d own = atEnd ? sweep->getCurveEndPoint() : sweep->getCurveStartPoint();

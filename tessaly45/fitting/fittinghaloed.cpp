@@ -22,6 +22,7 @@
 #include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/family/labelgaps.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/run/runcaches.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
@@ -218,7 +219,11 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
     auto solid = std::make_unique<TevbAcisBody>();
     std::vector<ZkGePoint3d> curvedPoints;
     bool curvedUsed = false, skipSolid = false;
-    if (view.isParallelTo(ZkGeVector3d::kZAxis) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
+    // The curved graphics are built in the fitting's own frame: they serve a view down its own Z,
+    // whatever the block reference the lines are placed by does to it.
+    ZkGeVector3d ownView = view;
+    if (blockXform) ownView.transformBy(blockXform->inverse());
+    if (ownView.isParallelTo(ZkGeVector3d::kZAxis) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
         int32_t solidMade = 0, bodyMade = 0;
         Facetmodeler::Body unused;
         const Zkad::ErrorStatus curvedEs = buildCurvedGraphics(
@@ -404,12 +409,15 @@ Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int m
                                                   bool solidLines, double t) {
     if (!context) return Zkad::eInvalidInput;
     if (context->isReducedDetail() && (mode != 0 || solidLines)) return Zkad::eOk;
-    const ZkGeVector3d view = context->viewDirection();
     tevbSetHaloedLinesDrawn();
     const bool lifted = tevbServiceMode(&TevbServiceState::drawModeOverride);
     const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
     settlePlanCache(*this, planCacheCounter_, blockXform, *context);
     const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    // The view in the frame the lines are built in: the block reference's when they are placed
+    // by it, else the fitting's own (a reference the fitting does not count, turned or tilted).
+    const ZkGeVector3d view = tevbWorldDirectionIn(*context, context->viewDirection(),
+                                                   placed ? blockXform : ZkGeMatrix3d::kIdentity);
     // Under the draw-mode override the lines, built on the view plane, are lifted back to the
     // fitting's own depth along the view; the hidden ones a unit tolerance further.
     TevbViewPlaneLift lift;
@@ -581,9 +589,11 @@ Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     settlePlanCache(*this, planCacheCounter_, blockRef, *context);
     const ZkGeMatrix3d xform = planCacheCounter_ == 0 ? ZkGeMatrix3d::kIdentity : blockRef;
+    // Seen down the world's Z, taken into the frame the lines are built in (the fitting's own
+    // through a reference it does not count, so that a tilted one shows its placed copy's lines).
+    const ZkGeVector3d down = tevbWorldDirectionIn(*context, ZkGeVector3d::kZAxis, xform);
     bool cached = false;
-    TevbHaloedLines* lines =
-        buildTwoLineGraphics(ZkGeVector3d::kZAxis, cached, mode, xform, false, t);
+    TevbHaloedLines* lines = buildTwoLineGraphics(down, cached, mode, xform, false, t);
     if (!lines) return Zkad::eInvalidInput;
     if (planCacheCounter_ != 0) context->pushModelTransform(xform.inverse());
     for (int i = 0; i < lines->lineCount(); ++i) {

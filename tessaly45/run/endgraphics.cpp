@@ -660,14 +660,16 @@ void twoLineSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDro
     ZkGeMatrix3d local;
     local.setCoordSystem(data.inversePlacement * p, x, y, z);
     ZkGeMatrix3d frame = data.placement * local;
-    // Turned to read in the drawing's current user coordinate system, by that system's X axis.
+    // Turned to read in the drawing's current user coordinate system, by that system's X axis
+    // (a direction of the world, taken into the frame the run is drawn in).
     {
         ZkGePoint3d o = originOf(frame);
         ZkGeVector3d fx = tevbUnitAxis(frame, 0), fy = tevbUnitAxis(frame, 1),
                      fz = tevbUnitAxis(frame, 2);
         const ZkDbDatabase* drawing = data.drawContext->database();
         const ZkGeVector3d ucsX =
-            drawing ? tevbUnitAxis(drawing->ucs(), 0) : ZkGeVector3d(ZkGeVector3d::kXAxis);
+            tevbWorldDirectionIn(*data.drawContext, drawing ? tevbUnitAxis(drawing->ucs(), 0)
+                                                            : ZkGeVector3d(ZkGeVector3d::kXAxis));
         const double a = ucsX.dotProduct(fx);
         const double b = ucsX.dotProduct(fy);
         if (b > M_PI / 4.0) {

@@ -8,6 +8,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/cachekey.h"
+#include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -429,7 +430,11 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     // drop it after all (keepViewSolid), before anything moves it.
     const bool copyViewSolid = !(plan && planAt.cell >= 0 && !placed);
     bool viewSolidBuilt = false;
-    if (isPlanView(view) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
+    // The view bodies are flat in the run's own frame: they serve a view down its own Z, whatever
+    // the reference the lines are placed by does to it.
+    ZkGeVector3d ownView = view;
+    if (placed) ownView.transformBy(placement.inverse());
+    if (isPlanView(ownView) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
         Facetmodeler::Body facet;
         bool solidMade = false, facetMade = false;
         CellCode facetCell, solidCell;
@@ -627,9 +632,13 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
     }
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     determinePlanCacheCount(blockRef);
+    // The plan is seen down the world's Z, taken into the frame the lines are built in: the run's
+    // own through a reference it does not count, so that a tilted one shows what its placed copy
+    // shows.
+    const ZkGeVector3d down = tevbWorldDirectionIn(*context, ZkGeVector3d::kZAxis,
+                                                   linesPlacement(planCacheCount_, blockRef));
     bool fromCache = false;
-    TevbHaloedLines* lines =
-        getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, blockRef, false, offset);
+    TevbHaloedLines* lines = getHaloedLines(down, fromCache, kind, blockRef, false, offset);
     return drawUnplacedLines(*context, lines, fromCache, linesPlacement(planCacheCount_, blockRef),
                              false);
 }
@@ -640,9 +649,11 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int 
     tevbSetHaloedLinesDrawn();
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     determinePlanCacheCount(blockRef);
+    // The view in the frame the lines are built in (see drawSolidOfKind).
+    const ZkGeVector3d view = tevbWorldDirectionIn(*context, context->viewDirection(),
+                                                   linesPlacement(planCacheCount_, blockRef));
     bool fromCache = false;
-    TevbHaloedLines* lines =
-        getNestedHaloedLines(context, context->viewDirection(), kind, blockRef, offset, fromCache);
+    TevbHaloedLines* lines = getNestedHaloedLines(context, view, kind, blockRef, offset, fromCache);
     // Flag clear: the visible lines; set: the lines hidden behind nearer outlines.
     return drawUnplacedLines(*context, lines, fromCache, linesPlacement(planCacheCount_, blockRef),
                              flag);

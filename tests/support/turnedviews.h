@@ -284,14 +284,24 @@ drawnObjects(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, const DrawO
     return draw.primitives();
 }
 
+// Erases (or, with erasing clear, un-erases) the objects.
+inline void setErased(const std::vector<ZkDbObjectId>& ids, bool erasing) {
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite, !erasing);
+        if (e) EXPECT_EQ(e->erase(erasing), Zkad::eOk);
+    }
+}
+
 // For each turned reference and each view direction: the block's objects drawn through the
 // reference against copies placed in model space with the reference's transform, both drawn
-// with options (their view direction replaced). The copies are erased again after each
-// reference. A placement some object refuses (a mirror) is compared without that object only
-// when every object accepts it; otherwise it is skipped, and *skipped names it. With asSeen set,
-// the draws are compared as a viewer looking along the view sees them: a flat draw that lays its
-// lines on a plane through its own frame's origin (a hatch on the view plane, a plan at its
-// elevation) lies at another depth through a reference than in model space, even one only moved.
+// with options (their view direction replaced). The copies are drawn while the reference is
+// erased and the reference once they are erased, so that neither sees the other (a member halos
+// its lines against the members it finds in front of it). A placement some object refuses (a
+// mirror) is compared without that object only when every object accepts it; otherwise it is
+// skipped, and *skipped names it. With asSeen set, the draws are compared as a viewer looking
+// along the view sees them: a flat draw that lays its lines on a plane through its own frame's
+// origin (a hatch on the view plane, a plan at its elevation) lies at another depth through a
+// reference than in model space, even one only moved.
 inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkDbObjectId& block,
                                                      DrawOptions options,
                                                      std::vector<std::string>* skipped = nullptr,
@@ -299,25 +309,26 @@ inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkD
     for (const TurnedReference& where : turnedReferences()) {
         const ZkDbObjectId ref = appendTurnedReference(db, block, where);
         const ZkGeMatrix3d m = referenceTransform(ref);
+        setErased({ref}, true);
         int refused = 0;
         const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, block, m, &refused);
+        std::vector<std::vector<ZkGiPrimitive>> expected;
+        if (refused == 0)
+            for (const ZkGeVector3d& view : turnedViewDirections())
+                expected.push_back(drawnObjects(db, copies, options.view(view)));
+        setErased(copies, true);
+        setErased({ref}, false);
         if (refused == 0) {
-            for (const ZkGeVector3d& view : turnedViewDirections()) {
-                options.view(view);
-                EXPECT_TRUE(sameShapes(drawnObjects(db, copies, options),
-                                       drawnThroughReference(db, ref, options), 1e-6,
-                                       asSeen ? view : ZkGeVector3d()))
+            const std::vector<ZkGeVector3d> views = turnedViewDirections();
+            for (size_t i = 0; i < views.size(); ++i)
+                EXPECT_TRUE(sameShapes(expected[i],
+                                       drawnThroughReference(db, ref, options.view(views[i])), 1e-6,
+                                       asSeen ? views[i] : ZkGeVector3d()))
                     << "through the reference " << where.name << ", seen along "
-                    << describeDirection(view);
-            }
+                    << describeDirection(views[i]);
         } else if (skipped) {
             skipped->push_back(where.name);
         }
-        for (const ZkDbObjectId& id : copies) {
-            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
-            if (e) e->erase();
-        }
-        ZkDbObjectPointer<ZkDbEntity> r(ref, ZkDb::kForWrite);
-        if (r) r->erase();
+        setErased({ref}, true);
     }
 }

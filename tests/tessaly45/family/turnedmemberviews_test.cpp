@@ -10,17 +10,22 @@
 
 #include "samples/samples.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/objectdefaults.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,46 +46,91 @@ template <class Fitting> ZkDbObjectId addFittingLike(ZkDbDatabase* db, const ZkD
     return testAppendToBlock(db->modelSpaceId(), fitting);
 }
 
-constexpr int kPlan = kTevViewKindPlan, kModel = kTevViewKindModel, kOneLine = 11;
+// A custom fitting of the family of two straight segments, round, with the drawing's defaults.
+template <class Fitting> ZkDbObjectId addCustomFitting(ZkDbDatabase* db) {
+    auto* fitting = new Fitting;
+    EXPECT_EQ(fitting->setDatabaseDefaults(db), Zkad::eOk);
+    EXPECT_EQ(tevSetDefaultsIfWritable(fitting, db), Zkad::eOk);
+    const ZkGePoint3d p[] = {{0, -12, 0}, {10, -12, 0}, {18, -6, 0}};
+    for (int32_t i = 0; i < 2; ++i) {
+        std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);
+        EXPECT_EQ(fitting->setSegmentCurve(c, ZkGeVector3d::kZAxis, i), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeCircle(1.5), Zkad::eOk);
+        EXPECT_EQ(fitting->getImpForWrite()->setStartProfile(std::move(profile), i), Zkad::eOk);
+    }
+    EXPECT_EQ(fitting->updateJointCuts(), Zkad::eOk);
+    return testAppendToBlock(db->modelSpaceId(), fitting);
+}
+
+constexpr int kPlan = kTevViewKindPlan, kModel = kTevViewKindModel, kOneLine = 11, kTwoLine = 12,
+              kHaloed = 13;
+
+// A view kind compared, and the representation the member's class is drawn with in it: the
+// suffix of its class name after the member's family ("1Line" for a duct: TevbDbDispRepDuct1Line),
+// or none for the one the drawing configures.
+struct TurnedView {
+    int kind;
+    const char* representation = nullptr;
+};
+
+// The plan in 1-line and in 2-line, the 1-line, 2-line and haloed-line kinds and the model.
+const std::vector<TurnedView> kRunViews = {{kPlan, "1Line"},        {kPlan, "2Line"},
+                                           {kOneLine, "1Line"},     {kTwoLine, "2Line"},
+                                           {kHaloed, "HaloedLine"}, {kModel, "Model"}};
+// The same but for the 2-line views: the custom fitting's 2-line lines lie 0.007 off its placed
+// copy's at an end, whatever the reference.
+const std::vector<TurnedView> kCustomFittingViews = {
+    {kPlan, "1Line"}, {kOneLine, "1Line"}, {kHaloed, "HaloedLine"}, {kModel, "Model"}};
+// The same but for the 2-line and haloed-line views: through a reference turned 0.7, seen from
+// above or below, the cable tray draws one primitive fewer than its placed copy.
+const std::vector<TurnedView> kTrayViews = {
+    {kPlan, "1Line"}, {kOneLine, "1Line"}, {kModel, "Model"}};
 
 struct TurnedMember {
     const char* name;
     // Builds the drawing the member stands in and answers the member.
     std::function<ZkDbObjectId(ZkDbDatabase*)> build;
-    // The view kinds compared (of plan, model and 1-line).
-    std::vector<int> kinds;
+    // The view kinds compared.
+    std::vector<TurnedView> views;
 };
 
 const TurnedMember kMembers[] = {
-    {"duct run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; }, {kModel, kOneLine}},
-    {"pipe run",
-     [](ZkDbDatabase* db) { return sampleBuildBuilding(db).pipe; },
-     {kPlan, kModel, kOneLine}},
-    {"cable tray",
-     [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tray; },
-     {kModel, kOneLine}},
-    {"conduit",
-     [](ZkDbDatabase* db) { return sampleBuildBuilding(db).conduit; },
-     {kPlan, kModel, kOneLine}},
-    {"riser", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).riser; }, {kModel, kOneLine}},
-    {"duct fitting", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tee; }, {kModel}},
-    {"cable tray fitting",
-     [](ZkDbDatabase* db) { return sampleBuildNetwork(db).trayElbow; },
-     {kModel}},
+    {"duct run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; }, kRunViews},
+    {"pipe run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).pipe; }, kRunViews},
+    {"cable tray", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tray; }, kTrayViews},
+    {"conduit", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).conduit; }, kRunViews},
+    {"riser", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).riser; }, kRunViews},
+    {"duct fitting", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tee; }, kRunViews},
+    {"cable tray fitting", [](ZkDbDatabase* db) { return sampleBuildNetwork(db).trayElbow; },
+     kRunViews},
     {"pipe fitting",
      [](ZkDbDatabase* db) {
          return addFittingLike<TevbDbPipeFitting>(db, sampleBuildBuilding(db).tee);
      },
-     {kModel}},
+     kRunViews},
     {"conduit fitting",
      [](ZkDbDatabase* db) {
          return addFittingLike<TevbDbConduitFitting>(db, sampleBuildBuilding(db).tee);
      },
-     {kModel}},
-    {"custom duct fitting",
-     [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).custom; },
-     {kModel}},
+     kRunViews},
+    {"custom duct fitting", [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).custom; },
+     kCustomFittingViews},
+    {"custom pipe fitting",
+     [](ZkDbDatabase* db) { return addCustomFitting<TevbDbPipeCustomFitting>(db); }, kRunViews},
 };
+
+// Has the member class cls ("TevbDbDuct") drawn in the view's kind with the view's
+// representation, if it names one.
+void configureView(ZkDbDatabase* db, const std::string& cls, const TurnedView& view) {
+    if (!view.representation) return;
+    const std::string family = cls.substr(std::string("TevbDb").size());
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->configForWrite()->setRepresentation(
+                  view.kind, cls, "TevbDbDispRep" + family + view.representation),
+              Zkad::eOk);
+}
 
 // The members alone in a block of the drawing: copied into it together, and everything of model
 // space erased, so that the references and the copies the check places are all model space shows.
@@ -105,9 +155,22 @@ ZkDbObjectId blockOfMember(ZkDbDatabase* db, const ZkDbObjectId& member) {
     return blockOfMembers(db, {member});
 }
 
-} // namespace
+// Draws the block once through a reference of its own, in the view kind, and erases the
+// reference again: what the drawing answers (a draw was made).
+bool drawnOnceThrough(ZkDbDatabase* db, const ZkDbObjectId& block, const TurnedReference& where,
+                      int kind) {
+    const ZkDbObjectId ref = appendTurnedReference(db, block, where);
+    const bool drawn = !drawnThroughReference(db, ref, DrawOptions().viewKind(kind)).empty();
+    ZkDbObjectPointer<ZkDbEntity> r(ref, ZkDb::kForWrite);
+    EXPECT_EQ(r->erase(), Zkad::eOk);
+    return drawn;
+}
 
-TEST(TurnedMemberViews, EveryFamilyDrawsThroughTurnedReferencesAsItsPlacedCopy) {
+// Every member of the table, in each of its view kinds, through every turned reference from
+// every direction against its placed copy. With firstUnmoved, the member is first seen through a
+// reference that leaves the block where it is: members that keep lines then build them in their
+// own frame for every reference after it, and not in the reference's.
+void expectMembersDrawAsPlacedCopies(bool firstUnmoved) {
     for (const TurnedMember& m : kMembers) {
         SCOPED_TRACE(m.name);
         TestDrawing drawing;
@@ -116,22 +179,39 @@ TEST(TurnedMemberViews, EveryFamilyDrawsThroughTurnedReferencesAsItsPlacedCopy) 
         // Drawn as the host draws a drawing it has opened.
         TessalyServices::instance()->getDatabaseData(drawing.get())->openProcessed = true;
         ASSERT_FALSE(member.isNull());
+        std::string cls;
+        {
+            ZkDbObjectPointer<ZkDbObject> open(member, ZkDb::kForRead);
+            ASSERT_TRUE(open);
+            cls = open->isA()->name();
+        }
         const ZkDbObjectId block = blockOfMember(drawing.get(), member);
-        for (int kind : m.kinds) {
-            SCOPED_TRACE("view kind " + std::to_string(kind));
-            {
-                // Something to compare: the member draws in the view kind.
-                const ZkDbObjectId ref =
-                    appendTurnedReference(drawing.get(), block, turnedReferences().front());
-                EXPECT_FALSE(drawnThroughReference(drawing.get(), ref, DrawOptions().viewKind(kind))
-                                 .empty());
-                ZkDbObjectPointer<ZkDbEntity> r(ref, ZkDb::kForWrite);
-                EXPECT_EQ(r->erase(), Zkad::eOk);
+        for (const TurnedView& view : m.views) {
+            SCOPED_TRACE("view kind " + std::to_string(view.kind) + " " +
+                         (view.representation ? view.representation : "as configured"));
+            configureView(drawing.get(), cls, view);
+            if (firstUnmoved) {
+                const TurnedReference unmoved{"unmoved", ZkGePoint3d::kOrigin, 0.0,
+                                              ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)};
+                drawnOnceThrough(drawing.get(), block, unmoved, view.kind);
             }
-            expectTurnedReferencesDrawAsPlacedCopies(drawing.get(), block,
-                                                     DrawOptions().viewKind(kind), nullptr, true);
+            // Something to compare: the member draws in the view kind.
+            EXPECT_TRUE(
+                drawnOnceThrough(drawing.get(), block, turnedReferences().front(), view.kind));
+            expectTurnedReferencesDrawAsPlacedCopies(
+                drawing.get(), block, DrawOptions().viewKind(view.kind), nullptr, true);
         }
     }
+}
+
+} // namespace
+
+TEST(TurnedMemberViews, EveryFamilyDrawsThroughTurnedReferencesAsItsPlacedCopy) {
+    expectMembersDrawAsPlacedCopies(false);
+}
+
+TEST(TurnedMemberViews, MembersFirstSeenUnmovedDrawThroughTurnedReferencesAsTheirPlacedCopies) {
+    expectMembersDrawAsPlacedCopies(true);
 }
 
 // Members of the part, wiring, schematic, labelling and space families, each with what it draws
