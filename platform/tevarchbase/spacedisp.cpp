@@ -105,8 +105,8 @@ std::string areaText(double area) {
 
 // The tag of a space: its area in the drawing's area unit (square feet or square metres, as the
 // space schedules give it; square drawing units in a drawing without a setup), centred on the
-// centre of that area, turned with the space or read along the world x axis (the context's
-// transform is the world's then).
+// centre of that area, turned with the space or read along the world x axis (drawn with the
+// context's transform, a block reference's for a space seen through one, taken off).
 void drawTag(TevDrawContext* ctx, const TevDispRepTDataSpace& data,
              const TevDispCompSpaceTag* tag) {
     const TevImpSpace* imp = data.space ? TevImpSpace::cast(data.space->imp()) : nullptr;
@@ -118,14 +118,14 @@ void drawTag(TevDrawContext* ctx, const TevDispRepTDataSpace& data,
     const ZkGePoint2d centre = profile->centroid();
     ZkGePoint3d middle(centre.x, centre.y, 0.0);
     const bool turns = tag->turnsWithSpace();
-    if (!turns) middle.transformBy(data.spaceTransform);
+    if (!turns) middle.transformBy(ctx->modelTransform() * data.spaceTransform);
     const double halfWidth = static_cast<double>(text.size()) * kZkDbCharWidthFactor * h / 2.0;
     const ZkGePoint3d start =
         middle - ZkGeVector3d::kXAxis * halfWidth - ZkGeVector3d::kYAxis * (h / 2.0);
     if (tevBeginDisplayComponent(ctx, data.entity, tag)) {
-        if (turns) ctx->pushModelTransform(data.spaceTransform);
+        ctx->pushModelTransform(turns ? data.spaceTransform : ctx->modelTransform().inverse());
         ctx->drawText(start, ZkGeVector3d::kXAxis, h, text);
-        if (turns) ctx->popModelTransform();
+        ctx->popModelTransform();
     }
     tevEndDisplayComponent(ctx, data.entity, tag);
 }

@@ -220,8 +220,12 @@ Zkad::ErrorStatus prepare(TevDrawContext* context, ZkDbObject* object, Setup& s)
     s.member = TevbDbBuildingServiceMember::cast(object);
     if (!s.member) return Zkad::eInvalidInput;
     s.gap = tevGapLength(s.db);
-    s.v = tevbViewIndexOfObject(context, ZkGeMatrix3d());
-    // In the frame the view index above is taken in: the member's.
+    // The labels are laid out by the view the world is seen in, as the label curves draw them:
+    // its index picks the nodes' offsets and turns, and its frame, about the world's axes, is
+    // what each label's box is carried from onto its node. A member seen through a turned or
+    // tilted reference is so cut where the same member placed in model space is.
+    s.v = tevbViewIndexOfDirection(context ? context->viewDirection() : tevCurrentView().direction);
+    // The view in the member's own frame, for what is seen along it.
     s.d = context ? context->viewDirectionInModel() : tevCurrentView().direction;
     if (s.d.isZeroLength()) s.d = ZkGeVector3d::kZAxis;
     s.d = s.d.normal();

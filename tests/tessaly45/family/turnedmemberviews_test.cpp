@@ -241,15 +241,21 @@ const TurnedGroup kGroups[] = {
     {"panel",
      [](ZkDbDatabase* db) { return std::vector{sampleBuildParts(db).panel}; },
      {1, 2, 4, 11, 15}},
-    // Not through the tilted reference yet: the lines' gaps at their labels are laid out in the
-    // frame of the view taken in the block's axes, where the labels take the world's view.
     {"label curves and their curves",
      [](ZkDbDatabase* db) {
          const SampleLabelling l = sampleBuildLabelling(db);
          return std::vector{l.duct, l.ductLabels, l.steepLine, l.steep,   l.downLine,
                             l.down, l.offLine,    l.off,       l.isoLine, l.iso};
      },
-     {1, 2},
+     {1, 2}},
+    // Not through the tilted reference: a zone's outline is the plan footprint of its members,
+    // taken in the frame it is drawn in, so a tilted zone has no outline its placed copy shares.
+    {"spaces and their zone",
+     [](ZkDbDatabase* db) {
+         const SampleSpaces s = sampleBuildSpaces(db);
+         return std::vector{s.zone, s.a, s.b};
+     },
+     {kPlan, kModel},
      {"tilted"}},
 };
 

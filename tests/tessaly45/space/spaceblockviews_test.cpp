@@ -20,15 +20,36 @@
 
 namespace {
 
+bool readsAlongWorldX(const ZkGiPrimitive& p) {
+    if (p.kind != ZkGiPrimitiveKind::kText) return false;
+    ZkGeVector3d along = p.startVector;
+    along.transformBy(p.transform);
+    return along.normal().isEqualTo(ZkGeVector3d::kXAxis);
+}
+
 // Draws every reference in the order given, each in its own draw of the view asked for, and
-// checks each against the reference at the origin drawn in the same pass.
+// checks each against the reference at the origin drawn in the same pass. What turns with the
+// reference is checked: a tag kept upright reads along the world X through every reference, the
+// turned one too, and is laid out by the world rather than moved with the reference (the table
+// of turned references compares it with the tag of a copy placed in model space).
 void expectEachReferencePlacesTheBlock(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& refs,
                                        const std::vector<ViewedReference>& where,
                                        const std::vector<size_t>& order,
                                        const DrawOptions& options) {
-    std::vector<std::vector<ZkGePoint3d>> places(refs.size());
+    std::vector<std::vector<ZkGiPrimitive>> drawn(refs.size());
     for (size_t i : order)
-        places[i] = drawnPlaces(drawnThroughReference(db, refs[i], options));
+        drawn[i] = drawnThroughReference(db, refs[i], options);
+    std::vector<std::vector<ZkGePoint3d>> places(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        std::vector<ZkGiPrimitive> turning;
+        for (size_t j = 0; j < drawn[i].size(); ++j) {
+            const bool upright = std::all_of(drawn.begin(), drawn.end(), [&](const auto& d) {
+                return j < d.size() && readsAlongWorldX(d[j]);
+            });
+            if (!upright) turning.push_back(drawn[i][j]);
+        }
+        places[i] = drawnPlaces(turning);
+    }
     ASSERT_FALSE(places[0].empty());
     for (size_t i = 1; i < refs.size(); ++i)
         EXPECT_TRUE(placedBy(places[0], where[i].transform(), places[i])) << where[i].name;
