@@ -598,8 +598,7 @@ void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSy
             const ZkGeVector3d yf = tevbUnitAxis(frame, 1);
             if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {
                 const bool vertical = yf.isParallelTo(up);
-                const ZkGeVector3d memberZ =
-                    directed ? tevbUnitAxis(member.coordSystem, 2) : up;
+                const ZkGeVector3d memberZ = directed ? tevbUnitAxis(member.coordSystem, 2) : up;
                 const bool parallel = runNormal.isParallelTo(memberZ);
                 if (vertical != parallel) std::swap(s1, s2);
             }
