@@ -589,12 +589,16 @@ void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSy
         double s1 = sizes.height, s2 = sizes.width;
         if (tevbToleranceEqual(sizes.width, sizes.height, kTevbTolerance) || startJoined ||
             endJoined) {
-            const ZkGeVector3d p2 = view.perpVector();
+            // The view's perpendicular and the world's +Z are taken in the world and carried
+            // into the member's frame, so that a run seen through a turned or tilted reference
+            // sizes its symbol as its placed copy does.
+            const ZkGeVector3d p2 = tevbWorldDirectionIn(
+                *data.drawContext, data.drawContext->viewDirection().normal().perpVector());
+            const ZkGeVector3d up = tevbWorldDirectionIn(*data.drawContext, ZkGeVector3d::kZAxis);
             const ZkGeVector3d yf = tevbUnitAxis(frame, 1);
             if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {
-                const bool vertical = yf.isParallelTo(ZkGeVector3d::kZAxis);
-                const ZkGeVector3d memberZ =
-                    directed ? tevbUnitAxis(member.coordSystem, 2) : ZkGeVector3d::kZAxis;
+                const bool vertical = yf.isParallelTo(up);
+                const ZkGeVector3d memberZ = directed ? tevbUnitAxis(member.coordSystem, 2) : up;
                 const bool parallel = runNormal.isParallelTo(memberZ);
                 if (vertical != parallel) std::swap(s1, s2);
             }

@@ -11,6 +11,7 @@
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segmentdisp.h"
+#include "support/turnedviews.h"
 
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
@@ -627,4 +628,54 @@ TEST_F(RunEndGraphicsTest, TwoLineSymbolsReadInTheDrawingsUcs) {
         EXPECT_TRUE(axisOf(symbols[0].frame, 1).isEqualTo(c.frameY));
     }
     ASSERT_EQ(db->setUcs(ZkGeMatrix3d::kIdentity), Zkad::eOk);
+}
+
+// Seen through a tilted reference, a joined run's rise and drop symbols are sized and laid as
+// those of its copy placed with the reference's transform: the view's perpendicular and the
+// world's up direction that choose the sizes are taken into the run's own frame.
+TEST_F(RunEndGraphicsTest, JoinedRunSymbolsThroughATiltedReferenceAreThoseOfItsPlacedCopy) {
+    const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[4]);
+    // The run and the members joined at its ends, and their copies placed by m.
+    std::vector<ZkDbObjectId> originals = {addDuct({0, 0, 0}, 1),
+                                           addMember({{0, 0, 0}, {-5, 0, 0}}),
+                                           addMember({{10, 0, 0}, {15, 0, 0}})};
+    std::vector<ZkDbObjectId> copies;
+    for (const ZkDbObjectId& id : originals) {
+        ZkDbEntity* copy = nullptr;
+        {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+            ASSERT_TRUE(e);
+            copy = static_cast<ZkDbEntity*>(e->clone());
+        }
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(copy->transformBy(m), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId placed;
+        ASSERT_EQ(space->appendZkDbEntity(placed, copy), Zkad::eOk);
+        copy->close();
+        copies.push_back(placed);
+    }
+    for (const ZkGeVector3d& view : turnedViewDirections()) {
+        for (const int viewIndex : {0, 5}) {
+            SCOPED_TRACE(describeDirection(view) + " view index " + std::to_string(viewIndex));
+            std::vector<TevbRiseDropSymbol> seen, expected;
+            {
+                auto draw = drawOf(originals[0], view, viewIndex);
+                draw->context->pushModelTransform(m);
+                tevbRunRiseDropSymbols(draw->data, false, seen);
+                draw->context->popModelTransform();
+            }
+            {
+                auto draw = drawOf(copies[0], view, viewIndex);
+                tevbRunRiseDropSymbols(draw->data, false, expected);
+            }
+            ASSERT_EQ(seen.size(), expected.size());
+            for (size_t i = 0; i < seen.size(); ++i) {
+                EXPECT_EQ(seen[i].connector, expected[i].connector);
+                EXPECT_NEAR(seen[i].sizeX, expected[i].sizeX, 1e-9);
+                EXPECT_NEAR(seen[i].sizeY, expected[i].sizeY, 1e-9);
+                EXPECT_TRUE((m * seen[i].frame).isEqualTo(expected[i].frame));
+            }
+        }
+    }
 }

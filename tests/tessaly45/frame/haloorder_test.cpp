@@ -1,0 +1,106 @@
+// A member's haloed lines break around its neighbours' lines as each neighbour shows them,
+// whichever of them was drawn first: what a neighbour makes or keeps when a member asks it for its
+// lines answers the same as what it makes or keeps for its own draw.
+
+#include "samples.h"
+
+#include "support/drawing.h"
+#include "support/drawone.h"
+#include "support/turnedviews.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/frame/haloneighbours.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/member/member.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What each member of a network sample made afresh draws in the haloed-line view (kind 13) seen
+// along view, the members drawn one after another in the order model space holds them, or in the
+// reverse order: each member is drawn before some of its neighbours in one and after them in the
+// other.
+std::map<uint64_t, std::vector<ZkGiPrimitive>> haloedInOrder(bool reversed,
+                                                             const ZkGeVector3d& view) {
+    TestDrawing made;
+    sampleBuildNetwork(made.get());
+    EXPECT_EQ(tevbSetSettingsBit19(made.get(), true, false), Zkad::eOk);
+    tevbFinishPendingUpdates();
+    // Drawn as the host draws a drawing it has opened.
+    TessalyServices::instance()->getDatabaseData(made.get())->openProcessed = true;
+    {
+        // The network's families drawn in their haloed-line representations in kind 13.
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(made.get(), true),
+                                                     ZkDb::kForWrite);
+        for (const char* family : {"Duct", "DuctFitting", "CableTray", "CableTrayFitting"})
+            EXPECT_EQ(config->configForWrite()->setRepresentation(
+                          13, std::string("TevbDb") + family,
+                          std::string("TevbDbDispRep") + family + "HaloedLine"),
+                      Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> members;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(made.get()->modelSpaceId(), ZkDb::kForRead);
+        for (const ZkDbObjectId& id : space->entityIds()) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (entity && TevbDbBuildingServiceMember::cast(entity.object())) members.push_back(id);
+        }
+    }
+    {
+        // A block holding a copy of the first member of each class, seen through a reference
+        // moved off the network.
+        std::map<std::string, ZkDbObjectId> firstOfClass;
+        for (const ZkDbObjectId& id : members) {
+            ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForRead);
+            firstOfClass.emplace(open->isA()->name(), id);
+        }
+        ZkDbObjectId block;
+        EXPECT_EQ(zkdbCreateBlock(made.get(), "CHECKED", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+        std::vector<ZkDbObjectId> firsts;
+        for (const auto& entry : firstOfClass)
+            firsts.push_back(entry.second);
+        ZkDbIdMapping mapping;
+        EXPECT_EQ(made.get()->deepCloneObjects(firsts, block, mapping), Zkad::eOk);
+        appendTurnedReference(
+            made.get(), block,
+            {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+        tevbFinishPendingUpdates();
+    }
+    if (reversed) std::reverse(members.begin(), members.end());
+    std::map<uint64_t, std::vector<ZkGiPrimitive>> drawn;
+    for (const ZkDbObjectId& id : members) {
+        OneDraw draw(made.get(), DrawOptions().viewKind(13).view(view));
+        draw.object(id);
+        EXPECT_TRUE(draw.opened());
+        drawn[id.handle()] = draw.primitives();
+    }
+    return drawn;
+}
+
+TEST(HaloedLineOrder, NetworkMembersDrawTheSameBeforeAndAfterTheirNeighbours) {
+    for (const ZkGeVector3d& view : {ZkGeVector3d(1, -1, 1).normal(), ZkGeVector3d::kZAxis}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "seen along " << view.x << "," << view.y << "," << view.z);
+        const auto forward = haloedInOrder(false, view);
+        const auto backward = haloedInOrder(true, view);
+        ASSERT_EQ(forward.size(), backward.size());
+        ASSERT_GT(forward.size(), 4u);
+        for (const auto& [handle, first] : forward) {
+            SCOPED_TRACE(ZkDbObjectId(nullptr, handle).asString());
+            EXPECT_FALSE(first.empty());
+            EXPECT_TRUE(sameShapes(first, backward.at(handle), 1e-6));
+        }
+    }
+}
+
+} // namespace
