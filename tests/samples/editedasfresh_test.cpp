@@ -361,43 +361,39 @@ const std::vector<EditRow>& edits() {
                         imp->setUsesStartAltFittingDef(true) == Zkad::eOk;
              });
          }},
-        {"ticks shown switched", Reach::kOwn, "TevbDbWire",
+        // Each class's own setters that change what it draws or answers, in one row a class (a
+        // row per setter would cost a save, two opens and four asks each).
+        {"ticks shown switched, group text 1 \"EDITED\", wiring elevation 3 higher", Reach::kOwn,
+         "TevbDbWire",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<TevbDbWire>(id, [](TevbDbWire& wire) {
-                 return wire.setTicksShown(!wire.isTicksShown()) == Zkad::eOk;
-             });
-         }},
-        {"group text 1 \"EDITED\", wiring elevation 3 higher", Reach::kOwn, "TevbDbWire",
-         [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editAs<TevbDbWire>(id, [](TevbDbWire& wire) {
-                 return wire.setGroupText(1, "EDITED") == Zkad::eOk &&
+                 return wire.setTicksShown(!wire.isTicksShown()) == Zkad::eOk &&
+                        wire.setGroupText(1, "EDITED") == Zkad::eOk &&
                         wire.setWiringElevation(wire.getWiringElevation() + 3) == Zkad::eOk;
              });
          }},
-        {"line spacings 5 wider, patterns swapped", Reach::kOwn, "TevbDbMultiSegment",
+        {"first segment's profile 30 by 18, its ends turned 0.3 (a flexible run's line spacings "
+         "5 wider, its patterns swapped)",
+         Reach::kOwn, "TevbDbMultiSegment",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editImp<TevbDbMultiSegment>(id, [](TevbImpMultiSegment& imp) {
+                 auto start = std::make_unique<TevProfile>();
+                 auto end = std::make_unique<TevProfile>();
+                 if (start->makeRectangle(30, 18) != Zkad::eOk ||
+                     end->makeRectangle(30, 18) != Zkad::eOk ||
+                     imp.setStartProfile(std::move(start), 0) != Zkad::eOk ||
+                     imp.setEndProfile(std::move(end), 0) != Zkad::eOk ||
+                     imp.setStartRotation(imp.getStartRotation(0) + 0.3, 0) != Zkad::eOk ||
+                     imp.setEndRotation(imp.getEndRotation(0) + 0.3, 0) != Zkad::eOk)
+                     return false;
                  auto* flex = dynamic_cast<TevbImpFlexRun*>(&imp);
-                 if (!flex) return false;
+                 if (!flex) return true;
                  const int32_t single = flex->getSingleLinePattern();
                  const int32_t twin = flex->getDoubleLinePattern();
                  return flex->setSingleLineSpacing(flex->getSingleLineSpacing() + 5) == Zkad::eOk &&
                         flex->setDoubleLineSpacing(flex->getDoubleLineSpacing() + 5) == Zkad::eOk &&
                         flex->setSingleLinePattern(twin) == Zkad::eOk &&
                         flex->setDoubleLinePattern(single) == Zkad::eOk;
-             });
-         }},
-        {"first segment's profile 30 by 18, its ends turned 0.3", Reach::kOwn, "TevbDbMultiSegment",
-         [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editImp<TevbDbMultiSegment>(id, [](TevbImpMultiSegment& imp) {
-                 auto start = std::make_unique<TevProfile>();
-                 auto end = std::make_unique<TevProfile>();
-                 return start->makeRectangle(30, 18) == Zkad::eOk &&
-                        end->makeRectangle(30, 18) == Zkad::eOk &&
-                        imp.setStartProfile(std::move(start), 0) == Zkad::eOk &&
-                        imp.setEndProfile(std::move(end), 0) == Zkad::eOk &&
-                        imp.setStartRotation(imp.getStartRotation(0) + 0.3, 0) == Zkad::eOk &&
-                        imp.setEndRotation(imp.getEndRotation(0) + 0.3, 0) == Zkad::eOk;
              });
          }},
         {"annotation text \"EDITED\", option A switched", Reach::kOwn, "TevbDbSchematic",
@@ -407,17 +403,12 @@ const std::vector<EditRow>& edits() {
                         imp.setOptionA(!imp.isOptionA()) == Zkad::eOk;
              });
          }},
-        {"own scale 1.5", Reach::kOwn, "TevbDbMvPartBase",
-         [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editImp<TevbDbMvPartBase>(id, [](TevbImpMvPartBase& imp) {
-                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk;
-             });
-         }},
-        {"turned 0.5, default view changed", Reach::kOwn, "TevbDbMvPartBase",
+        {"own scale 1.5, turned 0.5, default view changed", Reach::kOwn, "TevbDbMvPartBase",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editImp<TevbDbMvPartBase>(id, [](TevbImpMvPartBase& imp) {
                  const uint32_t view = imp.getDefaultView() == 1 ? 2 : 1;
-                 return imp.setRotation(0.5) == Zkad::eOk && imp.setDefaultView(view) == Zkad::eOk;
+                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk &&
+                        imp.setRotation(0.5) == Zkad::eOk && imp.setDefaultView(view) == Zkad::eOk;
              });
          }},
         {"profile set again 500 higher", Reach::kOwn, "TevbDbESpace",
@@ -429,16 +420,11 @@ const std::vector<EditRow>& edits() {
                  return imp.setProfile(*again, imp.getHeight() + 500) == Zkad::eOk;
              });
          }},
-        {"scaled 1.5", Reach::kOwn, "TevbDbFitting",
+        {"scaled 1.5, curve alignment switched", Reach::kOwn, "TevbDbFitting",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editImp<TevbDbFitting>(id, [](TevbImpFitting& imp) {
-                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk;
-             });
-         }},
-        {"curve alignment switched", Reach::kOwn, "TevbDbFitting",
-         [](ZkDbDatabase*, const ZkDbObjectId& id) {
-             return editImp<TevbDbFitting>(id, [](TevbImpFitting& imp) {
-                 return imp.setCurveAligned(!imp.isCurveAligned()) == Zkad::eOk;
+                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk &&
+                        imp.setCurveAligned(!imp.isCurveAligned()) == Zkad::eOk;
              });
          }},
         {"value 1.2 times, placed 3 further", Reach::kOwn, "TevbDbColDimension",
