@@ -14,7 +14,7 @@
 // Each edit is made in the built drawing after the members were asked, then undone and redone;
 // and in the drawing opened again from its file, with half the members asked before the edit and
 // half first asked after it. Each class meets one object of each class it reads, and one reference
-// of a block holding one member of each class is seen moved and turned.
+// of a block holding one member of each class is seen moved, turned, tilted and mirrored.
 //
 // A new class joins by a row of kClasses (and a sample that holds one); a new kind of object read
 // by a row of edits() keyed by its class.
@@ -32,13 +32,20 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/flex/flexruns.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/indexquery.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tessaly45/space/espace.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -50,10 +57,12 @@
 #include "zk/db/readrecorder.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"
+#include "zelcor45/objects/limits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -76,7 +85,7 @@ struct ClassRow {
 };
 
 // The block reference the harness inserts in each sample (a block holding one member of each
-// class checked there) is a row of its own: seen through it, moved and turned.
+// class checked there) is a row of its own: seen through it, moved, turned, tilted and mirrored.
 constexpr const char* kReferenceClass = "ZkDbBlockReference";
 
 const ClassRow kClasses[] = {
@@ -143,9 +152,11 @@ struct QueryRow {
     std::function<Answer(ZkDbDatabase*, const ZkDbObjectId&)> ask;
 };
 
+// To the six places compared, a round-off either side of zero printed as 0.
 std::string pointText(const ZkGePoint3d& p) {
+    auto shown = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; };
     char text[96];
-    std::snprintf(text, sizeof text, "(%.6f,%.6f,%.6f)", p.x, p.y, p.z);
+    std::snprintf(text, sizeof text, "(%.6f,%.6f,%.6f)", shown(p.x), shown(p.y), shown(p.z));
     return text;
 }
 
@@ -302,6 +313,28 @@ template <class T, class F> bool editAs(const ZkDbObjectId& id, F change) {
     return obj && change(*obj.object());
 }
 
+// The edit of id's implementation object, for the setters only that object has.
+template <class T, class F> bool editImp(const ZkDbObjectId& id, F change) {
+    return editAs<T>(id, [&](T& obj) {
+        auto* imp = obj.getImpForWrite();
+        return imp && change(*imp);
+    });
+}
+
+// The reference placed as the turned reference of that name (support/turnedviews.h) places its
+// block, at the point where it stands.
+bool placeReferenceAs(const ZkDbObjectId& id, const char* name) {
+    for (const TurnedReference& where : turnedReferences()) {
+        if (std::string(where.name) != name) continue;
+        return editAs<ZkDbBlockReference>(id, [&](ZkDbBlockReference& ref) {
+            return ref.setNormal(where.normal) == Zkad::eOk &&
+                   ref.setRotation(where.rotation) == Zkad::eOk &&
+                   ref.setScaleFactors(where.scale) == Zkad::eOk;
+        });
+    }
+    return false;
+}
+
 const std::vector<EditRow>& edits() {
     static const std::vector<EditRow> rows{
         // The member itself.
@@ -328,6 +361,80 @@ const std::vector<EditRow>& edits() {
                         imp->setUsesStartAltFittingDef(true) == Zkad::eOk;
              });
          }},
+        // Each class's own setters that change what it draws or answers, in one row a class (a
+        // row per setter would cost a save, two opens and four asks each).
+        {"ticks shown switched, group text 1 \"EDITED\", wiring elevation 3 higher", Reach::kOwn,
+         "TevbDbWire",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbWire>(id, [](TevbDbWire& wire) {
+                 return wire.setTicksShown(!wire.isTicksShown()) == Zkad::eOk &&
+                        wire.setGroupText(1, "EDITED") == Zkad::eOk &&
+                        wire.setWiringElevation(wire.getWiringElevation() + 3) == Zkad::eOk;
+             });
+         }},
+        {"first segment's profile 30 by 18, its ends turned 0.3 (a flexible run's line spacings "
+         "5 wider, its patterns swapped)",
+         Reach::kOwn, "TevbDbMultiSegment",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editImp<TevbDbMultiSegment>(id, [](TevbImpMultiSegment& imp) {
+                 auto start = std::make_unique<TevProfile>();
+                 auto end = std::make_unique<TevProfile>();
+                 if (start->makeRectangle(30, 18) != Zkad::eOk ||
+                     end->makeRectangle(30, 18) != Zkad::eOk ||
+                     imp.setStartProfile(std::move(start), 0) != Zkad::eOk ||
+                     imp.setEndProfile(std::move(end), 0) != Zkad::eOk ||
+                     imp.setStartRotation(imp.getStartRotation(0) + 0.3, 0) != Zkad::eOk ||
+                     imp.setEndRotation(imp.getEndRotation(0) + 0.3, 0) != Zkad::eOk)
+                     return false;
+                 auto* flex = dynamic_cast<TevbImpFlexRun*>(&imp);
+                 if (!flex) return true;
+                 const int32_t single = flex->getSingleLinePattern();
+                 const int32_t twin = flex->getDoubleLinePattern();
+                 return flex->setSingleLineSpacing(flex->getSingleLineSpacing() + 5) == Zkad::eOk &&
+                        flex->setDoubleLineSpacing(flex->getDoubleLineSpacing() + 5) == Zkad::eOk &&
+                        flex->setSingleLinePattern(twin) == Zkad::eOk &&
+                        flex->setDoubleLinePattern(single) == Zkad::eOk;
+             });
+         }},
+        {"annotation text \"EDITED\", option A switched", Reach::kOwn, "TevbDbSchematic",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editImp<TevbDbSchematic>(id, [](TevbImpSchematic& imp) {
+                 return imp.setAnnotationText("EDITED") == Zkad::eOk &&
+                        imp.setOptionA(!imp.isOptionA()) == Zkad::eOk;
+             });
+         }},
+        {"own scale 1.5, turned 0.5, default view changed", Reach::kOwn, "TevbDbMvPartBase",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editImp<TevbDbMvPartBase>(id, [](TevbImpMvPartBase& imp) {
+                 const uint32_t view = imp.getDefaultView() == 1 ? 2 : 1;
+                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk &&
+                        imp.setRotation(0.5) == Zkad::eOk && imp.setDefaultView(view) == Zkad::eOk;
+             });
+         }},
+        {"profile set again 500 higher", Reach::kOwn, "TevbDbESpace",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editImp<TevbDbESpace>(id, [](TevbImpESpace& imp) {
+                 const TevSegmentProfile* profile = imp.getProfile();
+                 if (!profile) return false;
+                 const std::unique_ptr<TevSegmentProfile> again = profile->copy();
+                 return imp.setProfile(*again, imp.getHeight() + 500) == Zkad::eOk;
+             });
+         }},
+        {"scaled 1.5, curve alignment switched", Reach::kOwn, "TevbDbFitting",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editImp<TevbDbFitting>(id, [](TevbImpFitting& imp) {
+                 return imp.setScale(ZkGeScale3d(1.5, 1.5, 1.5)) == Zkad::eOk &&
+                        imp.setCurveAligned(!imp.isCurveAligned()) == Zkad::eOk;
+             });
+         }},
+        {"value 1.2 times, placed 3 further", Reach::kOwn, "TevbDbColDimension",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbColDimension>(id, [](TevbDbColDimension& dim) {
+                 return dim.setValue(dim.value(false) * 1.2) == Zkad::eOk &&
+                        dim.setPlacementPoint(dim.placementPoint() + ZkGeVector2d(3, 0)) ==
+                            Zkad::eOk;
+             });
+         }},
         {"reference moved", Reach::kOwn, kReferenceClass,
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
              return editAs<ZkDbBlockReference>(id, [](ZkDbBlockReference& ref) {
@@ -339,6 +446,10 @@ const std::vector<EditRow>& edits() {
              return editAs<ZkDbBlockReference>(
                  id, [](ZkDbBlockReference& ref) { return ref.setRotation(0.7) == Zkad::eOk; });
          }},
+        {"reference tilted", Reach::kOwn, kReferenceClass,
+         [](ZkDbDatabase*, const ZkDbObjectId& id) { return placeReferenceAs(id, "tilted"); }},
+        {"reference mirrored", Reach::kOwn, kReferenceClass,
+         [](ZkDbDatabase*, const ZkDbObjectId& id) { return placeReferenceAs(id, "mirrored"); }},
         // What the member reads, in its own object.
         {"moved", Reach::kRead, "ZkDbEntity",
          [](ZkDbDatabase*, const ZkDbObjectId& id) {
@@ -415,6 +526,15 @@ const std::vector<EditRow>& edits() {
              return editAs<TevbDbSchematicStyle>(id, [](TevbDbSchematicStyle& style) {
                  return style.setEndMarkerScale(ZkGeScale3d(2, 2, 2)) == Zkad::eOk &&
                         style.setCrossingSize(3.0) == Zkad::eOk;
+             });
+         }},
+        {"rules of its first set removed", Reach::kRead, "TevbDbConnectorStyle",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbConnectorStyle>(id, [](TevbDbConnectorStyle& style) {
+                 std::vector<std::string> sets;
+                 style.getRuleSetNames(sets);
+                 return !sets.empty() && style.getRuleCount(sets.front()) > 0 &&
+                        style.removeAllRules(sets.front()) == Zkad::eOk;
              });
          }},
         // The drawing's settings.
