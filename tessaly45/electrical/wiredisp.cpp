@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsWire, TevDbDispProps, &zkrxCreate<TevbDbDispPropsWire>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepWire, TevDbDispRep, &zkrxCreate<TevbDbDispRepWire>)
@@ -108,6 +109,37 @@ bool joinsWireAt(const TevbDbWire* wire, const ZkGePoint3d& point) {
 
 void addRecord(TevbDispRepTDataWire* data, const ZkGePoint3d& p, double size, int32_t mode) {
     data->cleanupRecords.push_back({p, size, mode});
+}
+
+// The records in the order they lie along the curves (at one point: gaps before hops, then by
+// size). Two cuts closer than their widths share the stretch between them, and the break gives it
+// to the record met first: taken in the order the graph lists the neighbours, that order would
+// follow the edit history (a member moved joins its collections again, after the others), and
+// a moved wire would draw otherwise than the same drawing opened again.
+void sortAlongCurves(std::vector<TevbCleanupRecord>& records, const TevbWireCurveList& curves) {
+    struct Placed {
+        size_t curve;
+        double param;
+        TevbCleanupRecord record;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(records.size());
+    for (const TevbCleanupRecord& r : records) {
+        Placed p{curves.size(), 0.0, r};
+        for (size_t k = 0; k < curves.size(); ++k) {
+            if (!curves[k]->closestPointTo(r.point).isEqualTo(r.point)) continue;
+            p.curve = k;
+            p.param = curves[k]->paramOf(r.point);
+            break;
+        }
+        placed.push_back(p);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.curve, a.param, b.record.mode, a.record.size) <
+               std::tie(b.curve, b.param, a.record.mode, b.record.size);
+    });
+    for (size_t i = 0; i < placed.size(); ++i)
+        records[i] = placed[i].record;
 }
 
 // The frame of a tick or junction: x the unit tangent, y normal x x, z the normal; turned by
@@ -191,6 +223,7 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
             if (xStyle && !xStyle->getJunctionBlockId().isNull())
                 addRecord(data, pt, xStyle->getJunctionScale(), 2);
         });
+    sortAlongCurves(data->cleanupRecords, own);
 }
 
 bool TevbDbDispRepWire::draw(TevDispRepTData* base) {

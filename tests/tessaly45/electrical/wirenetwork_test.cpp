@@ -1254,12 +1254,11 @@ void expectSameDraws(const WireDraws& got, const WireDraws& want,
 } // namespace
 
 // Each wire of the sample circuit moved: every wire then draws as the drawing saved and opened
-// again by the host draws it, whatever it kept from before the move. Off: with the wire between
-// the first two devices moved, the home run, drawn first, draws 8 primitives in plan where the
-// drawing opened again draws 9. With the changes the move queued taken up before the draw
-// (processMemberUpdates, mode 0) it draws as the drawing opened again; taken up by the draw
-// itself (mode 2, as a query of the member index takes them up) it does not.
-TEST_F(WireCleanupTest, DISABLED_AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
+// again by the host draws it, whatever it kept from before the move. The crossing wire moved to
+// x 32 lies closer to the gapping one (x 34) than their cuts are wide: the ticked wire hops it
+// and is gapped beyond, as the drawing opened again draws it, though the moved wire is listed
+// after the gapping one among its neighbours.
+TEST_F(WireCleanupTest, AMovedWireDrawsAsTheDrawingSavedAndOpenedAgain) {
     services->getDatabaseData(db.get())->openProcessed = true;
     const SampleWiring sample = sampleBuildWiring(db.get());
     std::vector<uint64_t> wires;

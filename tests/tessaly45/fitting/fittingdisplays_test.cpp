@@ -45,6 +45,7 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/dictionary.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -1617,6 +1618,70 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
         for (std::size_t i = 0; i < own.size(); ++i)
             EXPECT_LT(shared[i].distanceTo(own[i]), 1e-9) << i;
         dropDefinition();
+    }
+}
+
+// A fitting of a style of its own hatches what it hatches alone, also where an equal fitting of
+// another style kept the outline first: seen straight down, the second of two elbows of one
+// definition, its style a transition's, draws the hatch it draws from its own body, whichever of
+// the two is drawn first. The outline is the definition's body, which the definition's style
+// shapes, not the fitting's own.
+TEST_F(FittingDisplayTest, ADuctHatchOutlineKeptByAFittingOfAnotherStyleIsTheOwnOne) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef("OWNSTYLE");
+    const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
+    const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0});
+    {
+        ZkDbObjectId styleOfFirst, dictionary, own;
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(first, ZkDb::kForRead);
+            styleOfFirst = fitting->getImpForRead()->getStyleId();
+        }
+        {
+            ZkDbObjectPointer<ZkDbObject> style(styleOfFirst, ZkDb::kForRead);
+            ASSERT_TRUE(style);
+            dictionary = style->ownerId();
+        }
+        ZkDbObjectPointer<ZkDbDictionary> styles(dictionary, ZkDb::kForWrite);
+        ASSERT_TRUE(styles);
+        auto* style = new TevbDbFittingStyle;
+        ASSERT_EQ(styles->setAt("OWN TRANSITION", style, own), Zkad::eOk);
+        style->close();
+        styles.close();
+        ZkDbObjectPointer<TevbDbFitting> fitting(second, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setStyleId(own), Zkad::eOk);
+    }
+    setStyleSubtype(second, 306);
+    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
+        return pointsOn("HATCH");
+    };
+    // The kept outlines go with a change of the definition.
+    auto dropDefinition = [&] {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        open->recordModified();
+    };
+    const ZkGeVector3d view = ZkGeVector3d::kZAxis;
+    for (const bool secondFirst : {true, false}) {
+        SCOPED_TRACE(secondFirst);
+        dropDefinition();
+        const std::vector<ZkGePoint3d> alone[2] = {hatchPoints(first, view),
+                                                   (dropDefinition(), hatchPoints(second, view))};
+        ASSERT_FALSE(alone[0].empty());
+        ASSERT_FALSE(alone[1].empty());
+        dropDefinition();
+        const std::vector<ZkGePoint3d> drawnFirst = hatchPoints(secondFirst ? second : first, view);
+        const std::vector<ZkGePoint3d> drawnSecond =
+            hatchPoints(secondFirst ? first : second, view);
+        const std::vector<ZkGePoint3d>& gotFirst = secondFirst ? drawnSecond : drawnFirst;
+        const std::vector<ZkGePoint3d>& gotSecond = secondFirst ? drawnFirst : drawnSecond;
+        for (const auto& [got, want] :
+             {std::make_pair(&gotFirst, &alone[0]), std::make_pair(&gotSecond, &alone[1])}) {
+            SCOPED_TRACE(got == &gotFirst ? "first" : "second");
+            ASSERT_EQ(got->size(), want->size());
+            for (std::size_t i = 0; i < got->size(); ++i)
+                EXPECT_LT((*got)[i].distanceTo((*want)[i]), 1e-9) << i;
+        }
     }
 }
 
