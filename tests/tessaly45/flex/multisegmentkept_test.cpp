@@ -232,7 +232,6 @@ struct Edit {
     std::function<void(const Labelled&)> edit;
     std::function<Answer(const MemberKind&, const Labelled&)> query;
     bool bothKinds = false;
-    bool undoable = true; // the drawing's annotation scale is no undoable change
 };
 
 Answer outline(const MemberKind& kind, const Labelled& o) {
@@ -279,7 +278,7 @@ std::vector<Edit> edits() {
          [](const Labelled& o) {
              EXPECT_EQ(o.member.database()->setAnnotationScale(3.0), Zkad::eOk);
          },
-         [](const MemberKind&, const Labelled& o) { return patternLines(o); }, false, false},
+         [](const MemberKind&, const Labelled& o) { return patternLines(o); }},
         {"the duct's path",
          [](const Labelled& o) {
              ZkDbObjectPointer<TevbDbDuctFlex> duct(o.member, ZkDb::kForWrite);
@@ -319,7 +318,7 @@ TEST(KeptValuesOfLabelledMembers, AnEditedMemberAnswersAsAFreshOneAlsoAfterAnUnd
         e.edit(o);
         EXPECT_TRUE(same(e.query(kind, o), expected)) << "edited";
         ASSERT_EQ(d.db().undo(), Zkad::eOk);
-        EXPECT_TRUE(same(e.query(kind, o), e.undoable ? before : expected)) << "undone";
+        EXPECT_TRUE(same(e.query(kind, o), before)) << "undone";
         ASSERT_EQ(d.db().redo(), Zkad::eOk);
         EXPECT_TRUE(same(e.query(kind, o), expected)) << "redone";
         d.db().setUndoRecording(false);

@@ -596,10 +596,10 @@ TEST_F(RunCacheTest, AReopenedDrawingsHaloedLinesTakeAChangedGap) {
     EXPECT_NEAR(first.second, 7.5, 1e-6);
     for (bool askedFirst : {false, true}) {
         SCOPED_TRACE(askedFirst ? "asked once first" : "edited first");
-        zkdbSetWorkingDatabase(nullptr);
-        ReopenedDrawing reopened = saveAndReopen(*db);
-        zkdbSetWorkingDatabase(db.get());
+        ReopenedDrawing reopened = saveAndReopenAsTheHostOpens(*db);
         ASSERT_EQ(reopened.status, Zkad::eOk);
+        // The opened drawing's members enter its member index, where the halo finds them.
+        services->processMemberUpdates(reopened.db.get(), 0);
         const ZkDbObjectId back = reopened.idOf(lower);
         if (askedFirst) {
             const auto filed = haloedEndsAround5(back);
