@@ -28,11 +28,7 @@ class BlockMembersTest : public FamilyDisplayTest {
 protected:
     void SetUp() override {
         FamilyDisplayTest::SetUp();
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        ASSERT_TRUE(config);
-        config->configForWrite()->setRepresentation(13, "TevbDbDuct",
-                                                    "TevbDbDispRepDuctHaloedLine");
+        showAs(13, "Duct", "HaloedLine");
         tevRepresentationObjectId(
             db.get(),
             static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDispRepDuctHaloedLine")),

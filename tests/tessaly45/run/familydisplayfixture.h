@@ -53,6 +53,16 @@ protected:
         return id;
     }
 
+    // Has the drawing draw members of family ("Duct") in view kind with representation rep
+    // ("HaloedLine": TevbDbDispRepDuctHaloedLine).
+    void showAs(int kind, const std::string& family, const std::string& rep) {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        config->configForWrite()->setRepresentation(kind, "TevbDb" + family,
+                                                    "TevbDbDispRep" + family + rep);
+    }
+
     // The default properties of a representation class, their components on the layers C0,
     // C1, ... and the hatch on "HATCH".
     ZkDbObjectId layeredProps(ZkRxClass* repClass) {

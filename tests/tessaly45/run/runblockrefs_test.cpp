@@ -66,14 +66,9 @@ class RunBlockReferenceTest : public FamilyDisplayTest {
 protected:
     void SetUp() override {
         FamilyDisplayTest::SetUp();
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        ASSERT_TRUE(config);
         for (const char* family : kFamilies)
             for (const ViewKind& k : kKinds)
-                config->configForWrite()->setRepresentation(k.kind, std::string("TevbDb") + family,
-                                                            std::string("TevbDbDispRep") + family +
-                                                                k.rep);
+                showAs(k.kind, family, k.rep);
     }
 
     // A run 40 long on the test's profile (with its family's style when it has one) in a block

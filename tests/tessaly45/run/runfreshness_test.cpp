@@ -63,15 +63,11 @@ class RunFreshnessTest : public FamilyDisplayTest {
 protected:
     void SetUp() override {
         FamilyDisplayTest::SetUp();
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        ASSERT_TRUE(config);
         for (const char* family : {"Duct", "Pipe", "CableTray", "Conduit"}) {
-            const std::string run = std::string("TevbDb") + family;
+            showAs(1, family, "2Line");
+            showAs(12, family, "2Line");
+            showAs(13, family, "HaloedLine");
             const std::string rep = std::string("TevbDbDispRep") + family;
-            config->configForWrite()->setRepresentation(1, run, rep + "2Line");
-            config->configForWrite()->setRepresentation(12, run, rep + "2Line");
-            config->configForWrite()->setRepresentation(13, run, rep + "HaloedLine");
             tevRepresentationObjectId(
                 db.get(), static_cast<ZkRxClass*>(zkrxClassDictionary()->at(rep + "HaloedLine")),
                 true);
