@@ -275,6 +275,21 @@ TEST(TevbDbESpace, ReciprocalLinksClearThirdOnes) {
     EXPECT_EQ(space->unlinkSurfacesTo(ZkDbObjectId()), Zkad::eNullObjectId);
 }
 
+// The partner surface already points at the surface being linked (a one-sided link made
+// from its side): the reciprocal link ends two-sided, and the partner's old link is not
+// taken as a third one to clear.
+TEST(TevbDbESpace, AReciprocalLinkToAPartnerThatAlreadyPointsHereEndsTwoSided) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    ASSERT_EQ(link(b, 1, a, 3, false), Zkad::eOk);
+    ASSERT_EQ(link(a, 3, b, 1, true), Zkad::eOk);
+    EXPECT_EQ(linkOf(a, 3).space, b);
+    EXPECT_EQ(linkOf(a, 3).surface, 1);
+    EXPECT_EQ(linkOf(b, 1).space, a);
+    EXPECT_EQ(linkOf(b, 1).surface, 3);
+}
+
 TEST(TevbDbESpace, CopiesLoseTheLinksOfTheirSourceAndAuditMendsLinks) {
     TestDrawing drawing;
     const ZkDbObjectId a = addSpace(drawing, 0, 4);
