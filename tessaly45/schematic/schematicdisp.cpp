@@ -300,7 +300,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::applyCleanup(TevbDispRepTDataSchematic
                                                        TevbCurveList curves, TevbCurveList& out) {
     return tevbApplyCleanupRecords(
         data->cleanupRecords, std::move(curves), out, annotationScale(data),
-        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal());
+        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal(),
+        data->crossingRules());
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchematic* data,
