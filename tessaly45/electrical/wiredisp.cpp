@@ -300,10 +300,10 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
 Zkad::ErrorStatus TevbDbDispRepWire::applyCleanup(TevbDispRepTDataWire* data,
                                                   TevbWireCurveList curves,
                                                   TevbWireCurveList& out) {
-    return tevbApplyCleanupRecords(
-        data->cleanupRecords, std::move(curves), out, annotationScale(data),
-        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal(),
-        data->crossingRules());
+    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
+                                   annotationScale(data),
+                                   data->style ? data->style->getCrossingSize() : 0.0,
+                                   data->frameNormal(), data->crossingRules());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -174,8 +174,8 @@ TEST(CrossingCuts, ALineSeenThroughATurnedReferenceHopsAsTheLineLaidWhereItIsSho
             ASSERT_EQ(tevbApplyCleanupRecords({{at, 2.0, 1}}, lines({{from, to}}), seen, 1.0, 2.0,
                                               up, TevbCrossingRules::lines(m)),
                       Zkad::eOk);
-            ASSERT_EQ(tevbApplyCleanupRecords({{m * at, 2.0, 1}}, lines({{m * from, m * to}}),
-                                              laid, 1.0, 2.0, shownUp.normal(),
+            ASSERT_EQ(tevbApplyCleanupRecords({{m * at, 2.0, 1}}, lines({{m * from, m * to}}), laid,
+                                              1.0, 2.0, shownUp.normal(),
                                               TevbCrossingRules::lines()),
                       Zkad::eOk);
             EXPECT_TRUE(bulge(seen, m).isEqualTo(bulge(laid, ZkGeMatrix3d())));

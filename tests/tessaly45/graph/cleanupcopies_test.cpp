@@ -117,14 +117,20 @@ TEST(CleanupCopies, CopiedLinesDrawAsTheDrawingSavedAndOpenedAgain) {
             std::vector<uint64_t> handles;
             for (const ZkDbObjectId& id : lines)
                 handles.push_back(id.handle());
-            drawnByHandle(db, handles);
-            for (const ZkDbObjectId& id :
-                 way.copy(db, lines, ZkGeMatrix3d::translation(sample.by)))
+            const std::vector<std::vector<ZkGiPrimitive>> before = drawnByHandle(db, handles);
+            for (const ZkDbObjectId& id : way.copy(db, lines, ZkGeMatrix3d::translation(sample.by)))
                 handles.push_back(id.handle());
             ASSERT_EQ(handles.size(), 2 * lines.size());
             const std::vector<std::vector<ZkGiPrimitive>> drawn = drawnByHandle(db, handles);
-            const std::string file = ::testing::TempDir() + "cleanupcopies." +
-                                     std::to_string(::getpid()) + ".vdw";
+            // The copies cross the lines: the lines are cut where they were whole.
+            size_t pieces = 0, piecesBefore = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                pieces += drawn[i].size();
+                piecesBefore += before[i].size();
+            }
+            EXPECT_GT(pieces, piecesBefore);
+            const std::string file =
+                ::testing::TempDir() + "cleanupcopies." + std::to_string(::getpid()) + ".vdw";
             ASSERT_EQ(zkdbSaveDrawingFile(db, file), Zkad::eOk);
             {
                 std::unique_ptr<ZkDbDatabase> reopened = openAsTheHost(file, false);
