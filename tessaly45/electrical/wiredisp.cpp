@@ -46,7 +46,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsWire, TevDbDispProps, &zkrxCreate<TevbDbDispPropsWire>)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepWire, TevDbDispRep, &zkrxCreate<TevbDbDispRepWire>)
@@ -109,37 +108,6 @@ bool joinsWireAt(const TevbDbWire* wire, const ZkGePoint3d& point) {
 
 void addRecord(TevbDispRepTDataWire* data, const ZkGePoint3d& p, double size, int32_t mode) {
     data->cleanupRecords.push_back({p, size, mode});
-}
-
-// The records in the order they lie along the curves (at one point: gaps before hops, then by
-// size). Two cuts closer than their widths share the stretch between them, and the break gives it
-// to the record met first: taken in the order the graph lists the neighbours, that order would
-// follow the edit history (a member moved joins its collections again, after the others), and
-// a moved wire would draw otherwise than the same drawing opened again.
-void sortAlongCurves(std::vector<TevbCleanupRecord>& records, const TevbWireCurveList& curves) {
-    struct Placed {
-        size_t curve;
-        double param;
-        TevbCleanupRecord record;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(records.size());
-    for (const TevbCleanupRecord& r : records) {
-        Placed p{curves.size(), 0.0, r};
-        for (size_t k = 0; k < curves.size(); ++k) {
-            if (!curves[k]->closestPointTo(r.point).isEqualTo(r.point)) continue;
-            p.curve = k;
-            p.param = curves[k]->paramOf(r.point);
-            break;
-        }
-        placed.push_back(p);
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return std::tie(a.curve, a.param, b.record.mode, a.record.size) <
-               std::tie(b.curve, b.param, a.record.mode, b.record.size);
-    });
-    for (size_t i = 0; i < placed.size(); ++i)
-        records[i] = placed[i].record;
 }
 
 // The frame of a tick or junction: x the unit tangent, y normal x x, z the normal; turned by
@@ -223,7 +191,6 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
             if (xStyle && !xStyle->getJunctionBlockId().isNull())
                 addRecord(data, pt, xStyle->getJunctionScale(), 2);
         });
-    sortAlongCurves(data->cleanupRecords, own);
 }
 
 bool TevbDbDispRepWire::draw(TevDispRepTData* base) {
@@ -333,9 +300,10 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
 Zkad::ErrorStatus TevbDbDispRepWire::applyCleanup(TevbDispRepTDataWire* data,
                                                   TevbWireCurveList curves,
                                                   TevbWireCurveList& out) {
-    return tevbApplyCleanupRecords(
-        data->cleanupRecords, std::move(curves), out, annotationScale(data),
-        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal());
+    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
+                                   annotationScale(data),
+                                   data->style ? data->style->getCrossingSize() : 0.0,
+                                   data->frameNormal(), data->crossingRules());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,7 +355,10 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
             const double l = range.lowerBound(), u = range.upperBound();
             const double t1 = t0 + u;
             double length = c->length(l, u);
-            const ZkGeVector3d mid = unitTangent(*c, (l + u) / 2.0);
+            // The tangent as the wire is shown: a wire seen through a turned reference reads
+            // against the drawing's axes as the same wire placed in model space does.
+            ZkGeVector3d mid = unitTangent(*c, (l + u) / 2.0);
+            mid.transformBy(ctx->modelTransform());
             const double along = mid.dotProduct(axisX);
             const double sigma =
                 (along < -1e-8 || (std::fabs(along) <= 1e-8 && mid.dotProduct(axisY) < 0)) ? -1.0

@@ -132,6 +132,13 @@ public:
         return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
     }
 
+    // The lines' crossing rules for this draw: a hop measured as the line is shown through the
+    // draw's block transform.
+    TevbCrossingRules crossingRules() const {
+        return TevbCrossingRules::lines(this->drawContext ? this->drawContext->modelTransform()
+                                                          : ZkGeMatrix3d());
+    }
+
 protected:
     TevbLineDrawData() { cleanupRecords.reserve(8); }
 };
@@ -217,6 +224,7 @@ protected:
     // draw's: nothing at a point on one of line's own ends; at an end of the crossing line (its
     // ends from endsOf(other, its curves, start, end)), what the family adds there
     // (atOtherEnd(other, its style, point, that end)); anywhere else the crossing rule's record.
+    // The draw's records are then sorted along own (tevbSortCleanupRecordsAlong).
     template <class CurvesOf, class EndsOf, class AtOtherEnd>
     static void collectCrossingRecords(Data* data, const Member* line, const char* cleanupName,
                                        const TevbCurveList& own, const ZkGePoint3d& ownStart,
@@ -244,6 +252,7 @@ protected:
                     if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
                 }
             });
+        tevbSortCleanupRecordsAlong(data->cleanupRecords, own);
     }
     // The end of a line's begin: the clean-up records found again (Derived's
     // collectCleanupRecords), none in reduced detail.

@@ -8,7 +8,9 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -54,23 +56,40 @@ std::unique_ptr<ZkGeCurve3d> hopArc(const ZkGePoint3d& at, ZkGeVector3d toCutEnd
     } else if (!(radius > 0.0)) {
         return nullptr;
     }
-    const double angle = rules.hopAxis(normal).angleTo(toCutEnd, normal);
-    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) toCutEnd = -toCutEnd;
-    return std::make_unique<ZkGeCircArc3d>(at, normal, toCutEnd, radius, 0.0, kTevTickFlipAngle);
+    if (rules.flipsHop(toCutEnd, normal)) toCutEnd = -toCutEnd;
+    return std::make_unique<ZkGeCircArc3d>(at, rules.hopTurnNormal(normal), toCutEnd, radius, 0.0,
+                                           kTevTickFlipAngle);
 }
 
 } // namespace
 
-TevbCrossingRules TevbCrossingRules::lines() {
-    return TevbCrossingRules(false, ZkGeVector3d());
+TevbCrossingRules TevbCrossingRules::lines(const ZkGeMatrix3d& placement) {
+    return TevbCrossingRules(false, ZkGeVector3d(), placement);
 }
 
 TevbCrossingRules TevbCrossingRules::pipes(const ZkGeVector3d& xAxis) {
-    return TevbCrossingRules(true, xAxis.length() > 0 ? xAxis : ZkGeVector3d::kXAxis);
+    return TevbCrossingRules(true, xAxis.length() > 0 ? xAxis : ZkGeVector3d::kXAxis,
+                             ZkGeMatrix3d());
 }
 
-ZkGeVector3d TevbCrossingRules::hopAxis(const ZkGeVector3d& normal) const {
-    return pipes_ ? xAxis_.normal() : normal.perpVector();
+bool TevbCrossingRules::flipsHop(const ZkGeVector3d& toCutEnd, const ZkGeVector3d& normal) const {
+    double angle = 0.0;
+    if (pipes_) {
+        angle = xAxis_.normal().angleTo(toCutEnd, normal);
+    } else {
+        // Measured as shown: a line seen through a turned reference takes the axis its placed
+        // copy takes in model space, not the one of the block's own frame.
+        ZkGeVector3d shownNormal = normal, shownCut = toCutEnd;
+        shownNormal.transformBy(placement_);
+        shownCut.transformBy(placement_);
+        shownNormal = shownNormal.normal();
+        angle = shownNormal.perpVector().angleTo(shownCut, shownNormal);
+    }
+    return angle > kTevHopFlipLow && angle <= kTevHopFlipHigh;
+}
+
+ZkGeVector3d TevbCrossingRules::hopTurnNormal(const ZkGeVector3d& normal) const {
+    return placement_.det() < 0.0 ? -normal : normal;
 }
 
 Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
@@ -127,6 +146,33 @@ void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& poin
     } else if (otherGaps) {
         add(records, point, rule.otherSize, 2);
     }
+}
+
+void tevbSortCleanupRecordsAlong(std::vector<TevbCleanupRecord>& records,
+                                 const TevbCurveList& curves) {
+    struct Placed {
+        size_t curve;
+        double param;
+        TevbCleanupRecord record;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(records.size());
+    for (const TevbCleanupRecord& r : records) {
+        Placed p{curves.size(), 0.0, r};
+        for (size_t k = 0; k < curves.size(); ++k) {
+            if (!curves[k]->closestPointTo(r.point).isEqualTo(r.point)) continue;
+            p.curve = k;
+            p.param = curves[k]->paramOf(r.point);
+            break;
+        }
+        placed.push_back(p);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.curve, a.param, b.record.mode, a.record.size) <
+               std::tie(b.curve, b.param, a.record.mode, b.record.size);
+    });
+    for (size_t i = 0; i < placed.size(); ++i)
+        records[i] = placed[i].record;
 }
 
 Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,

@@ -2,6 +2,7 @@
 
 #include "zk/errorstatus.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
 #include <cstdint>
@@ -31,9 +32,12 @@ public:
     // heights gets the point on both curves); a pair that cannot be intersected fails the
     // collection; every record cuts, a cut without width too; a piece shorter than half the
     // last cut's width (carried from piece to piece, starting from crossingSize x scale) is
-    // dropped; a hop's direction is measured from the normal's perpendicular and its radius is
-    // the distance from the crossing to the cut end.
-    static TevbCrossingRules lines();
+    // dropped; a hop's radius is the distance from the crossing to the cut end, and its
+    // direction is measured from the perpendicular of the normal as the line is shown: placed by
+    // placement (the transform of the block references the line is seen through, identity in
+    // model space), so that a line seen through a turned, tilted or mirrored reference hops as
+    // the same line placed in model space with that transform hops.
+    static TevbCrossingRules lines(const ZkGeMatrix3d& placement = ZkGeMatrix3d());
     // Schematic pipes: a pipe crossing itself is crossed once per pair of curves (the later
     // with the earlier is skipped); a pair that cannot be intersected is passed over; a record
     // whose cut (size x scale) is not above 0 is passed over; pieces shorter than half of
@@ -43,14 +47,21 @@ public:
     static TevbCrossingRules pipes(const ZkGeVector3d& xAxis);
 
     bool arePipes() const { return pipes_; }
-    // The in-plane axis a hop's direction is measured from, about normal.
-    ZkGeVector3d hopAxis(const ZkGeVector3d& normal) const;
+    // Whether a hop about normal that starts toward toCutEnd is turned to start the other way,
+    // so that hops bulge one way: the start direction, as shown, lies in the flip window
+    // measured from the rules' axis about the normal as shown.
+    bool flipsHop(const ZkGeVector3d& toCutEnd, const ZkGeVector3d& normal) const;
+    // The normal a hop about normal turns about: normal, or its reverse where the placement
+    // mirrors, so that the hop as shown turns about the normal as shown.
+    ZkGeVector3d hopTurnNormal(const ZkGeVector3d& normal) const;
 
 private:
-    TevbCrossingRules(bool pipes, const ZkGeVector3d& xAxis) : pipes_(pipes), xAxis_(xAxis) {}
+    TevbCrossingRules(bool pipes, const ZkGeVector3d& xAxis, const ZkGeMatrix3d& placement)
+        : pipes_(pipes), xAxis_(xAxis), placement_(placement) {}
 
     bool pipes_ = false;
     ZkGeVector3d xAxis_;
+    ZkGeMatrix3d placement_;
 };
 
 // The crossings of own's curves with other's seen from above (+Z, neither extended), as points
@@ -84,6 +95,15 @@ struct TevbCrossingRule {
 void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& point,
                            const std::vector<ZkGePoint3d>& ownEnds,
                            std::vector<TevbCleanupRecord>& records);
+
+// Puts the records in the order they lie along the curves (curve by curve, then by parameter;
+// at one point gaps before hops, then by size). Two cuts closer than their widths share the
+// stretch between them, and the cut gives it to the record met first: taken in the order the
+// graph lists the neighbours, that order would follow the edit history (a member moved joins its
+// collections again, after the others), and a moved line would draw otherwise than the same
+// drawing opened again. A record on none of the curves goes last.
+void tevbSortCleanupRecordsAlong(std::vector<TevbCleanupRecord>& records,
+                                 const TevbCurveList& curves);
 
 // Cuts the curves at the records into out: lines are rebuilt from their ends, arcs copied,
 // other kinds dropped; each piece is split at the record points inside it; a piece starting or

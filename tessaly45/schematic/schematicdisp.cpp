@@ -298,9 +298,10 @@ void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::applyCleanup(TevbDispRepTDataSchematic* data,
                                                        TevbCurveList curves, TevbCurveList& out) {
-    return tevbApplyCleanupRecords(
-        data->cleanupRecords, std::move(curves), out, annotationScale(data),
-        data->style ? data->style->getCrossingSize() : 0.0, data->frameNormal());
+    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
+                                   annotationScale(data),
+                                   data->style ? data->style->getCrossingSize() : 0.0,
+                                   data->frameNormal(), data->crossingRules());
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchematic* data,

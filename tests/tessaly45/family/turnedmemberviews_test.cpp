@@ -11,6 +11,7 @@
 #include "samples/samples.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/flex/customfittings.h"
+#include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/objectdefaults.h"
@@ -292,16 +293,19 @@ void eraseAll(const std::vector<ZkDbObjectId>& ids) {
     }
 }
 
-} // namespace
-
-TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies) {
-    for (const TurnedGroup& g : kGroups) {
+// For each group, in each of its view kinds, through every turned reference it is not left out
+// of, from every direction: the block drawn through the reference against the group's placed
+// copies.
+template <class Groups> void expectGroupsDrawAsTheirPlacedCopies(const Groups& groups) {
+    for (const TurnedGroup& g : groups) {
         SCOPED_TRACE(g.name);
         TestDrawing drawing;
         ZkDbDatabase* db = drawing.get();
+        // A new drawing as the host makes one: its graph follows every member added, so that
+        // the placed copies join it as the objects in the block do.
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
         const std::vector<ZkDbObjectId> members = g.build(db);
         tevbFinishPendingUpdates();
-        TessalyServices::instance()->getDatabaseData(db)->openProcessed = true;
         const ZkDbObjectId block = blockOfMembers(db, members);
         tevbFinishPendingUpdates();
         for (int kind : g.kinds) {
@@ -333,4 +337,35 @@ TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies)
             }
         }
     }
+}
+
+} // namespace
+
+TEST(TurnedMemberViews, EveryGroupDrawsThroughTurnedReferencesAsItsPlacedCopies) {
+    expectGroupsDrawAsTheirPlacedCopies(kGroups);
+}
+
+// Wires and schematic lines, the lines of a sample together: each line hops and is gapped where
+// the others cross it, through the reference as in its placed copies.
+namespace {
+
+const TurnedGroup kCrossingLineGroups[] = {
+    {"wires",
+     [](ZkDbDatabase* db) {
+         const SampleWiring w = sampleBuildWiring(db);
+         return std::vector{w.home, w.between, w.crossing, w.gapping, w.feed, w.up, w.on};
+     },
+     {1, 2}},
+    {"schematic lines",
+     [](ZkDbDatabase* db) {
+         const SampleRiserDiagram r = sampleBuildRiserDiagram(db);
+         return std::vector{r.lower, r.upper, r.branch, r.crossing};
+     },
+     {1, 2}},
+};
+
+} // namespace
+
+TEST(TurnedMemberViews, CrossingLinesDrawThroughTurnedReferencesAsTheirPlacedCopies) {
+    expectGroupsDrawAsTheirPlacedCopies(kCrossingLineGroups);
 }

@@ -2,13 +2,16 @@
 
 #include "tessaly45/geometry/crossingcleanup.h"
 
+#include "support/turnedviews.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -139,5 +142,43 @@ TEST(CrossingCuts, TheRulesChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
         for (size_t i = 0; i < lengths.size(); ++i)
             EXPECT_NEAR(lengths[i], c.lineLengths[i], 1e-9) << c.name << " piece " << i;
         EXPECT_EQ(bulge, c.hopBulgeY) << c.name;
+    }
+}
+
+// A line seen through a turned, tilted or mirrored reference hops as the same line laid in
+// model space along the path the reference shows: each hop, carried through the reference,
+// bulges to the side the laid line's hop bulges to. Lines in four directions, so that hops on
+// both sides of the flip window are met.
+TEST(CrossingCuts, ALineSeenThroughATurnedReferenceHopsAsTheLineLaidWhereItIsShown) {
+    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
+    // The hop's point halfway round, where the two ways it can bulge lie furthest apart.
+    auto bulge = [](const TevbCurveList& out, const ZkGeMatrix3d& shownBy) {
+        for (const auto& c : out) {
+            if (!c->isKindOf(ZkGe::kCircArc3d)) continue;
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+            return shownBy * arc.evalPoint((arc.startAng() + arc.endAng()) / 2.0);
+        }
+        ADD_FAILURE() << "no hop";
+        return ZkGePoint3d();
+    };
+    for (const TurnedReference& where : turnedReferences()) {
+        const ZkGeMatrix3d m = turnedReferenceTransform(where);
+        ZkGeVector3d shownUp = up;
+        shownUp.transformBy(m);
+        for (double degrees : {0.0, 100.0, 200.0, 300.0}) {
+            SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(degrees));
+            const double a = degrees * M_PI / 180.0;
+            const ZkGePoint3d from(0, 0, 0), to(20 * std::cos(a), 20 * std::sin(a), 0);
+            const ZkGePoint3d at = from + (to - from) / 2.0;
+            TevbCurveList seen, laid;
+            ASSERT_EQ(tevbApplyCleanupRecords({{at, 2.0, 1}}, lines({{from, to}}), seen, 1.0, 2.0,
+                                              up, TevbCrossingRules::lines(m)),
+                      Zkad::eOk);
+            ASSERT_EQ(tevbApplyCleanupRecords({{m * at, 2.0, 1}}, lines({{m * from, m * to}}), laid,
+                                              1.0, 2.0, shownUp.normal(),
+                                              TevbCrossingRules::lines()),
+                      Zkad::eOk);
+            EXPECT_TRUE(bulge(seen, m).isEqualTo(bulge(laid, ZkGeMatrix3d())));
+        }
     }
 }

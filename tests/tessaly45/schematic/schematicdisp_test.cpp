@@ -38,11 +38,14 @@
 #include "zk/ge/tol.h"
 #include "zk/db/drawingfile.h"
 #include "support/filing.h"
+#include "tessaly45/frame/hostopen.h"
 #include "zk/gi/recorder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -1016,4 +1019,36 @@ TEST_F(SchematicDisplayTest, AnEditedLineDrawsAsAFreshOne) {
         db->setUndoRecording(false);
         expectAsFresh();
     }
+}
+
+// A line hops the line behind it and is gapped by the line in front, the two 1.5 apart where
+// the cuts are 2 wide, so that the stretch between them goes to the cut met first. Once the
+// line behind is moved there (and joins the clean-up graph again after the line in front), the
+// line draws as the drawing saved and opened again draws it: the hop, then the gap beyond.
+TEST_F(SchematicDisplayTest, AMovedLineDrawsAsTheDrawingSavedAndOpenedAgain) {
+    const ZkDbObjectId hopping = polyline({{0, 0, 0}, {20, 0, 0}}, style({1, 1, 2.0}));
+    const ZkDbObjectId behind = polyline({{5, -5, 0}, {5, 5, 0}}, style({0, 2, 2.0}));
+    polyline({{12.5, -5, 0}, {12.5, 5, 0}}, style({2, 0, 2.0}));
+    drawn(hopping);
+    {
+        ZkDbObjectPointer<TevbDbSchematic> s(behind, ZkDb::kForWrite);
+        ASSERT_EQ(s->transformBy(ZkGeMatrix3d::translation({6, 0, 0})), Zkad::eOk);
+    }
+    const std::vector<ZkGiPrimitive> moved = drawn(hopping);
+    const std::string file = ::testing::TempDir() + "movedline." + std::to_string(::getpid()) +
+                             "." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    {
+        std::unique_ptr<ZkDbDatabase> reopened = openAsTheHost(file, false);
+        ASSERT_TRUE(reopened);
+        const std::vector<ZkGiPrimitive> fresh =
+            drawn(reopened->getObjectId(hopping.handle()), reopened.get());
+        size_t arcs = 0;
+        for (const ZkGiPrimitive& p : fresh)
+            arcs += p.kind == ZkGiPrimitiveKind::kCircularArc;
+        EXPECT_EQ(arcs, 1u);
+        expectSameShapes(moved, fresh);
+    }
+    std::remove(file.c_str());
+    zkdbSetWorkingDatabase(db.get());
 }
