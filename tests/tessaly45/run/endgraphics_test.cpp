@@ -121,53 +121,53 @@ protected:
     // its copy placed with the reference's transform, the copies of the members joined to it
     // beside it: the same connectors, sizes and frames.
     void expectJoinedRunSymbolsThroughATiltedReferenceAsPlacedCopy() {
-    const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[4]);
-    // The run and the members joined at its ends, and their copies placed by m.
-    std::vector<ZkDbObjectId> originals = {addDuct({0, 0, 0}, 1),
-                                           addMember({{0, 0, 0}, {-5, 0, 0}}),
-                                           addMember({{10, 0, 0}, {15, 0, 0}})};
-    std::vector<ZkDbObjectId> copies;
-    for (const ZkDbObjectId& id : originals) {
-        ZkDbEntity* copy = nullptr;
-        {
-            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
-            ASSERT_TRUE(e);
-            copy = static_cast<ZkDbEntity*>(e->clone());
-        }
-        ASSERT_TRUE(copy);
-        ASSERT_EQ(copy->transformBy(m), Zkad::eOk);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        ZkDbObjectId placed;
-        ASSERT_EQ(space->appendZkDbEntity(placed, copy), Zkad::eOk);
-        copy->close();
-        copies.push_back(placed);
-    }
-    for (const ZkGeVector3d& view : turnedViewDirections()) {
-        for (const int viewIndex : {0, 5}) {
-            SCOPED_TRACE(describeDirection(view) + " view index " + std::to_string(viewIndex));
-            std::vector<TevbRiseDropSymbol> seen, expected;
+        const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[4]);
+        // The run and the members joined at its ends, and their copies placed by m.
+        std::vector<ZkDbObjectId> originals = {addDuct({0, 0, 0}, 1),
+                                               addMember({{0, 0, 0}, {-5, 0, 0}}),
+                                               addMember({{10, 0, 0}, {15, 0, 0}})};
+        std::vector<ZkDbObjectId> copies;
+        for (const ZkDbObjectId& id : originals) {
+            ZkDbEntity* copy = nullptr;
             {
-                auto draw = drawOf(originals[0], view, viewIndex);
-                draw->context->pushModelTransform(m);
-                tevbRunRiseDropSymbols(draw->data, false, seen);
-                draw->context->popModelTransform();
+                ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+                ASSERT_TRUE(e);
+                copy = static_cast<ZkDbEntity*>(e->clone());
             }
-            {
-                auto draw = drawOf(copies[0], view, viewIndex);
-                tevbRunRiseDropSymbols(draw->data, false, expected);
-            }
-            ASSERT_EQ(seen.size(), expected.size());
-            for (size_t i = 0; i < seen.size(); ++i) {
-                EXPECT_EQ(seen[i].connector, expected[i].connector);
-                EXPECT_NEAR(seen[i].sizeX, expected[i].sizeX, 1e-9);
-                EXPECT_NEAR(seen[i].sizeY, expected[i].sizeY, 1e-9);
-                EXPECT_TRUE((m * seen[i].frame).isEqualTo(expected[i].frame));
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(copy->transformBy(m), Zkad::eOk);
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ZkDbObjectId placed;
+            ASSERT_EQ(space->appendZkDbEntity(placed, copy), Zkad::eOk);
+            copy->close();
+            copies.push_back(placed);
+        }
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            for (const int viewIndex : {0, 5}) {
+                SCOPED_TRACE(describeDirection(view) + " view index " + std::to_string(viewIndex));
+                std::vector<TevbRiseDropSymbol> seen, expected;
+                {
+                    auto draw = drawOf(originals[0], view, viewIndex);
+                    draw->context->pushModelTransform(m);
+                    tevbRunRiseDropSymbols(draw->data, false, seen);
+                    draw->context->popModelTransform();
+                }
+                {
+                    auto draw = drawOf(copies[0], view, viewIndex);
+                    tevbRunRiseDropSymbols(draw->data, false, expected);
+                }
+                ASSERT_EQ(seen.size(), expected.size());
+                for (size_t i = 0; i < seen.size(); ++i) {
+                    EXPECT_EQ(seen[i].connector, expected[i].connector);
+                    EXPECT_NEAR(seen[i].sizeX, expected[i].sizeX, 1e-9);
+                    EXPECT_NEAR(seen[i].sizeY, expected[i].sizeY, 1e-9);
+                    EXPECT_TRUE((m * seen[i].frame).isEqualTo(expected[i].frame));
+                }
             }
         }
-    }
-    for (const std::vector<ZkDbObjectId>* ids : {&originals, &copies})
-        for (const ZkDbObjectId& id : *ids)
-            erase(id);
+        for (const std::vector<ZkDbObjectId>* ids : {&originals, &copies})
+            for (const ZkDbObjectId& id : *ids)
+                erase(id);
     }
 
     const TevbMemberKind* previousKind = nullptr;
@@ -699,8 +699,8 @@ public:
         out.fitting = true;
         out.coordSystem = coordSystem(member);
         out.point = out.coordSystem.inverse() * point;
-        out.path = std::make_unique<ZkGeLineSeg3d>(out.point - ZkGeVector3d::kXAxis * 4.0,
-                                                   out.point);
+        out.path =
+            std::make_unique<ZkGeLineSeg3d>(out.point - ZkGeVector3d::kXAxis * 4.0, out.point);
         out.startConnection = false;
         out.endConnection = true;
         out.connection = 2;

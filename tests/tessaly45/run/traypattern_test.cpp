@@ -220,9 +220,10 @@ TEST_F(TrayPatternTest, AHalfStepOverRoundsDownWhereverTheTrayIsPlaced) {
                 const ZkDbObjectId id = addTray(c.length);
                 {
                     ZkDbObjectPointer<TevbDbSegment> tray(id, ZkDb::kForWrite);
-                    ASSERT_EQ(tray->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
-                                                ZkGeMatrix3d::rotation(turn, axis)),
-                              Zkad::eOk);
+                    ASSERT_EQ(
+                        tray->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                                          ZkGeMatrix3d::rotation(turn, axis)),
+                        Zkad::eOk);
                 }
                 EXPECT_EQ(draw(id, 0, c.spacing).size(), c.lines);
             }
