@@ -78,10 +78,6 @@ struct TurnedView {
 const std::vector<TurnedView> kRunViews = {{kPlan, "1Line"},        {kPlan, "2Line"},
                                            {kOneLine, "1Line"},     {kTwoLine, "2Line"},
                                            {kHaloed, "HaloedLine"}, {kModel, "Model"}};
-// The same but for the 2-line views: the custom fitting's 2-line lines lie 0.007 off its placed
-// copy's at an end, whatever the reference.
-const std::vector<TurnedView> kCustomFittingViews = {
-    {kPlan, "1Line"}, {kOneLine, "1Line"}, {kHaloed, "HaloedLine"}, {kModel, "Model"}};
 
 struct TurnedMember {
     const char* name;
@@ -111,7 +107,7 @@ const TurnedMember kMembers[] = {
      },
      kRunViews},
     {"custom duct fitting", [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).custom; },
-     kCustomFittingViews},
+     kRunViews},
     {"custom pipe fitting",
      [](ZkDbDatabase* db) { return addCustomFitting<TevbDbPipeCustomFitting>(db); }, kRunViews},
 };
