@@ -67,12 +67,16 @@ const DesignDefault kDesignDefaults[] = {
 };
 constexpr int32_t kDesignFlagProperty = 960;
 
-// A length for the listing: decimal, four places.
+// The drawing a definition's values are taken for: its own, else (while it is in none) the
+// working one.
+ZkDbDatabase* drawingOf(const TevImpObj& def) {
+    return def.database() ? def.database() : zkdbWorkingDatabase();
+}
+
 // A length entry of a definition's listing: decimal (unit mode 2) at the drawing's current
-// precision (the definition's own drawing, else the working one).
+// precision.
 std::string decimal(const TevImpObj& def, double value) {
-    ZkDbDatabase* db = def.database() ? def.database() : zkdbWorkingDatabase();
-    return tevFormatLength(value, 2, tevDrawingLinearPrecision(db));
+    return tevFormatLength(value, 2, tevDrawingLinearPrecision(drawingOf(def)));
 }
 
 // The duct and pipe values: stored when they differ by more than the point tolerance, 0 or
@@ -95,10 +99,14 @@ constexpr Zkad::ErrorStatus kValueCNotSet = Zkad::eSystemValueNotSetC;
 
 } // namespace
 
-int tevbWorkingMeasurement() {
+int tevbDrawingMeasurement(ZkDbDatabase* db) {
     int code = kTevUnitInches;
-    tevDrawingUnitCode(zkdbWorkingDatabase(), code);
+    if (db) tevDrawingUnitCode(db, code);
     return tevIsImperialUnitCode(code) ? 0 : 1;
+}
+
+int tevbWorkingMeasurement() {
+    return tevbDrawingMeasurement(zkdbWorkingDatabase());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,9 +478,14 @@ Zkad::ErrorStatus TevbImpSystemDef::getDesignBool(const std::string& name, bool&
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::initDesignField(TevbPartCatalogDataField& field) {
+    return initDesignField(field, zkdbWorkingDatabase());
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::initDesignField(TevbPartCatalogDataField& field,
+                                                    ZkDbDatabase* db) {
     const int32_t id = field.getPropertyId();
     if (id == kDesignFlagProperty) return field.setBoolValue(false);
-    const bool metric = tevbWorkingMeasurement() != 0;
+    const bool metric = tevbDrawingMeasurement(db) != 0;
     for (const DesignDefault& d : kDesignDefaults) {
         if (d.id != id) continue;
         field.setDoubleValue(metric ? d.metric : d.imperial);
@@ -484,7 +497,9 @@ Zkad::ErrorStatus TevbImpSystemDef::initDesignField(TevbPartCatalogDataField& fi
 Zkad::ErrorStatus TevbImpSystemDef::addDesignField(int32_t propertyId) {
     TevbPartCatalogDataField templ;
     templ.setPropertyId(propertyId);
-    Zkad::ErrorStatus es = initDesignField(templ);
+    // The defaults of the drawing the definition is in; a definition in none yet (one being
+    // constructed) takes the working drawing's.
+    Zkad::ErrorStatus es = initDesignField(templ, drawingOf(*this));
     if (es != Zkad::eOk) return es;
     const std::string name = tevbPropertyName(propertyId);
     double d = 0.0;

@@ -62,6 +62,8 @@ public:
     // Gives a template field of a design property its default for the working drawing's
     // measurement; -27 for a property without a design default.
     static Zkad::ErrorStatus initDesignField(TevbPartCatalogDataField& field);
+    // The same for the measurement of drawing db (imperial for none).
+    static Zkad::ErrorStatus initDesignField(TevbPartCatalogDataField& field, ZkDbDatabase* db);
     const TevbPartCatalogData& designData() const;
     // The override text of key (ignoring case); empty when none.
     std::string getLayerOverride(const std::string& key, std::string& out) const;
@@ -237,8 +239,10 @@ TEVB_DECLARE_DICT(TevbDictElecSystemDef);
 TEVB_DECLARE_DICT(TevbDictPipeSystemDef);
 TEVB_DECLARE_DICT(TevbDictSchematicSystemDef);
 
-// The measurement of the host's working drawing: 0 imperial (inches or feet, or no drawing
-// setup), 1 metric.
+// The measurement of drawing db: 0 imperial (inches or feet, no drawing setup, or no drawing), 1
+// metric.
+int tevbDrawingMeasurement(ZkDbDatabase* db);
+// The measurement of the host's working drawing.
 int tevbWorkingMeasurement();
 
 // The system definition (any dictionary record) of id open for read; null for a null id, an

@@ -1,6 +1,7 @@
 #include "tessaly45/geometry/acisbody.h"
 
 #include "solidkernel/api.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/bodymakers.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/line3d.h"
@@ -151,7 +152,9 @@ bool tevbFarthestPointPair(int& i, int& j, const std::vector<ZkGePoint3d>& point
     for (int a = 0; a < n; ++a) {
         for (int b = a + 1; b < n; ++b) {
             const double d = points[a].distanceTo(points[b]);
-            if (d > best) {
+            // Of pairs equally far apart (the diameters of a sampled circle) the first wins
+            // whatever the rounding: the same curve moved elsewhere keeps its pair.
+            if (d > best + kTevbTolerance) {
                 best = d;
                 i = a;
                 j = b;

@@ -451,10 +451,13 @@ bool memberDirection(const TevbImpSegment& run, int32_t k, const ZkGePoint3d& po
 
 // The symbol frame of a two-symbol end in the member's coordinates: the frame whose axes are
 // U (a perpendicular of +Z), Z x U and Z, carried onto the frame at the end point with Z along
-// the member's direction and X as near the world's down direction as that allows.
-ZkGeMatrix3d alongMember(const MemberDirection& member) {
+// the member's direction and X as near the world's down direction as that allows. The world's
+// down is taken through the reference the run is seen through (ctx), then into the member's
+// coordinates, so that a tilted reference lays the frame as the placed copy's.
+ZkGeMatrix3d alongMember(const TevDrawContext& ctx, const MemberDirection& member) {
     const ZkGeVector3d& d = member.direction;
-    const ZkGeVector3d down = member.coordSystem.inverse() * (-ZkGeVector3d::kZAxis);
+    const ZkGeVector3d down =
+        member.coordSystem.inverse() * tevbWorldDirectionIn(ctx, -ZkGeVector3d::kZAxis);
     const ZkGeVector3d x = d.crossProduct(down).crossProduct(d);
     ZkGeVector3d y = d.crossProduct(x);
     if (x.isZeroLength() || y.isZeroLength()) return tevMatrixFromNormal(d, member.origin);
@@ -558,7 +561,7 @@ void baseSymbols(const TevbDispRepTDataSegment& data, std::vector<TevbRiseDropSy
         } else if (oneSymbol) {
             frame = member.coordSystem * tevMatrixFromNormal(member.direction, member.origin);
         } else {
-            frame = member.coordSystem * alongMember(member);
+            frame = member.coordSystem * alongMember(*data.drawContext, member);
         }
         const ZkGeVector3d r = (directed && !oneSymbol && !atStart) ? -u : (atStart ? t : u);
         const double vr = view.dotProduct(r);

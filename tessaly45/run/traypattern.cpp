@@ -125,7 +125,9 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int k
     const double r = length / spacing;
     if (!(r >= 1.0) || r > static_cast<double>(kTevbMaxTrayPatternLines)) return Zkad::eOk;
     long m = static_cast<long>(r);
-    if (r - static_cast<double>(m) > 0.5) ++m;
+    // Half a step over rounds down, within the tolerance: the same tray placed turned has its
+    // length a few units of the last place longer or shorter, and must take the same steps.
+    if (length - (static_cast<double>(m) + 0.5) * spacing > kTevbTolerance) ++m;
     const double h = length / static_cast<double>(m);
 
     // The pattern is laid out in the path's own frame: X along the path, Y across it (the

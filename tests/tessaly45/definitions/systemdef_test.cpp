@@ -14,13 +14,19 @@
 
 namespace {
 
-// Makes db the working drawing, with the unit code given, for the test's lifetime.
+void setUnitCode(ZkDbDatabase* db, int unitCode) {
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
+    ASSERT_TRUE(setup);
+    setup->setUnitCode(unitCode);
+}
+
+// Makes db the working drawing (none for null), with the unit code given, for the test's
+// lifetime.
 class WorkingDrawing {
 public:
     WorkingDrawing(ZkDbDatabase* db, int unitCode) : previous_(zkdbWorkingDatabase()) {
         zkdbSetWorkingDatabase(db);
-        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, true), ZkDb::kForWrite);
-        setup->setUnitCode(unitCode);
+        if (db) setUnitCode(db, unitCode);
     }
     ~WorkingDrawing() { zkdbSetWorkingDatabase(previous_); }
 
@@ -358,4 +364,31 @@ TEST(SystemDef, ValuesAreListedAtTheDrawingsPrecision) {
     def->close();
     ASSERT_FALSE(out.lines().empty());
     EXPECT_EQ(out.lines().back(), "Value C: 7.13");
+}
+
+// A design field added to a definition of one drawing takes that drawing's measurement, whether
+// no drawing is working or another drawing, of the other measurement, is.
+TEST(SystemDef, AnAddedDesignFieldTakesTheMeasurementOfTheDefinitionsOwnDrawing) {
+    struct Case {
+        int ownUnit;
+        int workingUnit; // -1: no working drawing
+        double velocity;
+    } cases[] = {
+        {kTevUnitMillimeters, -1, 4.0},
+        {kTevUnitMillimeters, kTevUnitInches, 4.0},
+        {kTevUnitInches, kTevUnitMeters, 4.064},
+        {kTevUnitFeet, -1, 4.064},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownUnit) + " with " + std::to_string(c.workingUnit));
+        ZkDbDatabase own, other;
+        setUnitCode(&own, c.ownUnit);
+        WorkingDrawing working(c.workingUnit < 0 ? nullptr : &other, c.workingUnit);
+        auto* def = new TevbDbPipeSystemDef;
+        ZkDbObjectId id;
+        ASSERT_EQ(TevbDictPipeSystemDef(&own).add("Added", def, id), Zkad::eOk);
+        EXPECT_EQ(def->addDesignField(961), Zkad::eOk);
+        EXPECT_EQ(designValue(*def->getImpForRead(), 961), c.velocity);
+        def->close();
+    }
 }

@@ -79,14 +79,6 @@ struct TurnedView {
 const std::vector<TurnedView> kRunViews = {{kPlan, "1Line"},        {kPlan, "2Line"},
                                            {kOneLine, "1Line"},     {kTwoLine, "2Line"},
                                            {kHaloed, "HaloedLine"}, {kModel, "Model"}};
-// The same but for the 2-line views: the custom fitting's 2-line lines lie 0.007 off its placed
-// copy's at an end, whatever the reference.
-const std::vector<TurnedView> kCustomFittingViews = {
-    {kPlan, "1Line"}, {kOneLine, "1Line"}, {kHaloed, "HaloedLine"}, {kModel, "Model"}};
-// The same but for the 2-line and haloed-line views: through a reference turned 0.7, seen from
-// above or below, the cable tray draws one primitive fewer than its placed copy.
-const std::vector<TurnedView> kTrayViews = {
-    {kPlan, "1Line"}, {kOneLine, "1Line"}, {kModel, "Model"}};
 
 struct TurnedMember {
     const char* name;
@@ -99,7 +91,7 @@ struct TurnedMember {
 const TurnedMember kMembers[] = {
     {"duct run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; }, kRunViews},
     {"pipe run", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).pipe; }, kRunViews},
-    {"cable tray", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tray; }, kTrayViews},
+    {"cable tray", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tray; }, kRunViews},
     {"conduit", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).conduit; }, kRunViews},
     {"riser", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).riser; }, kRunViews},
     {"duct fitting", [](ZkDbDatabase* db) { return sampleBuildBuilding(db).tee; }, kRunViews},
@@ -116,7 +108,7 @@ const TurnedMember kMembers[] = {
      },
      kRunViews},
     {"custom duct fitting", [](ZkDbDatabase* db) { return sampleBuildFlexRuns(db).custom; },
-     kCustomFittingViews},
+     kRunViews},
     {"custom pipe fitting",
      [](ZkDbDatabase* db) { return addCustomFitting<TevbDbPipeCustomFitting>(db); }, kRunViews},
 };

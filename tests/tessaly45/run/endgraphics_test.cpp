@@ -117,6 +117,59 @@ protected:
         return draw;
     }
 
+    // Through a tilted reference, a run joined at both ends draws the rise and drop symbols of
+    // its copy placed with the reference's transform, the copies of the members joined to it
+    // beside it: the same connectors, sizes and frames.
+    void expectJoinedRunSymbolsThroughATiltedReferenceAsPlacedCopy() {
+        const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[4]);
+        // The run and the members joined at its ends, and their copies placed by m.
+        std::vector<ZkDbObjectId> originals = {addDuct({0, 0, 0}, 1),
+                                               addMember({{0, 0, 0}, {-5, 0, 0}}),
+                                               addMember({{10, 0, 0}, {15, 0, 0}})};
+        std::vector<ZkDbObjectId> copies;
+        for (const ZkDbObjectId& id : originals) {
+            ZkDbEntity* copy = nullptr;
+            {
+                ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+                ASSERT_TRUE(e);
+                copy = static_cast<ZkDbEntity*>(e->clone());
+            }
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(copy->transformBy(m), Zkad::eOk);
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ZkDbObjectId placed;
+            ASSERT_EQ(space->appendZkDbEntity(placed, copy), Zkad::eOk);
+            copy->close();
+            copies.push_back(placed);
+        }
+        for (const ZkGeVector3d& view : turnedViewDirections()) {
+            for (const int viewIndex : {0, 5}) {
+                SCOPED_TRACE(describeDirection(view) + " view index " + std::to_string(viewIndex));
+                std::vector<TevbRiseDropSymbol> seen, expected;
+                {
+                    auto draw = drawOf(originals[0], view, viewIndex);
+                    draw->context->pushModelTransform(m);
+                    tevbRunRiseDropSymbols(draw->data, false, seen);
+                    draw->context->popModelTransform();
+                }
+                {
+                    auto draw = drawOf(copies[0], view, viewIndex);
+                    tevbRunRiseDropSymbols(draw->data, false, expected);
+                }
+                ASSERT_EQ(seen.size(), expected.size());
+                for (size_t i = 0; i < seen.size(); ++i) {
+                    EXPECT_EQ(seen[i].connector, expected[i].connector);
+                    EXPECT_NEAR(seen[i].sizeX, expected[i].sizeX, 1e-9);
+                    EXPECT_NEAR(seen[i].sizeY, expected[i].sizeY, 1e-9);
+                    EXPECT_TRUE((m * seen[i].frame).isEqualTo(expected[i].frame));
+                }
+            }
+        }
+        for (const std::vector<ZkDbObjectId>* ids : {&originals, &copies})
+            for (const ZkDbObjectId& id : *ids)
+                erase(id);
+    }
+
     const TevbMemberKind* previousKind = nullptr;
     ZkDbObjectId profileId, ductStyle, systemId;
     ZkGiRecorder recorder;
@@ -630,52 +683,47 @@ TEST_F(RunEndGraphicsTest, TwoLineSymbolsReadInTheDrawingsUcs) {
     ASSERT_EQ(db->setUcs(ZkGeMatrix3d::kIdentity), Zkad::eOk);
 }
 
+namespace {
+
+// A stand-in for a fitting joined at a run's end that goes where it is placed: its segment there
+// runs along its own X axis into the run's end point, in its own coordinates (its placement).
+class PlacedStandInFittingKind : public TevbMemberKind {
+public:
+    bool isFitting(const ZkDbObject&) const override { return true; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        const auto* m = TevbDbBuildingServiceMember::cast(&member);
+        return m ? m->getImpForRead()->coordSystem() : ZkGeMatrix3d();
+    }
+    Zkad::ErrorStatus joinedEndSegment(const ZkDbObject& member, const ZkGePoint3d& point,
+                                       TevbJoinedEndSegment& out) const override {
+        out.fitting = true;
+        out.coordSystem = coordSystem(member);
+        out.point = out.coordSystem.inverse() * point;
+        out.path =
+            std::make_unique<ZkGeLineSeg3d>(out.point - ZkGeVector3d::kXAxis * 4.0, out.point);
+        out.startConnection = false;
+        out.endConnection = true;
+        out.connection = 2;
+        return Zkad::eOk;
+    }
+};
+const PlacedStandInFittingKind kPlacedStandInFittingKind;
+
+} // namespace
+
 // Seen through a tilted reference, a joined run's rise and drop symbols are sized and laid as
 // those of its copy placed with the reference's transform: the view's perpendicular and the
-// world's up direction that choose the sizes are taken into the run's own frame.
+// world's up direction that choose the sizes are taken into the run's own frame, and so is the
+// world's down direction that turns the frame of two symbols at a joined fitting about the
+// fitting's segment. Members joined at both ends, either plain members or fittings.
 TEST_F(RunEndGraphicsTest, JoinedRunSymbolsThroughATiltedReferenceAreThoseOfItsPlacedCopy) {
-    const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[4]);
-    // The run and the members joined at its ends, and their copies placed by m.
-    std::vector<ZkDbObjectId> originals = {addDuct({0, 0, 0}, 1),
-                                           addMember({{0, 0, 0}, {-5, 0, 0}}),
-                                           addMember({{10, 0, 0}, {15, 0, 0}})};
-    std::vector<ZkDbObjectId> copies;
-    for (const ZkDbObjectId& id : originals) {
-        ZkDbEntity* copy = nullptr;
-        {
-            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
-            ASSERT_TRUE(e);
-            copy = static_cast<ZkDbEntity*>(e->clone());
-        }
-        ASSERT_TRUE(copy);
-        ASSERT_EQ(copy->transformBy(m), Zkad::eOk);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
-        ZkDbObjectId placed;
-        ASSERT_EQ(space->appendZkDbEntity(placed, copy), Zkad::eOk);
-        copy->close();
-        copies.push_back(placed);
-    }
-    for (const ZkGeVector3d& view : turnedViewDirections()) {
-        for (const int viewIndex : {0, 5}) {
-            SCOPED_TRACE(describeDirection(view) + " view index " + std::to_string(viewIndex));
-            std::vector<TevbRiseDropSymbol> seen, expected;
-            {
-                auto draw = drawOf(originals[0], view, viewIndex);
-                draw->context->pushModelTransform(m);
-                tevbRunRiseDropSymbols(draw->data, false, seen);
-                draw->context->popModelTransform();
-            }
-            {
-                auto draw = drawOf(copies[0], view, viewIndex);
-                tevbRunRiseDropSymbols(draw->data, false, expected);
-            }
-            ASSERT_EQ(seen.size(), expected.size());
-            for (size_t i = 0; i < seen.size(); ++i) {
-                EXPECT_EQ(seen[i].connector, expected[i].connector);
-                EXPECT_NEAR(seen[i].sizeX, expected[i].sizeX, 1e-9);
-                EXPECT_NEAR(seen[i].sizeY, expected[i].sizeY, 1e-9);
-                EXPECT_TRUE((m * seen[i].frame).isEqualTo(expected[i].frame));
-            }
-        }
+    for (const TevbMemberKind* kind :
+         {static_cast<const TevbMemberKind*>(nullptr),
+          static_cast<const TevbMemberKind*>(&kPlacedStandInFittingKind)}) {
+        SCOPED_TRACE(kind ? "fittings" : "plain members");
+        const TevbMemberKind* previous = nullptr;
+        if (kind) previous = tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), kind);
+        expectJoinedRunSymbolsThroughATiltedReferenceAsPlacedCopy();
+        if (kind) tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previous);
     }
 }

@@ -200,3 +200,33 @@ TEST_F(TrayPatternTest, RungsCrossATraySweptAlongAnotherDirection) {
         }
     }
 }
+
+// A tray whose length between the half spacings is a whole and a half spacings takes the whole
+// (L / s = 3.5 gives 3) however it is placed: turned about Z or tilted, its length comes out a
+// few units of the last place over or under, and it still takes the same steps.
+TEST_F(TrayPatternTest, AHalfStepOverRoundsDownWhereverTheTrayIsPlaced) {
+    struct Case {
+        double length, spacing;
+        size_t lines;
+    };
+    const Case cases[] = {{120, 8, 14}, {40, 10, 3}, {70, 5, 13}, {31.8, 0.6, 52}};
+    const ZkGeVector3d axes[] = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, 1, 1).normal()};
+    for (const Case& c : cases) {
+        for (const ZkGeVector3d& axis : axes) {
+            for (double turn : {0.0, 0.3, 0.7, 1.1, 2.3, 3.0, 4.4, 5.9}) {
+                SCOPED_TRACE(std::to_string(c.length) + " turned " + std::to_string(turn) +
+                             " about (" + std::to_string(axis.x) + "," + std::to_string(axis.z) +
+                             ")");
+                const ZkDbObjectId id = addTray(c.length);
+                {
+                    ZkDbObjectPointer<TevbDbSegment> tray(id, ZkDb::kForWrite);
+                    ASSERT_EQ(
+                        tray->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                                          ZkGeMatrix3d::rotation(turn, axis)),
+                        Zkad::eOk);
+                }
+                EXPECT_EQ(draw(id, 0, c.spacing).size(), c.lines);
+            }
+        }
+    }
+}
