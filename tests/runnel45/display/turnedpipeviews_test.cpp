@@ -9,6 +9,7 @@
 #include "samples.h"
 #include "support/drawing.h"
 #include "support/turnedviews.h"
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
@@ -55,6 +56,21 @@ const TurnedPlumbing kPlumbing[] = {
          EXPECT_EQ(pipe->setRise(true, false, true), Zkad::eOk);
          EXPECT_EQ(pipe->setRiseElevation(12.0, false), Zkad::eOk);
          return std::vector<ZkDbObjectId>{drain};
+     }},
+    // The part's view blocks are chosen by the view seen in its frame, and the drain is cut at the
+    // outline of those it shows.
+    {"a drain with a part laid on it",
+     [](ZkDbDatabase* db) {
+         const SampleDrainage d = sampleBuildDrainage(db, false);
+         const ZkDbObjectId drain =
+             sampleAddDrain(db, d, {{0, -40, 0}, {40, -40, 0}}, 0.0, 0.0, {"WC"});
+         const ZkDbObjectId part = sampleBuildParts(db).part;
+         auto* anchor = new TevbDbAnchorEntToCurve;
+         EXPECT_EQ(anchor->setReferenceId(drain), Zkad::eOk);
+         anchor->getPosition()->setDistance(20.0);
+         ZkDbObjectPointer<TevDbEntity> entity(part, ZkDb::kForWrite);
+         EXPECT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+         return std::vector<ZkDbObjectId>{drain, part};
      }},
 };
 

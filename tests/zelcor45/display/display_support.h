@@ -49,6 +49,20 @@ inline std::vector<std::string> linesStarting(const std::vector<std::string>& lo
     return out;
 }
 
+// A new distance dimension between a and b of the value, named, its dimension line through at
+// (in its work plane's coordinates); not yet in a drawing.
+inline TevbDbColDimDistance* newDistanceDimension(const ZkDbObjectId& a, const ZkDbObjectId& b,
+                                                  double value, const char* name,
+                                                  const ZkGePoint2d& at) {
+    auto* dim = new TevbDbColDimDistance;
+    dim->setGeometry1(a);
+    dim->setGeometry2(b);
+    dim->setValue(value);
+    dim->setParameterName(name);
+    dim->setPlacementPoint(at);
+    return dim;
+}
+
 // A 6 x 4 rectangle solved on a work plane from corners drawn off the mark, its width and
 // height named dimensions, and its profile extruded by 3 (unless withSolid is clear); in model
 // space or, with owner given, in that block, on a plane placed (and its name located) as placement
@@ -103,13 +117,7 @@ inline SolvedBox addSolvedBox(TestDrawing& d, const ZkDbObjectId& owner = ZkDbOb
         all.push_back(pair(new TevbDbColConPerpendicular, side[i], side[i + 1]));
     auto distance = [&](const ZkDbObjectId& a, const ZkDbObjectId& b, double value,
                         const char* name, const ZkGePoint2d& at) {
-        auto* dim = new TevbDbColDimDistance;
-        dim->setGeometry1(a);
-        dim->setGeometry2(b);
-        dim->setValue(value);
-        dim->setParameterName(name);
-        dim->setPlacementPoint(at);
-        return build.append(dim);
+        return build.append(newDistanceDimension(a, b, value, name, at));
     };
     s.width = distance(corner[0], corner[1], 6.0, "width", {3, -1.5});
     s.height = distance(corner[1], corner[2], 4.0, "height", {7.5, 2});
