@@ -11,9 +11,12 @@
 #include "support/misc_blockviews.h"
 
 #include "zk/db/entity.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/symboltable.h"
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -331,4 +334,113 @@ inline void expectTurnedReferencesDrawAsPlacedCopies(ZkDbDatabase* db, const ZkD
         }
         setErased({ref}, true);
     }
+}
+
+// The objects copied together into a new block of the drawing (a deep clone, so that the copies
+// refer to one another as the objects do), and everything of model space erased, so that the
+// references and the copies a check places are all model space shows. The block's id.
+inline ZkDbObjectId blockOfMembers(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& members,
+                                   const char* name = "SEEN") {
+    ZkDbObjectId block;
+    EXPECT_EQ(zkdbCreateBlock(db, name, ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    ZkDbIdMapping mapping;
+    EXPECT_EQ(db->deepCloneObjects(members, block, mapping), Zkad::eOk);
+    std::vector<ZkDbObjectId> shown;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        shown = space->entityIds();
+    }
+    setErased(shown, true);
+    return block;
+}
+
+// The objects of the block, copied into model space as one group and each copy moved by m; the
+// copies, refused counting those that refuse the move (a mirror). A copy that lies on another (a
+// label on its curve) is not moved itself but follows: its eNotApplicable is no refusal.
+inline std::vector<ZkDbObjectId> placeGroupInModelSpace(ZkDbDatabase* db, const ZkDbObjectId& block,
+                                                        const ZkGeMatrix3d& m, int& refused) {
+    std::vector<ZkDbObjectId> sources;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+        sources = b->entityIds();
+    }
+    ZkDbIdMapping mapping;
+    EXPECT_EQ(db->deepCloneObjects(sources, db->modelSpaceId(), mapping), Zkad::eOk);
+    std::vector<ZkDbObjectId> copies;
+    for (const ZkDbObjectId& source : sources) {
+        ZkDbIdPair pair(source, ZkDbObjectId(), false);
+        if (mapping.compute(pair)) copies.push_back(pair.value());
+    }
+    for (const ZkDbObjectId& id : copies) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        if (!e) continue;
+        const Zkad::ErrorStatus es = e->transformBy(m);
+        if (es != Zkad::eOk && es != Zkad::eNotApplicable) ++refused;
+    }
+    return copies;
+}
+
+// Places in model space what a block holds, moved by a reference's transform m: the objects
+// placed, refused counting those that refuse the placement (a mirror).
+using PlaceGroup = std::function<std::vector<ZkDbObjectId>(const ZkGeMatrix3d& m, int& refused)>;
+
+// For each turned reference but those left out, and each view direction: the block's objects
+// drawn through the reference against what place puts in model space for the reference's
+// transform, both drawn with options (their view direction replaced), compared as a viewer looking
+// along the view sees them. The placed objects are drawn while the reference is erased and the
+// reference once they are erased, so that neither sees the other (a pipe hops over the pipes it
+// finds crossing it). A placement some object refuses (a mirror) is not compared; *skipped, when
+// given, names it. The placed objects must draw something through the unturned reference seen
+// from above.
+inline void expectTurnedGroupDrawsAsPlaced(ZkDbDatabase* db, const ZkDbObjectId& block,
+                                           const DrawOptions& options, const PlaceGroup& place,
+                                           const std::vector<std::string>& leftOut = {},
+                                           std::vector<std::string>* skipped = nullptr) {
+    const std::vector<ZkGeVector3d> views = turnedViewDirections();
+    for (const TurnedReference& where : turnedReferences()) {
+        if (std::find(leftOut.begin(), leftOut.end(), where.name) != leftOut.end()) continue;
+        SCOPED_TRACE(where.name);
+        const ZkDbObjectId ref = appendTurnedReference(db, block, where);
+        int refused = 0;
+        const std::vector<ZkDbObjectId> copies = place(referenceTransform(ref), refused);
+        if (refused != 0) {
+            if (skipped) skipped->push_back(where.name);
+            setErased(copies, true);
+            setErased({ref}, true);
+            continue;
+        }
+        setErased({ref}, true);
+        std::vector<std::vector<ZkGiPrimitive>> placed;
+        for (const ZkGeVector3d& view : views)
+            placed.push_back(drawnObjects(db, copies, DrawOptions(options).view(view)));
+        setErased(copies, true);
+        setErased({ref}, false);
+        for (size_t i = 0; i < views.size(); ++i) {
+            SCOPED_TRACE("seen along " + describeDirection(views[i]));
+            EXPECT_TRUE(sameShapes(
+                placed[i], drawnThroughReference(db, ref, DrawOptions(options).view(views[i])),
+                1e-6, views[i]));
+            if (where.rotation == 0.0 && views[i].isEqualTo(ZkGeVector3d::kZAxis))
+                EXPECT_FALSE(placed[i].empty());
+        }
+        setErased({ref}, true);
+    }
+}
+
+// As expectTurnedGroupDrawsAsPlaced, the block's objects placed as copies
+// (placeGroupInModelSpace); settle runs after the copies are placed (the updates a module defers
+// to the end of a command).
+inline void expectTurnedGroupDrawsAsPlacedCopies(ZkDbDatabase* db, const ZkDbObjectId& block,
+                                                 const DrawOptions& options,
+                                                 const std::function<void()>& settle,
+                                                 const std::vector<std::string>& leftOut = {},
+                                                 std::vector<std::string>* skipped = nullptr) {
+    expectTurnedGroupDrawsAsPlaced(
+        db, block, options,
+        [&](const ZkGeMatrix3d& m, int& refused) {
+            std::vector<ZkDbObjectId> copies = placeGroupInModelSpace(db, block, m, refused);
+            if (settle) settle();
+            return copies;
+        },
+        leftOut, skipped);
 }

@@ -125,25 +125,6 @@ void configureView(ZkDbDatabase* db, const std::string& cls, const TurnedView& v
               Zkad::eOk);
 }
 
-// The members alone in a block of the drawing: copied into it together, and everything of model
-// space erased, so that the references and the copies the check places are all model space shows.
-ZkDbObjectId blockOfMembers(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& members) {
-    ZkDbObjectId block;
-    EXPECT_EQ(zkdbCreateBlock(db, "SEEN", ZkGePoint3d::kOrigin, block), Zkad::eOk);
-    ZkDbIdMapping mapping;
-    EXPECT_EQ(db->deepCloneObjects(members, block, mapping), Zkad::eOk);
-    std::vector<ZkDbObjectId> shown;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
-        shown = space->entityIds();
-    }
-    for (const ZkDbObjectId& id : shown) {
-        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
-        if (e) EXPECT_EQ(e->erase(), Zkad::eOk);
-    }
-    return block;
-}
-
 ZkDbObjectId blockOfMember(ZkDbDatabase* db, const ZkDbObjectId& member) {
     return blockOfMembers(db, {member});
 }
@@ -252,39 +233,6 @@ const TurnedGroup kGroups[] = {
      {"tilted"}},
 };
 
-// The objects of the block, copied into model space as one group and each copy moved by m; the
-// copies, refused counting those that refuse the move (a mirror).
-std::vector<ZkDbObjectId> placeGroupInModelSpace(ZkDbDatabase* db, const ZkDbObjectId& block,
-                                                 const ZkGeMatrix3d& m, int& refused) {
-    std::vector<ZkDbObjectId> sources;
-    {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
-        sources = b->entityIds();
-    }
-    ZkDbIdMapping mapping;
-    EXPECT_EQ(db->deepCloneObjects(sources, db->modelSpaceId(), mapping), Zkad::eOk);
-    std::vector<ZkDbObjectId> copies;
-    for (const ZkDbObjectId& source : sources) {
-        ZkDbIdPair pair(source, ZkDbObjectId(), false);
-        if (mapping.compute(pair)) copies.push_back(pair.value());
-    }
-    for (const ZkDbObjectId& id : copies) {
-        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
-        if (!e) continue;
-        // A member that lies on another (a label on its curve) is not moved itself: it follows.
-        const Zkad::ErrorStatus es = e->transformBy(m);
-        if (es != Zkad::eOk && es != Zkad::eNotApplicable) ++refused;
-    }
-    return copies;
-}
-
-void eraseAll(const std::vector<ZkDbObjectId>& ids) {
-    for (const ZkDbObjectId& id : ids) {
-        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
-        if (e) e->erase();
-    }
-}
-
 // For each group, in each of its view kinds, through every turned reference it is not left out
 // of, from every direction: the block drawn through the reference against the group's placed
 // copies.
@@ -302,31 +250,9 @@ template <class Groups> void expectGroupsDrawAsTheirPlacedCopies(const Groups& g
         tevbFinishPendingUpdates();
         for (int kind : g.kinds) {
             SCOPED_TRACE("view kind " + std::to_string(kind));
-            const DrawOptions options = DrawOptions().viewKind(kind);
-            for (const TurnedReference& where : turnedReferences()) {
-                if (std::find(g.leftOut.begin(), g.leftOut.end(), where.name) != g.leftOut.end())
-                    continue;
-                SCOPED_TRACE(where.name);
-                const ZkDbObjectId ref = appendTurnedReference(db, block, where);
-                int refused = 0;
-                const std::vector<ZkDbObjectId> copies =
-                    placeGroupInModelSpace(db, block, referenceTransform(ref), refused);
-                tevbFinishPendingUpdates();
-                if (refused == 0) {
-                    for (const ZkGeVector3d& view : turnedViewDirections()) {
-                        SCOPED_TRACE("seen along " + describeDirection(view));
-                        DrawOptions seen = options;
-                        seen.view(view);
-                        const std::vector<ZkGiPrimitive> placed = drawnObjects(db, copies, seen);
-                        EXPECT_TRUE(
-                            sameShapes(placed, drawnThroughReference(db, ref, seen), 1e-6, view));
-                        if (where.rotation == 0.0 && view.isEqualTo(ZkGeVector3d::kZAxis))
-                            EXPECT_FALSE(placed.empty());
-                    }
-                }
-                eraseAll(copies);
-                eraseAll({ref});
-            }
+            expectTurnedGroupDrawsAsPlacedCopies(
+                db, block, DrawOptions().viewKind(kind), [] { tevbFinishPendingUpdates(); },
+                g.leftOut);
         }
     }
 }

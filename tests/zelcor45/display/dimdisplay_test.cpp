@@ -45,13 +45,7 @@ struct DimDisplay : ParametricDrawing {
     }
     ZkDbObjectId distance(const ZkDbObjectId& a, const ZkDbObjectId& b, double value,
                           const char* name, const ZkGePoint2d& at) {
-        auto* dim = new TevbDbColDimDistance;
-        dim->setGeometry1(a);
-        dim->setGeometry2(b);
-        dim->setValue(value);
-        dim->setParameterName(name);
-        dim->setPlacementPoint(at);
-        return onPlane(dim);
+        return onPlane(newDistanceDimension(a, b, value, name, at));
     }
 };
 
