@@ -316,7 +316,14 @@ bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
                             const std::function<bool(TevbHaloedLines&)>& make) {
     if (!key) return make(out);
     if (const KeptLines* kept = cache().findLines(*key)) {
-        moveKeptLines(*kept->lines, kept->placement, placement, out);
+        // Where the lines were shown (the member that made them, asked again), they are served as
+        // made: moved by the placement times its inverse, which is the identity only up to
+        // rounding, a line ending where a neighbour's does (at a joint) would halo it one way
+        // when made and another way when served.
+        if (kept->placement.isEqualTo(placement, ZkGeTol(0.0, 0.0)))
+            out.copyFrom(*kept->lines);
+        else
+            moveKeptLines(*kept->lines, kept->placement, placement, out);
         return true;
     }
     KeptLines kept;

@@ -12,7 +12,8 @@
 //
 // The same cache keeps the haloed lines of equal members (their two-line graphics seen straight
 // down or along another view): the lines one member showed, with its placement; a member of the
-// same key gets them moved rigidly from that placement onto its own.
+// same key gets them moved rigidly from that placement onto its own, and one standing at that
+// placement (the member that showed them) gets them as they were made.
 
 #include "zk/ge/curve2d.h"
 #include "zk/ge/matrix3d.h"
@@ -66,7 +67,8 @@ std::size_t tevbKeptOutlineCount();
 // The haloed lines (seen along the view of the key) of a member placed by placement, into out:
 // those kept for key where they still stand, moved from the placement of the member that showed
 // them onto placement (a rigid motion that keeps the view: equal keys see the body from the same
-// side), with their depths, reference points, view and flags; otherwise those make gives (false
+// side), with their depths, reference points, view and flags, or as made where placement is the
+// one they were shown at; otherwise those make gives (false
 // when it fails), kept for key as above.
 bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
                             const ZkGeMatrix3d& placement, TevbHaloedLines& out,
