@@ -43,6 +43,11 @@ struct TevbOutlineKey {
     // finds one entry.
     std::int64_t view[3] = {0, 0, 0};
     std::int64_t worldView[3] = {0, 0, 0};
+    // The placement of the member the value is kept for, where it must be the member's own as
+    // made there (haloed lines a neighbour's are tested against: moved from another placement
+    // they are right only up to rounding, which decides a halo where two outlines meet); zero
+    // where equal members share it.
+    double placement[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
     friend bool operator<(const TevbOutlineKey& a, const TevbOutlineKey& b);
 };
@@ -52,6 +57,8 @@ struct TevbOutlineKey {
 // congruent in the sense the cache needs) or view has no direction.
 bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
                        const ZkGeVector3d& view);
+// Keys the value to the placement given: only a member placed there is served it.
+void tevbKeyToPlacement(TevbOutlineKey& key, const ZkGeMatrix3d& placement);
 
 // The outline of a body placed by placement seen along view, in the world view plane of view,
 // appended to out: the one kept for key where it still stands, otherwise the one make appends

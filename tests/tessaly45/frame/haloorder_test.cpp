@@ -138,4 +138,34 @@ TEST(HaloedLineOrder, ADuctHalosAgainstItsFittingsKeptLinesAsAgainstThoseMadeFor
     EXPECT_TRUE(sameShapes(first, haloedOf(made.get(), duct, view), 1e-6));
 }
 
+// A duct fitting of the network drawn from (1,-1,1), then moved, draws what it draws moved before
+// it was first drawn: the lines it kept where it stood are not moved onto it. Moved, they were
+// right only up to rounding, and its lines broke at the duct joined to it once less (20
+// primitives where 21 are drawn).
+TEST(HaloedLineOrder, AMovedFittingHalosWithTheLinesItMakesWhereItNowStands) {
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    auto movedFitting = [&](bool drawnFirst) {
+        TestDrawing made;
+        std::vector<ZkDbObjectId> members;
+        makeHaloedNetwork(made, members);
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        EXPECT_FALSE(members.empty());
+        const ZkDbObjectId fitting = members.front();
+        {
+            ZkDbObjectPointer<ZkDbObject> open(fitting, ZkDb::kForRead);
+            EXPECT_EQ(std::string(open->isA()->name()), "TevbDbDuctFitting");
+        }
+        if (drawnFirst) EXPECT_FALSE(haloedOf(made.get(), fitting, view).empty());
+        {
+            ZkDbObjectPointer<ZkDbEntity> open(fitting, ZkDb::kForWrite);
+            EXPECT_EQ(open->transformBy(ZkGeMatrix3d::translation({7, 5, 0})), Zkad::eOk);
+        }
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        return haloedOf(made.get(), fitting, view);
+    };
+    const std::vector<ZkGiPrimitive> fresh = movedFitting(false);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(sameShapes(fresh, movedFitting(true), 1e-6));
+}
+
 } // namespace
