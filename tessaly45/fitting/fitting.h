@@ -200,9 +200,12 @@ public:
     // nothing could be built.
     //
     // The visible edges of the mode's solid seen along view (carried by blockXform when the
-    // fitting is seen through a block reference); with halo, split at their halos.
+    // fitting is seen through a block reference); with halo, split at their halos. With halo or
+    // forHalos (lines a halo test compares with a neighbour's) they are the fitting's own as made
+    // where it stands, never an equal fitting's moved onto it.
     TevbHaloedLines* buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached, int mode,
-                                          const ZkGeMatrix3d& blockXform, bool halo, double t);
+                                          const ZkGeMatrix3d& blockXform, bool halo, double t,
+                                          bool forHalos = false);
     // The lines of one mode from the fitting's own solid, before any halo; equal fittings
     // share them instead (buildTwoLineGraphics).
     bool buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d& view, int mode, double t,

@@ -141,9 +141,12 @@ Zkad::ErrorStatus outlineCurves(const TevbImpFitting& fitting, TevDrawContext* c
 // The key under which equal fittings share their two-line graphics of a mode: those of the whole
 // and unmarked solids and the shells (the marked end pieces follow the members joined at the
 // ends), built by the fitting itself and not seen through a block reference. False for any other
-// fitting, which builds its own.
+// fitting, which builds its own. Lines for halos (the fitting's haloed-line view, a neighbour's
+// halo test) are kept for the fitting's own placement: moved from an equal fitting's they are right
+// only up to rounding, and where the fitting's outline meets a neighbour's that rounding decides
+// whether one breaks the other.
 bool sharedLinesKey(const TevbImpFitting& fitting, const ZkGeVector3d& view, int mode, double t,
-                    bool placed, TevbOutlineKey& key) {
+                    bool placed, bool forHalos, TevbOutlineKey& key) {
     if (placed || (mode != 0 && mode != 1)) return false;
     // The bodies built while dependents are visited take no cuts: they are not the fitting's.
     if (tevbServiceMode(&TevbServiceState::visitingDependents)) return false;
@@ -153,6 +156,7 @@ bool sharedLinesKey(const TevbImpFitting& fitting, const ZkGeVector3d& view, int
     key.memberClass = owner->isA();
     key.offset = t;
     key.bodyKind = 10 + mode;
+    if (forHalos) tevbKeyToPlacement(key, fitting.coordSystem());
     return true;
 }
 
@@ -285,7 +289,7 @@ bool TevbImpFitting::buildTwoLineLines(TevbHaloedLines& out, const ZkGeVector3d&
 
 TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached,
                                                       int mode, const ZkGeMatrix3d& blockXform,
-                                                      bool halo, double t) {
+                                                      bool halo, double t, bool forHalos) {
     cached = false;
     if (view.isZeroLength()) return nullptr;
     refreshPlanCacheCounter(blockXform);
@@ -309,7 +313,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     lines->setDatabase(db);
     // An equal fitting seen the same way has shown these lines already: they are moved here.
     TevbOutlineKey shared;
-    const bool sharing = sharedLinesKey(*this, view, mode, t, placed, shared);
+    const bool sharing = sharedLinesKey(*this, view, mode, t, placed, halo || forHalos, shared);
     if (!tevbSharedOutlineLines(sharing ? &shared : nullptr, ownerId(), coordSystem(), *lines,
                                 [&](TevbHaloedLines& made) {
                                     return buildTwoLineLines(made, view, mode, t,
@@ -351,7 +355,7 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     std::unique_ptr<TevbHaloedLines> lines;
     if (mode != 5) {
         bool held = false;
-        TevbHaloedLines* own = buildTwoLineGraphics(view, held, mode, blockXform, false, t);
+        TevbHaloedLines* own = buildTwoLineGraphics(view, held, mode, blockXform, false, t, true);
         lines = tevbCopyOwnHaloedLines(own, held, db);
         if (!lines) {
             if (at.cell >= 0) cell(at.cell).invalidate();
@@ -399,7 +403,7 @@ TevbHaloedLines* TevbImpFitting::getDisplayHaloedLines(const ZkGeVector3d& viewD
     const TevbFittingHaloedLineChoice choice = tevbFittingHaloedLineChoice(*this);
     if (!choice.draw) return nullptr;
     return buildTwoLineGraphics(viewDirection, fromCache, choice.mode, xform, mode != 0,
-                                choice.thickness);
+                                choice.thickness, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -148,7 +148,10 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
                                ZkGePoint3d(m.x, m.y, 0), ZkGePoint3d(e.x, e.y, 0)});
     }
 
-    // Loose ends: each joined to the nearest end of another piece, arcs searched first.
+    // Loose ends: each joined to the nearest end of another piece, arcs searched first. Ends
+    // about as near as the nearest (within the point tolerance) are a tie, which goes to the
+    // first found: otherwise rounding would pick between them, and the same body placed
+    // elsewhere would bridge its gaps another way.
     std::vector<Piece> pieces;
     for (const ZkGeCurve3d* a : arcs)
         pieces.push_back({tevbCurveStartPoint(*a), tevbCurveEndPoint(*a)});
@@ -164,7 +167,7 @@ void tevbBodyOutlinePieces(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDat
                 if (k == i) continue;
                 for (const ZkGePoint3d& other : {pieces[k].start, pieces[k].end}) {
                     const double d = end.distanceTo(other);
-                    if (d < best) {
+                    if (d < best - kPointTol) {
                         best = d;
                         winner = other;
                         found = true;

@@ -7,6 +7,7 @@
 #include "zk/ge/matrix2d.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -207,7 +208,10 @@ bool operator<(const TevbOutlineKey& a, const TevbOutlineKey& b) {
                         k.bodyKind, k.view[0], k.view[1], k.view[2], k.worldView[0], k.worldView[1],
                         k.worldView[2]);
     };
-    return tie(a) < tie(b);
+    if (tie(a) < tie(b)) return true;
+    if (tie(b) < tie(a)) return false;
+    return std::lexicographical_compare(std::begin(a.placement), std::end(a.placement),
+                                        std::begin(b.placement), std::end(b.placement));
 }
 
 bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
@@ -222,6 +226,12 @@ bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
         key.worldView[i] = step(worldParts[i]);
     }
     return true;
+}
+
+void tevbKeyToPlacement(TevbOutlineKey& key, const ZkGeMatrix3d& placement) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            key.placement[r * 4 + c] = placement(r, c);
 }
 
 bool tevbSharedOutline(
@@ -316,7 +326,14 @@ bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
                             const std::function<bool(TevbHaloedLines&)>& make) {
     if (!key) return make(out);
     if (const KeptLines* kept = cache().findLines(*key)) {
-        moveKeptLines(*kept->lines, kept->placement, placement, out);
+        // Where the lines were shown (the member that made them, asked again), they are served as
+        // made: moved by the placement times its inverse, which is the identity only up to
+        // rounding, a line ending where a neighbour's does (at a joint) would halo it one way
+        // when made and another way when served.
+        if (kept->placement.isEqualTo(placement, ZkGeTol(0.0, 0.0)))
+            out.copyFrom(*kept->lines);
+        else
+            moveKeptLines(*kept->lines, kept->placement, placement, out);
         return true;
     }
     KeptLines kept;

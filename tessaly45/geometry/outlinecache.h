@@ -12,7 +12,8 @@
 //
 // The same cache keeps the haloed lines of equal members (their two-line graphics seen straight
 // down or along another view): the lines one member showed, with its placement; a member of the
-// same key gets them moved rigidly from that placement onto its own.
+// same key gets them moved rigidly from that placement onto its own, and one standing at that
+// placement (the member that showed them) gets them as they were made.
 
 #include "zk/ge/curve2d.h"
 #include "zk/ge/matrix3d.h"
@@ -42,6 +43,11 @@ struct TevbOutlineKey {
     // finds one entry.
     std::int64_t view[3] = {0, 0, 0};
     std::int64_t worldView[3] = {0, 0, 0};
+    // The placement of the member the value is kept for, where it must be the member's own as
+    // made there (haloed lines a neighbour's are tested against: moved from another placement
+    // they are right only up to rounding, which decides a halo where two outlines meet); zero
+    // where equal members share it.
+    double placement[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
     friend bool operator<(const TevbOutlineKey& a, const TevbOutlineKey& b);
 };
@@ -51,6 +57,8 @@ struct TevbOutlineKey {
 // congruent in the sense the cache needs) or view has no direction.
 bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
                        const ZkGeVector3d& view);
+// Keys the value to the placement given: only a member placed there is served it.
+void tevbKeyToPlacement(TevbOutlineKey& key, const ZkGeMatrix3d& placement);
 
 // The outline of a body placed by placement seen along view, in the world view plane of view,
 // appended to out: the one kept for key where it still stands, otherwise the one make appends
@@ -66,7 +74,8 @@ std::size_t tevbKeptOutlineCount();
 // The haloed lines (seen along the view of the key) of a member placed by placement, into out:
 // those kept for key where they still stand, moved from the placement of the member that showed
 // them onto placement (a rigid motion that keeps the view: equal keys see the body from the same
-// side), with their depths, reference points, view and flags; otherwise those make gives (false
+// side), with their depths, reference points, view and flags, or as made where placement is the
+// one they were shown at; otherwise those make gives (false
 // when it fails), kept for key as above.
 bool tevbSharedOutlineLines(const TevbOutlineKey* key, const ZkDbObjectId& own,
                             const ZkGeMatrix3d& placement, TevbHaloedLines& out,

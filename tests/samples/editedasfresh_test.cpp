@@ -211,16 +211,15 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
 // The view kinds a sample's members are drawn in: those the samples program renders it in (plan
 // and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
 // here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
-// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the network and of
-// the flexible runs takes seconds a draw and is checked in plan only (seen so, a run's haloed
-// lines follow the order its neighbours were drawn in: see kKnown), and so is the flexible runs'
-// model view, whose hidden lines from (1,-1,1) take as long.
+// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the flexible runs
+// takes seconds a draw and is checked in plan only, and so is their model view, whose hidden
+// lines from (1,-1,1) take as long.
 struct SampleKinds {
     const char* sample;
     std::vector<int> kinds;
     std::vector<int> planOnly;
 };
-const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}},
+const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {}},
                                     {"flexruns", {1, 2, 11, 13}, {2, 13}}};
 
 // The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
@@ -575,16 +574,8 @@ struct KnownRow {
     const char* cause;
 };
 
-const KnownRow kKnown[] = {
-    // Seen from (1,-1,1), a run's or fitting's haloed lines break around a neighbour's lines as
-    // the neighbour kept them from its own draw in that direction, but not around the lines the
-    // neighbour makes when asked first by the run (tevbCollectNeighbourLines): the same run draws
-    // one primitive fewer before its neighbours were drawn than after.
-    {"TevbDbDuct", "", "", "view kind 13 from (1,-1,1)",
-     "haloed lines from (1,-1,1) follow the order the neighbours were drawn in"},
-    {"TevbDbCableTray", "", "", "view kind 13 from (1,-1,1)",
-     "haloed lines from (1,-1,1) follow the order the neighbours were drawn in"},
-};
+// None at present.
+const std::vector<KnownRow> kKnown;
 
 const KnownRow* known(const std::string& cls, const std::string& edit, const std::string& variant,
                       const std::string& query) {

@@ -1621,6 +1621,42 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     }
 }
 
+// A fitting only moved from an equal one sees its definition from the same side along every view,
+// so it hatches from the outline the other kept: the hatch it draws so is the one it draws from
+// its own body, seen straight down and along a slanted view. Seen from (-1,-1,1), an end of the
+// elbow's outline lies as near to two others: the gap was bridged to whichever rounding made
+// nearer, so that the moved fitting's own outline was traced through 224 points and the kept
+// one, moved onto it, through 240.
+TEST_F(FittingDisplayTest, AMovedFittingHatchesFromAKeptOutlineWhatItHatchesAlone) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef("MOVED");
+    const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
+    const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0});
+    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
+        return pointsOn("HATCH");
+    };
+    // The kept outlines go with a change of the definition.
+    auto dropDefinition = [&] {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        open->recordModified();
+    };
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+        SCOPED_TRACE(view.x);
+        dropDefinition();
+        const std::vector<ZkGePoint3d> alone = hatchPoints(second, view);
+        ASSERT_FALSE(alone.empty());
+        dropDefinition();
+        ASSERT_FALSE(hatchPoints(first, view).empty());
+        const std::size_t kept = tevbKeptOutlineCount();
+        const std::vector<ZkGePoint3d> shared = hatchPoints(second, view);
+        EXPECT_EQ(tevbKeptOutlineCount(), kept) << "the outline is found, not built again";
+        ASSERT_EQ(shared.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_LT(shared[i].distanceTo(alone[i]), 1e-9) << i;
+    }
+}
+
 // A fitting of a style of its own hatches what it hatches alone, also where an equal fitting of
 // another style kept the outline first: seen straight down, the second of two elbows of one
 // definition, its style a transition's, draws the hatch it draws from its own body, whichever of

@@ -26,20 +26,17 @@
 
 namespace {
 
-// What each member of a network sample made afresh draws in the haloed-line view (kind 13) seen
-// along view, the members drawn one after another in the order model space holds them, or in the
-// reverse order: each member is drawn before some of its neighbours in one and after them in the
-// other.
-std::map<uint64_t, std::vector<ZkGiPrimitive>> haloedInOrder(bool reversed,
-                                                             const ZkGeVector3d& view) {
-    TestDrawing made;
+// A network sample made afresh, its families drawn in their haloed-line representations in kind
+// 13, with a block holding a copy of the first member of each class seen through a reference
+// moved off the network; members are its model-space members in the order model space holds
+// them.
+void makeHaloedNetwork(TestDrawing& made, std::vector<ZkDbObjectId>& members) {
     sampleBuildNetwork(made.get());
     EXPECT_EQ(tevbSetSettingsBit19(made.get(), true, false), Zkad::eOk);
     tevbFinishPendingUpdates();
     // Drawn as the host draws a drawing it has opened.
     TessalyServices::instance()->getDatabaseData(made.get())->openProcessed = true;
     {
-        // The network's families drawn in their haloed-line representations in kind 13.
         ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(made.get(), true),
                                                      ZkDb::kForWrite);
         for (const char* family : {"Duct", "DuctFitting", "CableTray", "CableTrayFitting"})
@@ -48,7 +45,6 @@ std::map<uint64_t, std::vector<ZkGiPrimitive>> haloedInOrder(bool reversed,
                           std::string("TevbDbDispRep") + family + "HaloedLine"),
                       Zkad::eOk);
     }
-    std::vector<ZkDbObjectId> members;
     {
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(made.get()->modelSpaceId(), ZkDb::kForRead);
         for (const ZkDbObjectId& id : space->entityIds()) {
@@ -56,34 +52,45 @@ std::map<uint64_t, std::vector<ZkGiPrimitive>> haloedInOrder(bool reversed,
             if (entity && TevbDbBuildingServiceMember::cast(entity.object())) members.push_back(id);
         }
     }
-    {
-        // A block holding a copy of the first member of each class, seen through a reference
-        // moved off the network.
-        std::map<std::string, ZkDbObjectId> firstOfClass;
-        for (const ZkDbObjectId& id : members) {
-            ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForRead);
-            firstOfClass.emplace(open->isA()->name(), id);
-        }
-        ZkDbObjectId block;
-        EXPECT_EQ(zkdbCreateBlock(made.get(), "CHECKED", ZkGePoint3d::kOrigin, block), Zkad::eOk);
-        std::vector<ZkDbObjectId> firsts;
-        for (const auto& entry : firstOfClass)
-            firsts.push_back(entry.second);
-        ZkDbIdMapping mapping;
-        EXPECT_EQ(made.get()->deepCloneObjects(firsts, block, mapping), Zkad::eOk);
-        appendTurnedReference(
-            made.get(), block,
-            {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
-        tevbFinishPendingUpdates();
+    std::map<std::string, ZkDbObjectId> firstOfClass;
+    for (const ZkDbObjectId& id : members) {
+        ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForRead);
+        firstOfClass.emplace(open->isA()->name(), id);
     }
+    ZkDbObjectId block;
+    EXPECT_EQ(zkdbCreateBlock(made.get(), "CHECKED", ZkGePoint3d::kOrigin, block), Zkad::eOk);
+    std::vector<ZkDbObjectId> firsts;
+    for (const auto& entry : firstOfClass)
+        firsts.push_back(entry.second);
+    ZkDbIdMapping mapping;
+    EXPECT_EQ(made.get()->deepCloneObjects(firsts, block, mapping), Zkad::eOk);
+    appendTurnedReference(made.get(), block,
+                          {"moved", {0, -300, 0}, 0.0, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    tevbFinishPendingUpdates();
+}
+
+// What the member draws in the haloed-line view (kind 13) seen along view.
+std::vector<ZkGiPrimitive> haloedOf(ZkDbDatabase* db, const ZkDbObjectId& id,
+                                    const ZkGeVector3d& view) {
+    OneDraw draw(db, DrawOptions().viewKind(13).view(view));
+    draw.object(id);
+    EXPECT_TRUE(draw.opened());
+    return draw.primitives();
+}
+
+// What each member of a network sample made afresh draws in the haloed-line view (kind 13) seen
+// along view, the members drawn one after another in the order model space holds them, or in the
+// reverse order: each member is drawn before some of its neighbours in one and after them in the
+// other.
+std::map<uint64_t, std::vector<ZkGiPrimitive>> haloedInOrder(bool reversed,
+                                                             const ZkGeVector3d& view) {
+    TestDrawing made;
+    std::vector<ZkDbObjectId> members;
+    makeHaloedNetwork(made, members);
     if (reversed) std::reverse(members.begin(), members.end());
     std::map<uint64_t, std::vector<ZkGiPrimitive>> drawn;
-    for (const ZkDbObjectId& id : members) {
-        OneDraw draw(made.get(), DrawOptions().viewKind(13).view(view));
-        draw.object(id);
-        EXPECT_TRUE(draw.opened());
-        drawn[id.handle()] = draw.primitives();
-    }
+    for (const ZkDbObjectId& id : members)
+        drawn[id.handle()] = haloedOf(made.get(), id, view);
     return drawn;
 }
 
@@ -101,6 +108,64 @@ TEST(HaloedLineOrder, NetworkMembersDrawTheSameBeforeAndAfterTheirNeighbours) {
             EXPECT_TRUE(sameShapes(first, backward.at(handle), 1e-6));
         }
     }
+}
+
+// Seen from (1,-1,1), the network's first duct halos against the lines of the duct fitting it
+// is joined to as the fitting keeps them, drawn again, as it does against the lines the fitting
+// makes for it when it is drawn first. The fitting keeps its lines with its placement, and its
+// own lines were served back to it moved by the placement times its inverse: the identity only up
+// to rounding, at the joint where the duct's outline ends on the fitting's, and the duct's lines
+// broke there once more (17 primitives where 16 were drawn).
+TEST(HaloedLineOrder, ADuctHalosAgainstItsFittingsKeptLinesAsAgainstThoseMadeForIt) {
+    TestDrawing made;
+    std::vector<ZkDbObjectId> members;
+    makeHaloedNetwork(made, members);
+    // The members in the member index, so that each finds the others as its neighbours.
+    TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+    ASSERT_GT(members.size(), 2u);
+    ZkDbObjectId duct;
+    for (const ZkDbObjectId& id : members) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (entity && std::string(entity->isA()->name()) == "TevbDbDuct") {
+            duct = id;
+            break;
+        }
+    }
+    ASSERT_FALSE(duct.isNull());
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    const std::vector<ZkGiPrimitive> first = haloedOf(made.get(), duct, view);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(sameShapes(first, haloedOf(made.get(), duct, view), 1e-6));
+}
+
+// A duct fitting of the network drawn from (1,-1,1), then moved, draws what it draws moved before
+// it was first drawn: the lines it kept where it stood are not moved onto it. Moved, they were
+// right only up to rounding, and its lines broke at the duct joined to it once less (20
+// primitives where 21 are drawn).
+TEST(HaloedLineOrder, AMovedFittingHalosWithTheLinesItMakesWhereItNowStands) {
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    auto movedFitting = [&](bool drawnFirst) {
+        TestDrawing made;
+        std::vector<ZkDbObjectId> members;
+        makeHaloedNetwork(made, members);
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        EXPECT_FALSE(members.empty());
+        const ZkDbObjectId fitting = members.front();
+        {
+            ZkDbObjectPointer<ZkDbObject> open(fitting, ZkDb::kForRead);
+            EXPECT_EQ(std::string(open->isA()->name()), "TevbDbDuctFitting");
+        }
+        if (drawnFirst) EXPECT_FALSE(haloedOf(made.get(), fitting, view).empty());
+        {
+            ZkDbObjectPointer<ZkDbEntity> open(fitting, ZkDb::kForWrite);
+            EXPECT_EQ(open->transformBy(ZkGeMatrix3d::translation({7, 5, 0})), Zkad::eOk);
+        }
+        TessalyServices::instance()->processMemberUpdates(made.get(), 0);
+        return haloedOf(made.get(), fitting, view);
+    };
+    const std::vector<ZkGiPrimitive> fresh = movedFitting(false);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_TRUE(sameShapes(fresh, movedFitting(true), 1e-6));
 }
 
 } // namespace
