@@ -211,38 +211,18 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
     return {{}, found ? "found" : "not found"};
 }
 
-// The view kinds a sample's members are drawn in: those the samples program renders it in (plan
-// and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
-// here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
-// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the network and of
-// the flexible runs takes seconds a draw and is checked in plan only (seen so, a run's haloed
-// lines follow the order its neighbours were drawn in: see kKnown), and so is the flexible runs'
-// model view, whose hidden lines from (1,-1,1) take as long.
-struct SampleKinds {
-    const char* sample;
-    std::vector<int> kinds;
-    std::vector<int> planOnly;
-};
-const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}},
-                                    {"flexruns", {1, 2, 11, 13}, {2, 13}}};
-
-// The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
-// for one direction serves the kinds after it), then the other queries.
+// The draws of the view kinds the samples program renders the sample in (plan and model for a
+// sample it does not render) from plan, then from (1,-1,1) (so that what a member keeps for one
+// direction serves the kinds after it), then the other queries.
 std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
-    SampleKinds kinds{
-        sample.name, sample.views.empty() ? std::vector<int>{1, 2} : sample.views, {}};
-    for (const SampleKinds& row : kSampleKinds)
-        if (std::string(row.sample) == sample.name) kinds = row;
+    const std::vector<int> kinds = sample.views.empty() ? std::vector<int>{1, 2} : sample.views;
     std::vector<QueryRow> rows;
     const struct {
         const char* name;
         ZkGeVector3d direction;
     } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
     for (const auto& d : directions)
-        for (int kind : kinds.kinds) {
-            const bool planOnly = std::find(kinds.planOnly.begin(), kinds.planOnly.end(), kind) !=
-                                  kinds.planOnly.end();
-            if (planOnly && std::string(d.name) != "plan") continue;
+        for (int kind : kinds) {
             const ZkGeVector3d direction = d.direction.normal();
             rows.push_back({"view kind " + std::to_string(kind) + " from " + d.name, true,
                             [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id) {
@@ -983,7 +963,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
 const struct {
     const char* sample;
     int slices;
-} kSampleParts[] = {{"flexruns", 4}, {"network", 2}, {"fittings", 2}};
+} kSampleParts[] = {{"flexruns", 6}, {"network", 6}, {"fittings", 2}};
 
 std::vector<CheckedPart> checkedParts() {
     std::vector<CheckedPart> parts;
