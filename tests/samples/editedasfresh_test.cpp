@@ -22,6 +22,7 @@
 #include "samples.h"
 
 #include "host/schedule.h"
+#include "runnel45/pipe/schematicpipe.h"
 #include "support/drawing.h"
 #include "support/loadedhost.h"
 #include "support/turnedviews.h"
@@ -36,12 +37,14 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/indexquery.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
@@ -208,37 +211,18 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
     return {{}, found ? "found" : "not found"};
 }
 
-// The view kinds a sample's members are drawn in: those the samples program renders it in (plan
-// and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
-// here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
-// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the flexible runs
-// takes seconds a draw and is checked in plan only, and so is their model view, whose hidden
-// lines from (1,-1,1) take as long.
-struct SampleKinds {
-    const char* sample;
-    std::vector<int> kinds;
-    std::vector<int> planOnly;
-};
-const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {}},
-                                    {"flexruns", {1, 2, 11, 13}, {2, 13}}};
-
-// The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
-// for one direction serves the kinds after it), then the other queries.
+// The draws of the view kinds the samples program renders the sample in (plan and model for a
+// sample it does not render) from plan, then from (1,-1,1) (so that what a member keeps for one
+// direction serves the kinds after it), then the other queries.
 std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
-    SampleKinds kinds{
-        sample.name, sample.views.empty() ? std::vector<int>{1, 2} : sample.views, {}};
-    for (const SampleKinds& row : kSampleKinds)
-        if (std::string(row.sample) == sample.name) kinds = row;
+    const std::vector<int> kinds = sample.views.empty() ? std::vector<int>{1, 2} : sample.views;
     std::vector<QueryRow> rows;
     const struct {
         const char* name;
         ZkGeVector3d direction;
     } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
     for (const auto& d : directions)
-        for (int kind : kinds.kinds) {
-            const bool planOnly = std::find(kinds.planOnly.begin(), kinds.planOnly.end(), kind) !=
-                                  kinds.planOnly.end();
-            if (planOnly && std::string(d.name) != "plan") continue;
+        for (int kind : kinds) {
             const ZkGeVector3d direction = d.direction.normal();
             rows.push_back({"view kind " + std::to_string(kind) + " from " + d.name, true,
                             [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id) {
@@ -299,11 +283,10 @@ bool moveBy(const ZkDbObjectId& id, const ZkGeVector3d& by) {
     return e && e->transformBy(ZkGeMatrix3d::translation(by)) == Zkad::eOk;
 }
 
-// The first fitting definition of the drawing other than `other`.
-ZkDbObjectId anotherFittingDef(ZkDbDatabase* db, const ZkDbObjectId& other) {
+// The first object of class T in the drawing other than `other`.
+template <class T> ZkDbObjectId anotherOf(ZkDbDatabase* db, const ZkDbObjectId& other) {
     for (const ZkDbObject* obj : db->objectsInHandleOrder())
-        if (TevbDbFittingDef::cast(obj) && !obj->isErased() && obj->objectId() != other)
-            return obj->objectId();
+        if (T::cast(obj) && !obj->isErased() && obj->objectId() != other) return obj->objectId();
     return ZkDbObjectId();
 }
 
@@ -355,7 +338,8 @@ const std::vector<EditRow>& edits() {
          [](ZkDbDatabase* db, const ZkDbObjectId& id) {
              return editAs<TevbDbSegment>(id, [db](TevbDbSegment& run) {
                  TevbImpSegment* imp = run.getImpForWrite();
-                 const ZkDbObjectId alt = anotherFittingDef(db, imp->getStartFittingDefId());
+                 const ZkDbObjectId alt =
+                     anotherOf<TevbDbFittingDef>(db, imp->getStartFittingDefId());
                  return !alt.isNull() && imp->setStartAltFittingDefId(alt) == Zkad::eOk &&
                         imp->setUsesStartAltFittingDef(true) == Zkad::eOk;
              });
@@ -393,6 +377,62 @@ const std::vector<EditRow>& edits() {
                         flex->setDoubleLineSpacing(flex->getDoubleLineSpacing() + 5) == Zkad::eOk &&
                         flex->setSingleLinePattern(twin) == Zkad::eOk &&
                         flex->setDoubleLinePattern(single) == Zkad::eOk;
+             });
+         }},
+        {"insulation 2, lining 1, solid union, smooth path and plain display switched, first "
+         "segment's start justified 3",
+         Reach::kOwn, "TevbDbMultiSegment",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbMultiSegment>(id, [](TevbDbMultiSegment& chain) {
+                 return chain.setInsulationThickness(2) == Zkad::eOk &&
+                        chain.setLiningThickness(1) == Zkad::eOk &&
+                        chain.setSolidUnion(!chain.isSolidUnion()) == Zkad::eOk &&
+                        chain.setSmoothPath(!chain.isSmoothPath()) == Zkad::eOk &&
+                        chain.setPlainDisplay(!chain.isPlainDisplay()) == Zkad::eOk &&
+                        chain.setStartJustificationSize(3, 0) == Zkad::eOk;
+             });
+         }},
+        {"a node added halfway, the first node's labels offset (0.5,1,0) and turned 0.3 in "
+         "every view",
+         Reach::kOwn, "TevbDbLabelCurve",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbLabelCurve>(id, [](TevbDbLabelCurve& label) {
+                 double length = 0, end = 0;
+                 if (label.getEndParam(end) != Zkad::eOk ||
+                     label.getDistAtParam(end, length) != Zkad::eOk ||
+                     label.addNode(length / 2) != Zkad::eOk)
+                     return false;
+                 TevbLayoutCurveNode* node = label.getNodeAt(0);
+                 for (int view = 0; node && view < TevbLayoutCurveNode::kViewCount; ++view)
+                     if (node->setDirection(view, {0.5, 1, 0}) != Zkad::eOk ||
+                         node->setRotation(view, node->getRotation(view) + 0.3) != Zkad::eOk)
+                         return false;
+                 return node != nullptr;
+             });
+         }},
+        {"laid out every 4 in another style", Reach::kOwn, "TevbDbLabelCurve",
+         [](ZkDbDatabase* db, const ZkDbObjectId& id) {
+             return editAs<TevbDbLabelCurve>(id, [db](TevbDbLabelCurve& label) {
+                 const ZkDbObjectId other =
+                     anotherOf<TevbDbLabelCurveStyle>(db, label.getStyleId());
+                 return !other.isNull() && label.setStyleId(other) == Zkad::eOk &&
+                        label.setSpacing(4) == Zkad::eOk &&
+                        label.setLayoutMode(TevbImpLabelCurve::kBySpacing) == Zkad::eOk;
+             });
+         }},
+        {"elevation 2 higher, slope 0.01 steeper, risen 3 and 5 above at its ends, option "
+         "switched, annotation value 1.5 times",
+         Reach::kOwn, "TevbDbSchematicPipe",
+         [](ZkDbDatabase*, const ZkDbObjectId& id) {
+             return editAs<TevbDbSchematicPipe>(id, [](TevbDbSchematicPipe& pipe) {
+                 const double elevation = pipe.elevation() + 2;
+                 return pipe.setElevation(elevation) == Zkad::eOk &&
+                        pipe.setSlope(pipe.slope() + 0.01) == Zkad::eOk &&
+                        pipe.setRise(true, true, true) == Zkad::eOk &&
+                        pipe.setRiseElevation(elevation + 3, true) == Zkad::eOk &&
+                        pipe.setRiseElevation(elevation + 5, false) == Zkad::eOk &&
+                        pipe.setOption(!pipe.isOptionSet()) == Zkad::eOk &&
+                        pipe.setAnnotationValue(pipe.annotationValue() * 1.5) == Zkad::eOk;
              });
          }},
         {"annotation text \"EDITED\", option A switched", Reach::kOwn, "TevbDbSchematic",
@@ -654,6 +694,24 @@ protected:
         EXPECT_EQ(host_->saveDrawing(db, file), Zkad::eOk) << host_->lastError();
     }
 
+    // Whether a member answered query q as the fresh member did.
+    ::testing::AssertionResult sameAnswer(size_t q, const Answer& want, const Answer& have) const {
+        if (queries_[q].drawn) return sameShapes(want.drawn, have.drawn, 1e-6);
+        if (want.text == have.text) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "answers\n"
+                                             << have.text << "\nwhere fresh answers\n"
+                                             << want.text;
+    }
+    // Whether any member answers any query otherwise in `edited` than in `before`: an edit that
+    // changes no answer checks nothing, and is named in the log.
+    bool changesAnAnswer(const Answers& before, const Answers& edited) const {
+        if (before.schedule != edited.schedule) return true;
+        for (const auto& [handle, have] : edited.members)
+            for (size_t q = 0; q < queries_.size(); ++q)
+                if (!sameAnswer(q, before.members.at(handle)[q], have[q])) return true;
+        return false;
+    }
+
     // Compares what a member answered in a state with what the fresh member answered.
     void expectSame(const Planned& p, const std::string& variant, const Answers& fresh,
                     const Answers& got) {
@@ -662,14 +720,7 @@ protected:
             const std::vector<Answer>& have = got.members.at(handle);
             const std::string cls = classes_.at(handle);
             for (size_t q = 0; q < queries_.size(); ++q) {
-                ::testing::AssertionResult same = ::testing::AssertionSuccess();
-                if (queries_[q].drawn)
-                    same = sameShapes(want[q].drawn, have[q].drawn, 1e-6);
-                else if (want[q].text != have[q].text)
-                    same = ::testing::AssertionFailure()
-                           << "answers\n"
-                           << have[q].text << "\nwhere fresh answers\n"
-                           << want[q].text;
+                const ::testing::AssertionResult same = sameAnswer(q, want[q], have[q]);
                 if (same) continue;
                 const std::string where = name() + ": " + cls + " " +
                                           ZkDbObjectId(nullptr, handle).asString() + ", " + edit +
@@ -829,7 +880,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
         expectSame({&none, 0, "the drawing", handles}, "built", base, ask(db, queries_, handles));
     }
 
-    std::vector<std::string> made, left;
+    std::vector<std::string> made, left, unchanged;
     for (const Planned& p : plan) {
         SCOPED_TRACE(std::string(p.edit->name) + " of " + p.targetClass);
         // In the built drawing, every member asked before: the edit, its undo and its redo.
@@ -854,6 +905,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
             host_->closeDrawing(made);
         }
         expectSame(p, "edited after an ask", fresh, edited);
+        if (!changesAnAnswer(base, fresh)) unchanged.push_back(name);
         zkdbSetWorkingDatabase(db);
         ASSERT_EQ(db->undo(), Zkad::eOk);
         Answers before;
@@ -891,6 +943,9 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
     std::printf("\nedits that did not apply:");
     for (const std::string& l : left)
         std::printf(" %s;", l.c_str());
+    std::printf("\nedits that changed no answer:");
+    for (const std::string& u : unchanged)
+        std::printf(" %s;", u.c_str());
     std::printf("\n");
     for (const std::string& k : knownSeen_)
         std::printf("known: %s\n", k.c_str());
@@ -900,7 +955,7 @@ TEST_P(EditedAsFresh, EveryEditReachesAMemberAsItReachesAFreshOne) {
 const struct {
     const char* sample;
     int slices;
-} kSampleParts[] = {{"flexruns", 4}, {"network", 2}, {"fittings", 2}};
+} kSampleParts[] = {{"flexruns", 6}, {"network", 6}, {"fittings", 2}};
 
 std::vector<CheckedPart> checkedParts() {
     std::vector<CheckedPart> parts;
