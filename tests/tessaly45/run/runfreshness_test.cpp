@@ -176,6 +176,22 @@ protected:
         return id;
     }
 
+    // Gives both ends of the run a connection that takes the whole length of an end part (type
+    // 2), so that the run builds the end parts of its end definitions: a run whose ends take
+    // none of it builds none.
+    static void takeEndPartsAtBothEnds(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        for (int32_t connector : {1, 2}) {
+            auto end = std::make_unique<TevbConnectionComponentMember>();
+            ASSERT_EQ(end->setKey(connector), Zkad::eOk);
+            ASSERT_EQ(end->setConnectorIndex(connector), Zkad::eOk);
+            end->setConnectionType(2);
+            ASSERT_EQ(run->addConnectionComponent(end.get()), Zkad::eOk);
+            end.release();
+        }
+    }
+
     ZkDbObjectId pipeStyle, conduitStyle;
     // The view kinds seen draws: the plan (2-line), 2-line and haloed-line views.
     std::vector<int> viewKinds{1, 12, 13};
@@ -316,12 +332,14 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
         SCOPED_TRACE(c.name);
         y += 200;
         const ZkDbObjectId fresh = addRun({0, y, 0}, false, {c.setup, c.edit});
+        takeEndPartsAtBothEnds(fresh);
         const Seen expected = seen(fresh);
         {
             ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
             made->erase();
         }
         const ZkDbObjectId id = addRun({0, y, 0}, false, {c.setup});
+        takeEndPartsAtBothEnds(id);
         seen(id);
         {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -385,15 +403,7 @@ protected:
                                              EXPECT_EQ(r.setStartFittingDefId(defThere), Zkad::eOk);
                                              EXPECT_EQ(r.setEndFittingDefId(defThere), Zkad::eOk);
                                          }});
-        if (!endParts) return id;
-        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
-        EXPECT_TRUE(run);
-        for (int32_t connector : {1, 2}) {
-            auto end = std::make_unique<TevbConnectionComponentMember>();
-            EXPECT_EQ(end->setConnectorIndex(connector), Zkad::eOk);
-            end->setConnectionType(2);
-            if (run && run->addConnectionComponent(end.get()) == Zkad::eOk) end.release();
-        }
+        if (endParts) takeEndPartsAtBothEnds(id);
         return id;
     }
     static void erase(const ZkDbObjectId& id) {
