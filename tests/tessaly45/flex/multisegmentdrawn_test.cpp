@@ -534,3 +534,64 @@ TEST_F(FlexDrawnTest, PlanLinesBuiltForOneReferenceAreNotDrawnForAnother) {
         }
     }
 }
+
+// A block shown through one reference, so that the member keeps plan lines of its own for it
+// (plan-cache state 1): drawn in the 2-line or haloed plan view, then the reference moved, every
+// later draw puts every line where the reference now places the run, none where it was.
+TEST_F(FlexDrawnTest, AMovedReferenceDrawsTheKeptPlanLinesAtItsNewPlace) {
+    ZkDbObjectId single;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "FLEX1", ZkGePoint3d::kOrigin, single), Zkad::eOk);
+    ZkDbObjectId member;
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> source(run, ZkDb::kForRead);
+        auto* copy = TevbDbDuctFlex::cast(source->clone());
+        ASSERT_NE(copy, nullptr);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(single, ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(member, copy), Zkad::eOk);
+        copy->close();
+    }
+    const View views[] = {
+        {"2-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(), ZkGeVector3d::kZAxis},
+        {"haloed plan", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
+         ZkGeVector3d::kZAxis},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        Reference ref{"at the origin", {0, 0, 0}, 0.0, {}};
+        {
+            auto* inserted = new ZkDbBlockReference(ref.at, single);
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ASSERT_EQ(space->appendZkDbEntity(ref.id, inserted), Zkad::eOk);
+            inserted->close();
+        }
+        services->processMemberUpdates(db.get(), 0);
+        drawWith(v);
+        {
+            ZkDbObjectPointer<TevbDbDuctFlex> flex(member, ZkDb::kForWrite);
+            flex->getImpForWrite()->invalidateCache();
+            flex->getImpForWrite()->enablePlanCache();
+        }
+        size_t drawn = 0;
+        EXPECT_TRUE(strays(ref, v, drawn).empty());
+        {
+            ZkDbObjectPointer<TevbDbDuctFlex> flex(member, ZkDb::kForRead);
+            ASSERT_EQ(flex->getImpForRead()->planCacheState(), 1);
+        }
+        ref.at = ZkGePoint3d(100, 0, 0);
+        {
+            ZkDbObjectPointer<ZkDbBlockReference> moved(ref.id, ZkDb::kForWrite);
+            ASSERT_EQ(moved->setPosition(ref.at), Zkad::eOk);
+        }
+        services->processMemberUpdates(db.get(), 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(::testing::Message() << "draw " << pass << " after the move");
+            const std::vector<ZkGePoint3d> off = strays(ref, v, drawn);
+            EXPECT_GT(drawn, 0u);
+            EXPECT_TRUE(off.empty())
+                << off.size() << " of " << drawn << " off, the first at " << off.front().x << ","
+                << off.front().y << "," << off.front().z;
+        }
+        ZkDbObjectPointer<ZkDbEntity> gone(ref.id, ZkDb::kForWrite);
+        ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+}

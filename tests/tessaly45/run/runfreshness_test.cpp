@@ -10,6 +10,7 @@
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
@@ -175,6 +176,22 @@ protected:
         return id;
     }
 
+    // Gives both ends of the run a connection that takes the whole length of an end part (type
+    // 2), so that the run builds the end parts of its end definitions: a run whose ends take
+    // none of it builds none.
+    static void takeEndPartsAtBothEnds(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        for (int32_t connector : {1, 2}) {
+            auto end = std::make_unique<TevbConnectionComponentMember>();
+            ASSERT_EQ(end->setKey(connector), Zkad::eOk);
+            ASSERT_EQ(end->setConnectorIndex(connector), Zkad::eOk);
+            end->setConnectionType(2);
+            ASSERT_EQ(run->addConnectionComponent(end.get()), Zkad::eOk);
+            end.release();
+        }
+    }
+
     ZkDbObjectId pipeStyle, conduitStyle;
     // The view kinds seen draws: the plan (2-line), 2-line and haloed-line views.
     std::vector<int> viewKinds{1, 12, 13};
@@ -315,12 +332,14 @@ TEST_F(RunFreshnessTest, AFlagSetDropsWhatTheRunBuiltWithoutIt) {
         SCOPED_TRACE(c.name);
         y += 200;
         const ZkDbObjectId fresh = addRun({0, y, 0}, false, {c.setup, c.edit});
+        takeEndPartsAtBothEnds(fresh);
         const Seen expected = seen(fresh);
         {
             ZkDbObjectPointer<ZkDbEntity> made(fresh, ZkDb::kForWrite);
             made->erase();
         }
         const ZkDbObjectId id = addRun({0, y, 0}, false, {c.setup});
+        takeEndPartsAtBothEnds(id);
         seen(id);
         {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -374,19 +393,51 @@ protected:
         ASSERT_TRUE(def);
         edit(*def.object());
     }
-    // A run 40 long with the definition at both ends, in the drawing given.
-    ZkDbObjectId addEndedRun(ZkDbDatabase* drawing, const ZkGePoint3d& at,
-                             const ZkDbObjectId& def) {
+    // A run 40 long with the definition at both ends, in the drawing given. With endParts set
+    // each end's connection takes the whole length of its end part (type 2), so that the part
+    // is built; without it the ends take none of it and the run draws no end part.
+    ZkDbObjectId addEndedRun(ZkDbDatabase* drawing, const ZkGePoint3d& at, const ZkDbObjectId& def,
+                             bool endParts = true) {
         const ZkDbObjectId defThere = drawing->getObjectId(def.handle());
-        return addRunTo(drawing, at, false, {[&](TevbImpSegment& r) {
-                            EXPECT_EQ(r.setStartFittingDefId(defThere), Zkad::eOk);
-                            EXPECT_EQ(r.setEndFittingDefId(defThere), Zkad::eOk);
-                        }});
+        const ZkDbObjectId id = addRunTo(drawing, at, false, {[&](TevbImpSegment& r) {
+                                             EXPECT_EQ(r.setStartFittingDefId(defThere), Zkad::eOk);
+                                             EXPECT_EQ(r.setEndFittingDefId(defThere), Zkad::eOk);
+                                         }});
+        if (endParts) takeEndPartsAtBothEnds(id);
+        return id;
     }
     static void erase(const ZkDbObjectId& id) {
         ZkDbObjectPointer<ZkDbEntity> gone(id, ZkDb::kForWrite);
         ASSERT_TRUE(gone);
         ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+    // A run saved with its cached graphics and opened again, its definition edited in both
+    // drawings, against a run made on the edited definition in the drawing it was saved from.
+    void expectReopenedRunFollowsItsEditedEndDefinition(bool endParts) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    for (bool askedFirst : {false, true})
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked once first" : ""));
+            const ZkDbObjectId def =
+                addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
+            const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def, endParts);
+            seen(id);
+            // Opened by the host, as no drawing's reference: the filed plan lines are read.
+            zkdbSetWorkingDatabase(nullptr);
+            ReopenedDrawing reopened = saveAndReopen(*db);
+            zkdbSetWorkingDatabase(db.get());
+            ASSERT_EQ(reopened.status, Zkad::eOk);
+            services->getDatabaseData(reopened.db.get())->openProcessed = true;
+            // The run made fresh on the edited definition, in the drawing it was saved from.
+            editDefinition(def, c.edit);
+            erase(id);
+            const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def, endParts));
+
+            const ZkDbObjectId back = reopened.idOf(id);
+            if (askedFirst) seen(back);
+            editDefinition(reopened.idOf(def), c.edit);
+            expectSame(seen(back), expected);
+        }
     }
 };
 
@@ -407,30 +458,14 @@ TEST_F(RunEndDefinitionEditTest, ARunFollowsItsEditedEndDefinition) {
 }
 
 TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsFollowsItsEditedEndDefinition) {
-    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
-    for (bool askedFirst : {false, true})
-        for (const Case& c : cases()) {
-            SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked once first" : ""));
-            const ZkDbObjectId def =
-                addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
-            const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def);
-            seen(id);
-            // Opened by the host, as no drawing's reference: the filed plan lines are read.
-            zkdbSetWorkingDatabase(nullptr);
-            ReopenedDrawing reopened = saveAndReopen(*db);
-            zkdbSetWorkingDatabase(db.get());
-            ASSERT_EQ(reopened.status, Zkad::eOk);
-            services->getDatabaseData(reopened.db.get())->openProcessed = true;
-            // The run made fresh on the edited definition, in the drawing it was saved from.
-            editDefinition(def, c.edit);
-            erase(id);
-            const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def));
+    expectReopenedRunFollowsItsEditedEndDefinition(false);
+}
 
-            const ZkDbObjectId back = reopened.idOf(id);
-            if (askedFirst) seen(back);
-            editDefinition(reopened.idOf(def), c.edit);
-            expectSame(seen(back), expected);
-        }
+// The same with the end parts built: open. Asked once after the open and then edited, the
+// reopened run's haloed view keeps the old trimming (lines from x 4 where a fresh run's start at
+// 12) and draws 10 primitives where a fresh run draws 11 or 12.
+TEST_F(RunEndDefinitionEditTest, DISABLED_AReopenedRunWithFiledGraphicsDrawsItsEditedEndParts) {
+    expectReopenedRunFollowsItsEditedEndDefinition(true);
 }
 
 } // namespace
