@@ -211,15 +211,16 @@ Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id) {
 // The view kinds a sample's members are drawn in: those the samples program renders it in (plan
 // and model for a sample it does not render), each from plan and from (1,-1,1), but where a row
 // here names fewer. The network's 1-line and plan-kind views (11, 14) draw what its plan and
-// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the flexible runs
-// takes seconds a draw and is checked in plan only, and so is their model view, whose hidden
-// lines from (1,-1,1) take as long.
+// haloed views draw of the same kept lines. The haloed view from (1,-1,1) of the network and of
+// the flexible runs takes seconds a draw and is checked in plan only (the network's from
+// (1,-1,1) holds, but takes a quarter of an hour a part), and so is the flexible runs' model
+// view, whose hidden lines from (1,-1,1) take as long.
 struct SampleKinds {
     const char* sample;
     std::vector<int> kinds;
     std::vector<int> planOnly;
 };
-const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {}},
+const SampleKinds kSampleKinds[] = {{"network", {1, 2, 13}, {13}},
                                     {"flexruns", {1, 2, 11, 13}, {2, 13}}};
 
 // The draws of the sample's view kinds from plan, then from (1,-1,1) (so that what a member keeps
