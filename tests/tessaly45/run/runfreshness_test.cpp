@@ -16,6 +16,7 @@
 #include "tevdisplay/dispconfig.h"
 #include "zk/ge/line3d.h"
 #include "zk/rx/dictionary.h"
+#include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
 
@@ -413,31 +414,35 @@ protected:
     }
     // A run saved with its cached graphics and opened again, its definition edited in both
     // drawings, against a run made on the edited definition in the drawing it was saved from.
+    // The runs of the earlier cases stay in both drawings at the same place: the run's haloed
+    // lines are split where their outlines cross it.
     void expectReopenedRunFollowsItsEditedEndDefinition(bool endParts) {
-    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
-    for (bool askedFirst : {false, true})
-        for (const Case& c : cases()) {
-            SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked once first" : ""));
-            const ZkDbObjectId def =
-                addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
-            const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def, endParts);
-            seen(id);
-            // Opened by the host, as no drawing's reference: the filed plan lines are read.
-            zkdbSetWorkingDatabase(nullptr);
-            ReopenedDrawing reopened = saveAndReopen(*db);
-            zkdbSetWorkingDatabase(db.get());
-            ASSERT_EQ(reopened.status, Zkad::eOk);
-            services->getDatabaseData(reopened.db.get())->openProcessed = true;
-            // The run made fresh on the edited definition, in the drawing it was saved from.
-            editDefinition(def, c.edit);
-            erase(id);
-            const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def, endParts));
+        ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+        for (bool askedFirst : {false, true})
+            for (const Case& c : cases()) {
+                SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked once first" : ""));
+                const ZkDbObjectId def =
+                    addEndDefinition(std::string(c.name) + (askedFirst ? " 1" : " 0"), 4.0);
+                const ZkDbObjectId id = addEndedRun(db.get(), {0, 0, 0}, def, endParts);
+                seen(id);
+                // Opened by the host, as no drawing's reference: the filed plan lines are read. The
+                // host's notice that the open is complete enters the drawing's members in its
+                // member index, where the haloed lines find the runs the earlier cases left.
+                ReopenedDrawing reopened = saveAndReopenAsTheHostOpens(*db);
+                ASSERT_EQ(reopened.status, Zkad::eOk);
+                ZkDbDatabase* opened = reopened.db.get();
+                zkrxEvent()->notify(
+                    [&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(opened); });
+                // The run made fresh on the edited definition, in the drawing it was saved from.
+                editDefinition(def, c.edit);
+                erase(id);
+                const Seen expected = seen(addEndedRun(db.get(), {0, 0, 0}, def, endParts));
 
-            const ZkDbObjectId back = reopened.idOf(id);
-            if (askedFirst) seen(back);
-            editDefinition(reopened.idOf(def), c.edit);
-            expectSame(seen(back), expected);
-        }
+                const ZkDbObjectId back = reopened.idOf(id);
+                if (askedFirst) seen(back);
+                editDefinition(reopened.idOf(def), c.edit);
+                expectSame(seen(back), expected);
+            }
     }
 };
 
@@ -461,10 +466,9 @@ TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsFollowsItsEditedEn
     expectReopenedRunFollowsItsEditedEndDefinition(false);
 }
 
-// The same with the end parts built: open. Asked once after the open and then edited, the
-// reopened run's haloed view keeps the old trimming (lines from x 4 where a fresh run's start at
-// 12) and draws 10 primitives where a fresh run draws 11 or 12.
-TEST_F(RunEndDefinitionEditTest, DISABLED_AReopenedRunWithFiledGraphicsDrawsItsEditedEndParts) {
+// The same with the end parts built, whose outlines split the haloed lines of the runs beside
+// them.
+TEST_F(RunEndDefinitionEditTest, AReopenedRunWithFiledGraphicsDrawsItsEditedEndParts) {
     expectReopenedRunFollowsItsEditedEndDefinition(true);
 }
 
