@@ -162,6 +162,27 @@ protected:
         return out;
     }
 
+    // A copy of the run appended to the given block; its id.
+    ZkDbObjectId copyOfTheRunIn(const ZkDbObjectId& owner) {
+        ZkDbObjectId member;
+        ZkDbObjectPointer<TevbDbDuctFlex> source(run, ZkDb::kForRead);
+        auto* copy = TevbDbDuctFlex::cast(source->clone());
+        EXPECT_NE(copy, nullptr);
+        if (!copy) return member;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(owner, ZkDb::kForWrite);
+        EXPECT_EQ(space->appendZkDbEntity(member, copy), Zkad::eOk);
+        copy->close();
+        return member;
+    }
+
+    // The 2-line and haloed plan views, where the member keeps plan lines.
+    static std::vector<View> planViews() {
+        return {{"2-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(),
+                 ZkGeVector3d::kZAxis},
+                {"haloed plan", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
+                 ZkGeVector3d::kZAxis}};
+    }
+
     ZkDbObjectId block, run;
     std::string memberClass;
     Reference refs[4] = {{"at the origin", {0, 0, 0}, 0.0, {}},
@@ -485,15 +506,8 @@ TEST_F(FlexEditedTest, DrawingAndQueryingRecordNoChange) {
 TEST_F(FlexDrawnTest, PlanLinesBuiltForOneReferenceAreNotDrawnForAnother) {
     ZkDbObjectId second;
     ASSERT_EQ(zkdbCreateBlock(db.get(), "FLEX2", ZkGePoint3d::kOrigin, second), Zkad::eOk);
-    ZkDbObjectId member;
-    {
-        ZkDbObjectPointer<TevbDbDuctFlex> source(run, ZkDb::kForRead);
-        auto* copy = TevbDbDuctFlex::cast(source->clone());
-        ASSERT_NE(copy, nullptr);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(second, ZkDb::kForWrite);
-        ASSERT_EQ(space->appendZkDbEntity(member, copy), Zkad::eOk);
-        copy->close();
-    }
+    const ZkDbObjectId member = copyOfTheRunIn(second);
+    ASSERT_FALSE(member.isNull());
     Reference pair[2] = {{"at the origin, inserted plainly", {0, 0, 0}, 0.0, {}},
                          {"at (100,0,0)", {100, 0, 0}, 0.0, {}}};
     for (Reference& r : pair) {
@@ -504,11 +518,7 @@ TEST_F(FlexDrawnTest, PlanLinesBuiltForOneReferenceAreNotDrawnForAnother) {
         ref->close();
     }
     services->processMemberUpdates(db.get(), 0);
-    const View views[] = {
-        {"2-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(), ZkGeVector3d::kZAxis},
-        {"haloed plan", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
-         ZkGeVector3d::kZAxis},
-    };
+    const std::vector<View> views = planViews();
     for (const View& v : views) {
         for (const bool originFirst : {true, false}) {
             SCOPED_TRACE(std::string(v.name) + (originFirst ? ", origin first" : ", moved first"));
@@ -541,20 +551,9 @@ TEST_F(FlexDrawnTest, PlanLinesBuiltForOneReferenceAreNotDrawnForAnother) {
 TEST_F(FlexDrawnTest, AMovedReferenceDrawsTheKeptPlanLinesAtItsNewPlace) {
     ZkDbObjectId single;
     ASSERT_EQ(zkdbCreateBlock(db.get(), "FLEX1", ZkGePoint3d::kOrigin, single), Zkad::eOk);
-    ZkDbObjectId member;
-    {
-        ZkDbObjectPointer<TevbDbDuctFlex> source(run, ZkDb::kForRead);
-        auto* copy = TevbDbDuctFlex::cast(source->clone());
-        ASSERT_NE(copy, nullptr);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(single, ZkDb::kForWrite);
-        ASSERT_EQ(space->appendZkDbEntity(member, copy), Zkad::eOk);
-        copy->close();
-    }
-    const View views[] = {
-        {"2-line plan", kTevViewKindPlan, TevbDbDispRepDuctFlex2Line::desc(), ZkGeVector3d::kZAxis},
-        {"haloed plan", kTevViewKindPlan, TevbDbDispRepDuctFlexHaloedLine::desc(),
-         ZkGeVector3d::kZAxis},
-    };
+    const ZkDbObjectId member = copyOfTheRunIn(single);
+    ASSERT_FALSE(member.isNull());
+    const std::vector<View> views = planViews();
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
         Reference ref{"at the origin", {0, 0, 0}, 0.0, {}};
