@@ -196,6 +196,18 @@ protected:
         return id;
     }
 
+    // The points of the duct hatch the fitting draws in its 2-line view seen along view.
+    std::vector<ZkGePoint3d> ductHatchPoints(const ZkDbObjectId& id, const ZkGeVector3d& view) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
+        return pointsOn("HATCH");
+    }
+
+    // A change of the definition, which ends every outline kept from it.
+    void touchDefinition(const ZkDbObjectId& def) {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        open->recordModified();
+    }
+
     // Draws the fitting through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
@@ -1588,15 +1600,9 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     const ZkDbObjectId def = elbowDef("SHARED");
     const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
     const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0}, 1.0);
-    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
-        return pointsOn("HATCH");
-    };
     auto dropDefinition = [&] {
         const std::size_t before = tevbKeptOutlineCount();
-        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-        open->recordModified();
-        open.close();
+        touchDefinition(def);
         EXPECT_LT(tevbKeptOutlineCount(), before);
     };
     const struct {
@@ -1606,12 +1612,12 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     for (const auto& [view, sharedOutline] : views) {
         SCOPED_TRACE(view.x);
         // Its own: the first draw after the definition changed keeps what it built.
-        const std::vector<ZkGePoint3d> own = hatchPoints(second, view);
+        const std::vector<ZkGePoint3d> own = ductHatchPoints(second, view);
         ASSERT_FALSE(own.empty());
         dropDefinition();
-        ASSERT_FALSE(hatchPoints(first, view).empty());
+        ASSERT_FALSE(ductHatchPoints(first, view).empty());
         const std::size_t kept = tevbKeptOutlineCount();
-        const std::vector<ZkGePoint3d> shared = hatchPoints(second, view);
+        const std::vector<ZkGePoint3d> shared = ductHatchPoints(second, view);
         // Found, not built again, where the two see the same side of the definition.
         EXPECT_EQ(tevbKeptOutlineCount(), sharedOutline ? kept : kept + 1);
         ASSERT_EQ(shared.size(), own.size());
@@ -1632,24 +1638,17 @@ TEST_F(FittingDisplayTest, AMovedFittingHatchesFromAKeptOutlineWhatItHatchesAlon
     const ZkDbObjectId def = elbowDef("MOVED");
     const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
     const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0});
-    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
-        return pointsOn("HATCH");
-    };
     // The kept outlines go with a change of the definition.
-    auto dropDefinition = [&] {
-        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-        open->recordModified();
-    };
+    auto dropDefinition = [&] { touchDefinition(def); };
     for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
         SCOPED_TRACE(view.x);
         dropDefinition();
-        const std::vector<ZkGePoint3d> alone = hatchPoints(second, view);
+        const std::vector<ZkGePoint3d> alone = ductHatchPoints(second, view);
         ASSERT_FALSE(alone.empty());
         dropDefinition();
-        ASSERT_FALSE(hatchPoints(first, view).empty());
+        ASSERT_FALSE(ductHatchPoints(first, view).empty());
         const std::size_t kept = tevbKeptOutlineCount();
-        const std::vector<ZkGePoint3d> shared = hatchPoints(second, view);
+        const std::vector<ZkGePoint3d> shared = ductHatchPoints(second, view);
         EXPECT_EQ(tevbKeptOutlineCount(), kept) << "the outline is found, not built again";
         ASSERT_EQ(shared.size(), alone.size());
         for (std::size_t i = 0; i < alone.size(); ++i)
@@ -1688,27 +1687,21 @@ TEST_F(FittingDisplayTest, ADuctHatchOutlineKeptByAFittingOfAnotherStyleIsTheOwn
         ASSERT_EQ(fitting->setStyleId(own), Zkad::eOk);
     }
     setStyleSubtype(second, 306);
-    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
-        return pointsOn("HATCH");
-    };
     // The kept outlines go with a change of the definition.
-    auto dropDefinition = [&] {
-        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-        open->recordModified();
-    };
+    auto dropDefinition = [&] { touchDefinition(def); };
     const ZkGeVector3d view = ZkGeVector3d::kZAxis;
     for (const bool secondFirst : {true, false}) {
         SCOPED_TRACE(secondFirst);
         dropDefinition();
-        const std::vector<ZkGePoint3d> alone[2] = {hatchPoints(first, view),
-                                                   (dropDefinition(), hatchPoints(second, view))};
+        const std::vector<ZkGePoint3d> alone[2] = {
+            ductHatchPoints(first, view), (dropDefinition(), ductHatchPoints(second, view))};
         ASSERT_FALSE(alone[0].empty());
         ASSERT_FALSE(alone[1].empty());
         dropDefinition();
-        const std::vector<ZkGePoint3d> drawnFirst = hatchPoints(secondFirst ? second : first, view);
+        const std::vector<ZkGePoint3d> drawnFirst =
+            ductHatchPoints(secondFirst ? second : first, view);
         const std::vector<ZkGePoint3d> drawnSecond =
-            hatchPoints(secondFirst ? first : second, view);
+            ductHatchPoints(secondFirst ? first : second, view);
         const std::vector<ZkGePoint3d>& gotFirst = secondFirst ? drawnSecond : drawnFirst;
         const std::vector<ZkGePoint3d>& gotSecond = secondFirst ? drawnFirst : drawnSecond;
         for (const auto& [got, want] :

@@ -63,6 +63,14 @@ Link linkOf(const ZkDbObjectId& spaceId, int32_t surfaceId) {
     return out;
 }
 
+// Surface sa of space a and surface sb of space b each link to the other.
+void expectLinkedBothWays(const ZkDbObjectId& a, int32_t sa, const ZkDbObjectId& b, int32_t sb) {
+    EXPECT_EQ(linkOf(a, sa).space, b);
+    EXPECT_EQ(linkOf(a, sa).surface, sb);
+    EXPECT_EQ(linkOf(b, sb).space, a);
+    EXPECT_EQ(linkOf(b, sb).surface, sa);
+}
+
 Zkad::ErrorStatus link(const ZkDbObjectId& from, int32_t surface, const ZkDbObjectId& to,
                        int32_t other, bool reciprocal) {
     ZkDbObjectPointer<TevbDbESpace> space(from, ZkDb::kForWrite);
@@ -263,10 +271,7 @@ TEST(TevbDbESpace, ReciprocalLinksClearThirdOnes) {
     ASSERT_EQ(link(b, 1, c, 3, true), Zkad::eOk);
     ASSERT_EQ(link(a, 2, b, 1, false), Zkad::eOk);
     ASSERT_EQ(link(a, 3, b, 1, true), Zkad::eOk);
-    EXPECT_EQ(linkOf(a, 3).space, b);
-    EXPECT_EQ(linkOf(a, 3).surface, 1);
-    EXPECT_EQ(linkOf(b, 1).space, a);
-    EXPECT_EQ(linkOf(b, 1).surface, 3);
+    expectLinkedBothWays(a, 3, b, 1);
     EXPECT_TRUE(linkOf(c, 3).space.isNull()) << "the third space lost its link";
     // Refusals: no such surface here, none there, a null space for the sweep.
     EXPECT_EQ(link(a, 17, b, 1, true), Zkad::eInvalidIndex);
@@ -284,10 +289,7 @@ TEST(TevbDbESpace, AReciprocalLinkToAPartnerThatAlreadyPointsHereEndsTwoSided) {
     const ZkDbObjectId b = addSpace(drawing, 4, 4);
     ASSERT_EQ(link(b, 1, a, 3, false), Zkad::eOk);
     ASSERT_EQ(link(a, 3, b, 1, true), Zkad::eOk);
-    EXPECT_EQ(linkOf(a, 3).space, b);
-    EXPECT_EQ(linkOf(a, 3).surface, 1);
-    EXPECT_EQ(linkOf(b, 1).space, a);
-    EXPECT_EQ(linkOf(b, 1).surface, 3);
+    expectLinkedBothWays(a, 3, b, 1);
 }
 
 TEST(TevbDbESpace, CopiesLoseTheLinksOfTheirSourceAndAuditMendsLinks) {
