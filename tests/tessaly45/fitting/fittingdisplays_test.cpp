@@ -202,6 +202,14 @@ protected:
         return pointsOn("HATCH");
     }
 
+    // The same points in the same order, each within 1e-9.
+    static void expectSamePoints(const std::vector<ZkGePoint3d>& got,
+                                 const std::vector<ZkGePoint3d>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_LT(got[i].distanceTo(want[i]), 1e-9) << i;
+    }
+
     // A change of the definition, which ends every outline kept from it.
     void touchDefinition(const ZkDbObjectId& def) {
         ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
@@ -1620,9 +1628,7 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
         const std::vector<ZkGePoint3d> shared = ductHatchPoints(second, view);
         // Found, not built again, where the two see the same side of the definition.
         EXPECT_EQ(tevbKeptOutlineCount(), sharedOutline ? kept : kept + 1);
-        ASSERT_EQ(shared.size(), own.size());
-        for (std::size_t i = 0; i < own.size(); ++i)
-            EXPECT_LT(shared[i].distanceTo(own[i]), 1e-9) << i;
+        ASSERT_NO_FATAL_FAILURE(expectSamePoints(shared, own));
         dropDefinition();
     }
 }
@@ -1650,9 +1656,7 @@ TEST_F(FittingDisplayTest, AMovedFittingHatchesFromAKeptOutlineWhatItHatchesAlon
         const std::size_t kept = tevbKeptOutlineCount();
         const std::vector<ZkGePoint3d> shared = ductHatchPoints(second, view);
         EXPECT_EQ(tevbKeptOutlineCount(), kept) << "the outline is found, not built again";
-        ASSERT_EQ(shared.size(), alone.size());
-        for (std::size_t i = 0; i < alone.size(); ++i)
-            EXPECT_LT(shared[i].distanceTo(alone[i]), 1e-9) << i;
+        ASSERT_NO_FATAL_FAILURE(expectSamePoints(shared, alone));
     }
 }
 
@@ -1707,9 +1711,7 @@ TEST_F(FittingDisplayTest, ADuctHatchOutlineKeptByAFittingOfAnotherStyleIsTheOwn
         for (const auto& [got, want] :
              {std::make_pair(&gotFirst, &alone[0]), std::make_pair(&gotSecond, &alone[1])}) {
             SCOPED_TRACE(got == &gotFirst ? "first" : "second");
-            ASSERT_EQ(got->size(), want->size());
-            for (std::size_t i = 0; i < got->size(); ++i)
-                EXPECT_LT((*got)[i].distanceTo((*want)[i]), 1e-9) << i;
+            ASSERT_NO_FATAL_FAILURE(expectSamePoints(*got, *want));
         }
     }
 }
