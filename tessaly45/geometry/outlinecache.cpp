@@ -7,8 +7,8 @@
 #include "zk/ge/matrix2d.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
