@@ -119,6 +119,36 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int
     return tevbDrawOneLineEndSymbol(ctx, kind, point, across, halfSize, ZkGeVector3d(), 0.0, 0.0);
 }
 
+namespace {
+
+// The side (unit up x tangent) of the stretch of curve nearest to distance whose tangent does
+// not run along up: probed before and after distance at spacings doubling from a millionth of
+// the curve's length up to its length. Zero when every probe runs along up.
+ZkGeVector3d sideNearby(const ZkDbCurve& curve, double distance, const ZkGeVector3d& up) {
+    double start = 0.0, end = 0.0, length = 0.0;
+    if (curve.getStartParam(start) != Zkad::eOk || curve.getEndParam(end) != Zkad::eOk ||
+        curve.getDistAtParam(end, length) != Zkad::eOk || !(length > kTevbTolerance))
+        return ZkGeVector3d();
+    auto sideAt = [&](double at) {
+        double param = 0.0;
+        ZkGeVector3d t;
+        if (at < 0.0 || at > length || curve.getParamAtDist(at, param) != Zkad::eOk ||
+            curve.getFirstDeriv(param, t) != Zkad::eOk || t.length() < kTevbTolerance ||
+            t.isParallelTo(up))
+            return ZkGeVector3d();
+        return up.crossProduct(t).normal();
+    };
+    for (double step = length * 1e-6; step <= length; step *= 2.0) {
+        for (const double at : {distance - step, distance + step}) {
+            const ZkGeVector3d side = sideAt(at);
+            if (!side.isZeroLength()) return side;
+        }
+    }
+    return ZkGeVector3d();
+}
+
+} // namespace
+
 Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* polyline,
                                               const ZkGeVector3d& up, ZkGePoint3d& point,
                                               ZkGeVector3d& tangent, ZkGeVector3d& side,
@@ -138,8 +168,17 @@ Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* 
     if (t.length() < kTevbTolerance) return Zkad::eInvalidInput;
     tangent = t;
     point = p;
-    if (t.isParallelTo(up) || up.length() < kTevbTolerance) {
+    if (up.length() < kTevbTolerance) {
         normal = t.perpVector();
+        side = normal.crossProduct(t).normal();
+    } else if (t.isParallelTo(up)) {
+        // Seen along itself the path has no side of its own: it takes the side of the nearest
+        // stretch that the view sees across (the one before it at equal distance), so that a
+        // pattern bulges there the way it does around it; the normal is the perpendicular of
+        // the tangent that gives that side. A path that runs along up all its length takes the
+        // host's perpendicular.
+        const ZkGeVector3d nearby = sideNearby(*polyline, distance, up);
+        normal = nearby.isZeroLength() ? t.perpVector() : t.crossProduct(nearby).normal();
         side = normal.crossProduct(t).normal();
     } else {
         side = up.crossProduct(t).normal();

@@ -24,9 +24,10 @@ Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int
 
 // The frame of a polyline (or any curve, a member's own path too) at a distance along it: the
 // point, the tangent (the first derivative, not normalised), the side (unit up x tangent) and the
-// normal (unit up). When the tangent runs along up the normal is a perpendicular of the tangent and
-// the side unit (normal x tangent). 0; 3 for a zero tangent; the curve's answer for a distance off
-// the polyline.
+// normal (unit up). When the tangent runs along up the side is that of the nearest stretch of the
+// curve seen across (unit up x its tangent), the normal the perpendicular of the tangent that makes
+// it unit (normal x tangent); the host's perpendicular when the whole curve runs along up. 0; 3
+// for a zero tangent; the curve's answer for a distance off the polyline.
 Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDbCurve* polyline,
                                               const ZkGeVector3d& up, ZkGePoint3d& point,
                                               ZkGeVector3d& tangent, ZkGeVector3d& side,

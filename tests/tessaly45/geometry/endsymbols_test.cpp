@@ -241,3 +241,53 @@ TEST(EndSymbols, TheDotFacesTheViewerThroughTurnedReferences) {
         }
     }
 }
+
+// A zigzag path seen exactly along one of its segments: that segment has no side of its own as
+// seen, and its wave arcs bulge the way the arcs of the segments around it do, so that the wave
+// keeps alternating (first half of each wave to one side, second half to the other) whichever
+// segment the view runs along.
+TEST(FlexGraphics, AWaveSeenAlongASegmentBulgesAsTheSegmentsAroundIt) {
+    TestDrawing drawing;
+    const std::vector<ZkGePoint3d> corners = {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}};
+    const ZkDb3dPolyline path(corners, false);
+    const double pitch = 2.0, width = 1.0;
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        for (const double sense : {1.0, -1.0}) {
+            const ZkGeVector3d up = (corners[i + 1] - corners[i]).normal() * sense;
+            SCOPED_TRACE("seen along " + describeDirection(up));
+            // The view runs along the segment: its tangent has no side as seen.
+            ZkGePoint3d p;
+            ZkGeVector3d t, s, n;
+            double onSegment = 0.0;
+            for (size_t k = 0; k < i; ++k)
+                onSegment += corners[k].distanceTo(corners[k + 1]);
+            onSegment += corners[i].distanceTo(corners[i + 1]) / 2.0;
+            ASSERT_EQ(tevbFrameAtLengthOnPolyline(onSegment, &path, up, p, t, s, n), Zkad::eOk);
+            ASSERT_TRUE(t.isParallelTo(up));
+            EXPECT_NEAR(n.dotProduct(t), 0.0, 1e-9);
+            EXPECT_TRUE(s.isEqualTo(n.crossProduct(t).normal()));
+            ZkGiRecorder rec;
+            TevDrawContext ctx(&rec, drawing.get(), up);
+            ASSERT_EQ(tevbDrawFlexGraphics(&ctx, &path, up, &pitch, &width, 5, 0, 0, false, 0),
+                      Zkad::eOk);
+            // Every arc stands across the path (the sides are all +Z or -Z here): its bulge is
+            // the sample farthest from the path's plane.
+            std::vector<double> bulges;
+            for (const ZkGiPrimitive& prim : rec.primitives()) {
+                if (prim.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+                double bulge = 0.0;
+                for (const ZkGePoint3d& q : prim.worldSamples(16))
+                    if (std::fabs(q.z) > std::fabs(bulge)) bulge = q.z;
+                bulges.push_back(bulge);
+            }
+            ASSERT_GE(bulges.size(), 18u);
+            int off = 0;
+            for (size_t k = 0; k < bulges.size(); ++k) {
+                EXPECT_GT(std::fabs(bulges[k]), 0.25) << "arc " << k;
+                const bool firstHalf = k % 2 == 0;
+                if ((bulges[k] > 0) != ((bulges[0] > 0) == firstHalf)) ++off;
+            }
+            EXPECT_EQ(off, 0) << "arcs bulging against the wave, of " << bulges.size();
+        }
+    }
+}
