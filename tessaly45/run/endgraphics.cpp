@@ -125,9 +125,19 @@ double topElevation(const TevbDispRepTDataSegment& data) {
 
 namespace {
 
+// The host's perpendicular of a direction of what is drawn now, taken in the world and carried
+// back: the rule gives another perpendicular in a turned or tilted frame, and a run seen through
+// a reference then marks its ends as its placed copy does.
+ZkGeVector3d worldPerpendicular(const TevDrawContext& ctx, const ZkGeVector3d& direction) {
+    ZkGeVector3d world = direction;
+    world.transformBy(ctx.modelTransform());
+    return tevbWorldDirectionIn(ctx, world.perpVector());
+}
+
 // The normal (the Z axis of its coordinate system) of the first fitting joined at the run's
-// start, else at its end; a perpendicular of the view when neither end has one.
-ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& view) {
+// start, else at its end; the host's perpendicular of the (world's) view when neither end has
+// one.
+ZkGeVector3d joinedFittingNormal(const TevDrawContext& ctx, const TevbImpSegment& run) {
     for (int32_t connector = 1; connector <= 2; ++connector) {
         const ZkDbObjectId id = firstJoinedAt(run, connector);
         if (id.isNull() || !tevbIsFitting(id)) continue;
@@ -137,7 +147,7 @@ ZkGeVector3d joinedFittingNormal(const TevbImpSegment& run, const ZkGeVector3d& 
             tevbUnitAxis(tevbMemberKindOf(*fitting.object()).coordSystem(*fitting.object()), 2);
         if (!normal.isZeroLength()) return normal;
     }
-    return view.perpVector();
+    return tevbWorldDirectionIn(ctx, ctx.viewDirection().perpVector());
 }
 
 // The half sizes of an end's symbol, false when a query fails.
@@ -212,16 +222,25 @@ void drawEndSymbols(const TevbDispRepTDataSegment& data, TevbRunEndKind kind) {
         double half = w;
         ZkGeVector3d side = c;
         if (kind == TevbRunEndKind::kPlan) {
-            // The side: across the run seen from above, else the normal of the fitting joined
-            // at the start (or the end), else a perpendicular of the view; the run's normal
-            // with the half height when the run's normal lies across the view or the side runs
-            // along it.
-            side = data.orientation == 0 ? d.perpVector() : joinedFittingNormal(*run, view);
+            // The side: seen along its normal, the perpendicular of d in the run's own plane
+            // (the view's plane then, so that the view sees the symbol whole across the run;
+            // the host's perpendicular of d leaves that plane when the run is tilted); else the
+            // normal of the fitting joined at the start (or the end), else a perpendicular of
+            // the view; the run's normal with the half height when the run's normal lies across
+            // the view or the side runs along it.
+            if (data.orientation == 0) {
+                side = view.crossProduct(d).normal();
+                // Turned the way the host's perpendicular of d points, which it is for a run
+                // lying flat seen from above or below.
+                if (side.dotProduct(worldPerpendicular(*data.drawContext, d)) < 0.0) side = -side;
+            } else {
+                side = joinedFittingNormal(*data.drawContext, *run);
+            }
             if (data.orientation == 2 || side.isParallelTo(normal)) {
                 side = normal;
                 half = h;
             }
-            if (side.isParallelTo(view)) side = side.perpVector();
+            if (side.isParallelTo(view)) side = worldPerpendicular(*data.drawContext, side);
         } else {
             if (data.orientation == 2 || (!c.isZeroLength() && c.isParallelTo(normal))) half = h;
             const double facing = std::fabs(d.dotProduct(view));

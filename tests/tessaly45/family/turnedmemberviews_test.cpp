@@ -14,17 +14,21 @@
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/run/segment.h"
 #include "tevbase/objectdefaults.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -286,4 +290,114 @@ const TurnedGroup kCrossingLineGroups[] = {
 
 TEST(TurnedMemberViews, CrossingLinesDrawThroughTurnedReferencesAsTheirPlacedCopies) {
     expectGroupsDrawAsTheirPlacedCopies(kCrossingLineGroups);
+}
+
+// The plan and schematic kinds of runs and fittings (the run's end symbols and ticks, the
+// fitting's legs along the view) through turned references and through a reference nested in
+// another.
+namespace {
+
+constexpr int kSegmentPlan = 14, kSegmentSchematic = 15;
+
+// A member of a sample, alone in a block of the drawing as the host opened it, and the view kinds
+// of the sample's plan and schematic representations.
+struct PlanMember {
+    TestDrawing drawing;
+    ZkDbObjectId member, block;
+    explicit PlanMember(const std::function<ZkDbObjectId(ZkDbDatabase*)>& build) {
+        member = build(drawing.get());
+        tevbFinishPendingUpdates();
+        TessalyServices::instance()->getDatabaseData(drawing.get())->openProcessed = true;
+        EXPECT_FALSE(member.isNull());
+        block = blockOfMember(drawing.get(), member);
+    }
+};
+
+// The 2-point lines of a draw: what the end symbols are made of.
+std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>
+drawnLines(const std::vector<ZkGiPrimitive>& prims) {
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> out;
+    for (const ZkGiPrimitive& p : prims) {
+        if (p.kind != ZkGiPrimitiveKind::kPolyline) continue;
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (points.size() == 2) out.emplace_back(points[0], points[1]);
+    }
+    return out;
+}
+
+// True when the draw holds a line of the length given whose middle lies on the run's path, as
+// seen along view: an end symbol (set off its end by the end's engagement).
+bool hasTickOnRun(const std::vector<ZkGiPrimitive>& prims, const ZkDbObjectId& run, double length,
+                  const ZkGeVector3d& view) {
+    ZkDbObjectPointer<TevbDbSegment> open(run, ZkDb::kForRead);
+    std::unique_ptr<ZkGeCurve3d> path = open ? open->getImpForRead()->getPathCurve() : nullptr;
+    if (!path) return false;
+    const ZkGePoint3d start = path->evalPoint(path->interval().lowerBound());
+    const ZkGePoint3d end = path->evalPoint(path->interval().upperBound());
+    auto seen = [&](const ZkGePoint3d& q) { return q - view * q.asVector().dotProduct(view); };
+    const ZkGePoint3d s = seen(start);
+    const ZkGeVector3d along = (seen(end) - s).normal();
+    for (const auto& [a, b] : drawnLines(prims)) {
+        const ZkGeVector3d off = seen(a + (b - a) / 2.0) - s;
+        if ((off - along * off.dotProduct(along)).length() < 1e-6 &&
+            std::fabs(a.distanceTo(b) - length) < 1e-6)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A duct with no fitting joined, in the sample's plan and schematic kinds through every turned
+// reference: its end symbols lie as its placed copy's do (the perpendicular of the view, and of
+// the run's direction, taken by the host's rule in the world, not in the block's frame).
+TEST(TurnedMemberViews, RunEndSymbolsInPlanAndSchematicAreThoseOfThePlacedCopy) {
+    PlanMember duct([](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; });
+    ZkDbDatabase* db = duct.drawing.get();
+    for (const int kind : {kSegmentPlan, kSegmentSchematic}) {
+        SCOPED_TRACE("view kind " + std::to_string(kind));
+        expectTurnedReferencesDrawAsPlacedCopies(db, duct.block, DrawOptions().viewKind(kind),
+                                                 nullptr, true);
+    }
+}
+
+// Through a reference tilted 0.5 about X inside a reference turned 0.7, seen from plan and from
+// (1,-1,1), the duct's plan end symbols are the placed copy's (ticks 20 long on the run): seen
+// from plan the reference drew them turned with the run, where the copy has them along the
+// world's X.
+TEST(TurnedMemberViews, RunEndSymbolsThroughNestedReferencesAreThoseOfThePlacedCopy) {
+    PlanMember duct([](ZkDbDatabase* db) { return sampleBuildBuilding(db).duct; });
+    ZkDbDatabase* db = duct.drawing.get();
+    ZkDbObjectId outerBlock, inner;
+    ASSERT_EQ(zkdbCreateBlock(db, "OUTER", ZkGePoint3d::kOrigin, outerBlock), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> outer(outerBlock, ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(ZkGePoint3d(10, -5, 2), duct.block);
+        ref->setNormal(ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)));
+        ASSERT_EQ(outer->appendZkDbEntity(inner, ref), Zkad::eOk);
+        ref->close();
+    }
+    const ZkDbObjectId outerRef = appendTurnedReference(
+        db, outerBlock,
+        {"turned 0.7", ZkGePoint3d(300, 200, 10), 0.7, ZkGeVector3d::kZAxis, ZkGeScale3d(1, 1, 1)});
+    const ZkGeMatrix3d m = referenceTransform(outerRef) * referenceTransform(inner);
+    setErased({outerRef}, true);
+    const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, duct.block, m);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::vector<ZkGeVector3d> views = {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()};
+    std::vector<std::vector<ZkGiPrimitive>> placed;
+    for (const ZkGeVector3d& view : views)
+        placed.push_back(drawnObjects(db, copies, DrawOptions().viewKind(kSegmentPlan).view(view)));
+    // The placed copy shows the tick the comparison is about.
+    EXPECT_TRUE(hasTickOnRun(placed[0], copies[0], 20.0, views[0]));
+    setErased(copies, true);
+    setErased({outerRef}, false);
+    for (size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE("seen along " + describeDirection(views[i]));
+        EXPECT_TRUE(
+            sameShapes(placed[i],
+                       drawnThroughReference(db, outerRef,
+                                             DrawOptions().viewKind(kSegmentPlan).view(views[i])),
+                       1e-6, views[i]));
+    }
 }

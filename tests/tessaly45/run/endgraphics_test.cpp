@@ -316,8 +316,8 @@ TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
     struct Case {
         const char* what;
         ZkGePoint3d at;
-        bool arc;       // a quarter circle of radius 10 about the run's location, from +X to +Y
-        int16_t group;  // the end the definition is given at: 343 start, 345 end
+        bool arc;      // a quarter circle of radius 10 about the run's location, from +X to +Y
+        int16_t group; // the end the definition is given at: 343 start, 345 end
         ZkGePoint3d from, to;
     } cases[] = {
         {"line, start", {100, 50, 0}, false, 343, {100, 54, 0}, {100, 46, 0}},
@@ -333,9 +333,9 @@ TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
             ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
             TevbImpSegment* imp = run->getImpForWrite();
             if (c.arc) {
-                std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
-                    ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0,
-                    M_PI / 2);
+                std::unique_ptr<ZkGeCurve3d> arc =
+                    std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
+                                                    ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
                 ASSERT_EQ(imp->getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis),
                           Zkad::eOk);
             }
@@ -489,6 +489,35 @@ TEST_F(RunEndGraphicsTest, PlanEndSymbolsLieAcrossTheRun) {
         EXPECT_NEAR(points[0].x, ends[i], 1e-9);
         EXPECT_NEAR(points[1].x, ends[i], 1e-9);
         EXPECT_NEAR(std::fabs(points[0].y - points[1].y), 20.0, 1e-9);
+    }
+}
+
+// A run seen along its normal has its plan end symbols across it in its own plane, which the
+// view then sees square: also when the run is tilted (its normal (0,-1,1), along X), where the
+// host's perpendicular of the run's direction (+Y) leaves that plane and shows foreshortened.
+TEST_F(RunEndGraphicsTest, PlanEndSymbolsOfARunSeenAlongItsNormalLieInItsPlane) {
+    const ZkGeVector3d normal = ZkGeVector3d(0, -1, 1).normal();
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0, normal);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    for (const ZkGeVector3d& view : {normal, -normal}) {
+        SCOPED_TRACE(describeDirection(view));
+        auto draw = drawOf(id, view, 0);
+        draw->data.orientation = 0;
+        recorder.clear();
+        tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kPlan);
+        ASSERT_EQ(recorder.primitives().size(), 2u);
+        for (const ZkGiPrimitive& tick : recorder.primitives()) {
+            const auto points = tick.worldPoints();
+            ASSERT_EQ(points.size(), 2u);
+            const ZkGeVector3d across = points[1] - points[0];
+            EXPECT_NEAR(across.length(), 20.0, 1e-9);
+            EXPECT_NEAR(across.dotProduct(view), 0.0, 1e-9);
+            EXPECT_NEAR(across.dotProduct(ZkGeVector3d::kXAxis), 0.0, 1e-9);
+        }
     }
 }
 
