@@ -522,8 +522,14 @@ void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool s
         d = data->inversePlacement * d;
         p = data->inversePlacement * p;
         if (!schematic) d = d.normal();
-        ZkGeVector3d m = sweep->getPathType() == 1 ? d.perpVector().normal()
-                                                   : path->secondDeriv(range.upperBound()).normal();
+        // An arc's m is its bend at its end, carried back with d into the fitting's own frame:
+        // the frame is built there and placed once, so that a fitting placed anywhere (or seen
+        // through a turned reference) shows its profile as the fitting at the origin does.
+        ZkGeVector3d m = d.perpVector().normal();
+        if (sweep->getPathType() != 1) {
+            m = data->inversePlacement * path->secondDeriv(range.upperBound());
+            m = m.normal();
+        }
         ZkGeVector3d y = d.crossProduct(m);
         if (y.isZeroLength()) {
             ctx->drawCurve(*path);

@@ -401,3 +401,35 @@ TEST(TurnedMemberViews, RunEndSymbolsThroughNestedReferencesAreThoseOfThePlacedC
                        1e-6, views[i]));
     }
 }
+
+// A tray elbow (a quarter arc) in the sample's plan and schematic kinds through every turned
+// reference: the leg that runs along the view shows its profile (plan) or its circle
+// (schematic) turned as its placed copy's; the arc's bend was taken from the placed path and its
+// direction from the fitting's own frame, and through a quarter turn seen along +X the profile
+// lay across the other way.
+TEST(TurnedMemberViews, LegsOfAnArcFittingAlongTheViewAreThoseOfThePlacedCopy) {
+    PlanMember elbow([](ZkDbDatabase* db) { return sampleBuildNetwork(db).trayElbow; });
+    ZkDbDatabase* db = elbow.drawing.get();
+    // The placed copy through a quarter turn, seen along +X, has a leg along the view: its
+    // profile in plan (a closed outline), its circle in the schematic.
+    {
+        const ZkGeMatrix3d m = turnedReferenceTransform(turnedReferences()[2]);
+        const std::vector<ZkDbObjectId> copies = placeCopiesInModelSpace(db, elbow.block, m);
+        ASSERT_EQ(copies.size(), 1u);
+        bool outline = false, circle = false;
+        for (const ZkGiPrimitive& p : drawnObjects(
+                 db, copies, DrawOptions().viewKind(kSegmentPlan).view(ZkGeVector3d::kXAxis)))
+            outline = outline || (p.kind == ZkGiPrimitiveKind::kPolyline && p.points.size() >= 4);
+        for (const ZkGiPrimitive& p : drawnObjects(
+                 db, copies, DrawOptions().viewKind(kSegmentSchematic).view(ZkGeVector3d::kXAxis)))
+            circle = circle || p.kind == ZkGiPrimitiveKind::kCircle;
+        EXPECT_TRUE(outline);
+        EXPECT_TRUE(circle);
+        setErased(copies, true);
+    }
+    for (const int kind : {kSegmentPlan, kSegmentSchematic}) {
+        SCOPED_TRACE("view kind " + std::to_string(kind));
+        expectTurnedReferencesDrawAsPlacedCopies(db, elbow.block, DrawOptions().viewKind(kind),
+                                                 nullptr, true);
+    }
+}
