@@ -748,7 +748,9 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
     const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
     ZkDbDatabase* db = ctx->database();
-    const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
+    // Plan is judged by the view in the frame the placement's height lies in (the block's, seen
+    // through a reference), so that the height dropped below is dropped along the view.
+    const bool planView = ctx->viewDirectionInModel().isCodirectionalTo(ZkGeVector3d::kZAxis);
     const TevbServiceState* state = tevbServiceState();
     std::unique_ptr<TevbMirrTextScope> mirror;
     for (const auto& entry : selection) {
@@ -803,7 +805,8 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
     const TevbImpMvPartBase* imp = partImp(data->part);
     if (!props || !imp) return;
     TevDrawContext* ctx = data->drawContext;
-    const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
+    // As for the view blocks: plan in the frame the block's height is set to 0 in.
+    const bool planView = ctx->viewDirectionInModel().isCodirectionalTo(ZkGeVector3d::kZAxis);
     std::unique_ptr<TevbMirrTextScope> mirror;
     tevbInComponent(data, props->getAnnotationComponent(), [&] {
         for (int32_t i = 0; i < imp->getAnnotationBlockCount(); ++i) {

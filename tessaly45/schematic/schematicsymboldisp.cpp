@@ -229,7 +229,9 @@ void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* da
         if (base != ZkGePoint3d::kOrigin)
             w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - base);
         w = w * getViewBlockTransform(data, c.index);
-        if (data->drawKind == 2 && ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis)) {
+        // Streamed seen from above, the blocks lie at height 0: above in the frame the
+        // location's height is measured in (a block's, seen through its reference).
+        if (data->drawKind == 2 && ctx->viewDirectionInModel().isEqualTo(ZkGeVector3d::kZAxis)) {
             const ZkGePoint3d o = w.getCsOrigin();
             w = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -o.z)) * w;
         }

@@ -433,3 +433,79 @@ TEST(TurnedMemberViews, LegsOfAnArcFittingAlongTheViewAreThoseOfThePlacedCopy) {
                                                  nullptr, true);
     }
 }
+
+// Streamed draws (draw kind 2) of parts and schematic symbols through a reference tilted 0.5
+// about X: what the reference draws is what the block's objects stream when seen along the view
+// carried into the block, moved by the reference's transform. Seen from above, a streamed part
+// lies at height 0 of the frame it is seen in; the plan was judged by the world's view while the
+// height was dropped along the block's Z, so a part 5 above the block's base landed 5 sin 0.5
+// off through the reference seen from +Z, and kept its height seen along the block's own Z.
+namespace {
+
+void expectStreamedAsTheBlockThroughATiltedReference(ZkDbDatabase* db, const ZkDbObjectId& block,
+                                                     int kind) {
+    const ZkDbObjectId ref = appendTurnedReference(
+        db, block,
+        {"tilted 0.5 about X", ZkGePoint3d(300, 200, 10), 0.0,
+         ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)), ZkGeScale3d(1, 1, 1)});
+    const ZkGeMatrix3d m = referenceTransform(ref);
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+        ASSERT_TRUE(b);
+        ids = b->entityIds();
+    }
+    const DrawOptions streamed =
+        DrawOptions().drawClass(TevDrawContextClass::kStream).viewKind(kind);
+    ZkGeVector3d blockUp = ZkGeVector3d::kZAxis;
+    blockUp.transformBy(m);
+    for (const ZkGeVector3d& view :
+         {ZkGeVector3d::kZAxis, blockUp.normal(), ZkGeVector3d(1, -1, 1).normal()}) {
+        SCOPED_TRACE("seen along " + describeDirection(view));
+        ZkGeVector3d carried = view;
+        carried.transformBy(m.inverse());
+        const std::vector<ZkGePoint3d> expected =
+            drawnPlaces(drawnObjects(db, ids, DrawOptions(streamed).view(carried.normal())));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(placedBy(
+            expected, m,
+            drawnPlaces(drawnThroughReference(db, ref, DrawOptions(streamed).view(view)))));
+    }
+    setErased({ref}, true);
+}
+
+} // namespace
+
+TEST(TurnedMemberViews, StreamedPartsAndSymbolsDropTheirHeightInTheFrameTheyAreSeenIn) {
+    {
+        SCOPED_TRACE("part 5 above the block's base");
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const ZkDbObjectId part = sampleBuildParts(db).part;
+        tevbFinishPendingUpdates();
+        {
+            ZkDbObjectPointer<ZkDbEntity> e(part, ZkDb::kForWrite);
+            ASSERT_TRUE(e);
+            ASSERT_EQ(e->transformBy(ZkGeMatrix3d::translation({0, 0, 5})), Zkad::eOk);
+        }
+        tevbFinishPendingUpdates();
+        const ZkDbObjectId block = blockOfMembers(db, {part});
+        for (const int kind : {kTevViewKindPlan, kTevViewKindModel})
+            expectStreamedAsTheBlockThroughATiltedReference(db, block, kind);
+    }
+    {
+        SCOPED_TRACE("valve symbols of the isometric riser");
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        std::vector<ZkDbObjectId> symbols;
+        for (const SampleIsoRiser::Valve& valve : sampleBuildIsoRiser(db).valves)
+            symbols.push_back(valve.symbol);
+        ASSERT_FALSE(symbols.empty());
+        tevbFinishPendingUpdates();
+        const ZkDbObjectId block = blockOfMembers(db, symbols);
+        tevbFinishPendingUpdates();
+        expectStreamedAsTheBlockThroughATiltedReference(db, block, kTevViewKindPlan);
+    }
+}
