@@ -515,8 +515,11 @@ void TessalyApp::mergeDuplicateDefinitions(ZkDbDatabase* db) {
     tevbMergeDuplicateVoltageDefinitions(db);
 }
 
-void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int, const ZkDbObjectId& blockId,
-                                          void*) {
+void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int activity,
+                                          const ZkDbObjectId& blockId, void*) {
+    // Only a drawing about to be let go takes its references' nested members out: at any other
+    // notice the references keep showing what they showed.
+    if (activity != ZkRx::kXrefItemReleasing) return;
     TessalyServices* services = TessalyServices::instance();
     TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
     TevbRgMsgGraph* messages = data ? data->getMessageObject() : nullptr;
