@@ -278,6 +278,12 @@ void expectBodyDrawsThroughTurnedReferences(Body& body, Draw draw, bool alongVie
     }
 }
 
+// How many of the primitives are of the kind (the hops of a draw: its arcs).
+inline size_t primitivesOfKind(const std::vector<ZkGiPrimitive>& prims, ZkGiPrimitiveKind kind) {
+    return std::count_if(prims.begin(), prims.end(),
+                         [kind](const ZkGiPrimitive& p) { return p.kind == kind; });
+}
+
 // What the copies draw, one after the other, through the display system.
 inline std::vector<ZkGiPrimitive>
 drawnObjects(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids, const DrawOptions& options) {

@@ -18,17 +18,22 @@
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/xref.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -286,4 +291,62 @@ const TurnedGroup kCrossingLineGroups[] = {
 
 TEST(TurnedMemberViews, CrossingLinesDrawThroughTurnedReferencesAsTheirPlacedCopies) {
     expectGroupsDrawAsTheirPlacedCopies(kCrossingLineGroups);
+}
+
+// The lines of a sample in a drawing shown as an external reference: the sample's drawing is
+// saved and attached to a drawing that holds the same sample in a block of its own. Each turned
+// reference of the external reference draws, from every direction, what the same reference of
+// the block draws: the referenced drawing has been read, and its lines draw.
+TEST(TurnedMemberViews, CrossingLinesDrawThroughAnExternalReferenceAsThroughABlock) {
+    for (const TurnedGroup& g : kCrossingLineGroups) {
+        SCOPED_TRACE(g.name);
+        const std::string file =
+            ::testing::TempDir() + "turned_xref_" + std::to_string(::getpid()) + ".vdw";
+        {
+            TestDrawing shown;
+            ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, shown.get()), ZkRx::kRetOK);
+            g.build(shown.get());
+            tevbFinishPendingUpdates();
+            ASSERT_EQ(zkdbSaveDrawingFile(shown.get(), file), Zkad::eOk);
+        }
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        g.build(db);
+        tevbFinishPendingUpdates();
+        std::vector<ZkDbObjectId> sample;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+            sample = space->entityIds();
+        }
+        const ZkDbObjectId block = blockOfMembers(db, sample);
+        tevbFinishPendingUpdates();
+        ZkDbObjectId xref;
+        ASSERT_EQ(zkdbAttachXref(xref, db, file, "SHOWN"), Zkad::eOk);
+        std::remove(file.c_str());
+        for (int kind : g.kinds) {
+            for (const TurnedReference& where : turnedReferences()) {
+                SCOPED_TRACE("view kind " + std::to_string(kind) + ", through " + where.name);
+                const ZkDbObjectId ofBlock = appendTurnedReference(db, block, where);
+                const ZkDbObjectId ofXref = appendTurnedReference(db, xref, where);
+                tevbFinishPendingUpdates();
+                for (const ZkGeVector3d& view : turnedViewDirections()) {
+                    SCOPED_TRACE("seen along " + describeDirection(view));
+                    const DrawOptions options = DrawOptions().viewKind(kind).view(view);
+                    setErased({ofXref}, true);
+                    const std::vector<ZkGiPrimitive> expected =
+                        drawnThroughReference(db, ofBlock, options);
+                    setErased({ofXref}, false);
+                    setErased({ofBlock}, true);
+                    const std::vector<ZkGiPrimitive> seen =
+                        drawnThroughReference(db, ofXref, options);
+                    setErased({ofBlock}, false);
+                    // What the row compares is there: the block's lines hop where they cross.
+                    EXPECT_GT(primitivesOfKind(expected, ZkGiPrimitiveKind::kCircularArc), 0u);
+                    EXPECT_TRUE(sameShapes(expected, seen, 1e-6, view));
+                }
+                setErased({ofBlock, ofXref}, true);
+            }
+        }
+    }
 }
