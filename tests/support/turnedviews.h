@@ -55,11 +55,14 @@ inline std::string describeDirection(const ZkGeVector3d& v) {
     return s.str();
 }
 
-// Appends a reference of block placed as where says to the drawing's model space; its id, or a
-// null id when the reference refuses the placement.
+// Appends a reference of block placed as where says to the drawing's model space, or to the
+// block into given (a reference nested in another); its id, or a null id when the reference
+// refuses the placement.
 inline ZkDbObjectId appendTurnedReference(ZkDbDatabase* db, const ZkDbObjectId& block,
-                                          const TurnedReference& where) {
-    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+                                          const TurnedReference& where,
+                                          const ZkDbObjectId& into = ZkDbObjectId()) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(into.isNull() ? db->modelSpaceId() : into,
+                                                  ZkDb::kForWrite);
     auto* ref = new ZkDbBlockReference(where.at, block);
     ref->setNormal(where.normal);
     ref->setRotation(where.rotation);

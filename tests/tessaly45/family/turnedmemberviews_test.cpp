@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -291,6 +292,50 @@ const TurnedGroup kCrossingLineGroups[] = {
 
 TEST(TurnedMemberViews, CrossingLinesDrawThroughTurnedReferencesAsTheirPlacedCopies) {
     expectGroupsDrawAsTheirPlacedCopies(kCrossingLineGroups);
+}
+
+// The lines through a reference nested in another: their block tilted 0.5 about x inside a block
+// that each turned reference shows. A line running up the tilted plane meets the edge of the
+// window that decides which way its hop bulges; it bulges as on the placed copies.
+TEST(TurnedMemberViews, CrossingLinesDrawThroughNestedReferencesAsTheirPlacedCopies) {
+    const TurnedReference tilted{"tilted 0.5 about x", ZkGePoint3d(20, -10, 5), 0.0,
+                                 ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)),
+                                 ZkGeScale3d(1, 1, 1)};
+    for (const TurnedGroup& g : kCrossingLineGroups) {
+        SCOPED_TRACE(g.name);
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const std::vector<ZkDbObjectId> members = g.build(db);
+        tevbFinishPendingUpdates();
+        const ZkDbObjectId inner = blockOfMembers(db, members);
+        ZkDbObjectId outer;
+        ASSERT_EQ(zkdbCreateBlock(db, "OUTER", ZkGePoint3d::kOrigin, outer), Zkad::eOk);
+        const ZkDbObjectId nested = appendTurnedReference(db, inner, tilted, outer);
+        ASSERT_FALSE(nested.isNull());
+        const ZkGeMatrix3d innerPlacement = referenceTransform(nested);
+        tevbFinishPendingUpdates();
+        const PlaceGroup place = [&](const ZkGeMatrix3d& m, int& refused) {
+            std::vector<ZkDbObjectId> copies =
+                placeGroupInModelSpace(db, inner, m * innerPlacement, refused);
+            tevbFinishPendingUpdates();
+            return copies;
+        };
+        for (int kind : g.kinds) {
+            SCOPED_TRACE("view kind " + std::to_string(kind));
+            // What the rows compare is there: the lines hop where they cross.
+            {
+                const ZkDbObjectId ref = appendTurnedReference(db, outer, turnedReferences()[1]);
+                EXPECT_GT(
+                    primitivesOfKind(drawnThroughReference(db, ref, DrawOptions().viewKind(kind)),
+                                     ZkGiPrimitiveKind::kCircularArc),
+                    0u);
+                setErased({ref}, true);
+            }
+            expectTurnedGroupDrawsAsPlaced(db, outer, DrawOptions().viewKind(kind), place,
+                                           g.leftOut);
+        }
+    }
 }
 
 // The lines of a sample in a drawing shown as an external reference: the sample's drawing is
