@@ -30,6 +30,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/xref.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/event.h"
 #include "zk/ui/output.h"
@@ -515,8 +516,11 @@ void TessalyApp::mergeDuplicateDefinitions(ZkDbDatabase* db) {
     tevbMergeDuplicateVoltageDefinitions(db);
 }
 
-void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int, const ZkDbObjectId& blockId,
-                                          void*) {
+void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int activity,
+                                          const ZkDbObjectId& blockId, void*) {
+    // Only a drawing about to be let go takes its references' nested members out: at any other
+    // notice the references keep showing what they showed.
+    if (activity != ZkRx::kXrefItemReleasing) return;
     TessalyServices* services = TessalyServices::instance();
     TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
     TevbRgMsgGraph* messages = data ? data->getMessageObject() : nullptr;
@@ -564,8 +568,15 @@ void TessalyApp::onXrefItemNotice(ZkDbDatabase* db, int activity, const ZkDbObje
         return;
     }
     if (activity != ZkRx::kXrefItemLoaded) return;
-    if (TessalyServices* services = TessalyServices::instance())
-        services->processMemberUpdates(db, 1);
+    TessalyServices* services = TessalyServices::instance();
+    // The drawing the reference shows has been read from its file, though the host tells no
+    // open of it: it is processed as an opened drawing once (its members registered, its open
+    // marked done), or its lines would wait for an open that never completes and draw nothing.
+    if (ZkDbDatabase* shown = services ? zkdbXrefDatabase(blockId) : nullptr) {
+        const TevbDatabaseDataTessaly* data = services->getDatabaseData(shown);
+        if (data && !data->openProcessed && !data->dxfInProcessed) processOpenedDrawing(shown);
+    }
+    if (services) services->processMemberUpdates(db, 1);
     tevbMergeDuplicateCircuits(db);
 }
 

@@ -85,7 +85,12 @@ bool TevbCrossingRules::flipsHop(const ZkGeVector3d& toCutEnd, const ZkGeVector3
         shownNormal = shownNormal.normal();
         angle = shownNormal.perpVector().angleTo(shownCut, shownNormal);
     }
-    return angle > kTevHopFlipLow && angle <= kTevHopFlipHigh;
+    // A start direction along an edge of the window (a line running up or down the slope of a
+    // tilted plane) takes the side the exact angle takes, whatever rounding the placement it
+    // was carried through left: the same line through nested references and laid in model space
+    // must bulge the same way.
+    const double tol = ZkGeContext::gTol.equalVector();
+    return angle > kTevHopFlipLow + tol && angle <= kTevHopFlipHigh + tol;
 }
 
 ZkGeVector3d TevbCrossingRules::hopTurnNormal(const ZkGeVector3d& normal) const {

@@ -55,11 +55,14 @@ inline std::string describeDirection(const ZkGeVector3d& v) {
     return s.str();
 }
 
-// Appends a reference of block placed as where says to the drawing's model space; its id, or a
-// null id when the reference refuses the placement.
+// Appends a reference of block placed as where says to the drawing's model space, or to the
+// block into given (a reference nested in another); its id, or a null id when the reference
+// refuses the placement.
 inline ZkDbObjectId appendTurnedReference(ZkDbDatabase* db, const ZkDbObjectId& block,
-                                          const TurnedReference& where) {
-    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+                                          const TurnedReference& where,
+                                          const ZkDbObjectId& into = ZkDbObjectId()) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(into.isNull() ? db->modelSpaceId() : into,
+                                                  ZkDb::kForWrite);
     auto* ref = new ZkDbBlockReference(where.at, block);
     ref->setNormal(where.normal);
     ref->setRotation(where.rotation);
@@ -276,6 +279,12 @@ void expectBodyDrawsThroughTurnedReferences(Body& body, Draw draw, bool alongVie
                 << describeDirection(view);
         }
     }
+}
+
+// How many of the primitives are of the kind (the hops of a draw: its arcs).
+inline size_t primitivesOfKind(const std::vector<ZkGiPrimitive>& prims, ZkGiPrimitiveKind kind) {
+    return std::count_if(prims.begin(), prims.end(),
+                         [kind](const ZkGiPrimitive& p) { return p.kind == kind; });
 }
 
 // What the copies draw, one after the other, through the display system.

@@ -20,8 +20,10 @@
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/xref.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 
@@ -29,10 +31,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -507,5 +512,111 @@ TEST(TurnedMemberViews, StreamedPartsAndSymbolsDropTheirHeightInTheFrameTheyAreS
         const ZkDbObjectId block = blockOfMembers(db, symbols);
         tevbFinishPendingUpdates();
         expectStreamedAsTheBlockThroughATiltedReference(db, block, kTevViewKindPlan);
+
+// The riser diagram's schematic lines through a reference nested in another: their block tilted
+// 0.5 about x inside a block that each turned reference shows. A line running up the tilted plane
+// meets the edge of the window that decides which way its hop bulges; it bulges as on the placed
+// copies.
+TEST(TurnedMemberViews, CrossingLinesDrawThroughNestedReferencesAsTheirPlacedCopies) {
+    const TurnedReference tilted{"tilted 0.5 about x", ZkGePoint3d(20, -10, 5), 0.0,
+                                 ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)),
+                                 ZkGeScale3d(1, 1, 1)};
+    {
+        const TurnedGroup& g = kCrossingLineGroups[1];
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const std::vector<ZkDbObjectId> members = g.build(db);
+        tevbFinishPendingUpdates();
+        const ZkDbObjectId inner = blockOfMembers(db, members);
+        ZkDbObjectId outer;
+        ASSERT_EQ(zkdbCreateBlock(db, "OUTER", ZkGePoint3d::kOrigin, outer), Zkad::eOk);
+        const ZkDbObjectId nested = appendTurnedReference(db, inner, tilted, outer);
+        ASSERT_FALSE(nested.isNull());
+        const ZkGeMatrix3d innerPlacement = referenceTransform(nested);
+        tevbFinishPendingUpdates();
+        const PlaceGroup place = [&](const ZkGeMatrix3d& m, int& refused) {
+            std::vector<ZkDbObjectId> copies =
+                placeGroupInModelSpace(db, inner, m * innerPlacement, refused);
+            tevbFinishPendingUpdates();
+            return copies;
+        };
+        for (int kind : g.kinds) {
+            SCOPED_TRACE("view kind " + std::to_string(kind));
+            // What the rows compare is there: the lines hop where they cross.
+            {
+                const ZkDbObjectId ref = appendTurnedReference(db, outer, turnedReferences()[1]);
+                EXPECT_GT(
+                    primitivesOfKind(drawnThroughReference(db, ref, DrawOptions().viewKind(kind)),
+                                     ZkGiPrimitiveKind::kCircularArc),
+                    0u);
+                setErased({ref}, true);
+            }
+            expectTurnedGroupDrawsAsPlaced(db, outer, DrawOptions().viewKind(kind), place,
+                                           g.leftOut);
+        }
+    }
+}
+
+// The lines of a sample in a drawing shown as an external reference: the sample's drawing is
+// saved and attached to a drawing that holds the same sample in a block of its own. Each turned
+// reference of the external reference draws, from every direction, what the same reference of
+// the block draws: the referenced drawing has been read, and its lines draw.
+TEST(TurnedMemberViews, CrossingLinesDrawThroughAnExternalReferenceAsThroughABlock) {
+    for (const TurnedGroup& g : kCrossingLineGroups) {
+        SCOPED_TRACE(g.name);
+        const std::string file =
+            ::testing::TempDir() + "turned_xref_" + std::to_string(::getpid()) + ".vdw";
+        {
+            TestDrawing shown;
+            ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, shown.get()), ZkRx::kRetOK);
+            // The drawing keeps the group only, as the block below does.
+            const std::vector<ZkDbObjectId> members = g.build(shown.get());
+            std::vector<ZkDbObjectId> others;
+            {
+                ZkDbObjectPointer<ZkDbBlockTableRecord> space(shown.get()->modelSpaceId(),
+                                                              ZkDb::kForRead);
+                for (const ZkDbObjectId& id : space->entityIds())
+                    if (std::find(members.begin(), members.end(), id) == members.end())
+                        others.push_back(id);
+            }
+            setErased(others, true);
+            tevbFinishPendingUpdates();
+            ASSERT_EQ(zkdbSaveDrawingFile(shown.get(), file), Zkad::eOk);
+        }
+        TestDrawing drawing;
+        ZkDbDatabase* db = drawing.get();
+        ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, db), ZkRx::kRetOK);
+        const std::vector<ZkDbObjectId> members = g.build(db);
+        tevbFinishPendingUpdates();
+        const ZkDbObjectId block = blockOfMembers(db, members);
+        tevbFinishPendingUpdates();
+        ZkDbObjectId xref;
+        ASSERT_EQ(zkdbAttachXref(xref, db, file, "SHOWN"), Zkad::eOk);
+        std::remove(file.c_str());
+        for (int kind : g.kinds) {
+            for (const TurnedReference& where : turnedReferences()) {
+                SCOPED_TRACE("view kind " + std::to_string(kind) + ", through " + where.name);
+                const ZkDbObjectId ofBlock = appendTurnedReference(db, block, where);
+                const ZkDbObjectId ofXref = appendTurnedReference(db, xref, where);
+                tevbFinishPendingUpdates();
+                for (const ZkGeVector3d& view : turnedViewDirections()) {
+                    SCOPED_TRACE("seen along " + describeDirection(view));
+                    const DrawOptions options = DrawOptions().viewKind(kind).view(view);
+                    setErased({ofXref}, true);
+                    const std::vector<ZkGiPrimitive> expected =
+                        drawnThroughReference(db, ofBlock, options);
+                    setErased({ofXref}, false);
+                    setErased({ofBlock}, true);
+                    const std::vector<ZkGiPrimitive> seen =
+                        drawnThroughReference(db, ofXref, options);
+                    setErased({ofBlock}, false);
+                    // What the row compares is there: the block's lines hop where they cross.
+                    EXPECT_GT(primitivesOfKind(expected, ZkGiPrimitiveKind::kCircularArc), 0u);
+                    EXPECT_TRUE(sameShapes(expected, seen, 1e-6, view));
+                }
+                setErased({ofBlock, ofXref}, true);
+            }
+        }
     }
 }

@@ -160,6 +160,30 @@ TEST_F(DrawingXrefs, ReregisteringLeavesReferencesOfOtherBlocksAlone) {
     tevbApp()->reregisterXrefReferences(none, ZkRx::kXrefItemReleasing, block, nullptr);
 }
 
+TEST_F(DrawingXrefs, ReregisteringActsOnlyWhenTheDrawingIsAboutToGo) {
+    const ZkDbObjectId block = attachPartWithMember();
+    const ZkDbObjectId reference = addReference(block);
+    const TevObjectPath shown = registerXrefMember(block, reference);
+    TevbRgMsgGraph* messages = data()->getMessageObject();
+    messages->finishEvents();
+    ASSERT_TRUE(messages->isNestedReference(reference));
+    ASSERT_TRUE(indexed(shown));
+
+    // The loaded activity and one the host does not send keep the reference's nested members.
+    for (int activity : {int(ZkRx::kXrefItemLoaded), 7}) {
+        SCOPED_TRACE(activity);
+        tevbApp()->reregisterXrefReferences(db.get(), activity, block, nullptr);
+        EXPECT_TRUE(messages->isNestedReference(reference));
+        EXPECT_TRUE(indexed(shown));
+        EXPECT_EQ(messages->queuedEventCount(), 0u);
+        messages->finishEvents();
+    }
+    tevbApp()->reregisterXrefReferences(db.get(), ZkRx::kXrefItemReleasing, block, nullptr);
+    EXPECT_FALSE(messages->isNestedReference(reference));
+    EXPECT_FALSE(indexed(shown));
+    messages->finishEvents();
+}
+
 TEST_F(DrawingXrefs, TheLoadedNoticeRegistersReferencesNotSeenBefore) {
     // A plain block holding a member, shown by a reference the graph has not seen yet.
     ZkDbObjectId blockId;
@@ -304,10 +328,9 @@ TEST_F(DrawingXrefs, TouchingAnXrefsMemberMarksTheReferencesThatShowIt) {
             ASSERT_TRUE(ref);
             ref->clearModified();
         }
-        ASSERT_EQ(
-            tevbTouchXrefBlockReferences({TevObjectPath(member, {reference}, db.get())},
-                                         ZkGeVector3d::kZAxis),
-            Zkad::eOk);
+        ASSERT_EQ(tevbTouchXrefBlockReferences({TevObjectPath(member, {reference}, db.get())},
+                                               ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
         ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForRead);
         EXPECT_TRUE(ref->isModified());
     }

@@ -145,40 +145,64 @@ TEST(CrossingCuts, TheRulesChooseWhichShortPiecesGoAndWhichWayHopsBulge) {
     }
 }
 
+namespace {
+
+// A hop's point halfway round, carried by shownBy: where the two ways it can bulge lie furthest
+// apart.
+ZkGePoint3d hopBulge(const TevbCurveList& out, const ZkGeMatrix3d& shownBy) {
+    for (const auto& c : out) {
+        if (!c->isKindOf(ZkGe::kCircArc3d)) continue;
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+        return shownBy * arc.evalPoint((arc.startAng() + arc.endAng()) / 2.0);
+    }
+    ADD_FAILURE() << "no hop";
+    return ZkGePoint3d();
+}
+
+// A line of the block's plane in each direction given (degrees from x), hopping at its middle,
+// seen through placement m against the same line laid in model space where m shows it: each hop,
+// carried through m, bulges to the side the laid line's hop bulges to.
+void expectHopsAsLaid(const ZkGeMatrix3d& m, const std::vector<double>& directions) {
+    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
+    ZkGeVector3d shownUp = up;
+    shownUp.transformBy(m);
+    for (double degrees : directions) {
+        SCOPED_TRACE(std::to_string(degrees));
+        const double a = degrees * M_PI / 180.0;
+        const ZkGePoint3d from(0, 0, 0), to(20 * std::cos(a), 20 * std::sin(a), 0);
+        const ZkGePoint3d at = from + (to - from) / 2.0;
+        TevbCurveList seen, laid;
+        ASSERT_EQ(tevbApplyCleanupRecords({{at, 2.0, 1}}, lines({{from, to}}), seen, 1.0, 2.0, up,
+                                          TevbCrossingRules::lines(m)),
+                  Zkad::eOk);
+        ASSERT_EQ(tevbApplyCleanupRecords({{m * at, 2.0, 1}}, lines({{m * from, m * to}}), laid,
+                                          1.0, 2.0, shownUp.normal(), TevbCrossingRules::lines()),
+                  Zkad::eOk);
+        EXPECT_TRUE(hopBulge(seen, m).isEqualTo(hopBulge(laid, ZkGeMatrix3d())));
+    }
+}
+
+} // namespace
+
 // A line seen through a turned, tilted or mirrored reference hops as the same line laid in
-// model space along the path the reference shows: each hop, carried through the reference,
-// bulges to the side the laid line's hop bulges to. Lines in four directions, so that hops on
+// model space along the path the reference shows. Lines in four directions, so that hops on
 // both sides of the flip window are met.
 TEST(CrossingCuts, ALineSeenThroughATurnedReferenceHopsAsTheLineLaidWhereItIsShown) {
-    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
-    // The hop's point halfway round, where the two ways it can bulge lie furthest apart.
-    auto bulge = [](const TevbCurveList& out, const ZkGeMatrix3d& shownBy) {
-        for (const auto& c : out) {
-            if (!c->isKindOf(ZkGe::kCircArc3d)) continue;
-            const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
-            return shownBy * arc.evalPoint((arc.startAng() + arc.endAng()) / 2.0);
-        }
-        ADD_FAILURE() << "no hop";
-        return ZkGePoint3d();
-    };
     for (const TurnedReference& where : turnedReferences()) {
-        const ZkGeMatrix3d m = turnedReferenceTransform(where);
-        ZkGeVector3d shownUp = up;
-        shownUp.transformBy(m);
-        for (double degrees : {0.0, 100.0, 200.0, 300.0}) {
-            SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(degrees));
-            const double a = degrees * M_PI / 180.0;
-            const ZkGePoint3d from(0, 0, 0), to(20 * std::cos(a), 20 * std::sin(a), 0);
-            const ZkGePoint3d at = from + (to - from) / 2.0;
-            TevbCurveList seen, laid;
-            ASSERT_EQ(tevbApplyCleanupRecords({{at, 2.0, 1}}, lines({{from, to}}), seen, 1.0, 2.0,
-                                              up, TevbCrossingRules::lines(m)),
-                      Zkad::eOk);
-            ASSERT_EQ(tevbApplyCleanupRecords({{m * at, 2.0, 1}}, lines({{m * from, m * to}}), laid,
-                                              1.0, 2.0, shownUp.normal(),
-                                              TevbCrossingRules::lines()),
-                      Zkad::eOk);
-            EXPECT_TRUE(bulge(seen, m).isEqualTo(bulge(laid, ZkGeMatrix3d())));
-        }
+        SCOPED_TRACE(where.name);
+        expectHopsAsLaid(turnedReferenceTransform(where), {0.0, 100.0, 200.0, 300.0});
     }
+}
+
+// Through a block tilted 0.5 about x nested in one turned 0.7, a line running up or down the
+// tilted plane starts its hop on an edge of the flip window, where the angle measured through
+// the placement and on the laid line differ only by rounding: both take the same side.
+TEST(CrossingCuts, AHopOnAnEdgeOfTheFlipWindowBulgesAsTheLineLaidWhereItIsShown) {
+    const TurnedReference outer{"turned 0.7", ZkGePoint3d(300, 200, 10), 0.7, ZkGeVector3d::kZAxis,
+                                ZkGeScale3d(1, 1, 1)};
+    const TurnedReference inner{"tilted 0.5 about x", ZkGePoint3d(20, -10, 5), 0.0,
+                                ZkGeVector3d(0, -std::sin(0.5), std::cos(0.5)),
+                                ZkGeScale3d(1, 1, 1)};
+    const ZkGeMatrix3d m = turnedReferenceTransform(outer) * turnedReferenceTransform(inner);
+    expectHopsAsLaid(m, {0.0, 90.0, 180.0, 270.0});
 }
