@@ -800,11 +800,13 @@ Zkad::ErrorStatus tevbCollectWireCircuits(const std::vector<const TevbDbWire*>& 
                                           double& totalLength, ZkDbDatabase* db) {
     if (wires.empty()) return Zkad::eNullObjectPointer;
     if (!db) db = workingDb();
+    // A busy graph is refused before any mark is cleared: the walk that holds it busy relies
+    // on its marks.
+    TevbRgGraphManager* manager = managerOf(db);
+    if (manager && manager->getSuspendFlag()) return Zkad::eGraphBusy;
     for (const TevbDbWire* w : wires)
         if (w) clearGraphOfSubNode(w->objectId(), 2, db);
     clearDefaultMarks(db);
-    TevbRgGraphManager* manager = managerOf(db);
-    if (manager && manager->getSuspendFlag()) return Zkad::eGraphBusy;
     TevbRgBusyScope busy(manager);
     std::vector<ZkDbObjectId> found;
     for (const TevbDbWire* w : wires) {

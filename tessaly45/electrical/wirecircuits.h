@@ -156,7 +156,8 @@ void tevbUnregisterCircuitKinds();
 double tevbWireLength(const ZkDbObjectId& wireId);
 // The circuits the wires carry (sorted by name), adding the connected load (property 682 of
 // power connectors) and the wires' lengths. 15 for no wire; 85 while the graph is held busy
-// (nothing changes, the flag stays set); the graph is held busy meanwhile.
+// (nothing changes, the visit marks included, and the flag stays set); the graph is held busy
+// meanwhile.
 Zkad::ErrorStatus tevbCollectWireCircuits(const std::vector<const TevbDbWire*>& wires,
                                           std::vector<ZkDbObjectId>& circuits, double& totalLoad,
                                           double& totalLength, ZkDbDatabase* db = nullptr);

@@ -241,12 +241,18 @@ TEST_F(WireChainTest, WireCircuitsNameTheCircuitAndRefuseABusyGraph) {
         ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
         EXPECT_EQ(text, "C1");
     }
-    // While the graph is held busy nothing is collected and the flag stays set.
+    // While the graph is held busy nothing is collected, the flag stays set and the marks the
+    // busy walk set stay as they are.
+    TevbRgNodeGroup* walked = group(wires[1]);
+    TevbRgNode* marked = walked ? walked->getSubNode(2) : nullptr;
+    ASSERT_NE(marked, nullptr);
+    marked->setMark(1);
     manager()->setSuspendFlag(true);
     std::vector<ZkDbObjectId> none;
     EXPECT_EQ(tevbCollectWireCircuitsByIds({wires[1]}, none, load, length), Zkad::eGraphBusy);
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(manager()->getSuspendFlag());
+    EXPECT_EQ(marked->getMark(), 1);
     manager()->setSuspendFlag(false);
     EXPECT_EQ(tevbCollectWireCircuitsByIds({}, none, load, length), Zkad::eNullObjectPointer);
 }
