@@ -512,6 +512,8 @@ TEST(TurnedMemberViews, StreamedPartsAndSymbolsDropTheirHeightInTheFrameTheyAreS
         const ZkDbObjectId block = blockOfMembers(db, symbols);
         tevbFinishPendingUpdates();
         expectStreamedAsTheBlockThroughATiltedReference(db, block, kTevViewKindPlan);
+    }
+}
 
 // The riser diagram's schematic lines through a reference nested in another: their block tilted
 // 0.5 about x inside a block that each turned reference shows. A line running up the tilted plane
