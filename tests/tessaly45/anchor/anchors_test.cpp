@@ -19,6 +19,7 @@
 #include "tevbase/profile.h"
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/line.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/text.h"
@@ -1101,6 +1102,14 @@ Zkad::ErrorStatus attachOfKind(AnchorKind kind, const ZkDbObjectId& entity,
     return Zkad::eInvalidInput;
 }
 
+// The class of the entity's anchor; null without one.
+const ZkRxClass* anchorClassOf(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    if (!entity) return nullptr;
+    ZkDbObjectPointer<TevDbAnchorToRef> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    return anchor ? anchor->isA() : nullptr;
+}
+
 void transform(const ZkDbObjectId& id, const ZkGeMatrix3d& m) {
     ZkDbObjectPointer<ZkDbEntity> open(id, ZkDb::kForWrite);
     ASSERT_TRUE(open);
@@ -1224,6 +1233,70 @@ TEST(TevbAnchorGroupMove, TheMemberAnchorTakesNoListsFromTheTransformSet) {
         ASSERT_EQ(tevEvaluateAnchor(entity.object()), Zkad::eOk);
     }
     expectNear(ecsOf(fitting).getCsOrigin(), {7, 0, 0}, 1e-6);
+}
+
+// Every copy of an anchored entity and its reference takes the anchor along, onto the copied
+// reference: a deep clone in the drawing, a deep clone into another, a write-block and an
+// insert, with each anchor kind. The copied entity then follows its copied reference; the
+// entity copied from stays where its own reference holds it.
+TEST(TevbAnchorCopies, EveryCopyOfAnAnchoredEntityKeepsItsAnchorOnTheCopiedReference) {
+    enum class Copy { kCloneInTheDrawing, kCloneIntoAnother, kWriteBlock, kInsert };
+    const std::pair<Copy, const char*> copies[] = {
+        {Copy::kCloneInTheDrawing, "deep clone in the drawing"},
+        {Copy::kCloneIntoAnother, "deep clone into another drawing"},
+        {Copy::kWriteBlock, "write-block"},
+        {Copy::kInsert, "insert"},
+    };
+    for (const AnchorKind kind : {AnchorKind::kCurve, AnchorKind::kMember, AnchorKind::kFitting}) {
+        for (const auto& [copy, copyName] : copies) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + ", " + copyName);
+            TestDrawing d;
+            TestDrawing other(false);
+            const ZkDbObjectId reference = addReference(d, kind);
+            const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+            ASSERT_EQ(attachOfKind(kind, fitting, reference, {0, 0, 4.0}), Zkad::eOk);
+            // The entity copied from stands on its reference by its anchor.
+            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            ZkDbDatabase* target = copy == Copy::kCloneInTheDrawing ? d.get() : other.get();
+            ZkDbIdMapping mapping;
+            const std::vector<ZkDbObjectId> ids{reference, fitting};
+            switch (copy) {
+            case Copy::kCloneInTheDrawing:
+            case Copy::kCloneIntoAnother:
+                ASSERT_EQ(d.db().deepCloneObjects(ids, target->modelSpaceId(), mapping), Zkad::eOk);
+                break;
+            case Copy::kWriteBlock:
+                ASSERT_EQ(d.db().wblockCloneObjects(ids, target->modelSpaceId(), mapping),
+                          Zkad::eOk);
+                break;
+            case Copy::kInsert:
+                ASSERT_EQ(target->insert(d.get(), mapping), Zkad::eOk);
+                break;
+            }
+            ZkDbIdPair fittingPair(fitting, ZkDbObjectId(), false);
+            ZkDbIdPair referencePair(reference, ZkDbObjectId(), false);
+            ASSERT_TRUE(mapping.compute(fittingPair));
+            ASSERT_TRUE(mapping.compute(referencePair));
+            const ZkDbObjectId copiedFitting = fittingPair.value();
+            const ZkDbObjectId copiedReference = referencePair.value();
+            ASSERT_EQ(copiedFitting.database(), target);
+            ASSERT_EQ(copiedReference.database(), target);
+            {
+                ZkDbObjectPointer<TevDbEntity> entity(copiedFitting, ZkDb::kForRead);
+                ASSERT_TRUE(entity);
+                const ZkDbObjectId anchorId = entity->getAnchorId();
+                ASSERT_FALSE(anchorId.isNull());
+                ZkDbObjectPointer<TevDbAnchorToRef> anchor(anchorId, ZkDb::kForRead);
+                ASSERT_TRUE(anchor);
+                EXPECT_EQ(anchor->getRefId(), copiedReference);
+                EXPECT_EQ(anchor->isA(), anchorClassOf(fitting));
+            }
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+            transform(copiedReference, ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0)));
+            expectNear(ecsOf(copiedFitting).getCsOrigin(), {4, 3, 0}, 1e-6);
+            expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0}, 1e-6);
+        }
+    }
 }
 
 // An entity on a curve mirrored by itself becomes its mirror image: across a plane through the
