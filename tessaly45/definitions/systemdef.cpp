@@ -581,6 +581,18 @@ TevbImpDuctSystemDef::TevbImpDuctSystemDef() {
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::setDatabaseDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevbImpSystemDef::setDatabaseDefaults(db);
+    Zkad::ErrorStatus taken = takeDesignDefaultsOf(db);
+    return es != Zkad::eOk ? es : taken;
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::setObjectDefaults(owner);
+    Zkad::ErrorStatus taken = takeDesignDefaultsOf(tevDefaultsDatabase(owner));
+    return es != Zkad::eOk ? es : taken;
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::takeDesignDefaultsOf(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = Zkad::eOk;
     const int made = constructedMeasurement_;
     if (!db || made < 0) return es;
     constructedMeasurement_ = -1;

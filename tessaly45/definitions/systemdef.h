@@ -112,10 +112,12 @@ public:
 
     // Adds each design field the definition lacks.
     void ensureDesignFields();
-    // The collection definition's drawing defaults; then the design fields made at construction,
-    // for the working drawing's measurement while the definition was in no drawing, take the
-    // defaults of db's measurement (a field set since keeps its value).
+    // The system definition's drawing or object defaults; then the design fields made at
+    // construction, for the working drawing's measurement while the definition was in no
+    // drawing, take the defaults of the measurement of the drawing the defaults are for (a field
+    // set since keeps its value).
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
 
 #define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
 #include "tevbase/opsimp.inc"
@@ -127,6 +129,8 @@ private:
     // The measurement the constructor made the design fields for (0 imperial, 1 metric), until
     // the definition meets its drawing's defaults, is copied or read; -1 after. Not filed.
     int constructedMeasurement_ = -1;
+
+    Zkad::ErrorStatus takeDesignDefaultsOf(ZkDbDatabase* db);
 };
 
 class TevbImpElecSystemDef : public TevbImpSystemDef {
