@@ -382,6 +382,31 @@ void TevDbEntity::closeAnchor(TevDbAnchor* anchor) const {
     if (anchor) anchor->close();
 }
 
+namespace {
+
+// The filers of a copy into a drawing: what an object files as owned there is copied with it.
+bool copiesOwnedObjects(const ZkDbDwgFiler* filer) {
+    return filer->filerType() == ZkDb::kDeepCloneFiler ||
+           filer->filerType() == ZkDb::kWblockCloneFiler;
+}
+
+} // namespace
+
+// The anchor is owned by its entity without being among the entity's own fields (it is found
+// through the drawing's index); a copy learns of it only through this item.
+Zkad::ErrorStatus TevDbEntity::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = TevDbPair<ZkDbCurve>::dwgInFields(filer);
+    if (es != Zkad::eOk || !copiesOwnedObjects(filer)) return es;
+    ZkDbObjectId anchor;
+    return filer->readSoftOwnershipId(&anchor);
+}
+
+Zkad::ErrorStatus TevDbEntity::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbPair<ZkDbCurve>::dwgOutFields(filer);
+    if (es != Zkad::eOk || !copiesOwnedObjects(filer)) return es;
+    return filer->writeSoftOwnershipId(getAnchorId());
+}
+
 Zkad::ErrorStatus TevDbEntity::setAnchor(TevDbAnchor* anchor) {
     if (!anchor) return Zkad::eNullObjectPointer;
     ZkDbDatabase* db = database();

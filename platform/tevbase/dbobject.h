@@ -116,6 +116,11 @@ public:
     using ZkDbCurve::intersectWith;
     // Nothing to move here (eNotApplicable); the layout tool moves its placement.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+    // The pair's fields; then, for a deep clone or a write-block only, the entity's anchor as a
+    // soft ownership id (null without one), so that every copy of the entity takes its anchor
+    // along. The drawing file and the other filers carry no such item.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
 
     // The split the host's break and trim commands ask of an entity, at points or at
     // parameters: the new entities (owned by the caller, in no drawing) that take the entity's

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,31 @@ double mirroredZRotation(const TevDbEntity* entity, double zRotation, const ZkGe
     x0.rotateBy(-zRotation, z0);
     if (referenceMoves) x0 = m * x0;
     return x0.angleTo(x1, z0);
+}
+
+// Whether the reference's normal after m is the mirrored normal (rather than its reverse): a copy
+// of a host curve is mirrored to see what its class makes of it; a base-library entity carries
+// its coordinate system along, normal included. The answer is the same whether the reference
+// has been mirrored already or not (each class treats its normal the same way both ways).
+bool referenceNormalFollowsMirror(const TevbImpCurveAnchor& anchor, const ZkGeMatrix3d& m) {
+    ZkDbCurve* curve = anchor.openReferenceCurve();
+    if (!curve) return true;
+    const ZkGeVector3d before = anchor.getReferenceNormal(curve);
+    std::unique_ptr<ZkDbObject> copy;
+    if (!TevDbEntity::cast(curve)) copy.reset(curve->clone());
+    curve->close();
+    auto* mirrored = ZkDbEntity::cast(copy.get());
+    if (!mirrored || mirrored->transformBy(m) != Zkad::eOk) return true;
+    const ZkGeVector3d after = anchor.getReferenceNormal(mirrored);
+    if (before.isZeroLength() || after.isZeroLength()) return true;
+    return after.dotProduct(m * before) > 0.0;
+}
+
+// A turn the other way round, in [0, 2pi); none stays none.
+double reversedTurn(double angle) {
+    if (tevbIsZero(angle)) return angle;
+    const double turned = std::fmod(kTevFullTurn - angle, kTevFullTurn);
+    return turned < 0.0 ? turned + kTevFullTurn : turned;
 }
 
 } // namespace
@@ -411,14 +437,28 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d&
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
                                                        TevDbEntity* entity, const ZkGeMatrix3d& m) {
+    if (!entity) return Zkad::eOk;
     if (referenceTransformed) {
-        if (tevbIsZero(zRotation_) || !entity) return Zkad::eOk;
-        ZkGeVector3d x0, x1;
-        zRotation_ = mirroredZRotation(entity, zRotation_, m, true, x0, x1);
+        // Mirrored together with its curve, the entity becomes its mirror image on the mirrored
+        // curve, whose frame carries the old one's X along (the tangent is mirrored) and whose
+        // normal either follows the mirror or is turned back over by the curve (an arc keeps
+        // running counter-clockwise). Normal followed: the new frame is the mirrored one with
+        // Y reversed, so Y is flipped and the turns about X and Z reverse; normal turned back:
+        // Z is flipped and the turns about X and Y reverse. (The curve's own rule, which left
+        // the entity unflipped, gave it turned half over instead: a side branch on the other
+        // side.)
+        const bool normalFollows = referenceNormalFollowsMirror(*this, m);
+        xRotation_ = reversedTurn(xRotation_);
+        if (normalFollows) {
+            zRotation_ = reversedTurn(zRotation_);
+            setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+        } else {
+            yRotation_ = reversedTurn(yRotation_);
+            setFlagBit(kTevbAnchorFlipZ, !isFlippedZ());
+        }
         setFlagBit(kTevbAnchorRotationChanged, true);
         return Zkad::eOk;
     }
-    if (!entity) return Zkad::eOk;
     // Mirrored on its own, the entity becomes its mirror image beside the curve that stays: its
     // mirrored X axis is a turn about the curve's normal from the curve's direction, and the
     // axis a turn cannot reverse is flipped: Y when the mirror keeps the side of the normal, Z

@@ -659,15 +659,18 @@ ZkGePoint3d TevbMvPartAnnotationBlock::getPosition() const {
     return scaledAboutOrigin(position_, factor);
 }
 
+// The point is compared with the stored position once it is scaled as it would be stored: a
+// point that only equals the unscaled stored position (a tag shown at twice its stored place,
+// set back onto that place) is a move all the same.
 Zkad::ErrorStatus TevbMvPartAnnotationBlock::setPosition(const ZkGePoint3d& point) {
-    if (point == position_) return Zkad::eOk;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     ZkGePoint3d stored = point;
     if (followsAnnotationScale()) {
         const double scale = ownAnnotationScale(*this);
         if (!tevbIsZero(scale) && !tevbIsZero(annotationScale_))
             stored = scaledAboutOrigin(point, annotationScale_ / scale);
     }
+    if (stored == position_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     position_ = stored;
     return Zkad::eOk;
 }

@@ -572,8 +572,44 @@ Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
 // Domain implementations: each level files its version word and its own data after the
 // system definition's.
 
+// A new definition is in no drawing yet: its design fields take the working drawing's
+// measurement until the drawing defaults it is made with give it its own (setDatabaseDefaults).
 TevbImpDuctSystemDef::TevbImpDuctSystemDef() {
     ensureDesignFields();
+    constructedMeasurement_ = tevbDrawingMeasurement(zkdbWorkingDatabase());
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::setDatabaseDefaults(db);
+    Zkad::ErrorStatus taken = takeDesignDefaultsOf(db);
+    return es != Zkad::eOk ? es : taken;
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::setObjectDefaults(owner);
+    Zkad::ErrorStatus taken = takeDesignDefaultsOf(tevDefaultsDatabase(owner));
+    return es != Zkad::eOk ? es : taken;
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::takeDesignDefaultsOf(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    const int made = constructedMeasurement_;
+    if (!db || made < 0) return es;
+    constructedMeasurement_ = -1;
+    const bool metric = tevbDrawingMeasurement(db) != 0;
+    if (metric == (made != 0)) return es;
+    for (const DesignDefault& d : kDesignDefaults) {
+        const std::string name = tevbPropertyName(d.id);
+        double value = 0.0;
+        std::string units;
+        if (getDesignDouble(name, value, units) != Zkad::eOk) continue;
+        // Only a field that still holds the default it was made with.
+        if (value != (made != 0 ? d.metric : d.imperial)) continue;
+        Zkad::ErrorStatus set =
+            setDesignDouble(name, metric ? d.metric : d.imperial, std::string());
+        if (set != Zkad::eOk && es == Zkad::eOk) es = set;
+    }
+    return es;
 }
 
 void TevbImpDuctSystemDef::ensureDesignFields() {
@@ -595,12 +631,14 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::copyFrom(const ZkRxObject* other) {
     valueA_ = src->valueA_;
     valueB_ = src->valueB_;
     valueC_ = src->valueC_;
+    constructedMeasurement_ = -1;
     return Zkad::eOk;
 }
 
 // Data from before version 45 has no values of its own: the design fields are made instead.
 template <class Self, class Io>
 Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
+    if constexpr (Io::isReading()) self.constructedMeasurement_ = -1;
     if (!io.above(44)) {
         if constexpr (Io::isReading()) self.ensureDesignFields();
         return io.status();

@@ -112,6 +112,12 @@ public:
 
     // Adds each design field the definition lacks.
     void ensureDesignFields();
+    // The system definition's drawing or object defaults; then the design fields made at
+    // construction, for the working drawing's measurement while the definition was in no
+    // drawing, take the defaults of the measurement of the drawing the defaults are for (a field
+    // set since keeps its value).
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
 
 #define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
 #include "tevbase/opsimp.inc"
@@ -120,6 +126,11 @@ private:
     double valueA_ = -1.0;
     double valueB_ = -1.0;
     double valueC_ = -1.0;
+    // The measurement the constructor made the design fields for (0 imperial, 1 metric), until
+    // the definition meets its drawing's defaults, is copied or read; -1 after. Not filed.
+    int constructedMeasurement_ = -1;
+
+    Zkad::ErrorStatus takeDesignDefaultsOf(ZkDbDatabase* db);
 };
 
 class TevbImpElecSystemDef : public TevbImpSystemDef {

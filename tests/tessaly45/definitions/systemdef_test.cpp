@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/systemdef.h"
 
 #include "support/filing.h"
+#include "tessaly45/run/runcreators.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/registries.h"
 #include "tevbase/units.h"
@@ -391,4 +392,49 @@ TEST(SystemDef, AnAddedDesignFieldTakesTheMeasurementOfTheDefinitionsOwnDrawing)
         EXPECT_EQ(designValue(*def->getImpForRead(), 961), c.velocity);
         def->close();
     }
+}
+
+// A duct definition made for a drawing, as its dictionary's default or by the creator, takes
+// that drawing's measurement for its design fields, whether no drawing is working or another
+// one, of the other measurement, is. A field set before the drawing's defaults keeps its value.
+TEST(SystemDef, ANewDuctDefinitionTakesTheMeasurementOfItsOwnDrawing) {
+    struct Case {
+        int ownUnit;
+        int workingUnit; // -1: no working drawing
+        double velocity;
+    } cases[] = {
+        {kTevUnitMillimeters, -1, 4.0},      {kTevUnitMillimeters, kTevUnitInches, 4.0},
+        {kTevUnitMeters, kTevUnitFeet, 4.0}, {kTevUnitInches, kTevUnitMeters, 4.064},
+        {kTevUnitFeet, -1, 4.064},
+    };
+    for (const Case& c : cases) {
+        for (const bool byCreator : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.ownUnit) + " with " + std::to_string(c.workingUnit) +
+                         (byCreator ? ", by the creator" : ", the default"));
+            ZkDbDatabase own, other;
+            setUnitCode(&own, c.ownUnit);
+            WorkingDrawing working(c.workingUnit < 0 ? nullptr : &other, c.workingUnit);
+            ZkDbObjectId id;
+            if (byCreator) {
+                ASSERT_EQ(tevbCreateDuctSystemDef("Supply", &own), Zkad::eOk);
+                ASSERT_EQ(TevbDictDuctSystemDef(&own).getAt("Supply", id), Zkad::eOk);
+            } else {
+                ASSERT_EQ(TevbDictDuctSystemDef::getDefaultId(id, &own), Zkad::eOk);
+            }
+            ZkDbObjectPointer<TevbDbDuctSystemDef> def(id, ZkDb::kForRead);
+            ASSERT_TRUE(def);
+            ASSERT_EQ(def->getImpForRead()->designData().getFieldCount(), 5);
+            EXPECT_EQ(designValue(*def->getImpForRead(), 961), c.velocity);
+            EXPECT_EQ(designValue(*def->getImpForRead(), 964),
+                      c.velocity == 4.0 ? 0.09 : 0.0899922);
+        }
+    }
+    ZkDbDatabase metric;
+    setUnitCode(&metric, kTevUnitMillimeters);
+    WorkingDrawing working(nullptr, 0);
+    TevbImpDuctSystemDef def;
+    ASSERT_EQ(def.setDesignDouble(tevbPropertyName(961), 5.5, ""), Zkad::eOk);
+    def.setDatabaseDefaults(&metric);
+    EXPECT_EQ(designValue(def, 961), 5.5);
+    EXPECT_EQ(designValue(def, 962), 0.65);
 }

@@ -1230,6 +1230,54 @@ TEST_F(MvPartDisplayTest, ATagFollowingTheAnnotationScaleReadsItsOwnDrawingsScal
     }
 }
 
+// A tag that follows the annotation scale, shown at (4,4) at scale 2 while stored at (2,2), is
+// moved back onto the point it is stored at: set there, or stretched there by (-2,-2). It is
+// shown there afterwards, stored at (1,1), and gripped there.
+TEST_F(MvPartDisplayTest, ATagMovedOntoItsStoredPointIsShownThere) {
+    ScopedCurrentDrawing current;
+    ASSERT_TRUE(current.usable());
+    current.set(db.get());
+    addBlock("TAG", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, "");
+    ZkDbObjectId block;
+    ASSERT_EQ(zkdbBlockIdByName(db.get(), "TAG", block), Zkad::eOk);
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    TevbDbDispRepMvPartPlan plan;
+    TevDbDispRep& rep = plan; // as the host holds it
+    for (bool stretch : {false, true}) {
+        SCOPED_TRACE(stretch ? "stretched by (-2,-2)" : "set to (2,2)");
+        ASSERT_EQ(db->setAnnotationScale(1.0), Zkad::eOk);
+        const ZkDbObjectId id = addPart<TevbDbMvPart>(style, {100, 50, 0});
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            ASSERT_TRUE(part);
+            TevbImpMvPartBase* imp = part->getImpForWrite();
+            auto* tag = new TevbMvPartAnnotationBlock;
+            ASSERT_EQ(tag->setBlockId(block), Zkad::eOk);
+            ASSERT_EQ(tag->setPosition({2, 2, 0}), Zkad::eOk);
+            ASSERT_EQ(tag->setShown(1), Zkad::eOk);
+            ASSERT_EQ(imp->addAnnotationBlock(tag), Zkad::eOk);
+            ASSERT_EQ(imp->getAnnotationBlockAt(0)->setFollowsAnnotationScale(1), Zkad::eOk);
+        }
+        ASSERT_EQ(db->setAnnotationScale(2.0), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        TevbMvPartAnnotationBlock* tag = part->getImpForWrite()->getAnnotationBlockAt(0);
+        ASSERT_TRUE(tag->getStoredPosition().isEqualTo({2, 2, 0}));
+        ASSERT_TRUE(tag->getPosition().isEqualTo({4, 4, 0}));
+        if (stretch)
+            ASSERT_EQ(rep.moveStretchPointsAt(part.object(), {2}, ZkGeVector3d(-2, -2, 0)),
+                      Zkad::eOk);
+        else
+            ASSERT_EQ(tag->setPosition({2, 2, 0}), Zkad::eOk);
+        EXPECT_TRUE(tag->getPosition().isEqualTo({2, 2, 0}))
+            << tag->getPosition().x << ", " << tag->getPosition().y;
+        EXPECT_TRUE(tag->getStoredPosition().isEqualTo({1, 1, 0}));
+        std::vector<ZkGePoint3d> grips;
+        ASSERT_EQ(rep.getGripPoints(part.object(), grips), Zkad::eOk);
+        ASSERT_EQ(grips.size(), 3u); // two connectors, then the tag
+        EXPECT_TRUE(grips[2].isEqualTo({102, 52, 0})) << grips[2].x << ", " << grips[2].y;
+    }
+}
+
 namespace {
 
 // The points a draw shows (polyline points, arc and circle samples, text positions), taken by

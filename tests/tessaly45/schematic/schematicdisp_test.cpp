@@ -30,6 +30,7 @@
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
@@ -88,7 +89,8 @@ protected:
     ZkDbObjectId line(std::vector<std::unique_ptr<ZkGeCurve3d>> curves,
                       const ZkDbObjectId& styleOfLine) {
         auto* s = new TevbDbSchematic;
-        for (auto& c : curves) EXPECT_EQ(s->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
+        for (auto& c : curves)
+            EXPECT_EQ(s->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
         s->setStyleId(styleOfLine);
         s->updateEndMarks();
         s->syncConnectionComponents(styleId, 0);
@@ -150,8 +152,8 @@ protected:
         auto* record = new ZkDbBlockTableRecord;
         record->setName(name);
         EXPECT_EQ(table->add(block, record), Zkad::eOk);
-        const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0},
-                                 {half, -half, 0}};
+        const ZkGePoint3d c[] = {
+            {-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
         for (int i = 0; i < 4; ++i) {
             ZkDbObjectId edgeId;
             auto* edge = new ZkDbLine(c[i], c[(i + 1) % 4]);
@@ -211,7 +213,8 @@ protected:
         TevbCurveList out;
         EXPECT_EQ(broken(id, out), Zkad::eOk);
         std::vector<std::pair<double, double>> found;
-        for (const auto& c : out) found.emplace_back(tevbCurveStartPoint(*c).x, tevbCurveEndPoint(*c).x);
+        for (const auto& c : out)
+            found.emplace_back(tevbCurveStartPoint(*c).x, tevbCurveEndPoint(*c).x);
         return found;
     }
     unsigned graphicsChanges(const ZkDbObjectId& id) {
@@ -244,7 +247,8 @@ protected:
         EXPECT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
         TevbCurveList curves;
         const TevbImpSchematic* imp = data.schematic->getImpForRead();
-        for (int32_t i = 0; i < imp->getPieceCount(); ++i) curves.push_back(imp->pieceWorldCurve(i));
+        for (int32_t i = 0; i < imp->getPieceCount(); ++i)
+            curves.push_back(imp->pieceWorldCurve(i));
         const Zkad::ErrorStatus es = rep()->breakAtSymbols(&data, std::move(curves), out);
         rep()->endDraw(&data);
         return es;
@@ -279,8 +283,8 @@ TEST_F(SchematicDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
 // line ending on the middle of another and joined to it there cuts a gap of its junction
 // scale's x into it, unless a part is joined at that end too.
 TEST_F(SchematicDisplayTest, SelfCrossingsAndJunctionGaps) {
-    const ZkDbObjectId looped = polyline(
-        {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}, {5, -5, 0}}, style({1, 1, 0.3}));
+    const ZkDbObjectId looped =
+        polyline({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}, {5, -5, 0}}, style({1, 1, 0.3}));
     const std::vector<TevbCleanupRecord> self = records(looped);
     ASSERT_EQ(self.size(), 1u);
     EXPECT_TRUE(self[0].point.isEqualTo({5, 0, 0}));
@@ -391,7 +395,8 @@ TEST_F(SchematicDisplayTest, AReopenedDrawingDrawsItsLineSplitAtItsPart) {
     for (size_t i = 0; i < after.size(); ++i) {
         const std::vector<ZkGePoint3d> a = after[i].worldPoints(), b = before[i].worldPoints();
         ASSERT_EQ(a.size(), b.size()) << i;
-        for (size_t k = 0; k < a.size(); ++k) EXPECT_TRUE(a[k].isEqualTo(b[k])) << i << " " << k;
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_TRUE(a[k].isEqualTo(b[k])) << i << " " << k;
     }
     services->setCurrentDatabase(nullptr);
     reopened.db.reset();
@@ -404,8 +409,10 @@ TEST_F(SchematicDisplayTest, MarkersNeedAPieceLongerThanTwiceTheirScale) {
     const ZkDbObjectId marked = style({0, 1, 1.0, false, 1.0, true, 1.0});
     for (double length : {3.0, 1.5}) {
         SCOPED_TRACE(length);
-        const size_t bare = drawn(polyline({{0, 50 + length, 0}, {length, 50 + length, 0}}, plain)).size();
-        const size_t with = drawn(polyline({{0, 60 + length, 0}, {length, 60 + length, 0}}, marked)).size();
+        const size_t bare =
+            drawn(polyline({{0, 50 + length, 0}, {length, 50 + length, 0}}, plain)).size();
+        const size_t with =
+            drawn(polyline({{0, 60 + length, 0}, {length, 60 + length, 0}}, marked)).size();
         if (length > 2.0)
             EXPECT_GT(with, bare);
         else
@@ -421,7 +428,8 @@ TEST_F(SchematicDisplayTest, MarkersNeedAPieceLongerThanTwiceTheirScale) {
 TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
-    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
+    curves.push_back(
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
     auto arc = std::make_unique<ZkGeCircArc3d>();
     ZkGe::ErrorCondition error = ZkGe::kOk;
     arc->set(ZkGePoint3d(10, 10, 0), ZkGePoint3d(15, 15, 0), ZkGePoint3d(20, 10, 0), error);
@@ -545,6 +553,48 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
     EXPECT_TRUE(records(lower).empty());
 }
 
+// The riser diagram's upper line and the part anchored to it, copied as a user copies them (both
+// deep-cloned in the drawing and moved 30 along X): the copied line is split at the copied part
+// and trimmed back to its square, as the line copied from is, and the copied part follows the
+// copied line when the line alone is moved on.
+TEST_F(SchematicDisplayTest, ACopiedLineIsSplitAtTheCopiedPartAnchoredToIt) {
+    const SampleRiserDiagram sample = sampleBuildRiserDiagram(db.get());
+    ASSERT_FALSE(sample.part.isNull());
+    {
+        TevbCurveList pieces;
+        ASSERT_EQ(broken(sample.upper, pieces), Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 2u); // the line copied from is split at its part
+    }
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(db->deepCloneObjects({sample.upper, sample.part}, db->modelSpaceId(), mapping),
+              Zkad::eOk);
+    ZkDbIdPair linePair(sample.upper, ZkDbObjectId(), false),
+        partPair(sample.part, ZkDbObjectId(), false);
+    ASSERT_TRUE(mapping.compute(linePair));
+    ASSERT_TRUE(mapping.compute(partPair));
+    const ZkDbObjectId line = linePair.value(), part = partPair.value();
+    for (const ZkDbObjectId& id : {line, part}) {
+        ZkDbObjectPointer<ZkDbEntity> copy(id, ZkDb::kForWrite);
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(copy->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(30, 0, 0))), Zkad::eOk);
+    }
+    TevbCurveList pieces;
+    ASSERT_EQ(broken(line, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).y, 18.5, 1e-6);
+    EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).y, 21.5, 1e-6);
+    EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).x, 30.0, 1e-6);
+    {
+        ZkDbObjectPointer<ZkDbEntity> copy(line, ZkDb::kForWrite);
+        ASSERT_EQ(copy->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(10, 0, 0))), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForRead);
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->getLocation().x, 40.0, 1e-6);
+    ZkDbObjectPointer<TevbDbMvPart> original(sample.part, ZkDb::kForRead);
+    EXPECT_NEAR(original->getLocation().x, 0.0, 1e-6);
+}
+
 // A close after a change refreshes the clean-up neighbours whose look depends on it: every
 // neighbour when this line's style gaps (mode 2) or has a junction block, else those whose own
 // style hops (mode 1). Each refreshed neighbour is refreshed once and does not pass it on; a
@@ -635,11 +685,8 @@ TEST_F(SchematicDisplayTest, ASymbolOnTheLineBreaksItAtItsOutline) {
         uint16_t type;
         std::vector<std::pair<double, double>> spans;
     } cases[] = {
-        {-1, 1, {{0, 4}, {6, 10}}},
-        {0, 1, {{0, 3}, {7, 10}}},
-        {1, 1, {{0, 3}, {7, 10}}},
-        {2, 1, {{0, 3}, {7, 10}}},
-        {1, 0, {{0, 5}, {5, 10}}},
+        {-1, 1, {{0, 4}, {6, 10}}}, {0, 1, {{0, 3}, {7, 10}}}, {1, 1, {{0, 3}, {7, 10}}},
+        {2, 1, {{0, 3}, {7, 10}}},  {1, 0, {{0, 5}, {5, 10}}},
     };
     double y = 0.0;
     for (const Case& c : cases) {
@@ -760,7 +807,7 @@ TEST_F(SchematicDisplayTest, ASymbolsNoticeRefreshesTheLinesJoinedToTheLine) {
         int32_t code1, code2;
         bool fromSymbol, neighbourRefreshed;
     } cases[] = {
-        {1, 5, true, true}, {2, 5, true, true}, {3, 5, true, false},
+        {1, 5, true, true},  {2, 5, true, true},   {3, 5, true, false},
         {1, 4, true, false}, {1, 5, false, false},
     };
     for (const Case& c : cases) {
@@ -812,7 +859,8 @@ TEST_F(SchematicDisplayTest, AStartJoinedToACircleSymbolIsTrimmedAndMarkedThere)
         const std::vector<ZkGePoint3d> points = p.worldPoints();
         if (p.kind == ZkGiPrimitiveKind::kPolyline && points.size() == 2) {
             if (points.back().isEqualTo({9.75, 200, 0})) lineStart = points.front().x;
-            if (points.front().isEqualTo({r, 200, 0}) && points.back().isEqualTo({r - 0.25, 200, 0}))
+            if (points.front().isEqualTo({r, 200, 0}) &&
+                points.back().isEqualTo({r - 0.25, 200, 0}))
                 strokeBack = true;
         } else if (p.kind != ZkGiPrimitiveKind::kPolyline) {
             const ZkGePoint3d c = p.transform * p.center;
@@ -857,7 +905,8 @@ TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
         for (const ZkDbObjectId& id : space->entityIds()) {
             const std::vector<ZkGiPrimitive> some = drawn(id);
             for (const ZkGiPrimitive& p : some)
-                if (p.kind == ZkGiPrimitiveKind::kText && std::fabs(p.oblique) > 0.1) slanted = true;
+                if (p.kind == ZkGiPrimitiveKind::kText && std::fabs(p.oblique) > 0.1)
+                    slanted = true;
             all.insert(all.end(), some.begin(), some.end());
         }
     }
