@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -29,12 +30,19 @@ using Trimmer = Zkad::ErrorStatus (*)(ZkGeCurve3d*, const double*, const ZkGeMat
 // about the block's base point.
 class SymbolTrimTest : public ::testing::Test {
 protected:
-    ZkDbObjectId rectangleBlock(double halfX, double halfY) {
+    // A rectangle about the block's base point, which lies at `base` in the block.
+    ZkDbObjectId rectangleBlock(double halfX, double halfY,
+                                const ZkGePoint3d& base = ZkGePoint3d::kOrigin) {
         const ZkDbObjectId block = drawing.addBlock("R" + std::to_string(++count_));
+        if (base != ZkGePoint3d::kOrigin) {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+            EXPECT_EQ(record->setOrigin(base), Zkad::eOk);
+        }
+        const ZkGeVector3d b = base - ZkGePoint3d::kOrigin;
         const ZkGePoint3d c[] = {
             {-halfX, -halfY, 0}, {-halfX, halfY, 0}, {halfX, halfY, 0}, {halfX, -halfY, 0}};
         for (int i = 0; i < 4; ++i)
-            drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+            drawing.appendToBlock(block, new ZkDbLine(c[i] + b, c[(i + 1) % 4] + b));
         return block;
     }
     // A part at the origin showing block in the view given (the current one by default); the
@@ -150,6 +158,36 @@ TEST_F(SymbolTrimTest, ExtentsModesUseTheirOutlines) {
         ASSERT_EQ(c.trim(&line, &end, ZkGeMatrix3d(), nullptr, &id, one, false), Zkad::eOk);
         EXPECT_NEAR(line.endPoint().y, c.y, 1e-9);
         EXPECT_NEAR(line.endPoint().x, 0.0, 1e-9);
+    }
+}
+
+// The symbol draws its view block with the block's base point on the insertion point: a block
+// whose base point lies away from its origin cuts, in every mode, where the same rectangle about
+// its origin cuts.
+TEST_F(SymbolTrimTest, ABlocksBasePointAwayFromItsOriginCutsAsTheBlockDrawnThere) {
+    struct Mode {
+        const char* name;
+        Trimmer trim;
+    } modes[] = {{"geometry", &tevbTrimCurveAtSymbolGeometry},
+                 {"box", &tevbTrimCurveAtSymbolBox},
+                 {"circle", &tevbTrimCurveAtSymbolCircle},
+                 {"circle on axis", &tevbTrimCurveAtSymbolCircleOnAxis}};
+    const ZkDbObjectId canonical = part(rectangleBlock(0.5, 1.0));
+    for (const ZkGePoint3d& base : {ZkGePoint3d(0.5, 0, 0), ZkGePoint3d(10, 10, 0)}) {
+        const ZkDbObjectId moved = part(rectangleBlock(0.5, 1.0, base));
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(m.name) + " base " + std::to_string(base.x));
+            auto cut = [&](const ZkDbObjectId& id) {
+                ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+                const double end = 1.0;
+                EXPECT_EQ(m.trim(&line, &end, ZkGeMatrix3d(), nullptr, &id, one, false), Zkad::eOk);
+                return line.endPoint();
+            };
+            const ZkGePoint3d reference = cut(canonical);
+            ASSERT_LT(reference.x, -0.49); // the reference is cut at the symbol's outline
+            const ZkGePoint3d at = cut(moved);
+            EXPECT_TRUE(at.isEqualTo(reference)) << at.x << " where " << reference.x;
+        }
     }
 }
 
