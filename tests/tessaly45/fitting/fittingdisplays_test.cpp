@@ -1451,7 +1451,7 @@ TEST(FittingTrayPattern, StrokeCountFollowsSpacingAndRemainder) {
         {0.0, 3.0, false, 0, 0.0},
         // Half a step over a few units of the last place long, as the length of a fitting
         // placed turned comes out: rounds down as the exact half does.
-        {10.0 + 1e-11, 4.0, true, 2, 5.0},
+        {10.0 + 1e-11, 4.0, true, 2, (10.0 + 1e-11) / 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spacing);
