@@ -272,3 +272,44 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
                                           nullptr, one),
               Zkad::eInvalidInput);
 }
+
+// A part draws its view block with the block's base point on the placement point, so a block
+// whose base point lies away from its origin is crossed where the same rectangle about its
+// origin is; a plain block is crossed where it holds its entities, as it is drawn.
+TEST_F(SymbolTrimTest, CrossingsWithAPartFollowItsViewBlocksBasePoint) {
+    auto crossingsWith = [&](const ZkDbObjectId& id, const ZkGeMatrix3d& placement) {
+        ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+        line.transformBy(placement);
+        std::vector<ZkGePoint3d> crossings;
+        ZkGePoint3d middle;
+        EXPECT_EQ(
+            tevbCurveCrossingsWithBlock(crossings, middle, &line, &id, placement, nullptr, one),
+            Zkad::eOk);
+        crossings.push_back(middle);
+        return crossings;
+    };
+    const ZkGeMatrix3d placement = ZkGeMatrix3d::translation(ZkGeVector3d(256, 128, 8)) *
+                                   ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    const std::vector<ZkGePoint3d> reference =
+        crossingsWith(part(rectangleBlock(1.0, 0.5)), placement);
+    // The reference crosses the rectangle's two short sides, the middle between them.
+    ASSERT_EQ(reference.size(), 3u);
+    ASSERT_TRUE(reference[0].isEqualTo(ZkGePoint3d(-1, 0, 0).transformBy(placement)));
+    ASSERT_TRUE(reference[1].isEqualTo(ZkGePoint3d(1, 0, 0).transformBy(placement)));
+    for (const ZkGePoint3d& base : {ZkGePoint3d(0.5, 0, 0), ZkGePoint3d(10, 10, 0)}) {
+        SCOPED_TRACE(base.x);
+        const ZkDbObjectId block = rectangleBlock(1.0, 0.5, base);
+        const std::vector<ZkGePoint3d> moved = crossingsWith(part(block), placement);
+        ASSERT_EQ(moved.size(), reference.size());
+        for (size_t i = 0; i < moved.size(); ++i)
+            EXPECT_TRUE(moved[i].isEqualTo(reference[i]))
+                << i << ": " << moved[i].x << ", " << moved[i].y << " where " << reference[i].x
+                << ", " << reference[i].y;
+    }
+    // A plain block with its rectangle 0.5 along X is crossed there.
+    const std::vector<ZkGePoint3d> plain =
+        crossingsWith(rectangleBlock(1.0, 0.5, ZkGePoint3d(0.5, 0, 0)), placement);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_TRUE(plain[0].isEqualTo(ZkGePoint3d(-0.5, 0, 0).transformBy(placement)));
+    EXPECT_TRUE(plain[1].isEqualTo(ZkGePoint3d(1.5, 0, 0).transformBy(placement)));
+}
