@@ -5,6 +5,7 @@
 
 #include "support/placements.h"
 #include "tevbase/profile.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,19 @@ void lineSweep(TevbGeCurveSweep& s, const ZkGePoint3d& from, const ZkGePoint3d& 
                const ZkGeVector3d& up = ZkGeVector3d::kZAxis) {
     std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(from, to);
     ASSERT_EQ(s.setPathFromCurve(seg, up), Zkad::eOk);
+    auto p = std::make_unique<TevProfile>();
+    ASSERT_EQ(p->makeRectangle(width, width), Zkad::eOk);
+    ASSERT_EQ(s.setStartProfile(std::move(p)), Zkad::eOk);
+}
+
+// An arc sweep about centre from angle a0 to a1 (radians) in the XY plane carried by m, up m·Z,
+// with a centred width x width square.
+void arcSweep(TevbGeCurveSweep& s, const ZkGeMatrix3d& m, const ZkGePoint3d& centre, double radius,
+              double a0, double a1, double width) {
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        centre, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, radius, a0, a1);
+    arc->transformBy(m);
+    ASSERT_EQ(s.setPathFromCurve(arc, m * ZkGeVector3d::kZAxis), Zkad::eOk);
     auto p = std::make_unique<TevProfile>();
     ASSERT_EQ(p->makeRectangle(width, width), Zkad::eOk);
     ASSERT_EQ(s.setStartProfile(std::move(p)), Zkad::eOk);
@@ -114,6 +128,32 @@ TEST(MitreNormal, AReducerPlacedAnywhereCutsAsTheCanonicalReducerCarriedThere) {
         SCOPED_TRACE(p.name);
         const ZkGeVector3d expected = p.xform * canonical;
         const ZkGeVector3d n = normalOf(p.xform, ZkGeVector3d::kZAxis);
+        EXPECT_TRUE(n.isEqualTo(expected)) << n.x << " " << n.y << " " << n.z << " where "
+                                           << expected.x << " " << expected.y << " " << expected.z;
+    }
+}
+
+// The same with A an arc: a quarter about (0, 10) from (0, 0) to (10, 10), 4 wide, meets B 2 wide
+// going on along +X. The arc's sides lie beside it in its own plane wherever it stands.
+TEST(MitreNormal, AnArcReducerPlacedAnywhereCutsAsTheCanonicalOneCarriedThere) {
+    auto normalOf = [&](const ZkGeMatrix3d& m) {
+        TevbGeCurveSweep a, b;
+        arcSweep(a, m, ZkGePoint3d(0, 10, 0), 10.0, 1.5 * M_PI, 2.0 * M_PI, 4.0);
+        lineSweep(b, m * ZkGePoint3d(10, 10, 0), m * ZkGePoint3d(20, 10, 0), 2.0,
+                  m * ZkGeVector3d::kZAxis);
+        ZkGeVector3d n;
+        EXPECT_EQ(tevbComputeMitreNormal(&a, &b, n, 0.0), Zkad::eOk);
+        return n.normal();
+    };
+    const ZkGeVector3d canonical = normalOf(ZkGeMatrix3d());
+    // The reference cut lies in the arc's plane and is no bisector of the two directions.
+    ASSERT_NEAR(canonical.z, 0.0, 1e-12);
+    ASSERT_FALSE(canonical.isEqualTo(ZkGeVector3d(1, 1, 0).normal()));
+    ASSERT_FALSE(canonical.isEqualTo(ZkGeVector3d(-1, -1, 0).normal()));
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        const ZkGeVector3d expected = p.xform * canonical;
+        const ZkGeVector3d n = normalOf(p.xform);
         EXPECT_TRUE(n.isEqualTo(expected)) << n.x << " " << n.y << " " << n.z << " where "
                                            << expected.x << " " << expected.y << " " << expected.z;
     }
