@@ -16,6 +16,7 @@
 #include "tessaly45/family/familyreps.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/traypattern.h"
 #include "tessaly45/family/runprops.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -233,8 +234,8 @@ bool tevbTrayPatternSteps(double length, double spacing, long& count, double& st
         return false;
     const double ratio = length / spacing;
     if (!(ratio >= 1.0) || ratio > static_cast<double>(kTevbMaxFittingTraySteps)) return false;
-    long n = static_cast<long>(ratio);
-    if (ratio - static_cast<double>(n) > 0.5) ++n;
+    // Rounded as a run's pattern is, so that a fitting placed anywhere takes the same steps.
+    const long n = tevbTrayStepCount(length, spacing);
     count = n;
     step = length / static_cast<double>(n);
     return true;

@@ -74,7 +74,8 @@ bool tevbFittingSharedKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
 constexpr long kTevbMaxFittingTraySteps = 10000;
 
 // The strokes of a tray pattern along a length at a spacing: n = length / spacing truncated, one
-// more when the remainder is above one half; the step is length / n. False (nothing to draw)
+// more when the remainder is above one half (within the tolerance, as a run's pattern rounds:
+// tevbTrayStepCount); the step is length / n. False (nothing to draw)
 // for a length or spacing of no size, n of 0, n above kTevbMaxFittingTraySteps, or values that
 // are not finite.
 bool tevbTrayPatternSteps(double length, double spacing, long& count, double& step);

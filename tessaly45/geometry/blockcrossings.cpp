@@ -48,6 +48,15 @@ Zkad::ErrorStatus blocksOf(const ZkDbObjectId& id, const ZkGeMatrix3d& placement
     return Zkad::eOk;
 }
 
+// The block's base point, as a vector from the origin; none when the block does not open.
+ZkGeVector3d baseOf(const ZkDbObjectId& blockId) {
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return ZkGeVector3d();
+    const ZkGeVector3d base = block->origin() - ZkGePoint3d::kOrigin;
+    block->close();
+    return base;
+}
+
 } // namespace
 
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
@@ -60,6 +69,9 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     // A part or part definition stands for the view blocks it shows in this view.
     std::vector<ZkDbObjectId> blocks;
     if (blocksOf(*blockId, placement, context, blocks) != Zkad::eOk) return Zkad::eInvalidInput;
+    // A member's view blocks are drawn with their base point on the placement point, a plain
+    // block as it holds its entities.
+    const bool viewBlocks = blocks.size() != 1 || blocks.front() != *blockId;
     ZkGeMatrix3d scaling;
     scaling.setToScaling(scale);
     ZkGeMatrix3d toBlock;
@@ -82,19 +94,36 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     TevbKeyedExtremes<ZkGePoint3d> along{kNone, -kNone};
     ZkDbExtents box;
     bool opened = false;
-    for (const ZkDbObjectId& block : blocks)
+    for (const ZkDbObjectId& block : blocks) {
+        // The curve in the block's own coordinates: moved by the block's base point where the
+        // block is drawn with that point on the placement point.
+        const ZkGeVector3d shift = viewBlocks ? baseOf(block) : ZkGeVector3d();
+        std::unique_ptr<ZkDbObject> moved;
+        const ZkDbCurve* inBlock = curve;
+        if (!shift.isZeroLength()) {
+            moved.reset(curve->clone());
+            auto* copy = ZkDbCurve::cast(moved.get());
+            if (!copy || copy->transformBy(ZkGeMatrix3d::translation(shift)) != Zkad::eOk) continue;
+            inBlock = copy;
+        }
+        const ZkGeMatrix3d back = ZkGeMatrix3d::translation(-shift);
         opened |= tevbVisitBlockEntities(block, [&](const ZkDbEntity& entity) {
             ZkDbExtents extents;
-            if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
+            if (entity.getGeomExtents(extents) == Zkad::eOk) {
+                extents.transformBy(back);
+                box.addExt(extents);
+            }
             const ZkDbCurve* other = ZkDbCurve::cast(&entity);
             if (!other) return;
             std::vector<ZkGePoint3d> hits;
-            if (curve->intersectWith(other, hits) != Zkad::eOk) return;
-            for (const ZkGePoint3d& hit : hits) {
+            if (inBlock->intersectWith(other, hits) != Zkad::eOk) return;
+            for (const ZkGePoint3d& blockHit : hits) {
+                const ZkGePoint3d hit = blockHit - shift;
                 double t = 0.0;
                 if (curve->getParamAtPoint(hit, t) == Zkad::eOk) along.take(t, hit);
             }
         });
+    }
     if (!opened) return Zkad::eInvalidInput;
     const bool haveLow = along.lowKey < kNone;
     const bool haveHigh = along.highKey > -kNone;

@@ -10,7 +10,6 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
-#include "zk/ge/matrix3d.h"
 
 #include <cmath>
 #include <memory>
@@ -94,8 +93,12 @@ bool sidesOf(const TevbGeCurveSweep& s, const ZkGeCurve3d& path, const Size& sta
     if (path.type() != ZkGe::kCircArc3d) return false;
     ZkGePoint3d mid;
     tevbCurveMidPoint(mid, path);
-    // The side direction is the perpendicular of the reversed tangent at each of the three points.
-    auto sideAt = [&](double t) { return (-path.firstDeriv(t)).normal().perpVector(); };
+    // The side direction is the perpendicular of the reversed tangent at each of the three points,
+    // taken within the arc's own plane (its normal turned to the sweep's up side), so that an arc
+    // standing in any plane has its sides beside it rather than above and below.
+    ZkGeVector3d planeNormal = static_cast<const ZkGeCircArc3d&>(path).normal().normal();
+    if (planeNormal.dotProduct(up) < 0.0) planeNormal = -planeNormal;
+    auto sideAt = [&](double t) { return planeNormal.crossProduct(-path.firstDeriv(t)).normal(); };
     const double t0 = r.lowerBound(), t1 = r.upperBound(), tm = (t0 + t1) / 2.0;
     for (int k = 0; k < 2; ++k) {
         const double sign = k == 0 ? 1.0 : -1.0;
@@ -190,19 +193,17 @@ Zkad::ErrorStatus tevbComputeMitreNormal(const TevbGeCurveSweep* a, const TevbGe
             }
     if (!found || corner.isEqualTo(m)) return fallback();
 
+    // The cut plane holds the line from the corner to the joint and stands across the plane in
+    // which the two sides meet: its normal is perpendicular to v within the plane of v and A's
+    // direction (B's where A runs along v). Worked out from the joint's own directions, it is
+    // the same wherever the segments stand and whichever way their up vectors point.
     const ZkGeVector3d v = (m - corner).normal();
-    ZkGeVector3d n = v.perpVector();
     const ZkGeVector3d t = aAtEnd ? (a1 - a0).normal() : (a0 - a1).normal();
     const ZkGeVector3d u = (b0 - b1).normal();
-    if (1.0 - std::fabs(t.dotProduct(v)) < 0.01 && 1.0 - std::fabs(u.dotProduct(v)) < 0.01)
-        return fallback();
-    if (aLine && !b->getNormal().isCodirectionalTo(ZkGeVector3d::kZAxis)) {
-        const ZkGeVector3d x = (a1 - a0).normal(), y = a->getNormal().crossProduct(x).normal();
-        const ZkGeMatrix3d align = ZkGeMatrix3d::alignCoordSys(
-            a0, x, y, b->getNormal(), ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis,
-            ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis);
-        n = align * n;
-    }
+    const bool tAlongV = 1.0 - std::fabs(t.dotProduct(v)) < 0.01;
+    if (tAlongV && 1.0 - std::fabs(u.dotProduct(v)) < 0.01) return fallback();
+    const ZkGeVector3d w = tAlongV ? u : t;
+    ZkGeVector3d n = (w - v * w.dotProduct(v)).normal();
     if (t.dotProduct(n) < 0.0) n = -n;
     normal = n;
     return Zkad::eOk;

@@ -37,19 +37,29 @@ ZkGeMatrix3d scalingBy(const ZkGeScale3d& s) {
     return m;
 }
 
-// The block's base point and the box of its entities; false when it does not open or holds
-// nothing measurable.
-bool blockExtents(const ZkDbObjectId& blockId, ZkGePoint3d& base, ZkDbExtents& box) {
+// How far a view block's own coordinates lie from the symbol's: every drawer puts the block's
+// base point on the insertion point, so a point of the symbol's frame is that point moved by the
+// base point in the block. False when the block does not open.
+bool blockShift(const ZkDbObjectId& blockId, ZkGeVector3d& shift) {
     ZkDbBlockTableRecord* block = nullptr;
     if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return false;
-    base = block->origin();
+    shift = block->origin() - ZkGePoint3d::kOrigin;
     block->close();
+    return true;
+}
+
+// The box of the block's entities where the symbol draws them, in the symbol's frame, added to
+// box; false when the block does not open or holds nothing measurable.
+bool blockExtents(const ZkDbObjectId& blockId, ZkDbExtents& box) {
+    ZkGeVector3d shift;
+    if (!blockShift(blockId, shift)) return false;
     ZkDbExtents own;
     tevbVisitBlockEntities(blockId, [&](const ZkDbEntity& entity) {
         ZkDbExtents e;
         if (entity.getGeomExtents(e) == Zkad::eOk) own.addExt(e);
     });
     if (own.isEmpty()) return false;
+    own.transformBy(ZkGeMatrix3d::translation(-shift));
     box.addExt(own);
     return true;
 }
@@ -135,7 +145,16 @@ struct SymbolFrame {
     std::vector<ZkDbObjectId> blocks;
     Zkad::ErrorStatus blockStatus = Zkad::eInvalidInput;
     std::unique_ptr<ZkDbCurve> local;
+    std::unique_ptr<ZkGeCurve3d> localGe;
     ZkGePoint3d localEnd;
+
+    // The local curve in a view block's own coordinates (moved by the block's base point).
+    std::unique_ptr<ZkDbCurve> inBlock(const ZkGeVector3d& shift) const {
+        if (shift.isZeroLength()) return tevMakeDatabaseCurve(localGe.get());
+        std::unique_ptr<ZkGeCurve3d> moved = localGe->copy();
+        moved->transformBy(ZkGeMatrix3d::translation(shift));
+        return tevMakeDatabaseCurve(moved.get());
+    }
 };
 
 ZkGeMatrix3d frameAt(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& placement,
@@ -163,6 +182,7 @@ bool localCurve(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& toWorld,
     std::unique_ptr<ZkGeCurve3d> copy = curve.copy();
     copy->transformBy(toLocal);
     frame.local = tevMakeDatabaseCurve(copy.get());
+    frame.localGe = std::move(copy);
     frame.localEnd = curve.evalPoint(t).transformBy(toLocal);
     frame.toWorld = toWorld;
     return frame.local != nullptr;
@@ -216,12 +236,15 @@ std::unique_ptr<ZkDbCurve> extentsOutline(Outline mode, const ZkDbExtents& box,
     return std::make_unique<ZkDbCircle>(centre, ZkGeVector3d::kZAxis, radius);
 }
 
-// Keeps the crossing of local with other farthest from end.
+// Keeps the crossing of local with other farthest from end. Both curves are in a view block's
+// coordinates, shift from the symbol's frame; best and end are in the frame.
 void keepFarthest(const ZkDbCurve& local, const ZkDbCurve& other, const ZkGePoint3d& end,
-                  bool& found, ZkGePoint3d& best, double& bestDistance) {
+                  bool& found, ZkGePoint3d& best, double& bestDistance,
+                  const ZkGeVector3d& shift = ZkGeVector3d()) {
     std::vector<ZkGePoint3d> hits;
     if (local.intersectWith(&other, hits) != Zkad::eOk) return;
-    for (const ZkGePoint3d& hit : hits) {
+    for (const ZkGePoint3d& blockHit : hits) {
+        const ZkGePoint3d hit = blockHit - shift;
         const double d = hit.distanceTo(end);
         if (d > bestDistance) {
             bestDistance = d;
@@ -279,15 +302,19 @@ Zkad::ErrorStatus trimAtSymbol(Outline mode, ZkGeCurve3d* curve, const double* e
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {
         if (mode == Outline::Geometry) {
+            ZkGeVector3d shift;
+            if (!blockShift(block, shift)) continue;
+            const std::unique_ptr<ZkDbCurve> inBlock = frame.inBlock(shift);
+            if (!inBlock) continue;
             tevbVisitBlockEntities(block, [&](const ZkDbEntity& entity) {
                 if (const ZkDbCurve* other = ZkDbCurve::cast(&entity))
-                    keepFarthest(*frame.local, *other, frame.localEnd, found, best, bestDistance);
+                    keepFarthest(*inBlock, *other, frame.localEnd, found, best, bestDistance,
+                                 shift);
             });
             continue;
         }
-        ZkGePoint3d base;
-        if (!blockExtents(block, base, box)) continue;
-        if (std::unique_ptr<ZkDbCurve> outline = extentsOutline(mode, box, base))
+        if (!blockExtents(block, box)) continue;
+        if (std::unique_ptr<ZkDbCurve> outline = extentsOutline(mode, box, ZkGePoint3d::kOrigin))
             keepFarthest(*frame.local, *outline, frame.localEnd, found, best, bestDistance);
     }
     if (!found) return Zkad::eInvalidInput;
@@ -342,8 +369,7 @@ bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& 
         return false;
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {
-        ZkGePoint3d base;
-        if (!blockExtents(block, base, box)) continue;
+        if (!blockExtents(block, box)) continue;
         auto inside = [&](const ZkGePoint3d& p) {
             return box.minPoint.x <= p.x && p.x <= box.maxPoint.x && box.minPoint.y <= p.y &&
                    p.y <= box.maxPoint.y;

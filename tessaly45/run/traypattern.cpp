@@ -99,6 +99,12 @@ void tevbProfileSectionPoints(const TevbDispRepTDataSegment& data, Zkad::ErrorSt
     status = Zkad::eOk;
 }
 
+long tevbTrayStepCount(double length, double spacing) {
+    long m = static_cast<long>(length / spacing);
+    if (length - (static_cast<double>(m) + 0.5) * spacing > kTevbTolerance) ++m;
+    return m;
+}
+
 Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int kind,
                                       double spacing) {
     Zkad::ErrorStatus status = Zkad::eOk;
@@ -124,10 +130,7 @@ Zkad::ErrorStatus tevbDrawTrayPattern(const TevbDispRepTDataSegment& data, int k
         return Zkad::eOk;
     const double r = length / spacing;
     if (!(r >= 1.0) || r > static_cast<double>(kTevbMaxTrayPatternLines)) return Zkad::eOk;
-    long m = static_cast<long>(r);
-    // Half a step over rounds down, within the tolerance: the same tray placed turned has its
-    // length a few units of the last place longer or shorter, and must take the same steps.
-    if (length - (static_cast<double>(m) + 0.5) * spacing > kTevbTolerance) ++m;
+    const long m = tevbTrayStepCount(length, spacing);
     const double h = length / static_cast<double>(m);
 
     // The pattern is laid out in the path's own frame: X along the path, Y across it (the

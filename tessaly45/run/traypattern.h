@@ -15,6 +15,12 @@ class TevbDispRepTDataSegment;
 // millions of lines helps nobody.
 constexpr long kTevbMaxTrayPatternLines = 10000;
 
+// The whole steps of about `spacing` a length divides into, for a length of at least one
+// spacing: the nearer whole number, where half a step over rounds down within the tolerance. The
+// same tray placed turned or far away has its length a few units of the last place longer or
+// shorter, and must take the same steps.
+long tevbTrayStepCount(double length, double spacing);
+
 // The run's profile placed on its two cut planes, in the run's coordinates: its n vertices (the
 // end points of its outer loop's curves, in order) projected along the path direction onto the
 // start cut plane, then the same n onto the end cut plane. A cut normal that is not set counts

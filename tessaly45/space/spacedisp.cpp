@@ -260,9 +260,7 @@ bool TevbDbDispRepESpaceModel::draw(TevDispRepTData* base) {
     return true;
 }
 
-
-Zkad::ErrorStatus TevbDbDispRepESpacePlan::beginDraw(TevDrawContext* ctx,
-                                                     TevDispRepTData* base) {
+Zkad::ErrorStatus TevbDbDispRepESpacePlan::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
     Zkad::ErrorStatus es = TevDbDispRepSpacePlan::beginDraw(ctx, base);
     if (es != Zkad::eOk) return es;
     auto* data = TevbDispRepTDataESpace::cast(base);
@@ -438,7 +436,8 @@ Zkad::ErrorStatus TevbDbDispPropsEZone::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbDbDispPropsEZone::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbDbDispPropsEZone::walkDwg(Self& self, Io& io) {
     io.point3d(self.marker_.size);
     io.int32(self.marker_.flag);
     io.hardPointer(self.text_.textStyleId);
@@ -527,7 +526,6 @@ int TevbDbDispRepEZone::getViewCategory() const {
     return tevViewCategoryOfKind(kTevViewKindPlan);
 }
 
-
 namespace {
 bool visible(const TevDispComp* c) {
     return c && c->isVisible();
@@ -608,16 +606,17 @@ bool TevbDbDispRepEZone::draw(TevDispRepTData* base) {
 
 namespace {
 
-// The zone's area loops in world coordinates: every member's boundary taken to the world's plan
-// by its transform.
-TevPointLoops worldLoops(const TevSegmentProfile& profile, const ZkGeMatrix3d& m) {
+// The zone's area loops in the zone's own plane: every member's boundary taken there by its
+// transform followed by the world-to-zone transform. A zone and its spaces placed anywhere, in a
+// wall's plane or tilted too, unite their outline where a zone in plan unites it in plan.
+TevPointLoops zoneLoops(const TevSegmentProfile& profile, const ZkGeMatrix3d& m) {
     TevPointLoops loops = tevProfileLoops(profile, 0.01);
     for (auto& loop : loops)
         for (ZkGePoint2d& p : loop) {
             const ZkGePoint3d q = lifted(p, m);
             p = ZkGePoint2d(q.x, q.y);
         }
-    // A transform that turns the plan over turns the loops' sense: put it right again.
+    // A transform that turns the plane over turns the loops' sense: put it right again.
     for (size_t i = 0; i < loops.size(); ++i)
         if ((tevLoopDoubleArea(loops[i]) > 0) != (i == 0))
             std::reverse(loops[i].begin(), loops[i].end());
@@ -711,11 +710,18 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
     }
     // The united outline grown by the boundary offset.
     if (visible(data->component[0]) && !data->memberProfiles.empty()) {
+        // United in the zone's own plane, then carried back into the world: the outline lies in
+        // the zone's plane wherever the zone stands. A zone seen from below (mirrored) keeps its
+        // loops running the way they run in the world's plan.
+        const ZkGeMatrix3d toWorld = data->zoneTransform;
+        const ZkGeMatrix3d toZone = toWorld.inverse();
+        const bool turnedOver = toWorld.det() < 0.0;
         TevPointLoops united;
         for (size_t i = 0; i < data->memberProfiles.size(); ++i) {
             TevPointLoops next;
-            if (tevUniteLoops(united, worldLoops(*data->memberProfiles[i], data->memberTransforms[i]),
-                              TevGeSegment2d::kPointTolerance * 1000, next) == Zkad::eOk)
+            if (tevUniteLoops(
+                    united, zoneLoops(*data->memberProfiles[i], toZone * data->memberTransforms[i]),
+                    TevGeSegment2d::kPointTolerance * 1000, next) == Zkad::eOk)
                 united = std::move(next);
         }
         const TevbImpEZone* imp = data->zone->getImpForRead();
@@ -723,12 +729,12 @@ bool TevbDbDispRepEZone::drawFull(TevbDispRepTDataEZone* data) {
         if (imp && tevOffsetLoops(united, imp->getBoundaryOffset(), grown) == Zkad::eOk)
             united = std::move(grown);
         tevCleanUpLoops(united, 1e-9);
-        const double z = data->zoneLocation.z;
         tevbInComponent(ctx, zone, data->component[0], [&] {
             for (const auto& loop : united) {
                 std::vector<ZkGePoint3d> points;
                 for (const ZkGePoint2d& p : loop)
-                    points.emplace_back(p.x, p.y, z);
+                    points.push_back(toWorld * ZkGePoint3d(p.x, p.y, 0.0));
+                if (turnedOver) std::reverse(points.begin(), points.end());
                 drawClosed(ctx, std::move(points));
             }
         });

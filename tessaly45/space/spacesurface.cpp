@@ -721,7 +721,8 @@ void placeCopiedOpenings(const TevbESpaceSurface& from, TevbESpaceSurface& to) {
         o->setStartOffset(std::min((a - toStart).dotProduct(e), (b - toStart).dotProduct(e)));
         moved.push_back(o);
     }
-    for (TevbESpaceSurfaceComponent* o : moved) to.insertOpening(o);
+    for (TevbESpaceSurfaceComponent* o : moved)
+        to.insertOpening(o);
 }
 
 } // namespace
@@ -759,8 +760,13 @@ Zkad::ErrorStatus TevbESpaceSurface::getOutlinePoints(std::array<ZkGePoint3d, 4>
 
 Zkad::ErrorStatus TevbESpaceSurface::getOpeningPoints(const TevbESpaceSurfaceComponent& opening,
                                                       std::array<ZkGePoint3d, 4>& out) const {
-    ZkGeVector3d up;
-    if (ownerSpaceId_.isNull() || !spaceNormal(ownerSpaceId_, up)) return Zkad::eNullObjectPointer;
+    ZkGeVector3d worldNormal;
+    if (ownerSpaceId_.isNull() || !spaceNormal(ownerSpaceId_, worldNormal))
+        return Zkad::eNullObjectPointer;
+    // The points are in the space's own coordinates, as the outline's are, so the openings rise
+    // along the space's normal as that system sees it: its Z axis. The display carries both into
+    // the world with the space's transform.
+    const ZkGeVector3d up = ZkGeVector3d::kZAxis;
     const ZkGeVector2d chord = endPoint() - startPoint();
     const double len = chord.length();
     const ZkGeVector3d d =

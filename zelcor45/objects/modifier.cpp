@@ -29,6 +29,12 @@ void tevbWorkPlaneFrame(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* 
     wp->close();
 }
 
+bool tevbCarryBody(ZelcorAcisBody& body, const ZkGeMatrix3d& matrix) {
+    // The identity leaves the body as built, to the last place.
+    if (matrix.isEqualTo(ZkGeMatrix3d::kIdentity)) return true;
+    return body.transformBy(matrix) == Zkad::eOk;
+}
+
 double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
     if (n.isEqualTo(-ZkGeVector3d::kZAxis)) return kTevHalfTurn;
     for (const ZkGeVector3d& axis :
@@ -230,7 +236,10 @@ std::unique_ptr<ZkGeCurve3d> TevbImpColModExtrusion::axisCurve() const {
 }
 
 // The profile's shape, centred, is turned and mirrored so that the swept solid keeps the
-// orientation the profile is drawn in on its work plane, then swept along the axis.
+// orientation the profile is drawn in on its work plane, then swept along the axis. The solid
+// is built in the work plane's own coordinates, where the plane is the XY plane, and carried
+// into the world by the plane's matrix: a sketch placed anywhere, on a plane turned about its
+// normal too, gives the solid of the same sketch drawn on the world's XY plane, carried there.
 std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
     ZkDbObjectId planeId;
     {
@@ -252,12 +261,15 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
 
     std::unique_ptr<ZkGeLineSeg3d> axis = extrusionAxis();
     if (!axis) return nullptr;
+    const ZkGeMatrix3d toPlane = matrix.inverse();
+    axis->transformBy(toPlane);
+    const ZkGeVector3d normal = ZkGeVector3d(plane.normal()).transformBy(toPlane);
     const ZkGePoint3d start = axis->startPoint();
     const ZkGeVector3d vector = axis->endPoint() - axis->startPoint();
     ZkGeVector3d n = vector.normal();
 
     ZkGeMatrix2d m;
-    if (plane.normal().isCodirectionalTo(vector))
+    if (normal.isCodirectionalTo(vector))
         m.setToMirroring(mirrorLine);
     else
         n = -n;
@@ -288,6 +300,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::buildBody() const {
     auto result = std::make_unique<ZelcorAcisBody>();
     if (result->extrudeProfile(axis.get(), start, vector, shape.get(), 0.0) != Zkad::eOk)
         return nullptr;
+    if (!tevbCarryBody(*result, matrix)) return nullptr;
     return result;
 }
 

@@ -121,6 +121,10 @@ public:
 // plane and the identity, when the caller starts from those) when the work plane does not open.
 void tevbWorkPlaneFrame(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix);
 
+// Carries a body built in a work plane's own coordinates into the world by the plane's matrix
+// (nothing to do for the identity); false when the body cannot be transformed.
+bool tevbCarryBody(ZelcorAcisBody& body, const ZkGeMatrix3d& matrix);
+
 // The turn that keeps a centred profile shape upright when it is swept along the unit
 // direction n (already turned to face the sketch): a half turn when n runs against the world
 // z axis (within the geometry tolerance, so that an axis anti-parallel up to rounding keeps

@@ -53,6 +53,20 @@ ZkGeLineSeg2d mirrorLineOf(const ZkGeMatrix3d& matrix) {
     return ZkGeLineSeg2d(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin + up);
 }
 
+// The matrix of the work plane the path geometry lies on; the identity when either does not
+// open.
+ZkGeMatrix3d pathPlaneMatrix(const ZkDbObjectId& pathId) {
+    ZkDbObjectId planeId;
+    TevbDbColGeometry* geometry = nullptr;
+    if (TevbDbColGeometry::openAndCast(geometry, pathId, ZkDb::kForRead) != Zkad::eOk)
+        return ZkGeMatrix3d::kIdentity;
+    planeId = geometry->workPlaneId();
+    geometry->close();
+    ZkGeMatrix3d matrix;
+    tevbWorkPlaneFrame(planeId, nullptr, &matrix);
+    return matrix;
+}
+
 void rotateShape(TevProfile* shape, double turn) {
     if (turn == 0.0) return;
     ZkGeMatrix2d rotate;
@@ -189,6 +203,11 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
     if (!start.shape) return nullptr;
     std::unique_ptr<ZkGeCurve3d> path = axisCurve();
     if (!path) return nullptr;
+    // Built in the path's work plane's own coordinates and carried into the world by its matrix,
+    // so that a sketch placed anywhere, turned about its plane's normal too, sweeps the solid of
+    // the same sketch drawn on the world's XY plane, carried there.
+    const ZkGeMatrix3d planeMatrix = pathPlaneMatrix(pathId_);
+    path->transformBy(planeMatrix.inverse());
     const bool isLine = path->type() == ZkGe::kLineSeg3d;
     const bool isArc = path->type() == ZkGe::kCircArc3d;
     if (!isLine && !isArc) return nullptr;
@@ -218,6 +237,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
                     result->unite(piece.get());
             }
             deleteAll(pieces);
+            if (result && !tevbCarryBody(*result, planeMatrix)) return nullptr;
             return result;
         }
     } else {
@@ -231,7 +251,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::buildBody() const {
                                              0.0, databaseOfProfile(startProfileId_));
         }
     }
-    if (es != Zkad::eOk) return nullptr;
+    if (es != Zkad::eOk || !tevbCarryBody(*result, planeMatrix)) return nullptr;
     return result;
 }
 
@@ -346,6 +366,15 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
 
     std::unique_ptr<ZkGeLineSeg3d> axis = transitionAxis();
     if (!axis) return nullptr;
+    // Built in the start plane's own coordinates and carried into the world by its matrix, so
+    // that a sketch placed anywhere, turned about its planes' normal too, skins the solid of the
+    // same sketch with its start plane on the world's XY plane, carried there.
+    const ZkGeMatrix3d toWorld = matrixA;
+    const ZkGeMatrix3d toA = matrixA.inverse();
+    axis->transformBy(toA);
+    planeA.transformBy(toA);
+    planeB.transformBy(toA);
+    matrixB = toA * matrixB;
     const ZkGePoint3d s = axis->startPoint();
     const ZkGePoint3d e = axis->endPoint();
     // The solid runs perpendicular to the end plane, from the start centre onwards.
@@ -393,7 +422,8 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::buildBody() const {
 
     auto result = std::make_unique<ZelcorAcisBody>();
     if (result->createSkin(axis.get(), s, start.shape.get(), 0.0, end.shape.get(), 0.0) !=
-        Zkad::eOk)
+            Zkad::eOk ||
+        !tevbCarryBody(*result, toWorld))
         return nullptr;
     return result;
 }

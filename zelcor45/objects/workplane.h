@@ -35,6 +35,9 @@ public:
     // Corners: origin, origin + width * axis1, then + height * axis2, origin + height * axis2.
     void resizeCorners(double width, double height);
     const std::vector<ZkDbObjectId>& children() const { return children_; }
+    // The plane's location is its origin, wherever the plane was placed from (a matrix, a plane
+    // or a reference): its name is drawn there, at the outline's first corner.
+    ZkGePoint3d location() const override { return origin_; }
 
 #define TEV_OPS_FILE "zelcor45/objects/workplane.ops"
 #include "tevbase/opsimp.inc"

@@ -231,15 +231,14 @@ const TurnedGroup kGroups[] = {
                             l.down, l.offLine,    l.off,       l.isoLine, l.iso};
      },
      {1, 2}},
-    // Not through the tilted reference: a zone's outline is the plan footprint of its members,
-    // taken in the frame it is drawn in, so a tilted zone has no outline its placed copy shares.
+    // Through the tilted reference too: the zone's outline lies in the zone's own plane, so
+    // a tilted zone and its tilted placed copy draw one outline.
     {"spaces and their zone",
      [](ZkDbDatabase* db) {
          const SampleSpaces s = sampleBuildSpaces(db);
          return std::vector{s.zone, s.a, s.b};
      },
-     {kPlan, kModel},
-     {"tilted"}},
+     {kPlan, kModel}},
 };
 
 // For each group, in each of its view kinds, through every turned reference it is not left out

@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 
 #include "support/drawing.h"
+#include "support/placements.h"
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -369,4 +370,50 @@ TEST(FittingDefinitionArcs, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
     ASSERT_TRUE(rebuilt.isSolid());
     EXPECT_NEAR(rebuilt.getVolume(), whole.getVolume(), 0.03 * whole.getVolume());
     def->close();
+}
+
+// A reducer definition: leg A 4 wide along +X meets leg B 2 wide going +Y, both cut where they
+// meet. A's cut piece is the 4 x 4 x 10 prism cut across by the mitre through the sides' corner
+// and the joint (volume 160), wherever the reducer is drawn: turned, tilted or moved, its piece
+// is the canonical one carried there.
+TEST(FittingDefinitionMitre, AReducersCutPieceIsTheCanonicalOneWhereverItIsDrawn) {
+    TestDrawing d;
+    int made = 0;
+    auto cutPieceVolume = [&](const ZkGeMatrix3d& m) {
+        auto owned = std::make_unique<TevbDbFittingDef>();
+        TevbDbFittingDef* raw = owned.get();
+        TevbDictFittingDef dict(d.get());
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add("Reducer" + std::to_string(++made), owned.release(), id), Zkad::eOk);
+        auto leg = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, double width) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(m * a, m * b);
+            EXPECT_EQ(sweep->setPathFromCurve(path, m * ZkGeVector3d::kZAxis), Zkad::eOk);
+            auto profile = std::make_unique<TevProfile>();
+            profile->makeRectangle(width, width);
+            EXPECT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+            sweep->setStartIntersectionCut(true);
+            sweep->setEndIntersectionCut(true);
+            EXPECT_EQ(raw->appendSegment(sweep.release()), Zkad::eOk);
+        };
+        leg(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0), 4.0);
+        leg(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0), 2.0);
+        std::unique_ptr<TevbGeCurveSweep> cut;
+        double volume = -1.0;
+        if (raw->getImpForRead()->copySegmentWithEndCuts(cut, 0, 0.0) == Zkad::eOk && cut &&
+            cut->isEndCut()) {
+            TevbAcisBody body;
+            if (tevbAddSweepBody(&body, 2, d.get(), *cut, ZkGeMatrix3d(), 0.0) == Zkad::eOk)
+                volume = body.getVolume();
+        }
+        raw->close();
+        return volume;
+    };
+    const double canonical = cutPieceVolume(ZkGeMatrix3d());
+    // The reference has its end cut: the mitre keeps the prism's volume.
+    ASSERT_NEAR(canonical, 160.0, 1e-6);
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_NEAR(cutPieceVolume(p.xform), canonical, 1e-6 * canonical);
+    }
 }

@@ -9,6 +9,7 @@
 #include "support/dependentboxes.h"
 #include "support/drawone.h"
 #include "support/filing.h"
+#include "support/placements.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -1440,10 +1441,17 @@ TEST(FittingTrayPattern, StrokeCountFollowsSpacingAndRemainder) {
         long count;
         double step;
     } cases[] = {
-        {10.0, 3.0, true, 3, 10.0 / 3.0}, {10.0, 4.0, true, 2, 5.0},
-        {10.0, 2.9, true, 3, 10.0 / 3},   {10.0, 12.0, false, 0, 0.0},
-        {10.0, 0.0, false, 0, 0.0},       {10.0, 1.1e-8, false, 0, 0.0},
-        {10.0, nan, false, 0, 0.0},       {0.0, 3.0, false, 0, 0.0},
+        {10.0, 3.0, true, 3, 10.0 / 3.0},
+        {10.0, 4.0, true, 2, 5.0},
+        {10.0, 2.9, true, 3, 10.0 / 3},
+        {10.0, 12.0, false, 0, 0.0},
+        {10.0, 0.0, false, 0, 0.0},
+        {10.0, 1.1e-8, false, 0, 0.0},
+        {10.0, nan, false, 0, 0.0},
+        {0.0, 3.0, false, 0, 0.0},
+        // Half a step over a few units of the last place long, as the length of a fitting
+        // placed turned comes out: rounds down as the exact half does.
+        {10.0 + 1e-11, 4.0, true, 2, (10.0 + 1e-11) / 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spacing);
@@ -1483,6 +1491,38 @@ TEST_F(FittingDisplayTest, TrayFittingPatternFollowsCodeSpacingAndView) {
         setPattern(c.code, c.spacing);
         ASSERT_EQ(draw(TevbDbDispRepCableTrayFitting2Line::desc(), tray, c.view), Zkad::eOk);
         EXPECT_EQ(countOn("C2"), c.strokes);
+    }
+}
+
+// A straight tray fitting 10 long with rungs every 4 (two and a half steps) draws the rungs of
+// the fitting at the origin wherever it is placed, seen along the carried view.
+TEST_F(FittingDisplayTest, TrayFittingPlacedAnywhereDrawsTheRungsOfTheCanonicalOne) {
+    layeredProps(TevbDbDispRepCableTrayFitting2Line::desc());
+    const ZkDbObjectId def = straightDef("STRAIGHT", 10.0, 4.0);
+    auto rungsOf = [&](const ZkGeMatrix3d& m) {
+        const ZkDbObjectId tray = addFitting<TevbDbCableTrayFitting>(def);
+        {
+            ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(tray, ZkDb::kForWrite);
+            EXPECT_EQ(fitting->setPatternCode(0), Zkad::eOk);
+            EXPECT_EQ(fitting->setPatternSpacing(4.0), Zkad::eOk);
+            EXPECT_EQ(fitting->transformBy(m), Zkad::eOk);
+        }
+        EXPECT_EQ(draw(TevbDbDispRepCableTrayFitting2Line::desc(), tray, m * ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        return countOn("C2");
+    };
+    const size_t canonical = rungsOf(ZkGeMatrix3d());
+    ASSERT_GT(canonical, 0u); // the reference draws its rungs
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(rungsOf(p.xform), canonical);
+    }
+    // Turned 0.7 and 0.3 about Z at (300,200,10), as a user places it.
+    for (double angle : {0.7, 0.3}) {
+        SCOPED_TRACE(angle);
+        EXPECT_EQ(rungsOf(ZkGeMatrix3d::translation(ZkGeVector3d(300, 200, 10)) *
+                          ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis)),
+                  canonical);
     }
 }
 

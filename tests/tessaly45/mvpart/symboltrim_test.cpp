@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -29,12 +30,19 @@ using Trimmer = Zkad::ErrorStatus (*)(ZkGeCurve3d*, const double*, const ZkGeMat
 // about the block's base point.
 class SymbolTrimTest : public ::testing::Test {
 protected:
-    ZkDbObjectId rectangleBlock(double halfX, double halfY) {
+    // A rectangle about the block's base point, which lies at `base` in the block.
+    ZkDbObjectId rectangleBlock(double halfX, double halfY,
+                                const ZkGePoint3d& base = ZkGePoint3d::kOrigin) {
         const ZkDbObjectId block = drawing.addBlock("R" + std::to_string(++count_));
+        if (base != ZkGePoint3d::kOrigin) {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+            EXPECT_EQ(record->setOrigin(base), Zkad::eOk);
+        }
+        const ZkGeVector3d b = base - ZkGePoint3d::kOrigin;
         const ZkGePoint3d c[] = {
             {-halfX, -halfY, 0}, {-halfX, halfY, 0}, {halfX, halfY, 0}, {halfX, -halfY, 0}};
         for (int i = 0; i < 4; ++i)
-            drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+            drawing.appendToBlock(block, new ZkDbLine(c[i] + b, c[(i + 1) % 4] + b));
         return block;
     }
     // A part at the origin showing block in the view given (the current one by default); the
@@ -153,6 +161,36 @@ TEST_F(SymbolTrimTest, ExtentsModesUseTheirOutlines) {
     }
 }
 
+// The symbol draws its view block with the block's base point on the insertion point: a block
+// whose base point lies away from its origin cuts, in every mode, where the same rectangle about
+// its origin cuts.
+TEST_F(SymbolTrimTest, ABlocksBasePointAwayFromItsOriginCutsAsTheBlockDrawnThere) {
+    struct Mode {
+        const char* name;
+        Trimmer trim;
+    } modes[] = {{"geometry", &tevbTrimCurveAtSymbolGeometry},
+                 {"box", &tevbTrimCurveAtSymbolBox},
+                 {"circle", &tevbTrimCurveAtSymbolCircle},
+                 {"circle on axis", &tevbTrimCurveAtSymbolCircleOnAxis}};
+    const ZkDbObjectId canonical = part(rectangleBlock(0.5, 1.0));
+    for (const ZkGePoint3d& base : {ZkGePoint3d(0.5, 0, 0), ZkGePoint3d(10, 10, 0)}) {
+        const ZkDbObjectId moved = part(rectangleBlock(0.5, 1.0, base));
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(m.name) + " base " + std::to_string(base.x));
+            auto cut = [&](const ZkDbObjectId& id) {
+                ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+                const double end = 1.0;
+                EXPECT_EQ(m.trim(&line, &end, ZkGeMatrix3d(), nullptr, &id, one, false), Zkad::eOk);
+                return line.endPoint();
+            };
+            const ZkGePoint3d reference = cut(canonical);
+            ASSERT_LT(reference.x, -0.49); // the reference is cut at the symbol's outline
+            const ZkGePoint3d at = cut(moved);
+            EXPECT_TRUE(at.isEqualTo(reference)) << at.x << " where " << reference.x;
+        }
+    }
+}
+
 // Nothing is cut (3, the curve as it was) without a view block for the view, for an end
 // parameter that is neither bound, for a null id and for a curve that never reaches the symbol.
 TEST_F(SymbolTrimTest, LeavesTheCurveAloneWhenNothingIsCut) {
@@ -233,4 +271,45 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
     EXPECT_EQ(tevbCurveCrossingsWithBlock(crossings, middle, &other, &hidden, ZkGeMatrix3d(),
                                           nullptr, one),
               Zkad::eInvalidInput);
+}
+
+// A part draws its view block with the block's base point on the placement point, so a block
+// whose base point lies away from its origin is crossed where the same rectangle about its
+// origin is; a plain block is crossed where it holds its entities, as it is drawn.
+TEST_F(SymbolTrimTest, CrossingsWithAPartFollowItsViewBlocksBasePoint) {
+    auto crossingsWith = [&](const ZkDbObjectId& id, const ZkGeMatrix3d& placement) {
+        ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+        line.transformBy(placement);
+        std::vector<ZkGePoint3d> crossings;
+        ZkGePoint3d middle;
+        EXPECT_EQ(
+            tevbCurveCrossingsWithBlock(crossings, middle, &line, &id, placement, nullptr, one),
+            Zkad::eOk);
+        crossings.push_back(middle);
+        return crossings;
+    };
+    const ZkGeMatrix3d placement = ZkGeMatrix3d::translation(ZkGeVector3d(256, 128, 8)) *
+                                   ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+    const std::vector<ZkGePoint3d> reference =
+        crossingsWith(part(rectangleBlock(1.0, 0.5)), placement);
+    // The reference crosses the rectangle's two short sides, the middle between them.
+    ASSERT_EQ(reference.size(), 3u);
+    ASSERT_TRUE(reference[0].isEqualTo(ZkGePoint3d(-1, 0, 0).transformBy(placement)));
+    ASSERT_TRUE(reference[1].isEqualTo(ZkGePoint3d(1, 0, 0).transformBy(placement)));
+    for (const ZkGePoint3d& base : {ZkGePoint3d(0.5, 0, 0), ZkGePoint3d(10, 10, 0)}) {
+        SCOPED_TRACE(base.x);
+        const ZkDbObjectId block = rectangleBlock(1.0, 0.5, base);
+        const std::vector<ZkGePoint3d> moved = crossingsWith(part(block), placement);
+        ASSERT_EQ(moved.size(), reference.size());
+        for (size_t i = 0; i < moved.size(); ++i)
+            EXPECT_TRUE(moved[i].isEqualTo(reference[i]))
+                << i << ": " << moved[i].x << ", " << moved[i].y << " where " << reference[i].x
+                << ", " << reference[i].y;
+    }
+    // A plain block with its rectangle 0.5 along X is crossed there.
+    const std::vector<ZkGePoint3d> plain =
+        crossingsWith(rectangleBlock(1.0, 0.5, ZkGePoint3d(0.5, 0, 0)), placement);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_TRUE(plain[0].isEqualTo(ZkGePoint3d(-0.5, 0, 0).transformBy(placement)));
+    EXPECT_TRUE(plain[1].isEqualTo(ZkGePoint3d(1.5, 0, 0).transformBy(placement)));
 }

@@ -10,7 +10,9 @@
 #include "support/drawing.h"
 #include "support/drawone.h"
 #include "support/filing.h"
+#include "support/misc_blockviews.h"
 #include "support/ownedlists.h"
+#include "support/placements.h"
 #include "tessaly45/frame/app.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -139,6 +142,77 @@ TEST_F(SpaceDisplayTest, ModelShowsEverySurfaceAndItsOpenings) {
             door = true;
     }
     EXPECT_TRUE(door);
+}
+
+namespace {
+
+// The spaces sample with its spaces and its zone moved by m, as a user moves them together.
+SampleSpaces placedSpacesSample(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    const SampleSpaces sample = sampleBuildSpaces(db);
+    for (const ZkDbObjectId& id : {sample.zone, sample.a, sample.b}) {
+        ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForWrite);
+        EXPECT_TRUE(member);
+        if (member) EXPECT_EQ(member->transformBy(m), Zkad::eOk);
+    }
+    return sample;
+}
+
+bool hasLoopThrough(const std::vector<ZkGiPrimitive>& prims, const ZkGePoint3d& p,
+                    const ZkGePoint3d& q) {
+    for (const ZkGiPrimitive& prim : prims) {
+        const auto w = prim.worldPoints();
+        auto through = [&](const ZkGePoint3d& x) {
+            return std::any_of(w.begin(), w.end(),
+                               [&](const ZkGePoint3d& y) { return y.distanceTo(x) < 1e-9; });
+        };
+        if (w.size() >= 4 && through(p) && through(q)) return true;
+    }
+    return false;
+}
+
+// The zone's closed outlines (its marker among them), without the hatch's pattern lines.
+std::vector<ZkGiPrimitive> closedOutlines(const std::vector<ZkGiPrimitive>& prims) {
+    std::vector<ZkGiPrimitive> out;
+    for (const ZkGiPrimitive& p : prims)
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && p.points.size() >= 4) out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+// Spaces and their zone placed anywhere, in a wall's plane or tilted too, draw as the sample's
+// carried there, seen along the carried view: the space's door stands in its wall and the
+// zone's outline lies in the zone's plane around its spaces.
+TEST(SpaceDisplayPlacements, PlacedSpacesAndTheirZoneDrawAsTheCanonicalOnesCarried) {
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    auto drawnAs = [](ZkDbDatabase* db, const ZkDbObjectId& id, int kind,
+                      const ZkGeVector3d& from) {
+        return drawnPrimitives(db, id, DrawOptions().viewKind(kind).view(from));
+    };
+    TestDrawing canonical;
+    const SampleSpaces made = sampleBuildSpaces(canonical.get());
+    const std::vector<ZkGiPrimitive> space =
+        drawnAs(canonical.get(), made.a, kTevViewKindModel, view);
+    // The references show what is compared: the door in A's front wall (1 wide from 1.5 along,
+    // 2 high), and the zone's outline 0.5 outside both spaces.
+    ASSERT_TRUE(hasLoopThrough(space, {1.5, 0, 0}, {2.5, 0, 2}));
+    const std::vector<ZkGiPrimitive> zone =
+        closedOutlines(drawnAs(canonical.get(), made.zone, kTevViewKindPlan, view));
+    ASSERT_TRUE(hasLoopThrough(zone, {-0.5, -0.5, 0}, {10.5, 4.5, 0}));
+    for (const Placement& p : placements()) {
+        SCOPED_TRACE(p.name);
+        TestDrawing drawing;
+        const SampleSpaces placed = placedSpacesSample(drawing.get(), p.xform);
+        const ZkGeVector3d carried = p.xform * view;
+        EXPECT_TRUE(
+            placedBy(drawnPlaces(space), p.xform,
+                     drawnPlaces(drawnAs(drawing.get(), placed.a, kTevViewKindModel, carried))))
+            << "space";
+        EXPECT_TRUE(placedBy(drawnPlaces(zone), p.xform,
+                             drawnPlaces(closedOutlines(
+                                 drawnAs(drawing.get(), placed.zone, kTevViewKindPlan, carried)))))
+            << "zone";
+    }
 }
 
 TEST_F(SpaceDisplayTest, PlanDrawsOneLinkLinePerSideAndNoneWhenReduced) {

@@ -1,6 +1,7 @@
 // The draws of points, lines, arcs, work planes and the tangent constraint, and the colours
 // the draw bracket pushes.
 #include "display_support.h"
+#include "support/placements.h"
 
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
@@ -181,6 +182,49 @@ TEST(SketchDisplay, AWorkPlanesNameRunsAlongItsFirstAxis) {
     EXPECT_TRUE(drawThrough(rep, s, d.plane).drew);
     EXPECT_EQ(linesStarting(s.log, "entity"),
               std::vector<std::string>{"entity mtext 'Turned' at (0,0,0) along (0,1,0)"});
+}
+
+// A work plane placed anywhere by a matrix or by a plane draws its name where its outline
+// starts, at the plane's origin, as the plane at the world's origin does.
+TEST(SketchDisplay, APlacedWorkPlaneDrawsItsNameAtItsOrigin) {
+    // The text after `key` up to the closing bracket, bracket included.
+    auto placeAfter = [](const std::string& line, const std::string& key) {
+        const size_t at = line.find(key);
+        if (at == std::string::npos) return std::string();
+        return line.substr(at + key.size(), line.find(')', at) - at - key.size() + 1);
+    };
+    auto nameAndFirstCorner = [&](const ZkGeMatrix3d& m, bool byMatrix) {
+        SketchDisplay d;
+        {
+            ZkDbObjectPointer<TevbDbColWorkPlane> p(d.plane, ZkDb::kForWrite);
+            p->setParameterName("Placed");
+            if (byMatrix)
+                EXPECT_EQ(p->setMatrix(m), Zkad::eOk);
+            else
+                EXPECT_EQ(p->setPlane(ZkGePlane(m * ZkGePoint3d::kOrigin, m * ZkGeVector3d::kXAxis,
+                                                m * ZkGeVector3d::kYAxis)),
+                          Zkad::eOk);
+        }
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        TevbDbDispRepColWorkPlane rep;
+        EXPECT_TRUE(drawThrough(rep, s, d.plane).drew);
+        const std::vector<std::string> name = linesStarting(s.log, "entity");
+        const std::vector<std::string> sides = linesStarting(s.log, "seg3d");
+        EXPECT_EQ(name.size(), 1u);
+        EXPECT_EQ(sides.size(), 4u);
+        return std::make_pair(name.empty() ? "" : placeAfter(name[0], " at "),
+                              sides.empty() ? "" : placeAfter(sides[0], "seg3d "));
+    };
+    const auto reference = nameAndFirstCorner(ZkGeMatrix3d(), true);
+    ASSERT_EQ(reference.first, "(0,0,0)"); // the reference draws its name and its outline
+    ASSERT_EQ(reference.second, "(0,0,0)");
+    for (const Placement& p : placements())
+        for (bool byMatrix : {true, false}) {
+            SCOPED_TRACE(std::string(p.name) + (byMatrix ? " by matrix" : " by plane"));
+            const auto placed = nameAndFirstCorner(p.xform, byMatrix);
+            EXPECT_FALSE(placed.second.empty());
+            EXPECT_EQ(placed.first, placed.second);
+        }
 }
 
 TEST(SketchDisplay, TheTangentMarkSitsWhereTheCurvesTouchInEitherOrder) {
