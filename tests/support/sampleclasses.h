@@ -88,7 +88,7 @@ inline std::string checkPointText(const ZkGePoint3d& p) {
 
 // A difference a check found whose cause is being mended elsewhere: the combination is reported,
 // not failed, so that the check stays green until the mend lands. Empty fields match anything;
-// a field matches a name that contains it.
+// the class matches its own name only, every other field a name that contains it.
 struct KnownRow {
     const char* cls;
     const char* edit; // the edit, or the placement, as the failure names it
@@ -104,7 +104,7 @@ inline const KnownRow* knownRowOf(const std::vector<KnownRow>& rows, const std::
         return !*want || have.find(want) != std::string::npos;
     };
     for (const KnownRow& k : rows)
-        if (fits(k.cls, cls) && fits(k.edit, edit) && fits(k.variant, variant) &&
+        if ((!*k.cls || cls == k.cls) && fits(k.edit, edit) && fits(k.variant, variant) &&
             fits(k.query, query))
             return &k;
     return nullptr;
