@@ -488,6 +488,12 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbPipeFlex", "turned", "", "view kind 13",
      "haloed views depend on where the drawing stands"},
     {"TevbDbDuct", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
+    {"TevbDbDuct", "moved", "", "view kind 13", "haloed views depend on where the drawing stands"},
+    {"TevbDbDuct", "base points", "", "view kind 13",
+     "haloed views depend on where the drawing stands"},
+    {"TevbDbConduit", "turned", "", "view kind 13",
+     "haloed views depend on where the drawing stands"},
+    {"TevbDbPipe", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
     {"TevbDbDuctFitting", "turned", "", "view kind 13",
      "a duct tee's haloed view changes its line count turned a quarter about X or tilted"},
     // Symbols whose view block's base point is off its origin.
@@ -536,6 +542,8 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbEZone", "turned a quarter about X", "", "view kind 2",
      "a zone whose spaces are not in plan is drawn flat at its location's z"},
     {"TevbDbEZone", "turned 0.7 about (1,2,3)", "", "view kind 2",
+     "a zone whose spaces are not in plan is drawn flat at its location's z"},
+    {"TevbDbEZone", "turned", "", "view kind 13",
      "a zone whose spaces are not in plan is drawn flat at its location's z"},
 };
 
@@ -647,6 +655,15 @@ void startCommand(ZkDbDatabase* db) {
     db->setUndoRecording(true);
 }
 
+// Samples checked whole: every member of a class of the table, wherever the table checks the
+// class (the building holds the members the others hold alone, joined as a project joins them).
+const char* const kWholeSamples[] = {"building"};
+
+bool isWholeSample(const std::string& sample) {
+    return std::any_of(std::begin(kWholeSamples), std::end(kWholeSamples),
+                       [&](const char* s) { return sample == s; });
+}
+
 struct CheckedPart {
     std::string sample;
     size_t placement;
@@ -694,7 +711,8 @@ protected:
         for (const ZkDbObjectId& id : entitiesOf(db->modelSpaceId())) {
             const std::string cls = classOfObject(id);
             const ClassRow* row = sampleClassRow(cls);
-            if (!row || GetParam().sample != row->sample) continue;
+            if (!row || (GetParam().sample != row->sample && !isWholeSample(GetParam().sample)))
+                continue;
             out.push_back(id.handle());
             classes_[id.handle()] = cls;
         }
@@ -917,6 +935,11 @@ std::vector<CheckedPart> checkedParts() {
         if (samples.insert(row.sample).second)
             for (size_t p = 0; p < placements().size(); ++p)
                 parts.push_back({row.sample, p});
+    // The whole samples under the placements that reach what the others do not (far, tilted,
+    // base points, one command), to keep the check's time modest.
+    for (const char* sample : kWholeSamples)
+        for (size_t p : {0, 3, 4, 5, 9})
+            parts.push_back({sample, p});
     return parts;
 }
 
