@@ -511,8 +511,6 @@ const std::vector<KnownRow> kKnown = {
     {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "",
      "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
      "valves do not come back with their lines)"},
-    {"TevbDbSchematicSymbol", "base points moved", "", "box",
-     "a symbol's box does not follow its view block's base point"},
     {"TevbDbSchematic", "moved", "", "view kind",
      "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
     {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
