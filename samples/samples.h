@@ -10,6 +10,7 @@
 // object corpora from every sample; and the tests that pin these drawings.
 
 #include "zk/db/objectid.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
 #include <functional>
@@ -154,6 +155,9 @@ struct SampleSketch {
     std::vector<ZkDbObjectId> corners, sides, dimensions;
 };
 SampleSketch sampleBuildSketch(ZkDbDatabase* db);
+// The same sketch on a work plane placed by `place` (a rigid transform): what the sketch is
+// where a user draws it on a plane standing elsewhere.
+SampleSketch sampleBuildSketch(ZkDbDatabase* db, const ZkGeMatrix3d& place);
 
 // The parts: a generic multi-view part, a device 2 up and a panel 1 up, 20 apart along X, each of
 // a style of its own look whose view blocks show its outline from above, its outline from the

@@ -16,6 +16,10 @@
 #include <vector>
 
 SampleSketch sampleBuildSketch(ZkDbDatabase* db) {
+    return sampleBuildSketch(db, ZkGeMatrix3d::kIdentity);
+}
+
+SampleSketch sampleBuildSketch(ZkDbDatabase* db, const ZkGeMatrix3d& place) {
     SampleSketch out;
     // Texts sized to the sketch: the dimensions' (their style's sizes times the overall scale)
     // and the work plane's name about a twentieth of the sketch's depth.
@@ -24,14 +28,19 @@ SampleSketch sampleBuildSketch(ZkDbDatabase* db) {
     sampleCheck(db->setDimstyleData(dims), "dimension sizes");
     sampleCheck(db->setTextsize(kSampleSketchTextHeight), "text size");
     auto* plane = new TevbDbColWorkPlane;
-    plane->setPlane(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
-    // The plane's outline frames the sketch with a margin, rather than the default square.
+    if (place.isEqualTo(ZkGeMatrix3d::kIdentity))
+        plane->setPlane(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    else
+        plane->setMatrix(place);
+    // The plane's outline frames the sketch with a margin, rather than the default square (its
+    // corners in the world, where the plane places them).
     const double m = kSampleSketchMargin;
-    sampleCheck(plane->setCorners({{-m, -m, 0},
-                                   {kSampleSketchWidth + m, -m, 0},
-                                   {kSampleSketchWidth + m, kSampleSketchDepth + m, 0},
-                                   {-m, kSampleSketchDepth + m, 0}}),
-                "work plane outline");
+    sampleCheck(
+        plane->setCorners({place * ZkGePoint3d(-m, -m, 0),
+                           place * ZkGePoint3d(kSampleSketchWidth + m, -m, 0),
+                           place * ZkGePoint3d(kSampleSketchWidth + m, kSampleSketchDepth + m, 0),
+                           place * ZkGePoint3d(-m, kSampleSketchDepth + m, 0)}),
+        "work plane outline");
     out.plane = sampleAppend(db, plane);
     // Drawn roughly, as a hand would: the solve squares the corners and sets the sizes.
     const ZkGePoint2d start[4] = {{0, 0}, {36, 0}, {38, 22}, {-1, 27}};

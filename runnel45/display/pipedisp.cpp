@@ -1006,8 +1006,11 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
     // the annotation about the pipe. The system is the world's and the pipe lies in its
     // block: the pipe's direction is taken out to the world, where a reference shows it.
     const ZkGeMatrix3d ucs = db ? db->ucs() : ZkGeMatrix3d();
+    // A pipe straight up or down the system's y axis reads from the left unmirrored: a round-off
+    // either side of those two angles (the pipe turned away and back) must not flip it.
     const double angle = ucs.getCsXAxis().angleTo(ctx->modelTransform() * d, ucs.getCsZAxis());
-    const bool mirrored = angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0;
+    const double tie = 1e-9;
+    const bool mirrored = angle > kPi / 2.0 + tie && angle < 3.0 * kPi / 2.0 - tie;
     if (mirrored) {
         perp = -perp;
         side = -side;

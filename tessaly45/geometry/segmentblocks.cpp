@@ -40,16 +40,19 @@ ZkDbExtents blockBox(const ZkDbBlockTableRecord& block) {
 }
 
 void drawCopy(TevDrawContext* ctx, const Data& data, const std::vector<ZkDbObjectId>& entities,
-              const ZkGeMatrix3d& placement, const ZkGeMatrix3d* fit, const ZkGeMatrix3d* mirror) {
+              const ZkGeMatrix3d& placement, const ZkGeMatrix3d* fit, const ZkGeMatrix3d* mirror,
+              const ZkGeMatrix3d& toBase) {
     ctx->pushModelTransform(placement);
     if (fit) ctx->pushModelTransform(*fit);
     if (mirror) ctx->pushModelTransform(*mirror);
+    ctx->pushModelTransform(toBase);
     if (data.colorIndex != kZkGiColorByBlock && data.colorIndex != kZkGiColorByLayer) {
         for (const ZkDbObjectId& id : entities)
             ctx->drawEntity(id);
     } else {
         ctx->drawBlock(data.blockId, ZkGeMatrix3d::kIdentity);
     }
+    ctx->popModelTransform();
     if (mirror) ctx->popModelTransform();
     if (fit) ctx->popModelTransform();
     ctx->popModelTransform();
@@ -106,9 +109,14 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
 
     const uint16_t kFits = Data::kFitToLength | Data::kFitToWidth | Data::kFitToHeight;
     const uint16_t kMirrors = Data::kMirrorX | Data::kMirrorY | Data::kMirrorZ;
+    // The block is placed by its base point, as a reference places it: its objects and its box
+    // are taken relative to it.
+    const ZkGeVector3d base = block->origin().asVector();
     ZkDbExtents box;
     if (f & (kFits | kMirrors | Data::kRepeat)) box = blockBox(*block.object());
     block.close();
+    if (!box.isEmpty()) box = ZkDbExtents(box.minPoint - base, box.maxPoint - base);
+    const ZkGeMatrix3d toBase = ZkGeMatrix3d::translation(-base);
     const ZkGeVector3d size = box.isEmpty() ? ZkGeVector3d() : box.maxPoint - box.minPoint;
 
     ZkGeMatrix3d mirror;
@@ -167,7 +175,7 @@ void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBloc
         placement.setCoordSystem(point + side * offset.y + normal * offset.z, tangent, side,
                                  normal);
         drawCopy(ctx, data, entities, placement, fitted ? &fit : nullptr,
-                 mirrored ? &mirror : nullptr);
+                 mirrored ? &mirror : nullptr, toBase);
     };
 
     if (!repeat) {

@@ -610,9 +610,12 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     for (const auto& entry : selection) {
         const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
         if (!view) continue;
-        const ZkGeMatrix3d t = viewDefTransform(*view, s);
         ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
         if (!blockRecord) continue;
+        // The block drawn with its base point on the part's insertion point, as the drawers
+        // place it.
+        const ZkGeMatrix3d t = viewDefTransform(*view, s) *
+                               ZkGeMatrix3d::translation(-blockRecord->origin().asVector());
         const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
         blockRecord.close();
         for (const ZkDbObjectId& id : ids) {

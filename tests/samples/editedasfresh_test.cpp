@@ -25,6 +25,7 @@
 #include "runnel45/pipe/schematicpipe.h"
 #include "support/drawing.h"
 #include "support/loadedhost.h"
+#include "support/sampleclasses.h"
 #include "support/turnedviews.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
@@ -81,64 +82,24 @@ namespace {
 
 // ---- The classes
 
-// A class that keeps or draws anything, and the sample drawing its members are checked in.
-struct ClassRow {
-    const char* name;
-    const char* sample;
-};
-
 // The block reference the harness inserts in each sample (a block holding one member of each
 // class checked there) is a row of its own: seen through it, moved, turned, tilted and mirrored.
 constexpr const char* kReferenceClass = "ZkDbBlockReference";
 
-const ClassRow kClasses[] = {
-    {"TevbDbDuct", "network"},
-    {"TevbDbDuctFitting", "network"},
-    {"TevbDbCableTray", "network"},
-    {"TevbDbCableTrayFitting", "network"},
-    {"TevbDbConduit", "runs"},
-    {"TevbDbPipe", "runs"},
-    {"TevbDbConduitFitting", "fittings"},
-    {"TevbDbPipeFitting", "fittings"},
-    {"TevbDbMvPart", "parts"},
-    {"TevbDbDevice", "parts"},
-    {"TevbDbPanel", "parts"},
-    {"TevbDbWire", "wiring"},
-    {"TevbDbSchematic", "riserdiagram"},
-    {"TevbDbSchematicSymbol", "isoriser"},
-    {"TevbDbLabelCurve", "labelling"},
-    {"TevbDbESpace", "spaces"},
-    {"TevbDbEZone", "spaces"},
-    {"TevbDbDuctFlex", "flexruns"},
-    {"TevbDbPipeFlex", "flexruns"},
-    {"TevbDbDuctCustomFitting", "flexruns"},
-    {"TevbDbSchematicPipe", "drainage"},
-    {"TevbDbSchematicPipeFitting", "drainage"},
-    {"TevbDbColWorkPlane", "sketch"},
-    {"TevbDbColPoint2d", "sketch"},
-    {"TevbDbColLine2d", "sketch"},
-    {"TevbDbColProfile", "sketch"},
-    {"TevbDbColModExtrusion", "sketch"},
-    {"TevbDbColDimDistance", "sketch"},
-    {"TevbDbColConCoincident", "sketch"},
-    {"TevbDbColConPerpendicular", "sketch"},
-};
+// The classes checked, each in its sample (support/sampleclasses.h, shared with the placement
+// check).
+const std::vector<ClassRow>& kClasses = sampleCheckedClasses();
 
 const ClassRow* classRow(const std::string& name) {
-    for (const ClassRow& row : kClasses)
-        if (name == row.name) return &row;
-    return nullptr;
+    return sampleClassRow(name);
 }
 
 bool isKindOf(const ZkRxClass* cls, const char* name) {
-    for (; cls; cls = cls->myParent())
-        if (cls->name() == name) return true;
-    return false;
+    return classIsKindOf(cls, name);
 }
 
 std::string classOf(const ZkDbObjectId& id) {
-    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead, true);
-    return obj ? obj->isA()->name() : std::string();
+    return classOfObject(id);
 }
 
 // ---- The queries
@@ -155,12 +116,8 @@ struct QueryRow {
     std::function<Answer(ZkDbDatabase*, const ZkDbObjectId&)> ask;
 };
 
-// To the six places compared, a round-off either side of zero printed as 0.
 std::string pointText(const ZkGePoint3d& p) {
-    auto shown = [](double v) { return std::fabs(v) < 5e-7 ? 0.0 : v; };
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.6f,%.6f,%.6f)", shown(p.x), shown(p.y), shown(p.z));
-    return text;
+    return checkPointText(p);
 }
 
 Answer boxOf(ZkDbDatabase*, const ZkDbObjectId& id) {
@@ -616,30 +573,14 @@ const std::vector<EditRow>& edits() {
 
 // ---- Known differences
 
-// A difference the harness found whose cause is being mended elsewhere: the combination is
-// reported, not failed, so that the harness stays green until the mend lands. Empty fields
-// match anything.
-struct KnownRow {
-    const char* cls;
-    const char* edit; // the edit's name and the class of what it edits, as the failure names them
-    const char* variant;
-    const char* query;
-    const char* cause;
-};
-
+// A difference the harness found whose cause is being mended elsewhere (KnownRow,
+// support/sampleclasses.h: its edit names the edit and the class of what it edits).
 // None at present.
 const std::vector<KnownRow> kKnown;
 
 const KnownRow* known(const std::string& cls, const std::string& edit, const std::string& variant,
                       const std::string& query) {
-    auto fits = [](const char* want, const std::string& have) {
-        return !*want || have.find(want) != std::string::npos;
-    };
-    for (const KnownRow& k : kKnown)
-        if (fits(k.cls, cls) && fits(k.edit, edit) && fits(k.variant, variant) &&
-            fits(k.query, query))
-            return &k;
-    return nullptr;
+    return knownRowOf(kKnown, cls, edit, variant, query);
 }
 
 // ---- The check

@@ -1,0 +1,949 @@
+// A member placed anywhere is the canonical member carried there, whatever came first: each
+// sample drawing is built as it is (canonical), and built again under each placement of a table;
+// every query of a placed member answers as the same query of the canonical member carried by
+// the placement's transform.
+//
+// The placements: the whole sample moved far from the origin, turned about Z, turned a quarter
+// about X and turned about (1,2,3), each member moved as a user's MOVE or ROTATE of everything
+// moves it (its transformBy); the sketch, whose objects refuse a transform, built on a work
+// plane the transform places. And every block's base point moved away from the block's origin,
+// its objects with it, so that whatever a member draws from a block lands where it did.
+//
+// The order variants are rows of the same table: the members asked in reverse order with every
+// other query before any draw; asked twice; the first draw of the placed drawing saved and opened
+// again; the base points and the move made in one command, undone and redone, then a redo with
+// nothing to redo, against the same as two commands each undone and redone; and the members moved
+// away and back in steps against never moved.
+//
+// The queries: a draw in each of the sample's view kinds from plan and from (1,-1,1), the view
+// direction carried with the members (each primitive's kind and place seen along the view, a
+// filled outline's area, a circle's radius, a text's string and height); the connection points
+// and the connectors' directions; the box (where the placement turns nothing); whether the
+// member index finds the member over its box; the listing and the schedule (where the placement
+// carries nothing: they give places). Where a view kind draws along the world's -Z on purpose (a
+// plan), or a sample's members fix the world's down (risers, rises and drops, slopes) or lie on
+// the plan's isometric planes (schematic diagrams), a placement that tilts the world's Z leaves
+// them out, as kWorldFixed and kPlanKinds say.
+//
+// No comparison passes empty: each draw of the canonical member a row compares must draw
+// something, and what a row of kAbout is about (the hatch and its area, the hop, the insulation
+// body...) must show in the canonical answer, or the row fails.
+//
+// Tolerances follow the member's size (its canonical box), never its distance from the origin.
+
+#include "samples.h"
+
+#include "host/schedule.h"
+#include "support/loadedhost.h"
+#include "support/sampleclasses.h"
+#include "support/turnedviews.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/indexquery.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/dbobject.h"
+#include "tevbase/objectcheck.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- The placements
+
+// How a placed drawing is made from the sample.
+enum class How {
+    kTransformed, // every model-space object transformed by the placement
+    kBasePoints,  // every block's base point and objects moved by (10,10,0)
+    kOneCommand,  // base points and members moved in one command, undone and redone, redone again
+    kTwoCommands, // the same as two commands, each undone and redone
+    kAwayAndBack, // the members moved away and turned, then back, in steps
+    kReopened,    // transformed, saved and opened again
+};
+
+struct Placement {
+    const char* name;
+    How how;
+    ZkGeMatrix3d m;       // what carries a canonical answer to the placed one
+    bool reverse = false; // members asked last first, every query before any draw
+    bool twice = false;   // every member asked twice; the second answers compared too
+};
+
+const ZkGeVector3d kBasePointShift(10, 10, 0);
+
+const std::vector<Placement>& placements() {
+    static const std::vector<Placement> rows{
+        {"moved (5000,3000,0)", How::kTransformed, ZkGeMatrix3d::translation({5000, 3000, 0})},
+        {"moved (256,128,8)", How::kTransformed, ZkGeMatrix3d::translation({256, 128, 8})},
+        {"turned 0.7 about Z", How::kTransformed,
+         ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis)},
+        {"turned a quarter about X", How::kTransformed,
+         ZkGeMatrix3d::rotation(1.5707963267948966, ZkGeVector3d::kXAxis)},
+        {"turned 0.7 about (1,2,3)", How::kTransformed,
+         ZkGeMatrix3d::rotation(0.7, ZkGeVector3d(1, 2, 3).normal())},
+        {"base points moved", How::kBasePoints, ZkGeMatrix3d::kIdentity},
+        {"moved (256,128,8) asked in reverse, every query before any draw", How::kTransformed,
+         ZkGeMatrix3d::translation({256, 128, 8}), true},
+        {"moved (256,128,8) asked twice", How::kTransformed,
+         ZkGeMatrix3d::translation({256, 128, 8}), false, true},
+        {"moved (256,128,8) saved and reopened", How::kReopened,
+         ZkGeMatrix3d::translation({256, 128, 8})},
+        {"base points and move in one command, undone, redone, redone again", How::kOneCommand,
+         ZkGeMatrix3d::translation({256, 128, 8})},
+        {"base points and move as two commands, each undone and redone", How::kTwoCommands,
+         ZkGeMatrix3d::translation({256, 128, 8})},
+        {"moved away and back in steps", How::kAwayAndBack, ZkGeMatrix3d::kIdentity},
+    };
+    return rows;
+}
+
+bool keepsWorldZ(const ZkGeMatrix3d& m) {
+    return (m * ZkGeVector3d::kZAxis).isEqualTo(ZkGeVector3d::kZAxis);
+}
+bool turnsNothing(const ZkGeMatrix3d& m) {
+    return (m * ZkGeVector3d::kXAxis).isEqualTo(ZkGeVector3d::kXAxis) && keepsWorldZ(m);
+}
+bool carriesNothing(const ZkGeMatrix3d& m) {
+    return m.isEqualTo(ZkGeMatrix3d::kIdentity);
+}
+
+// The samples whose members fix a world direction on purpose: compared only under placements
+// that keep the world's Z.
+const struct {
+    const char* sample;
+    const char* why;
+} kWorldFixed[] = {
+    {"drainage", "drains slope to the world's down"},
+    {"wiring", "a circuit's wires are drawn in plan at their elevation"},
+    {"isoriser", "the isometric planes are the plan's"},
+    {"riserdiagram", "a riser diagram is drawn in plan"},
+    {"labelling", "labels stand upright in plan"},
+};
+
+// The view kinds that draw along the world's -Z whatever the view (plan kinds): compared only
+// under placements that keep the world's Z. Kinds 2 (model) and 13 (haloed lines) follow the view.
+bool isPlanKind(int kind) {
+    return kind != 2 && kind != 13;
+}
+
+// ---- The queries
+
+// One query's answer: what a draw drew, points and directions, or a text.
+struct Answer {
+    std::vector<ZkGiPrimitive> drawn;
+    std::vector<ZkGePoint3d> points;
+    std::vector<ZkGeVector3d> directions;
+    std::string text;
+};
+
+struct QueryRow {
+    std::string name;
+    int kind = 0;      // the view kind drawn; 0 for a query that draws nothing
+    ZkGeVector3d view; // the canonical view direction
+    std::function<Answer(ZkDbDatabase*, const ZkDbObjectId&, const ZkGeMatrix3d&)> ask;
+    // Whether the row compares under a placement.
+    std::function<bool(const ZkGeMatrix3d&)> applies;
+};
+
+Answer boxOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    if (!e) return {{}, {}, {}, "does not open"};
+    ZkDbExtents box;
+    const Zkad::ErrorStatus es = e->getGeomExtents(box);
+    if (es != Zkad::eOk) return {{}, {}, {}, "status " + std::to_string(es)};
+    return {{}, {box.minPoint, box.maxPoint}, {}, "box"};
+}
+
+Answer connectorsOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    const auto* member = e ? TevbDbBuildingServiceMember::cast(e.object()) : nullptr;
+    if (!member) return {};
+    Answer out;
+    out.text = "status " + std::to_string(member->getEndPoints(out.points));
+    for (int32_t i = 0; i < static_cast<int32_t>(out.points.size()); ++i) {
+        ZkDbObjectId profile;
+        ZkGeVector3d direction;
+        const Zkad::ErrorStatus es = member->getConnectorProfile(i, profile, direction);
+        out.text += ", connector " + std::to_string(i) + " status " + std::to_string(es);
+        out.directions.push_back(es == Zkad::eOk ? direction : ZkGeVector3d());
+    }
+    return out;
+}
+
+Answer indexedOf(ZkDbDatabase* db, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+    ZkDbExtents box;
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+        if (!e || !TevbDbBuildingServiceMember::cast(e.object()) ||
+            e->getGeomExtents(box) != Zkad::eOk)
+            return {};
+    }
+    TevSpatialIndex* first = nullptr;
+    TevSpatialIndex* second = nullptr;
+    tevbFrameAccess().memberIndexes(db, first, second);
+    std::vector<ZkDbObjectId> ids;
+    tevbQueryIdsInBox(first, ids, box.minPoint, box.maxPoint);
+    const bool found = std::find(ids.begin(), ids.end(), id) != ids.end();
+    return {{}, {}, {}, found ? "found" : "not found"};
+}
+
+Answer listingOf(ZkDbDatabase*, const ZkDbObjectId& id, const ZkGeMatrix3d&) {
+    ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForRead);
+    TevListWriter out;
+    if (const TevDbEntity* tev = e ? TevDbEntity::cast(e.object()) : nullptr) tev->list(out);
+    std::string text;
+    for (const std::string& line : out.lines())
+        text += line + "\n";
+    return {{}, {}, {}, text};
+}
+
+// The view kinds drawn from plan only (as the edited-against-fresh check: haloed lines seen from
+// (1,-1,1) are made again at each draw, seconds each in these samples).
+const struct {
+    const char* sample;
+    int kind;
+} kPlanOnly[] = {{"network", 13}, {"flexruns", 13}};
+
+std::vector<QueryRow> queriesFor(const SampleDrawing& sample) {
+    const std::vector<int> kinds = sample.views.empty() ? std::vector<int>{1, 2} : sample.views;
+    std::vector<QueryRow> rows;
+    const struct {
+        const char* name;
+        ZkGeVector3d direction;
+    } directions[] = {{"plan", ZkGeVector3d::kZAxis}, {"(1,-1,1)", ZkGeVector3d(1, -1, 1)}};
+    for (const auto& d : directions)
+        for (int kind : kinds) {
+            const bool planOnly =
+                std::any_of(std::begin(kPlanOnly), std::end(kPlanOnly), [&](const auto& row) {
+                    return std::string(sample.name) == row.sample && kind == row.kind;
+                });
+            if (planOnly && std::string(d.name) != "plan") continue;
+            const ZkGeVector3d direction = d.direction.normal();
+            rows.push_back(
+                {"view kind " + std::to_string(kind) + " from " + d.name, kind, direction,
+                 [kind, direction](ZkDbDatabase* db, const ZkDbObjectId& id,
+                                   const ZkGeMatrix3d& m) {
+                     OneDraw draw(db, DrawOptions().viewKind(kind).view(m * direction));
+                     draw.context().drawEntity(id);
+                     return Answer{draw.primitives(), {}, {}, {}};
+                 },
+                 [kind](const ZkGeMatrix3d& m) { return !isPlanKind(kind) || keepsWorldZ(m); }});
+        }
+    auto always = [](const ZkGeMatrix3d&) { return true; };
+    rows.push_back({"box", 0, {}, &boxOf, &turnsNothing});
+    rows.push_back({"connection points and directions", 0, {}, &connectorsOf, always});
+    rows.push_back({"member index over its box", 0, {}, &indexedOf, always});
+    rows.push_back({"listing", 0, {}, &listingOf, &carriesNothing});
+    return rows;
+}
+
+// ---- Comparing a placed answer with the canonical one carried
+
+// The point seen along v (projected onto the plane through the origin normal to it).
+ZkGePoint3d seenAlong(const ZkGePoint3d& p, const ZkGeVector3d& v) {
+    return p - v * p.asVector().dotProduct(v);
+}
+
+// The area a closed outline covers seen along v.
+double areaSeenAlong(const std::vector<ZkGePoint3d>& points, const ZkGeVector3d& v) {
+    ZkGeVector3d sum;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ZkGePoint3d& a = points[i];
+        const ZkGePoint3d& b = points[(i + 1) % points.size()];
+        sum += a.asVector().crossProduct(b.asVector());
+    }
+    return std::fabs(sum.dotProduct(v)) / 2;
+}
+
+std::vector<ZkGePoint3d> placesOf(const ZkGiPrimitive& p) {
+    switch (p.kind) {
+    case ZkGiPrimitiveKind::kPolyline:
+    case ZkGiPrimitiveKind::kPolygon:
+        return p.worldPoints();
+    case ZkGiPrimitiveKind::kCircularArc: {
+        std::vector<ZkGePoint3d> ends = p.worldSamples(1);
+        ends.push_back(p.worldCenter());
+        return ends;
+    }
+    case ZkGiPrimitiveKind::kCircle:
+    case ZkGiPrimitiveKind::kText:
+        return {p.worldCenter()};
+    }
+    return {};
+}
+
+// The radius (circles, arcs) or height (texts) in the world.
+double sizeOf(const ZkGiPrimitive& p) {
+    ZkGeVector3d r = p.normal.perpVector().normal() * p.radius;
+    r.transformBy(p.transform);
+    return r.length();
+}
+
+// Whether q is p carried by m, both seen along v, within tol (areas within tol times size).
+bool carriedPrimitive(const ZkGiPrimitive& p, const ZkGiPrimitive& q, const ZkGeMatrix3d& m,
+                      const ZkGeVector3d& v, double tol, double size) {
+    if (p.kind != q.kind || p.isFilled() != q.isFilled()) return false;
+    if (p.kind == ZkGiPrimitiveKind::kText && p.string != q.string) return false;
+    std::vector<ZkGePoint3d> want = placesOf(p);
+    std::vector<ZkGePoint3d> got = placesOf(q);
+    if (want.size() != got.size()) return false;
+    for (ZkGePoint3d& w : want)
+        w = seenAlong(m * w, v);
+    for (ZkGePoint3d& g : got)
+        g = seenAlong(g, v);
+    if (std::fabs(sizeOf(p) - sizeOf(q)) > tol) return false;
+    if (p.kind == ZkGiPrimitiveKind::kText && !turnsNothing(m)) {
+        // A text stays upright in its view: turned with the members, it is laid out from its
+        // place the other way, so that its place moves along its own length (a few heights).
+        const double reach = (p.string.size() + 1) * sizeOf(p) + tol;
+        return want.front().distanceTo(got.front()) <= reach;
+    }
+    auto sameInOrder = [&](bool reversed) {
+        for (size_t i = 0; i < want.size(); ++i)
+            if (want[i].distanceTo(got[reversed ? got.size() - 1 - i : i]) > tol) return false;
+        return true;
+    };
+    if (p.kind == ZkGiPrimitiveKind::kPolygon) {
+        // Any start and any direction round the outline; the area it covers too.
+        if (std::fabs(areaSeenAlong(want, v) - areaSeenAlong(got, v)) > tol * size) return false;
+        for (const ZkGePoint3d& w : want)
+            if (std::none_of(got.begin(), got.end(),
+                             [&](const ZkGePoint3d& g) { return w.distanceTo(g) <= tol; }))
+                return false;
+        return true;
+    }
+    return sameInOrder(false) || sameInOrder(true);
+}
+
+std::string describe(const ZkGiPrimitive& p) {
+    static const char* kinds[] = {"polyline", "polygon", "circle", "arc", "text"};
+    std::ostringstream s;
+    s << kinds[static_cast<int>(p.kind)] << (p.isFilled() ? " filled" : "");
+    const std::vector<ZkGePoint3d> places = placesOf(p);
+    for (size_t i = 0; i < places.size() && i < 3; ++i)
+        s << (i ? " " : " at ") << checkPointText(places[i]);
+    s << " (" << places.size() << " places, size " << sizeOf(p) << ")";
+    return s.str();
+}
+
+// Passes when the placed draw is the canonical one carried by m, as seen along the carried view
+// v, in any order (a turned body's edges need not come in the kernel's first order).
+::testing::AssertionResult sameDrawCarried(const std::vector<ZkGiPrimitive>& want,
+                                           const std::vector<ZkGiPrimitive>& got,
+                                           const ZkGeMatrix3d& m, const ZkGeVector3d& v, double tol,
+                                           double size) {
+    if (want.size() != got.size()) {
+        ::testing::AssertionResult off = ::testing::AssertionFailure();
+        off << got.size() << " primitives drawn where " << want.size() << ":";
+        for (const ZkGiPrimitive& g : got)
+            off << "\n  " << describe(g);
+        off << "\nwhere the canonical ones carried:";
+        for (const ZkGiPrimitive& w : want) {
+            ZkGiPrimitive carried = w;
+            carried.transform = m * w.transform;
+            off << "\n  " << describe(carried);
+        }
+        return off;
+    }
+    std::vector<bool> used(got.size(), false);
+    size_t off = 0;
+    std::string first;
+    for (const ZkGiPrimitive& w : want) {
+        bool found = false;
+        for (size_t j = 0; j < got.size() && !found; ++j)
+            if (!used[j] && carriedPrimitive(w, got[j], m, v, tol, size)) used[j] = found = true;
+        if (found || off++ > 0) continue;
+        ZkGiPrimitive carried = w;
+        carried.transform = m * w.transform;
+        const size_t i = static_cast<size_t>(&w - want.data());
+        first = "nothing drawn as the canonical " + describe(w) + " carried to " +
+                describe(carried) + "; drawn in its place: " + describe(got[i]);
+    }
+    if (off == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << off << " of " << want.size() << " primitives not carried; " << first;
+}
+
+// Whether two listings say the same, their numbers within tol (a place back where it was may
+// differ by a round-off).
+bool sameListing(const std::string& a, const std::string& b, double tol) {
+    std::istringstream x(a), y(b);
+    std::string s, t;
+    auto number = [](const std::string& w, double& v) {
+        std::string clean;
+        for (char c : w)
+            if (c != '(' && c != ')' && c != ',') clean += c;
+        char* end = nullptr;
+        v = std::strtod(clean.c_str(), &end);
+        return !clean.empty() && end && *end == '\0';
+    };
+    while (true) {
+        const bool more = static_cast<bool>(x >> s);
+        if (more != static_cast<bool>(y >> t)) return false;
+        if (!more) return true;
+        double u = 0, v = 0;
+        if (number(s, u) && number(t, v)) {
+            if (std::fabs(u - v) > tol) return false;
+        } else if (s != t) {
+            return false;
+        }
+    }
+}
+
+// ---- What a row is about
+
+// The canonical answer must show what the row compares: a row whose reference lacks it fails.
+using Shows = std::function<bool(const Answer&)>;
+
+bool drawsAFilledArea(const Answer& a) {
+    return std::any_of(a.drawn.begin(), a.drawn.end(), [](const ZkGiPrimitive& p) {
+        return p.isFilled() && p.kind == ZkGiPrimitiveKind::kPolygon &&
+               areaSeenAlong(p.worldPoints(), ZkGeVector3d::kZAxis) > 0;
+    });
+}
+bool drawsAnArc(const Answer& a) {
+    return std::any_of(a.drawn.begin(), a.drawn.end(), [](const ZkGiPrimitive& p) {
+        return p.kind == ZkGiPrimitiveKind::kCircularArc;
+    });
+}
+bool drawsAText(const Answer& a) {
+    return std::any_of(a.drawn.begin(), a.drawn.end(),
+                       [](const ZkGiPrimitive& p) { return p.kind == ZkGiPrimitiveKind::kText; });
+}
+bool hasConnectors(const Answer& a) {
+    return !a.points.empty();
+}
+
+const struct {
+    const char* cls;
+    const char* query;
+    const char* what;
+    bool (*shows)(const Answer&);
+} kAbout[] = {
+    {"TevbDbDuctFlex", "view kind 1 from plan", "the hatch with its area", &drawsAFilledArea},
+    {"TevbDbSchematicPipe", "view kind 1 from plan", "the hop over the vent", &drawsAnArc},
+    {"TevbDbESpace", "view kind 1 from plan", "the area tag", &drawsAText},
+    {"TevbDbDuct", "connection points", "the connection points", &hasConnectors},
+    {"TevbDbDuctFitting", "connection points", "the connection points", &hasConnectors},
+    {"TevbDbCableTrayFitting", "connection points", "the connection points", &hasConnectors},
+    {"TevbDbDevice", "connection points", "the connection points", &hasConnectors},
+};
+
+// Draws that show nothing in the canonical sample, on purpose.
+const struct {
+    const char* cls;
+    const char* query;
+    const char* why;
+} kDrawsNothing[] = {
+    {"TevbDbCol", "", "constraints and dimensions show only while their sketch is edited"},
+};
+
+// ---- Known differences
+
+// A difference this check finds whose cause is being mended elsewhere (KnownRow: its edit field
+// names the placement): reported, not failed.
+const std::vector<KnownRow> kKnown = {
+    // Outlines traced with fixed tolerances (the flexible duct's, the custom fitting's).
+    {"TevbDbDuctFlex", "moved", "", "view kind 1",
+     "a flexible duct's plan hatch outline depends on where it stands"},
+    {"TevbDbDuctFlex", "moved", "", "view kind 13",
+     "a flexible duct's plan hatch outline depends on where it stands"},
+    {"TevbDbDuctFlex", "base points and move", "", "view kind 1",
+     "a flexible duct's plan hatch outline depends on where it stands"},
+    {"TevbDbDuctFlex", "base points and move", "", "view kind 13",
+     "a flexible duct's plan hatch outline depends on where it stands"},
+    {"TevbDbDuctFlex", "turned", "", "view kind 13",
+     "a flexible duct's haloed view depends on where it stands"},
+    {"TevbDbDuctFlex", "moved (5000,3000,0)", "", "view kind 2",
+     "a flexible duct far from the origin draws another number of primitives (round-off at its "
+     "ends)"},
+    {"TevbDbDuctFlex", "moved away and back", "", "view kind 2",
+     "a flexible duct moved away and back draws another number of primitives (its end point a "
+     "round-off off)"},
+    {"TevbDbDuctFlex", "turned 0.7 about (1,2,3)", "", "view kind 2",
+     "a flexible duct turned about (1,2,3) draws another number of primitives"},
+    {"TevbDbDuctCustomFitting", "turned", "", "view kind",
+     "a tilted custom fitting's outline gains or loses a sliver"},
+    {"TevbDbDuctCustomFitting", "moved (5000,3000,0)", "", "view kind 1",
+     "a custom fitting's hatch outline depends on where it stands"},
+    // Haloed views.
+    {"TevbDbPipeFlex", "turned", "", "view kind 13",
+     "haloed views depend on where the drawing stands"},
+    {"TevbDbDuct", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
+    {"TevbDbDuct", "moved", "", "view kind 13", "haloed views depend on where the drawing stands"},
+    {"TevbDbDuct", "base points", "", "view kind 13",
+     "haloed views depend on where the drawing stands"},
+    {"TevbDbConduit", "turned", "", "view kind 13",
+     "haloed views depend on where the drawing stands"},
+    {"TevbDbPipe", "turned", "", "view kind 13", "haloed views depend on where the drawing stands"},
+    {"TevbDbDuctFitting", "turned", "", "view kind 13",
+     "a duct tee's haloed view changes its line count turned a quarter about X or tilted"},
+    // Symbols whose view block's base point is off its origin.
+    {"TevbDbWire", "base points", "", "view kind",
+     "trimming at a symbol whose view block's base point is off its origin"},
+    {"TevbDbSchematic", "base points", "", "view kind",
+     "trimming at a symbol whose view block's base point is off its origin"},
+    // Members anchored on a line, moved with it.
+    {"TevbDbSchematicSymbol", "moved", "", "",
+     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
+     "valves do not come back with their lines)"},
+    {"TevbDbSchematicSymbol", "base points and move", "", "",
+     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
+     "valves do not come back with their lines)"},
+    {"TevbDbSchematicSymbol", "turned 0.7 about Z", "", "",
+     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
+     "valves do not come back with their lines)"},
+    {"TevbDbSchematic", "moved", "", "view kind",
+     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
+    {"TevbDbSchematic", "turned 0.7 about Z", "", "view kind",
+     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
+    {"schedule of isoriser", "moved away and back", "", "",
+     "a symbol anchored on a line, moved with the line, slides along it (the isometric riser's "
+     "valves do not come back with their lines)"},
+    {"schedule of riserdiagram", "moved away and back", "", "",
+     "a part anchored on a line, moved with the line, slides along it: the line's break moves"},
+    // Not mended here (see the closing note).
+    {"TevbDbConduit", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
+     "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
+    {"TevbDbPipe", "turned 0.7 about (1,2,3)", "", "view kind 2 from plan",
+     "a round run's seam edge is drawn where its body's frame puts it, not the run's"},
+    {"TevbDbSchematicPipe", "moved away and back", "", "listing",
+     "a drain turned away and back lists its rotation as 4.71239 where -1.5708"},
+    {"schedule of drainage", "moved away and back", "", "",
+     "a drain turned away and back lists its rotation as 270 where -90"},
+    // Work planes turned about their normal.
+    {"TevbDbColModExtrusion", "turned", "", "view kind",
+     "an extrusion on a work plane turned about its normal is built unturned"},
+    // Spaces and zones not in plan.
+    {"TevbDbESpace", "turned a quarter about X", "", "view kind 2",
+     "the openings of a space not in plan are placed in the wrong frame"},
+    {"TevbDbESpace", "turned 0.7 about (1,2,3)", "", "view kind 2",
+     "the openings of a space not in plan are placed in the wrong frame"},
+    {"TevbDbEZone", "turned a quarter about X", "", "view kind 2",
+     "a zone whose spaces are not in plan is drawn flat at its location's z"},
+    {"TevbDbEZone", "turned 0.7 about (1,2,3)", "", "view kind 2",
+     "a zone whose spaces are not in plan is drawn flat at its location's z"},
+    {"TevbDbEZone", "turned", "", "view kind 13",
+     "a zone whose spaces are not in plan is drawn flat at its location's z"},
+};
+
+const KnownRow* known(const std::string& cls, const std::string& placement,
+                      const std::string& query) {
+    return knownRowOf(kKnown, cls, placement, "", query);
+}
+
+// ---- The check
+
+// The answers of a drawing's checked members, by handle, and its schedule.
+struct Answers {
+    std::map<uint64_t, std::vector<Answer>> members;
+    std::string schedule;
+};
+
+std::string scheduleOf(ZkDbDatabase* db) {
+    std::ostringstream schedule, errors;
+    vhWriteSchedule(db, "", TevScheduleFormat::kText, schedule, errors);
+    return schedule.str() + errors.str();
+}
+
+// Every query of the members; with reverse set, the members last first and the queries that do
+// not draw before those that do.
+Answers ask(ZkDbDatabase* db, const std::vector<QueryRow>& queries,
+            const std::vector<uint64_t>& handles, const ZkGeMatrix3d& m, bool reverse) {
+    zkdbSetWorkingDatabase(db);
+    Answers out;
+    std::vector<uint64_t> order = handles;
+    if (reverse) std::reverse(order.begin(), order.end());
+    for (uint64_t handle : order)
+        out.members[handle].resize(queries.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint64_t handle : order) {
+            const ZkDbObjectId id = db->getObjectId(handle);
+            for (size_t q = 0; q < queries.size(); ++q) {
+                const bool drawn = queries[q].kind != 0;
+                const bool now = reverse ? (pass == 0) != drawn : pass == 0;
+                if (now) out.members[handle][q] = queries[q].ask(db, id, m);
+            }
+        }
+    out.schedule = scheduleOf(db);
+    return out;
+}
+
+std::vector<ZkDbObjectId> entitiesOf(const ZkDbObjectId& block) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+    return b ? b->entityIds() : std::vector<ZkDbObjectId>();
+}
+
+// Transforms every object of model space by m, as a user's move of everything: the objects
+// that refused (a label on its curve follows the curve, a sketch's objects follow their plane:
+// their eNotApplicable is no refusal).
+std::vector<std::string> transformAll(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    std::vector<std::string> refused;
+    for (const ZkDbObjectId& id : entitiesOf(db->modelSpaceId())) {
+        ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+        if (!e) continue;
+        const Zkad::ErrorStatus es = e->transformBy(m);
+        if (es != Zkad::eOk && es != Zkad::eNotApplicable)
+            refused.push_back(e->isA()->name() + " status " + std::to_string(es));
+    }
+    return refused;
+}
+
+// Moves everything of model space by m: a sketch's objects, which refuse a transform, by moving
+// their work plane (its outline with it), as a user places a sketch.
+void moveAll(ZkDbDatabase* db, const ZkGeMatrix3d& m) {
+    for (const std::string& r : transformAll(db, m))
+        ADD_FAILURE() << r << " refuses the move";
+    for (const ZkDbObjectId& id : entitiesOf(db->modelSpaceId())) {
+        ZkDbObjectPointer<TevbDbColWorkPlane> plane(id, ZkDb::kForWrite);
+        if (!plane) continue;
+        std::vector<ZkGePoint3d> corners = plane->corners();
+        for (ZkGePoint3d& c : corners)
+            c = m * c;
+        EXPECT_EQ(plane->setMatrix(m * plane->matrix()), Zkad::eOk);
+        EXPECT_EQ(plane->setCorners(corners), Zkad::eOk);
+        plane->solve(true);
+    }
+}
+
+// Moves every block's base point by kBasePointShift and its objects with it, but the layouts'.
+void moveBasePoints(ZkDbDatabase* db) {
+    std::vector<ZkDbObjectId> blocks;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForRead);
+        blocks = table->recordIds();
+    }
+    for (const ZkDbObjectId& block : blocks) {
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForRead);
+            if (!b || b->isLayout()) continue;
+        }
+        for (const ZkDbObjectId& id : entitiesOf(block)) {
+            ZkDbObjectPointer<ZkDbEntity> e(id, ZkDb::kForWrite);
+            if (e)
+                EXPECT_EQ(e->transformBy(ZkGeMatrix3d::translation(kBasePointShift)), Zkad::eOk)
+                    << e->isA()->name() << " in a block";
+        }
+        ZkDbObjectPointer<ZkDbBlockTableRecord> b(block, ZkDb::kForWrite);
+        EXPECT_EQ(b->setOrigin(b->origin() + kBasePointShift), Zkad::eOk);
+    }
+}
+
+// One command: undo recording started afresh, so that an undo goes back to here.
+void startCommand(ZkDbDatabase* db) {
+    db->setUndoRecording(false);
+    db->setUndoRecording(true);
+}
+
+// Samples checked whole: every member of a class of the table, wherever the table checks the
+// class (the building holds the members the others hold alone, joined as a project joins them).
+const char* const kWholeSamples[] = {"building"};
+
+bool isWholeSample(const std::string& sample) {
+    return std::any_of(std::begin(kWholeSamples), std::end(kWholeSamples),
+                       [&](const char* s) { return sample == s; });
+}
+
+struct CheckedPart {
+    std::string sample;
+    size_t placement;
+};
+
+void PrintTo(const CheckedPart& p, std::ostream* out) {
+    *out << p.sample << " " << placements()[p.placement].name;
+}
+
+class Placed : public ::testing::TestWithParam<CheckedPart> {
+protected:
+    void SetUp() override {
+        host_ = &loadedHost();
+        for (const SampleDrawing& s : sampleDrawings())
+            if (GetParam().sample == s.name) sample_ = &s;
+        ASSERT_TRUE(sample_);
+        queries_ = queriesFor(*sample_);
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("placement_" + GetParam().sample + "_" + std::to_string(GetParam().placement) +
+                "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // The sample built, placed by m (the sketch on a placed work plane; every other sample
+    // built where it stands and transformed).
+    std::unique_ptr<ZkDbDatabase> build(const ZkGeMatrix3d& m) {
+        std::unique_ptr<ZkDbDatabase> db = host_->newDrawing();
+        zkdbSetWorkingDatabase(db.get());
+        if (GetParam().sample == "sketch") {
+            sampleBuildSketch(db.get(), m);
+            return db;
+        }
+        sample_->build(db.get());
+        if (!carriesNothing(m))
+            for (const std::string& r : transformAll(db.get(), m))
+                ADD_FAILURE() << r << " refuses the placement";
+        return db;
+    }
+
+    // The checked members: those of the classes whose row names this sample.
+    std::vector<uint64_t> checked(ZkDbDatabase* db) {
+        std::vector<uint64_t> out;
+        for (const ZkDbObjectId& id : entitiesOf(db->modelSpaceId())) {
+            const std::string cls = classOfObject(id);
+            const ClassRow* row = sampleClassRow(cls);
+            if (!row || (GetParam().sample != row->sample && !isWholeSample(GetParam().sample)))
+                continue;
+            out.push_back(id.handle());
+            classes_[id.handle()] = cls;
+        }
+        return out;
+    }
+
+    VhHost* host_ = nullptr;
+    const SampleDrawing* sample_ = nullptr;
+    std::vector<QueryRow> queries_;
+    std::filesystem::path dir_;
+    std::map<uint64_t, std::string> classes_;
+};
+
+// The canonical answers of a sample, made once in a process.
+const Answers& canonicalAnswers(Placed& test, const std::function<Answers()>& make,
+                                const std::string& sample) {
+    static std::map<std::string, Answers> made;
+    auto it = made.find(sample);
+    if (it == made.end()) it = made.emplace(sample, make()).first;
+    (void)test;
+    return it->second;
+}
+
+TEST_P(Placed, EveryMemberAnswersAsTheCanonicalMemberCarried) {
+    const Placement& placement = placements()[GetParam().placement];
+    const ZkGeMatrix3d& m = placement.m;
+    for (const auto& fixed : kWorldFixed)
+        if (GetParam().sample == fixed.sample && !keepsWorldZ(m))
+            GTEST_SKIP() << fixed.why << ": compared under placements that keep the world's Z";
+
+    // The canonical drawing: its members and their answers.
+    std::vector<uint64_t> handles;
+    std::map<uint64_t, double> sizes;
+    std::unique_ptr<ZkDbDatabase> canonical = build(ZkGeMatrix3d::kIdentity);
+    handles = checked(canonical.get());
+    ASSERT_FALSE(handles.empty());
+    for (const ClassRow& row : sampleCheckedClasses())
+        if (GetParam().sample == row.sample)
+            EXPECT_TRUE(std::any_of(classes_.begin(), classes_.end(),
+                                    [&](const auto& c) { return c.second == row.name; }))
+                << "the sample holds no " << row.name;
+    const Answers& want = canonicalAnswers(
+        *this,
+        [&] { return ask(canonical.get(), queries_, handles, ZkGeMatrix3d::kIdentity, false); },
+        GetParam().sample);
+    for (uint64_t h : handles) {
+        const Answer box = boxOf(canonical.get(), canonical->getObjectId(h), m);
+        double size = box.points.size() == 2 ? box.points[0].distanceTo(box.points[1]) : 0.0;
+        // A member without a box (a sketch's constraint) is as large as what it draws.
+        ZkGeBoundBlock3d extent;
+        bool any = false;
+        for (const Answer& a : want.members.at(h))
+            for (const ZkGePoint3d& p : drawnPlaces(a.drawn)) {
+                if (!any)
+                    extent.set(p, p);
+                else
+                    extent.extend(p);
+                any = true;
+            }
+        if (any) size = std::max(size, extent.getMinPoint().distanceTo(extent.getMaxPoint()));
+        sizes[h] = std::max(size, 1e-3);
+    }
+    host_->closeDrawing(canonical);
+
+    // The placed drawing, made as the row says.
+    std::unique_ptr<ZkDbDatabase> placed;
+    switch (placement.how) {
+    case How::kTransformed:
+        placed = build(m);
+        break;
+    case How::kBasePoints:
+        placed = build(m);
+        moveBasePoints(placed.get());
+        break;
+    case How::kReopened: {
+        std::unique_ptr<ZkDbDatabase> made = build(m);
+        const std::string file = (dir_ / "placed.vdw").string();
+        ASSERT_EQ(host_->saveDrawing(made.get(), file), Zkad::eOk) << host_->lastError();
+        host_->closeDrawing(made);
+        ASSERT_EQ(host_->openDrawing(file, placed), Zkad::eOk) << host_->lastError();
+        break;
+    }
+    case How::kOneCommand:
+    case How::kTwoCommands: {
+        placed = build(ZkGeMatrix3d::kIdentity);
+        ZkDbDatabase* db = placed.get();
+        // Every member asked first, so that what it keeps must follow the changes.
+        ask(db, queries_, handles, ZkGeMatrix3d::kIdentity, false);
+        startCommand(db);
+        moveBasePoints(db);
+        if (placement.how == How::kTwoCommands) {
+            ASSERT_EQ(db->undo(), Zkad::eOk);
+            ASSERT_EQ(db->redo(), Zkad::eOk);
+            startCommand(db);
+        }
+        moveAll(db, m);
+        ASSERT_EQ(db->undo(), Zkad::eOk);
+        ASSERT_EQ(db->redo(), Zkad::eOk);
+        if (placement.how == How::kOneCommand) db->redo(); // nothing to redo
+        db->setUndoRecording(false);
+        break;
+    }
+    case How::kAwayAndBack: {
+        placed = build(ZkGeMatrix3d::kIdentity);
+        ask(placed.get(), queries_, handles, ZkGeMatrix3d::kIdentity, false);
+        const ZkGeMatrix3d away = ZkGeMatrix3d::translation({5000, 3000, 0});
+        const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(0.7, ZkGeVector3d::kZAxis);
+        for (const ZkGeMatrix3d& step : {away, turn, turn.inverse(), away.inverse()})
+            moveAll(placed.get(), step);
+        break;
+    }
+    }
+    ASSERT_TRUE(placed);
+    for (uint64_t h : handles)
+        ASSERT_EQ(classOfObject(placed->getObjectId(h)), classes_[h])
+            << "the placed sample differs";
+    Answers got = ask(placed.get(), queries_, handles, m, placement.reverse);
+    std::vector<std::pair<std::string, Answers>> compared{{"", got}};
+    if (placement.twice)
+        compared.push_back({" (asked again)", ask(placed.get(), queries_, handles, m, false)});
+
+    const ZkGeMatrix3d& turn = m; // carries a direction without its translation
+    std::set<std::string> knownSeen;
+    for (const auto& [again, answers] : compared)
+        for (uint64_t h : handles) {
+            const std::string& cls = classes_[h];
+            const double tol = 1e-6 * sizes[h];
+            for (size_t q = 0; q < queries_.size(); ++q) {
+                const QueryRow& row = queries_[q];
+                if (!row.applies(m)) continue;
+                const Answer& w = want.members.at(h)[q];
+                const Answer& g = answers.members.at(h)[q];
+                const std::string where = GetParam().sample + ": " + cls + " " +
+                                          ZkDbObjectId(nullptr, h).asString() + ", " +
+                                          placement.name + again + ", " + row.name;
+                // The reference shows what the row is about.
+                bool empty = row.kind != 0 && w.drawn.empty() &&
+                             std::none_of(std::begin(kDrawsNothing), std::end(kDrawsNothing),
+                                          [&](const auto& d) {
+                                              return cls.find(d.cls) == 0 &&
+                                                     row.name.find(d.query) != std::string::npos;
+                                          });
+                std::string lacking = empty ? "something drawn" : "";
+                // What kAbout names must show in the canonical answer of some member of the class.
+                for (const auto& about : kAbout) {
+                    if (cls != about.cls || row.name.find(about.query) != 0) continue;
+                    const bool shown = std::any_of(handles.begin(), handles.end(), [&](uint64_t o) {
+                        return classes_[o] == cls && about.shows(want.members.at(o)[q]);
+                    });
+                    if (!shown) lacking = about.what;
+                }
+                ::testing::AssertionResult same = ::testing::AssertionSuccess();
+                if (!lacking.empty()) {
+                    same = ::testing::AssertionFailure()
+                           << "the canonical answer lacks " << lacking << ": nothing to compare";
+                } else if (row.kind != 0) {
+                    same = sameDrawCarried(w.drawn, g.drawn, m, (m * row.view).normal(), tol,
+                                           sizes[h]);
+                } else if (row.name == "listing") {
+                    if (!sameListing(w.text, g.text, tol))
+                        same = ::testing::AssertionFailure() << "lists\n"
+                                                             << g.text << "where canonical\n"
+                                                             << w.text;
+                } else if (w.text != g.text || w.points.size() != g.points.size() ||
+                           w.directions.size() != g.directions.size()) {
+                    same = ::testing::AssertionFailure()
+                           << "answers " << g.text << " where " << w.text << " carried";
+                } else {
+                    for (size_t i = 0; i < w.points.size() && same; ++i)
+                        if ((m * w.points[i]).distanceTo(g.points[i]) > tol) {
+                            same = ::testing::AssertionFailure() << "points";
+                            for (const ZkGePoint3d& p : g.points)
+                                same << " " << checkPointText(p);
+                            same << " where";
+                            for (const ZkGePoint3d& p : w.points)
+                                same << " " << checkPointText(m * p);
+                        }
+                    for (size_t i = 0; i < w.directions.size() && same; ++i)
+                        if (!(turn * w.directions[i])
+                                 .isEqualTo(g.directions[i], ZkGeTol(1e-6, 1e-6)))
+                            same = ::testing::AssertionFailure()
+                                   << "direction " << i << " (" << g.directions[i].x << ","
+                                   << g.directions[i].y << "," << g.directions[i].z << ") where ("
+                                   << (turn * w.directions[i]).x << ","
+                                   << (turn * w.directions[i]).y << ","
+                                   << (turn * w.directions[i]).z << ")";
+                }
+                if (same) continue;
+                if (const KnownRow* k = known(cls, placement.name + again, row.name)) {
+                    knownSeen.insert(std::string(k->cause) + ": " + where);
+                    continue;
+                }
+                ADD_FAILURE() << where << ": " << same.message();
+            }
+        }
+    // The schedule gives places: compared where the placement carries nothing, its numbers
+    // within the largest member's tolerance.
+    double largest = 0;
+    for (const auto& [h, size] : sizes)
+        largest = std::max(largest, size);
+    if (carriesNothing(m) && !sameListing(want.schedule, got.schedule, 1e-6 * largest)) {
+        if (const KnownRow* k =
+                known("schedule of " + GetParam().sample, placement.name, "schedule"))
+            knownSeen.insert(std::string(k->cause) + ": " + GetParam().sample + " schedule");
+        else
+            ADD_FAILURE() << GetParam().sample << ", " << placement.name
+                          << ": the schedule differs from the canonical one:\n"
+                          << got.schedule << "\nwhere canonical:\n"
+                          << want.schedule;
+    }
+    for (const std::string& k : knownSeen)
+        std::printf("known: %s\n", k.c_str());
+    host_->closeDrawing(placed);
+}
+
+std::vector<CheckedPart> checkedParts() {
+    std::vector<CheckedPart> parts;
+    std::set<std::string> samples;
+    for (const ClassRow& row : sampleCheckedClasses())
+        if (samples.insert(row.sample).second)
+            for (size_t p = 0; p < placements().size(); ++p)
+                parts.push_back({row.sample, p});
+    // The whole samples under the placements that reach what the others do not (far, tilted,
+    // base points, one command), to keep the check's time modest.
+    for (const char* sample : kWholeSamples)
+        for (size_t p : {0, 3, 4, 5, 9})
+            parts.push_back({sample, p});
+    return parts;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, Placed, ::testing::ValuesIn(checkedParts()),
+                         [](const ::testing::TestParamInfo<CheckedPart>& info) {
+                             return info.param.sample + "_" + std::to_string(info.param.placement);
+                         });
+
+} // namespace
