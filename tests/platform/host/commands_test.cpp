@@ -496,7 +496,7 @@ TEST_F(HostCommands, OpenFailuresNameTheirCause) {
 }
 
 // A save never puts a drawing in the place of a device or a pipe, and a folder that cannot be
-// written is named with the system's reason.
+// written is named with the system's reason, an empty name with its own.
 TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
     const std::string fifo = (dir / "pipe.vdw").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -506,6 +506,12 @@ TEST_F(HostCommands, SavesOverDevicesOrIntoMissingFoldersSayWhy) {
     const Ran overFifo = host("resave " + fifo + " " + fifo);
     EXPECT_EQ(overFifo.status, 1) << overFifo.said;
     EXPECT_TRUE(fs::is_fifo(fifo));
+    // An empty name is refused with its cause in words.
+    const Ran unnamed = host("new \"\"");
+    EXPECT_EQ(unnamed.status, 1) << unnamed.said;
+    EXPECT_NE(unnamed.said.find("\"\": eInvalidInput (the file name is empty: nothing was saved)"),
+              std::string::npos)
+        << unnamed.said;
 }
 
 // Every command that writes its result to the standard output ends it alike: with the standard
