@@ -10,7 +10,6 @@ TevKeptSources::TevKeptSources() = default;
 TevKeptSources::~TevKeptSources() = default;
 
 void TevKeptSources::begin() {
-    cleared_ = false;
     reads_.clear();
     recorder_ = std::make_unique<ZkDbReadRecorder>();
 }
@@ -26,7 +25,6 @@ void TevKeptSources::finish(const ZkDbObjectId& own) {
 }
 
 void TevKeptSources::filedIn(const ZkDbDatabase* db) {
-    cleared_ = false;
     recorder_.reset();
     reads_.clear();
     // The drawing as a whole, as it stands now: unchanged since its file was read.
@@ -37,11 +35,9 @@ void TevKeptSources::filedIn(const ZkDbDatabase* db) {
 void TevKeptSources::clear() {
     recorder_.reset();
     reads_.clear();
-    cleared_ = true;
 }
 
 bool TevKeptSources::stands() const {
-    if (cleared_) return false;
     if (!ZkDbReadRecorder::unchanged(reads_)) return false;
     ZkDbReadRecorder::noteReads(reads_);
     return true;

@@ -38,13 +38,11 @@ public:
     void finish(const ZkDbObjectId& own = ZkDbObjectId());
     // The value was read from db's file: it stands until db's first change after the open.
     void filedIn(const ZkDbDatabase* db);
-    // Nothing is kept: the record and any recording go, and the value stands no more until a
-    // new record begins or the value is filed in again (a value read back without its record,
-    // through an undo or a copy, is made again rather than served on trust).
+    // Nothing is kept: the record and any recording go.
     void clear();
     bool isRecording() const { return recorder_ != nullptr; }
     // Whether the value still stands. When it does, its record passes up to every recorder in
-    // force. A value never recorded (nothing begun, nothing filed, nothing cleared) stands.
+    // force. A value never recorded (nothing begun, nothing filed) stands.
     bool stands() const;
     // The record, for a test or a caller that passes it on.
     const ZkDbReadRecorder::Reads& reads() const { return reads_; }
@@ -52,7 +50,6 @@ public:
 private:
     std::unique_ptr<ZkDbReadRecorder> recorder_;
     ZkDbReadRecorder::Reads reads_;
-    bool cleared_ = false;
 };
 
 // One value of a cache key: an integer, a real or a text. Values compare exactly.
