@@ -111,10 +111,11 @@ TEST(DefaultRiseDropStyle, ComesFromTheMembersOwnDrawingWhateverDrawingIsDrawn) 
     ZkDbObjectId style;
     ASSERT_EQ(tevbDefaultRiseDropStyle(style, duct.object(), system.object(), 1, drawn.get()),
               Zkad::eOk);
-    ZkDbObjectId round;
-    ASSERT_EQ(TevbDictDuctRiseDropStyle(referenced.get()).getAt("DUCTROUNDRISEDROP", round),
+    // The first ask makes the defaults and answers the dictionary's standard entry.
+    ZkDbObjectId standard;
+    ASSERT_EQ(TevbDictDuctRiseDropStyle(referenced.get()).getAt(TevDict::standardName(), standard),
               Zkad::eOk);
-    EXPECT_EQ(style, round);
+    EXPECT_EQ(style, standard);
     EXPECT_EQ(style.database(), referenced.get());
     EXPECT_FALSE(TevbDictDuctRiseDropStyle(drawn.get()).has("DUCTROUNDRISEDROP"));
 }
