@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -26,11 +25,15 @@
 
 namespace {
 
-void (*sampleBuilder(const char* name))(ZkDbDatabase*) {
-    for (const SampleDrawing& sample : sampleDrawings())
-        if (std::strcmp(sample.name, name) == 0) return sample.build;
-    return nullptr;
-}
+struct Sample {
+    const char* name;
+    void (*build)(ZkDbDatabase* db);
+};
+
+// The parts sample (a part, a device, a panel) and the network (a tee, an elbow, a transition
+// and a tray elbow).
+const Sample kSamples[] = {{"parts", [](ZkDbDatabase* db) { sampleBuildParts(db); }},
+                           {"network", [](ZkDbDatabase* db) { sampleBuildNetwork(db); }}};
 
 bool isPartOrFitting(const ZkDbObject* obj) {
     return TevbDbMvPartBase::cast(obj) || TevbDbFitting::cast(obj);
@@ -55,15 +58,13 @@ TEST(CopyTargets, AWriteBlockOrCopyTargetReportsNoErrorAndOpensWithTheSourcesBox
     const fs::path dir =
         fs::path(::testing::TempDir()) / ("copy_targets_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    for (const char* sample : {"parts", "fittings"}) {
+    for (const Sample& sample : kSamples) {
         for (bool wblock : {true, false}) {
-            SCOPED_TRACE(std::string(sample) + (wblock ? ", write-block" : ", copy"));
+            SCOPED_TRACE(std::string(sample.name) + (wblock ? ", write-block" : ", copy"));
             ZkDbDatabase* previous = zkdbWorkingDatabase();
             TestDrawing source;
             ASSERT_EQ(zkrxEntryPoint(ZkRx::kLoadDwgMsg, source.get()), ZkRx::kRetOK);
-            auto build = sampleBuilder(sample);
-            ASSERT_NE(build, nullptr);
-            build(source.get());
+            sample.build(source.get());
             tevbFinishPendingUpdates();
             std::vector<ZkDbObjectId> ids;
             {
@@ -83,7 +84,7 @@ TEST(CopyTargets, AWriteBlockOrCopyTargetReportsNoErrorAndOpensWithTheSourcesBox
                     : source.get()->deepCloneObjects(ids, target.get()->modelSpaceId(), mapping),
                 Zkad::eOk);
             EXPECT_EQ(tevLastReportedError(), Zkad::eOk) << "reported by the copy";
-            const std::string file = (dir / (std::string(sample) + ".vdw")).string();
+            const std::string file = (dir / (std::string(sample.name) + ".vdw")).string();
             fs::remove(file);
             ASSERT_EQ(zkdbSaveDrawingFile(target.get(), file), Zkad::eOk);
 
